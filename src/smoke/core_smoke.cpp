@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("core smoke: ok");
+  return 0;
+}
