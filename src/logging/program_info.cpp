@@ -1,0 +1,42 @@
+#include "logging/program_info.h"
+
+#include <unistd.h>
+
+#include <climits>
+
+namespace Logging {
+namespace {
+
+std::string GetProgramPath() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
+
+}  // namespace
+
+std::string GetProgramFolder() {
+  const std::string path = GetProgramPath();
+  const auto slash = LastSeparator(path);
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string GetProgramFileName() {
+  const std::string path = GetProgramPath();
+  const auto slash = LastSeparator(path);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string StripExtension(const std::string& text) {
+  const auto dot = text.rfind('.');
+  return dot == std::string::npos ? text : text.substr(0, dot);
+}
+
+const std::string& GetProcessName() {
+  static const std::string name = StripExtension(GetProgramFileName());
+  return name;
+}
+
+}  // namespace Logging

@@ -1,0 +1,135 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The machine database, <root>/machine.db: one SQLite file in WAL mode with a
+// busy time-out, holding every structured store of the machine (registry,
+// accounts, services, WMI, reboot records). Several threads and processes use
+// it at once; each change runs in one transaction so it is whole or absent.
+// The file is made with mode 0600: it holds secrets that are protected by
+// access (password hashes, the registry's protected values).
+//
+// Failures inside the database raise MachineDbError. It never leaves the
+// platform layer: every public function of a store catches it and answers
+// with a Win32 code.
+namespace Platform {
+
+class MachineDbError : public std::runtime_error {
+ public:
+  MachineDbError(int sqliteCode, const std::string& what)
+      : std::runtime_error(what), sqliteCode_(sqliteCode) {}
+  int SqliteCode() const noexcept { return sqliteCode_; }
+
+ private:
+  int sqliteCode_;
+};
+
+class MachineStatement;
+
+class MachineDb {
+ public:
+  // Opens (creating when missing) the database of the machine at root. A new
+  // machine is not seeded here; see ForThread and CreateMachine. A connection
+  // that is not durable skips the disk syncs: for making a new machine, where
+  // a crash loses nothing that existed before.
+  explicit MachineDb(const std::string& root, bool durable = true);
+  ~MachineDb();
+  MachineDb(const MachineDb&) = delete;
+  MachineDb& operator=(const MachineDb&) = delete;
+
+  // The calling thread's connection to the current machine (GetMachineRoot),
+  // opened on first use and reopened when the root changes; a machine that
+  // does not exist yet is made with the default profile. Throws
+  // MachineDbError when the database cannot be opened.
+  static MachineDb& ForThread();
+
+  const std::string& Root() const noexcept { return root_; }
+  sqlite3* Handle() const noexcept { return db_; }
+
+  // A prepared statement kept for the life of the connection; sql must be a
+  // string with static storage (it is the cache key).
+  MachineStatement Statement(const char* sql);
+
+  // Runs one or more statements without results.
+  void Execute(const char* sql);
+
+  // Runs ddl once per connection for the named store (CREATE ... IF NOT EXISTS);
+  // store must be a string with static storage.
+  void RequireSchema(const char* store, const char* ddl);
+
+  // The id of the row inserted last on this connection.
+  std::int64_t LastInsertId() const noexcept;
+  // Rows changed by the last INSERT, UPDATE or DELETE.
+  int Changes() const noexcept;
+
+  // Machine-wide settings (table "machine": name, value).
+  std::optional<std::string> Setting(std::string_view name);
+  void SetSetting(std::string_view name, std::string_view value);
+
+ private:
+  friend class MachineTransaction;
+  std::string root_;
+  sqlite3* db_ = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> statements_;
+  std::unordered_map<const char*, bool> schemas_;
+  int transactionDepth_ = 0;
+};
+
+// A write transaction (BEGIN IMMEDIATE, waiting out other writers within the
+// busy time-out). Nested scopes join the outermost one. Rolled back unless
+// committed.
+class MachineTransaction {
+ public:
+  explicit MachineTransaction(MachineDb& db);
+  ~MachineTransaction();
+  MachineTransaction(const MachineTransaction&) = delete;
+  MachineTransaction& operator=(const MachineTransaction&) = delete;
+  void Commit();
+
+ private:
+  MachineDb& db_;
+  bool done_ = false;
+};
+
+// One use of a cached statement: bindings are 1-based, columns 0-based. The
+// statement is reset when the object goes.
+class MachineStatement {
+ public:
+  MachineStatement(sqlite3* db, sqlite3_stmt* statement) : db_(db), stmt_(statement) {}
+  ~MachineStatement();
+  MachineStatement(const MachineStatement&) = delete;
+  MachineStatement& operator=(const MachineStatement&) = delete;
+  MachineStatement(MachineStatement&& other) noexcept
+      : db_(other.db_), stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+  }
+
+  MachineStatement& Bind(int index, std::int64_t value);
+  MachineStatement& Bind(int index, std::string_view text);
+  MachineStatement& BindBlob(int index, const void* data, std::size_t size);
+  MachineStatement& BindNull(int index);
+
+  // Steps once: true while a row is available.
+  bool Step();
+  // Steps to completion for statements without results.
+  void Run();
+
+  bool IsNull(int column) const;
+  std::int64_t Int(int column) const;
+  std::string Text(int column) const;
+  std::string Blob(int column) const;
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_;
+};
+
+}  // namespace Platform

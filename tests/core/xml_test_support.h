@@ -1,0 +1,47 @@
+#pragma once
+
+// Reading and writing XML documents in memory for tests.
+
+#include "core/error.h"
+#include "core/memory_file.h"
+#include "core/xml_node.h"
+#include "core/xml_reader.h"
+#include "core/xml_writer.h"
+#include "fake_files.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Testing {
+
+struct ReadResult {
+  bool ok = false;
+  std::unique_ptr<Xml::Node> root;
+  int line = 0;
+  int column = 0;
+  Common::Error reason;
+};
+
+inline Xml::MemoryFile MemoryFileOf(const std::string& bytes) {
+  return Xml::MemoryFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+inline ReadResult ReadXml(i_file& file) {
+  ReadResult result;
+  result.ok = Xml::ReadDocument(result.root, file, result.line, result.column, &result.reason);
+  return result;
+}
+
+inline ReadResult ReadXml(const std::string& bytes) {
+  Xml::MemoryFile file = MemoryFileOf(bytes);
+  return ReadXml(file);
+}
+
+inline std::string WriteXml(const Xml::Node* root, unsigned flags) {
+  FakeOutputFile file;
+  Xml::WriteDocument(root, file, flags);
+  return file.data;
+}
+
+}  // namespace Testing
