@@ -5,20 +5,20 @@
 namespace Common {
 
 Event::Event(bool manualReset, bool initiallySet)
-    : EventData(Platform::CreateEvent(manualReset, initiallySet)) {
-  SAFE_ASSERT(EventData != 0);
+    : EVENT_DATA(Platform::CreateEvent(manualReset, initiallySet)) {
+  SAFE_ASSERT(EVENT_DATA != 0);
 }
 
 Event::~Event() {
-  if (EventData) Platform::CloseHandle(EventData);
+  if (EVENT_DATA) Platform::CloseHandle(EVENT_DATA);
 }
 
-bool Event::Set() noexcept { return Platform::SetEvent(EventData); }
+bool Event::Set() noexcept { return Platform::SetEvent(EVENT_DATA); }
 
-bool Event::Reset() noexcept { return Platform::ResetEvent(EventData); }
+bool Event::Reset() noexcept { return Platform::ResetEvent(EVENT_DATA); }
 
 bool Event::Wait(std::uint32_t milliseconds) noexcept {
-  return Platform::WaitForSingleObject(EventData, milliseconds) == Platform::Win32::WAIT_OBJECT_0;
+  return Platform::WaitForSingleObject(EVENT_DATA, milliseconds) == Platform::Win32::WAIT_OBJECT_0;
 }
 
 std::uint32_t WaitForHandle(Platform::HANDLE handle) noexcept {

@@ -20,10 +20,10 @@ class Event {
   // failure is false. Platform::Win32::INFINITE waits without limit.
   bool Wait(std::uint32_t milliseconds) noexcept;
 
-  Platform::HANDLE GetHandle() const noexcept { return EventData; }
+  Platform::HANDLE GetHandle() const noexcept { return EVENT_DATA; }
 
  private:
-  Platform::HANDLE EventData;
+  Platform::HANDLE EVENT_DATA;
 };
 
 // Waits without time limit for an event or a thread handle; returns the wait

@@ -1,11 +1,12 @@
 #pragma once
 
-// A read-only random-access file over bytes it owns (the XML library hands
-// decoded base64 out in one).
+// Files kept in memory: a read-only file over bytes it owns (the XML library
+// hands decoded base64 out in one), and a growable read-write file.
 
 #include "core/file_object.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Xml {
@@ -36,3 +37,23 @@ class MemoryFile : public ri_file {
 };
 
 }  // namespace Xml
+
+namespace Common {
+
+// A growable read-write file in memory, empty at creation, at most 1 GiB
+// (0x40000000 bytes). Seeks set the position without checks; a read outside
+// the contents gives 0 bytes and no error; a write beyond the end first fills
+// the gap with zeros; a write that would pass the limit is cut at it (so the
+// write-all helper reports "The disk is full."). Locks are not supported.
+class MemoryFile : public virtual rio_file {
+ public:
+  static constexpr std::uint64_t kLimit = 0x40000000;
+
+  // A new empty file; null when it cannot be allocated.
+  static std::unique_ptr<MemoryFile> Create();
+
+  // The first byte of the contents; null while they are empty.
+  virtual const std::uint8_t* GetData() = 0;
+};
+
+}  // namespace Common

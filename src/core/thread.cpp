@@ -12,8 +12,6 @@
 
 namespace Common {
 
-inline constexpr std::uint32_t kThreadStartFailed = 7;
-
 // Shared by the Thread object and the running thread; whichever drops the
 // last reference frees it.
 struct Thread::Record {
@@ -37,6 +35,8 @@ struct Thread::Record {
 };
 
 namespace {
+constexpr std::uint32_t kThreadStartFailed = 7;
+
 using Platform::Win32::THREAD_PRIORITY_ABOVE_NORMAL;
 using Platform::Win32::THREAD_PRIORITY_BELOW_NORMAL;
 using Platform::Win32::THREAD_PRIORITY_IDLE;
@@ -107,8 +107,8 @@ void Thread::Terminate() {
 std::uint64_t Thread::GetId() { return Data->Id; }
 
 void Thread::SetPriority(int level) {
-  const bool result = Platform::SetThreadPriority(Data->Handle, PriorityOfLevel(level));
-  SAFE_ASSERT(result != false);
+  if (!Platform::SetThreadPriority(Data->Handle, PriorityOfLevel(level)))
+    ReportAssertionFailure("result != FALSE", __FILE__, __LINE__);
 }
 
 int Thread::GetPriority() { return LevelOfPriority(Platform::GetThreadPriority(Data->Handle)); }

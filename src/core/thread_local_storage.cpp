@@ -10,7 +10,7 @@ namespace {
 // The one slot with a clean-up; the platform calls it at thread end.
 StaticMutex gRegistrationLock;
 std::uint32_t gCallbackIndex = Tls::OUT_OF_INDEXES;
-Tls::Cleanup _Callback = nullptr;
+Tls::Cleanup gCallback = nullptr;
 
 }  // namespace
 
@@ -18,10 +18,12 @@ std::uint32_t Tls::Alloc(Cleanup cleanup) noexcept {
   const auto key = Platform::TlsAlloc();
   if (key == OUT_OF_INDEXES || !cleanup) return key;
   StaticMutexLock lock(gRegistrationLock);
-  SAFE_ASSERT(_Callback == 0);
-  if (_Callback) Platform::TlsSetCleanup(gCallbackIndex, nullptr);
+  if (gCallback) {
+    ReportAssertionFailure("_Callback == 0", __FILE__, __LINE__);
+    Platform::TlsSetCleanup(gCallbackIndex, nullptr);
+  }
   gCallbackIndex = key;
-  _Callback = cleanup;
+  gCallback = cleanup;
   Platform::TlsSetCleanup(key, cleanup);
   return key;
 }
@@ -30,9 +32,9 @@ bool Tls::Free(std::uint32_t key) noexcept {
   SAFE_ASSERT(key != Common::Tls::OUT_OF_INDEXES);
   {
     StaticMutexLock lock(gRegistrationLock);
-    if (_Callback && gCallbackIndex == key) {
+    if (gCallback && gCallbackIndex == key) {
       gCallbackIndex = OUT_OF_INDEXES;
-      _Callback = nullptr;
+      gCallback = nullptr;
     }
   }
   return Platform::TlsFree(key);

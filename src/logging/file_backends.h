@@ -100,6 +100,8 @@ class FileFolderBackend : public BaseBackend<FileFolderConfig, OF_SERIALIZE>, pu
   };
 
   static void ScannerThread(void* self);
+  // Older files first.
+  static bool CompareFileTimes(const OldFile& a, const OldFile& b);
   void StopScanner();
   Retention GetRetention();
   void Trim(std::vector<OldFile>& files, std::uint32_t maxFiles);

@@ -20,6 +20,8 @@ bool CheckFileEntry(const std::string& path, const std::string& name, std::int64
 
 }  // namespace
 
+bool FileFolderBackend::CompareFileTimes(const OldFile& a, const OldFile& b) { return a.time < b.time; }
+
 FileFolderBackend::Retention FileFolderBackend::GetRetention() {
   std::lock_guard<std::mutex> hold(settingsLock_);
   return {config_.maxFiles, config_.maxAge, config_.scanPeriod};
@@ -71,7 +73,7 @@ bool FileFolderBackend::CheckFile(const std::string& path, const std::string& na
 
 void FileFolderBackend::Trim(std::vector<OldFile>& files, std::uint32_t maxFiles) {
   if (maxFiles >= files.size()) return;
-  std::stable_sort(files.begin(), files.end(), [](const OldFile& a, const OldFile& b) { return a.time < b.time; });
+  std::stable_sort(files.begin(), files.end(), &CompareFileTimes);
   const std::size_t excess = files.size() - maxFiles;
   const std::string folder = GetResolvedFolder();
   for (std::size_t i = 0; i < excess; ++i) {

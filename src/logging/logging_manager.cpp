@@ -76,7 +76,7 @@ LoggingManager::~LoggingManager() {
     CheckDefaultChannel();
   } catch (...) {  // a failed lock wait: nothing is left to stop safely
   }
-  ReplacePanicLogic(nullptr);
+  SetPanicLogic(nullptr);
   UninstallRedirector();
 }
 
@@ -93,7 +93,7 @@ Tracer* LoggingManager::AcquirePanicLogic() {
   return panicLogic_;
 }
 
-void LoggingManager::ReplacePanicLogic(std::shared_ptr<Backend> backend) {
+void LoggingManager::SetPanicLogic(std::shared_ptr<Backend> backend) {
   Tracer* former;
   {
     std::lock_guard<std::mutex> hold(panicLock_);
@@ -206,7 +206,7 @@ std::int32_t LoggingManager::CreateChannel(const std::string& name, const Channe
     return code;
   }
   channels_.emplace(name, backend);
-  if (name == "panic") ReplacePanicLogic(backend);
+  if (name == "panic") SetPanicLogic(backend);
   return LOGGING_RC_NOERROR;
 }
 
@@ -282,7 +282,7 @@ std::int32_t LoggingManager::TuneChannel(const char* channel, const ChannelConfi
       TraceSelfInfo("TuneChannel: SetConfig for channel %s. status=%Xh", name.c_str(), static_cast<unsigned>(code));
       return code;
     }
-    if (name == "panic") ReplacePanicLogic(backend);
+    if (name == "panic") SetPanicLogic(backend);
     return LOGGING_RC_NOERROR;
   }
   backend->Stop();
@@ -307,7 +307,7 @@ std::int32_t LoggingManager::RemoveChannel(const char* channels) {
     channels_[name]->Stop();
     channels_.erase(name);
     // Nothing writes to a removed panic channel any more.
-    if (name == "panic") ReplacePanicLogic(nullptr);
+    if (name == "panic") SetPanicLogic(nullptr);
     CheckDefaultChannel();
     for (auto& entry : channels_) {
       entry.second->RemoveLink(name);

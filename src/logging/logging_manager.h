@@ -105,7 +105,7 @@ class LoggingManager : public PredefinedChannels, public TraceRedirector {
   bool IsLoopFree(const std::string& name);
   void NoteStatistic(const std::string& name);
   void CountStatistic(const std::string& name);
-  void ReplacePanicLogic(std::shared_ptr<Backend> backend);
+  void SetPanicLogic(std::shared_ptr<Backend> backend);
   std::string HomeDirectory();
 
   Common::RWMutex lock_;

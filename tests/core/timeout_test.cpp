@@ -43,6 +43,14 @@ struct Shot {
   }
 };
 
+// The monitor's tear-down may finish on its own thread just after the last
+// timer is gone (when it still held the timer it had fired), and so may a
+// timer destroyed from its asynchronous callback: wait for the pool to settle.
+void WaitUntilTheDefaultPoolIsIdle() {
+  for (int i = 0; i < 5000 && Common::GetDefaultThreadPool().GetStats().ActiveThreads != 0; ++i) Platform::Sleep(1);
+  ASSERT_EQ(Common::GetDefaultThreadPool().GetStats().ActiveThreads, 0u);
+}
+
 TEST(Timeout, ZeroMillisecondsFiresOnTheNextPassOnce) {
   for (bool asynchronous : {false, true}) {
     SCOPED_TRACE(asynchronous);
@@ -163,20 +171,19 @@ TEST(Timeout, TimersWithTheSameDeadlineFireInAddressOrder) {
   }
 }
 
-// A timer destroyed from its own asynchronous callback finishes its tear-down
-// on the pool thread after the callback; earlier tests may leave such work.
-void WaitUntilTheDefaultPoolIsIdle() {
-  for (int i = 0; i < 5000 && Common::GetDefaultThreadPool().GetStats().ActiveThreads != 0; ++i) Platform::Sleep(1);
-  ASSERT_EQ(Common::GetDefaultThreadPool().GetStats().ActiveThreads, 0u);
-}
-
 TEST(Timeout, TheMonitorEndsWithTheLastTimerAndTheNextReusesItsPoolThread) {
   WaitUntilTheDefaultPoolIsIdle();
   Shot first, second;
-  { Common::Timeout timeout(Shot::Callback, &first, 0, false); first.Fired.Wait(INFINITE); }
+  {
+    Common::Timeout timeout(Shot::Callback, &first, 0, false);
+    first.Fired.Wait(INFINITE);
+  }
+  WaitUntilTheDefaultPoolIsIdle();  // the monitor's thread went back to the pool
   const auto before = Common::GetDefaultThreadPool().GetStats();
-  EXPECT_EQ(before.ActiveThreads, 0u);  // the monitor's thread went back to the pool
-  { Common::Timeout timeout(Shot::Callback, &second, 0, false); second.Fired.Wait(INFINITE); }
+  {
+    Common::Timeout timeout(Shot::Callback, &second, 0, false);
+    second.Fired.Wait(INFINITE);
+  }
   const auto after = Common::GetDefaultThreadPool().GetStats();
   EXPECT_EQ(after.StartedThreads, before.StartedThreads);
   EXPECT_EQ(second.ThreadId.load(), first.ThreadId.load());  // the same idle thread
@@ -201,6 +208,7 @@ TEST(Timeout, ACallbackErrorIsTracedAndTheMonitorGoesOn) {
 }
 
 TEST(Timeout, AnAsynchronousCallbackRunsOnTheMonitorWhenNoPoolThreadStarts) {
+  WaitUntilTheDefaultPoolIsIdle();
   Shot onMonitor, fallback;
   Common::Timeout keepMonitor(Shot::Callback, &onMonitor, 0, false);
   ASSERT_TRUE(onMonitor.Fired.Wait(INFINITE));

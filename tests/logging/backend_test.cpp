@@ -137,9 +137,10 @@ TEST(BackendTest, NullBackendClearsItsFlagsForGood) {
 }
 
 TEST(BackendTest, CustomBackendNeedsATracerAndPassesEachKind) {
+  // The tracer outlives the back end that refers to it.
+  LoggingTest::RecordingTracer tracer;
   CustomBackend backend;
   EXPECT_EQ(LOGGING_RC_INVALID_PARAM, backend.SetConfig("c", CustomConfig()));
-  LoggingTest::RecordingTracer tracer;
   CustomConfig config;
   config.TracerIf = TracerRef(tracer.tracer());
   config.flags = OF_SIGNATURE | OF_NATIVE_EOL;

@@ -44,9 +44,12 @@ TEST(FileProcessChild, DISABLED_CrossMidnight) {
   const time_t start = time(nullptr);
   struct tm today;
   localtime_r(&start, &today);
-  ASSERT_EQ(23, today.tm_hour);
+  if (today.tm_hour != 23) {
+    WriteFile(Variable("LOGGING_TEST_LATE"), "late");
+    return;
+  }
   Log("daily", "before midnight");
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 10000; ++i) {
     const time_t now = time(nullptr);
     struct tm fields;
     localtime_r(&now, &fields);
@@ -83,7 +86,7 @@ TEST_F(FileProcessTest, SharedFileHeldPastItsTimeOutLosesTheRecordWithOneReport)
   const std::string path = dir.File("shared.log");
   const std::string ready = dir.File("ready");
   const pid_t child = StartChild("FileProcessChild.DISABLED_HoldFile",
-                                 {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_READY=" + ready, "LOGGING_TEST_HOLD_MS=800"});
+                                 {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_READY=" + ready, "LOGGING_TEST_HOLD_MS=2000"});
   ASSERT_GT(child, 0);
   ASSERT_TRUE(WaitForFile(ready));
   Logging::SharedFileConfig config;
@@ -119,15 +122,19 @@ TEST_F(FileProcessTest, SharedFileRotatesBySize) {
 TEST_F(FileProcessTest, DailyRotationCrossesMidnight) {
   if (std::system("faketime -f +0s true >/dev/null 2>&1") != 0) GTEST_SKIP() << "faketime is not installed";
   const std::string path = dir.File("daily.log");
+  // The child's clock runs three seconds before midnight when it starts.
+  // Whole seconds of offset keep the faked file times in step with it.
   const time_t now = time(nullptr);
   struct tm utc;
   gmtime_r(&now, &utc);
   const long untilMidnight = 86400 - (utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec);
-  const std::string offset = "+" + std::to_string(untilMidnight - 1) + "s";
+  const std::string offset = "+" + std::to_string(untilMidnight - 3) + "s";
   const pid_t child = StartChild("FileProcessChild.DISABLED_CrossMidnight",
-                                 {"LOGGING_TEST_PATH=" + path, "TZ=UTC0"}, {"faketime", "-f", offset});
+                                 {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_LATE=" + dir.File("late"), "TZ=UTC0"},
+                                 {"faketime", "-f", offset});
   ASSERT_GT(child, 0);
   ASSERT_EQ(0, WaitChild(child));
+  if (Exists(dir.File("late"))) GTEST_SKIP() << "the child started after midnight";
   // The first record of the new day finds the file from yesterday: both
   // records go to the backup, the next one starts the new file.
   EXPECT_EQ("before midnight\r\nafter midnight\r\n", ReadFile(path + ".bak"));

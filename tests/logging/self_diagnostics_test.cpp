@@ -11,6 +11,8 @@ using namespace LoggingTest;
 class SelfDiagnosticsTest : public ManagerTest {
  protected:
   TempDir dir;
+  // Outlives the channels that TearDown removes.
+  RecordingTracer tracer;
 };
 
 TEST_F(SelfDiagnosticsTest, ErrorReportsGoToTheDebuggerWithoutAPanicChannel) {
@@ -44,7 +46,6 @@ TEST_F(SelfDiagnosticsTest, AFailingPanicChannelReportsToTheDebuggerOnly) {
 }
 
 TEST_F(SelfDiagnosticsTest, TraceRedirectorGetsCopiesOfTraces) {
-  RecordingTracer tracer;
   auto backend = std::make_unique<Logging::CustomBackend>();
   Logging::CustomConfig config;
   config.TracerIf = Logging::TracerRef(tracer.tracer());
@@ -77,7 +78,6 @@ TEST_F(SelfDiagnosticsTest, LoggingNeverThrowsTowardsItsCaller) {
 }
 
 TEST_F(SelfDiagnosticsTest, SecretOptionValuesAreHidden) {
-  RecordingTracer tracer;
   ASSERT_EQ(0, TuneCustom("options", tracer));
   Logging::LogOptionValue("options", "password", "secret", true);
   Logging::LogOptionValue("options", "user", "admin", false);

@@ -213,7 +213,8 @@ TEST(Tokens, PrivilegesAreAdjustedOnlyWhenHeld) {
   TestMachine machine("not-admin");
   const TokenRef token = OpenProcessToken();
   ASSERT_NE(token, nullptr);
-  std::uint64_t shutdown = 0, takeOwnership = 0, changeNotify = 0;
+  std::uint64_t timeZone = 0, shutdown = 0, takeOwnership = 0, changeNotify = 0;
+  ASSERT_TRUE(LookupPrivilegeValue(L"SeTimeZonePrivilege", timeZone));
   ASSERT_TRUE(LookupPrivilegeValue(L"SeShutdownPrivilege", shutdown));
   ASSERT_TRUE(LookupPrivilegeValue(L"setakeownershipprivilege", takeOwnership));
   ASSERT_TRUE(LookupPrivilegeValue(L"SeChangeNotifyPrivilege", changeNotify));
@@ -222,10 +223,12 @@ TEST(Tokens, PrivilegesAreAdjustedOnlyWhenHeld) {
   EXPECT_EQ(GetLastError(), ERROR_NO_SUCH_PRIVILEGE);
 
   EXPECT_TRUE(token->IsPrivilegeEnabled(changeNotify));
-  EXPECT_FALSE(token->IsPrivilegeEnabled(shutdown));
-  ASSERT_TRUE(AdjustTokenPrivileges(token, shutdown, SE_PRIVILEGE_ENABLED));
+  EXPECT_FALSE(token->IsPrivilegeEnabled(timeZone));
+  ASSERT_TRUE(AdjustTokenPrivileges(token, timeZone, SE_PRIVILEGE_ENABLED));
   EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-  EXPECT_TRUE(token->IsPrivilegeEnabled(shutdown));
+  EXPECT_TRUE(token->IsPrivilegeEnabled(timeZone));
+  // A server lets standard users not shut it down.
+  EXPECT_FALSE(token->HoldsPrivilege(shutdown));
   ASSERT_TRUE(AdjustTokenPrivileges(token, takeOwnership, SE_PRIVILEGE_ENABLED));
   EXPECT_EQ(GetLastError(), ERROR_NOT_ALL_ASSIGNED);
   EXPECT_FALSE(token->HoldsPrivilege(takeOwnership));

@@ -23,9 +23,11 @@ constexpr const wchar_t* kAdminRights[] = {
     L"SeCreateSymbolicLinkPrivilege",
 };
 constexpr const wchar_t* kUserRights[] = {
-    L"SeShutdownPrivilege", L"SeChangeNotifyPrivilege", L"SeUndockPrivilege",
-    L"SeIncreaseWorkingSetPrivilege", L"SeTimeZonePrivilege",
+    L"SeChangeNotifyPrivilege", L"SeUndockPrivilege", L"SeIncreaseWorkingSetPrivilege",
+    L"SeTimeZonePrivilege",
 };
+constexpr const wchar_t* kBackupOperatorRights[] = {
+    L"SeBackupPrivilege", L"SeRestorePrivilege", L"SeShutdownPrivilege"};
 // Enabled in every token that holds them, as Windows does.
 constexpr const wchar_t* kEnabledByDefault[] = {
     L"SeChangeNotifyPrivilege", L"SeImpersonatePrivilege", L"SeCreateGlobalPrivilege"};
@@ -50,7 +52,7 @@ std::vector<Sid> LogonGroups() {
           CreateWellKnownSid(WellKnownSid::ThisOrganization)};
 }
 
-void SeedWellKnown(MachineDb& db) {
+void SeedWellKnown(MachineDb& db, const MachineProfile& profile) {
   const std::wstring nt = L"NT AUTHORITY";
   const auto group = SidNameUse::WellKnownGroup;
   const Account wellKnown[] = {
@@ -83,6 +85,10 @@ void SeedWellKnown(MachineDb& db) {
   for (const auto* right : kAdminRights)
     AddRight(db, CreateWellKnownSid(WellKnownSid::BuiltinAdministrators), right);
   for (const auto* right : kUserRights) AddRight(db, users, right);
+  // Servers let only administrators and backup operators shut down.
+  if (profile.productType == kProductWorkstation) AddRight(db, users, L"SeShutdownPrivilege");
+  for (const auto* right : kBackupOperatorRights)
+    AddRight(db, CreateWellKnownSid(WellKnownSid::BuiltinBackupOperators), right);
   AddRight(db, CreateWellKnownSid(WellKnownSid::World), L"SeChangeNotifyPrivilege");
   AddRight(db, CreateWellKnownSid(WellKnownSid::Service), L"SeImpersonatePrivilege");
   AddRight(db, CreateWellKnownSid(WellKnownSid::Service), L"SeCreateGlobalPrivilege");
@@ -92,7 +98,7 @@ void SeedWellKnown(MachineDb& db) {
 
 void Seed(MachineDb& db, const MachineProfile& profile) {
   RequireSchema(db);
-  SeedWellKnown(db);
+  SeedWellKnown(db, profile);
   const Sid admins = CreateWellKnownSid(WellKnownSid::BuiltinAdministrators);
   const Sid users = CreateWellKnownSid(WellKnownSid::BuiltinUsers);
   const bool isDc = profile.productType == kProductDomainController;

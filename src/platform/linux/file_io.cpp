@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,87 +9,25 @@
 #include <cstdio>
 #include <memory>
 
+#include "file_share.h"
 #include "platform/last_error.h"
 
 namespace Platform {
 namespace {
 
-constexpr std::uint32_t kErrorTooManyOpenFiles = 4;
-constexpr std::uint32_t kErrorNotSameDevice = 17;
-constexpr std::uint32_t kErrorGenFailure = 31;
-constexpr std::uint32_t kErrorDirNotEmpty = 145;
-constexpr std::uint32_t kErrorBusy = 170;
-constexpr std::uint32_t kErrorFilenameTooLong = 206;
+using Detail::Win32FromErrno;
 
-std::uint32_t Win32FromErrno(int error, bool existsMeansFile = true) {
-  switch (error) {
-    case 0: return Win32::ERROR_SUCCESS;
-    case ENOENT: return Win32::ERROR_FILE_NOT_FOUND;
-    case ENOTDIR: return Win32::ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EROFS: case ELOOP: case EISDIR:
-      return Win32::ERROR_ACCESS_DENIED;
-    case EEXIST: return existsMeansFile ? Win32::ERROR_FILE_EXISTS : Win32::ERROR_ALREADY_EXISTS;
-    case ENOSPC: case EDQUOT: return Win32::ERROR_DISK_FULL;
-    case EMFILE: case ENFILE: return kErrorTooManyOpenFiles;
-    case EBADF: return Win32::ERROR_INVALID_HANDLE;
-    case EINVAL: return Win32::ERROR_INVALID_PARAMETER;
-    case ENAMETOOLONG: return kErrorFilenameTooLong;
-    case ENOTEMPTY: return kErrorDirNotEmpty;
-    case EXDEV: return kErrorNotSameDevice;
-    case EBUSY: return kErrorBusy;
-    case ENOMEM: return Win32::ERROR_NOT_ENOUGH_MEMORY;
-    default: return kErrorGenFailure;
-  }
-}
+void SetErrnoError(bool existsMeansFile = true) { Detail::SetLastErrorFromErrno(existsMeansFile); }
 
-void SetErrnoError(bool existsMeansFile = true) { SetLastError(Win32FromErrno(errno, existsMeansFile)); }
-
-// Share registration: one byte per kind of access held or denied, read-locked
-// by every descriptor that holds or denies it. Offsets lie far past any data.
-constexpr off_t kShareLockBase = 0x7FFFFFFFFFFFFF00;
-enum ShareByte : off_t { kHoldsRead = 0, kHoldsWrite = 1, kDeniesRead = 2, kDeniesWrite = 3 };
-
-bool LockByteShared(int fd, off_t byte) {
-  struct flock lock = {};
-  lock.l_type = F_RDLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kShareLockBase + byte;
-  lock.l_len = 1;
-  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
-}
-
-// Whether another open file holds the byte. A file system without these
-// locks has no share modes: nobody holds anything.
-bool OtherHoldsByte(int fd, off_t byte) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kShareLockBase + byte;
-  lock.l_len = 1;
-  if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
-  return lock.l_type != F_UNLCK;
-}
-
-// Checks the share modes of the open files and registers this one; the whole
-// file flock makes check and registration one step for every opener.
+// Descriptors of the C runtime take part in the registration for reading and
+// writing only.
 bool RegisterShare(int fd, bool reads, bool writes, int shareMode) {
-  const bool deniesRead = shareMode == Crt::SH_DENYRD || shareMode == Crt::SH_DENYRW;
-  const bool deniesWrite = shareMode == Crt::SH_DENYWR || shareMode == Crt::SH_DENYRW;
-  while (flock(fd, LOCK_EX) != 0) {
-    if (errno != EINTR) return true;  // no locks on this file system
-  }
-  const bool conflict = (reads && OtherHoldsByte(fd, kDeniesRead)) ||
-                        (writes && OtherHoldsByte(fd, kDeniesWrite)) ||
-                        (deniesRead && OtherHoldsByte(fd, kHoldsRead)) ||
-                        (deniesWrite && OtherHoldsByte(fd, kHoldsWrite));
-  if (!conflict) {
-    if (reads) LockByteShared(fd, kHoldsRead);
-    if (writes) LockByteShared(fd, kHoldsWrite);
-    if (deniesRead) LockByteShared(fd, kDeniesRead);
-    if (deniesWrite) LockByteShared(fd, kDeniesWrite);
-  }
-  flock(fd, LOCK_UN);
-  return !conflict;
+  Detail::ShareRequest request;
+  request.reads = reads;
+  request.writes = writes;
+  request.deniesRead = shareMode == Crt::SH_DENYRD || shareMode == Crt::SH_DENYRW;
+  request.deniesWrite = shareMode == Crt::SH_DENYWR || shareMode == Crt::SH_DENYRW;
+  return Detail::RegisterShare(fd, request);
 }
 
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {

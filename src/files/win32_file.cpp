@@ -1,0 +1,289 @@
+#include "files/win32_file.h"
+
+#include "core/file_object_errors.h"
+#include "platform/clock.h"
+#include "platform/file_handle.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+namespace Win32 = Platform::Win32;
+
+// One Windows call moves at most 2 GiB.
+constexpr std::uint64_t kMaxChunk = 0x80000000;
+constexpr std::uint32_t kErrorNoSystemResources = 1450;
+constexpr std::uint32_t kMinReadChunk = 4096;
+constexpr std::int64_t kEpochDifferenceMs = 11644473600000;
+// The FILETIME of 1980-01-01 00:00 UTC.
+constexpr std::uint64_t kDosZeroUtc = 119600064000000000ull;
+
+Common::Error FileCallError(Common::ErrorLocation location, const char* call, std::uint32_t defaultCode) {
+  return MakeWin32FileError(location, call, defaultCode, FileError::GetText(defaultCode));
+}
+
+// The DOS zero in local time, with the time-zone bias of the first use.
+std::uint64_t DosZeroMarker() {
+  static const std::uint64_t marker = [] {
+    std::int32_t offset = 0;
+    if (!Platform::GetLocalOffsetSeconds(Platform::GetSystemTimeNs() / 1000000000, offset)) offset = 0;
+    const std::int64_t biasMinutes = -offset / 60;
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(kDosZeroUtc) + biasMinutes * 600000000);
+  }();
+  return marker;
+}
+
+}  // namespace
+
+win32_file::~win32_file() { Platform::CloseHandle(handle_); }
+
+void win32_file::Read(void* buffer, std::size_t size, std::size_t& count) {
+  count = 0;
+  if (HasError()) return;
+  auto* bytes = static_cast<char*>(buffer);
+  std::uint64_t chunk = std::min<std::uint64_t>(size, kMaxChunk);
+  std::uint64_t remaining = size;
+  bool retriedLock = false;
+  while (remaining > 0) {
+    chunk = std::min(chunk, remaining);
+    std::uint32_t done = 0;
+    if (!Platform::ReadFile(handle_, bytes, static_cast<std::uint32_t>(chunk), &done)) {
+      const std::uint32_t error = Platform::GetLastError();
+      if (error == Win32::ERROR_LOCK_VIOLATION && !retriedLock) {
+        retriedLock = true;
+        continue;
+      }
+      if (error == kErrorNoSystemResources && chunk > kMinReadChunk) {
+        chunk = std::max<std::uint64_t>((chunk + 1) / 2, kMinReadChunk);
+        continue;
+      }
+      SetLastError(FileCallError(COMMON_ERROR_LOCATION, "ReadFile", FileError::kReadFailed));
+      return;
+    }
+    retriedLock = false;
+    count += done;
+    if (done < chunk) return;  // the end of the file
+    bytes += chunk;
+    remaining -= chunk;
+  }
+}
+
+void win32_file::Write(const void* buffer, std::size_t size, std::size_t& count) {
+  count = 0;
+  if (HasError()) return;
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::uint64_t remaining = size;
+  while (remaining > 0) {
+    const std::uint64_t chunk = std::min(remaining, kMaxChunk);
+    std::uint32_t done = 0;
+    const bool written = Platform::WriteFile(handle_, bytes, static_cast<std::uint32_t>(chunk), &done);
+    count += done;
+    // A short write is a failure: the Windows error says why.
+    if (!written || done < chunk) {
+      if (written) Platform::SetLastError(Win32::ERROR_DISK_FULL);
+      SetLastError(FileCallError(COMMON_ERROR_LOCATION, "WriteFile", FileError::kWriteFailed));
+      return;
+    }
+    bytes += chunk;
+    remaining -= chunk;
+  }
+}
+
+void win32_nocache_file::Write(const void* buffer, std::size_t size, std::size_t& count) {
+  count = 0;
+  if (HasError() || sectorSize_ == 0) return;
+  const auto* bytes = static_cast<const char*>(buffer);
+  std::uint64_t remaining = size;
+  while (remaining >= sectorSize_) {
+    std::uint64_t chunk = std::min<std::uint64_t>(remaining, maxChunk_);
+    chunk -= chunk % sectorSize_;
+    std::uint32_t done = 0;
+    const bool written = Platform::WriteFile(Handle(), bytes, static_cast<std::uint32_t>(chunk), &done);
+    count += done;
+    if (!written || done < chunk) {
+      if (written) Platform::SetLastError(Win32::ERROR_DISK_FULL);
+      SetLastError(FileCallError(COMMON_ERROR_LOCATION, "WriteFileNoCache", FileError::kWriteFailed));
+      return;
+    }
+    bytes += chunk;
+    remaining -= chunk;
+  }
+}
+
+void win32_file::Flush() {
+  if (HasError()) return;
+  if (!Platform::FlushFileBuffers(handle_)) {
+    SetLastError(FileCallError(COMMON_ERROR_LOCATION, "FlushFileBuffers", FileError::kWriteFailed));
+  }
+}
+
+void win32_file::Truncate(std::uint64_t size) {
+  if (HasError()) return;
+  const std::uint64_t saved = SeekRel(0);
+  Seek(size);
+  if (HasError()) return;
+  if (!Platform::SetEndOfFile(handle_)) {
+    SetLastError(FileCallError(COMMON_ERROR_LOCATION, "SetEndOfFile", FileError::kWriteFailed));
+  }
+  Seek(saved);
+}
+
+void win32_file::Lock(std::uint32_t flags, std::uint64_t offset, std::uint64_t length) {
+  if (HasError()) return;
+  if (!Platform::LockFileEx(handle_, flags, static_cast<std::uint32_t>(length),
+                            static_cast<std::uint32_t>(length >> 32), offset)) {
+    SetLastError(FileCallError(COMMON_ERROR_LOCATION, "LockFileEx", FileError::kLockFailed));
+  }
+}
+
+void win32_file::LockShared(std::uint64_t offset, std::uint64_t length, bool wait) {
+  Lock(wait ? 0 : Win32::LOCKFILE_FAIL_IMMEDIATELY, offset, length);
+}
+
+void win32_file::LockExclusive(std::uint64_t offset, std::uint64_t length, bool wait) {
+  Lock(Win32::LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : Win32::LOCKFILE_FAIL_IMMEDIATELY), offset, length);
+}
+
+void win32_file::Unlock(std::uint64_t offset, std::uint64_t length) {
+  if (HasError()) return;
+  if (!Platform::UnlockFileEx(handle_, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(length >> 32),
+                              offset)) {
+    SetLastError(FileCallError(COMMON_ERROR_LOCATION, "UnlockFileEx", FileError::kLockFailed));
+  }
+}
+
+std::uint64_t win32_file::MovePointer(std::int64_t distance, std::uint32_t method) {
+  auto high = static_cast<std::int32_t>(static_cast<std::uint64_t>(distance) >> 32);
+  const std::uint32_t low = Platform::SetFilePointer(handle_, static_cast<std::int32_t>(distance), &high, method);
+  if (low == Win32::INVALID_SET_FILE_POINTER && Platform::GetLastError() != 0) {
+    SetLastError(FileCallError(COMMON_ERROR_LOCATION, "SetFilePointer", FileError::kSeekFailed));
+    return 0;
+  }
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 | low;
+}
+
+std::uint64_t win32_file::Seek(std::uint64_t position) {
+  return MovePointer(static_cast<std::int64_t>(position), Win32::FILE_BEGIN);
+}
+std::uint64_t win32_file::SeekRel(std::int64_t delta) { return MovePointer(delta, Win32::FILE_CURRENT); }
+std::uint64_t win32_file::SeekEnd(std::int64_t delta) { return MovePointer(delta, Win32::FILE_END); }
+
+std::unique_ptr<allocation_map> win32_file::GetAllocationMap(std::uint64_t offset, std::uint64_t length) {
+  unsigned char query[16];
+  for (int i = 0; i < 8; ++i) {
+    query[i] = static_cast<unsigned char>(offset >> (8 * i));
+    query[8 + i] = static_cast<unsigned char>(length >> (8 * i));
+  }
+  // Room for one range first, twice as many while the system asks for more.
+  std::vector<unsigned char> out(16);
+  std::uint32_t returned = 0;
+  while (!Platform::DeviceIoControl(handle_, Win32::FSCTL_QUERY_ALLOCATED_RANGES, query, sizeof query, out.data(),
+                                    static_cast<std::uint32_t>(out.size()), &returned)) {
+    if (Platform::GetLastError() != Win32::ERROR_MORE_DATA) {
+      SetLastError(FileCallError(COMMON_ERROR_LOCATION, "FSCTL_QUERY_ALLOCATED_RANGES", FileError::kNotSupported));
+      return nullptr;
+    }
+    out.resize(out.size() * 2);
+  }
+  if (returned % 16 != 0) {
+    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kNotSupported));
+    return nullptr;
+  }
+  auto map = std::make_unique<allocation_map>();
+  for (std::uint32_t at = 0; at < returned; at += 16) {
+    allocated_range range;
+    for (int i = 7; i >= 0; --i) {
+      range.offset = range.offset << 8 | out[at + i];
+      range.length = range.length << 8 | out[at + 8 + i];
+    }
+    map->ranges.push_back(range);
+  }
+  return map;
+}
+
+void win32_file::ZeroRanges(const allocated_range* ranges, std::uint32_t count) {
+  std::uint32_t returned = 0;
+  if (!Platform::DeviceIoControl(handle_, Win32::FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned)) {
+    SetLastError(FileCallError(COMMON_ERROR_LOCATION, "FSCTL_SET_SPARSE", FileError::kWriteFailed));
+    return;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    unsigned char zero[16];
+    const std::uint64_t end = ranges[i].offset + ranges[i].length;
+    for (int b = 0; b < 8; ++b) {
+      zero[b] = static_cast<unsigned char>(ranges[i].offset >> (8 * b));
+      zero[8 + b] = static_cast<unsigned char>(end >> (8 * b));
+    }
+    if (!Platform::DeviceIoControl(handle_, Win32::FSCTL_SET_ZERO_DATA, zero, sizeof zero, nullptr, 0, &returned)) {
+      SetLastError(FileCallError(COMMON_ERROR_LOCATION, "FSCTL_SET_ZERO_DATA", FileError::kWriteFailed));
+      return;
+    }
+  }
+  TakeLastError();
+}
+
+void win32_file::IOCTL(ioctl_request& request) {
+  if (HasError()) return;
+  switch (request.code) {
+    case ioctl_device_control::kCode: {
+      auto& control = static_cast<ioctl_device_control&>(request);
+      std::uint32_t returned = 0;
+      const bool ok = Platform::DeviceIoControl(handle_, control.control_code, control.in_buffer, control.in_size,
+                                                control.out_buffer, control.out_size, &returned);
+      control.returned = ok ? returned : 0;
+      control.win32_error = ok ? 0 : Platform::GetLastError();
+      return;
+    }
+    case ioctl_allocation_map::kCode: {
+      auto& query = static_cast<ioctl_allocation_map&>(request);
+      query.map = GetAllocationMap(query.offset, query.length);
+      return;
+    }
+    case ioctl_set_file_times::kCode: {
+      const auto& times = static_cast<const ioctl_set_file_times&>(request);
+      const std::uint64_t created = FileTimeFromUnixMs(times.created);
+      const std::uint64_t accessed = FileTimeFromUnixMs(times.accessed);
+      const std::uint64_t modified = FileTimeFromUnixMs(times.modified);
+      if (!Platform::SetFileTime(handle_, &created, &accessed, &modified)) {
+        SetLastError(FileCallError(COMMON_ERROR_LOCATION, "SetFileTime", FileError::kWriteFailed));
+      }
+      return;
+    }
+    case ioctl_compression::kCode:
+      SetLastError(SetCompressAttributes(handle_, static_cast<const ioctl_compression&>(request).compress));
+      return;
+    case ioctl_zero_ranges::kCode: {
+      const auto& zero = static_cast<const ioctl_zero_ranges&>(request);
+      ZeroRanges(zero.ranges, zero.count);
+      return;
+    }
+    case ioctl_zero_range::kCode: {
+      const auto& zero = static_cast<const ioctl_zero_range&>(request);
+      const allocated_range range{zero.offset, zero.length};
+      ZeroRanges(&range, 1);
+      return;
+    }
+    default:
+      rio_file::IOCTL(request);
+  }
+}
+
+Common::Error SetCompressAttributes(Platform::HANDLE handle, bool compress) {
+  const unsigned char state[2] = {static_cast<unsigned char>(compress ? 1 : 0), 0};
+  std::uint32_t returned = 0;
+  if (Platform::DeviceIoControl(handle, Win32::FSCTL_SET_COMPRESSION, state, sizeof state, nullptr, 0, &returned)) {
+    return {};
+  }
+  return FileCallError(COMMON_ERROR_LOCATION, "FSCTL_SET_COMPRESSION", FileError::kNotSupported);
+}
+
+std::uint64_t FileTimeFromUnixMs(std::int64_t ms) noexcept {
+  if (ms == 0) return 0;
+  return static_cast<std::uint64_t>((ms + kEpochDifferenceMs) * 10000);
+}
+
+std::int64_t UnixMsFromFileTime(std::uint64_t fileTime) noexcept {
+  if (fileTime == 0 || fileTime == DosZeroMarker()) return 0;
+  return static_cast<std::int64_t>(fileTime) / 10000 - kEpochDifferenceMs;
+}

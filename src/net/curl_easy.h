@@ -1,0 +1,55 @@
+#pragma once
+#include <curl/curl.h>
+
+#include <memory>
+#include <string>
+
+// A thin object over one curl easy handle for the download layer, which sets
+// every option itself. Each call returns curl's result code unchanged.
+namespace CurlFile {
+
+class CurlHandle {
+ public:
+  CurlHandle();
+  ~CurlHandle();
+  CurlHandle(const CurlHandle&) = delete;
+  CurlHandle& operator=(const CurlHandle&) = delete;
+  CURL* Get() const noexcept { return handle_; }
+
+ private:
+  CURL* handle_;
+};
+
+class CurlEasy {
+ public:
+  virtual ~CurlEasy() = default;
+  virtual int SetOption(CURLoption option, long value) = 0;
+  virtual int SetOption(CURLoption option, void* value) = 0;
+  virtual int SetOption(CURLoption option, const std::string& value) = 0;
+  virtual int GetInfo(CURLINFO info, double* value) = 0;
+  virtual int GetInfo(CURLINFO info, curl_slist** value) = 0;
+  virtual int GetInfo(CURLINFO info, char** value) = 0;
+  virtual int GetInfo(CURLINFO info, long* value) = 0;
+  virtual int Perform() = 0;
+};
+
+class CurlEasyImpl : public CurlEasy {
+ public:
+  CurlEasyImpl();
+  CurlEasyImpl(const CurlEasyImpl&) = delete;
+  CurlEasyImpl& operator=(const CurlEasyImpl&) = delete;
+
+  int SetOption(CURLoption option, long value) override;
+  int SetOption(CURLoption option, void* value) override;
+  int SetOption(CURLoption option, const std::string& value) override;
+  int GetInfo(CURLINFO info, double* value) override;
+  int GetInfo(CURLINFO info, curl_slist** value) override;
+  int GetInfo(CURLINFO info, char** value) override;
+  int GetInfo(CURLINFO info, long* value) override;
+  int Perform() override;
+
+ private:
+  std::shared_ptr<CurlHandle> handle_;
+};
+
+}  // namespace CurlFile

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "net/socket_address.h"
+
+namespace Network {
+
+// The computer's fully qualified DNS name, else its NetBIOS name; empty when
+// neither can be read.
+void GetLocalHostName(std::wstring& name);
+// Whether the host name denotes this computer: a loopback address, or an
+// address of one of its adapters.
+bool IsLocalAddress(const std::wstring& host);
+// Family, port and address bytes equal (IPv6 flow and scope not compared).
+bool SameAddress(const SocketAddress& a, const SocketAddress& b);
+
+}  // namespace Network

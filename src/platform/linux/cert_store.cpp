@@ -1,0 +1,321 @@
+#include "platform/cert_store.h"
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/sha.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "platform/last_error.h"
+#include "platform/machine_root.h"
+
+namespace Platform {
+
+using namespace Win32;
+
+namespace {
+
+constexpr std::uint32_t kCryptBadEncoding = 0x8009310B;  // CRYPT_E_ASN1_BADTAG
+constexpr std::uintmax_t kMaxCertificateSize = 1 << 20;
+constexpr std::uintmax_t kMaxPropertySize = 1 << 14;
+constexpr const char* kHostBundle = "/etc/ssl/certs/ca-certificates.crt";
+
+struct StoredCertificate {
+  std::string id;
+  std::vector<std::uint8_t> encoded;
+  std::uint32_t encodingType = X509_ASN_ENCODING;
+  std::optional<std::vector<std::string>> usageProperty;
+};
+
+struct EnumeratedContext : CERT_CONTEXT {
+  std::size_t index = 0;
+};
+
+bool IsValidStoreName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+  });
+}
+
+std::string StoreFolder(const std::string& name) { return GetMachineRoot() + "/certs/" + name; }
+
+std::string UpperName(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+bool ReadBounded(const std::filesystem::path& path, std::uintmax_t limit, std::string& out) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > limit) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return out.size() <= limit;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> items;
+  std::size_t start = 0;
+  while (start <= text.size() && !text.empty()) {
+    const std::size_t comma = text.find(',', start);
+    const std::size_t end = comma == std::string::npos ? text.size() : comma;
+    if (end > start) items.push_back(text.substr(start, end - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return items;
+}
+
+void ParseProperties(const std::string& text, StoredCertificate& certificate) {
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string name = line.substr(0, equals);
+    const std::string value = line.substr(equals + 1);
+    if (name == "encoding") {
+      certificate.encodingType = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+    } else if (name == "usage") {
+      certificate.usageProperty = SplitList(value);
+    }
+  }
+}
+
+std::string Thumbprint(const std::vector<std::uint8_t>& encoded) {
+  unsigned char digest[SHA_DIGEST_LENGTH];
+  SHA1(encoded.data(), encoded.size(), digest);
+  static const char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (unsigned char byte : digest) {
+    id += kHex[byte >> 4];
+    id += kHex[byte & 15];
+  }
+  return id;
+}
+
+bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+  return static_cast<bool>(out);
+}
+
+bool WriteCertificate(const std::filesystem::path& folder, const std::vector<std::uint8_t>& encoded,
+                      const std::optional<std::vector<std::string>>& usage, std::uint32_t encodingType) {
+  const std::string id = Thumbprint(encoded);
+  if (!WriteFile(folder / (id + ".der"), encoded.data(), encoded.size())) return false;
+  std::string properties;
+  if (encodingType != X509_ASN_ENCODING) properties += "encoding=" + std::to_string(encodingType) + "\n";
+  if (usage) {
+    properties += "usage=";
+    for (std::size_t i = 0; i < usage->size(); ++i) properties += (i ? "," : "") + (*usage)[i];
+    properties += "\n";
+  }
+  std::error_code ignored;
+  if (properties.empty()) {
+    std::filesystem::remove(folder / (id + ".prop"), ignored);
+    return true;
+  }
+  return WriteFile(folder / (id + ".prop"), properties.data(), properties.size());
+}
+
+// ROOT starts as the host's trusted CAs. Written to a side folder and renamed,
+// so a second process sees either nothing or the whole store.
+bool SeedRootStore(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(folder).parent_path(), error);
+  if (error) return false;
+  const std::string staging = folder + ".seed-" + std::to_string(::getpid());
+  std::filesystem::remove_all(staging, error);
+  if (!std::filesystem::create_directory(staging, error)) return false;
+  std::unique_ptr<BIO, decltype(&BIO_free)> bundle(BIO_new_file(kHostBundle, "r"), &BIO_free);
+  while (bundle) {
+    X509* certificate = PEM_read_bio_X509(bundle.get(), nullptr, nullptr, nullptr);
+    if (certificate == nullptr) break;
+    unsigned char* der = nullptr;
+    const int length = i2d_X509(certificate, &der);
+    X509_free(certificate);
+    if (length <= 0) continue;
+    std::vector<std::uint8_t> encoded(der, der + length);
+    OPENSSL_free(der);
+    WriteCertificate(staging, encoded, std::nullopt, X509_ASN_ENCODING);
+  }
+  ERR_clear_error();
+  std::filesystem::rename(staging, folder, error);
+  if (error) std::filesystem::remove_all(staging, error);
+  return std::filesystem::is_directory(folder);
+}
+
+}  // namespace
+
+struct CertStore {
+  std::vector<StoredCertificate> certificates;
+};
+
+HCERTSTORE CertOpenSystemStoreLocalMachine(const char* name, std::uint32_t flags) noexcept {
+  try {
+    if (name == nullptr || !IsValidStoreName(name)) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    const std::string storeName = UpperName(name);
+    const std::string folder = StoreFolder(storeName);
+    if (!std::filesystem::is_directory(folder)) {
+      const bool made = storeName == "ROOT" ? SeedRootStore(folder)
+                                              : (flags & CERT_STORE_READONLY_FLAG) == 0 &&
+                                                    std::filesystem::create_directories(folder);
+      if (!made && storeName != "CA") {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+      }
+    }
+    auto store = std::make_unique<CertStore>();
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      if (entry.path().extension() == ".der") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+      StoredCertificate certificate;
+      std::string bytes;
+      if (!ReadBounded(path, kMaxCertificateSize, bytes)) continue;
+      certificate.id = path.stem().string();
+      certificate.encoded.assign(bytes.begin(), bytes.end());
+      std::filesystem::path propertyPath = path;
+      propertyPath.replace_extension(".prop");
+      std::string properties;
+      if (ReadBounded(propertyPath, kMaxPropertySize, properties)) ParseProperties(properties, certificate);
+      store->certificates.push_back(std::move(certificate));
+    }
+    return store.release();
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
+bool CertCloseStore(HCERTSTORE store) noexcept {
+  delete store;
+  return true;
+}
+
+const CERT_CONTEXT* CertEnumCertificatesInStore(HCERTSTORE store, const CERT_CONTEXT* previous) noexcept {
+  std::size_t next = 0;
+  if (previous != nullptr) {
+    next = static_cast<const EnumeratedContext*>(previous)->index + 1;
+    CertFreeCertificateContext(previous);
+  }
+  if (store == nullptr || next >= store->certificates.size()) {
+    SetLastError(CRYPT_E_NOT_FOUND);
+    return nullptr;
+  }
+  auto* context = new (std::nothrow) EnumeratedContext;
+  if (context == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  const StoredCertificate& certificate = store->certificates[next];
+  context->dwCertEncodingType = certificate.encodingType;
+  context->pbCertEncoded = certificate.encoded.data();
+  context->cbCertEncoded = static_cast<std::uint32_t>(certificate.encoded.size());
+  context->hCertStore = store;
+  context->index = next;
+  return context;
+}
+
+void CertFreeCertificateContext(const CERT_CONTEXT* context) noexcept {
+  delete static_cast<const EnumeratedContext*>(context);
+}
+
+bool CertGetEnhancedKeyUsage(const CERT_CONTEXT* context, std::uint32_t flags,
+                             std::vector<std::string>& usages) noexcept {
+  try {
+    usages.clear();
+    if (context == nullptr || context->hCertStore == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    const auto* entry = static_cast<const EnumeratedContext*>(context);
+    const StoredCertificate& certificate = context->hCertStore->certificates[entry->index];
+    if ((flags & CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG) == 0 && certificate.usageProperty) {
+      usages = *certificate.usageProperty;
+      return true;
+    }
+    if ((flags & CERT_FIND_PROP_ONLY_ENHKEY_USAGE_FLAG) != 0) {
+      SetLastError(CRYPT_E_NOT_FOUND);
+      return false;
+    }
+    const unsigned char* cursor = context->pbCertEncoded;
+    std::unique_ptr<X509, decltype(&X509_free)> x509(d2i_X509(nullptr, &cursor, context->cbCertEncoded),
+                                                     &X509_free);
+    if (!x509) {
+      ERR_clear_error();
+      SetLastError(kCryptBadEncoding);
+      return false;
+    }
+    int critical = 0;
+    auto* usage = static_cast<EXTENDED_KEY_USAGE*>(
+        X509_get_ext_d2i(x509.get(), NID_ext_key_usage, &critical, nullptr));
+    if (usage == nullptr) {
+      SetLastError(critical == -1 ? CRYPT_E_NOT_FOUND : kCryptBadEncoding);
+      return false;
+    }
+    for (int i = 0; i < sk_ASN1_OBJECT_num(usage); ++i) {
+      char text[128];
+      if (OBJ_obj2txt(text, sizeof text, sk_ASN1_OBJECT_value(usage, i), 1) > 0) usages.emplace_back(text);
+    }
+    EXTENDED_KEY_USAGE_free(usage);
+    return true;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+}
+
+bool CertAddToMachineStore(const char* name, const std::vector<std::uint8_t>& encoded,
+                           const std::optional<std::vector<std::string>>& usageProperty,
+                           std::uint32_t encodingType) noexcept {
+  try {
+    if (name == nullptr || !IsValidStoreName(name) || encoded.empty()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    const std::string storeName = UpperName(name);
+    const std::string folder = StoreFolder(storeName);
+    if (!std::filesystem::is_directory(folder)) {
+      // Seed ROOT first so adding to it never hides the host's CAs.
+      const bool made = storeName == "ROOT" ? SeedRootStore(folder) : std::filesystem::create_directories(folder);
+      if (!made) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+      }
+    }
+    if (!WriteCertificate(folder, encoded, usageProperty, encodingType)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return false;
+    }
+    return true;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+}
+
+}  // namespace Platform
