@@ -22,7 +22,8 @@ bool IsWildcard(wchar_t c) { return c == L'*' || c == L'?'; }
 
 // Where scanning begins and what the result starts as; false when the path's
 // start cannot be resolved against the base.
-bool Start(const std::wstring& base, const wchar_t* path, std::wstring& result, std::size_t& scan) {
+bool Start(const std::wstring& base, const wchar_t* path, bool streamsAllowed, std::wstring& result,
+           std::size_t& scan) {
   const bool extended = IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == L'?' && IsSeparator(path[3]);
   if (extended) {
     const wchar_t* rest = path + 4;
@@ -50,7 +51,11 @@ bool Start(const std::wstring& base, const wchar_t* path, std::wstring& result, 
     scan = 1;
     return true;
   }
-  if (IsLetter(path[0]) && path[1] == L':') {
+  // "f:s" is stream s of the file f (or nothing, where streams are not
+  // allowed), not drive F: a letter and ":" are a drive before a separator,
+  // and otherwise only as an upper-case letter where no stream can be meant.
+  const bool upper = path[0] >= L'A' && path[0] <= L'Z';
+  if (IsLetter(path[0]) && path[1] == L':' && (IsSeparator(path[2]) || (upper && !streamsAllowed))) {
     scan = 2;
     if (!IsSeparator(path[2]) && !base.empty() && Upper(base[0]) == Upper(path[0])) {
       result = base;
@@ -107,7 +112,7 @@ bool PathResolve(const std::wstring& base, const wchar_t* path, bool streamsAllo
   if (path == nullptr || path[0] == L'\0') return false;
   std::wstring result;
   std::size_t i = 0;
-  if (!Start(base, path, result, i)) return false;
+  if (!Start(base, path, streamsAllowed, result, i)) return false;
 
   std::wstring element;
   bool stream = false;

@@ -73,6 +73,10 @@ class winnt_dir final : public win32_dir {
   bool LongPath(const wchar_t* name, bool streams, bool wildcards, std::wstring& path) const;
   // The long path of the directory itself, with its trailing "\".
   bool OwnPath(std::wstring& path) const;
+  // The same, recording the plain error `invalidCode` when the path does not resolve.
+  bool OwnPathOr(std::wstring& path, Common::ErrorLocation location, std::uint32_t invalidCode);
+  bool LongPathOr(const wchar_t* name, bool streams, bool wildcards, std::wstring& path,
+                  Common::ErrorLocation location, std::uint32_t invalidCode);
   // Starts the token scope; false (the scope's error recorded) when it failed.
   bool EnterScope(TokenSubstitutionExecutor& scope);
   // The volume root of the own path, or empty.

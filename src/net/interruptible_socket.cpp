@@ -124,16 +124,7 @@ bool InterruptibleSocketImpl::Send(const void* buffer1, std::uint32_t length1, c
       if (wait == Platform::SocketWait::Failed) ReportFailure(Platform::GetLastError());
       return false;
     }
-    std::uint64_t left = static_cast<std::uint64_t>(sent);
-    while (count > 0 && left >= next->len) {
-      left -= next->len;
-      ++next;
-      --count;
-    }
-    if (count > 0) {
-      next->buf += left;
-      next->len -= static_cast<std::uint32_t>(left);
-    }
+    Platform::AdvanceBuffers(next, count, static_cast<std::uint64_t>(sent));
   }
   return true;
 }

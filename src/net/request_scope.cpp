@@ -1,5 +1,7 @@
 #include "net/request_scope.h"
 
+#include <cstdlib>
+
 #include "net/http_errors.h"
 #include "net/secret_mask.h"
 
@@ -55,6 +57,11 @@ std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void
     // Several cookies form one text; other repeated headers are joined as HTTP allows.
     const bool cookie = !Http::CaseInsensitiveLess()(name, "Set-Cookie") && !Http::CaseInsensitiveLess()("Set-Cookie", name);
     if (cookie) value += ';';
+    // Room for the announced body at once, within the body limit.
+    if (!Http::CaseInsensitiveLess()(name, "Content-Length") && !Http::CaseInsensitiveLess()("Content-Length", name)) {
+      const unsigned long long announced = std::strtoull(value.c_str(), nullptr, 10);
+      if (announced <= kMaxBodySize && announced > result.body.capacity()) result.body.reserve(announced);
+    }
     auto [entry, added] = result.headers.try_emplace(name, value);
     if (!added) entry->second += cookie ? value : ", " + value;
   } catch (...) {
@@ -68,7 +75,8 @@ std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void*
   auto& result = *static_cast<TransportResult*>(resultPointer);
   try {
     if (result.body.size() + length > kMaxBodySize) return 0;
-    result.body.insert(result.body.end(), data, data + length);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+    result.body.insert(result.body.end(), bytes, bytes + length);
   } catch (...) {
     return 0;
   }

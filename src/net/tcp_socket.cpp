@@ -60,16 +60,7 @@ std::uint32_t TCPSocket::Receive(void* buffer1, std::uint32_t length1, void* buf
     if (received <= 0) break;
     total += static_cast<std::uint32_t>(received);
     if (partial) break;
-    std::uint64_t left = static_cast<std::uint64_t>(received);
-    while (count > 0 && left >= next->len) {
-      left -= next->len;
-      ++next;
-      --count;
-    }
-    if (count > 0) {
-      next->buf += left;
-      next->len -= static_cast<std::uint32_t>(left);
-    }
+    Platform::AdvanceBuffers(next, count, static_cast<std::uint64_t>(received));
   }
   return total;
 }

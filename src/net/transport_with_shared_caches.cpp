@@ -164,7 +164,8 @@ TransportResult TransportWithSharedCaches::PerformRequest(const std::shared_ptr<
     Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::ERROR_TRACE, kChannel, error.GetFullTextUtf8());
     throw error;
   }
-  return scope->result;
+  // The scope ends here, so its result is moved out instead of copied.
+  return std::move(scope->result);
 }
 
 TransportResult TransportWithSharedCaches::Head(const Request& request) {

@@ -19,10 +19,9 @@
 namespace Platform {
 
 namespace Win32 {
-inline constexpr std::uint32_t ERROR_INVALID_DRIVE = 15;
-inline constexpr std::uint32_t ERROR_BAD_NETPATH = 53;
+// Also answered: ERROR_BAD_NETPATH (53, platform/accounts.h) and
+// ERROR_INVALID_NAME (123, platform/service_manager.h).
 inline constexpr std::uint32_t ERROR_BAD_NET_NAME = 67;
-inline constexpr std::uint32_t ERROR_INVALID_NAME = 123;
 
 inline constexpr std::uint32_t DRIVE_UNKNOWN = 0;
 inline constexpr std::uint32_t DRIVE_NO_ROOT_DIR = 1;

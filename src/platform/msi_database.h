@@ -87,8 +87,9 @@ struct MsiFileTime {
 };
 
 // Databases. persist is one of the MSIDBOPEN_* modes: READONLY refuses
-// changes, DIRECT and TRANSACT write the file on MsiDatabaseCommit, CREATE and
-// CREATEDIRECT start a new database.
+// changes; DIRECT and TRANSACT write the file only on MsiDatabaseCommit
+// (changes not committed are dropped); CREATE and CREATEDIRECT start a new
+// database.
 std::uint32_t MsiOpenDatabase(const std::wstring& path, std::uint32_t persist, MSIHANDLE& database);
 std::uint32_t MsiDatabaseCommit(MSIHANDLE database);
 // A record of the table's key columns (field 0 holds the table name).

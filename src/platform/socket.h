@@ -51,6 +51,10 @@ struct WSABUF {
   std::uint8_t* buf = nullptr;
 };
 
+// Moves past `bytes` transferred from the front of the buffers: filled
+// buffers are dropped, a partly filled one is shortened.
+void AdvanceBuffers(WSABUF*& next, std::uint32_t& count, std::uint64_t bytes) noexcept;
+
 // The Winsock error number of an errno value.
 std::uint32_t WinsockErrorFromErrno(int error) noexcept;
 

@@ -130,7 +130,9 @@ TEST_F(FileProcessTest, DailyRotationCrossesMidnight) {
   const long untilMidnight = 86400 - (utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec);
   const std::string offset = "+" + std::to_string(untilMidnight - 3) + "s";
   const pid_t child = StartChild("FileProcessChild.DISABLED_CrossMidnight",
-                                 {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_LATE=" + dir.File("late"), "TZ=UTC0"},
+                                 {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_LATE=" + dir.File("late"), "TZ=UTC0",
+                                  // faketime is preloaded ahead of a sanitizer's runtime.
+                                  "ASAN_OPTIONS=verify_asan_link_order=0"},
                                  {"faketime", "-f", offset});
   ASSERT_GT(child, 0);
   ASSERT_EQ(0, WaitChild(child));

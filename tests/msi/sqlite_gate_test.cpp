@@ -19,9 +19,11 @@ using SimpleDB::QueriesFactory;
 class SqliteGateTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    MsiTest::MakeSqliteFile(folder_.Path("test.db"),
+                            {"CREATE TABLE T (Name TEXT PRIMARY KEY, Value TEXT, Number INTEGER);"
+                             "INSERT INTO T VALUES ('n', NULL, 7), ('digits', '42', NULL), ('Value', 'v', 1);"});
     factory_ = Open(false);
-    Run(L"CREATE TABLE T (Name TEXT PRIMARY KEY, Value TEXT, Number INTEGER)");
-    Run(L"INSERT INTO T VALUES ('n', NULL, 7), ('digits', '42', NULL), ('Value', 'v', 1)");
+    Run(L"PRAGMA synchronous=OFF");  // tests need no durability
   }
 
   std::unique_ptr<QueriesFactory> Open(bool readOnly) {

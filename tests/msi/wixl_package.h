@@ -4,11 +4,14 @@
 // custom table with msibuild) in a test's own folder. Tests skip themselves
 // when the tools are missing. No project library is needed.
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -83,6 +86,37 @@ inline bool BuildPackage(const std::string& folder, const std::string& name = "p
                           "CREATE TABLE Numbers (Id SHORT NOT NULL, Amount LONG, Note CHAR(20) PRIMARY KEY Id)"}) &&
          RunTool(folder, {"msibuild", name, "-q", "INSERT INTO Numbers (Id, Amount, Note) VALUES (1, 123456789, 'one')"}) &&
          RunTool(folder, {"msibuild", name, "-q", "INSERT INTO Numbers (Id) VALUES (2)"});
+}
+
+// The package, built once per test program in a folder of its own (removed
+// at exit); tests copy it. Empty when the tools are missing or the build
+// failed.
+inline const std::string& SharedPackage() {
+  struct Store {
+    Store() {
+      if (!HavePackageTools()) return;
+      std::string pattern = ::testing::TempDir() + "msi_package_XXXXXX";
+      if (::mkdtemp(pattern.data()) == nullptr) return;
+      folder = pattern;
+      if (BuildPackage(folder)) path = folder + "/package.msi";
+    }
+    ~Store() {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+    std::string path;
+  };
+  static Store store;
+  return store.path;
+}
+
+// Copies the shared package to path; false when there is none.
+inline bool CopyPackage(const std::string& path) {
+  const std::string& built = SharedPackage();
+  std::error_code error;
+  return !built.empty() &&
+         std::filesystem::copy_file(built, path, std::filesystem::copy_options::overwrite_existing, error);
 }
 
 }  // namespace MsiTest

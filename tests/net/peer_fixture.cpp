@@ -52,6 +52,7 @@ pid_t Spawn(const std::vector<std::string>& arguments, bool quiet) {
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (quiet) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
@@ -131,11 +132,26 @@ TempFolder::~TempFolder() {
 const TestCa* TestCa::Get() {
   static TestCa* ca = [] {
     auto* made = new TestCa;
+    made->folder_ = made->scratch_.Path() + "/ca";
+#ifdef ORVA_BINARY_DIR
+    // Made in a side folder and renamed, so a parallel test process sees a
+    // whole CA or none.
+    const std::string shared = std::string(ORVA_BINARY_DIR) + "/tests/net-testca";
+    if (std::filesystem::exists(shared + "/other.pem")) {
+      made->folder_ = shared;
+      return made;
+    }
+#endif
     if (!ProgramExists("/usr/bin/openssl") ||
-        !Run({"/bin/bash", Tools() + "/testca/make_ca.sh", made->Folder()})) {
+        !Run({"/bin/bash", Tools() + "/testca/make_ca.sh", made->folder_})) {
       delete made;
       return static_cast<TestCa*>(nullptr);
     }
+#ifdef ORVA_BINARY_DIR
+    std::error_code error;
+    std::filesystem::rename(made->folder_, shared, error);
+    if (!error || std::filesystem::exists(shared + "/other.pem")) made->folder_ = shared;
+#endif
     return made;
   }();
   return ca;

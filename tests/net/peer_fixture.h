@@ -34,11 +34,12 @@ class TempFolder {
   std::string path_;
 };
 
-// The test CA of the process, made once (tools/testca/make_ca.sh).
+// The test CA (tools/testca/make_ca.sh), made once per build folder and
+// shared by the test processes (a temporary one when there is no build folder).
 class TestCa {
  public:
   static const TestCa* Get();  // null when it cannot be made
-  std::string Folder() const { return folder_.Path(); }
+  const std::string& Folder() const { return folder_; }
   std::string CaPem() const { return Folder() + "/ca.pem"; }
   std::string OtherPem() const { return Folder() + "/other.pem"; }
   std::vector<std::uint8_t> CaDer() const;
@@ -48,7 +49,8 @@ class TestCa {
   std::string OtherPin() const;
 
  private:
-  TempFolder folder_;
+  TempFolder scratch_;
+  std::string folder_;
 };
 
 class Peer {

@@ -78,7 +78,8 @@ TEST(HostVerification, NameOutsideTheCertificateFailsOnlyWhenVerified) {
     curl_slist* resolve = curl_slist_append(nullptr, ("wrong.test:" + port + ":127.0.0.1").c_str());
     curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve);
     curl_easy_setopt(handle, CURLOPT_URL, ("https://wrong.test:" + port + "/").c_str());
-    curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION,
+                     +[](char*, std::size_t size, std::size_t count, void*) { return size * count; });
     EXPECT_EQ(curl_easy_perform(handle), verifyHost ? CURLE_PEER_FAILED_VERIFICATION : CURLE_OK) << verifyHost;
     curl_easy_cleanup(handle);
     curl_slist_free_all(resolve);

@@ -25,7 +25,7 @@ class MsiDatabaseTest : public ::testing::Test {
     std::string pattern = ::testing::TempDir() + "msi_database_test_XXXXXX";
     ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
     folder_ = pattern;
-    ASSERT_TRUE(MsiTest::BuildPackage(folder_));
+    ASSERT_TRUE(MsiTest::CopyPackage(folder_ + "/package.msi"));
     package_ = Wide(folder_ + "/package.msi");
   }
   void TearDown() override {
@@ -237,6 +237,18 @@ TEST_F(MsiDatabaseTest, CommittedChangesReachTheFile) {
   EXPECT_NE(std::string::npos, exported.find("CURRENT_LANGUAGE\tde'; --")) << exported;
   EXPECT_NE(std::string::npos, exported.find("NEW\tv\"1\"")) << exported;
   EXPECT_EQ("added bytes", MsiTest::ToolOutput(folder_, {"msiinfo", "extract", "package.msi", "Binary.Added"}));
+}
+
+TEST_F(MsiDatabaseTest, ChangesWithoutCommitLeaveTheFileAsItWas) {
+  std::string before = MsiTest::ToolOutput(folder_, {"msiinfo", "export", "package.msi", "Property"});
+  ASSERT_FALSE(before.empty());
+  for (std::uint32_t mode : {Win32::MSIDBOPEN_DIRECT, Win32::MSIDBOPEN_TRANSACT}) {
+    SCOPED_TRACE(mode);
+    MSIHANDLE database = Open(mode);
+    MsiCloseHandle(Execute(database, L"UPDATE Property SET Value = ? WHERE Property = ?", {L"x", L"CURRENT_LANGUAGE"}));
+    MsiCloseHandle(database);
+    EXPECT_EQ(before, MsiTest::ToolOutput(folder_, {"msiinfo", "export", "package.msi", "Property"}));
+  }
 }
 
 TEST_F(MsiDatabaseTest, StreamsAreReadOnFromWhereTheLastReadStopped) {

@@ -18,6 +18,9 @@
 namespace Platform {
 namespace {
 
+constexpr std::uint32_t kErrorBadNetPath = 53;    // ERROR_BAD_NETPATH
+constexpr std::uint32_t kErrorInvalidName = 123;  // ERROR_INVALID_NAME
+
 struct DriveSetting {
   std::string folder;
   std::uint32_t type = Win32::DRIVE_FIXED;
@@ -60,10 +63,10 @@ std::string SystemDriveFolder() {
   const std::string folder = GetMachineRoot() + "/drive_c";
   std::lock_guard lock(state.mutex);
   if (state.madeGeneration != generation || state.madeFolder != folder) {
+    // The root is private to its owner, as a machine made there would be.
+    ::mkdir(GetMachineRoot().c_str(), 0700);
     const std::string windows = folder + "/Windows";
-    for (const std::string& path : {GetMachineRoot(), folder, windows, windows + "/Temp"}) {
-      ::mkdir(path.c_str(), 0755);
-    }
+    for (const std::string& path : {folder, windows, windows + "/Temp"}) ::mkdir(path.c_str(), 0755);
     state.madeGeneration = generation;
     state.madeFolder = folder;
   }
@@ -111,7 +114,7 @@ bool AppendElements(std::wstring_view text, WindowsPath& parsed) {
     } else if (!element.empty() && element != L".") {
       for (wchar_t c : element) {
         if (!IsValidNameUnit(c)) {
-          SetLastError(Win32::ERROR_INVALID_NAME);
+          SetLastError(kErrorInvalidName);
           return false;
         }
       }
@@ -127,7 +130,7 @@ bool ParseUnc(std::wstring_view rest, WindowsPath& parsed) {
   WindowsPath elements;
   if (!AppendElements(rest, elements)) return false;
   if (elements.elements.empty()) {
-    SetLastError(Win32::ERROR_BAD_NETPATH);
+    SetLastError(kErrorBadNetPath);
     return false;
   }
   parsed.drive = 0;
@@ -278,7 +281,7 @@ bool WindowsPathToHost(const WindowsPath& path, std::string& host) {
   } else {
     current = ResolveElement(GetMachineRoot() + "/unc", path.server, exists);
     if (!exists) {
-      SetLastError(Win32::ERROR_BAD_NETPATH);
+      SetLastError(kErrorBadNetPath);
       return false;
     }
     current = ResolveElement(current, path.share, exists);

@@ -25,9 +25,10 @@ std::uint32_t MsiOpenDatabase(const std::wstring& path, std::uint32_t persist, M
         flags = LIBMSI_DB_FLAGS_READONLY;
         break;
       case Win32::MSIDBOPEN_TRANSACT:
-        flags = LIBMSI_DB_FLAGS_TRANSACT;
-        break;
       case Win32::MSIDBOPEN_DIRECT:
+        // Without TRANSACT, libmsi deletes the file when a database that was
+        // not committed is released.
+        flags = LIBMSI_DB_FLAGS_TRANSACT;
         break;
       case Win32::MSIDBOPEN_CREATE:
       case Win32::MSIDBOPEN_CREATEDIRECT:

@@ -85,6 +85,18 @@ std::int64_t Transfer(SOCKET socket, const WSABUF* buffers, std::uint32_t count,
 
 }  // namespace
 
+void AdvanceBuffers(WSABUF*& next, std::uint32_t& count, std::uint64_t bytes) noexcept {
+  while (count > 0 && bytes >= next->len) {
+    bytes -= next->len;
+    ++next;
+    --count;
+  }
+  if (count > 0) {
+    next->buf += bytes;
+    next->len -= static_cast<std::uint32_t>(bytes);
+  }
+}
+
 std::uint32_t WinsockErrorFromErrno(int error) noexcept {
   switch (error) {
     case EINTR: return WSAEINTR;
