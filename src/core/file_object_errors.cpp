@@ -108,16 +108,19 @@ std::uint32_t MapWin32ErrorToFileError(std::uint32_t windowsError) noexcept {
   return it == std::end(kWin32Mappings) ? 0 : it->code;
 }
 
+FileErrorChoice ChooseWin32FileError(std::uint32_t windowsError, std::uint32_t defaultCode,
+                                     const wchar_t* defaultMessage) noexcept {
+  if (const std::uint32_t mapped = MapWin32ErrorToFileError(windowsError); mapped != 0) {
+    return {mapped, FileError::GetText(mapped)};
+  }
+  return {defaultCode, defaultMessage};
+}
+
 Common::Error MakeWin32FileError(Common::ErrorLocation location, const char* systemCall,
                                  std::uint32_t defaultCode, const wchar_t* defaultMessage) noexcept {
   const std::uint32_t windowsError = Platform::GetLastError();
-  std::uint32_t code = defaultCode;
-  const wchar_t* message = defaultMessage;
-  if (const std::uint32_t mapped = MapWin32ErrorToFileError(windowsError); mapped != 0) {
-    code = mapped;
-    message = FileError::GetText(mapped);
-  }
-  Common::Error error = Common::MakeErrorWithFunction(location, code, message, systemCall);
+  const FileErrorChoice choice = ChooseWin32FileError(windowsError, defaultCode, defaultMessage);
+  Common::Error error = Common::MakeErrorWithFunction(location, choice.code, choice.message, systemCall);
   if (error.IsEmpty()) return error;
   return error.AddWindowsError(windowsError);
 }

@@ -54,6 +54,15 @@ Common::Error Make(Common::ErrorLocation location, std::uint32_t code) noexcept;
 // reduced to its low 16 bits first); 0 when the error has no file-layer code.
 std::uint32_t MapWin32ErrorToFileError(std::uint32_t windowsError) noexcept;
 
+// The code and text an error for this Windows error gets: the file-layer ones
+// when it maps, else the defaults.
+struct FileErrorChoice {
+  std::uint32_t code;
+  const wchar_t* message;
+};
+FileErrorChoice ChooseWin32FileError(std::uint32_t windowsError, std::uint32_t defaultCode,
+                                     const wchar_t* defaultMessage) noexcept;
+
 // The error for a failed system call, from the calling thread's last Windows
 // error: the mapped code and text when the error maps, else the defaults; the
 // parameter "function" names the call; the Windows error is the cause.

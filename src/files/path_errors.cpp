@@ -13,13 +13,8 @@ constexpr Common::ErrorKind kPathErrorKind{true, "WAW", "function,path,$module"}
 Common::Error MakeWin32PathError(Common::ErrorLocation location, const char* systemCall, const wchar_t* path,
                                  std::uint32_t defaultCode, const wchar_t* defaultMessage) noexcept {
   const std::uint32_t windowsError = Platform::GetLastError();
-  std::uint32_t code = defaultCode;
-  const wchar_t* message = defaultMessage;
-  if (const std::uint32_t mapped = MapWin32ErrorToFileError(windowsError); mapped != 0) {
-    code = mapped;
-    message = FileError::GetText(mapped);
-  }
-  Common::Error error = kPathErrorKind.Make(location, code, {message, systemCall, path});
+  const FileErrorChoice choice = ChooseWin32FileError(windowsError, defaultCode, defaultMessage);
+  Common::Error error = kPathErrorKind.Make(location, choice.code, {choice.message, systemCall, path});
   if (error.IsEmpty()) return error;
   return error.AddWindowsError(windowsError);
 }

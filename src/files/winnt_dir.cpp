@@ -7,6 +7,7 @@
 #include "files/the_identifier.h"
 #include "files/win32_file.h"
 #include "files/winnt_dir_iterator.h"
+#include "platform/last_error.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
 #include "platform/file_names.h"
@@ -23,7 +24,6 @@ namespace {
 namespace Win32 = Platform::Win32;
 
 constexpr std::uint32_t kMaxPath = 260;
-constexpr std::uint32_t kErrorInvalidName = 123;  // ERROR_INVALID_NAME
 
 Common::Error PlainError(Common::ErrorLocation location, std::uint32_t code) {
   return FileError::Make(location, code);
@@ -437,7 +437,7 @@ void winnt_dir::Remove(const wchar_t* name) {
 void winnt_dir::Rename(const wchar_t* oldName, const wchar_t* newName) {
   std::wstring from, to;
   if (!LongPath(oldName, true, false, from) || !LongPath(newName, true, false, to)) {
-    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kRenameFailed).AddWindowsError(kErrorInvalidName));
+    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kRenameFailed).AddWindowsError(Platform::Win32::ERROR_INVALID_NAME));
     return;
   }
   TokenSubstitutionExecutor scope;

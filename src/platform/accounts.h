@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/last_error.h"
 #include "platform/sid.h"
 #include "platform/token.h"
 
@@ -13,7 +14,6 @@
 namespace Platform {
 
 namespace Win32 {
-inline constexpr std::uint32_t ERROR_BAD_NETPATH = 53;
 inline constexpr std::uint32_t ERROR_LOGON_FAILURE = 1326;
 inline constexpr std::uint32_t ERROR_ACCOUNT_DISABLED = 1331;
 inline constexpr std::uint32_t ERROR_NONE_MAPPED = 1332;

@@ -19,8 +19,6 @@
 namespace Platform {
 
 namespace Win32 {
-// Also answered: ERROR_BAD_NETPATH (53, platform/accounts.h) and
-// ERROR_INVALID_NAME (123, platform/service_manager.h).
 inline constexpr std::uint32_t ERROR_BAD_NET_NAME = 67;
 
 inline constexpr std::uint32_t DRIVE_UNKNOWN = 0;

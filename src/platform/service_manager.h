@@ -16,7 +16,6 @@
 namespace Platform {
 
 namespace Win32 {
-inline constexpr std::uint32_t ERROR_INVALID_NAME = 123;
 inline constexpr std::uint32_t ERROR_DEPENDENT_SERVICES_RUNNING = 1051;
 inline constexpr std::uint32_t ERROR_INVALID_SERVICE_CONTROL = 1052;
 inline constexpr std::uint32_t ERROR_SERVICE_REQUEST_TIMEOUT = 1053;

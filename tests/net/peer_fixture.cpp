@@ -241,4 +241,12 @@ bool SquidPeer::Start(const std::string& user, const std::string& password) {
   return Launch({"/usr/sbin/squid", "-N", "-f", Prefix() + "/squid.conf"}, port_);
 }
 
+bool SquidPeer::AccessLogHas(const std::string& text) const {
+  for (int i = 0; i < 500; ++i) {
+    if (AccessLog().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 }  // namespace NetTest

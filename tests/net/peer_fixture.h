@@ -91,6 +91,8 @@ class SquidPeer : public Peer {
   bool Start(const std::string& user, const std::string& password);
   std::uint16_t Port() const { return port_; }
   std::string AccessLog() const { return ReadFile(Prefix() + "/access.log"); }
+  // Squid logs a tunnel when it closes: waits up to five seconds for the text.
+  bool AccessLogHas(const std::string& text) const;
 
  private:
   std::uint16_t port_ = 0;

@@ -195,7 +195,7 @@ TEST_F(ThroughProxyTest, BasicAuthenticationWithAnAtInTheLogin) {
   Http::TransportResult result;
   EXPECT_EQ(Get(origin, "127.0.0.1", squid_->Port(), kPassword, &result), CURLE_OK);
   EXPECT_EQ(result.status, 200);
-  EXPECT_NE(squid_->AccessLog().find("agent@corp.test"), std::string::npos) << squid_->AccessLog();
+  EXPECT_TRUE(squid_->AccessLogHas("agent@corp.test")) << squid_->AccessLog();
   EXPECT_NE(Get(origin, "127.0.0.1", squid_->Port(), "wrong"), CURLE_OK);
 }
 

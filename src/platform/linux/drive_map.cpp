@@ -11,15 +11,13 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/last_error.h"
 #include "platform/machine_fold.h"
 #include "platform/machine_root.h"
 #include "platform/machine_text.h"
 
 namespace Platform {
 namespace {
-
-constexpr std::uint32_t kErrorBadNetPath = 53;    // ERROR_BAD_NETPATH
-constexpr std::uint32_t kErrorInvalidName = 123;  // ERROR_INVALID_NAME
 
 struct DriveSetting {
   std::string folder;
@@ -114,7 +112,7 @@ bool AppendElements(std::wstring_view text, WindowsPath& parsed) {
     } else if (!element.empty() && element != L".") {
       for (wchar_t c : element) {
         if (!IsValidNameUnit(c)) {
-          SetLastError(kErrorInvalidName);
+          SetLastError(Win32::ERROR_INVALID_NAME);
           return false;
         }
       }
@@ -130,7 +128,7 @@ bool ParseUnc(std::wstring_view rest, WindowsPath& parsed) {
   WindowsPath elements;
   if (!AppendElements(rest, elements)) return false;
   if (elements.elements.empty()) {
-    SetLastError(kErrorBadNetPath);
+    SetLastError(Win32::ERROR_BAD_NETPATH);
     return false;
   }
   parsed.drive = 0;
@@ -281,7 +279,7 @@ bool WindowsPathToHost(const WindowsPath& path, std::string& host) {
   } else {
     current = ResolveElement(GetMachineRoot() + "/unc", path.server, exists);
     if (!exists) {
-      SetLastError(kErrorBadNetPath);
+      SetLastError(Win32::ERROR_BAD_NETPATH);
       return false;
     }
     current = ResolveElement(current, path.share, exists);

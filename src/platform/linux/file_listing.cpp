@@ -14,14 +14,12 @@
 #include "file_host.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
+#include "platform/last_error.h"
 #include "platform/machine_fold.h"
 #include "platform/machine_text.h"
 
 namespace Platform {
 namespace {
-
-constexpr std::uint32_t kErrorBadNetPath = 53;    // ERROR_BAD_NETPATH
-constexpr std::uint32_t kErrorInvalidName = 123;  // ERROR_INVALID_NAME
 
 constexpr std::uint32_t kBothNameOffset = 94;
 constexpr std::uint32_t kIdBothNameOffset = 104;
@@ -148,9 +146,9 @@ NTSTATUS NtOpenDirectoryFile(const std::wstring& ntPath, HANDLE* handle) {
   std::string host;
   if (!WindowsPathToHost(ntPath, host)) {
     switch (GetLastError()) {
-      case kErrorBadNetPath: return NtStatus::STATUS_BAD_NETWORK_PATH;
+      case Win32::ERROR_BAD_NETPATH: return NtStatus::STATUS_BAD_NETWORK_PATH;
       case Win32::ERROR_BAD_NET_NAME: return NtStatus::STATUS_BAD_NETWORK_NAME;
-      case kErrorInvalidName: return NtStatus::STATUS_OBJECT_NAME_INVALID;
+      case Win32::ERROR_INVALID_NAME: return NtStatus::STATUS_OBJECT_NAME_INVALID;
       default: return NtStatus::STATUS_OBJECT_PATH_NOT_FOUND;
     }
   }
@@ -240,11 +238,11 @@ std::uint32_t RtlNtStatusToDosError(NTSTATUS status) {
     case NtStatus::STATUS_NO_MEMORY: return Win32::ERROR_NOT_ENOUGH_MEMORY;
     case NtStatus::STATUS_ACCESS_DENIED: return Win32::ERROR_ACCESS_DENIED;
     case NtStatus::STATUS_BUFFER_TOO_SMALL: return Win32::ERROR_INSUFFICIENT_BUFFER;
-    case NtStatus::STATUS_OBJECT_NAME_INVALID: return kErrorInvalidName;
+    case NtStatus::STATUS_OBJECT_NAME_INVALID: return Win32::ERROR_INVALID_NAME;
     case NtStatus::STATUS_OBJECT_NAME_NOT_FOUND: return Win32::ERROR_FILE_NOT_FOUND;
     case NtStatus::STATUS_OBJECT_PATH_NOT_FOUND: return Win32::ERROR_PATH_NOT_FOUND;
     case NtStatus::STATUS_NOT_SUPPORTED: return Win32::ERROR_NOT_SUPPORTED;
-    case NtStatus::STATUS_BAD_NETWORK_PATH: return kErrorBadNetPath;
+    case NtStatus::STATUS_BAD_NETWORK_PATH: return Win32::ERROR_BAD_NETPATH;
     case NtStatus::STATUS_BAD_NETWORK_NAME: return Win32::ERROR_BAD_NET_NAME;
     case NtStatus::STATUS_NOT_A_DIRECTORY: return Win32::ERROR_DIRECTORY;
     case NtStatus::STATUS_INVALID_LEVEL: return 124;  // ERROR_INVALID_LEVEL
