@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/debugger.h"
-#include "platform/stack_capture.h"
+#include "platform/path_system.h"
 
 namespace Common {
 namespace {

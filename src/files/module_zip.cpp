@@ -1,7 +1,7 @@
 #include "files/module_zip.h"
 
 #include "core/catalog.h"
-#include "platform/stack_capture.h"
+#include "platform/path_system.h"
 
 #include <atomic>
 #include <cstdlib>

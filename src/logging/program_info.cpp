@@ -1,30 +1,22 @@
 #include "logging/program_info.h"
 
-#include <unistd.h>
-
-#include <climits>
+#include "platform/path_system.h"
 
 namespace Logging {
 namespace {
-
-std::string GetProgramPath() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-}
 
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
 
 }  // namespace
 
 std::string GetProgramFolder() {
-  const std::string path = GetProgramPath();
+  const std::string path = Platform::GetProgramPath();
   const auto slash = LastSeparator(path);
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
 std::string GetProgramFileName() {
-  const std::string path = GetProgramPath();
+  const std::string path = Platform::GetProgramPath();
   const auto slash = LastSeparator(path);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/last_error.h"
 
@@ -19,6 +20,9 @@ bool SetCurrentDirectoryW(const wchar_t* path);
 // A buffer that is too small receives the path cut to size - 1 characters
 // with ERROR_INSUFFICIENT_BUFFER, and the answer is size.
 std::uint32_t GetModuleFileNameW(const void* module, wchar_t* buffer, std::uint32_t size);
+
+// The host path of the program file; empty when unknown.
+std::string GetProgramPath();
 
 // The temporary folder with a trailing backslash: the first of TMP, TEMP,
 // USERPROFILE (platform/environment.h) that is set, made absolute, else the

@@ -35,7 +35,4 @@ std::size_t CaptureStackAddresses(std::uint64_t* addresses, std::size_t maxFrame
 // address lies in no loaded module; `info` is then left with the address only.
 bool DescribeReturnAddress(std::uint64_t address, StackFrameInfo& info);
 
-// The full path of the program file (the main module's file name); empty when unknown.
-std::string GetProgramPath();
-
 }  // namespace Platform

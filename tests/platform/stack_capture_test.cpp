@@ -1,4 +1,5 @@
 #include "platform/stack_capture.h"
+#include "platform/path_system.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,6 @@
 #include "file_share.h"
 #include "platform/drive_map.h"
 #include "platform/environment.h"
-#include "platform/stack_capture.h"
 
 namespace Platform {
 namespace {
@@ -59,6 +58,13 @@ bool SetCurrentDirectoryW(const wchar_t* path) {
     return false;
   }
   return true;
+}
+
+std::string GetProgramPath() {
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer));
+  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(buffer)) return {};
+  return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 std::uint32_t GetModuleFileNameW(const void* module, wchar_t* buffer, std::uint32_t size) {

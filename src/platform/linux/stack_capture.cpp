@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/linux/elf_symbol_table.h"
+#include "platform/path_system.h"
 
 namespace Platform {
 namespace {
@@ -114,14 +115,6 @@ bool DescribeReturnAddress(std::uint64_t address, StackFrameInfo& info) {
     info.displacement = address - (start + module.bias);
   }
   return true;
-}
-
-std::string GetProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer));
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(buffer))
-    return {};
-  return std::string(buffer, static_cast<std::size_t>(length));
 }
 
 }  // namespace Platform
