@@ -144,6 +144,11 @@ std::wstring Utf8ToWString(const std::string& text) {
 
 std::string WideToNarrow(const std::wstring& text) { return WideToUtf8String(text); }
 
+void AppendUtf8(std::string& out, char32_t codePoint) {
+  char bytes[4];
+  out.append(bytes, WriteUtf8(bytes, codePoint));
+}
+
 std::string WideToUtf8String(const wchar_t* text) {
   std::string out;
   WideToUtf8(out, text, -1);

@@ -31,6 +31,9 @@ std::string WideToNarrow(const std::wstring& text);
 std::string WideToUtf8String(const wchar_t* text);
 std::string WideToUtf8String(const std::wstring& text);
 
+// Appends one code point (up to 0x10FFFF) as 1 to 4 bytes of UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // Byte-for-unit widening without UTF-8 decoding: a new zero-terminated array
 // of `length` units (free with delete[]); null gives null.
 wchar_t* AsciiToWideArray(const char* text, std::size_t length);

@@ -1,5 +1,6 @@
 #include "core/xml_writer.h"
 
+#include "core/text_conversion.h"
 #include "core/xml_binary_writer.h"
 #include "core/xml_output.h"
 
@@ -138,10 +139,10 @@ class TextWriter {
       if (cp == '\n') {
         out += "\r\n";
       } else if (cp == '-' && previous == '-') {
-        AppendUtf8(out, kZeroWidthSpace);
+        Common::AppendUtf8(out, kZeroWidthSpace);
         out += '-';
       } else {
-        AppendUtf8(out, IsEncodable(cp) ? cp : kReplacementCharacter);
+        Common::AppendUtf8(out, IsEncodable(cp) ? cp : kReplacementCharacter);
       }
       previous = cp;
     }
@@ -154,24 +155,6 @@ class TextWriter {
 
 }  // namespace
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string EscapeText(std::wstring_view text, bool attribute) {
   std::string out;
   if (!attribute && FitsCData(text)) {
@@ -181,7 +164,7 @@ std::string EscapeText(std::wstring_view text, bool attribute) {
       if (cp == '\n') {
         out += "\r\n";
       } else {
-        AppendUtf8(out, cp);
+        Common::AppendUtf8(out, cp);
       }
     }
     out += "]]>";
@@ -216,7 +199,7 @@ std::string EscapeText(std::wstring_view text, bool attribute) {
     } else if (endsCDataMarker && !attribute) {
       out += "&gt;";  // "]]>" may not appear in element text
     } else if (cp > 0x20 && IsEncodable(cp)) {
-      AppendUtf8(out, cp);
+      Common::AppendUtf8(out, cp);
     } else {
       AppendCharacterReference(out, cp);
     }

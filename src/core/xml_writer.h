@@ -38,7 +38,4 @@ bool WriteDocument(const Node* root, o_file& file, unsigned flags);
 // "]]>" in element text and the double quote in values are escaped.
 std::string EscapeText(std::wstring_view text, bool attribute);
 
-// Appends one code point as 1 to 4 bytes of UTF-8.
-void AppendUtf8(std::string& out, char32_t codePoint);
-
 }  // namespace Xml
