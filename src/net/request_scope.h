@@ -22,6 +22,9 @@ struct CurlHeaders {
 
 // The state of one request from preparation until it is finished.
 struct RequestScope {
+  // What the handle uses besides the scope (the transport's share); declared
+  // first so it outlives the handle's clean-up.
+  std::shared_ptr<void> caches;
   std::shared_ptr<CURL> handle;
   std::vector<std::uint8_t> body;
   std::string user;

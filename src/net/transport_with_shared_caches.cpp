@@ -53,6 +53,20 @@ void PerformDispatched(const std::shared_ptr<CurlDetails::RequestScope>& scope) 
   if (scope->completion) scope->completion(error, scope->result);
 }
 
+struct TransportWithSharedCaches::SharedCaches {
+  CURLSH* share = nullptr;
+  std::mutex mutexes[6];
+
+  ~SharedCaches() {
+    if (share == nullptr) return;
+    const CURLSHcode code = curl_share_cleanup(share);
+    if (code != CURLSHE_OK) {
+      Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::ERROR_TRACE, nullptr,
+                         "Failed to release curl cache, error %d", static_cast<int>(code));
+    }
+  }
+};
+
 TransportWithSharedCaches::TransportWithSharedCaches(const Endpoint& endpoint, const BasicCredentials& basic,
                                                      const TokenCredentials& token,
                                                      std::shared_ptr<GlobalOptions> options,
@@ -60,26 +74,21 @@ TransportWithSharedCaches::TransportWithSharedCaches(const Endpoint& endpoint, c
     : options_(std::move(options)), endpoint_(endpoint), basic_(basic), token_(token),
       dispatcher_(std::move(dispatcher)) {
   EnsureCurlInitialized();
-  share_ = curl_share_init();
-  if (share_ == nullptr) {
+  caches_ = std::make_shared<SharedCaches>();
+  CURLSH* share = caches_->share = curl_share_init();
+  if (share == nullptr) {
     throw Common::Error(COMMON_ERROR_LOCATION, kInitializationError, L"Failed to initialize curl share");
   }
-  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &ShareLock);
-  curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &ShareUnlock);
-  curl_share_setopt(share_, CURLSHOPT_USERDATA, mutexes_);
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &ShareLock);
+  curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &ShareUnlock);
+  curl_share_setopt(share, CURLSHOPT_USERDATA, caches_->mutexes);
 }
 
-TransportWithSharedCaches::~TransportWithSharedCaches() {
-  const CURLSHcode code = curl_share_cleanup(share_);
-  if (code != CURLSHE_OK) {
-    Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::ERROR_TRACE, nullptr, "Failed to release curl cache, error %d",
-                       static_cast<int>(code));
-  }
-}
+TransportWithSharedCaches::~TransportWithSharedCaches() = default;
 
 void TransportWithSharedCaches::ShareLock(CURL*, curl_lock_data data, curl_lock_access, void* mutexes) {
   if (!SAFE_ASSERT(data != CURL_LOCK_DATA_NONE && data < CURL_LOCK_DATA_LAST)) return;
@@ -94,9 +103,10 @@ void TransportWithSharedCaches::ShareUnlock(CURL*, curl_lock_data data, void* mu
 TransportResult TransportWithSharedCaches::PrepareRequest(CURL* handle, const char* method, const Request& request,
                                                           bool sendBody, bool dispatchable) {
   auto scope = std::make_shared<RequestScope>();
+  scope->caches = caches_;
   scope->handle = std::shared_ptr<CURL>(handle, &curl_easy_cleanup);
   try {
-    curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+    curl_easy_setopt(handle, CURLOPT_SHARE, caches_->share);
     scope->headers = std::make_shared<CurlDetails::CurlHeaders>();
     auto append = [&](const std::string& line) {
       curl_slist* list = curl_slist_append(scope->headers->list, line.c_str());

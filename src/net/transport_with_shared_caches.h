@@ -52,8 +52,11 @@ class TransportWithSharedCaches : public Transport {
   Endpoint endpoint_;
   BasicCredentials basic_;
   TokenCredentials token_;
-  CURLSH* share_ = nullptr;
-  std::mutex mutexes_[6];
+  // The share handle and its locks. Requests handed to the dispatcher hold
+  // them too: their easy handles use the share until they are cleaned up,
+  // which may be after the transport is gone.
+  struct SharedCaches;
+  std::shared_ptr<SharedCaches> caches_;
   RequestDispatcher dispatcher_;
 };
 
