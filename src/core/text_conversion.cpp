@@ -149,6 +149,16 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
   out.append(bytes, WriteUtf8(bytes, codePoint));
 }
 
+void AppendUtf16(std::wstring& out, char32_t codePoint) {
+  if (codePoint > 0xFFFF) {
+    codePoint -= 0x10000;
+    out.push_back(static_cast<wchar_t>(0xD800 + (codePoint >> 10)));
+    out.push_back(static_cast<wchar_t>(0xDC00 + (codePoint & 0x3FF)));
+  } else {
+    out.push_back(static_cast<wchar_t>(codePoint));
+  }
+}
+
 std::string WideToUtf8String(const wchar_t* text) {
   std::string out;
   WideToUtf8(out, text, -1);

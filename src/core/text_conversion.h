@@ -33,6 +33,8 @@ std::string WideToUtf8String(const std::wstring& text);
 
 // Appends one code point (up to 0x10FFFF) as 1 to 4 bytes of UTF-8.
 void AppendUtf8(std::string& out, char32_t codePoint);
+// Appends one code point (up to 0x10FFFF) as one UTF-16 unit or a surrogate pair.
+void AppendUtf16(std::wstring& out, char32_t codePoint);
 
 // Byte-for-unit widening without UTF-8 decoding: a new zero-terminated array
 // of `length` units (free with delete[]); null gives null.

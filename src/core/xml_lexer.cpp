@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text_conversion.h"
+
 namespace Xml {
 namespace {
 
@@ -22,15 +24,6 @@ bool IsValueByte(int c) { return c >= 0x21 && c != '&' && c != '<'; }
 bool IsDoubleQuotedByte(int c) { return IsValueByte(c) && c != '"'; }
 bool IsSingleQuotedByte(int c) { return IsValueByte(c) && c != '\''; }
 
-void AppendCodePoint(std::wstring& out, std::uint32_t cp) {
-  if (cp > 0xFFFF) {
-    cp -= 0x10000;
-    out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
-  } else {
-    out.push_back(static_cast<wchar_t>(cp));
-  }
-}
 
 // Strict UTF-8: shortest forms only, no surrogates, no U+FFFE or U+FFFF, no
 // control characters but TAB, LF and CR. Returns the offset of the first
@@ -72,7 +65,7 @@ std::size_t DecodeUtf8(const unsigned char* bytes, std::size_t length, std::wstr
       cp = (cp << 6) | (byte & 0x3F);
     }
     if (cp == 0xFFFE || cp == 0xFFFF) return i;
-    AppendCodePoint(out, cp);
+    Common::AppendUtf16(out, cp);
     i += trail + 1;
   }
   return kNotRejected;
@@ -289,7 +282,7 @@ Lexer::Step Lexer::EmitReference() {
   if (!anyDigit || Peek(at) != ';') return Fail();
   cursor_ += at + 1;
   std::wstring piece;
-  AppendCodePoint(piece, value);
+  Common::AppendUtf16(piece, value);
   return EmitPiece(std::move(piece));
 }
 
