@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "files/file_system_root.h"
 #include "files/zip_dir.h"
-#include "files/zip_host_file.h"
+#include "platform/drive_map.h"
 
 namespace {
 
@@ -54,8 +55,10 @@ Workspace& Files() {
 void BM_ZipDirReadAll(benchmark::State& state) {
   const std::string path = Files().Archive();
   std::vector<char> buffer(0x10000);
+  const std::wstring name = Platform::HostPathToWindows(path);
   for (auto _ : state) {
-    std::unique_ptr<si_dir> dir = CreateZipDir(Zip::OpenHostFile(path));
+    std::unique_ptr<ri_file> file(CreateFileSystemRoot()->OpenI(name.c_str(), false));
+    std::unique_ptr<si_dir> dir = CreateZipDir(std::move(file));
     if (dir == nullptr) {
       state.SkipWithError("archive does not open");
       break;

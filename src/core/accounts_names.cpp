@@ -1,24 +1,9 @@
 #include "core/accounts_names.h"
 
 #include "core/accounts_token.h"
-#include "platform/system_info.h"
+#include "core/local_host_name.h"
 
 namespace Windows {
-namespace {
-
-// The computer's fully qualified DNS name, else its NetBIOS name.
-std::wstring LocalHostName() {
-  constexpr std::uint32_t kCapacity = 256;
-  wchar_t name[kCapacity];
-  for (const auto format :
-       {Platform::ComputerNameFormat::PhysicalDnsFullyQualified, Platform::ComputerNameFormat::NetBIOS}) {
-    std::uint32_t size = kCapacity;
-    if (Platform::GetComputerNameEx(format, name, &size)) return std::wstring(name, size);
-  }
-  return std::wstring();
-}
-
-}  // namespace
 
 void SplitAccountName(const std::wstring& account, std::wstring& user, std::wstring& domain) {
   if (const auto slash = account.find(L'\\'); slash != std::wstring::npos) {
@@ -42,7 +27,7 @@ void ResolveAccountName(const std::wstring& account, std::wstring& fullName, std
       const std::wstring current = GetCurrentUserName();
       if (const auto slash = current.find(L'\\'); slash != std::wstring::npos) domain = current.substr(0, slash);
     } else {
-      domain = LocalHostName();
+      domain = Network::GetLocalHostName();
     }
   }
   fullName = domain + L"\\" + user;

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/local_host_name.h"
 #include "core/to_lower.h"
 #include "platform/system_info.h"
 
@@ -16,12 +17,6 @@ std::wstring ComputerName(Platform::ComputerNameFormat format, std::uint32_t buf
   if (!Platform::GetComputerNameEx(format, buffer.data(), &size)) return {};
   buffer.resize(size);
   return buffer;
-}
-
-// The fully qualified DNS name, else the NetBIOS name.
-std::wstring LocalHostName() {
-  std::wstring name = ComputerName(Platform::ComputerNameFormat::PhysicalDnsFullyQualified, 256);
-  return name.empty() ? ComputerName(Platform::ComputerNameFormat::NetBIOS, 256) : name;
 }
 
 std::wstring BeforeFirstDot(const std::wstring& name) { return name.substr(0, name.find(L'.')); }
@@ -47,7 +42,7 @@ AccountName ParseAccountName(const std::wstring& account) {
 }
 
 std::wstring GetShortComputerName() {
-  std::wstring name = BeforeFirstDot(LocalHostName());
+  std::wstring name = BeforeFirstDot(Network::GetLocalHostName());
   if (name.empty() || name.size() > kMaxNetBiosLength) {
     const std::wstring netBios = ComputerName(Platform::ComputerNameFormat::NetBIOS, kMaxNetBiosLength + 1);
     if (!netBios.empty()) name = BeforeFirstDot(netBios);

@@ -1,14 +1,22 @@
 #include "files/resource_archive.h"
 
+#include "core/text_conversion.h"
+#include "files/file_system_root.h"
 #include "files/zip_entry_file.h"
-#include "files/zip_host_file.h"
+#include "platform/drive_map.h"
 
 namespace Files {
 
 namespace {
 
+// Opened through the file system's root (not shared: writers are kept out
+// while the archive is in use). An absolute host path is given in its
+// Windows form; a relative one is taken from the root's directory.
 std::unique_ptr<ZipResourceArchive> OpenArchiveAt(const std::string& path) {
-  std::unique_ptr<ri_file> file = Zip::OpenHostFile(path);
+  const std::unique_ptr<rio_dir> root = CreateFileSystemRoot();
+  if (root == nullptr) return nullptr;
+  const std::wstring name = path.starts_with('/') ? Platform::HostPathToWindows(path) : Common::Utf8ToWString(path);
+  std::unique_ptr<ri_file> file(root->OpenI(name.c_str(), false));
   if (file == nullptr) return nullptr;
   Common::Error error;
   std::shared_ptr<Zip::Archive> archive = Zip::Archive::Open(std::move(file), error);

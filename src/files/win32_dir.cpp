@@ -4,14 +4,14 @@
 #include "files/file_ioctl.h"
 #include "files/path_names.h"
 #include "files/the_identifier.h"
+#include "files/win32_dir_notification.h"
 #include "files/win32_file.h"
+#include "files/win32_shell_dir.h"
 #include "platform/drive_map.h"
-#include "platform/environment.h"
 #include "platform/file_handle.h"
 
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -19,18 +19,9 @@ namespace Win32 = Platform::Win32;
 
 constexpr std::uint32_t kShareAll = Win32::FILE_SHARE_READ | Win32::FILE_SHARE_WRITE | Win32::FILE_SHARE_DELETE;
 
-// The folder the environment names for a special directory id; empty when
-// there is none.
-std::wstring SpecialFolder(std::uint32_t id) {
-  const wchar_t* variable = id == SpecialDir::kCommonAppData ? L"ProgramData"
-                            : id == SpecialDir::kAppData     ? L"APPDATA"
-                                                             : nullptr;
-  if (variable == nullptr) return {};
-  std::vector<wchar_t> value(1024);
-  const std::uint32_t length =
-      Platform::GetEnvironmentVariable(variable, value.data(), static_cast<std::uint32_t>(value.size()));
-  return length > 0 && length < value.size() ? std::wstring(value.data(), length) : std::wstring();
-}
+// The application-data folders, which the shell knows: the machine's (143
+// and 156), the user's roaming (144) and local (145) ones.
+bool IsShellFolderId(std::uint32_t id) { return id == 143 || id == 144 || id == 145 || id == 156; }
 
 }  // namespace
 
@@ -43,6 +34,11 @@ std::uint32_t DriveTypeCode(std::uint32_t driveType) noexcept {
     case Win32::DRIVE_RAMDISK: return FileType::kRamDisk;
     default: return FileType::kOtherDrive;
   }
+}
+
+bool IsDriveName(const wchar_t* name) noexcept {
+  return name != nullptr && ((name[0] >= L'A' && name[0] <= L'Z') || (name[0] >= L'a' && name[0] <= L'z')) &&
+         name[1] == L':' && name[2] == L'\0';
 }
 
 std::unique_ptr<win32_dir::letter_iterator> win32_dir::CreateLetterIterator() {
@@ -124,17 +120,57 @@ rio_dir* win32_dir::OpenDir(const wchar_t* name) { return OpenWin32Dir(name); }
 
 rio_dir* win32_dir::OpenSpecialDir(std::uint32_t id) {
   if (id == SpecialDir::kComputer) return OpenDir(L"C:\\..");
-  if (id != SpecialDir::kCommonAppData && id != SpecialDir::kAppData) {
+  if (!IsShellFolderId(id)) {
     SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kNotSupported));
     return nullptr;
   }
-  const std::wstring folder = SpecialFolder(id);
-  if (folder.empty()) {
+  const std::unique_ptr<win32_shell_dir> shell = CreateShellRoot();
+  if (!shell) {
     SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kOpenFailed));
     return nullptr;
   }
-  return OpenDir(folder.c_str());
+  const std::unique_ptr<i_dir> folder(shell->OpenSpecialDir(id));
+  if (!folder) {
+    SetLastError(shell->TakeLastError());
+    return nullptr;
+  }
+  const std::wstring path = folder->GetSystemPath();
+  if (path.empty()) {
+    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kOpenFailed));
+    return nullptr;
+  }
+  const std::unique_ptr<rio_dir> computer(OpenDir(L"C:\\.."));
+  if (!computer) return nullptr;
+  rio_dir* directory = computer->OpenDir(path.c_str());
+  SetLastError(computer->TakeLastError());
+  return directory;
 }
+
+void win32_dir::EnableNotification(notify_sink* sink) {
+  if (sink == nullptr) {
+    if (notificationId_ != 0) UpdateNotification(notificationId_, nullptr, nullptr, nullptr);
+    notificationId_ = 0;
+    TakeLastError();
+    return;
+  }
+  if (notificationId_ != 0) {
+    notificationId_ = UpdateNotification(notificationId_, nullptr, this, sink);
+  } else if (path_.empty()) {
+    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kOpenFailed));
+    return;
+  } else {
+    const Platform::HANDLE handle = OpenNotification();
+    if (handle == nullptr) return;
+    notificationId_ = UpdateNotification(0, handle, this, sink);
+  }
+  if (notificationId_ == 0) {
+    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kReadFailed));
+  } else {
+    TakeLastError();
+  }
+}
+
+void win32_dir::ResumeNotification() { ResumeNotificationById(notificationId_); }
 
 int win32_dir::GetRelation(i_dir* other) {
   if (other == nullptr) return 2;
@@ -149,10 +185,7 @@ int win32_dir::GetRelation(i_dir* other) {
 }
 
 rio_file* win32_dir::OpenNoCache(const wchar_t* name, std::uint32_t mode, bool shared) {
-  const bool acceptable =
-      path_.empty() ? (name != nullptr && ((name[0] >= L'A' && name[0] <= L'Z') || (name[0] >= L'a' && name[0] <= L'z')) &&
-                       name[1] == L':' && name[2] == L'\0')
-                    : ValidateFileName(name, false) == 1;
+  const bool acceptable = path_.empty() ? IsDriveName(name) : ValidateFileName(name, false) == 1;
   if (sectorSize_ == 0 || !acceptable) {
     SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kNotSupported));
     return nullptr;

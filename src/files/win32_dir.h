@@ -21,6 +21,10 @@ class win32_file;
 // The type code (130 to 137) of a system drive type (platform/drive_map.h).
 std::uint32_t DriveTypeCode(std::uint32_t driveType) noexcept;
 
+// Whether the name is a drive letter and ":" alone, as the computer's
+// entries are named.
+bool IsDriveName(const wchar_t* name) noexcept;
+
 class win32_dir : public windows_dir, public virtual nocache_dir {
  public:
   class letter_iterator;
@@ -33,6 +37,9 @@ class win32_dir : public windows_dir, public virtual nocache_dir {
   virtual Platform::HANDLE OpenFile(const wchar_t* name, access_rights* rights, std::uint32_t access,
                                     std::uint32_t shareMode, std::uint32_t disposition,
                                     std::uint32_t flagsAndAttributes) = 0;
+  // A change-notification handle on the directory (names, sizes and last
+  // writes of its entries), owned by the caller; null on failure.
+  virtual Platform::HANDLE OpenNotification() = 0;
   // Whether the first `count` characters are equal ignoring case.
   virtual bool CompareNames(const wchar_t* a, const wchar_t* b, std::uint32_t count) = 0;
   // A listing of the drive letters, before drive "A".
@@ -44,12 +51,23 @@ class win32_dir : public windows_dir, public virtual nocache_dir {
   using windows_dir::OpenDir;
   rio_dir* OpenDir(i_dir::iterator* entry) override;
   rio_dir* OpenDir(const wchar_t* name) override;
-  // 138 the computer, 143 and 144 the machine's and the user's application
-  // data, others not supported.
+  // 138 the computer; 143, 144, 145 and 156 (the application-data folders)
+  // through the shell's special folders; others not supported.
   rio_dir* OpenSpecialDir(std::uint32_t id) override;
   std::wstring GetSystemPath() override { return path_; }
   int GetRelation(i_dir* other) override;
   bool IsNative() override { return true; }
+  // Changes are reported to the sink on a thread of the notification
+  // registry (files/win32_dir_notification.h), one at a time: after each the
+  // directory must be re-armed with ResumeNotification. Null ends it;
+  // another sink replaces the first. The most derived class ends it in its
+  // destructor, while the registry may still use the whole object.
+  void EnableNotification(notify_sink* sink) override;
+  void ResumeNotification() override;
+  // The registration the directory carries (0: none); the registry hands it
+  // to the fresh directories it reports changes with.
+  int NotificationId() const noexcept { return notificationId_; }
+  void SetNotificationId(int id) noexcept { notificationId_ = id; }
 
   ro_file* OpenO(const wchar_t* name, bool shared) override;
   ro_file* OpenO(const file_identifier* identifier, bool shared) override;
@@ -81,6 +99,8 @@ class win32_dir : public windows_dir, public virtual nocache_dir {
   win32_file* OpenFile(const file_identifier* identifier, std::uint32_t access, bool shared);
   win32_file* OpenFile(i_dir::iterator* entry, std::uint32_t access, bool shared);
   void GetReparsePointIoctl(ioctl_request& request);
+
+  int notificationId_ = 0;
 };
 
 // The drive letters of the computer. The mask of present drives is taken when

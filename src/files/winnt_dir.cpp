@@ -7,12 +7,16 @@
 #include "files/the_identifier.h"
 #include "files/win32_file.h"
 #include "files/winnt_dir_iterator.h"
+#include "files/winnt_dir_security.h"
 #include "platform/last_error.h"
 #include "platform/drive_map.h"
+#include "platform/change_notification.h"
 #include "platform/file_handle.h"
 #include "platform/file_names.h"
+#include "platform/file_security.h"
 #include "platform/machine_fold.h"
 #include "platform/path_system.h"
+#include "platform/registry.h"  // SECURITY_ATTRIBUTES
 #include "platform/volume.h"
 
 #include <cwchar>
@@ -41,6 +45,11 @@ std::wstring LongForm(const std::wstring& resolved) {
   if (path.compare(0, 2, L"\\\\") != 0) return L"\\\\?\\" + path;
   if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
   return L"\\\\?\\UNC\\" + path.substr(2);
+}
+
+// "\\?\C:" without a folder names the volume itself.
+bool IsVolumePath(const std::wstring& path) {
+  return path.size() == 6 && path.compare(0, 4, L"\\\\?\\") == 0 && path[5] == L':';
 }
 
 bool IsDriveRoot(const std::wstring& path) { return path.size() == 3 && path[1] == L':' && path[2] == L'\\'; }
@@ -140,7 +149,11 @@ Platform::HANDLE winnt_dir::OpenFile(const wchar_t* name, access_rights* rights,
                                      std::uint32_t flagsAndAttributes) {
   const bool creates = disposition == Win32::CREATE_ALWAYS;
   std::wstring path;
-  if (!LongPath(name, true, false, path)) {
+  if (path_.empty() && IsDriveName(name)) {
+    // In the computer a drive names its volume.
+    const auto letter = static_cast<wchar_t>(name[0] >= L'a' ? name[0] - L'a' + L'A' : name[0]);
+    path = std::wstring(L"\\\\?\\") + letter + L':';
+  } else if (!LongPath(name, true, false, path)) {
     SetLastError(PlainError(COMMON_ERROR_LOCATION, creates ? FileError::kCreateFailed : FileError::kOpenFailed));
     return nullptr;
   }
@@ -150,7 +163,22 @@ Platform::HANDLE winnt_dir::OpenFile(const wchar_t* name, access_rights* rights,
   {
     TokenSubstitutionExecutor scope;
     if (EnterScope(scope)) {
-      handle = Platform::CreateFileW(path.c_str(), access, shareMode, disposition, flagsAndAttributes);
+      if (IsVolumePath(path)) {
+        // A whole volume is no file of the host's.
+        Platform::SetLastError(Win32::ERROR_NOT_SUPPORTED);
+      } else {
+        handle = Platform::CreateFileW(path.c_str(), access, shareMode, disposition, flagsAndAttributes);
+      }
+      const bool made = handle != nullptr && Platform::GetLastError() != Win32::ERROR_ALREADY_EXISTS &&
+                        (disposition == Win32::CREATE_ALWAYS || disposition == Win32::CREATE_NEW ||
+                         disposition == Win32::OPEN_ALWAYS);
+      if (made && !SecureNewEntry(path, attributes)) {
+        const std::uint32_t refused = Platform::GetLastError();
+        Platform::CloseHandle(handle);
+        handle = nullptr;
+        Platform::DeleteFileW(path.c_str());
+        Platform::SetLastError(refused);
+      }
       if (handle == nullptr && creates) {
         const bool unbuffered = (flagsAndAttributes & Win32::FILE_FLAG_NO_BUFFERING) != 0;
         SetLastError(PathCallError(COMMON_ERROR_LOCATION, unbuffered ? "CreateFileNoCacheW" : "CreateFileW", path,
@@ -182,6 +210,21 @@ rio_dir* winnt_dir::OpenWin32Dir(const wchar_t* path) {
 bool winnt_dir::CompareNames(const wchar_t* a, const wchar_t* b, std::uint32_t count) {
   if (std::wmemcmp(a, b, count) == 0) return true;
   return Platform::FoldNameCase(std::wstring_view(a, count)) == Platform::FoldNameCase(std::wstring_view(b, count));
+}
+
+Platform::HANDLE winnt_dir::OpenNotification() {
+  std::wstring own;
+  if (!OwnPathOr(own, COMMON_ERROR_LOCATION, FileError::kOpenFailed)) return nullptr;
+  TokenSubstitutionExecutor scope;
+  if (!EnterScope(scope)) return nullptr;
+  const Platform::HANDLE handle = Platform::FindFirstChangeNotificationW(
+      own.c_str(), false,
+      Win32::FILE_NOTIFY_CHANGE_FILE_NAME | Win32::FILE_NOTIFY_CHANGE_DIR_NAME | Win32::FILE_NOTIFY_CHANGE_SIZE |
+          Win32::FILE_NOTIFY_CHANGE_LAST_WRITE);
+  if (handle == nullptr) {
+    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "FindFirstChangeNotificationW", own, FileError::kOpenFailed));
+  }
+  return handle;
 }
 
 int winnt_dir::CompareIdentifiers(const file_identifier* a, const file_identifier* b) {
@@ -509,11 +552,62 @@ void winnt_dir::CreateDir(const wchar_t* name, access_rights* rights) {
   if (!PrepareRights(rights, attributes, false)) return;
   {
     TokenSubstitutionExecutor scope;
-    if (EnterScope(scope) && !Platform::CreateDirectoryW(path.c_str())) {
-      SetLastError(PathCallError(COMMON_ERROR_LOCATION, "CreateDirectoryW", path, FileError::kCreateFailed));
+    if (EnterScope(scope)) {
+      bool made = Platform::CreateDirectoryW(path.c_str());
+      if (made && !SecureNewEntry(path, attributes)) {
+        const std::uint32_t refused = Platform::GetLastError();
+        Platform::RemoveDirectoryW(path.c_str());
+        Platform::SetLastError(refused);
+        made = false;
+      }
+      if (!made) SetLastError(PathCallError(COMMON_ERROR_LOCATION, "CreateDirectoryW", path, FileError::kCreateFailed));
     }
   }
   if (attributes != nullptr) rights->Release(attributes);
+}
+
+bool winnt_dir::SecureNewEntry(const std::wstring& path, const Platform::SECURITY_ATTRIBUTES* attributes) {
+  const Platform::SecurityDescriptor* given = attributes != nullptr ? attributes->securityDescriptor : nullptr;
+  // Without explicit security the default stands in for what is not recorded.
+  return Platform::InitializeFileSecurity(path.c_str(), given) || given == nullptr;
+}
+
+void winnt_dir::SetAccessRights(const wchar_t* name, access_rights* rights) {
+  std::wstring path;
+  if (!LongPathOr(name, false, false, path, COMMON_ERROR_LOCATION, FileError::kCreateFailed)) return;
+  const Platform::SECURITY_ATTRIBUTES* attributes = nullptr;
+  if (!PrepareRights(rights, attributes, false)) return;
+  {
+    std::vector<std::uint8_t> descriptor;
+    if (attributes != nullptr && attributes->securityDescriptor != nullptr) {
+      const Platform::FileSecurityDescriptor parts = Platform::FileSecurityOf(*attributes->securityDescriptor);
+      descriptor = Platform::MakeSelfRelativeSecurityDescriptor(parts);
+    }
+    TokenSubstitutionExecutor scope;
+    if (EnterScope(scope) &&
+        !Platform::SetFileSecurityW(path.c_str(), Win32::DACL_SECURITY_INFORMATION,
+                                    descriptor.empty() ? nullptr : descriptor.data(),
+                                    static_cast<std::uint32_t>(descriptor.size()))) {
+      SetLastError(PathCallError(COMMON_ERROR_LOCATION, "SetFileSecurityW", path, FileError::kWriteFailed));
+    }
+  }
+  if (attributes != nullptr) rights->Release(attributes);
+}
+
+void winnt_dir::SetSecurity(ioctl_request& request) {
+  const auto& security = static_cast<const ioctl_set_security&>(request);
+  std::wstring path;
+  if (!LongPathOr(security.name, false, false, path, COMMON_ERROR_LOCATION, FileError::kCreateFailed)) return;
+  security_set parts;
+  if (!parts.Deserialize(security.blob, security.blob_size)) {
+    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kCorrupted));
+    return;
+  }
+  TokenSubstitutionExecutor scope;
+  if (!EnterScope(scope)) return;
+  if (!parts.ApplyTo(path.c_str())) {
+    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "SetFileSecurityW", path, FileError::kWriteFailed));
+  }
 }
 
 void winnt_dir::RemoveDir(const wchar_t* name) {
@@ -639,6 +733,9 @@ void winnt_dir::IOCTL(ioctl_request& request) {
       return;
     case ioctl_file_system_name::kCode:
       FileSystemName(request);
+      return;
+    case ioctl_set_security::kCode:
+      SetSecurity(request);
       return;
     case ioctl_substitute_token::kCode:
       static_cast<ioctl_substitute_token&>(request).token = token_;

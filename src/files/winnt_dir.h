@@ -29,6 +29,7 @@ class winnt_dir final : public win32_dir {
   class volume_self_iterator;
 
   winnt_dir(std::wstring path, SubstituteToken token) : win32_dir(std::move(path), std::move(token)) {}
+  ~winnt_dir() override { EnableNotification(nullptr); }
 
   // Not examined on disk: the directory may not exist yet.
   rio_dir* OpenWin32Dir(const wchar_t* path) override;
@@ -36,6 +37,7 @@ class winnt_dir final : public win32_dir {
                             std::uint32_t shareMode, std::uint32_t disposition,
                             std::uint32_t flagsAndAttributes) override;
   bool CompareNames(const wchar_t* a, const wchar_t* b, std::uint32_t count) override;
+  Platform::HANDLE OpenNotification() override;
 
   // 149: the temporary directory; others as win32_dir.
   rio_dir* OpenSpecialDir(std::uint32_t id) override;
@@ -62,10 +64,13 @@ class winnt_dir final : public win32_dir {
   void CreateDir(const wchar_t* name, access_rights* rights) override;
   void RemoveDir(const wchar_t* name) override;
   void SetDOSAttributes(const wchar_t* name, std::uint32_t attributes) override;
+  // The DACL of the rights' descriptor (files/winnt_dir_security.h for the
+  // whole security of an entry).
+  void SetAccessRights(const wchar_t* name, access_rights* rights) override;
 
   std::uint32_t GetSectorSize() override;
 
-  // "STME", "PDRN", "CMPR", "GFST", "GWST", "GMIT"; others as win32_dir.
+  // "STME", "PDRN", "CMPR", "GFST", "GWST", "SRSQ", "GMIT"; others as win32_dir.
   void IOCTL(ioctl_request& request) override;
 
  private:
@@ -90,6 +95,11 @@ class winnt_dir final : public win32_dir {
   // the failed call "GetSecurityAttributes" or, with `plain`, as a plain
   // "Access to the file is denied.".
   bool PrepareRights(access_rights* rights, const Platform::SECURITY_ATTRIBUTES*& attributes, bool plain);
+  // Records the security of an entry just made (the rights' descriptor, else
+  // the default); false (last error set) when explicit security could not
+  // be recorded.
+  bool SecureNewEntry(const std::wstring& path, const Platform::SECURITY_ATTRIBUTES* attributes);
+  void SetSecurity(ioctl_request& request);
   void SetTimesByName(ioctl_request& request);
   void PendingRename(ioctl_request& request);
   void CompressSelf(ioctl_request& request);

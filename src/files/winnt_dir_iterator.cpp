@@ -3,7 +3,10 @@
 #include "core/file_object_errors.h"
 #include "files/path_errors.h"
 #include "files/the_identifier.h"
+#include "files/winnt_dir_security.h"
+#include "core/accounts_token.h"
 #include "platform/file_handle.h"
+#include "platform/file_security.h"
 
 #include <vector>
 
@@ -25,8 +28,9 @@ constexpr std::size_t kFileNameLength = 60;
 constexpr std::size_t kEaSize = 64;
 constexpr std::size_t kShortNameLength = 68;
 constexpr std::size_t kShortName = 70;
-constexpr std::size_t kFileId = 96;
-constexpr std::size_t kFileName = 104;
+constexpr std::size_t kFileId = 96;  // with file ids only
+constexpr std::size_t kFileNameWithId = 104;
+constexpr std::size_t kFileNameWithoutId = 94;
 
 constexpr std::uint32_t kAttributeHidden = 0x2;
 constexpr std::uint32_t kAttributeSparse = 0x200;
@@ -100,9 +104,17 @@ void winnt_dir::iterator::Fetch() {
   fetched_ = true;
   const bool oneName = !pattern_.empty() && !hasWildcards_;
   std::uint32_t returned = 0;
-  const Platform::NTSTATUS status =
-      Platform::NtQueryDirectoryFile(handle_, buffer_, sizeof buffer_, Platform::kFileIdBothDirectoryInformation,
-                                     false, first && !pattern_.empty() ? &pattern_ : nullptr, false, &returned);
+  const std::wstring* fileName = first && !pattern_.empty() ? &pattern_ : nullptr;
+  Platform::NTSTATUS status = Platform::NtQueryDirectoryFile(handle_, buffer_, sizeof buffer_, infoClass_, false,
+                                                             fileName, false, &returned);
+  if (first && infoClass_ == Platform::kFileIdBothDirectoryInformation &&
+      (status == NtStatus::STATUS_INVALID_PARAMETER || status == NtStatus::STATUS_NOT_SUPPORTED ||
+       status == NtStatus::STATUS_INVALID_LEVEL)) {
+    // A file system without file ids: the same records without them.
+    infoClass_ = Platform::kFileBothDirectoryInformation;
+    status = Platform::NtQueryDirectoryFile(handle_, buffer_, sizeof buffer_, infoClass_, false, fileName, true,
+                                            &returned);
+  }
   if (status == NtStatus::STATUS_SUCCESS) {
     current_ = buffer_;
     if (oneName) CloseListing();
@@ -122,7 +134,9 @@ void winnt_dir::iterator::Fetch() {
 
 void winnt_dir::iterator::Position() {
   for (;;) {
-    name_ = Units(current_ + kFileName, Field32(kFileNameLength) / 2);
+    const std::size_t nameOffset =
+        infoClass_ == Platform::kFileIdBothDirectoryInformation ? kFileNameWithId : kFileNameWithoutId;
+    name_ = Units(current_ + nameOffset, Field32(kFileNameLength) / 2);
     if (name_ != L"." && name_ != L"..") return;
     if (const std::uint32_t next = Field32(kNextEntryOffset); next != 0) {
       current_ += next;
@@ -146,6 +160,7 @@ void winnt_dir::iterator::Next() {
     if (HasError()) return;
   }
   linkCount_ = 0;
+  owner_.clear();
   targetFetched_ = false;
   linkTarget_.clear();
   shortName_.clear();
@@ -215,12 +230,7 @@ std::uint32_t winnt_dir::iterator::GetLinkCount() {
   if (!Ready()) return 1;
   if (linkCount_ == 0) {
     TokenSubstitutionExecutor scope;
-    Common::Error outcome;
-    BeginTokenSubstitution(scope, token_, outcome);
-    if (outcome.IsSet()) {
-      SetLastError(outcome);
-      return 1;
-    }
+    if (!EnterScope(scope)) return 1;
     const std::wstring path = dirPart_ + name_;
     const Platform::HANDLE handle = Platform::CreateFileW(
         path.c_str(), Win32::FILE_READ_ATTRIBUTES,
@@ -243,9 +253,66 @@ std::uint32_t winnt_dir::iterator::GetLinkCount() {
   return linkCount_ != 0 ? linkCount_ : 1;
 }
 
+bool winnt_dir::iterator::EnterScope(TokenSubstitutionExecutor& scope) {
+  Common::Error outcome;
+  BeginTokenSubstitution(scope, token_, outcome);
+  if (!outcome.IsSet()) return true;
+  SetLastError(outcome);
+  return false;
+}
+
+const wchar_t* winnt_dir::iterator::GetOwner() {
+  if (!Ready()) return nullptr;
+  if (owner_.empty()) FetchOwner();
+  return owner_.empty() ? nullptr : owner_.c_str();
+}
+
+void winnt_dir::iterator::FetchOwner() {
+  TokenSubstitutionExecutor scope;
+  if (!EnterScope(scope)) return;
+  const std::wstring path = dirPart_ + name_;
+  auto denied = [&](const char* call) {
+    SetLastError(MakeWin32PathError(COMMON_ERROR_LOCATION, call, path.c_str(), FileError::kAccessDenied,
+                                    FileError::GetText(FileError::kAccessDenied)));
+  };
+  std::vector<std::uint8_t> descriptor(1024);
+  std::uint32_t needed = 0;
+  bool read = Platform::GetFileSecurityW(path.c_str(), Win32::OWNER_SECURITY_INFORMATION, descriptor.data(),
+                                         static_cast<std::uint32_t>(descriptor.size()), &needed);
+  if (!read && Platform::GetLastError() == Win32::ERROR_INSUFFICIENT_BUFFER) {
+    descriptor.resize(needed);
+    read = Platform::GetFileSecurityW(path.c_str(), Win32::OWNER_SECURITY_INFORMATION, descriptor.data(), needed,
+                                      &needed);
+  }
+  if (!read) return denied("GetFileSecurityW");
+  std::optional<Platform::Sid> owner;
+  bool defaulted = false;
+  if (!Platform::GetSecurityDescriptorOwner(descriptor.data(), needed, owner, defaulted)) {
+    return denied("GetSecurityDescriptorOwner");
+  }
+  if (!Windows::SidToString(owner_, owner ? &*owner : nullptr)) {
+    owner_.clear();
+    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kAccessDenied));
+  }
+}
+
+void winnt_dir::iterator::IOCTL(ioctl_request& request) {
+  if (request.code != ioctl_get_security::kCode) return i_dir::iterator::IOCTL(request);
+  if (!Ready()) return;
+  security_set parts;
+  {
+    TokenSubstitutionExecutor scope;
+    if (!EnterScope(scope)) return;
+    parts.ReadFrom((dirPart_ + name_).c_str());
+  }
+  static_cast<ioctl_get_security&>(request).blob = parts.Serialize();
+}
+
 int winnt_dir::iterator::HasChildren() { return dirPart_.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? 2 : 1; }
 
-std::uint64_t winnt_dir::iterator::InodeId() { return Ready() ? Field64(kFileId) : 0; }
+std::uint64_t winnt_dir::iterator::InodeId() {
+  return Ready() && infoClass_ == Platform::kFileIdBothDirectoryInformation ? Field64(kFileId) : 0;
+}
 
 const wchar_t* winnt_dir::iterator::GetLinkTarget() {
   if (!Ready()) return nullptr;
@@ -263,12 +330,7 @@ void winnt_dir::iterator::FetchLinkTarget() {
     return;
   }
   TokenSubstitutionExecutor scope;
-  Common::Error outcome;
-  BeginTokenSubstitution(scope, token_, outcome);
-  if (outcome.IsSet()) {
-    SetLastError(outcome);
-    return;
-  }
+  if (!EnterScope(scope)) return;
   const std::wstring path = dirPart_ + name_;
   const Platform::HANDLE handle =
       Platform::CreateFileW(path.c_str(), 0, Win32::FILE_SHARE_READ | Win32::FILE_SHARE_WRITE, Win32::OPEN_EXISTING,

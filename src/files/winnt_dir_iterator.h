@@ -36,13 +36,19 @@ class winnt_dir::iterator final : public i_dir::iterator {
   std::int64_t GetAccessTime() override;
   std::uint32_t GetAttributes() override;
   bool IsHidden() override;
+  // The owner's SID text, read once per entry.
+  const wchar_t* GetOwner() override;
   std::uint32_t GetLinkCount() override;
   // 2 in a network share, else 1.
   int HasChildren() override;
+  // The file id; 0 where the file system lists no ids.
   std::uint64_t InodeId() override;
   // Junctions in drive form, relative links as they are, other links with
   // "\\?\" before a first element that is not a drive.
   const wchar_t* GetLinkTarget() override;
+
+  // "GRSQ": the security of the current entry (files/winnt_dir_security.h).
+  void IOCTL(ioctl_request& request) override;
 
  private:
   bool Ready() const noexcept { return !HasError() && current_ != nullptr; }
@@ -53,14 +59,20 @@ class winnt_dir::iterator final : public i_dir::iterator {
   void Position();
   void CloseListing() noexcept;
   void FetchLinkTarget();
+  void FetchOwner();
+  // Enters the token scope; false (its error recorded) when that failed.
+  bool EnterScope(TokenSubstitutionExecutor& scope);
 
   Platform::HANDLE handle_ = nullptr;
   std::wstring dirPart_;  // the listed folder's long path with its "\"
   std::wstring pattern_;
   bool hasWildcards_ = false;
   bool fetched_ = false;  // the first fetch is behind us
+  // Records with file ids until the file system refuses them.
+  std::uint32_t infoClass_ = Platform::kFileIdBothDirectoryInformation;
   const unsigned char* current_ = nullptr;
   std::uint32_t linkCount_ = 0;
+  std::wstring owner_;
   bool targetFetched_ = false;
   std::wstring linkTarget_;
   std::wstring shortName_;

@@ -1,10 +1,9 @@
 #pragma once
 
-// The seam to the Windows Installer's database functions: thin calls that
-// return the installer's result codes unchanged (ERROR_MORE_DATA,
-// ERROR_NO_MORE_ITEMS and the rest reach the caller), so that the code above
-// can be tested with a substitute. The operations are named after the
-// functions they call.
+// The seam to the Windows Installer: thin calls that return the installer's
+// result codes unchanged (ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS and the rest
+// reach the caller), so that the code above can be tested with a substitute.
+// The operations are named after the functions they call.
 
 #include <cstdint>
 #include <memory>
@@ -12,9 +11,12 @@
 #include <vector>
 
 #include "platform/msi_database.h"
+#include "platform/msi_install.h"
 
 namespace MsiApi {
 
+using Platform::INSTALLSTATE;
+using Platform::MSICONDITION;
 using Platform::MSIHANDLE;
 
 class WinApi {
@@ -24,6 +26,41 @@ class WinApi {
   WinApi& operator=(const WinApi&) = delete;
   virtual ~WinApi() = default;
 
+  // Installed products. Product codes and feature names are received in
+  // buffers of 40 characters; the outputs are empty when a call fails.
+  virtual std::uint32_t EnumProducts(std::uint32_t index, std::wstring& productCode) = 0;
+  // The reserved value is ignored; 0 is passed on.
+  virtual std::uint32_t EnumRelatedProducts(const std::wstring& upgradeCode, std::uint32_t reserved,
+                                            std::uint32_t index, std::wstring& productCode) = 0;
+  virtual std::uint32_t EnumFeatures(const std::wstring& product, std::uint32_t index,
+                                     std::wstring& feature, std::wstring& parent) = 0;
+  virtual INSTALLSTATE QueryProductState(const std::wstring& product) = 0;
+  virtual INSTALLSTATE QueryFeatureState(const std::wstring& product, const std::wstring& feature) = 0;
+  // Buffer and length (characters) as the Windows protocol.
+  virtual INSTALLSTATE GetComponentPath(const std::wstring& product, const std::wstring& component,
+                                        wchar_t* buffer, std::uint32_t& length) = 0;
+  // A null buffer asks for the length only.
+  virtual std::uint32_t GetProductInfo(const std::wstring& product, const std::wstring& property,
+                                       wchar_t* buffer, std::uint32_t& length) = 0;
+
+  // A running installation or an opened package, by its handle.
+  virtual MSICONDITION EvaluateCondition(MSIHANDLE install, const std::wstring& condition) = 0;
+  virtual std::uint32_t GetFeatureState(MSIHANDLE install, const std::wstring& feature,
+                                        INSTALLSTATE& installed, INSTALLSTATE& action) = 0;
+  virtual std::uint32_t SetFeatureState(MSIHANDLE install, const std::wstring& feature,
+                                        INSTALLSTATE state) = 0;
+  virtual std::uint32_t GetComponentState(MSIHANDLE install, const std::wstring& component,
+                                          INSTALLSTATE& installed, INSTALLSTATE& action) = 0;
+  virtual bool GetMode(MSIHANDLE install, int runMode) = 0;
+  // Buffer and length (characters) as the Windows protocol.
+  virtual std::uint32_t GetProperty(MSIHANDLE install, const std::wstring& name, wchar_t* buffer,
+                                    std::uint32_t& length) = 0;
+  virtual std::uint32_t SetProperty(MSIHANDLE install, const std::wstring& name,
+                                    const std::wstring& value) = 0;
+  // A new database handle (closed by the caller); 0 for an invalid handle.
+  virtual MSIHANDLE GetActiveDatabase(MSIHANDLE install) = 0;
+
+  // Databases.
   // MsiGetSummaryInformation, read only: database 0 with a path, or a
   // database handle with a null path.
   virtual std::uint32_t GetSummaryInformation(MSIHANDLE database, const wchar_t* path, MSIHANDLE& summary) = 0;

@@ -5,20 +5,8 @@
 
 #include "core/text_conversion.h"
 #include "platform/socket.h"
-#include "platform/system_info.h"
 
 namespace Network {
-
-void GetLocalHostName(std::wstring& name) {
-  name.clear();
-  wchar_t buffer[256];
-  std::uint32_t size = 256;
-  if (!Platform::GetComputerNameEx(Platform::ComputerNameFormat::PhysicalDnsFullyQualified, buffer, &size)) {
-    size = 256;
-    if (!Platform::GetComputerNameEx(Platform::ComputerNameFormat::NetBIOS, buffer, &size)) return;
-  }
-  name.assign(buffer, size);
-}
 
 bool IsLocalAddress(const std::wstring& host) {
   std::unique_ptr<char[]> narrow(Common::WideToAsciiArray(host.c_str(), host.size()));

@@ -5,9 +5,6 @@
 
 namespace Network {
 
-// The computer's fully qualified DNS name, else its NetBIOS name; empty when
-// neither can be read.
-void GetLocalHostName(std::wstring& name);
 // Whether the host name denotes this computer: a loopback address, or an
 // address of one of its adapters.
 bool IsLocalAddress(const std::wstring& host);

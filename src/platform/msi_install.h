@@ -33,6 +33,7 @@ inline constexpr std::uint32_t ERROR_BAD_CONFIGURATION = 1610;
 inline constexpr std::uint32_t ERROR_INSTALL_ALREADY_RUNNING = 1618;
 inline constexpr std::uint32_t ERROR_INSTALL_PACKAGE_OPEN_FAILED = 1619;
 inline constexpr std::uint32_t ERROR_INSTALL_PACKAGE_INVALID = 1620;
+inline constexpr std::uint32_t ERROR_INVALID_COMMAND_LINE = 1639;
 inline constexpr std::uint32_t ERROR_PRODUCT_VERSION = 1638;
 inline constexpr std::uint32_t ERROR_SUCCESS_REBOOT_REQUIRED = 3010;
 
@@ -135,20 +136,73 @@ using INSTALLUI_HANDLER = int (*)(void* context, std::uint32_t messageType, cons
 INSTALLUI_HANDLER MsiSetExternalUI(INSTALLUI_HANDLER handler, std::uint32_t messageFilter, void* context);
 // Returns the previous level; the window argument of Windows is not needed.
 int MsiSetInternalUI(int level);
-// The verbose log of the following runs of this process: an empty or null
-// path switches it off. Without INSTALLLOGATTRIBUTES_APPEND each run
-// overwrites the file. Values of the properties named in the package's or
-// command line's MsiHiddenProperties are written as "*****".
+// The verbose log of the following runs of this process (UTF-8 text): an
+// empty or null path switches it off. Without INSTALLLOGATTRIBUTES_APPEND
+// each run overwrites the file. A line per message whose type bit is in the
+// mode (action starts and the "Action ended" INFO lines among them); with
+// INSTALLLOGMODE_VERBOSE the echoed command line and the reasons of
+// failures; with INSTALLLOGMODE_PROPERTYDUMP "Property(S): NAME = value" for
+// every property at the end. The properties named in the package's and the
+// command line's MsiHiddenProperties are written as "*****" in the dump and
+// the echoed command line, and their values (from 4 characters) anywhere.
 std::uint32_t MsiEnableLog(std::uint32_t logMode, const wchar_t* logFile, std::uint32_t attributes);
 
 // Installs, changes or removes the package at packagePath (a Windows path on
-// the emulated machine, or a host path) with a command line of properties
-// ("NAME=value NAME2=\"quoted value\""): ADDLOCAL, REMOVE, REINSTALL,
-// REINSTALLMODE, INSTALLDIR and the package's directory properties, REBOOT,
+// the emulated machine, or a host path "/...") with a command line of
+// properties ("NAME=value NAME2=\"quoted \"\"value\"\"\""): ADDLOCAL,
+// REMOVE, REINSTALL (each "ALL" or a comma list of features), INSTALLLEVEL,
+// INSTALLDIR and the package's other directory properties, REBOOT=Force,
 // MsiHiddenProperties. Answers ERROR_SUCCESS, ERROR_INSTALL_USEREXIT when
 // cancelled (nothing stays recorded or written), ERROR_INSTALL_FAILURE,
 // ERROR_INSTALL_ALREADY_RUNNING while another run holds the machine's
-// installer lock, ERROR_SUCCESS_REBOOT_REQUIRED, or the package open errors.
+// installer lock, ERROR_SUCCESS_REBOOT_REQUIRED, ERROR_PRODUCT_VERSION when
+// the product code is installed with another version,
+// ERROR_INVALID_COMMAND_LINE, or the package open errors.
+//
+// How a run goes:
+// - A first installation without ADDLOCAL/REMOVE/REINSTALL installs the
+//   features of Level 1..INSTALLLEVEL, or, when it replaces older versions,
+//   the features they had. Installing the installed product code again is
+//   maintenance: ADDLOCAL and REMOVE change features, REINSTALL rewrites
+//   their files, and removing the last feature uninstalls.
+// - FindRelatedProducts sets each Upgrade row's ActionProperty to the
+//   installed products of its UpgradeCode in its version and language
+//   range; LaunchConditions fails the run (ERROR message, then
+//   ERROR_INSTALL_FAILURE) for a false condition, which is how a package
+//   refuses a downgrade; RemoveExistingProducts removes the related
+//   products (not those of OnlyDetect rows) within the same run: their files
+//   go before the new ones are copied, their records when the run commits.
+// - Only the behaviour of the standard actions above and of RemoveFiles,
+//   InstallFiles, ScheduleReboot and ForceReboot is carried out; the others
+//   are announced and cost a fixed number of ticks. Custom actions never run.
+// - Files come from the package's cabinets (embedded "#name" streams or
+//   files beside the package); a file name that would leave its folder, a
+//   cabinet that fails its checksum or lacks a file fails the run.
+// - Until the run commits, every change can be rolled back: a cancel or a
+//   failure restores replaced and removed files and removes the new ones and
+//   the folders made, and records nothing.
+//
+// Messages reach the external UI handler in this order: INITIALIZE, the
+// COMMONDATA records of language ("1: 0 2: 1033 3: 1252 "), caption
+// ("1: 1 2: <ProductName> ") and cancel button ("1: 2 2: 1 "), ACTIONSTART
+// "Action hh:mm:ss: INSTALL. ", a master reset for the script phase
+// ("1: 0 2: <actions> 3: 0 4: 1 ", one tick per action), a master reset for
+// the execution ("1: 0 2: <total> 3: 0 4: 0 "), then per action of
+// InstallExecuteSequence an ACTIONSTART ("Action hh:mm:ss: InstallFiles.
+// Copying new files"), for each file copied an action-info record
+// ("1: 1 2: <bytes> 3: 1 ") and ACTIONDATA ("File: x, Directory: y,
+// Size: n"), a report ("1: 2 2: <ticks> ") and an INFO "Action ended ...".
+// The cancel button is then hidden ("1: 2 2: 0 ") for the commit (its own
+// master reset) or the rollback (a reset with field 3 = 1, then one tick per
+// change undone); INFO lines with the outcome and TERMINATE end the run.
+// IDCANCEL to any message before the commit cancels, IDABORT fails.
+//
+// Scripted messages for tests: a package may carry the table
+//   CREATE TABLE OrvaScriptedMessage (Sequence SHORT NOT NULL,
+//     Action CHAR(72), Type LONG, Text LONGCHAR PRIMARY KEY Sequence)
+// After the action named in a row has run (and its "Action ended" INFO),
+// the row's Text is sent with its Type (message type and style bits), rows
+// in Sequence order; the handler's answer acts like any other answer.
 std::uint32_t MsiInstallProduct(const std::wstring& packagePath, const std::wstring& commandLine);
 
 // Installed products. Product codes are GUIDs in braces (38 characters);
@@ -172,7 +226,12 @@ std::uint32_t MsiGetProductInfo(const wchar_t* product, const wchar_t* property,
 
 // Installation sessions: a package opened for queries without installing
 // it (its properties, features and components with their installed and
-// action states). Closed with MsiCloseHandle.
+// action states). Closed with MsiCloseHandle. The properties are the
+// package's, the machine's standard folders, the resolved directories and,
+// when the product is installed, "Installed"; installed states come from the
+// machine's records, action states start unknown and only change through
+// MsiSetFeatureState (a component takes the action of its features).
+// Nothing a session does is ever installed.
 std::uint32_t MsiOpenPackage(const std::wstring& packagePath, MSIHANDLE& install);
 MSICONDITION MsiEvaluateCondition(MSIHANDLE install, const wchar_t* condition);
 std::uint32_t MsiGetFeatureState(MSIHANDLE install, const wchar_t* feature, INSTALLSTATE* installed,

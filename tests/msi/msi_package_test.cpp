@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "msi/msi_handle_holder.h"
+#include "forwarding_win_api.h"
 #include "msi_test_support.h"
 #include "platform/msi_database.h"
 
@@ -20,39 +21,16 @@ using MsiTest::ErrorOf;
 using namespace Platform;
 
 // The real installer, with the counts of the stream reads it answered.
-class CountingWinApi : public MsiApi::WinApi {
+class CountingWinApi : public MsiTest::ForwardingWinApi {
  public:
-  std::uint32_t GetSummaryInformation(MSIHANDLE database, const wchar_t* path, MSIHANDLE& summary) override {
-    return real_->GetSummaryInformation(database, path, summary);
-  }
-  std::uint32_t SummaryInfoGetProperty(MSIHANDLE summary, std::uint32_t property, std::uint32_t& dataType,
-                                       int& integer, MsiFileTime& fileTime, wchar_t* buffer,
-                                       std::uint32_t& length) override {
-    return real_->SummaryInfoGetProperty(summary, property, dataType, integer, fileTime, buffer, length);
-  }
-  std::uint32_t DatabaseOpenView(MSIHANDLE database, const std::wstring& query, MSIHANDLE& view) override {
-    return real_->DatabaseOpenView(database, query, view);
-  }
-  std::uint32_t ViewExecute(MSIHANDLE view, MSIHANDLE parameters) override {
-    return real_->ViewExecute(view, parameters);
-  }
-  std::uint32_t ViewFetch(MSIHANDLE view, MSIHANDLE& record) override { return real_->ViewFetch(view, record); }
-  std::uint32_t ViewClose(MSIHANDLE view) override { return real_->ViewClose(view); }
-  std::uint32_t DatabaseCommit(MSIHANDLE database) override { return real_->DatabaseCommit(database); }
   std::uint32_t RecordReadStream(MSIHANDLE record, std::uint32_t field, std::vector<char>& buffer,
                                  std::uint32_t& read) override {
-    std::uint32_t result = real_->RecordReadStream(record, field, buffer, read);
+    std::uint32_t result = ForwardingWinApi::RecordReadStream(record, field, buffer, read);
     reads.push_back(read);
     return result;
   }
-  std::uint32_t RecordSetStream(MSIHANDLE record, std::uint32_t field, const std::wstring& path) override {
-    return real_->RecordSetStream(record, field, path);
-  }
 
   std::vector<std::uint32_t> reads;
-
- private:
-  std::shared_ptr<MsiApi::WinApi> real_ = MsiApi::CreateWinApi();
 };
 
 std::string ReadFile(const std::string& path) {

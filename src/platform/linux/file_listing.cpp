@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
 #include "platform/last_error.h"
+#include "platform/listing_classes.h"
 #include "platform/machine_fold.h"
 #include "platform/machine_text.h"
 
@@ -32,12 +34,23 @@ class ListingObject : public Detail::KernelObject {
   bool IsSignalled() const noexcept override { return false; }
 
   std::string host;
+  bool refusesIds = false;
   DIR* dir = nullptr;
   bool started = false;
   std::wstring pattern;
   bool lookupDone = false;     // a one-name lookup has answered
   std::string pending;         // a name read but not yet handed out
 };
+
+// Bit n: drive "A" + n refuses listings with file ids.
+std::atomic<std::uint32_t> refusedIdDrives{0};
+
+bool RefusesIds(const std::wstring& ntPath) {
+  WindowsPath parsed;
+  const std::uint32_t refused = refusedIdDrives.load();
+  return refused != 0 && ParseWindowsPath(ntPath, parsed) && parsed.drive >= L'A' && parsed.drive <= L'Z' &&
+         (refused & (1u << (parsed.drive - L'A'))) != 0;
+}
 
 void Put(unsigned char* at, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -156,6 +169,7 @@ NTSTATUS NtOpenDirectoryFile(const std::wstring& ntPath, HANDLE* handle) {
   try {
     listing = std::make_shared<ListingObject>();
     listing->host = host;
+    listing->refusesIds = RefusesIds(ntPath);
   } catch (const std::bad_alloc&) {
     return NtStatus::STATUS_NO_MEMORY;
   }
@@ -174,6 +188,7 @@ NTSTATUS NtQueryDirectoryFile(HANDLE directory, void* buffer, std::uint32_t leng
   if (infoClass != kFileBothDirectoryInformation && infoClass != kFileIdBothDirectoryInformation) {
     return NtStatus::STATUS_INVALID_LEVEL;
   }
+  if (infoClass == kFileIdBothDirectoryInformation && listing->refusesIds) return NtStatus::STATUS_INVALID_PARAMETER;
   const bool first = !listing->started || restartScan;
   if (first) {
     listing->started = true;
@@ -226,6 +241,17 @@ NTSTATUS NtQueryDirectoryFile(HANDLE directory, void* buffer, std::uint32_t leng
   if (last == nullptr) return first ? NtStatus::STATUS_NO_SUCH_FILE : NtStatus::STATUS_NO_MORE_FILES;
   if (returned != nullptr) *returned = used;
   return NtStatus::STATUS_SUCCESS;
+}
+
+void RefuseFileIdListingsForTesting(wchar_t letter, bool refuse) {
+  if (letter >= L'a' && letter <= L'z') letter = static_cast<wchar_t>(letter - L'a' + L'A');
+  if (letter < L'A' || letter > L'Z') return;
+  const std::uint32_t bit = 1u << (letter - L'A');
+  if (refuse) {
+    refusedIdDrives.fetch_or(bit);
+  } else {
+    refusedIdDrives.fetch_and(~bit);
+  }
 }
 
 std::uint32_t RtlNtStatusToDosError(NTSTATUS status) {

@@ -1,0 +1,106 @@
+// Installing a package of 2,000 small files with the installer engine,
+// against extracting its cabinet with the gcab tool.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/machine_root.h"
+#include "platform/msi_install.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFiles = 2000;
+
+// Runs a shell command in folder (a temporary folder of ours); true on exit 0.
+bool RunIn(const std::string& folder, const std::string& command) {
+  return std::system(("cd '" + folder + "' && " + command).c_str()) == 0;
+}
+
+// A package of kFiles files of 64 bytes in one component, built once.
+struct BenchPackage {
+  BenchPackage() {
+    std::string pattern = (fs::temp_directory_path() / "orva-bench-msi-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    folder = pattern;
+    std::ofstream wxs(folder + "/bench.wxs");
+    wxs << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<Wix xmlns=\"http://schemas.microsoft.com/wix/2006/wi\">\n"
+           "<Product Id=\"{0F1E2D3C-4B5A-4968-8776-655443322110}\" Name=\"Bench\" Language=\"1033\" "
+           "Version=\"1.0.0\" Manufacturer=\"Bench\" UpgradeCode=\"{1F2E3D4C-5B6A-4978-8867-756453423120}\">\n"
+           "<Package InstallerVersion=\"200\" Compressed=\"yes\"/>\n"
+           "<Media Id=\"1\" Cabinet=\"data.cab\" EmbedCab=\"yes\"/>\n"
+           "<Directory Id=\"TARGETDIR\" Name=\"SourceDir\"><Directory Id=\"ProgramFiles64Folder\">"
+           "<Directory Id=\"INSTALLDIR\" Name=\"Bench\">\n"
+           "<Component Id=\"Files\" Guid=\"{2F3E4D5C-6B7A-4988-9978-867564534231}\" Win64=\"yes\">\n";
+    for (int i = 0; i < kFiles; ++i) {
+      std::string name = "f" + std::to_string(i) + ".txt";
+      std::ofstream(folder + "/" + name) << std::string(64, static_cast<char>('a' + i % 26));
+      wxs << "<File Id=\"F" << i << "\" Name=\"" << name << "\" Source=\"" << name << "\"/>\n";
+    }
+    wxs << "</Component></Directory></Directory></Directory>\n"
+           "<Feature Id=\"Main\" Level=\"1\"><ComponentRef Id=\"Files\"/></Feature>\n"
+           "</Product></Wix>\n";
+    wxs.close();
+    if (!RunIn(folder, "wixl -a x64 -o bench.msi bench.wxs && msiinfo extract bench.msi data.cab > data.cab")) return;
+    package = folder + "/bench.msi";
+    cabinet = folder + "/data.cab";
+  }
+  ~BenchPackage() {
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
+  std::string folder;
+  std::string package;
+  std::string cabinet;
+};
+
+BenchPackage& Package() {
+  static BenchPackage package;
+  return package;
+}
+
+void BM_EngineInstall2000Files(benchmark::State& state) {
+  BenchPackage& bench = Package();
+  if (bench.package.empty()) return state.SkipWithError("wixl or msiinfo missing");
+  std::string root = bench.folder + "/machine";
+  // The function runs several times; the machine stays from the first.
+  std::uint32_t made = Platform::CreateMachine(root, Platform::kDefaultMachineProfile);
+  if (made != 0 && made != 183) return state.SkipWithError("no machine");
+  Platform::SetMachineRootForTesting(root);
+  std::wstring package(bench.package.begin(), bench.package.end());
+  for (auto _ : state) {
+    if (Platform::MsiInstallProduct(package, L"") != 0) return state.SkipWithError("install failed");
+    state.PauseTiming();
+    Platform::MsiInstallProduct(package, L"REMOVE=ALL");
+    state.ResumeTiming();
+  }
+  Platform::SetMachineRootForTesting("");
+  state.SetItemsProcessed(state.iterations() * kFiles);
+  state.SetLabel("MsiInstallProduct, records and cached package included");
+}
+BENCHMARK(BM_EngineInstall2000Files)->Unit(benchmark::kMillisecond);
+
+void BM_GcabExtract2000Files(benchmark::State& state) {
+  BenchPackage& bench = Package();
+  if (bench.cabinet.empty()) return state.SkipWithError("wixl or msiinfo missing");
+  std::string target = bench.folder + "/gcab-out";
+  for (auto _ : state) {
+    fs::create_directories(target);
+    if (!RunIn(bench.folder, "gcab -x -C gcab-out data.cab")) return state.SkipWithError("gcab failed");
+    state.PauseTiming();
+    fs::remove_all(target);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+  state.SetLabel("gcab -x of the same cabinet (the floor)");
+}
+BENCHMARK(BM_GcabExtract2000Files)->Unit(benchmark::kMillisecond);
+
+}  // namespace
