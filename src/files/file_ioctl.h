@@ -150,3 +150,48 @@ struct ioctl_mask_iterator : ioctl_request {
   const wchar_t* pattern = nullptr;
   std::unique_ptr<i_dir::iterator> iterator;  // out
 };
+
+// "GSEC": where the current position lies on the volume. sector is -1 in a
+// hole that holds no clusters; sector_count counts the sectors from there to
+// the end of its extent.
+struct ioctl_sector_location : ioctl_request {
+  static constexpr std::uint32_t kCode = MakeIoctlCode("GSEC");
+  ioctl_sector_location() : ioctl_request{kCode} {}
+  std::int64_t sector = 0;        // out
+  std::int64_t sector_count = 0;  // out
+  bool valid = false;             // out
+};
+
+// "SPHI": the I/O priority hint of the file's handle (0 very low to 3 high).
+struct ioctl_io_priority : ioctl_request {
+  static constexpr std::uint32_t kCode = MakeIoctlCode("SPHI");
+  ioctl_io_priority() : ioctl_request{kCode} {}
+  std::uint32_t hint = 0;
+};
+
+// "OFBS": an entry opened for reading with backup semantics (folders open
+// too); shared lets others read, write and delete it meanwhile, else only
+// read it.
+struct ioctl_backup_open : ioctl_request {
+  static constexpr std::uint32_t kCode = MakeIoctlCode("OFBS");
+  ioctl_backup_open() : ioctl_request{kCode} {}
+  const wchar_t* name = nullptr;
+  bool shared = false;
+  std::unique_ptr<ri_file> file;  // out
+};
+
+// "SSFN": gives an entry the short (8.3) name; an empty one removes it.
+struct ioctl_set_short_name : ioctl_request {
+  static constexpr std::uint32_t kCode = MakeIoctlCode("SSFN");
+  ioctl_set_short_name() : ioctl_request{kCode} {}
+  const wchar_t* name = nullptr;
+  const wchar_t* short_name = nullptr;
+};
+
+// "CRPT": encrypts (or decrypts) an entry with the system's file encryption.
+struct ioctl_encryption : ioctl_request {
+  static constexpr std::uint32_t kCode = MakeIoctlCode("CRPT");
+  ioctl_encryption() : ioctl_request{kCode} {}
+  const wchar_t* name = nullptr;
+  bool encrypt = false;
+};

@@ -51,8 +51,13 @@ win32_file* win32_dir::OpenFile(const wchar_t* name, access_rights* rights, std:
   const std::uint32_t share = shared ? kShareAll : writes ? 0 : Win32::FILE_SHARE_READ;
   const Platform::HANDLE handle = OpenFile(name, rights, access, share, disposition, Win32::FILE_ATTRIBUTE_NORMAL);
   if (handle == nullptr) return nullptr;
+  return AdoptHandle<win32_file>(handle);
+}
+
+template <typename File, typename... Extra>
+File* win32_dir::AdoptHandle(Platform::HANDLE handle, Extra... extra) {
   TakeLastError();
-  auto* file = new (std::nothrow) win32_file(handle);
+  auto* file = new (std::nothrow) File(handle, extra...);
   if (file == nullptr) {
     Platform::CloseHandle(handle);
     SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kNotEnoughMemory));
@@ -198,13 +203,7 @@ rio_file* win32_dir::OpenNoCache(const wchar_t* name, std::uint32_t mode, bool s
                                            shared ? kShareAll : 0, disposition,
                                            Win32::FILE_FLAG_NO_BUFFERING | Win32::FILE_ATTRIBUTE_NORMAL);
   if (handle == nullptr) return nullptr;
-  TakeLastError();
-  auto* file = new (std::nothrow) win32_nocache_file(handle, sectorSize_);
-  if (file == nullptr) {
-    Platform::CloseHandle(handle);
-    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kNotEnoughMemory));
-  }
-  return file;
+  return AdoptHandle<win32_nocache_file>(handle, sectorSize_);
 }
 
 void win32_dir::GetReparsePointIoctl(ioctl_request& request) {
@@ -242,6 +241,15 @@ void win32_dir::IOCTL(ioctl_request& request) {
       static_cast<ioctl_nocache_dir&>(request).directory = this;
       TakeLastError();
       return;
+    case ioctl_backup_open::kCode: {
+      auto& open = static_cast<ioctl_backup_open&>(request);
+      open.file.reset();
+      const Platform::HANDLE handle =
+          OpenFile(open.name, nullptr, Win32::GENERIC_READ, open.shared ? kShareAll : Win32::FILE_SHARE_READ,
+                   Win32::OPEN_EXISTING, Win32::FILE_FLAG_BACKUP_SEMANTICS | Win32::FILE_ATTRIBUTE_NORMAL);
+      if (handle != nullptr) open.file.reset(AdoptHandle<win32_file>(handle));
+      return;
+    }
     default:
       SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kNotSupported));
   }

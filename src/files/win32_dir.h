@@ -81,7 +81,7 @@ class win32_dir : public windows_dir, public virtual nocache_dir {
   // name must be one element (in the computer: a drive letter and ":").
   rio_file* OpenNoCache(const wchar_t* name, std::uint32_t mode, bool shared) override;
 
-  // "SPWD", "REPP", "GSYP", "NCDR" (files/file_ioctl.h).
+  // "SPWD", "REPP", "GSYP", "NCDR", "OFBS" (files/file_ioctl.h).
   void IOCTL(ioctl_request& request) override;
 
  protected:
@@ -98,6 +98,10 @@ class win32_dir : public windows_dir, public virtual nocache_dir {
                        std::uint32_t disposition);
   win32_file* OpenFile(const file_identifier* identifier, std::uint32_t access, bool shared);
   win32_file* OpenFile(i_dir::iterator* entry, std::uint32_t access, bool shared);
+  // A file object over an opened handle; without memory for it the handle
+  // is closed and the error left pending.
+  template <typename File, typename... Extra>
+  File* AdoptHandle(Platform::HANDLE handle, Extra... extra);
   void GetReparsePointIoctl(ioctl_request& request);
 
   int notificationId_ = 0;

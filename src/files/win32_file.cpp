@@ -2,7 +2,9 @@
 
 #include "core/file_object_errors.h"
 #include "platform/clock.h"
+#include "platform/file_extents.h"
 #include "platform/file_handle.h"
+#include "platform/file_information.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,6 +23,19 @@ constexpr std::uint64_t kDosZeroUtc = 119600064000000000ull;
 
 Common::Error FileCallError(Common::ErrorLocation location, const char* call, std::uint32_t defaultCode) {
   return MakeWin32FileError(location, call, defaultCode, FileError::GetText(defaultCode));
+}
+
+// The error of a failed NT call, through its Windows error.
+Common::Error NtCallError(Common::ErrorLocation location, const char* call, Platform::NTSTATUS status,
+                          std::uint32_t defaultCode) {
+  Platform::SetLastError(Platform::RtlNtStatusToDosError(status));
+  return FileCallError(location, call, defaultCode);
+}
+
+std::int64_t Get64(const unsigned char* at) {
+  std::uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = value << 8 | at[i];
+  return static_cast<std::int64_t>(value);
 }
 
 // The DOS zero in local time, with the time-zone bias of the first use.
@@ -223,6 +238,71 @@ void win32_file::ZeroRanges(const allocated_range* ranges, std::uint32_t count) 
   TakeLastError();
 }
 
+void win32_file::LocateSector(ioctl_sector_location& request) {
+  Platform::FILE_BASIC_INFORMATION basic;
+  Platform::NTSTATUS status = Platform::NtQueryInformationFile(handle_, &basic, sizeof basic,
+                                                               Platform::kFileBasicInformation);
+  if (status != Platform::NtStatus::STATUS_SUCCESS) {
+    SetLastError(NtCallError(COMMON_ERROR_LOCATION, "NtQueryInformationFile", status, FileError::kNotSupported));
+    return;
+  }
+  // The data of such files does not lie at plain sectors.
+  if (basic.FileAttributes & (Win32::FILE_ATTRIBUTE_COMPRESSED | Win32::FILE_ATTRIBUTE_ENCRYPTED)) {
+    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kNotSupported));
+    return;
+  }
+  Platform::FILE_FS_SIZE_INFORMATION volume;
+  status = Platform::NtQueryVolumeInformationFile(handle_, &volume, sizeof volume, Platform::kFileFsSizeInformation);
+  if (status != Platform::NtStatus::STATUS_SUCCESS) {
+    SetLastError(NtCallError(COMMON_ERROR_LOCATION, "NtQueryVolumeInformationFile", status, FileError::kNotSupported));
+    return;
+  }
+  const auto position = static_cast<std::int64_t>(SeekRel(0));
+  if (HasError()) return;
+  const std::int64_t bytesPerSector = volume.BytesPerSector;
+  const std::int64_t perCluster = volume.SectorsPerAllocationUnit;
+  if (position < 0 || bytesPerSector == 0 || perCluster == 0 || position % bytesPerSector != 0) {
+    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kEndOfFile));
+    return;
+  }
+  const std::int64_t sector = position / bytesPerSector;
+  const std::int64_t cluster = sector / perCluster;
+  unsigned char start[8];
+  for (int i = 0; i < 8; ++i) start[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(cluster) >> (8 * i));
+  unsigned char pointers[Platform::kRetrievalPointersHeaderSize + Platform::kRetrievalPointersExtentSize] = {};
+  std::uint32_t returned = 0;
+  if (!Platform::DeviceIoControl(handle_, Win32::FSCTL_GET_RETRIEVAL_POINTERS, start, sizeof start, pointers,
+                                 sizeof pointers, &returned) &&
+      Platform::GetLastError() != Win32::ERROR_MORE_DATA) {
+    SetLastError(FileCallError(COMMON_ERROR_LOCATION, "FSCTL_GET_RETRIEVAL_POINTERS", FileError::kEndOfFile));
+    return;
+  }
+  const std::uint32_t extents = pointers[0] | pointers[1] << 8 | pointers[2] << 16 |
+                                static_cast<std::uint32_t>(pointers[3]) << 24;
+  const std::int64_t startingVcn = Get64(pointers + 8);
+  const std::int64_t nextVcn = Get64(pointers + 16);
+  const std::int64_t lcn = Get64(pointers + 24);
+  if (returned < sizeof pointers || extents == 0 || startingVcn > cluster || cluster >= nextVcn) {
+    SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kEndOfFile));
+    return;
+  }
+  const std::int64_t within = sector % perCluster;
+  request.sector = lcn == -1 ? -1 : (lcn - startingVcn + cluster) * perCluster + within;
+  request.sector_count = (nextVcn - cluster) * perCluster - within;
+  request.valid = true;
+}
+
+void win32_file::SetPriorityHint(std::uint32_t hint) {
+  const Platform::FILE_IO_PRIORITY_HINT_INFORMATION information{hint};
+  const Platform::NTSTATUS status = Platform::NtSetInformationFile(handle_, &information, sizeof information,
+                                                                   Platform::kFileIoPriorityHintInformation);
+  if (status != Platform::NtStatus::STATUS_SUCCESS) {
+    Common::Error error = FileError::Make(COMMON_ERROR_LOCATION, FileError::kWriteFailed);
+    error.AddNTStatus(status);
+    SetLastError(error);
+  }
+}
+
 void win32_file::IOCTL(ioctl_request& request) {
   if (HasError()) return;
   switch (request.code) {
@@ -264,6 +344,12 @@ void win32_file::IOCTL(ioctl_request& request) {
       ZeroRanges(&range, 1);
       return;
     }
+    case ioctl_sector_location::kCode:
+      LocateSector(static_cast<ioctl_sector_location&>(request));
+      return;
+    case ioctl_io_priority::kCode:
+      SetPriorityHint(static_cast<const ioctl_io_priority&>(request).hint);
+      return;
     default:
       rio_file::IOCTL(request);
   }

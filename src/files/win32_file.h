@@ -33,7 +33,8 @@ class win32_file : public virtual rio_file {
   std::uint64_t Seek(std::uint64_t position) override;
   std::uint64_t SeekRel(std::int64_t delta) override;
   std::uint64_t SeekEnd(std::int64_t delta) override;
-  // "WIOC", "ALCM", "SFTM", "CMPR", "SHLS", "SDAT" (file_ioctl.h).
+  // "WIOC", "ALCM", "SFTM", "CMPR", "SHLS", "SDAT" (file_ioctl.h), "GSEC"
+  // and "SPHI" (file_ioctl.h).
   void IOCTL(ioctl_request& request) override;
 
   // The allocated ranges within [offset, offset + length); null (error
@@ -47,6 +48,11 @@ class win32_file : public virtual rio_file {
   void Lock(std::uint32_t flags, std::uint64_t offset, std::uint64_t length);
   std::uint64_t MovePointer(std::int64_t distance, std::uint32_t method);
   void ZeroRanges(const allocated_range* ranges, std::uint32_t count);
+  // "GSEC": the sector of the current position, and the sectors left in its
+  // extent; an unaligned position, or one without an extent, is the end of
+  // the file (0x40002).
+  void LocateSector(ioctl_sector_location& request);
+  void SetPriorityHint(std::uint32_t hint);
 
   Platform::HANDLE handle_;
 };

@@ -10,10 +10,12 @@
 #include "files/winnt_dir_security.h"
 #include "platform/last_error.h"
 #include "platform/drive_map.h"
+#include "platform/file_encryption.h"
 #include "platform/change_notification.h"
 #include "platform/file_handle.h"
 #include "platform/file_names.h"
 #include "platform/file_security.h"
+#include "platform/file_short_names.h"
 #include "platform/machine_fold.h"
 #include "platform/path_system.h"
 #include "platform/registry.h"  // SECURITY_ATTRIBUTES
@@ -737,6 +739,37 @@ void winnt_dir::IOCTL(ioctl_request& request) {
     case ioctl_set_security::kCode:
       SetSecurity(request);
       return;
+    case ioctl_set_short_name::kCode: {
+      const auto& rename = static_cast<const ioctl_set_short_name&>(request);
+      const Platform::HANDLE handle =
+          OpenFile(rename.name, nullptr, Win32::GENERIC_WRITE | Win32::DELETE,
+                   Win32::FILE_SHARE_READ | Win32::FILE_SHARE_WRITE, Win32::OPEN_EXISTING,
+                   Win32::FILE_FLAG_BACKUP_SEMANTICS);
+      if (handle == nullptr) return;
+      if (Platform::SetFileShortNameW(handle, rename.short_name)) {
+        TakeLastError();
+      } else {
+        std::wstring own;
+        if (!OwnPath(own)) own = path_;
+        SetLastError(PathCallError(COMMON_ERROR_LOCATION, "SetFileShortNameW", own, FileError::kRenameFailed));
+      }
+      Platform::CloseHandle(handle);
+      return;
+    }
+    case ioctl_encryption::kCode: {
+      const auto& encryption = static_cast<const ioctl_encryption&>(request);
+      std::wstring path;
+      if (!LongPathOr(encryption.name, false, false, path, COMMON_ERROR_LOCATION, FileError::kOpenFailed)) return;
+      TokenSubstitutionExecutor scope;
+      if (!EnterScope(scope)) return;
+      if (encryption.encrypt ? Platform::EncryptFileW(path.c_str()) : Platform::DecryptFileW(path.c_str(), 0)) {
+        TakeLastError();
+      } else {
+        SetLastError(PathCallError(COMMON_ERROR_LOCATION, encryption.encrypt ? "EncryptFileW" : "DecryptFileW", path,
+                                   FileError::kAccessDenied));
+      }
+      return;
+    }
     case ioctl_substitute_token::kCode:
       static_cast<ioctl_substitute_token&>(request).token = token_;
       return;

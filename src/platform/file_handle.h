@@ -142,8 +142,9 @@ std::uint32_t GetFinalPathNameByHandleW(HANDLE file, wchar_t* buffer, std::uint3
 // The file-system controls the layer knows: FSCTL_GET_REPARSE_POINT and
 // FSCTL_SET_REPARSE_POINT (REPARSE_DATA_BUFFER layout, mount points and
 // symbolic links), FSCTL_SET_SPARSE, FSCTL_SET_ZERO_DATA,
-// FSCTL_QUERY_ALLOCATED_RANGES (ERROR_MORE_DATA with the ranges that fit);
-// any other code fails with ERROR_NOT_SUPPORTED.
+// FSCTL_QUERY_ALLOCATED_RANGES (ERROR_MORE_DATA with the ranges that fit),
+// FSCTL_GET_RETRIEVAL_POINTERS (file_extents.h); any other code fails with
+// ERROR_NOT_SUPPORTED.
 //
 // A junction is kept as a symbolic link whose text is the target's host path
 // followed by "/.", which marks it as a mount point; other symbolic links are

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "file_extents_query.h"
 #include "file_handle_object.h"
 #include "file_host.h"
 #include "file_share.h"
 #include "platform/drive_map.h"
+#include "platform/file_extents.h"
 #include "platform/file_handle.h"
 #include "platform/machine_text.h"
 
@@ -205,6 +207,9 @@ bool DeviceIoControl(HANDLE file, std::uint32_t code, const void* in, std::uint3
       return ZeroData(*object, input, inSize);
     case Win32::FSCTL_QUERY_ALLOCATED_RANGES:
       return QueryAllocatedRanges(*object, input, inSize, out, outSize, returned);
+    case Win32::FSCTL_GET_RETRIEVAL_POINTERS:
+      if (object->link) return Fail(Win32::ERROR_INVALID_FUNCTION);
+      return Detail::GetRetrievalPointers(object->fd, input, inSize, out, outSize, returned);
     default:
       return Fail(Win32::ERROR_NOT_SUPPORTED);
   }

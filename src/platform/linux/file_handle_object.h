@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -25,6 +26,8 @@ class FileObject : public KernelObject {
   std::uint32_t access = 0;  // as asked for
   bool directory = false;
   bool link = false;  // a symbolic link or junction opened itself
+  // The I/O priority hint set on the handle (platform/file_information.h).
+  std::atomic<std::uint32_t> ioPriorityHint{2};
 
   std::mutex lockMutex;
   std::vector<HeldLock> locks;  // byte-range locks of this handle

@@ -13,8 +13,10 @@
 
 #include "event_object.h"
 #include "file_host.h"
+#include "file_short_name_store.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
+#include "platform/file_information.h"
 #include "platform/last_error.h"
 #include "platform/listing_classes.h"
 #include "platform/machine_fold.h"
@@ -119,6 +121,11 @@ std::uint32_t WriteRecord(const ListingObject& listing, const std::string& name,
   Put(at + 56, attributes, 4);
   Put(at + 60, nameBytes, 4);
   Put(at + 64, tag, 4);
+  const std::wstring shortName = Detail::ReadShortName(path);
+  if (!shortName.empty() && shortName.size() <= 12) {
+    at[68] = static_cast<unsigned char>(shortName.size() * 2);
+    for (std::size_t i = 0; i < shortName.size(); ++i) Put(at + 70 + 2 * i, static_cast<std::uint16_t>(shortName[i]), 2);
+  }
   if (infoClass == kFileIdBothDirectoryInformation) Put(at + 96, sx.stx_ino, 8);
   for (std::size_t i = 0; i < wide.size(); ++i) Put(at + nameOffset + 2 * i, static_cast<std::uint16_t>(wide[i]), 2);
   return std::min(size, room);
@@ -260,6 +267,9 @@ std::uint32_t RtlNtStatusToDosError(NTSTATUS status) {
     case NtStatus::STATUS_BUFFER_OVERFLOW: return Win32::ERROR_MORE_DATA;
     case NtStatus::STATUS_NO_MORE_FILES: return 18;  // ERROR_NO_MORE_FILES
     case NtStatus::STATUS_INVALID_PARAMETER: return Win32::ERROR_INVALID_PARAMETER;
+    case NtStatus::STATUS_INVALID_INFO_CLASS: return Win32::ERROR_INVALID_PARAMETER;
+    case NtStatus::STATUS_INFO_LENGTH_MISMATCH: return 24;  // ERROR_BAD_LENGTH
+    case NtStatus::STATUS_INVALID_HANDLE: return Win32::ERROR_INVALID_HANDLE;
     case NtStatus::STATUS_NO_SUCH_FILE: return Win32::ERROR_FILE_NOT_FOUND;
     case NtStatus::STATUS_NO_MEMORY: return Win32::ERROR_NOT_ENOUGH_MEMORY;
     case NtStatus::STATUS_ACCESS_DENIED: return Win32::ERROR_ACCESS_DENIED;

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+
+// Internal: the volume's clusters behind a host descriptor, for
+// FSCTL_GET_RETRIEVAL_POINTERS (platform/file_extents.h) and
+// FileFsSizeInformation (platform/file_information.h).
+namespace Platform::Detail {
+
+inline constexpr std::uint32_t kBytesPerSector = 512;
+
+// The volume's allocation unit: its block, at least one sector; 0 with errno
+// set when the volume cannot be asked.
+std::uint64_t ClusterBytes(int fd) noexcept;
+
+// DeviceIoControl(FSCTL_GET_RETRIEVAL_POINTERS) over a descriptor.
+bool GetRetrievalPointers(int fd, const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,
+                          std::uint32_t* returned);
+
+}  // namespace Platform::Detail
