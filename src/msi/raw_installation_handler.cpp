@@ -84,10 +84,17 @@ Result RawInstallationHandler::OnInfo(qmsi::MessageBoxStyle, const wchar_t* mess
       const qmsi::InteractionRequest request = qmsi::DecodeInteractionMessage(text);
       return AnswerToResult(messages_->NeedInteraction(request.first, request.second, request.kind));
     }
-    if (kind == Kind::CommonError) {
-      messages_->OnCommonError(qmsi::DecodeErrorMessage(text, qmsi::kCommonErrorMarkerLength));
+    const bool fatal = kind == Kind::FatalError;
+    const Common::Error error =
+        qmsi::DecodeErrorMessage(text, fatal ? qmsi::kFatalErrorMarkerLength : qmsi::kCommonErrorMarkerLength);
+    // A flat form this program cannot read (another version) decodes to no
+    // error at all: nothing to show.
+    if (!error.IsSet()) {
+      Common::TraceEvent(Common::TRACE_LEVEL_ERROR, 0, 0, L"A custom action sent an error that cannot be read.");
+    } else if (fatal) {
+      messages_->OnFatalError(error);
     } else {
-      messages_->OnFatalError(qmsi::DecodeErrorMessage(text, qmsi::kFatalErrorMarkerLength));
+      messages_->OnCommonError(error);
     }
   } catch (const Common::Error& error) {
     Common::TraceText(Common::TRACE_LEVEL_ERROR, error);

@@ -164,6 +164,16 @@ TEST_F(RawInstallationHandlerTest, WarningResultsOutsideTheKnownOnesBecomeIdok) 
   EXPECT_EQ(messages->calls[0], "OnWarning warn 0x31");
 }
 
+// An error packet whose flat form announces a version this program does not read.
+std::string WrongVersionErrorPacket(const Common::Error& error) {
+  std::uint32_t size = 0;
+  std::uint8_t* bytes = Common::Error::Serialize(error, size);
+  std::string flat(reinterpret_cast<const char*>(bytes), size);
+  delete[] bytes;
+  flat[0] = 0x7F;
+  return "<Packet><SerializedObject>" + MsiTest::Base64Of(flat) + "</SerializedObject></Packet>";
+}
+
 TEST_F(RawInstallationHandlerTest, CustomActionMessagesReachTheMessagesCallback) {
   const Common::Error error(COMMON_ERROR_LOCATION, 0x624E25, L"cancelled");
   struct Case {
@@ -185,6 +195,8 @@ TEST_F(RawInstallationHandlerTest, CustomActionMessagesReachTheMessagesCallback)
       {L"", "", 1},
       // Packets that cannot be decoded are dropped.
       {MsiTest::kErrorMarker + L"@@@", "", 1},
+      {MsiTest::kErrorMarker + MsiTest::Widen(MsiTest::Base64Of("not <xml")), "", 1},
+      {MsiTest::kErrorMarker + MsiTest::Widen(MsiTest::Base64Of(WrongVersionErrorPacket(error))), "", 1},
       {MsiTest::kFatalErrorMarker + MsiTest::Widen(MsiTest::Base64Of("<P><X/></P>")), "", 1},
       {MsiTest::InteractionMessage({"Title", "Body"}), "", 1},
       {MsiTest::kInteractionMarker + L"not base64", "", 1},
