@@ -21,7 +21,9 @@ constexpr std::uint32_t kShareAll = Win32::FILE_SHARE_READ | Win32::FILE_SHARE_W
 
 // The application-data folders, which the shell knows: the machine's (143
 // and 156), the user's roaming (144) and local (145) ones.
-bool IsShellFolderId(std::uint32_t id) { return id == 143 || id == 144 || id == 145 || id == 156; }
+bool IsShellFolderId(std::uint32_t id) {
+  return id == SpecialDir::kCommonAppData || id == SpecialDir::kAppData || id == 145 || id == 156;
+}
 
 }  // namespace
 
@@ -37,8 +39,7 @@ std::uint32_t DriveTypeCode(std::uint32_t driveType) noexcept {
 }
 
 bool IsDriveName(const wchar_t* name) noexcept {
-  return name != nullptr && ((name[0] >= L'A' && name[0] <= L'Z') || (name[0] >= L'a' && name[0] <= L'z')) &&
-         name[1] == L':' && name[2] == L'\0';
+  return name != nullptr && IsDriveLetter(name[0]) && name[1] == L':' && name[2] == L'\0';
 }
 
 std::unique_ptr<win32_dir::letter_iterator> win32_dir::CreateLetterIterator() {

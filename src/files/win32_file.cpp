@@ -1,6 +1,7 @@
 #include "files/win32_file.h"
 
 #include "core/file_object_errors.h"
+#include "files/zip_format.h"
 #include "platform/clock.h"
 #include "platform/file_extents.h"
 #include "platform/file_handle.h"
@@ -32,10 +33,9 @@ Common::Error NtCallError(Common::ErrorLocation location, const char* call, Plat
   return FileCallError(location, call, defaultCode);
 }
 
-std::int64_t Get64(const unsigned char* at) {
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | at[i];
-  return static_cast<std::int64_t>(value);
+// A little-endian 64-bit field of an FSCTL's input.
+void PutU64(unsigned char* at, std::uint64_t value) {
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 // The DOS zero in local time, with the time-zone bias of the first use.
@@ -186,10 +186,8 @@ std::uint64_t win32_file::SeekEnd(std::int64_t delta) { return MovePointer(delta
 
 std::unique_ptr<allocation_map> win32_file::GetAllocationMap(std::uint64_t offset, std::uint64_t length) {
   unsigned char query[16];
-  for (int i = 0; i < 8; ++i) {
-    query[i] = static_cast<unsigned char>(offset >> (8 * i));
-    query[8 + i] = static_cast<unsigned char>(length >> (8 * i));
-  }
+  PutU64(query, offset);
+  PutU64(query + 8, length);
   // Room for one range first, twice as many while the system asks for more.
   std::vector<unsigned char> out(16);
   std::uint32_t returned = 0;
@@ -207,12 +205,7 @@ std::unique_ptr<allocation_map> win32_file::GetAllocationMap(std::uint64_t offse
   }
   auto map = std::make_unique<allocation_map>();
   for (std::uint32_t at = 0; at < returned; at += 16) {
-    allocated_range range;
-    for (int i = 7; i >= 0; --i) {
-      range.offset = range.offset << 8 | out[at + i];
-      range.length = range.length << 8 | out[at + 8 + i];
-    }
-    map->ranges.push_back(range);
+    map->ranges.push_back(allocated_range{Zip::ReadU64(&out[at]), Zip::ReadU64(&out[at + 8])});
   }
   return map;
 }
@@ -225,11 +218,8 @@ void win32_file::ZeroRanges(const allocated_range* ranges, std::uint32_t count) 
   }
   for (std::uint32_t i = 0; i < count; ++i) {
     unsigned char zero[16];
-    const std::uint64_t end = ranges[i].offset + ranges[i].length;
-    for (int b = 0; b < 8; ++b) {
-      zero[b] = static_cast<unsigned char>(ranges[i].offset >> (8 * b));
-      zero[8 + b] = static_cast<unsigned char>(end >> (8 * b));
-    }
+    PutU64(zero, ranges[i].offset);
+    PutU64(zero + 8, ranges[i].offset + ranges[i].length);
     if (!Platform::DeviceIoControl(handle_, Win32::FSCTL_SET_ZERO_DATA, zero, sizeof zero, nullptr, 0, &returned)) {
       SetLastError(FileCallError(COMMON_ERROR_LOCATION, "FSCTL_SET_ZERO_DATA", FileError::kWriteFailed));
       return;
@@ -268,7 +258,7 @@ void win32_file::LocateSector(ioctl_sector_location& request) {
   const std::int64_t sector = position / bytesPerSector;
   const std::int64_t cluster = sector / perCluster;
   unsigned char start[8];
-  for (int i = 0; i < 8; ++i) start[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(cluster) >> (8 * i));
+  PutU64(start, static_cast<std::uint64_t>(cluster));
   unsigned char pointers[Platform::kRetrievalPointersHeaderSize + Platform::kRetrievalPointersExtentSize] = {};
   std::uint32_t returned = 0;
   if (!Platform::DeviceIoControl(handle_, Win32::FSCTL_GET_RETRIEVAL_POINTERS, start, sizeof start, pointers,
@@ -277,11 +267,10 @@ void win32_file::LocateSector(ioctl_sector_location& request) {
     SetLastError(FileCallError(COMMON_ERROR_LOCATION, "FSCTL_GET_RETRIEVAL_POINTERS", FileError::kEndOfFile));
     return;
   }
-  const std::uint32_t extents = pointers[0] | pointers[1] << 8 | pointers[2] << 16 |
-                                static_cast<std::uint32_t>(pointers[3]) << 24;
-  const std::int64_t startingVcn = Get64(pointers + 8);
-  const std::int64_t nextVcn = Get64(pointers + 16);
-  const std::int64_t lcn = Get64(pointers + 24);
+  const std::uint32_t extents = Zip::ReadU32(pointers);
+  const auto startingVcn = static_cast<std::int64_t>(Zip::ReadU64(pointers + 8));
+  const auto nextVcn = static_cast<std::int64_t>(Zip::ReadU64(pointers + 16));
+  const auto lcn = static_cast<std::int64_t>(Zip::ReadU64(pointers + 24));
   if (returned < sizeof pointers || extents == 0 || startingVcn > cluster || cluster >= nextVcn) {
     SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kEndOfFile));
     return;

@@ -14,18 +14,12 @@ using Platform::HRESULT;
 using Platform::ItemIdList;
 namespace Win32 = Platform::Win32;
 
-// The parsing names of the desktop's own folders.
-constexpr wchar_t kComputerName[] = L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
-constexpr wchar_t kNetworkName[] = L"::{F02C1A0D-BE21-4350-88B0-7367FC96EF3C}";
-constexpr wchar_t kOldNetworkName[] = L"::{208D2C60-3AEA-1069-A2D7-08002B30309D}";
-constexpr wchar_t kDocumentsName[] = L"::{450D8FBA-AD25-11D0-98A8-0800361B1103}";
-
 // The shell folder of a special directory id; 0 when the id has none.
 std::uint32_t FolderCsidl(std::uint32_t id) {
   switch (id) {
-    case 143:
+    case SpecialDir::kCommonAppData:
     case 156: return Win32::CSIDL_COMMON_APPDATA;
-    case 144: return Win32::CSIDL_APPDATA;
+    case SpecialDir::kAppData: return Win32::CSIDL_APPDATA;
     case 145: return Win32::CSIDL_LOCAL_APPDATA;
     case 148: return Win32::CSIDL_DESKTOPDIRECTORY;
     default: return 0;
@@ -223,12 +217,12 @@ rio_dir* win32_shell_dir::OpenWritable() {
 
 i_dir* win32_shell_dir::OpenSpecialDir(std::uint32_t id) {
   switch (id) {
-    case 138: return ParseAndBind(kComputerName, false);
+    case SpecialDir::kComputer: return ParseAndBind(ShellFolderName::kComputer, false);
     case 139: {
-      i_dir* network = ParseAndBind(kNetworkName, false);
-      return network != nullptr ? network : ParseAndBind(kOldNetworkName, false);
+      i_dir* network = ParseAndBind(ShellFolderName::kNetwork, false);
+      return network != nullptr ? network : ParseAndBind(ShellFolderName::kOldNetwork, false);
     }
-    case 147: return ParseAndBind(kDocumentsName, false);
+    case 147: return ParseAndBind(ShellFolderName::kDocuments, false);
     default: break;
   }
   const std::uint32_t csidl = FolderCsidl(id);

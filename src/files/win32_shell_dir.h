@@ -22,6 +22,14 @@
 #include <string>
 #include <utility>
 
+// The parsing names of the desktop's own folders.
+namespace ShellFolderName {
+inline constexpr wchar_t kComputer[] = L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+inline constexpr wchar_t kNetwork[] = L"::{F02C1A0D-BE21-4350-88B0-7367FC96EF3C}";
+inline constexpr wchar_t kOldNetwork[] = L"::{208D2C60-3AEA-1069-A2D7-08002B30309D}";
+inline constexpr wchar_t kDocuments[] = L"::{450D8FBA-AD25-11D0-98A8-0800361B1103}";
+}  // namespace ShellFolderName
+
 class win32_shell_dir : public virtual i_dir {
  public:
   class iterator;

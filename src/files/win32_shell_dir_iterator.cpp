@@ -27,17 +27,15 @@ struct NamedFolder {
   std::uint32_t type;
 };
 constexpr NamedFolder kNamedFolders[] = {
-    {L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", FileType::kComputer},
-    {L"::{208D2C60-3AEA-1069-A2D7-08002B30309D}", FileType::kNetwork},
-    {L"::{F02C1A0D-BE21-4350-88B0-7367FC96EF3C}", FileType::kNetwork},
-    {L"::{450D8FBA-AD25-11D0-98A8-0800361B1103}", FileType::kDocuments},
+    {ShellFolderName::kComputer, FileType::kComputer},
+    {ShellFolderName::kOldNetwork, FileType::kNetwork},
+    {ShellFolderName::kNetwork, FileType::kNetwork},
+    {ShellFolderName::kDocuments, FileType::kDocuments},
 };
-
-bool IsLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
 
 // The type of a folder item from its parsing name.
 std::uint32_t TypeFromParsingName(const std::wstring& name) {
-  if (name.size() == 3 && IsLetter(name[0]) && name[1] == L':' && name[2] == L'\\') {
+  if (name.size() == 3 && IsDriveLetter(name[0]) && name[1] == L':' && name[2] == L'\\') {
     return DriveTypeCode(Platform::GetDriveTypeW(name.c_str()));
   }
   if (name.starts_with(L"\\\\")) {

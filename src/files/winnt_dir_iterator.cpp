@@ -275,19 +275,11 @@ void winnt_dir::iterator::FetchOwner() {
     SetLastError(MakeWin32PathError(COMMON_ERROR_LOCATION, call, path.c_str(), FileError::kAccessDenied,
                                     FileError::GetText(FileError::kAccessDenied)));
   };
-  std::vector<std::uint8_t> descriptor(1024);
-  std::uint32_t needed = 0;
-  bool read = Platform::GetFileSecurityW(path.c_str(), Win32::OWNER_SECURITY_INFORMATION, descriptor.data(),
-                                         static_cast<std::uint32_t>(descriptor.size()), &needed);
-  if (!read && Platform::GetLastError() == Win32::ERROR_INSUFFICIENT_BUFFER) {
-    descriptor.resize(needed);
-    read = Platform::GetFileSecurityW(path.c_str(), Win32::OWNER_SECURITY_INFORMATION, descriptor.data(), needed,
-                                      &needed);
-  }
-  if (!read) return denied("GetFileSecurityW");
+  const std::vector<std::uint8_t> descriptor = ReadFileSecurity(path.c_str(), Win32::OWNER_SECURITY_INFORMATION);
+  if (descriptor.empty()) return denied("GetFileSecurityW");
   std::optional<Platform::Sid> owner;
   bool defaulted = false;
-  if (!Platform::GetSecurityDescriptorOwner(descriptor.data(), needed, owner, defaulted)) {
+  if (!Platform::GetSecurityDescriptorOwner(descriptor.data(), descriptor.size(), owner, defaulted)) {
     return denied("GetSecurityDescriptorOwner");
   }
   if (!Windows::SidToString(owner_, owner ? &*owner : nullptr)) {

@@ -1,5 +1,6 @@
 #include "files/winnt_dir_security.h"
 
+#include "files/zip_format.h"
 #include "platform/file_security.h"
 
 namespace {
@@ -16,22 +17,20 @@ security_set::security_set() {
   for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].information = order[i];
 }
 
-void security_set::ReadFrom(const wchar_t* path) {
-  for (security_entry& entry : entries_) ReadEntry(path, entry);
-}
-
-bool security_set::ReadEntry(const wchar_t* path, security_entry& entry) {
-  entry.descriptor.clear();
+std::vector<std::uint8_t> ReadFileSecurity(const wchar_t* path, std::uint32_t information) {
   std::uint32_t size = 0;
-  if (Platform::GetFileSecurityW(path, entry.information, nullptr, 0, &size) ||
+  if (Platform::GetFileSecurityW(path, information, nullptr, 0, &size) ||
       Platform::GetLastError() != Win32::ERROR_INSUFFICIENT_BUFFER) {
-    return false;
+    return {};
   }
   std::vector<std::uint8_t> buffer(size);
-  if (!Platform::GetFileSecurityW(path, entry.information, buffer.data(), size, &size)) return false;
+  if (!Platform::GetFileSecurityW(path, information, buffer.data(), size, &size)) return {};
   buffer.resize(size);
-  entry.descriptor = std::move(buffer);
-  return true;
+  return buffer;
+}
+
+void security_set::ReadFrom(const wchar_t* path) {
+  for (security_entry& entry : entries_) entry.descriptor = ReadFileSecurity(path, entry.information);
 }
 
 std::vector<std::uint8_t> security_set::Serialize() const {
@@ -49,8 +48,7 @@ bool security_set::Deserialize(const std::uint8_t* block, std::size_t size) {
   std::size_t at = 0;
   for (std::vector<std::uint8_t>& part : parts) {
     if (block == nullptr || size - at < kLengthSize) return false;
-    std::size_t length = 0;
-    for (std::size_t i = 0; i < kLengthSize; ++i) length |= static_cast<std::size_t>(block[at + i]) << (8 * i);
+    const std::size_t length = Zip::ReadU32(block + at);
     at += kLengthSize;
     if (size - at < length) return false;
     part.assign(block + at, block + at + length);

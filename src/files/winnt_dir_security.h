@@ -20,6 +20,10 @@ struct security_entry {
   std::vector<std::uint8_t> descriptor;
 };
 
+// The self-relative descriptor holding the parts of `information` of the
+// file at path; empty (last error set) when it cannot be read.
+std::vector<std::uint8_t> ReadFileSecurity(const wchar_t* path, std::uint32_t information);
+
 class security_set {
  public:
   security_set();
@@ -27,7 +31,6 @@ class security_set {
   // Reads each part of the file at path; a part that cannot be read stays
   // empty.
   void ReadFrom(const wchar_t* path);
-  bool ReadEntry(const wchar_t* path, security_entry& entry);
 
   std::vector<std::uint8_t> Serialize() const;
   // False (the set left empty) when the block does not hold four complete

@@ -1,6 +1,5 @@
 #include "msi/custom_action_messages.h"
 
-#include <iterator>
 #include <string_view>
 
 #include "core/base64.h"
@@ -25,7 +24,22 @@ constexpr Marker kMarkers[] = {
     {L"{031CFD74-4BC4-4BE3-9F84-5ACE6C9D8D30} interaction ", CustomActionMessageKind::Interaction},
 };
 
+// The lengths the header publishes are those of the markers above.
+static_assert(kMarkers[0].text.size() == kCommonErrorMarkerLength);
+static_assert(kMarkers[1].text.size() == kMessageMarkerLength);
+static_assert(kMarkers[2].text.size() == kFilesInUseMarkerLength);
+static_assert(kMarkers[3].text.size() == kRequireServicesMarkerLength);
+static_assert(kMarkers[4].text.size() == kFatalErrorMarkerLength);
+static_assert(kMarkers[5].text.size() == kInteractionMarkerLength);
+
 constexpr char kSerializedObject[] = "SerializedObject";
+
+std::size_t MarkerLength(CustomActionMessageKind kind) {
+  for (const Marker& marker : kMarkers) {
+    if (marker.kind == kind) return marker.text.size();
+  }
+  return 0;
+}
 
 std::wstring Payload(const std::wstring& text, std::size_t markerLength) {
   return text.size() > markerLength ? text.substr(markerLength) : std::wstring();
@@ -49,11 +63,9 @@ CustomActionMessageKind GetCustomActionMessageKind(const std::wstring& text) {
 std::wstring MessageTextAfterMarker(const std::wstring& text, CustomActionMessageKind kind) {
   switch (kind) {
     case CustomActionMessageKind::Message:
-      return Payload(text, kMessageMarkerLength);
     case CustomActionMessageKind::FilesInUse:
-      return Payload(text, kFilesInUseMarkerLength);
     case CustomActionMessageKind::RequireServices:
-      return Payload(text, kRequireServicesMarkerLength);
+      return Payload(text, MarkerLength(kind));
     default:
       return std::wstring();
   }

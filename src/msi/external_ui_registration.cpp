@@ -8,7 +8,8 @@
 namespace qmsi {
 namespace {
 
-constexpr std::uint32_t kMessageFilter = 0x7FFF;  // message types 0 to 14
+// Every message type, fatal exit to show dialog.
+constexpr std::uint32_t kMessageFilter = (Platform::Win32::INSTALLLOGMODE_SHOWDIALOG << 1) - 1;
 
 Common::Mutex& HandlerLock() {
   static Common::Mutex lock;

@@ -13,8 +13,8 @@ namespace {
 
 namespace Win32 = Platform::Win32;
 
-// Every kind of message except files in use.
-constexpr std::uint32_t kLogMode = 0x1FDF;
+// Every kind of message up to the verbose lines, except files in use.
+constexpr std::uint32_t kLogMode = ((Win32::INSTALLLOGMODE_VERBOSE << 1) - 1) & ~Win32::INSTALLLOGMODE_FILESINUSE;
 
 // The handlers of living controls, so that a control never puts back the
 // handler of a control destroyed before it.

@@ -1,11 +1,13 @@
 #include "msi/product_impl.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "core/catalog.h"
 #include "core/error.h"
 #include "core/format.h"
+#include "core/string_utils.h"
 
 namespace MsiApi {
 namespace {
@@ -44,13 +46,8 @@ std::uint32_t ReadProperty(WinApi& api, MSIHANDLE install, const std::wstring& n
 bool IsHiddenProperty(WinApi& api, MSIHANDLE install, const std::wstring& name) {
   std::wstring hidden;
   if (ReadProperty(api, install, kHiddenPropertiesName, hidden) != ERROR_SUCCESS) return false;
-  for (std::size_t start = 0; start <= hidden.size();) {
-    std::size_t end = hidden.find(L';', start);
-    if (end == std::wstring::npos) end = hidden.size();
-    if (hidden.compare(start, end - start, name) == 0) return true;
-    start = end + 1;
-  }
-  return false;
+  const std::vector<std::wstring> names = Common::SplitString(hidden, L';');
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 }  // namespace

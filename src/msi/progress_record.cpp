@@ -1,10 +1,14 @@
 #include "msi/progress_record.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/number_parsing.h"
+#include "core/string_utils.h"
 
 namespace qmsi {
 namespace {
@@ -121,19 +125,15 @@ bool ParseCommonDataRecord(const wchar_t* text, RecordFields& record) {
 bool ParseCommonDataList(const wchar_t* text, RecordFields& record) {
   record = RecordFields{};
   int* const fields[] = {&record.type, &record.field2, &record.field3};
-  const std::wstring all(text);
-  std::size_t start = 0;
-  for (int* field : fields) {
-    if (start > all.size()) break;
-    std::size_t end = all.find(L',', start);
-    if (end == std::wstring::npos) end = all.size();
-    const std::wstring item = all.substr(start, end - start);
+  const std::vector<std::wstring> items = Common::SplitString(text, L',');
+  const std::size_t count = std::min(items.size(), std::size(fields));
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::wstring& item = items[i];
     const std::size_t separator = item.find(L": ");
     if (item.empty() || separator == std::wstring::npos || separator + 2 == item.size()) return false;
     std::uint64_t value = 0;
     if (!Common::ParseUInt64(value, item.substr(separator + 2), 10)) return false;
-    *field = static_cast<int>(static_cast<std::uint32_t>(value));
-    start = end + 1;
+    *fields[i] = static_cast<int>(static_cast<std::uint32_t>(value));
   }
   return true;
 }

@@ -9,6 +9,8 @@ namespace {
 // Most runs stay below this many actions before their first master reset.
 constexpr std::uint32_t kMaxCountedActions = 200;
 
+constexpr std::size_t kPhasesPerGroup = std::tuple_size_v<decltype(PhaseGroupWidths(0))>;
+
 bool Contains(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
 }  // namespace
@@ -78,17 +80,22 @@ void TotalProgress::SetProgress(std::uint32_t percent, const std::wstring&) {
 }
 
 void TotalProgress::AddPhaseGroup(int start, int width) {
+  // The counted actions come first, then one phase per master reset.
   ProgressCallback& face = *this;
-  std::array<int, 4> widths = PhaseGroupWidths(width);
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    std::shared_ptr<ProgressHandler> handler;
-    if (i == 0) {
-      handler = std::make_shared<ActionProgress>(face, kMaxCountedActions);
-    } else {
-      handler = std::make_shared<TicksProgress>(face);
-    }
-    phases_.push_back(ProgressPhase{std::move(handler), start, widths[i]});
-    start += widths[i];
+  const std::size_t first = phases_.size();
+  phases_.push_back(ProgressPhase{std::make_shared<ActionProgress>(face, kMaxCountedActions)});
+  for (std::size_t i = 1; i < kPhasesPerGroup; ++i) {
+    phases_.push_back(ProgressPhase{std::make_shared<TicksProgress>(face)});
+  }
+  LayOutPhaseGroup(first, start, width);
+}
+
+void TotalProgress::LayOutPhaseGroup(std::size_t first, int start, int width) {
+  for (int phaseWidth : PhaseGroupWidths(width)) {
+    ProgressPhase& phase = phases_[first++];
+    phase.start = start;
+    phase.width = phaseWidth;
+    start += phaseWidth;
   }
 }
 
@@ -96,15 +103,8 @@ void TotalProgress::AddPhaseGroup(int start, int width) {
 // the rest of the range is shared by this run and one group per product.
 void TotalProgress::ExpandForRelatedProducts(std::uint32_t count) {
   if (count == 0) return;
-  std::uint32_t share = (100 - lastPosition_) / (count + 1);
-  int width = static_cast<int>(share);
-  std::array<int, 4> widths = PhaseGroupWidths(width);
-  int start = static_cast<int>(lastPosition_);
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    phases_[i].start = start;
-    phases_[i].width = widths[i];
-    start += widths[i];
-  }
+  const int width = static_cast<int>((100 - lastPosition_) / (count + 1));
+  LayOutPhaseGroup(0, static_cast<int>(lastPosition_), width);
   for (std::uint32_t i = 0; i < count; ++i) {
     const ProgressPhase& last = phases_.back();
     AddPhaseGroup(last.start + last.width, width);

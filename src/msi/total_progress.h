@@ -49,6 +49,8 @@ class TotalProgress : public ProgressHandler, public ProgressCallback {
 
  private:
   void AddPhaseGroup(int start, int width);
+  // Places the four phases from index `first` as a group over width positions.
+  void LayOutPhaseGroup(std::size_t first, int start, int width);
   void ExpandForRelatedProducts(std::uint32_t count);
   void MoveToNextPhase();
   ProgressHandler& CurrentHandler() const;

@@ -85,9 +85,8 @@ XMLPacketDeserializer::XMLPacketDeserializer(const std::uint8_t* bytes, std::siz
     ReportFailure("RootTag", __LINE__);
     return;
   }
-  RootTag = document_.get();
-  CurrentTag = RootTag;
-  nodes_.push_back({RootTag, 0});
+  currentTag_ = document_.get();
+  nodes_.push_back({currentTag_, 0});
   versions_.push_back(subjectVersion);
 }
 
@@ -95,7 +94,7 @@ XMLPacketDeserializer::~XMLPacketDeserializer() = default;
 
 template <typename Convert>
 Deserializer& XMLPacketDeserializer::ReadText(const MetaInfo& meta, Common::ErrorLocation where, Convert convert) {
-  if (CurrentTag == nullptr) throw NoData(where);
+  if (currentTag_ == nullptr) throw NoData(where);
   StartReadMetaInfo(meta);
   // Leaving the element must not hide the conversion's own error.
   auto finish = [&] {
@@ -106,7 +105,7 @@ Deserializer& XMLPacketDeserializer::ReadText(const MetaInfo& meta, Common::Erro
     }
   };
   try {
-    convert(FirstText(*CurrentTag));
+    convert(FirstText(*currentTag_));
   } catch (...) {
     finish();
     throw;
@@ -204,7 +203,7 @@ MetaInfo XMLPacketDeserializer::GetNextTag() {
 void XMLPacketDeserializer::StartReadMetaInfo(const MetaInfo& meta) {
   if (meta.name.empty()) return;
   const Xml::Node* entered = Child(meta);
-  CurrentTag = entered;
+  currentTag_ = entered;
   UpdateMetainfoVersion();
   nodes_.push_back({entered, 0});
 }
@@ -229,21 +228,21 @@ const Xml::Node* XMLPacketDeserializer::Child(const MetaInfo& meta) {
 
 void XMLPacketDeserializer::FinishReadMetaInfo(const MetaInfo& meta) {
   if (meta.name.empty()) return;
-  if (CurrentTag == nullptr) {
+  if (currentTag_ == nullptr) {
     ReportFailure("XMLPacketDeserializer: No tags.", __LINE__);
     throw MetaInfoNotFound(COMMON_ERROR_LOCATION);
   }
-  if (!(MetaInfo(CurrentTag->name) == meta)) {
+  if (!(MetaInfo(currentTag_->name) == meta)) {
     ReportFailure("XMLPacketDeserializer: Inconsistent meta.", __LINE__);
     throw MakeInconsistentMetadataError(COMMON_ERROR_LOCATION);
   }
-  CurrentTag = CurrentTag->parent;
+  currentTag_ = currentTag_->parent;
   if (nodes_.empty()) {
     ReportFailure("XMLPacketDeserializer: Stack is empty somehow.", __LINE__);
     throw MakeInconsistentMetadataError(COMMON_ERROR_LOCATION);
   }
   nodes_.pop_back();
-  if (CurrentTag == nullptr) {
+  if (currentTag_ == nullptr) {
     ReportFailure("CurrentTag", __LINE__);
     throw MakeInconsistentMetadataError(COMMON_ERROR_LOCATION);
   }
@@ -253,7 +252,7 @@ void XMLPacketDeserializer::FinishReadMetaInfo(const MetaInfo& meta) {
 void XMLPacketDeserializer::UpdateMetainfoVersion() {
   if (versions_.empty()) throw MakeInconsistentMetadataError(COMMON_ERROR_LOCATION);
   std::uint64_t version = 0;
-  if (const auto found = CurrentTag->attributes.find("version"); found != CurrentTag->attributes.end()) {
+  if (const auto found = currentTag_->attributes.find("version"); found != currentTag_->attributes.end()) {
     version = ParseUnsigned(found->second);
   }
   versions_.push_back(version != 0 ? version : versions_.back());

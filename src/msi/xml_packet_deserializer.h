@@ -134,8 +134,7 @@ class XMLPacketDeserializer : public Deserializer {
   void ReleaseMetainfoVersion();
 
   std::unique_ptr<Xml::Node> document_;
-  const Xml::Node* RootTag = nullptr;
-  const Xml::Node* CurrentTag = nullptr;
+  const Xml::Node* currentTag_ = nullptr;
   std::vector<std::uint64_t> versions_;
   std::vector<ChildCursor> nodes_;
 };

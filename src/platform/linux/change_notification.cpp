@@ -100,12 +100,12 @@ class ChangeNotificationObject final : public Detail::KernelObject {
   static bool HasEntries(const std::string& folder) {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return false;
-    bool any = false;
-    while (const dirent* entry = ::readdir(dir)) {
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) any = true;
-    }
+    const dirent* entry = nullptr;
+    do {
+      entry = ::readdir(dir);
+    } while (entry != nullptr && (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0));
     ::closedir(dir);
-    return any;
+    return entry != nullptr;
   }
 
   bool Relevant(const inotify_event& event) const noexcept {

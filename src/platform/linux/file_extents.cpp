@@ -107,10 +107,13 @@ bool MapRuns(int fd, std::uint64_t clusterBytes, std::int64_t clusters, std::int
 
 namespace Detail {
 
+std::uint64_t ClusterBytes(const struct statvfs& facts) noexcept {
+  return std::max<std::uint64_t>(facts.f_frsize, kBytesPerSector);
+}
+
 std::uint64_t ClusterBytes(int fd) noexcept {
   struct statvfs facts;
-  if (::fstatvfs(fd, &facts) != 0) return 0;
-  return std::max<std::uint64_t>(facts.f_frsize, kBytesPerSector);
+  return ::fstatvfs(fd, &facts) == 0 ? ClusterBytes(facts) : 0;
 }
 
 bool GetRetrievalPointers(int fd, const void* in, std::uint32_t inSize, void* out, std::uint32_t outSize,

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/statvfs.h>
+
 #include <cstdint>
 
 // Internal: the volume's clusters behind a host descriptor, for
@@ -8,8 +10,10 @@ namespace Platform::Detail {
 
 inline constexpr std::uint32_t kBytesPerSector = 512;
 
-// The volume's allocation unit: its block, at least one sector; 0 with errno
-// set when the volume cannot be asked.
+// The volume's allocation unit: its block, at least one sector.
+std::uint64_t ClusterBytes(const struct statvfs& facts) noexcept;
+// The same of the descriptor's volume; 0 with errno set when it cannot be
+// asked.
 std::uint64_t ClusterBytes(int fd) noexcept;
 
 // DeviceIoControl(FSCTL_GET_RETRIEVAL_POINTERS) over a descriptor.

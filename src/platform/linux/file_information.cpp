@@ -98,8 +98,8 @@ NTSTATUS NtQueryVolumeInformationFile(HANDLE file, void* information, std::uint3
     return NtStatus::STATUS_INFO_LENGTH_MISMATCH;
   }
   struct statvfs facts;
-  const std::uint64_t clusterBytes = Detail::ClusterBytes(object->fd);
-  if (clusterBytes == 0 || ::fstatvfs(object->fd, &facts) != 0) return StatusOfErrno(errno);
+  if (::fstatvfs(object->fd, &facts) != 0) return StatusOfErrno(errno);
+  const std::uint64_t clusterBytes = Detail::ClusterBytes(facts);
   FILE_FS_SIZE_INFORMATION size;
   size.TotalAllocationUnits = static_cast<std::int64_t>(facts.f_blocks * facts.f_frsize / clusterBytes);
   size.AvailableAllocationUnits = static_cast<std::int64_t>(facts.f_bavail * facts.f_frsize / clusterBytes);

@@ -13,13 +13,6 @@ bool IsNameChar(wchar_t c) {
   return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' || c == L'.';
 }
 
-bool IsHidden(const std::wstring& name, const std::vector<std::wstring>& hidden) {
-  for (const std::wstring& item : hidden) {
-    if (EqualNoCase(item, name)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool ParseCommandLine(std::wstring_view text, PropertyList& properties) {
@@ -64,7 +57,7 @@ std::wstring FormatCommandLine(const PropertyList& properties, const std::vector
   for (const auto& [name, value] : properties) {
     if (!line.empty()) line += L' ';
     line += name + L'=';
-    if (IsHidden(name, hidden)) {
+    if (ContainsNoCase(hidden, name)) {
       line += L"*****";
       continue;
     }

@@ -84,6 +84,12 @@ std::vector<std::pair<std::wstring, std::wstring>> StandardFolders() {
   };
 }
 
+void AddMachineProperties(std::map<std::wstring, std::wstring>& properties) {
+  for (const auto& [name, value] : StandardFolders()) properties[name] = value;
+  properties[L"VersionNT"] = L"603";
+  properties[L"VersionNT64"] = L"603";
+}
+
 std::wstring LongName(std::wstring_view name) {
   std::size_t bar = name.find(L'|');
   return std::wstring(bar == std::wstring_view::npos ? name : name.substr(bar + 1));

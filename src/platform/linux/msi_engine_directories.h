@@ -15,6 +15,8 @@ namespace Platform::MsiEngine {
 // CommonAppDataFolder, WindowsFolder, ...), each a Windows folder path with
 // its final backslash.
 std::vector<std::pair<std::wstring, std::wstring>> StandardFolders();
+// Sets the standard folders and the Windows version the machine reports.
+void AddMachineProperties(std::map<std::wstring, std::wstring>& properties);
 
 // The long name of a "short|long" name.
 std::wstring LongName(std::wstring_view name);

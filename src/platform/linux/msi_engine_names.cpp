@@ -1,8 +1,8 @@
 #include "platform/linux/msi_engine_names.h"
 
-#include <ctime>
 #include <cwchar>
 
+#include "platform/clock.h"
 #include "platform/drive_map.h"
 #include "platform/machine_text.h"
 #include "platform/random.h"
@@ -44,6 +44,12 @@ std::array<std::size_t, 32> PackMap() {
   return map;
 }
 
+TimeFields LocalNow() {
+  TimeFields local;
+  LocalTime64(GetSystemTimeNs() / 1000000000, local);
+  return local;
+}
+
 }  // namespace
 
 bool PackGuid(std::wstring_view guid, std::wstring& packed) {
@@ -77,6 +83,13 @@ std::wstring UpperAscii(std::wstring_view text) {
 
 bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
   return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+}
+
+bool ContainsNoCase(const std::vector<std::wstring>& list, std::wstring_view name) {
+  for (const std::wstring& item : list) {
+    if (EqualNoCase(item, name)) return true;
+  }
+  return false;
 }
 
 bool ParseVersion(std::wstring_view text, std::array<std::uint32_t, 4>& version) {
@@ -143,11 +156,16 @@ std::string RandomHex(std::size_t bytes) {
 }
 
 std::wstring ClockText() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
+  TimeFields local = LocalNow();
   wchar_t text[16];
   std::swprintf(text, 16, L"%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+std::wstring DateText() {
+  TimeFields local = LocalNow();
+  wchar_t text[16];
+  std::swprintf(text, 16, L"%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
   return text;
 }
 

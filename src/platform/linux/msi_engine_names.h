@@ -16,6 +16,8 @@ bool UnpackGuid(std::wstring_view packed, std::wstring& guid);
 
 std::wstring UpperAscii(std::wstring_view text);
 bool EqualNoCase(std::wstring_view a, std::wstring_view b);
+// Whether the list holds the name, ignoring ASCII case.
+bool ContainsNoCase(const std::vector<std::wstring>& list, std::wstring_view name);
 
 // "1.2.3" or "1.2.3.4" (missing fields 0); false for anything else.
 bool ParseVersion(std::wstring_view text, std::array<std::uint32_t, 4>& version);
@@ -33,7 +35,8 @@ bool ToHostPath(std::wstring_view path, std::string& host);
 // Lower-case hex digits of random bytes; empty when the generator fails.
 std::string RandomHex(std::size_t bytes);
 
-// "hh:mm:ss" of the local time now.
+// "hh:mm:ss" and "YYYYMMDD" of the local time now.
 std::wstring ClockText();
+std::wstring DateText();
 
 }  // namespace Platform::MsiEngine

@@ -139,7 +139,7 @@ const FeatureRow* Package::FindFeature(const std::wstring& name) const {
   return nullptr;
 }
 
-std::uint32_t ReadPackage(const std::string& hostPath, Package& package) {
+std::uint32_t ReadPackage(const std::string& hostPath, Package& package, GRef<LibmsiDatabase>* opened) {
   package = Package();
   package.hostPath = hostPath;
   if (std::ifstream(hostPath, std::ios::binary).fail()) return Win32::ERROR_INSTALL_PACKAGE_OPEN_FAILED;
@@ -148,10 +148,12 @@ std::uint32_t ReadPackage(const std::string& hostPath, Package& package) {
   GRef<LibmsiDatabase> database = OpenReadOnly(hostPath);
   if (!database) return Win32::ERROR_INSTALL_PACKAGE_INVALID;
   try {
-    return ReadTables(database.Get(), package) ? Win32::ERROR_SUCCESS : Win32::ERROR_INSTALL_PACKAGE_INVALID;
+    if (!ReadTables(database.Get(), package)) return Win32::ERROR_INSTALL_PACKAGE_INVALID;
   } catch (const TooLarge&) {
     return Win32::ERROR_INSTALL_PACKAGE_INVALID;
   }
+  if (opened != nullptr) *opened = std::move(database);
+  return Win32::ERROR_SUCCESS;
 }
 
 bool SaveStream(const std::string& packagePath, const std::wstring& stream, const std::string& target) {

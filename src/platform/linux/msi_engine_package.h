@@ -4,6 +4,13 @@
 #include <string>
 #include <vector>
 
+typedef struct _LibmsiDatabase LibmsiDatabase;
+
+namespace Platform::MsiInternal {
+template <class T>
+class GRef;
+}  // namespace Platform::MsiInternal
+
 // The tables of a package that the installer engine works from, read once
 // with libmsi.
 namespace Platform::MsiEngine {
@@ -94,8 +101,10 @@ struct Package {
 // 0; ERROR_INSTALL_PACKAGE_OPEN_FAILED when the file cannot be read;
 // ERROR_INSTALL_PACKAGE_INVALID when it is no package or lacks what an
 // installation needs (Property with ProductCode, Feature, Component,
-// Directory tables).
-std::uint32_t ReadPackage(const std::string& hostPath, Package& package);
+// Directory tables). On success the open database is handed over when
+// database is not null.
+std::uint32_t ReadPackage(const std::string& hostPath, Package& package,
+                          MsiInternal::GRef<LibmsiDatabase>* database = nullptr);
 
 // Writes the package's stream (the _Streams table) to a host file; false
 // when there is no such stream or it cannot be written.

@@ -197,11 +197,8 @@ std::wstring KeyPathOf(const Package& package, const Plan& plan, const Component
 std::set<std::wstring> FilesOfOtherProducts(const std::vector<std::wstring>& except) {
   std::set<std::wstring> files;
   for (const std::wstring& code : InstalledProducts()) {
-    if (std::any_of(except.begin(), except.end(), [&](const std::wstring& own) { return EqualNoCase(own, code); })) {
-      continue;
-    }
     InstalledProduct product;
-    if (!ReadProduct(code, product)) continue;
+    if (ContainsNoCase(except, code) || !ReadProduct(code, product)) continue;
     for (const std::wstring& path : product.files) files.insert(UpperAscii(path));
   }
   return files;

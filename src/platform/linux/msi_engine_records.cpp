@@ -174,6 +174,11 @@ const InstalledFeature* InstalledProduct::FindFeature(const std::wstring& name) 
   return nullptr;
 }
 
+void AddInstalledProperties(const InstalledProduct& product, std::map<std::wstring, std::wstring>& properties) {
+  properties[L"Installed"] = product.installDate.empty() ? L"1" : product.installDate;
+  for (const auto& [name, value] : product.properties) properties[name] = value;
+}
+
 bool ReadProduct(const std::wstring& productCode, InstalledProduct& product) {
   product = InstalledProduct();
   std::wstring packed = Packed(productCode);

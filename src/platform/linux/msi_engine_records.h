@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,10 @@ struct InstalledProduct {
 
   const InstalledFeature* FindFeature(const std::wstring& name) const;
 };
+
+// Sets "Installed" (the installation date) and the properties recorded at
+// installation, which an installed product keeps whatever else says.
+void AddInstalledProperties(const InstalledProduct& product, std::map<std::wstring, std::wstring>& properties);
 
 // False when the product is not installed.
 bool ReadProduct(const std::wstring& productCode, InstalledProduct& product);

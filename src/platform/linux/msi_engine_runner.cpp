@@ -1,8 +1,6 @@
 #include "platform/linux/msi_engine_runner.h"
 
 #include <algorithm>
-#include <ctime>
-#include <cwchar>
 #include <filesystem>
 #include <map>
 
@@ -52,15 +50,6 @@ std::wstring StandardActionText(const std::wstring& action) {
   return found == texts.end() ? std::wstring() : found->second;
 }
 
-std::wstring Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  wchar_t text[16];
-  std::swprintf(text, 16, L"%04d%02d%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-  return text;
-}
-
 // System folders stay even when an installation had to make them.
 bool IsStandardFolder(const std::wstring& folder) {
   std::wstring withSlash = folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\';
@@ -73,19 +62,14 @@ bool IsStandardFolder(const std::wstring& folder) {
 }  // namespace
 
 void InstallRun::SetProperties() {
-  for (const auto& [name, value] : StandardFolders()) properties_[name] = value;
-  properties_[L"VersionNT"] = L"603";
-  properties_[L"VersionNT64"] = L"603";
+  AddMachineProperties(properties_);
   properties_[L"Privileged"] = L"1";
   properties_[L"AdminUser"] = L"1";
   properties_[L"UILevel"] = std::to_wstring(CurrentUiSettings().internalLevel);
   for (const auto& [name, value] : package_.properties) properties_[name] = value;
   for (const auto& [name, value] : commandLine_) properties_[name] = value;
-  if (previous_) {
-    properties_[L"Installed"] = previous_->installDate.empty() ? L"1" : previous_->installDate;
-    // An installed product keeps its folders whatever a later command line says.
-    for (const auto& [name, value] : previous_->properties) properties_[name] = value;
-  }
+  // An installed product keeps its folders whatever a later command line says.
+  if (previous_) AddInstalledProperties(*previous_, properties_);
   properties_[L"OriginalDatabase"] = Utf8ToUtf16Units(package_.hostPath);
 }
 
@@ -208,7 +192,7 @@ bool InstallRun::WriteRecords() {
   product.version = Property(L"ProductVersion");
   product.publisher = Property(L"Manufacturer");
   product.language = Property(L"ProductLanguage");
-  product.installDate = previous_ ? previous_->installDate : Today();
+  product.installDate = previous_ ? previous_->installDate : DateText();
   product.installLocation = Property(L"ARPINSTALLLOCATION");
   if (product.installLocation.empty()) product.installLocation = Property(L"INSTALLDIR");
   product.localPackage = previous_ ? previous_->localPackage : CachePackage();

@@ -92,9 +92,7 @@ void RunMessenger::Verbose(const std::wstring& line) {
 void RunMessenger::PropertyDump(const std::vector<std::pair<std::wstring, std::wstring>>& properties) {
   if ((settings_.logMode & Win32::INSTALLLOGMODE_PROPERTYDUMP) == 0) return;
   for (const auto& [name, value] : properties) {
-    bool hidden = std::any_of(hiddenNames_.begin(), hiddenNames_.end(),
-                              [&](const std::wstring& item) { return EqualNoCase(item, name); });
-    Write(L"Property(S): " + name + L" = " + (hidden ? L"*****" : value));
+    Write(L"Property(S): " + name + L" = " + (ContainsNoCase(hiddenNames_, name) ? L"*****" : value));
   }
 }
 

@@ -77,14 +77,11 @@ struct Session : Object {
 };
 
 void FillSession(Session& session) {
-  for (const auto& [name, value] : MsiEngine::StandardFolders()) session.properties[name] = value;
-  session.properties[L"VersionNT"] = L"603";
-  session.properties[L"VersionNT64"] = L"603";
+  MsiEngine::AddMachineProperties(session.properties);
   for (const auto& [name, value] : session.package.properties) session.properties[name] = value;
   InstalledProduct product;
   if (MsiEngine::ReadProduct(MsiEngine::UpperAscii(session.Property(L"ProductCode")), product)) {
-    session.properties[L"Installed"] = product.installDate.empty() ? L"1" : product.installDate;
-    for (const auto& [name, value] : product.properties) session.properties[name] = value;
+    MsiEngine::AddInstalledProperties(product, session.properties);
     session.installed = std::move(product);
   }
   std::map<std::wstring, std::wstring> folders;
@@ -115,11 +112,8 @@ std::uint32_t MsiOpenPackage(const std::wstring& packagePath, MSIHANDLE& install
       return Win32::ERROR_INSTALL_PACKAGE_OPEN_FAILED;
     }
     auto session = std::make_unique<Session>();
-    if (std::uint32_t code = MsiEngine::ReadPackage(host, session->package); code != Win32::ERROR_SUCCESS) return code;
-    ErrorHolder error;
-    session->database =
-        GRef<LibmsiDatabase>(libmsi_database_new(host.c_str(), LIBMSI_DB_FLAGS_READONLY, nullptr, &error.error));
-    if (!session->database) return Win32::ERROR_INSTALL_PACKAGE_INVALID;
+    std::uint32_t code = MsiEngine::ReadPackage(host, session->package, &session->database);
+    if (code != Win32::ERROR_SUCCESS) return code;
     FillSession(*session);
     install = AddHandle(std::move(session));
     return install != 0 ? Win32::ERROR_SUCCESS : Win32::ERROR_NOT_ENOUGH_MEMORY;
