@@ -1,9 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// UTF-8 <-> UTF-16 for the platform layer itself (the core library has its own
-// converters, which the layer cannot use). Wide text holds UTF-16 code units.
+// Text helpers of the platform layer itself (the core library has its own,
+// which the layer cannot use): UTF-8 <-> UTF-16 (wide text holds UTF-16 code
+// units) and hexadecimal digits.
 namespace Platform {
 
 // Invalid UTF-8 sequences become U+FFFD.
@@ -11,5 +13,8 @@ std::wstring Utf8ToUtf16Units(std::string_view text);
 
 // Lone surrogates are written as three bytes, as the core library does.
 std::string Utf16UnitsToUtf8(std::wstring_view text);
+
+// Two lower-case hexadecimal digits per byte.
+std::string HexDigits(const unsigned char* data, std::size_t size);
 
 }  // namespace Platform

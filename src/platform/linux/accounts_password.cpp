@@ -18,16 +18,6 @@ constexpr std::size_t kSaltSize = 16;
 constexpr std::size_t kHashSize = 32;
 constexpr char kScheme[] = "pbkdf2-sha256";
 
-std::string ToHex(const unsigned char* data, std::size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < size; ++i) {
-    text.push_back(kDigits[data[i] >> 4]);
-    text.push_back(kDigits[data[i] & 0xF]);
-  }
-  return text;
-}
-
 bool FromHex(std::string_view text, std::string& bytes) {
   if (text.size() % 2 != 0) return false;
   auto digit = [](char c) -> int {
@@ -63,8 +53,8 @@ std::string HashPassword(const std::wstring& password) {
   unsigned char hash[kHashSize];
   if (!Derive(password, std::string(reinterpret_cast<char*>(salt), sizeof salt), kIterations, hash))
     throw std::runtime_error("password hashing failed");
-  return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + ToHex(salt, sizeof salt) +
-         "$" + ToHex(hash, sizeof hash);
+  return std::string(kScheme) + "$" + std::to_string(kIterations) + "$" + HexDigits(salt, sizeof salt) +
+         "$" + HexDigits(hash, sizeof hash);
 }
 
 bool VerifyPassword(const std::wstring& password, const std::string& record) {

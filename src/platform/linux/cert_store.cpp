@@ -19,6 +19,7 @@
 
 #include "platform/last_error.h"
 #include "platform/machine_root.h"
+#include "platform/machine_text.h"
 
 namespace Platform {
 
@@ -101,13 +102,7 @@ void ParseProperties(const std::string& text, StoredCertificate& certificate) {
 std::string Thumbprint(const std::vector<std::uint8_t>& encoded) {
   unsigned char digest[SHA_DIGEST_LENGTH];
   SHA1(encoded.data(), encoded.size(), digest);
-  static const char kHex[] = "0123456789abcdef";
-  std::string id;
-  for (unsigned char byte : digest) {
-    id += kHex[byte >> 4];
-    id += kHex[byte & 15];
-  }
-  return id;
+  return HexDigits(digest, sizeof digest);
 }
 
 bool WriteFile(const std::filesystem::path& path, const void* data, std::size_t size) {

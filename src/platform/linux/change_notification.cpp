@@ -191,12 +191,8 @@ HANDLE FindFirstChangeNotificationW(const wchar_t* path, bool watchSubtree, std:
     return nullptr;
   }
   std::string host;
-  if (!WindowsPathToHost(path, host)) return nullptr;
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0) {
-    Detail::SetMissingError(host);
-    return nullptr;
-  }
+  if (!Detail::ExistingHostEntry(path, true, host, st)) return nullptr;
   if (!S_ISDIR(st.st_mode)) {
     SetLastError(Win32::ERROR_DIRECTORY);
     return nullptr;

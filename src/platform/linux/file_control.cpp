@@ -14,6 +14,7 @@
 #include "file_handle_object.h"
 #include "file_host.h"
 #include "file_share.h"
+#include "little_endian.h"
 #include "platform/drive_map.h"
 #include "platform/file_extents.h"
 #include "platform/file_handle.h"
@@ -22,26 +23,18 @@
 namespace Platform {
 namespace {
 
+using Detail::Get16;
+using Detail::Get32;
+using Detail::Get64;
+using Detail::Put16;
+using Detail::Put32;
+using Detail::Put64;
+
 using Detail::FileObject;
 
 constexpr std::uint32_t kHeaderSize = 8;       // tag, data length, reserved
 constexpr std::uint32_t kMountPointNames = 16;  // where a mount point's names begin
 constexpr std::uint32_t kSymlinkNames = 20;     // after a symbolic link's flags
-
-std::uint16_t Get16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Get32(const unsigned char* p) { return Get16(p) | static_cast<std::uint32_t>(Get16(p + 2)) << 16; }
-std::uint64_t Get64(const unsigned char* p) { return Get32(p) | static_cast<std::uint64_t>(Get32(p + 4)) << 32; }
-void Put16(std::vector<unsigned char>& out, std::size_t at, std::uint32_t value) {
-  out[at] = static_cast<unsigned char>(value);
-  out[at + 1] = static_cast<unsigned char>(value >> 8);
-}
-void Put32(std::vector<unsigned char>& out, std::size_t at, std::uint32_t value) {
-  Put16(out, at, value & 0xFFFF);
-  Put16(out, at + 2, value >> 16);
-}
-void Put64(unsigned char* out, std::uint64_t value) {
-  for (int i = 0; i < 8; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
 
 bool Fail(std::uint32_t error) {
   SetLastError(error);

@@ -12,16 +12,8 @@ namespace {
 
 bool Refuse(const wchar_t* path) {
   std::string host;
-  if (path == nullptr) {
-    SetLastError(Win32::ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  if (!WindowsPathToHost(path, host)) return false;
   struct stat st;
-  if (::lstat(host.c_str(), &st) != 0) {
-    Detail::SetMissingError(host);
-    return false;
-  }
+  if (!Detail::ExistingHostEntry(path, false, host, st)) return false;
   SetLastError(Win32::ERROR_NOT_SUPPORTED);
   return false;
 }

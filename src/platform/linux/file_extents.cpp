@@ -14,10 +14,13 @@
 
 #include "file_extents_query.h"
 #include "file_share.h"
+#include "little_endian.h"
 #include "platform/last_error.h"
 
 namespace Platform {
 namespace {
+
+using Detail::Put64;
 
 // Extents asked of the host per call.
 constexpr std::uint32_t kExtentsPerCall = 128;
@@ -36,10 +39,6 @@ struct Run {
 bool Fail(std::uint32_t error) {
   SetLastError(error);
   return false;
-}
-
-void Put64(unsigned char* at, std::int64_t value) {
-  for (int i = 0; i < 8; ++i) at[i] = static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * i));
 }
 
 // Adds a run, joining it to the last one when it continues it on the volume.

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 // Internal: the volume's clusters behind a host descriptor, for
-// FSCTL_GET_RETRIEVAL_POINTERS (platform/file_extents.h) and
-// FileFsSizeInformation (platform/file_information.h).
+// FSCTL_GET_RETRIEVAL_POINTERS (platform/file_extents.h),
+// FileFsSizeInformation (platform/file_information.h) and the disk free
+// space of a volume (platform/volume.h).
 namespace Platform::Detail {
 
 inline constexpr std::uint32_t kBytesPerSector = 512;

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "file_share.h"
+#include "platform/drive_map.h"
 #include "platform/file_handle.h"
 #include "platform/file_io.h"
 
@@ -99,6 +100,24 @@ bool ParentExists(const std::string& host) noexcept {
   if (slash == std::string::npos || slash == 0) return true;
   struct stat st;
   return ::stat(host.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string ParentOf(const std::string& host) {
+  const std::size_t slash = host.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
+}
+
+bool ExistingHostEntry(const wchar_t* path, bool followLinks, std::string& host, struct stat& st) {
+  if (path == nullptr) {
+    SetLastError(Win32::ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  if (!WindowsPathToHost(path, host)) return false;
+  if ((followLinks ? ::stat(host.c_str(), &st) : ::lstat(host.c_str(), &st)) != 0) {
+    SetMissingError(host);
+    return false;
+  }
+  return true;
 }
 
 void SetMissingError(const std::string& host) noexcept {

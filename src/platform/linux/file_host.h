@@ -43,6 +43,14 @@ struct timespec TimespecOf(std::uint64_t fileTime) noexcept;
 // against ERROR_PATH_NOT_FOUND for a missing file).
 bool ParentExists(const std::string& host) noexcept;
 
+// The folder that holds host ("/" for an entry of the root).
+std::string ParentOf(const std::string& host);
+
+// The host path of an existing entry given by its Windows path, with its
+// stat (lstat unless followLinks); false with the last error set (a null
+// path is ERROR_INVALID_PARAMETER).
+bool ExistingHostEntry(const wchar_t* path, bool followLinks, std::string& host, struct stat& st);
+
 // The last error for a failed lookup of host (errno ENOENT or ENOTDIR):
 // ERROR_FILE_NOT_FOUND when its folder exists, else ERROR_PATH_NOT_FOUND;
 // other errno values as they map.

@@ -14,6 +14,7 @@
 #include "event_object.h"
 #include "file_host.h"
 #include "file_short_name_store.h"
+#include "little_endian.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
 #include "platform/file_information.h"
@@ -24,6 +25,8 @@
 
 namespace Platform {
 namespace {
+
+using Detail::PutBytes;
 
 constexpr std::uint32_t kBothNameOffset = 94;
 constexpr std::uint32_t kIdBothNameOffset = 104;
@@ -52,10 +55,6 @@ bool RefusesIds(const std::wstring& ntPath) {
   const std::uint32_t refused = refusedIdDrives.load();
   return refused != 0 && ParseWindowsPath(ntPath, parsed) && parsed.drive >= L'A' && parsed.drive <= L'Z' &&
          (refused & (1u << (parsed.drive - L'A'))) != 0;
-}
-
-void Put(unsigned char* at, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
 bool HasWildcards(const std::wstring& pattern) { return pattern.find_first_of(L"*?") != std::wstring::npos; }
@@ -110,24 +109,24 @@ std::uint32_t WriteRecord(const ListingObject& listing, const std::string& name,
   const std::uint32_t attributes = Detail::WindowsAttributes(path, st, &tag);
   const std::uint64_t written = FileTimeOfStatx(sx.stx_mtime);
   std::memset(at, 0, std::min(size, room));
-  Put(at + 4, 0, 4);
-  Put(at + 8, (sx.stx_mask & STATX_BTIME) ? FileTimeOfStatx(sx.stx_btime) : written, 8);
-  Put(at + 16, FileTimeOfStatx(sx.stx_atime), 8);
-  Put(at + 24, written, 8);
-  Put(at + 32, FileTimeOfStatx(sx.stx_ctime), 8);
+  PutBytes(at + 4, 0, 4);
+  PutBytes(at + 8, (sx.stx_mask & STATX_BTIME) ? FileTimeOfStatx(sx.stx_btime) : written, 8);
+  PutBytes(at + 16, FileTimeOfStatx(sx.stx_atime), 8);
+  PutBytes(at + 24, written, 8);
+  PutBytes(at + 32, FileTimeOfStatx(sx.stx_ctime), 8);
   const bool folder = (attributes & Win32::FILE_ATTRIBUTE_DIRECTORY) != 0;
-  Put(at + 40, folder ? 0 : sx.stx_size, 8);
-  Put(at + 48, folder ? 0 : sx.stx_blocks * 512, 8);
-  Put(at + 56, attributes, 4);
-  Put(at + 60, nameBytes, 4);
-  Put(at + 64, tag, 4);
+  PutBytes(at + 40, folder ? 0 : sx.stx_size, 8);
+  PutBytes(at + 48, folder ? 0 : sx.stx_blocks * 512, 8);
+  PutBytes(at + 56, attributes, 4);
+  PutBytes(at + 60, nameBytes, 4);
+  PutBytes(at + 64, tag, 4);
   const std::wstring shortName = Detail::ReadShortName(path);
   if (!shortName.empty() && shortName.size() <= 12) {
     at[68] = static_cast<unsigned char>(shortName.size() * 2);
-    for (std::size_t i = 0; i < shortName.size(); ++i) Put(at + 70 + 2 * i, static_cast<std::uint16_t>(shortName[i]), 2);
+    for (std::size_t i = 0; i < shortName.size(); ++i) PutBytes(at + 70 + 2 * i, static_cast<std::uint16_t>(shortName[i]), 2);
   }
-  if (infoClass == kFileIdBothDirectoryInformation) Put(at + 96, sx.stx_ino, 8);
-  for (std::size_t i = 0; i < wide.size(); ++i) Put(at + nameOffset + 2 * i, static_cast<std::uint16_t>(wide[i]), 2);
+  if (infoClass == kFileIdBothDirectoryInformation) PutBytes(at + 96, sx.stx_ino, 8);
+  for (std::size_t i = 0; i < wide.size(); ++i) PutBytes(at + nameOffset + 2 * i, static_cast<std::uint16_t>(wide[i]), 2);
   return std::min(size, room);
 }
 
@@ -240,7 +239,7 @@ NTSTATUS NtQueryDirectoryFile(HANDLE directory, void* buffer, std::uint32_t leng
       listing->pending = name;
       break;
     }
-    if (last != nullptr) Put(last, static_cast<std::uint64_t>(out + used - last), 4);
+    if (last != nullptr) PutBytes(last, static_cast<std::uint64_t>(out + used - last), 4);
     last = out + used;
     used += size;
     if (returnSingleEntry) break;

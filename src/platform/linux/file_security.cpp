@@ -71,11 +71,6 @@ std::vector<Ace> InheritFileDacl(const std::vector<Ace>& parent, std::vector<Ace
   return dacl;
 }
 
-std::string ParentOf(const std::string& host) {
-  const std::size_t slash = host.find_last_of('/');
-  return slash == 0 || slash == std::string::npos ? "/" : host.substr(0, slash);
-}
-
 // The stored descriptor; false when there is none (or it cannot be read).
 bool ReadStored(const std::string& host, FileSecurityDescriptor& descriptor) {
   std::vector<std::uint8_t> bytes(1024);
@@ -106,7 +101,7 @@ std::optional<std::vector<Ace>> FolderDacl(const std::string& host) {
   FileSecurityDescriptor stored;
   if (ReadStored(host, stored)) return stored.dacl;
   if (host == "/") return RootDacl();
-  const std::optional<std::vector<Ace>> parent = FolderDacl(ParentOf(host));
+  const std::optional<std::vector<Ace>> parent = FolderDacl(Detail::ParentOf(host));
   if (!parent) return std::nullopt;
   const std::optional<Sid> owner = DefaultOwner();
   return InheritFileDacl(*parent, {}, owner ? *owner : CreateWellKnownSid(WellKnownSid::CreatorOwner), true);
@@ -114,7 +109,7 @@ std::optional<std::vector<Ace>> FolderDacl(const std::string& host) {
 
 std::optional<std::vector<Ace>> InheritedDacl(const std::string& host, std::vector<Ace> explicitAces,
                                               const Sid& owner, bool folder, bool explicitDacl) {
-  const std::optional<std::vector<Ace>> parent = host == "/" ? std::nullopt : FolderDacl(ParentOf(host));
+  const std::optional<std::vector<Ace>> parent = host == "/" ? std::nullopt : FolderDacl(Detail::ParentOf(host));
   if (!parent && !explicitDacl) return std::nullopt;
   return InheritFileDacl(parent ? *parent : std::vector<Ace>{}, std::move(explicitAces), owner, folder);
 }
@@ -122,16 +117,8 @@ std::optional<std::vector<Ace>> InheritedDacl(const std::string& host, std::vect
 // The host path of an existing file and whether it is a folder; false
 // with the last error set.
 bool ExistingHost(const wchar_t* path, std::string& host, bool& folder) {
-  if (path == nullptr) {
-    SetLastError(Win32::ERROR_INVALID_PARAMETER);
-    return false;
-  }
-  if (!WindowsPathToHost(path, host)) return false;
   struct stat st;
-  if (::stat(host.c_str(), &st) != 0) {
-    Detail::SetMissingError(host);
-    return false;
-  }
+  if (!Detail::ExistingHostEntry(path, true, host, st)) return false;
   folder = S_ISDIR(st.st_mode);
   return true;
 }

@@ -1,7 +1,14 @@
 #include "platform/file_security.h"
 
+#include "little_endian.h"
+
 namespace Platform {
 namespace {
+
+using Detail::Get16;
+using Detail::Get32;
+using Detail::Put16;
+using Detail::Put32;
 
 constexpr std::size_t kHeaderSize = 20;
 constexpr std::size_t kAclHeaderSize = 8;
@@ -12,19 +19,6 @@ constexpr std::uint16_t kPartFlags = Win32::SE_OWNER_DEFAULTED | Win32::SE_GROUP
                                      Win32::SE_DACL_DEFAULTED | Win32::SE_SACL_DEFAULTED |
                                      Win32::SE_DACL_AUTO_INHERITED | Win32::SE_SACL_AUTO_INHERITED |
                                      Win32::SE_DACL_PROTECTED | Win32::SE_SACL_PROTECTED;
-
-void Put16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-  out[at] = static_cast<std::uint8_t>(value);
-  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
-  Put16(out, at, value);
-  Put16(out, at + 2, value >> 16);
-}
-
-std::uint32_t Get16(const std::uint8_t* p) { return p[0] | static_cast<std::uint32_t>(p[1]) << 8; }
-std::uint32_t Get32(const std::uint8_t* p) { return Get16(p) | Get16(p + 2) << 16; }
 
 void AppendSid(std::vector<std::uint8_t>& out, const Sid& sid) {
   out.push_back(sid.revision);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "file_handle_object.h"
+#include "file_host.h"
 #include "file_share.h"
 #include "file_short_name_store.h"
 #include "platform/file_handle.h"
@@ -63,8 +64,7 @@ std::string CurrentPath(const FileObject& object) {
 
 // Whether another entry of the folder has the name as its long or short name.
 bool TakenInFolder(const std::string& host, const struct stat& self, const std::wstring& folded) {
-  const auto slash = host.find_last_of('/');
-  const std::string folder = slash == 0 ? "/" : host.substr(0, slash);
+  const std::string folder = Detail::ParentOf(host);
   const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
   if (!dir) return false;
   while (const dirent* entry = ::readdir(dir.get())) {

@@ -85,4 +85,15 @@ std::string Utf16UnitsToUtf8(std::wstring_view text) {
   return out;
 }
 
+std::string HexDigits(const unsigned char* data, std::size_t size) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    text.push_back(kDigits[data[i] >> 4]);
+    text.push_back(kDigits[data[i] & 0xF]);
+  }
+  return text;
+}
+
 }  // namespace Platform

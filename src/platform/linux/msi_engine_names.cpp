@@ -146,13 +146,7 @@ bool ToHostPath(std::wstring_view path, std::string& host) {
 std::string RandomHex(std::size_t bytes) {
   std::vector<unsigned char> data(bytes);
   if (!GenerateRandomBytes(data.data(), data.size())) return {};
-  static const char digits[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned char byte : data) {
-    text += digits[byte >> 4];
-    text += digits[byte & 15];
-  }
-  return text;
+  return HexDigits(data.data(), data.size());
 }
 
 std::wstring ClockText() {

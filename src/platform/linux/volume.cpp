@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "file_extents_query.h"
 #include "file_host.h"
 #include "file_share.h"
 #include "platform/drive_map.h"
@@ -16,7 +17,6 @@
 namespace Platform {
 namespace {
 
-constexpr std::uint32_t kBytesPerSector = 512;
 constexpr std::uint32_t kErrorFilenameExcedRange = 206;
 
 struct LabelState {
@@ -82,12 +82,12 @@ bool GetDiskFreeSpaceW(const wchar_t* rootPath, std::uint32_t* sectorsPerCluster
   struct statvfs facts;
   std::string host;
   if (!ParseRoot(rootPath, root) || !VolumeOf(root, facts, host)) return false;
-  const auto clusterSize = std::max<std::uint64_t>(facts.f_frsize, kBytesPerSector);
+  const std::uint64_t clusterSize = Detail::ClusterBytes(facts);
   auto clusters = [&](std::uint64_t blocks) {
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(blocks * facts.f_frsize / clusterSize, 0xFFFFFFFF));
   };
-  Store<std::uint32_t>(sectorsPerCluster, static_cast<std::uint32_t>(clusterSize / kBytesPerSector));
-  Store<std::uint32_t>(bytesPerSector, kBytesPerSector);
+  Store<std::uint32_t>(sectorsPerCluster, static_cast<std::uint32_t>(clusterSize / Detail::kBytesPerSector));
+  Store<std::uint32_t>(bytesPerSector, Detail::kBytesPerSector);
   Store<std::uint32_t>(freeClusters, clusters(facts.f_bavail));
   Store<std::uint32_t>(totalClusters, clusters(facts.f_blocks));
   return true;
