@@ -9,7 +9,7 @@
 #include <openssl/md5.h>
 #pragma GCC diagnostic pop
 
-#include "core/md5.h"
+#include "core/system/md5.h"
 
 namespace {
 

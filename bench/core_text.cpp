@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/format.h"
-#include "core/text_conversion.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "files/file_system_root.h"
-#include "files/file_utilities.h"
+#include "files/paths/file_system_root.h"
+#include "files/paths/file_utilities.h"
 #include "platform/drive_map.h"
 
 namespace {

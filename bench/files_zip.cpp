@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "files/file_system_root.h"
-#include "files/zip_dir.h"
+#include "files/paths/file_system_root.h"
+#include "files/zip/zip_dir.h"
 #include "platform/drive_map.h"
 
 namespace {

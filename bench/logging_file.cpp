@@ -10,9 +10,9 @@
 #include <mutex>
 #include <string>
 
-#include "logging/config_classes.h"
-#include "logging/log.h"
-#include "logging/logging_manager.h"
+#include "logging/config/config_classes.h"
+#include "logging/record/log.h"
+#include "logging/manager/logging_manager.h"
 
 namespace {
 

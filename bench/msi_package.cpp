@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "msi/sqlite_package.h"
-#include "msi/sqlite_queries_factory.h"
+#include "msi/package/sqlite_package.h"
+#include "msi/simple_db/sqlite_queries_factory.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "net/global_options.h"
-#include "net/transport_factory.h"
-#include "peer_fixture.h"
+#include "net/http/global_options.h"
+#include "net/http/transport_factory.h"
+#include "support/peer_fixture.h"
 
 extern char** environ;
 

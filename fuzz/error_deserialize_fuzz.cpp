@@ -1,7 +1,7 @@
 // Rebuilds errors from arbitrary bytes and renders and re-serialises them,
 // which walks every lookup of the rebuilt nodes.
 
-#include "core/error.h"
+#include "core/error/error.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Reads outside input as an XML document (text, or binary after "BXML"). A
 // text document that reads must write and read back to the same tree.
 
-#include "core/memory_file.h"
-#include "core/xml_reader.h"
-#include "core/xml_writer.h"
+#include "core/fileobj/memory_file.h"
+#include "core/xml/xml_reader.h"
+#include "core/xml/xml_writer.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Runs the ZIP reader on arbitrary bytes: open, then read every entry whole.
-#include "core/memory_file.h"
-#include "files/zip_archive.h"
-#include "files/zip_entry_file.h"
+#include "core/fileobj/memory_file.h"
+#include "files/zip/zip_archive.h"
+#include "files/zip/zip_entry_file.h"
 
 #include <cstddef>
 #include <cstdint>

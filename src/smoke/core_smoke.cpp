@@ -1,13 +1,13 @@
 // Smoke program of the core library: exercises the foundation end to end and
 // prints what it sees. `make run` runs it until the application exists.
-#include "core/catalog.h"
-#include "core/date_time.h"
-#include "core/error.h"
-#include "core/format.h"
-#include "core/guid.h"
-#include "core/md5.h"
+#include "core/i18n/catalog.h"
+#include "core/time/date_time.h"
+#include "core/error/error.h"
+#include "core/strings/format.h"
+#include "core/system/guid.h"
+#include "core/system/md5.h"
 #include "core/message_keys.h"
-#include "core/text_conversion.h"
+#include "core/strings/text_conversion.h"
 
 #include <cstdio>
 #include <string>

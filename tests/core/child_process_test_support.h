@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/file_object.h"
-#include "core/file_object_errors.h"
-#include "core/trace.h"
+#include "core/error/error.h"
+#include "core/fileobj/file_object.h"
+#include "core/fileobj/file_object_errors.h"
+#include "core/error/trace.h"
 
 // A pipe consumer that records what it gets and can be told to fail.
 class RecordingConsumer : public o_file {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/date_time.h"
-#include "platform/clock_test_support.h"
+#include "core/time/date_time.h"
+#include "support/clock_test_support.h"
 
 #include <gtest/gtest.h>
 

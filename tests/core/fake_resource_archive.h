@@ -2,8 +2,8 @@
 
 // An in-memory resource archive: entries by exact path.
 
-#include "core/memory_file.h"
-#include "core/resource_archive_entries.h"
+#include "core/fileobj/memory_file.h"
+#include "core/fileobj/resource_archive_entries.h"
 
 #include <map>
 #include <mutex>

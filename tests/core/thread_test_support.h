@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/assertion.h"
-#include "core/assertion_config.h"
+#include "core/error/assertion.h"
+#include "core/error/assertion_config.h"
 #include "platform/thread_token.h"
 
 namespace ThreadTests {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/vsphere_connection_test.h"
+#include "core/system/vsphere_connection_test.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 // Reading and writing XML documents in memory for tests.
 
-#include "core/error.h"
-#include "core/memory_file.h"
-#include "core/xml_node.h"
-#include "core/xml_reader.h"
-#include "core/xml_writer.h"
-#include "fake_files.h"
+#include "core/error/error.h"
+#include "core/fileobj/memory_file.h"
+#include "core/xml/xml_node.h"
+#include "core/xml/xml_reader.h"
+#include "core/xml/xml_writer.h"
+#include "support/fake_files.h"
 
 #include <memory>
 #include <string>

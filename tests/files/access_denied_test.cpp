@@ -1,9 +1,9 @@
 // Access-denied answers, taken for real: each case runs in a child process
 // without privileges (the tests run as root in CI, which the host never
 // refuses anything).
-#include "core/file_object_errors.h"
-#include "files/file_system_root.h"
-#include "files/path_utilities.h"
+#include "core/fileobj/file_object_errors.h"
+#include "files/paths/file_system_root.h"
+#include "files/paths/path_utilities.h"
 #include "files_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "core/file_object_dir.h"
+#include "core/fileobj/file_object_dir.h"
 
-#include "core/file_object_errors.h"
+#include "core/fileobj/file_object_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // folder on the host, host files by path, error parameters, and children that
 // run without privileges.
 
-#include "core/error.h"
+#include "core/error/error.h"
 #include "platform/drive_map.h"
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/machine_text.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // What the shell directory tests share: a machine, the shell's root and the
 // computer folder, from which names are parsed (it has no path of its own).
 
-#include "files/win32_shell_dir.h"
+#include "files/win32/win32_shell_dir.h"
 #include "files_test_support.h"
 
 #include <filesystem>

@@ -6,8 +6,8 @@
 // may alter `data`, a bytearray of the archive (helpers: eocd() is the end
 // record's position, central(i) the i-th central entry's).
 
-#include "core/memory_file.h"
-#include "files/zip_archive.h"
+#include "core/fileobj/memory_file.h"
+#include "files/zip/zip_archive.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
-#include "logging/file_backends.h"
-#include "logging/log.h"
-#include "logging_test_support.h"
+#include "logging/backends/file_backends.h"
+#include "logging/record/log.h"
+#include "support/logging_test_support.h"
 #include "platform/file_io.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/base64.h"
-#include "core/error.h"
-#include "core/text_conversion.h"
+#include "core/strings/base64.h"
+#include "core/error/error.h"
+#include "core/strings/text_conversion.h"
 
 namespace MsiTest {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "msi/win_api.h"
+#include "msi/install/win_api.h"
 
 namespace MsiTest {
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "core/text_conversion.h"
-#include "msi/cancel_handler.h"
-#include "msi/messages_callback.h"
-#include "msi/progress_callback.h"
-#include "msi/progress_handler.h"
+#include "core/error/error.h"
+#include "core/strings/text_conversion.h"
+#include "msi/install/cancel_handler.h"
+#include "msi/install/messages_callback.h"
+#include "msi/progress/progress_callback.h"
+#include "msi/progress/progress_handler.h"
 
 namespace MsiTest {
 

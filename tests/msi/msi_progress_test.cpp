@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "core/text_conversion.h"
-#include "msi/action_progress.h"
-#include "msi/msi_install_progress_adapter.h"
-#include "msi/ticks_progress.h"
-#include "msi/total_progress.h"
+#include "core/strings/text_conversion.h"
+#include "msi/progress/action_progress.h"
+#include "msi/progress/msi_install_progress_adapter.h"
+#include "msi/progress/ticks_progress.h"
+#include "msi/progress/total_progress.h"
 
 namespace {
 

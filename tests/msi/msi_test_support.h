@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/error.h"
-#include "msi/wixl_package.h"
+#include "core/error/error.h"
+#include "support/wixl_package.h"
 #include "platform/msi_database.h"
 
 namespace MsiTest {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "logging/logging_test_support.h"
-#include "net/curl_handle.h"
+#include "support/logging_test_support.h"
+#include "net/http/curl_handle.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "net/curl_handle.h"
-#include "net/request_scope.h"
-#include "net/request_url.h"
-#include "net/secret_mask.h"
+#include "net/http/curl_handle.h"
+#include "net/http/request_scope.h"
+#include "net/http/request_url.h"
+#include "net/http/secret_mask.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "net/global_options.h"
-#include "net/http_errors.h"
-#include "net/system_ca_certificates.h"
-#include "net/transport_factory.h"
-#include "peer_fixture.h"
+#include "net/http/global_options.h"
+#include "net/http/http_errors.h"
+#include "net/http/system_ca_certificates.h"
+#include "net/http/transport_factory.h"
+#include "support/peer_fixture.h"
 #include "platform/cert_store.h"
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/token.h"
 
 using namespace Platform;

@@ -1,5 +1,5 @@
 #include "platform/clock.h"
-#include "platform/clock_test_support.h"
+#include "support/clock_test_support.h"
 
 #include <gtest/gtest.h>
 

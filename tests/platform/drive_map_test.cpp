@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/machine_text.h"
 
 namespace {

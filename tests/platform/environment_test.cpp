@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/last_error.h"
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 using namespace Platform;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/drive_map.h"
 
 namespace {

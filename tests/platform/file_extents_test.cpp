@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
 #include "platform/file_information.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/drive_map.h"
 #include "platform/event.h"
 #include "platform/file_handle.h"

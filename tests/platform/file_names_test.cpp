@@ -7,7 +7,7 @@
 #include <fstream>
 #include <functional>
 
-#include "machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
 #include "platform/machine_text.h"

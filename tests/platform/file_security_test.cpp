@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/drive_map.h"
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/last_error.h"
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/registry.h"
 #include "platform/registry_data.h"
 

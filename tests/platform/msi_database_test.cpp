@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "msi/wixl_package.h"
+#include "support/wixl_package.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "platform/linux/msi_engine_command_line.h"
-#include "platform/linux/msi_engine_condition.h"
-#include "platform/linux/msi_engine_directories.h"
-#include "platform/linux/msi_engine_names.h"
+#include "platform/linux/msi/engine/command_line.h"
+#include "platform/linux/msi/engine/condition.h"
+#include "platform/linux/msi/engine/directories.h"
+#include "platform/linux/msi/engine/names.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "machine_fixture.h"
-#include "msi_install_test_support.h"
+#include "support/machine_fixture.h"
+#include "support/msi_install_test_support.h"
 #include "platform/drive_map.h"
-#include "platform/linux/msi_engine_lock.h"
+#include "platform/linux/msi/engine/lock.h"
 #include "platform/msi_install.h"
 
 namespace {

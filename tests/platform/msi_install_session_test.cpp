@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "machine_fixture.h"
-#include "msi_install_test_support.h"
+#include "support/machine_fixture.h"
+#include "support/msi_install_test_support.h"
 #include "platform/msi_database.h"
 #include "platform/msi_install.h"
 

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "machine_fixture.h"
-#include "msi_install_test_support.h"
+#include "support/machine_fixture.h"
+#include "support/msi_install_test_support.h"
 #include "platform/drive_map.h"
 #include "platform/registry.h"
 

@@ -10,7 +10,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "platform/accounts.h"
 #include "platform/file_handle.h"
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/machine_text.h"
 
 using namespace Platform;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/token.h"
 
 using namespace Platform;

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/registry_data.h"
 
 using namespace Platform;

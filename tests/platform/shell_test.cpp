@@ -10,7 +10,7 @@
 #include "platform/file_handle.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 
 namespace {
 

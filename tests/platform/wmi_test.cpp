@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "platform/machine_fixture.h"
+#include "support/machine_fixture.h"
 #include "platform/machine_text.h"
 
 namespace {

@@ -1,0 +1,12 @@
+#include "core/system/random.h"
+
+#include "core/error/safe_assert.h"
+#include "platform/random.h"
+
+namespace Common {
+
+bool GenerateRandomBytes(void* buffer, std::size_t length) noexcept {
+  return SAFE_ASSERT(Platform::GenerateRandomBytes(buffer, length));
+}
+
+}  // namespace Common

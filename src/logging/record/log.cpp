@@ -1,0 +1,107 @@
+#include "logging/record/log.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/error/error.h"
+#include "core/strings/format.h"
+#include "core/error/safe_assert.h"
+#include "logging/config/channel_config.h"
+#include "logging/manager/logging_manager.h"
+
+namespace Logging {
+
+// Logging never fails towards its caller: whatever goes wrong on the way
+// (a failed allocation, a failed lock wait) drops the record.
+
+bool CheckLevel(const char* channel, std::int32_t level) noexcept {
+  try {
+    LoggingManager* manager = GetLoggingManager();
+    return manager && manager->CheckLevel(channel, level);
+  } catch (...) {
+    return false;
+  }
+}
+
+Tracer* GetTracer() noexcept {
+  LoggingManager* manager = GetLoggingManager();
+  return manager ? manager->GetTracer() : nullptr;
+}
+
+void LogText(const char* channel, std::int32_t level, const char* text, std::uint32_t length) noexcept {
+  try {
+    if (LoggingManager* manager = GetLoggingManager()) manager->LogText(channel, level, text, length);
+  } catch (...) {
+  }
+}
+
+void LogFormatV(const char* channel, std::int32_t level, const SourceLocation* location, const char* format,
+                va_list args) noexcept {
+  try {
+    if (LoggingManager* manager = GetLoggingManager()) manager->LogFormatV(channel, level, location, format, args, false);
+  } catch (...) {
+  }
+}
+
+void* Allocate(std::size_t size) noexcept { return std::malloc(size); }
+
+std::int32_t SetDefaultChannel(const char* channel) noexcept {
+  try {
+    LoggingManager* manager = GetLoggingManager();
+    return manager ? manager->SetDefaultChannel(channel) : LOGGING_RC_INTERNAL;
+  } catch (...) {
+    return LOGGING_RC_INTERNAL;
+  }
+}
+
+std::int32_t TuneChannel(const char* channel, const _log_channel_config* structure) noexcept {
+  try {
+    const std::unique_ptr<ChannelConfig> config = ChannelConfig::FromPublic(structure);
+    if (!config) return LOGGING_RC_NOT_SUPPORTED;
+    LoggingManager* manager = GetLoggingManager();
+    return manager ? manager->TuneChannel(channel, *config) : LOGGING_RC_INTERNAL;
+  } catch (...) {
+    return LOGGING_RC_INTERNAL;
+  }
+}
+
+void LogPrintf(const SourceLocation& location, std::int32_t level, const char* channel, const char* format,
+               ...) noexcept {
+  SAFE_ASSERT(format);
+  const SourceLocation copy = location;
+  va_list args;
+  va_start(args, format);
+  LogFormatV(channel, level, &copy, format, args);
+  va_end(args);
+}
+
+void LogString(const SourceLocation&, std::int32_t level, const char* channel, const std::string& text) noexcept {
+  if (!text.empty()) LogText(channel, level, text.data(), static_cast<std::uint32_t>(text.size()));
+}
+
+void LogMessage(const char* channel, const char* text) noexcept {
+  if (text != nullptr && *text != '\0') LogText(channel, INFORMATION, text, static_cast<std::uint32_t>(std::strlen(text)));
+}
+
+void LogError(const char* channel, const Common::Error& error) noexcept {
+  try {
+    LogString({}, INFORMATION, channel, Common::Error::GetFullTextUtf8(error));
+  } catch (...) {
+  }
+}
+
+void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument) noexcept {
+  try {
+    LogString({}, INFORMATION, channel, Common::Format(pattern, argument));
+  } catch (...) {
+  }
+}
+
+void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret) noexcept {
+  try {
+    LogString({}, INFORMATION, channel, name + "=" + (secret ? kHiddenValue : value));
+  } catch (...) {
+  }
+}
+
+}  // namespace Logging

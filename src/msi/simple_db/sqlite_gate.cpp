@@ -1,0 +1,65 @@
+#include "msi/simple_db/sqlite_gate.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+#include "core/error/error.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
+#include "msi/simple_db/simple_db_errors.h"
+#include "msi/simple_db/sqlite_cursor.h"
+#include "msi/simple_db/sqlite_text.h"
+
+namespace SimpleDB::Sqlite {
+
+template <>
+SqliteHandle<sqlite3>::~SqliteHandle() {
+  sqlite3_close(handle_);
+}
+
+template <>
+SqliteHandle<sqlite3_stmt>::~SqliteHandle() {
+  sqlite3_finalize(handle_);
+}
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+// SQLite reads names that begin with "file:" as URIs, whose parameters could
+// change how the file is opened; "./" keeps such a name a plain file name.
+std::wstring PlainFileName(const std::wstring& path) {
+  return path.rfind(L"file:", 0) == 0 ? L"./" + path : path;
+}
+
+std::shared_ptr<SqliteHandle<sqlite3>> SqliteConnect(const std::wstring& path, bool readOnly) {
+  sqlite3* connection = nullptr;
+  std::wstring name = PlainFileName(path);
+  int result = readOnly ? sqlite3_open_v2(Common::WideToUtf8String(name).c_str(), &connection,
+                                          SQLITE_OPEN_READONLY, nullptr)
+                        : sqlite3_open16(ToUtf16Units(name).c_str(), &connection);
+  if (result != SQLITE_OK) {
+    sqlite3_close(connection);
+    std::wstring text = Common::Format(L"Can't open Db: {0}", path) + L"\n" +
+                        Common::Format(L"Sqlite return code: {0}", result);
+    throw Common::Error(COMMON_ERROR_LOCATION, kSqliteErrorCode, text.c_str());
+  }
+  auto handle = std::make_shared<SqliteHandle<sqlite3>>(connection);
+  sqlite3_busy_timeout(connection, kBusyTimeoutMs);
+  // Builders bind values, so a double-quoted token is only ever a name.
+  sqlite3_db_config(connection, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+  return handle;
+}
+
+}  // namespace
+
+DatabaseGate::DatabaseGate(const std::wstring& path, bool readOnly) : connection_(SqliteConnect(path, readOnly)) {}
+
+void DatabaseGate::Execute(const Statement& statement) { Cursor run(connection_, statement); }
+
+std::unique_ptr<SimpleDB::Cursor> DatabaseGate::OpenCursor(const Statement& statement) {
+  return std::make_unique<Cursor>(connection_, statement);
+}
+
+}  // namespace SimpleDB::Sqlite

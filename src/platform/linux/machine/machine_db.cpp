@@ -1,0 +1,224 @@
+#include "platform/linux/machine/machine_db.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/linux/machine/machine_seed.h"
+#include "platform/machine_root.h"
+
+namespace Platform {
+namespace {
+
+// Long enough to wait out another process's seeding of a new machine.
+constexpr int kBusyTimeoutMs = 30000;
+
+[[noreturn]] void Raise(sqlite3* db, int code, const char* what) {
+  std::string text = what;
+  if (db != nullptr) text += std::string(": ") + sqlite3_errmsg(db);
+  throw MachineDbError(code, text);
+}
+
+void Check(sqlite3* db, int code, const char* what) {
+  if (code != SQLITE_OK) Raise(db, code, what);
+}
+
+// Makes every missing folder of path with mode 0700.
+void MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+      throw MachineDbError(SQLITE_CANTOPEN, "cannot make the folder " + part);
+    if (slash == std::string::npos) break;
+  }
+}
+
+struct ThreadConnection {
+  std::unique_ptr<MachineDb> db;
+  std::uint64_t generation = 0;
+};
+thread_local ThreadConnection tConnection;
+
+}  // namespace
+
+MachineDb::MachineDb(const std::string& root, bool durable) : root_(root) {
+  MakeFolders(root);
+  const std::string path = root + "/machine.db";
+  // Created here first so the file (and the WAL files SQLite derives from
+  // it) is private from the start.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw MachineDbError(SQLITE_CANTOPEN, "cannot open " + path);
+  ::close(fd);
+  const int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw MachineDbError(rc, "cannot open " + path + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_extended_result_codes(db_, 0);
+  try {
+    Execute(durable ? "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;"
+                    : "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;");
+    RequireSchema("machine", "CREATE TABLE IF NOT EXISTS machine(name TEXT PRIMARY KEY, value TEXT)");
+  } catch (...) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw;
+  }
+}
+
+MachineDb::~MachineDb() {
+  for (auto& entry : statements_) sqlite3_finalize(entry.second);
+  sqlite3_close(db_);
+}
+
+MachineDb& MachineDb::ForThread() {
+  const std::uint64_t generation = MachineRootGeneration();
+  ThreadConnection& conn = tConnection;
+  if (conn.db != nullptr && conn.generation == generation) return *conn.db;
+  conn.db.reset();
+  auto db = std::make_unique<MachineDb>(GetMachineRoot());
+  if (!IsMachineSeeded(*db)) {
+    MachineTransaction transaction(*db);
+    if (!IsMachineSeeded(*db)) SeedMachine(*db, kDefaultMachineProfile);
+    transaction.Commit();
+  }
+  conn.db = std::move(db);
+  conn.generation = generation;
+  return *conn.db;
+}
+
+MachineStatement MachineDb::Statement(const char* sql) {
+  auto found = statements_.find(sql);
+  if (found == statements_.end()) {
+    sqlite3_stmt* stmt = nullptr;
+    Check(db_, sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
+          "prepare");
+    found = statements_.emplace(sql, stmt).first;
+  }
+  return MachineStatement(db_, found->second);
+}
+
+void MachineDb::Execute(const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc != SQLITE_OK) {
+    const std::string text = message != nullptr ? message : sqlite3_errstr(rc);
+    sqlite3_free(message);
+    throw MachineDbError(rc, text);
+  }
+}
+
+void MachineDb::RequireSchema(const char* store, const char* ddl) {
+  auto& done = schemas_[store];
+  if (done) return;
+  MachineTransaction transaction(*this);
+  Execute(ddl);
+  transaction.Commit();
+  done = true;
+}
+
+std::int64_t MachineDb::LastInsertId() const noexcept { return sqlite3_last_insert_rowid(db_); }
+
+int MachineDb::Changes() const noexcept { return sqlite3_changes(db_); }
+
+std::optional<std::string> MachineDb::Setting(std::string_view name) {
+  auto row = Statement("SELECT value FROM machine WHERE name=?");
+  row.Bind(1, name);
+  if (!row.Step()) return std::nullopt;
+  return row.Text(0);
+}
+
+void MachineDb::SetSetting(std::string_view name, std::string_view value) {
+  Statement("INSERT INTO machine(name, value) VALUES(?,?) ON CONFLICT(name) DO UPDATE SET value=excluded.value")
+      .Bind(1, name)
+      .Bind(2, value)
+      .Run();
+}
+
+MachineTransaction::MachineTransaction(MachineDb& db) : db_(db) {
+  if (db_.transactionDepth_ == 0) db_.Execute("BEGIN IMMEDIATE");
+  ++db_.transactionDepth_;
+}
+
+MachineTransaction::~MachineTransaction() {
+  if (done_) return;
+  if (--db_.transactionDepth_ == 0) sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void MachineTransaction::Commit() {
+  done_ = true;
+  if (--db_.transactionDepth_ != 0) return;
+  try {
+    db_.Execute("COMMIT");
+  } catch (const MachineDbError&) {
+    sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+MachineStatement::~MachineStatement() {
+  if (stmt_ != nullptr) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+}
+
+MachineStatement& MachineStatement::Bind(int index, std::int64_t value) {
+  Check(db_, sqlite3_bind_int64(stmt_, index, value), "bind");
+  return *this;
+}
+
+MachineStatement& MachineStatement::Bind(int index, std::string_view text) {
+  Check(db_, sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT),
+        "bind");
+  return *this;
+}
+
+MachineStatement& MachineStatement::BindBlob(int index, const void* data, std::size_t size) {
+  // A zero-length blob still binds as a blob, never as NULL.
+  static const char kEmpty = 0;
+  Check(db_, sqlite3_bind_blob64(stmt_, index, size != 0 ? data : &kEmpty, size, SQLITE_TRANSIENT),
+        "bind");
+  return *this;
+}
+
+MachineStatement& MachineStatement::BindNull(int index) {
+  Check(db_, sqlite3_bind_null(stmt_, index), "bind");
+  return *this;
+}
+
+bool MachineStatement::Step() {
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  Raise(db_, rc, "step");
+}
+
+void MachineStatement::Run() {
+  while (Step()) {
+  }
+}
+
+bool MachineStatement::IsNull(int column) const {
+  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+std::int64_t MachineStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+
+std::string MachineStatement::Text(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt_, column)) : std::string();
+}
+
+std::string MachineStatement::Blob(int column) const {
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+  return data != nullptr ? std::string(data, sqlite3_column_bytes(stmt_, column)) : std::string();
+}
+
+}  // namespace Platform

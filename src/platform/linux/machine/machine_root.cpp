@@ -1,0 +1,79 @@
+#include "platform/machine_root.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <mutex>
+
+#include "platform/last_error.h"
+#include "platform/linux/machine/machine_seed.h"
+#include "platform/linux/machine/machine_db.h"
+
+namespace Platform {
+namespace {
+
+struct RootState {
+  std::mutex mutex;
+  std::string testRoot;
+  std::atomic<std::uint64_t> generation{1};
+};
+RootState& State() {
+  static RootState state;
+  return state;
+}
+
+std::string StripSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string NormalRoot() {
+  if (const char* root = std::getenv("ORVA_MACHINE_ROOT"); root != nullptr && *root != 0)
+    return StripSlashes(root);
+  std::string state;
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/') {
+    state = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    state = std::string(home != nullptr && *home != 0 ? home : "/tmp") + "/.local/state";
+  }
+  return StripSlashes(state) + "/orva/machine";
+}
+
+}  // namespace
+
+std::string GetMachineRoot() {
+  RootState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (!state.testRoot.empty()) return state.testRoot;
+  return NormalRoot();
+}
+
+void SetMachineRootForTesting(const std::string& root) {
+  RootState& state = State();
+  std::lock_guard lock(state.mutex);
+  state.testRoot = root.empty() ? root : StripSlashes(root);
+  state.generation.fetch_add(1);
+}
+
+std::uint64_t MachineRootGeneration() noexcept { return State().generation.load(); }
+
+std::uint32_t CreateMachine(const std::string& root, const std::string& profile) {
+  if (FindMachineProfile(profile) == nullptr || root.empty()) return Win32::ERROR_INVALID_PARAMETER;
+  try {
+    MachineDb db(StripSlashes(root), false);
+    MachineTransaction transaction(db);
+    if (IsMachineSeeded(db)) return Win32::ERROR_ALREADY_EXISTS;
+    SeedMachine(db, profile);
+    transaction.Commit();
+    return 0;
+  } catch (const MachineDbError&) {
+    return Win32::ERROR_ACCESS_DENIED;
+  } catch (const std::bad_alloc&) {
+    return Win32::ERROR_OUTOFMEMORY;
+  }
+}
+
+}  // namespace Platform

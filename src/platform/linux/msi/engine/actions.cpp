@@ -1,0 +1,186 @@
+// The standard actions whose behaviour the engine carries out.
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/drive_map.h"
+#include "platform/linux/msi/engine/cabinet.h"
+#include "platform/linux/msi/engine/directories.h"
+#include "platform/linux/msi/engine/names.h"
+#include "platform/linux/msi/engine/runner.h"
+#include "platform/machine_text.h"
+
+namespace Platform::MsiEngine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUpgradeMigrateFeatures = 1;
+constexpr int kUpgradeOnlyDetect = 2;
+constexpr int kUpgradeMinInclusive = 256;
+constexpr int kUpgradeMaxInclusive = 512;
+constexpr int kUpgradeLanguagesExclusive = 1024;
+
+bool InVersionRange(const UpgradeRow& row, const std::wstring& version) {
+  if (!row.versionMin.empty()) {
+    int order = CompareVersions(version, row.versionMin);
+    if (order < 0 || (order == 0 && (row.attributes & kUpgradeMinInclusive) == 0)) return false;
+  }
+  if (!row.versionMax.empty()) {
+    int order = CompareVersions(version, row.versionMax);
+    if (order > 0 || (order == 0 && (row.attributes & kUpgradeMaxInclusive) == 0)) return false;
+  }
+  return true;
+}
+
+bool LanguageMatches(const UpgradeRow& row, const std::wstring& language) {
+  if (row.language.empty()) return true;
+  std::vector<std::wstring> languages = SplitList(row.language, L',');
+  bool listed = std::find(languages.begin(), languages.end(), language) != languages.end();
+  return (row.attributes & kUpgradeLanguagesExclusive) != 0 ? !listed : listed;
+}
+}  // namespace
+
+void InstallRun::DoAction(const std::wstring& action) {
+  if (action == L"FindRelatedProducts") {
+    FindRelatedProducts();
+  } else if (action == L"LaunchConditions") {
+    CheckLaunchConditions();
+  } else if (action == L"RemoveExistingProducts") {
+    RemoveExistingProducts();
+  } else if (action == L"RemoveFiles") {
+    RemoveFiles();
+  } else if (action == L"InstallFiles") {
+    InstallFiles();
+  } else if (action == L"ScheduleReboot" || action == L"ForceReboot") {
+    reboot_ = true;
+  }
+}
+
+void InstallRun::DetectRelatedProducts() {
+  std::wstring own = Property(L"ProductCode");
+  for (const UpgradeRow& row : package_.upgrades) {
+    for (const std::wstring& code : RelatedProducts(row.upgradeCode)) {
+      InstalledProduct product;
+      if (EqualNoCase(code, own) || !ReadProduct(code, product)) continue;
+      if (!InVersionRange(row, product.version) || !LanguageMatches(row, product.language)) continue;
+      related_.push_back({row.actionProperty, code});
+      bool listed = std::any_of(replaced_.begin(), replaced_.end(),
+                                [&](const InstalledProduct& p) { return EqualNoCase(p.productCode, code); });
+      if ((row.attributes & kUpgradeOnlyDetect) != 0 || listed) continue;
+      if ((row.attributes & kUpgradeMigrateFeatures) != 0) {
+        for (const InstalledFeature& feature : product.features) migrated_[feature.name] |= feature.local;
+      }
+      replaced_.push_back(std::move(product));
+    }
+  }
+}
+
+void InstallRun::FindRelatedProducts() {
+  for (const auto& [property, code] : related_) {
+    std::wstring& found = properties_[property];
+    if (found.find(code) == std::wstring::npos) found += (found.empty() ? L"" : L";") + code;
+    Send(Win32::INSTALLMESSAGE_ACTIONDATA, L"Product: " + code);
+  }
+}
+
+void InstallRun::CheckLaunchConditions() {
+  for (const LaunchConditionRow& row : package_.launchConditions) {
+    MSICONDITION result = EvaluateCondition(row.condition, Conditions());
+    if (result == Win32::MSICONDITION_FALSE) {
+      // The run fails whatever the answer to the message is.
+      Fail(L"Launch condition failed: " + row.condition);
+      messenger_.Send(Win32::INSTALLMESSAGE_ERROR, row.description);
+      return;
+    }
+    if (result == Win32::MSICONDITION_ERROR) return Fail(L"Launch condition invalid: " + row.condition);
+  }
+}
+
+bool InstallRun::RemoveFile(const std::wstring& windowsPath) {
+  if (otherFiles_.count(UpperAscii(windowsPath)) != 0) return true;  // another product still uses it
+  std::string host;
+  if (!WindowsPathToHost(windowsPath, host)) return true;  // its drive is gone: nothing to remove
+  if (files_.Remove(host)) return true;
+  Fail(L"Cannot remove " + windowsPath);
+  return false;
+}
+
+void InstallRun::RemoveExistingProducts() {
+  std::set<std::wstring> kept;
+  for (const std::wstring& path : plan_.filesAfter) kept.insert(UpperAscii(path));
+  for (const InstalledProduct& old : replaced_) {
+    Send(Win32::INSTALLMESSAGE_ACTIONDATA, L"Product: " + old.productCode);
+    for (const std::wstring& path : old.files) {
+      if (!Running()) return;
+      if (kept.count(UpperAscii(path)) == 0 && !RemoveFile(path)) return;
+    }
+  }
+}
+
+void InstallRun::RemoveFiles() {
+  for (const std::wstring& path : plan_.remove) {
+    if (!Running()) return;
+    std::size_t slash = path.find_last_of(L'\\');
+    Send(Win32::INSTALLMESSAGE_ACTIONDATA,
+         L"File: " + path.substr(slash + 1) + L", Directory: " + path.substr(0, slash + 1));
+    if (Running() && !RemoveFile(path)) return;
+  }
+}
+
+bool InstallRun::ExtractFiles(std::vector<std::string>& staged) {
+  staged.assign(plan_.install.size(), std::string());
+  std::map<int, std::map<std::string, std::string>> byMedia;  // DiskId -> entry -> staged name
+  for (std::size_t i = 0; i < plan_.install.size(); ++i) {
+    const FileRow& file = *plan_.install[i].row;
+    auto media = std::find_if(package_.media.begin(), package_.media.end(),
+                              [&](const MediaRow& row) { return row.lastSequence >= file.sequence; });
+    if (media == package_.media.end() || media->cabinet.empty()) {
+      Fail(L"No cabinet holds file " + file.key);
+      return false;
+    }
+    std::string name = "file-" + std::to_string(i);
+    byMedia[media->diskId][Utf16UnitsToUtf8(file.key)] = name;
+    staged[i] = work_ + "/" + name;
+  }
+  for (const auto& [diskId, names] : byMedia) {
+    const MediaRow& media = *std::find_if(package_.media.begin(), package_.media.end(),
+                                          [&](const MediaRow& row) { return row.diskId == diskId; });
+    std::string cabinet;
+    if (media.cabinet.front() == L'#') {
+      cabinet = work_ + "/cabinet-" + std::to_string(diskId) + ".cab";
+      if (!SaveStream(package_.hostPath, media.cabinet.substr(1), cabinet)) {
+        Fail(L"The package lacks its cabinet " + media.cabinet);
+        return false;
+      }
+    } else {
+      if (!IsSafeName(media.cabinet)) {
+        Fail(L"Invalid cabinet name " + media.cabinet);
+        return false;
+      }
+      cabinet = fs::path(package_.hostPath).parent_path().string() + "/" + Utf16UnitsToUtf8(media.cabinet);
+    }
+    std::string error;
+    if (!ExtractCabinet(cabinet, names, work_, error)) {
+      Fail(L"Cannot extract " + media.cabinet + L": " + Utf8ToUtf16Units(error));
+      return false;
+    }
+  }
+  return true;
+}
+
+void InstallRun::InstallFiles() {
+  if (plan_.install.empty()) return;
+  std::vector<std::string> staged;
+  if (!ExtractFiles(staged)) return;
+  for (std::size_t i = 0; i < plan_.install.size() && Running(); ++i) {
+    const PlannedFile& file = plan_.install[i];
+    Answer(progress_.AnnounceTicks(file.row->size));
+    if (!Running()) return;
+    progress_.CountAnnounced(file.row->size);
+    Send(Win32::INSTALLMESSAGE_ACTIONDATA, L"File: " + LongName(file.row->name) + L", Directory: " + file.folder +
+                                               L", Size: " + std::to_wstring(file.row->size));
+    if (Running() && !files_.Place(staged[i], file.hostPath)) Fail(L"Cannot write " + file.windowsPath);
+  }
+}
+
+}  // namespace Platform::MsiEngine

@@ -1,0 +1,99 @@
+#include "platform/linux/msi/engine/files.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace Platform::MsiEngine {
+
+namespace fs = std::filesystem;
+
+bool MoveFile(const std::string& source, const std::string& target) {
+  std::error_code error;
+  fs::rename(source, target, error);
+  if (!error) return true;
+  if (error != std::errc::cross_device_link) return false;
+  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) return false;
+  fs::remove(source, error);
+  return true;
+}
+
+void RemoveEmptyFolders(std::vector<std::string> folders) {
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    if (fs::is_directory(folder, error) && fs::is_empty(folder, error)) fs::remove(folder, error);
+  }
+}
+
+FileTransaction::FileTransaction(std::string workFolder) : workFolder_(std::move(workFolder)) {}
+
+std::string FileTransaction::NextAside() { return workFolder_ + "/aside-" + std::to_string(++asideCount_); }
+
+bool FileTransaction::MakeFolder(const std::string& folder) {
+  std::error_code error;
+  if (fs::is_directory(folder, error)) return true;
+  fs::path parent = fs::path(folder).parent_path();
+  if (parent != fs::path(folder) && !parent.empty() && !MakeFolder(parent.string())) return false;
+  if (!fs::create_directory(folder, error)) return fs::is_directory(folder, error);
+  steps_.push_back({Kind::MadeFolder, folder, {}});
+  madeFolders_.push_back(folder);
+  return true;
+}
+
+bool FileTransaction::Place(const std::string& source, const std::string& target) {
+  if (!MakeFolder(fs::path(target).parent_path().string())) return false;
+  std::error_code error;
+  Step step{Kind::Placed, target, {}};
+  auto status = fs::symlink_status(target, error);
+  if (fs::is_directory(status)) return false;
+  if (fs::exists(status)) {
+    step.aside = NextAside();
+    if (!MoveFile(target, step.aside)) return false;
+  }
+  if (!MoveFile(source, target)) {
+    if (!step.aside.empty()) MoveFile(step.aside, target);
+    return false;
+  }
+  steps_.push_back(std::move(step));
+  return true;
+}
+
+bool FileTransaction::Remove(const std::string& target) {
+  std::error_code error;
+  auto status = fs::symlink_status(target, error);
+  if (!fs::exists(status)) return true;
+  if (fs::is_directory(status)) return false;
+  Step step{Kind::Removed, target, NextAside()};
+  if (!MoveFile(target, step.aside)) return false;
+  steps_.push_back(std::move(step));
+  return true;
+}
+
+void FileTransaction::Undo(const Step& step) {
+  std::error_code error;
+  switch (step.kind) {
+    case Kind::Placed:
+      fs::remove(step.path, error);
+      if (!step.aside.empty()) MoveFile(step.aside, step.path);
+      break;
+    case Kind::Removed:
+      MoveFile(step.aside, step.path);
+      break;
+    case Kind::MadeFolder:
+      fs::remove(step.path, error);  // only when empty
+      madeFolders_.erase(std::remove(madeFolders_.begin(), madeFolders_.end(), step.path), madeFolders_.end());
+      break;
+  }
+}
+
+void FileTransaction::Commit() {
+  std::error_code error;
+  for (const Step& step : steps_) {
+    if (!step.aside.empty()) fs::remove(step.aside, error);
+  }
+  steps_.clear();
+}
+
+}  // namespace Platform::MsiEngine

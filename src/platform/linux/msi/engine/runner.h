@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/linux/msi/engine/command_line.h"
+#include "platform/linux/msi/engine/condition.h"
+#include "platform/linux/msi/engine/files.h"
+#include "platform/linux/msi/engine/package.h"
+#include "platform/linux/msi/engine/plan.h"
+#include "platform/linux/msi/engine/progress.h"
+#include "platform/linux/msi/engine/records.h"
+#include "platform/linux/msi/engine/ui.h"
+
+// One installation run over a package that has been read: properties,
+// the plan, the actions of its InstallExecuteSequence, then commit or
+// rollback. Private to the engine.
+namespace Platform::MsiEngine {
+
+enum class Outcome { Running, Cancelled, Failed };
+
+class InstallRun {
+ public:
+  InstallRun(Package package, PropertyList commandLine, std::string workFolder)
+      : package_(std::move(package)),
+        commandLine_(std::move(commandLine)),
+        messenger_(CurrentUiSettings()),
+        progress_(messenger_),
+        work_(std::move(workFolder)),
+        files_(work_) {}
+
+  // The result of MsiInstallProduct.
+  std::uint32_t Execute();
+
+ private:
+  void SetProperties();
+  std::wstring Property(const std::wstring& name) const {
+    auto found = properties_.find(name);
+    return found == properties_.end() ? std::wstring() : found->second;
+  }
+  ConditionContext Conditions() const;
+
+  // Sends a message and acts on the answer.
+  void Send(std::uint32_t type, const std::wstring& text);
+  void Answer(int answer);
+  void Fail(const std::wstring& reason);
+  bool Running() const { return outcome_ == Outcome::Running; }
+
+  void Begin();
+  void RunActions();
+  void RunAction(const ActionRow& row);
+  void DoAction(const std::wstring& action);
+  void DetectRelatedProducts();
+  void FindRelatedProducts();
+  void CheckLaunchConditions();
+  void RemoveExistingProducts();
+  void RemoveFiles();
+  void InstallFiles();
+  bool ExtractFiles(std::vector<std::string>& staged);
+  bool RemoveFile(const std::wstring& windowsPath);
+  void Commit();
+  bool WriteRecords();
+  std::wstring CachePackage();
+  void Rollback();
+  std::uint32_t Finish();
+
+  Package package_;
+  PropertyList commandLine_;
+  RunMessenger messenger_;
+  ProgressReporter progress_;
+  std::string work_;
+  FileTransaction files_;
+  Properties properties_;
+  std::optional<InstalledProduct> previous_;
+  Plan plan_;
+  std::vector<std::pair<std::wstring, std::wstring>> related_;  // action property, product code
+  std::vector<InstalledProduct> replaced_;                      // related products this run removes
+  MigratedFeatures migrated_;
+  std::set<std::wstring> otherFiles_;  // upper-cased files other products hold
+  Outcome outcome_ = Outcome::Running;
+  bool cancellable_ = true;
+  bool reboot_ = false;
+  bool changes_ = true;  // false when the run has nothing to record
+  std::uint32_t failure_ = Win32::ERROR_INSTALL_FAILURE;
+};
+
+}  // namespace Platform::MsiEngine

@@ -1,0 +1,158 @@
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/linux/machine/machine_facts.h"
+#include "platform/linux/registry/registry_access.h"
+#include "platform/linux/registry/registry_store.h"
+#include "platform/machine_fold.h"
+#include "platform/machine_root.h"
+#include "platform/token.h"
+
+namespace Platform::RegistryAccess {
+namespace {
+
+struct HandleEntry {
+  OpenedKey key;
+  std::uint64_t generation = 0;
+};
+
+struct HandleTable {
+  std::mutex mutex;
+  std::unordered_map<std::uintptr_t, HandleEntry> entries;
+  std::uintptr_t next = 0x1000;
+};
+HandleTable& Table() {
+  static HandleTable table;
+  return table;
+}
+
+bool IsRootHandle(HKEY key) {
+  const auto value = reinterpret_cast<std::uintptr_t>(key);
+  return value >= 0x80000000u && value <= 0x80000003u;
+}
+
+// Each user's hive, made on first use as Windows loads a profile.
+std::vector<Ace> UserHiveDacl(const Sid& user) {
+  const auto inherit = Win32::CONTAINER_INHERIT_ACE;
+  return {{Win32::ACCESS_ALLOWED_ACE_TYPE, inherit, 0xF003F, user},
+          {Win32::ACCESS_ALLOWED_ACE_TYPE, inherit, 0xF003F,
+           CreateWellKnownSid(WellKnownSid::LocalSystem)},
+          {Win32::ACCESS_ALLOWED_ACE_TYPE, inherit, 0xF003F,
+           CreateWellKnownSid(WellKnownSid::BuiltinAdministrators)}};
+}
+
+LSTATUS RootPath(MachineDb& db, HKEY key, KeyPath& path) {
+  static const KeyPath kMachine = FoldPath({RegistryStore::kMachineHive});
+  static const KeyPath kUsers = FoldPath({RegistryStore::kUsersHive});
+  static const KeyPath kClasses = FoldPath({RegistryStore::kMachineHive, L"SOFTWARE", L"Classes"});
+  if (key == HKEY_LOCAL_MACHINE) {
+    path = kMachine;
+  } else if (key == HKEY_USERS) {
+    path = kUsers;
+  } else if (key == HKEY_CLASSES_ROOT) {
+    path = kClasses;
+  } else {
+    const TokenRef process = OpenProcessToken();
+    if (process == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
+    const std::vector<std::wstring> hive{RegistryStore::kUsersHive, SidToText(process->User())};
+    // The hive of a machine's user is made once; hives are never deleted.
+    static std::atomic<std::uint64_t> madeFor{0};
+    if (madeFor.load() != MachineRootGeneration() &&
+        !RegistryStore::FindKey(db, RegistryStore::FoldedPath(hive))) {
+      MachineTransaction transaction(db);
+      RegistryStore::EnsureKey(db, hive, CreateWellKnownSid(WellKnownSid::LocalSystem),
+                               UserHiveDacl(process->User()));
+      transaction.Commit();
+    }
+    madeFor.store(MachineRootGeneration());
+    path = FoldPath(hive);
+  }
+  return Win32::ERROR_SUCCESS;
+}
+
+}  // namespace
+
+LSTATUS Resolve(MachineDb& db, HKEY key, OpenedKey& opened, bool pathOnly) {
+  RegistryStore::RequireSchema(db);
+  if (IsRootHandle(key)) {
+    OpenedKey root;
+    if (const LSTATUS rc = RootPath(db, key, root.path); rc != Win32::ERROR_SUCCESS) return rc;
+    if (pathOnly) {
+      opened = std::move(root);
+      return Win32::ERROR_SUCCESS;
+    }
+    const auto row = RegistryStore::FindKey(db, RegistryStore::FoldedPath(*root.path));
+    if (!row) return Win32::ERROR_FILE_NOT_FOUND;
+    const TokenRef token = GetEffectiveToken();
+    if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
+    root.id = row->id;
+    if (AccessCheck(row->security, *token, Win32::MAXIMUM_ALLOWED, RegistryStore::KeyMapping(),
+                    root.granted) != Win32::ERROR_SUCCESS)
+      root.granted = 0;
+    opened = std::move(root);
+    return Win32::ERROR_SUCCESS;
+  }
+  HandleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  const auto found = table.entries.find(reinterpret_cast<std::uintptr_t>(key));
+  if (found == table.entries.end() || found->second.generation != MachineRootGeneration())
+    return Win32::ERROR_INVALID_HANDLE;
+  opened = found->second.key;
+  return Win32::ERROR_SUCCESS;
+}
+
+HKEY AddHandle(OpenedKey opened) {
+  HandleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  std::uintptr_t value = table.next;
+  // Skip values still in use after the counter wrapped, and the root keys.
+  while (table.entries.count(value) != 0 || value >= 0x80000000u) {
+    value = value >= 0x80000000u ? 0x1000 : value + 4;
+  }
+  table.next = value + 4;
+  table.entries[value] = HandleEntry{std::move(opened), MachineRootGeneration()};
+  return reinterpret_cast<HKEY>(value);
+}
+
+bool RemoveHandle(HKEY key) {
+  HandleTable& table = Table();
+  std::lock_guard lock(table.mutex);
+  return table.entries.erase(reinterpret_cast<std::uintptr_t>(key)) != 0;
+}
+
+LSTATUS SplitSubKey(const wchar_t* subKey, std::vector<std::wstring>& components) {
+  components.clear();
+  if (subKey == nullptr || *subKey == 0) return Win32::ERROR_SUCCESS;
+  std::wstring_view rest(subKey);
+  if (rest.front() == L'\\') return Win32::ERROR_BAD_PATHNAME;
+  if (rest.back() == L'\\') rest.remove_suffix(1);
+  while (true) {
+    const auto slash = rest.find(L'\\');
+    const std::wstring_view part = rest.substr(0, slash);
+    if (part.empty()) return Win32::ERROR_BAD_PATHNAME;
+    if (part.size() > Win32::kMaxKeyNameLength) return Win32::ERROR_INVALID_PARAMETER;
+    components.emplace_back(part);
+    if (slash == std::wstring_view::npos) return Win32::ERROR_SUCCESS;
+    rest.remove_prefix(slash + 1);
+  }
+}
+
+KeyPath FoldPath(std::vector<std::wstring> path) {
+  for (auto& component : path) component = FoldNameCase(component);
+  return std::make_shared<const std::vector<std::wstring>>(std::move(path));
+}
+
+std::vector<std::wstring> JoinPath(MachineDb& db, const std::vector<std::wstring>& base,
+                                   const std::vector<std::wstring>& components, REGSAM desired) {
+  std::vector<std::wstring> path = base;
+  path.insert(path.end(), components.begin(), components.end());
+  if ((desired & Win32::KEY_WOW64_32KEY) != 0 && path.size() >= 2 &&
+      FoldNameCase(path[0]) == RegistryStore::kMachineHive && FoldNameCase(path[1]) == L"SOFTWARE" &&
+      (path.size() == 2 || FoldNameCase(path[2]) != L"WOW6432NODE") &&
+      MachineFacts::IsMachine64Bit(db))
+    path.insert(path.begin() + 2, L"WOW6432Node");
+  return path;
+}
+
+}  // namespace Platform::RegistryAccess

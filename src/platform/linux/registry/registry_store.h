@@ -1,0 +1,79 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/linux/machine/machine_db.h"
+#include "platform/token_access.h"
+
+// The registry's tables in the machine database, without access checks (the
+// Reg* functions check access; seeding writes directly). Keys are found by
+// their folded full path in one indexed lookup. Names are stored as UTF-16LE
+// bytes exactly as written, and folded as UTF-16BE so that byte order is the
+// order in which Windows lists subkeys.
+namespace Platform::RegistryStore {
+
+// The two physical hives; HKCU and HKCR are paths inside them.
+inline constexpr wchar_t kMachineHive[] = L"HKEY_LOCAL_MACHINE";
+inline constexpr wchar_t kUsersHive[] = L"HKEY_USERS";
+
+struct KeyRow {
+  std::int64_t id = 0;
+  std::optional<std::int64_t> parent;
+  SecurityDescriptor security;
+  std::wstring className;
+  std::int64_t lastWrite = 0;  // FILETIME units
+};
+
+struct ValueRow {
+  std::wstring name;
+  std::uint32_t type = 0;
+  std::string data;
+};
+
+struct KeyInfo {
+  std::uint32_t subkeys = 0;
+  std::uint32_t maxSubkeyLength = 0;
+  std::uint32_t maxClassLength = 0;
+  std::uint32_t values = 0;
+  std::uint32_t maxValueNameLength = 0;
+  std::uint32_t maxValueLength = 0;
+};
+
+// The key registry's generic rights map to.
+const GenericMapping& KeyMapping();
+
+// Folded full path of a key: hive and components joined with "\", folded.
+std::string FoldedPath(const std::vector<std::wstring>& components);
+
+void RequireSchema(MachineDb& db);
+
+std::optional<KeyRow> FindKey(MachineDb& db, const std::string& foldedPath);
+std::optional<KeyRow> FindKeyById(MachineDb& db, std::int64_t id);
+bool KeyExists(MachineDb& db, std::int64_t id);
+std::int64_t CreateKey(MachineDb& db, std::optional<std::int64_t> parent, std::wstring_view name,
+                       const std::string& foldedPath, const SecurityDescriptor& security,
+                       std::wstring_view className);
+bool HasSubkeys(MachineDb& db, std::int64_t id);
+void DeleteKey(MachineDb& db, std::int64_t id);
+void SetSecurity(MachineDb& db, std::int64_t id, const SecurityDescriptor& security);
+
+std::optional<ValueRow> FindValue(MachineDb& db, std::int64_t key, std::wstring_view name);
+void SetValue(MachineDb& db, std::int64_t key, std::wstring_view name, std::uint32_t type,
+              std::string_view data);
+bool DeleteValue(MachineDb& db, std::int64_t key, std::wstring_view name);
+
+// The index-th subkey in Windows order, the index-th value in creation order.
+std::optional<std::wstring> SubkeyAt(MachineDb& db, std::int64_t key, std::uint32_t index,
+                                     std::wstring* className, std::int64_t* lastWrite);
+std::optional<ValueRow> ValueAt(MachineDb& db, std::int64_t key, std::uint32_t index);
+KeyInfo QueryInfo(MachineDb& db, std::int64_t key);
+
+// Seeding helper: the key at the path below a hive, made with each missing
+// level inheriting from its parent (the last one gets dacl when given).
+std::int64_t EnsureKey(MachineDb& db, const std::vector<std::wstring>& components, const Sid& owner,
+                       const std::optional<std::vector<Ace>>& dacl = std::nullopt);
+
+}  // namespace Platform::RegistryStore

@@ -1,0 +1,257 @@
+#pragma once
+
+// Shared pieces of the logging tests: a temporary folder, a tracer that
+// records what it is given, a capture of the debugger output, and a fixture
+// that leaves the process-wide manager without channels after each test.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <time.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/strings/text_conversion.h"
+#include "logging/config/config_classes.h"
+#include "logging/manager/logging_manager.h"
+#include "platform/clock.h"
+#include "platform/debug_output.h"
+
+namespace LoggingTest {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = ::testing::TempDir() + "logging_test_XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// What a tracer was handed, one entry per call.
+struct TracedCall {
+  std::string entry;  // "event", "data", "id"
+  std::string channel;
+  std::int32_t level = 0;
+  std::uint32_t code = 0;
+  std::string text;  // UTF-8 of the event text
+  std::uint64_t id = 0;
+};
+
+// A counted tracer of the test's making.
+struct RecordingTracer {
+  Logging::Tracer entries;
+  std::int32_t references = 1;
+  std::mutex lock;
+  std::vector<TracedCall> calls;
+
+  RecordingTracer()
+      : entries{&AddRef, &Release, &TraceEvent, &TraceEventWithData, &TraceId} {}
+
+  Logging::Tracer* tracer() { return &entries; }
+
+  std::vector<TracedCall> Calls() {
+    std::lock_guard<std::mutex> hold(lock);
+    return calls;
+  }
+  std::vector<std::string> Texts() {
+    std::vector<std::string> texts;
+    for (const TracedCall& call : Calls()) texts.push_back(call.text);
+    return texts;
+  }
+
+ private:
+  static RecordingTracer& Of(Logging::Tracer* self) { return *reinterpret_cast<RecordingTracer*>(self); }
+  static std::int32_t AddRef(Logging::Tracer* self) { return ++Of(self).references; }
+  static std::int32_t Release(Logging::Tracer* self) { return --Of(self).references; }
+  static void Add(Logging::Tracer* self, TracedCall call) {
+    std::lock_guard<std::mutex> hold(Of(self).lock);
+    Of(self).calls.push_back(std::move(call));
+  }
+  static void TraceEvent(Logging::Tracer* self, const char* channel, std::int32_t level, std::int16_t high,
+                         std::uint16_t low, const wchar_t* text) {
+    Add(self, {"event", channel ? channel : "", level,
+               (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16) | low,
+               Common::WideToUtf8String(text), 0});
+  }
+  static void TraceEventWithData(Logging::Tracer* self, const char* channel, std::int32_t level, std::int16_t high,
+                                 std::uint16_t low, const wchar_t* text, const void*, std::uint32_t) {
+    Add(self, {"data", channel ? channel : "", level,
+               (static_cast<std::uint32_t>(static_cast<std::uint16_t>(high)) << 16) | low,
+               Common::WideToUtf8String(text), 0});
+  }
+  static void TraceId(Logging::Tracer* self, const char* channel, std::int32_t level, std::uint64_t id) {
+    Add(self, {"id", channel ? channel : "", level, 0, std::string(), id});
+  }
+};
+
+// Collects the debugger output while it lives.
+class DebugOutputCapture {
+ public:
+  DebugOutputCapture() { previous_ = Platform::SetDebugOutputSink(&Sink, this); }
+  ~DebugOutputCapture() { Platform::SetDebugOutputSink(previous_.sink, previous_.context); }
+  DebugOutputCapture(const DebugOutputCapture&) = delete;
+  DebugOutputCapture& operator=(const DebugOutputCapture&) = delete;
+
+  std::string Text() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return text_;
+  }
+
+ private:
+  static void Sink(const char* text, void* context) noexcept {
+    auto* self = static_cast<DebugOutputCapture*>(context);
+    std::lock_guard<std::mutex> hold(self->lock_);
+    self->text_ += text;
+  }
+
+  Platform::DebugOutputSinkEntry previous_;
+  std::mutex lock_;
+  std::string text_;
+};
+
+// A fixed wall clock (local calendar time in the zone) and time zone for the
+// object's life.
+class FixedTime : public Platform::Clock {
+ public:
+  FixedTime(const char* zone, int year, int month, int day, int hour, int minute, int second, int millisecond) {
+    const char* previous = std::getenv("TZ");
+    hadZone_ = previous != nullptr;
+    if (hadZone_) previousZone_ = previous;
+    setenv("TZ", zone, 1);
+    tzset();
+    struct tm fields = {};
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    fields.tm_mday = day;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    fields.tm_isdst = -1;
+    ns_ = static_cast<std::int64_t>(mktime(&fields)) * 1000000000 + millisecond * 1000000LL;
+    Platform::SetClockForTesting(this);
+  }
+  ~FixedTime() override {
+    Platform::SetClockForTesting(nullptr);
+    if (hadZone_) {
+      setenv("TZ", previousZone_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  std::uint64_t TickMs() override { return tick_++; }
+  std::int64_t SystemTimeNs() override { return ns_; }
+
+ private:
+  std::int64_t ns_;
+  std::uint64_t tick_ = 0;
+  bool hadZone_ = false;
+  std::string previousZone_;
+};
+
+// Starts this test binary running only the given (disabled) test, with the
+// environment additions and an optional command in front of it (faketime).
+inline pid_t StartChild(const std::string& test, const std::vector<std::string>& environment,
+                        const std::vector<std::string>& front = {}) {
+  std::vector<std::string> arguments = front;
+  arguments.push_back("/proc/self/exe");
+  char self[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+  if (length > 0) arguments.back().assign(self, static_cast<std::size_t>(length));
+  arguments.push_back("--gtest_filter=" + test);
+  arguments.push_back("--gtest_also_run_disabled_tests");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> variables = environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  return pid;
+}
+
+// The child's exit status, -1 when it did not exit normally.
+inline int WaitChild(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// Polls for a file for up to ten seconds.
+inline bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 10000 && !Exists(path); ++i) ::usleep(1000);
+  return Exists(path);
+}
+
+inline Logging::LoggingManager& Manager() { return *Logging::GetLoggingManager(); }
+
+// Each test starts and ends with no channel and "debugger" as the default.
+class ManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+
+  static void Reset() {
+    Manager().RemoveChannel("re:.*");
+    Manager().SetDefaultChannelName("debugger");
+    Manager().SetHomeDirectory(std::string());
+  }
+
+  // A custom channel over the tracer at the given level and flags.
+  static std::int32_t TuneCustom(const char* name, RecordingTracer& tracer, std::int32_t level = 1,
+                                 std::uint32_t flags = 0) {
+    Logging::CustomConfig config;
+    config.TracerIf = Logging::TracerRef(tracer.tracer());
+    config.level = level;
+    config.flags = flags;
+    return Manager().TuneChannel(name, config);
+  }
+
+  // Records the self-diagnostic traces on "logging-trace".
+  void TraceSelfInto(RecordingTracer& tracer) { ASSERT_EQ(0, TuneCustom("logging-trace", tracer)); }
+};
+
+}  // namespace LoggingTest

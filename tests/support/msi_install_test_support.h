@@ -1,0 +1,162 @@
+#pragma once
+
+// Test packages of the installer engine, built with wixl (and changed with
+// msibuild) from fixtures/msi_engine/product.wxs once per test program, and
+// a recording external UI handler. Tests skip themselves without the tools.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "wixl_package.h"
+#include "platform/drive_map.h"
+#include "platform/msi_install.h"
+
+namespace EngineTest {
+
+inline constexpr wchar_t kProductV1[] = L"{6A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}";
+inline constexpr wchar_t kProductV2[] = L"{7B2C3D4E-5F60-4172-9384-A5B6C7D8E9FA}";
+inline constexpr wchar_t kUpgradeCode[] = L"{5D1E2C3B-4A59-4867-9A8B-7C6D5E4F3A2B}";
+inline constexpr std::size_t kDataSize = 5000;
+
+inline std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// The bytes of the payload files of a version.
+inline std::string CoreBytes(const std::string& version) { return "core " + version + "\n"; }
+inline std::string DataBytes(const std::string& version) {
+  std::string bytes(kDataSize, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + version.size() + i / 13) & 0xFF);
+  return bytes;
+}
+inline std::string ToolBytes(const std::string& version) { return "tool " + version + "\n"; }
+
+using MsiTest::RunTool;
+using MsiTest::ToolExists;
+
+inline bool HaveTools() { return ToolExists("wixl") && ToolExists("msibuild") && ToolExists("msiinfo"); }
+
+struct Variant {
+  std::wstring productCode;
+  std::string version;
+  std::vector<std::string> queries;  // msibuild SQL run on the built package
+};
+
+// Builds one package into folder/name.msi; false on failure.
+inline bool BuildVariant(const std::string& folder, const std::string& name, const Variant& variant) {
+  std::string payload = folder + "/payload-" + name;
+  std::filesystem::create_directories(payload);
+  std::ofstream(payload + "/core.txt", std::ios::binary) << CoreBytes(variant.version);
+  std::ofstream(payload + "/data.bin", std::ios::binary) << DataBytes(variant.version);
+  std::ofstream(payload + "/tool.txt", std::ios::binary) << ToolBytes(variant.version);
+  std::string source = std::string(ORVA_SOURCE_DIR) + "/tests/platform/fixtures/msi_engine/product.wxs";
+  std::string output = folder + "/" + name + ".msi";
+  if (!RunTool(payload, {"wixl", "-a", "x64", "-D", "ProductCode=" + Narrow(variant.productCode), "-D",
+                         "Version=" + variant.version, "-o", output, source})) {
+    return false;
+  }
+  for (const std::string& query : variant.queries) {
+    if (!RunTool(folder, {"msibuild", output, "-q", query})) return false;
+  }
+  return true;
+}
+
+// The package of a named variant, built on first use (empty when it cannot be).
+inline std::string PackagePath(const std::string& name, const Variant& variant) {
+  struct Store {
+    Store() {
+      std::string pattern = ::testing::TempDir() + "msi_engine_XXXXXX";
+      if (::mkdtemp(pattern.data()) != nullptr) folder = pattern;
+    }
+    ~Store() {
+      std::error_code ignored;
+      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    std::string folder;
+    std::map<std::string, std::string> built;
+  };
+  static Store store;
+  if (store.folder.empty() || !HaveTools()) return {};
+  auto found = store.built.find(name);
+  if (found != store.built.end()) return found->second;
+  std::string path = BuildVariant(store.folder, name, variant) ? store.folder + "/" + name + ".msi" : std::string();
+  store.built[name] = path;
+  return path;
+}
+
+inline std::string V1() { return PackagePath("v1", {kProductV1, "1.0.0", {}}); }
+inline std::string V2() { return PackagePath("v2", {kProductV2, "2.0.0", {}}); }
+
+inline const std::wstring kInstallDir = L"C:\\Program Files\\Engine Fixture\\";
+
+// The host path of a Windows path of the machine.
+inline std::string Host(const std::wstring& windowsPath) {
+  std::string host;
+  EXPECT_TRUE(Platform::WindowsPathToHost(windowsPath, host));
+  return host;
+}
+
+inline std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Message {
+  std::uint32_t type = 0;
+  std::wstring text;
+  std::uint32_t Kind() const { return type & 0xFF000000u; }
+};
+
+// Records every message; answer decides each reply (0 when empty).
+class Recorder {
+ public:
+  Recorder() { Platform::MsiSetExternalUI(&Recorder::Handler, 0x7FFF, this); }
+  ~Recorder() { Platform::MsiSetExternalUI(nullptr, 0, nullptr); }
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  std::vector<Message> messages;
+  std::function<int(const Message&)> answer;
+
+  std::vector<std::wstring> TextsOf(std::uint32_t kind) const {
+    std::vector<std::wstring> texts;
+    for (const Message& message : messages) {
+      if (message.Kind() == kind) texts.push_back(message.text);
+    }
+    return texts;
+  }
+
+ private:
+  static int Handler(void* context, std::uint32_t type, const wchar_t* text) {
+    auto* self = static_cast<Recorder*>(context);
+    self->messages.push_back({type, text != nullptr ? text : L""});
+    return self->answer ? self->answer(self->messages.back()) : 0;
+  }
+};
+
+// Fields of a progress record "1: a 2: b 3: c 4: d " (missing ones 0).
+inline std::vector<long long> ProgressFields(const std::wstring& text) {
+  std::vector<long long> fields(5, 0);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t colon = text.find(L": ", at);
+    if (colon == std::wstring::npos || colon == at) break;
+    int field = std::stoi(text.substr(at, colon - at));
+    std::size_t end = text.find(L' ', colon + 2);
+    if (end == std::wstring::npos) end = text.size();
+    if (field >= 1 && field <= 4) fields[field] = std::stoll(text.substr(colon + 2, end - colon - 2));
+    at = end + 1;
+  }
+  return fields;
+}
+
+}  // namespace EngineTest
