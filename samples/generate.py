@@ -15,8 +15,9 @@ import xml.etree.ElementTree as ElementTree
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-import msi_tables
-import signing
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import msi_tables  # noqa: E402
+import signing  # noqa: E402
 
 WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
 TOOLS = ["wixl", "msibuild", "msiinfo", "gcab", "osslsigncode", "openssl"]
@@ -79,8 +80,8 @@ class Package:
     def build_external_cabinet(self, args, work, package, files):
         # Entries are named by File key and stored in Sequence order, as the
         # Windows Installer expects of a package's cabinet.
-        _, _, _, rows = msi_tables.export_table(package, "File")
-        keys = [row[0] for row in sorted(rows, key=lambda row: int(row[7]))]
+        _, _, _, rows = msi_tables.read_table(package, "File")
+        keys = [row[0] for row in sorted(rows, key=lambda row: row[7])]
         stage = work / (self.stem + "-cab")
         stage.mkdir()
         for key in keys:

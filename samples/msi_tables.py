@@ -1,9 +1,11 @@
 """Copies tables of an MSI package into a new SQLite database (the ".db"
-beside each package of the installation files)."""
+beside each package of the installation files). The package is read with
+libmsi in this process: a tool process per table (msiinfo export) would cost
+0.2 s each."""
 
+import ctypes
 import sqlite3
-import subprocess
-from concurrent.futures import ThreadPoolExecutor
+from ctypes import POINTER, byref, c_char_p, c_int, c_uint, c_void_p
 
 # The tables the installer's package model reads.
 TABLES = [
@@ -11,44 +13,105 @@ TABLES = [
     "ModuleComponents", "RestrictedProducts", "QuorbelInstallWizardData",
 ]
 
+_msi = ctypes.CDLL("libmsi.so.0")
+_gobject = ctypes.CDLL("libgobject-2.0.so.0")
+_glib = ctypes.CDLL("libglib-2.0.so.0")
+for _name, _result, _arguments in [
+        ("libmsi_database_new", c_void_p, [c_char_p, c_uint, c_char_p, POINTER(c_void_p)]),
+        ("libmsi_database_get_primary_keys", c_void_p, [c_void_p, c_char_p, POINTER(c_void_p)]),
+        ("libmsi_query_new", c_void_p, [c_void_p, c_char_p, POINTER(c_void_p)]),
+        ("libmsi_query_execute", c_int, [c_void_p, c_void_p, POINTER(c_void_p)]),
+        ("libmsi_query_fetch", c_void_p, [c_void_p, POINTER(c_void_p)]),
+        ("libmsi_query_get_column_info", c_void_p, [c_void_p, c_int, POINTER(c_void_p)]),
+        ("libmsi_record_get_field_count", c_uint, [c_void_p]),
+        ("libmsi_record_get_string", c_void_p, [c_void_p, c_uint]),
+        ("libmsi_record_get_int", c_int, [c_void_p, c_uint]),
+        ("libmsi_record_is_null", c_int, [c_void_p, c_uint])]:
+    getattr(_msi, _name).restype = _result
+    getattr(_msi, _name).argtypes = _arguments
+_gobject.g_object_unref.argtypes = [c_void_p]
+_glib.g_free.argtypes = [c_void_p]
+_glib.g_error_free.argtypes = [c_void_p]
+_READ_ONLY = 1
+_NAMES, _TYPES = 0, 1
 
-def export_table(package, table):
-    """Columns, column types, key columns and rows of one table, as
-    `msiinfo export` writes them (the IDT text form)."""
-    text = subprocess.run(["msiinfo", "export", str(package), table], check=True,
-                          stdout=subprocess.PIPE).stdout.decode("utf-8")
-    lines = text.split("\r\n")
-    columns = lines[0].split("\t")
-    types = lines[1].split("\t")
-    keys = lines[2].split("\t")[1:]
-    rows = [line.split("\t") for line in lines[3:] if line != ""]
+
+class _Owned:
+    """A GObject reference released when the block ends; null raises."""
+
+    def __init__(self, pointer, what):
+        if not pointer:
+            raise RuntimeError("libmsi: " + what)
+        self.pointer = pointer
+
+    def __enter__(self):
+        return self.pointer
+
+    def __exit__(self, *_):
+        _gobject.g_object_unref(self.pointer)
+
+
+def _text(record, field):
+    pointer = _msi.libmsi_record_get_string(record, field)
+    text = ctypes.string_at(pointer).decode("utf-8") if pointer else ""
+    _glib.g_free(pointer)
+    return text
+
+
+def _texts(record):
+    return [_text(record, field) for field in range(1, _msi.libmsi_record_get_field_count(record) + 1)]
+
+
+def read_table(package, table):
+    """Columns, column types ("s72", "i2", ...), key columns and rows of one
+    table; integer cells are ints (None when null), text cells str ("" when null)."""
+    error = c_void_p()
+    with _Owned(_msi.libmsi_database_new(str(package).encode(), _READ_ONLY, None, byref(error)),
+                "cannot open " + str(package)) as database, \
+            _Owned(_msi.libmsi_query_new(database, ("SELECT * FROM `%s`" % table).encode(), byref(error)),
+                   "no table " + table) as query:
+        if not _msi.libmsi_query_execute(query, None, byref(error)):
+            raise RuntimeError("libmsi: cannot read " + table)
+        with _Owned(_msi.libmsi_query_get_column_info(query, _NAMES, byref(error)), table) as record:
+            columns = _texts(record)
+        with _Owned(_msi.libmsi_query_get_column_info(query, _TYPES, byref(error)), table) as record:
+            types = _texts(record)
+        with _Owned(_msi.libmsi_database_get_primary_keys(database, table.encode(), byref(error)), table) as record:
+            keys = _texts(record)  # field 0, not read, holds the table name
+        integer = [kind[0] in "iI" for kind in types]
+        rows = []
+        while True:
+            fetched = _msi.libmsi_query_fetch(query, byref(error))
+            if not fetched:
+                break  # the end of the rows comes as an error too
+            with _Owned(fetched, table) as record:
+                rows.append([(None if _msi.libmsi_record_is_null(record, field) else
+                              _msi.libmsi_record_get_int(record, field)) if is_integer else _text(record, field)
+                             for field, is_integer in enumerate(integer, 1)])
+        if error:
+            _glib.g_error_free(error)
     return columns, types, keys, rows
 
 
-def quote(name):
+def _quote(name):
     return '"' + name.replace('"', '""') + '"'
 
 
 def copy_tables(package, database, tables=TABLES):
     """Writes the tables into a new SQLite file. Integer columns are stored as
-    integers (NULL when empty), text columns as text; the installer treats an
-    empty MSI string like a missing one, so empty text is stored as ''."""
-    # One msiinfo process per table, a few at a time: each takes 0.2 s to start.
-    with ThreadPoolExecutor(max_workers=4) as pool:
-        exported = list(pool.map(lambda table: export_table(package, table), tables))
+    integers, text columns as text; the Windows Installer does not tell an
+    empty string from a null one, so empty text is stored as ''."""
     connection = sqlite3.connect(str(database))
     try:
-        for table, (columns, types, keys, rows) in zip(tables, exported):
-            integer = [t[0] in "iI" for t in types]
+        for table in tables:
+            columns, types, keys, rows = read_table(package, table)
             definition = ", ".join(
-                quote(c) + (" INTEGER" if i else " TEXT") + (" NOT NULL" if t[0].islower() and not i else "")
-                for c, t, i in zip(columns, types, integer))
+                _quote(column) + (" INTEGER" if kind[0] in "iI" else " TEXT NOT NULL")
+                for column, kind in zip(columns, types))
             connection.execute("CREATE TABLE %s (%s, PRIMARY KEY (%s))"
-                               % (quote(table), definition, ", ".join(quote(k) for k in keys)))
-            marks = ", ".join("?" for _ in columns)
-            for row in rows:
-                values = [(int(v) if v != "" else None) if i else v for v, i in zip(row, integer)]
-                connection.execute("INSERT INTO %s VALUES (%s)" % (quote(table), marks), values)
+                               % (_quote(table), definition, ", ".join(_quote(k) for k in keys)))
+            connection.executemany("INSERT INTO %s VALUES (%s)" % (_quote(table), ", ".join("?" for _ in columns)),
+                                   rows)
         connection.commit()
     finally:
         connection.close()
