@@ -126,6 +126,7 @@ def main():
     args.ca = args.out / "ca"
     files = args.out / "files"
     work = args.out / "work"
+    args.stamp.unlink(missing_ok=True)
     for folder in (files, work):
         shutil.rmtree(folder, ignore_errors=True)
 
@@ -133,8 +134,8 @@ def main():
     if missing:
         message = "samples: missing " + ", ".join(missing) + " (scripts/setup installs them)"
         if os.environ.get("ORVA_ALLOW_MISSING_PEERS") == "1":
+            # No stamp: the next build tries again.
             print(message + "; no sample installation files are made", file=sys.stderr)
-            args.stamp.touch()
             return 0
         print(message, file=sys.stderr)
         return 1

@@ -4,7 +4,9 @@ libmsi in this process: a tool process per table (msiinfo export) would cost
 0.2 s each."""
 
 import ctypes
+import functools
 import sqlite3
+import threading
 from ctypes import POINTER, byref, c_char_p, c_int, c_uint, c_void_p
 
 # The tables the installer's package model reads.
@@ -13,27 +15,34 @@ TABLES = [
     "ModuleComponents", "RestrictedProducts", "QuorbelInstallWizardData",
 ]
 
-_msi = ctypes.CDLL("libmsi.so.0")
-_gobject = ctypes.CDLL("libgobject-2.0.so.0")
-_glib = ctypes.CDLL("libglib-2.0.so.0")
-for _name, _result, _arguments in [
-        ("libmsi_database_new", c_void_p, [c_char_p, c_uint, c_char_p, POINTER(c_void_p)]),
-        ("libmsi_database_get_primary_keys", c_void_p, [c_void_p, c_char_p, POINTER(c_void_p)]),
-        ("libmsi_query_new", c_void_p, [c_void_p, c_char_p, POINTER(c_void_p)]),
-        ("libmsi_query_execute", c_int, [c_void_p, c_void_p, POINTER(c_void_p)]),
-        ("libmsi_query_fetch", c_void_p, [c_void_p, POINTER(c_void_p)]),
-        ("libmsi_query_get_column_info", c_void_p, [c_void_p, c_int, POINTER(c_void_p)]),
-        ("libmsi_record_get_field_count", c_uint, [c_void_p]),
-        ("libmsi_record_get_string", c_void_p, [c_void_p, c_uint]),
-        ("libmsi_record_get_int", c_int, [c_void_p, c_uint]),
-        ("libmsi_record_is_null", c_int, [c_void_p, c_uint])]:
-    getattr(_msi, _name).restype = _result
-    getattr(_msi, _name).argtypes = _arguments
-_gobject.g_object_unref.argtypes = [c_void_p]
-_glib.g_free.argtypes = [c_void_p]
-_glib.g_error_free.argtypes = [c_void_p]
 _READ_ONLY = 1
 _NAMES, _TYPES = 0, 1
+_lock = threading.Lock()  # one libmsi call at a time: its thread safety is not documented
+
+
+@functools.cache
+def _libraries():
+    """libmsi, GObject and GLib with the signatures used here (loaded on first use)."""
+    msi = ctypes.CDLL("libmsi.so.0")
+    gobject = ctypes.CDLL("libgobject-2.0.so.0")
+    glib = ctypes.CDLL("libglib-2.0.so.0")
+    for name, result, arguments in [
+            ("libmsi_database_new", c_void_p, [c_char_p, c_uint, c_char_p, POINTER(c_void_p)]),
+            ("libmsi_database_get_primary_keys", c_void_p, [c_void_p, c_char_p, POINTER(c_void_p)]),
+            ("libmsi_query_new", c_void_p, [c_void_p, c_char_p, POINTER(c_void_p)]),
+            ("libmsi_query_execute", c_int, [c_void_p, c_void_p, POINTER(c_void_p)]),
+            ("libmsi_query_fetch", c_void_p, [c_void_p, POINTER(c_void_p)]),
+            ("libmsi_query_get_column_info", c_void_p, [c_void_p, c_int, POINTER(c_void_p)]),
+            ("libmsi_record_get_field_count", c_uint, [c_void_p]),
+            ("libmsi_record_get_string", c_void_p, [c_void_p, c_uint]),
+            ("libmsi_record_get_int", c_int, [c_void_p, c_uint]),
+            ("libmsi_record_is_null", c_int, [c_void_p, c_uint])]:
+        getattr(msi, name).restype = result
+        getattr(msi, name).argtypes = arguments
+    gobject.g_object_unref.argtypes = [c_void_p]
+    glib.g_free.argtypes = [c_void_p]
+    glib.g_error_free.argtypes = [c_void_p]
+    return msi, gobject, glib
 
 
 class _Owned:
@@ -48,48 +57,55 @@ class _Owned:
         return self.pointer
 
     def __exit__(self, *_):
-        _gobject.g_object_unref(self.pointer)
+        _libraries()[1].g_object_unref(self.pointer)
 
 
 def _text(record, field):
-    pointer = _msi.libmsi_record_get_string(record, field)
+    msi, _, glib = _libraries()
+    pointer = msi.libmsi_record_get_string(record, field)
     text = ctypes.string_at(pointer).decode("utf-8") if pointer else ""
-    _glib.g_free(pointer)
+    glib.g_free(pointer)
     return text
 
 
 def _texts(record):
-    return [_text(record, field) for field in range(1, _msi.libmsi_record_get_field_count(record) + 1)]
+    return [_text(record, field) for field in range(1, _libraries()[0].libmsi_record_get_field_count(record) + 1)]
 
 
 def read_table(package, table):
     """Columns, column types ("s72", "i2", ...), key columns and rows of one
     table; integer cells are ints (None when null), text cells str ("" when null)."""
+    with _lock:
+        return _read_table(package, table)
+
+
+def _read_table(package, table):
+    msi, _, glib = _libraries()
     error = c_void_p()
-    with _Owned(_msi.libmsi_database_new(str(package).encode(), _READ_ONLY, None, byref(error)),
+    with _Owned(msi.libmsi_database_new(str(package).encode(), _READ_ONLY, None, byref(error)),
                 "cannot open " + str(package)) as database, \
-            _Owned(_msi.libmsi_query_new(database, ("SELECT * FROM `%s`" % table).encode(), byref(error)),
+            _Owned(msi.libmsi_query_new(database, ("SELECT * FROM `%s`" % table).encode(), byref(error)),
                    "no table " + table) as query:
-        if not _msi.libmsi_query_execute(query, None, byref(error)):
+        if not msi.libmsi_query_execute(query, None, byref(error)):
             raise RuntimeError("libmsi: cannot read " + table)
-        with _Owned(_msi.libmsi_query_get_column_info(query, _NAMES, byref(error)), table) as record:
+        with _Owned(msi.libmsi_query_get_column_info(query, _NAMES, byref(error)), table) as record:
             columns = _texts(record)
-        with _Owned(_msi.libmsi_query_get_column_info(query, _TYPES, byref(error)), table) as record:
+        with _Owned(msi.libmsi_query_get_column_info(query, _TYPES, byref(error)), table) as record:
             types = _texts(record)
-        with _Owned(_msi.libmsi_database_get_primary_keys(database, table.encode(), byref(error)), table) as record:
+        with _Owned(msi.libmsi_database_get_primary_keys(database, table.encode(), byref(error)), table) as record:
             keys = _texts(record)  # field 0, not read, holds the table name
         integer = [kind[0] in "iI" for kind in types]
         rows = []
         while True:
-            fetched = _msi.libmsi_query_fetch(query, byref(error))
+            fetched = msi.libmsi_query_fetch(query, byref(error))
             if not fetched:
                 break  # the end of the rows comes as an error too
             with _Owned(fetched, table) as record:
-                rows.append([(None if _msi.libmsi_record_is_null(record, field) else
-                              _msi.libmsi_record_get_int(record, field)) if is_integer else _text(record, field)
+                rows.append([(None if msi.libmsi_record_is_null(record, field) else
+                              msi.libmsi_record_get_int(record, field)) if is_integer else _text(record, field)
                              for field, is_integer in enumerate(integer, 1)])
         if error:
-            _glib.g_error_free(error)
+            glib.g_error_free(error)
     return columns, types, keys, rows
 
 
