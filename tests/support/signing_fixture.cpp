@@ -65,17 +65,19 @@ std::size_t SignedByte(Format format, const std::string& bytes) {
 }  // namespace
 
 struct FixtureBuilder {
+  // EC keys: made in milliseconds, where RSA keys take a good part of a second.
   static bool Certificates(const std::string& dir) {
     WriteBytes(dir + "/leaf.ext",
                "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n");
     auto ca = [&](const std::string& name, const std::string& cn) {
-      return RunQuiet(dir, {"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key",
+      return RunQuiet(dir, {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                            "-nodes", "-keyout", name + ".key",
                             "-out", name + ".pem", "-days", "3650", "-subj", "/CN=" + cn, "-addext",
                             "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
     };
     auto leaf = [&](const std::string& name, const std::string& subject, const std::string& issuer) {
-      return RunQuiet(dir, {"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", name + ".key", "-out",
-                            name + ".csr", "-subj", subject}) &&
+      return RunQuiet(dir, {"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                            "-keyout", name + ".key", "-out", name + ".csr", "-subj", subject}) &&
              RunQuiet(dir, {"openssl", "x509", "-req", "-in", name + ".csr", "-CA", issuer + ".pem", "-CAkey",
                             issuer + ".key", "-set_serial", "2", "-days", "3650", "-extfile", "leaf.ext", "-out",
                             name + ".pem"});
@@ -234,7 +236,8 @@ bool RunQuiet(const std::string& folder, const std::vector<std::string>& argumen
 bool ReferenceVerifies(const Fixtures& fixtures, Format format, const std::string& path) {
   if (format != Format::Elf)
     return RunQuiet(fixtures.Folder(), {"osslsigncode", "verify", "-CAfile", fixtures.CaPem(), "-in", path});
-  auto parts = Platform::SplitModuleSignature(ReadBytes(path));
+  const std::string bytes = ReadBytes(path);
+  auto parts = Platform::SplitModuleSignature(bytes);
   if (!parts) return false;
   const std::string content = fixtures.Folder() + "/reference.content";
   const std::string signature = fixtures.Folder() + "/reference.p7s";
