@@ -40,6 +40,11 @@ bool CertCloseStore(HCERTSTORE store) noexcept;
 // the end (last error CRYPT_E_NOT_FOUND).
 const CERT_CONTEXT* CertEnumCertificatesInStore(HCERTSTORE store, const CERT_CONTEXT* previous) noexcept;
 void CertFreeCertificateContext(const CERT_CONTEXT* context) noexcept;
+// A context of its own (no store) holding a copy of an encoded certificate;
+// freed with CertFreeCertificateContext. Null with CRYPT_E_ASN1_BADTAG when
+// the bytes are not a certificate.
+const CERT_CONTEXT* CertCreateCertificateContext(std::uint32_t encodingType, const std::uint8_t* encoded,
+                                                 std::uint32_t size) noexcept;
 
 // The enhanced key usage of a certificate: from its store property, its
 // extension, or (flags 0) the property else the extension. usages receives

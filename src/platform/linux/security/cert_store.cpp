@@ -41,6 +41,7 @@ struct StoredCertificate {
 
 struct EnumeratedContext : CERT_CONTEXT {
   std::size_t index = 0;
+  std::vector<std::uint8_t> owned;  // the bytes of a context made without a store
 };
 
 bool IsValidStoreName(const std::string& name) {
@@ -239,18 +240,44 @@ void CertFreeCertificateContext(const CERT_CONTEXT* context) noexcept {
   delete static_cast<const EnumeratedContext*>(context);
 }
 
+const CERT_CONTEXT* CertCreateCertificateContext(std::uint32_t encodingType, const std::uint8_t* encoded,
+                                                 std::uint32_t size) noexcept {
+  try {
+    const unsigned char* cursor = encoded;
+    std::unique_ptr<X509, decltype(&X509_free)> x509(encoded != nullptr ? d2i_X509(nullptr, &cursor, size) : nullptr,
+                                                     &X509_free);
+    if (!x509 || cursor != encoded + size) {
+      ERR_clear_error();
+      SetLastError(kCryptBadEncoding);
+      return nullptr;
+    }
+    auto context = std::make_unique<EnumeratedContext>();
+    context->owned.assign(encoded, encoded + size);
+    context->dwCertEncodingType = encodingType;
+    context->pbCertEncoded = context->owned.data();
+    context->cbCertEncoded = size;
+    return context.release();
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+}
+
 bool CertGetEnhancedKeyUsage(const CERT_CONTEXT* context, std::uint32_t flags,
                              std::vector<std::string>& usages) noexcept {
   try {
     usages.clear();
-    if (context == nullptr || context->hCertStore == nullptr) {
+    if (context == nullptr) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return false;
     }
+    // A context without a store has no properties.
     const auto* entry = static_cast<const EnumeratedContext*>(context);
-    const StoredCertificate& certificate = context->hCertStore->certificates[entry->index];
-    if ((flags & CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG) == 0 && certificate.usageProperty) {
-      usages = *certificate.usageProperty;
+    const StoredCertificate* certificate =
+        context->hCertStore != nullptr ? &context->hCertStore->certificates[entry->index] : nullptr;
+    if ((flags & CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG) == 0 && certificate != nullptr &&
+        certificate->usageProperty) {
+      usages = *certificate->usageProperty;
       return true;
     }
     if ((flags & CERT_FIND_PROP_ONLY_ENHKEY_USAGE_FLAG) != 0) {

@@ -1,0 +1,1 @@
+# No restricted products.

@@ -1,0 +1,56 @@
+#include "platform/file_signature.h"
+
+#include <openssl/x509.h>
+
+#include <string>
+
+#include "platform/drive_map.h"
+#include "platform/last_error.h"
+#include "platform/linux/trust/file_trust.h"
+#include "platform/win_trust.h"
+
+namespace Platform {
+
+namespace {
+
+// Win32 numbers become FACILITY_WIN32 HRESULTs; HRESULTs stay.
+constexpr std::uint32_t HresultOf(std::uint32_t error) {
+  return error == 0 || error > 0xFFFF ? error : 0x80070000 | error;
+}
+
+std::uint32_t SignerCertificate(const wchar_t* path, std::uint32_t flags, const CERT_CONTEXT** certificate,
+                                std::uint8_t* hash) {
+  if (path == nullptr || certificate == nullptr || hash != nullptr || (flags & ~MSI_INVALID_HASH_IS_FATAL) != 0)
+    return TRUST_E_INVALID_ARGUMENT;
+  *certificate = nullptr;
+  std::string host;
+  if (!WindowsPathToHost(path, host)) return HresultOf(GetLastError());
+  Detail::FileTrust trust = Detail::VerifyFileTrust(host);
+  // A file that cannot be read answers its own error.
+  if (trust.result == TRUST_E_NOSIGNATURE && trust.lastError != TRUST_E_NOSIGNATURE && trust.lastError <= 0xFFFF)
+    return HresultOf(trust.lastError);
+  if (!trust.signer) return trust.result == TRUST_E_NO_SIGNER_CERT ? TRUST_E_NO_SIGNER_CERT : TRUST_E_NOSIGNATURE;
+  if (!trust.digestMatches && trust.result != TRUST_E_BAD_DIGEST) return TRUST_E_NOSIGNATURE;
+  if (!trust.digestMatches && (flags & MSI_INVALID_HASH_IS_FATAL) != 0) return TRUST_E_BAD_DIGEST;
+
+  unsigned char* der = nullptr;
+  const int length = i2d_X509(trust.signer.get(), &der);
+  if (length <= 0) return TRUST_E_NOSIGNATURE;
+  *certificate = CertCreateCertificateContext(X509_ASN_ENCODING, der, static_cast<std::uint32_t>(length));
+  OPENSSL_free(der);
+  return *certificate != nullptr ? 0 : HresultOf(GetLastError());
+}
+
+}  // namespace
+
+std::uint32_t MsiGetFileSignatureInformation(const wchar_t* path, std::uint32_t flags,
+                                             const CERT_CONTEXT** certificate, std::uint8_t* hash,
+                                             std::uint32_t*) noexcept {
+  try {
+    return SignerCertificate(path, flags, certificate, hash);
+  } catch (...) {
+    return 0x8007000E;  // E_OUTOFMEMORY
+  }
+}
+
+}  // namespace Platform

@@ -1,0 +1,229 @@
+#include "platform/linux/trust/file_trust.h"
+
+#include <fcntl.h>
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/objects.h>
+#include <openssl/pkcs7.h>
+#include <openssl/x509v3.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string_view>
+
+#include "platform/last_error.h"
+#include "platform/linux/trust/signed_formats.h"
+#include "platform/linux/trust/trust_store.h"
+#include "platform/module_signature.h"
+#include "platform/win_trust.h"
+
+namespace Platform::Detail {
+
+namespace {
+
+constexpr const char* kSpcIndirectData = "1.3.6.1.4.1.311.2.1.4";
+constexpr std::uint32_t kOutOfMemory = 0x8007000E;  // E_OUTOFMEMORY
+
+// The file's bytes, mapped read-only for the life of the object.
+class MappedFile {
+ public:
+  explicit MappedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error_ = errno == ENOENT || errno == ENOTDIR ? Win32::ERROR_FILE_NOT_FOUND : Win32::ERROR_ACCESS_DENIED;
+      return;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      error_ = Win32::ERROR_ACCESS_DENIED;
+    } else if (info.st_size > 0) {
+      void* address = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (address == MAP_FAILED) {
+        error_ = Win32::ERROR_NOT_ENOUGH_MEMORY;
+      } else {
+        address_ = address;
+        size_ = static_cast<std::size_t>(info.st_size);
+      }
+    }
+    ::close(fd);
+  }
+  ~MappedFile() {
+    if (address_ != nullptr) ::munmap(address_, size_);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+  std::uint32_t Error() const { return error_; }
+  std::string_view Bytes() const { return std::string_view(static_cast<const char*>(address_), size_); }
+
+ private:
+  void* address_ = nullptr;
+  std::size_t size_ = 0;
+  std::uint32_t error_ = 0;
+};
+
+struct Pkcs7Free {
+  void operator()(PKCS7* p7) const { PKCS7_free(p7); }
+};
+struct BioFree {
+  void operator()(BIO* bio) const { BIO_free(bio); }
+};
+struct SequenceFree {
+  void operator()(ASN1_SEQUENCE_ANY* sequence) const { sk_ASN1_TYPE_pop_free(sequence, ASN1_TYPE_free); }
+};
+using SequencePtr = std::unique_ptr<ASN1_SEQUENCE_ANY, SequenceFree>;
+
+SequencePtr DecodeSequence(const ASN1_STRING* der) {
+  const unsigned char* cursor = der->data;
+  return SequencePtr(d2i_ASN1_SEQUENCE_ANY(nullptr, &cursor, der->length));
+}
+
+// The digest an Authenticode SpcIndirectDataContent names:
+// SEQUENCE { data, DigestInfo SEQUENCE { AlgorithmIdentifier, OCTET STRING } }.
+bool SignedDigest(const ASN1_STRING* content, const EVP_MD*& md, std::string& digest) {
+  SequencePtr outer = DecodeSequence(content);
+  if (!outer || sk_ASN1_TYPE_num(outer.get()) != 2) return false;
+  const ASN1_TYPE* info = sk_ASN1_TYPE_value(outer.get(), 1);
+  if (info->type != V_ASN1_SEQUENCE) return false;
+  SequencePtr digestInfo = DecodeSequence(info->value.sequence);
+  if (!digestInfo || sk_ASN1_TYPE_num(digestInfo.get()) != 2) return false;
+  const ASN1_TYPE* algorithm = sk_ASN1_TYPE_value(digestInfo.get(), 0);
+  const ASN1_TYPE* value = sk_ASN1_TYPE_value(digestInfo.get(), 1);
+  if (algorithm->type != V_ASN1_SEQUENCE || value->type != V_ASN1_OCTET_STRING) return false;
+  SequencePtr identifier = DecodeSequence(algorithm->value.sequence);
+  if (!identifier || sk_ASN1_TYPE_num(identifier.get()) < 1) return false;
+  const ASN1_TYPE* oid = sk_ASN1_TYPE_value(identifier.get(), 0);
+  if (oid->type != V_ASN1_OBJECT) return false;
+  md = EVP_get_digestbyobj(oid->value.object);
+  if (md == nullptr) return false;
+  digest.assign(reinterpret_cast<const char*>(value->value.octet_string->data), value->value.octet_string->length);
+  return true;
+}
+
+// The bytes Authenticode signs: the content of the SpcIndirectDataContent
+// without its own tag and length.
+bool ContentOctets(const ASN1_STRING* content, std::string_view& octets) {
+  const unsigned char* cursor = content->data;
+  long length = 0;
+  int tag = 0;
+  int cls = 0;
+  if (ASN1_get_object(&cursor, &length, &tag, &cls, content->length) & 0x80) return false;
+  if (length < 0 || cursor + length > content->data + content->length) return false;
+  octets = std::string_view(reinterpret_cast<const char*>(cursor), static_cast<std::size_t>(length));
+  return true;
+}
+
+bool SignatureVerifies(PKCS7* p7, std::string_view signedBytes) {
+  std::unique_ptr<BIO, BioFree> data(BIO_new_mem_buf(signedBytes.data(), static_cast<int>(signedBytes.size())));
+  return data && PKCS7_verify(p7, nullptr, nullptr, data.get(), nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) == 1;
+}
+
+std::uint32_t ChainResult(int error) {
+  switch (error) {
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+      return CERT_E_UNTRUSTEDROOT;
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+      return CERT_E_EXPIRED;
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+      return TRUST_E_CERT_SIGNATURE;
+    default:
+      return CERT_E_CHAINING;
+  }
+}
+
+std::uint32_t VerifyChain(X509* signer, STACK_OF(X509) * carried) {
+  X509StorePtr roots = MachineRootStore();
+  X509StackPtr untrusted(carried != nullptr ? X509_chain_up_ref(carried) : sk_X509_new_null());
+  if (!roots || !untrusted) return kOutOfMemory;
+  AddMachineIntermediates(untrusted.get());
+  std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> context(X509_STORE_CTX_new(), X509_STORE_CTX_free);
+  if (!context || X509_STORE_CTX_init(context.get(), roots.get(), signer, untrusted.get()) != 1)
+    return kOutOfMemory;
+  if (X509_verify_cert(context.get()) != 1) return ChainResult(X509_STORE_CTX_get_error(context.get()));
+  if ((X509_get_extension_flags(signer) & EXFLAG_XKUSAGE) != 0 &&
+      (X509_get_extended_key_usage(signer) & XKU_CODE_SIGN) == 0)
+    return CERT_E_WRONG_USAGE;
+  return 0;
+}
+
+void Check(const std::string& hostPath, FileTrust& trust) {
+  MappedFile file(hostPath);
+  if (file.Error() != 0) {
+    trust.result = TRUST_E_NOSIGNATURE;
+    trust.lastError = file.Error();
+    return;
+  }
+  const SignedFormat format = DetectSignedFormat(file.Bytes());
+  if (format == SignedFormat::Unknown) {
+    trust.result = TRUST_E_SUBJECT_FORM_UNKNOWN;
+    return;
+  }
+  std::string der;
+  const SignatureSearch search = ExtractSignature(format, file.Bytes(), der);
+  const unsigned char* cursor = reinterpret_cast<const unsigned char*>(der.data());
+  std::unique_ptr<PKCS7, Pkcs7Free> p7(search == SignatureSearch::Found
+                                           ? d2i_PKCS7(nullptr, &cursor, static_cast<long>(der.size()))
+                                           : nullptr);
+  if (!p7 || !PKCS7_type_is_signed(p7.get()) || sk_PKCS7_SIGNER_INFO_num(PKCS7_get_signer_info(p7.get())) != 1) {
+    trust.result = TRUST_E_NOSIGNATURE;
+    return;
+  }
+  STACK_OF(X509)* signers = PKCS7_get0_signers(p7.get(), nullptr, 0);
+  if (signers == nullptr) {
+    trust.result = TRUST_E_NO_SIGNER_CERT;
+    return;
+  }
+  X509* signer = sk_X509_value(signers, 0);
+  X509_up_ref(signer);
+  trust.signer.reset(signer);
+  sk_X509_free(signers);
+
+  std::string_view signedBytes;
+  if (format == SignedFormat::Elf) {
+    signedBytes = SplitModuleSignature(file.Bytes())->content;
+  } else {
+    PKCS7* inner = p7->d.sign->contents;
+    char type[64] = {};
+    OBJ_obj2txt(type, sizeof type, inner->type, 1);
+    const ASN1_TYPE* other = std::string_view(type) == kSpcIndirectData ? inner->d.other : nullptr;
+    const EVP_MD* md = nullptr;
+    std::string signedDigest;
+    std::string fileDigest;
+    if (other == nullptr || other->type != V_ASN1_SEQUENCE || !SignedDigest(other->value.sequence, md, signedDigest) ||
+        !ContentOctets(other->value.sequence, signedBytes)) {
+      trust.result = TRUST_E_NOSIGNATURE;
+      return;
+    }
+    if (!AuthenticodeDigest(format, file.Bytes(), md, fileDigest) || fileDigest != signedDigest) {
+      trust.result = TRUST_E_BAD_DIGEST;
+      return;
+    }
+  }
+  if (!SignatureVerifies(p7.get(), signedBytes)) {
+    trust.result = TRUST_E_BAD_DIGEST;
+    return;
+  }
+  trust.digestMatches = true;
+  trust.result = VerifyChain(signer, p7->d.sign->cert);
+}
+
+}  // namespace
+
+FileTrust VerifyFileTrust(const std::string& hostPath) noexcept {
+  FileTrust trust;
+  try {
+    Check(hostPath, trust);
+  } catch (...) {
+    trust.result = kOutOfMemory;
+  }
+  ERR_clear_error();
+  if (trust.lastError == 0) trust.lastError = trust.result;
+  return trust;
+}
+
+}  // namespace Platform::Detail

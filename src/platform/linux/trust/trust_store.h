@@ -1,0 +1,26 @@
+#pragma once
+
+// The machine's certificate stores as OpenSSL sees them, read anew for each
+// check so a certificate added to ROOT counts at once.
+
+#include <openssl/x509.h>
+
+#include <memory>
+
+namespace Platform::Detail {
+
+struct X509StoreFree {
+  void operator()(X509_STORE* store) const { X509_STORE_free(store); }
+};
+struct X509StackFree {
+  void operator()(STACK_OF(X509) * stack) const { sk_X509_pop_free(stack, X509_free); }
+};
+using X509StorePtr = std::unique_ptr<X509_STORE, X509StoreFree>;
+using X509StackPtr = std::unique_ptr<STACK_OF(X509), X509StackFree>;
+
+// The certificates of the ROOT store as trust anchors; null when out of memory.
+X509StorePtr MachineRootStore();
+// The certificates of the CA store appended to certificates (intermediates).
+void AddMachineIntermediates(STACK_OF(X509) * certificates);
+
+}  // namespace Platform::Detail

@@ -1,0 +1,64 @@
+#pragma once
+
+// What the tests of the sample installation files share: where the build put
+// the set and its CA, the units of a units XML file as the installer's XML
+// reader sees them, and running the peer tools that check the files.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace SamplesTest {
+
+std::string FilesDir();  // build/samples/files
+std::string CaDir();     // build/samples/ca
+std::string File(const std::string& name);
+std::string ReadBytes(const std::string& path);
+
+// The tools of the list that are not on PATH, joined by blanks.
+std::string MissingTools(const std::vector<std::string>& tools);
+bool MissingPeersAllowed();
+
+struct Output {
+  int status = -1;  // the exit code, -1 when the tool did not run or end normally
+  std::string text;  // standard output and standard error together
+};
+// Runs a tool (found on PATH) with the arguments in `folder` (the files folder
+// when empty).
+Output RunTool(const std::vector<std::string>& arguments, const std::string& folder = std::string());
+
+// A unit: property name -> value (UTF-8), as the "field" elements of one
+// record give them (a later field of the same name wins).
+using Unit = std::map<std::string, std::string>;
+// The units of a units XML file in document order; fails the test (and
+// returns what was read) when the document cannot be read or lacks
+// root/installer/db.
+std::vector<Unit> ReadUnits(const std::string& path);
+// The items of an escaped list property (Core::SplitEscapedList), as UTF-8.
+std::vector<std::string> ListItems(const std::string& text);
+
+// The rows of one table of a package as `msiinfo export` gives them (no
+// header lines), each row its cells in column order; empty when the tool fails.
+std::vector<std::vector<std::string>> ExportTable(const std::string& package, const std::string& table);
+
+// The names of the installation files the set consists of (the packages,
+// their databases, the cabinet, the prerequisite, the units and the
+// web-setup document), without the ".md5" companions.
+std::vector<std::string> ExpectedFiles();
+
+}  // namespace SamplesTest
+
+// Fails the test when a tool is missing, or skips it when
+// ORVA_ALLOW_MISSING_PEERS=1; then fails it when the build made no set.
+#define SAMPLES_REQUIRE(...)                                                                        \
+  do {                                                                                              \
+    const std::string missing_ = ::SamplesTest::MissingTools({__VA_ARGS__});                        \
+    if (!missing_.empty()) {                                                                        \
+      if (::SamplesTest::MissingPeersAllowed()) GTEST_SKIP() << "missing:" << missing_;             \
+      FAIL() << "missing:" << missing_ << " (ORVA_ALLOW_MISSING_PEERS=1 skips)";                    \
+    }                                                                                               \
+    ASSERT_FALSE(::SamplesTest::ReadBytes(::SamplesTest::File("resource.xml")).empty())             \
+        << "the build made no sample installation files in " << ::SamplesTest::FilesDir();          \
+  } while (0)
