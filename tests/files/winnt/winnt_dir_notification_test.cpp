@@ -13,10 +13,35 @@ namespace {
 
 using FilesTest::FunctionParam;
 
+// Set by a sink's destructor, which may run on the notification thread.
+class DestroyedFlag {
+ public:
+  void Set() {
+    std::lock_guard lock(mutex_);
+    set_ = true;
+    changed_.notify_all();
+  }
+  bool Now() {
+    std::lock_guard lock(mutex_);
+    return set_;
+  }
+  // A delivery still returning when its directory goes lets the sink go on
+  // its way out, so the last release may come just after.
+  bool Eventually() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return set_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool set_ = false;
+};
+
 // Records the directories it is told about; may re-arm through them.
 class RecordingSink final : public notify_sink {
  public:
-  explicit RecordingSink(bool* destroyed = nullptr, bool resumeFromFresh = false)
+  explicit RecordingSink(DestroyedFlag* destroyed = nullptr, bool resumeFromFresh = false)
       : destroyed_(destroyed), resumeFromFresh_(resumeFromFresh) {}
 
   void OnChange(i_dir* changed) override {
@@ -38,10 +63,10 @@ class RecordingSink final : public notify_sink {
 
  private:
   ~RecordingSink() override {
-    if (destroyed_ != nullptr) *destroyed_ = true;
+    if (destroyed_ != nullptr) destroyed_->Set();
   }
 
-  bool* destroyed_;
+  DestroyedFlag* destroyed_;
   bool resumeFromFresh_;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -64,7 +89,7 @@ class WinntDirNotificationTest : public FilesTest::MachineTest {
 };
 
 TEST_F(WinntDirNotificationTest, ChangesAreReportedOnceUntilResumed) {
-  bool destroyed = false;
+  DestroyedFlag destroyed;
   auto* sink = new RecordingSink(&destroyed);
   dir_->EnableNotification(sink);
   ASSERT_FALSE(dir_->HasError()) << Common::Error::GetFullTextUtf8(dir_->GetLastError());
@@ -78,9 +103,9 @@ TEST_F(WinntDirNotificationTest, ChangesAreReportedOnceUntilResumed) {
   EXPECT_EQ(sink->Paths(), (std::vector<std::wstring>{L"C:\\watched\\", L"C:\\watched\\"}));
 
   sink->Release();
-  EXPECT_FALSE(destroyed) << "the directory holds a reference";
+  EXPECT_FALSE(destroyed.Now()) << "the directory holds a reference";
   dir_.reset();
-  EXPECT_TRUE(destroyed) << "destroying the directory ends its notification";
+  EXPECT_TRUE(destroyed.Eventually()) << "destroying the directory ends its notification";
 }
 
 TEST_F(WinntDirNotificationTest, TheSinkMayResumeThroughTheDirectoryItIsGiven) {
@@ -96,14 +121,14 @@ TEST_F(WinntDirNotificationTest, TheSinkMayResumeThroughTheDirectoryItIsGiven) {
 }
 
 TEST_F(WinntDirNotificationTest, AnotherSinkReplacesTheFirst) {
-  bool firstDestroyed = false;
+  DestroyedFlag firstDestroyed;
   auto* first = new RecordingSink(&firstDestroyed);
   auto* second = new RecordingSink();
   dir_->EnableNotification(first);
   first->Release();
   dir_->EnableNotification(second);
   EXPECT_FALSE(dir_->HasError());
-  EXPECT_TRUE(firstDestroyed) << "the directory let the first sink go";
+  EXPECT_TRUE(firstDestroyed.Now()) << "the directory let the first sink go";
   Touch("x");
   EXPECT_TRUE(second->WaitFor(1));
   dir_->EnableNotification(nullptr);
