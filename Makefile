@@ -34,12 +34,20 @@ check-sanitize: setup
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure
 
-# Each libFuzzer target for FUZZ_SECONDS on fresh inputs.
+# Each libFuzzer target for FUZZ_SECONDS, seeded with its committed corpus and
+# regression inputs. New inputs go to $(BUILD)-fuzz/corpus/<target>, crashes to
+# $(BUILD)-fuzz/artifacts/<target>-*, never into the source tree.
 FUZZ_SECONDS ?= 60
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DORVA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
-	@for f in $(BUILD)-fuzz/fuzz/*_fuzz; do echo "== $$f"; $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 || exit 1; done
+	@mkdir -p $(BUILD)-fuzz/artifacts
+	@for f in $(BUILD)-fuzz/fuzz/*_fuzz; do \
+	  n=$$(basename $$f); echo "== $$n"; mkdir -p $(BUILD)-fuzz/corpus/$$n; \
+	  seeds=fuzz/corpus/$$n; [ -d fuzz/regressions/$$n ] && seeds="$$seeds fuzz/regressions/$$n"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -artifact_prefix=$(BUILD)-fuzz/artifacts/$$n- \
+	    $(BUILD)-fuzz/corpus/$$n $$seeds || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-tsan $(BUILD)-asan $(BUILD)-fuzz

@@ -66,6 +66,7 @@ TEST(MsiInstallEngineTest, ParsesPropertyCommandLines) {
       {L"INSTALLDIR=\"C:\\Program Files\\X\"", true, {{L"INSTALLDIR", L"C:\\Program Files\\X"}}},
       {L"P=\"say \"\"hi\"\"\" Q=", true, {{L"P", L"say \"hi\""}, {L"Q", L""}}},
       {L"EMPTY=\"\"", true, {{L"EMPTY", L""}}},
+      {L"NOTE=\"two\r\nlines\" X=1", true, {{L"NOTE", L"two\r\nlines"}, {L"X", L"1"}}},
       {L"ADDLOCAL", false, {}},
       {L"=value", false, {}},
       {L"P=\"open", false, {}},
@@ -77,6 +78,10 @@ TEST(MsiInstallEngineTest, ParsesPropertyCommandLines) {
     EXPECT_EQ(ParseCommandLine(test.text, properties), test.ok) << Narrow(test.text);
     if (test.ok) {
       EXPECT_EQ(properties, test.properties) << Narrow(test.text);
+      // The formatted line (as the log shows it) reads back to the same list.
+      PropertyList again;
+      EXPECT_TRUE(ParseCommandLine(FormatCommandLine(properties, {}), again)) << Narrow(test.text);
+      EXPECT_EQ(again, properties) << Narrow(test.text);
     }
   }
   PropertyList properties = {{L"USER", L"a b"}, {L"PASSWORD", L"x\"y"}, {L"Q", L"say \"hi\""}};

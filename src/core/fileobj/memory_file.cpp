@@ -10,7 +10,8 @@ namespace Xml {
 
 void MemoryFile::Read(void* buffer, std::size_t size, std::size_t& count) {
   count = 0;
-  if (HasError() || position_ < 0 || static_cast<std::uint64_t>(position_) >= bytes_.size()) {
+  // An empty read may come with no buffer at all (the data of an empty vector).
+  if (HasError() || size == 0 || position_ < 0 || static_cast<std::uint64_t>(position_) >= bytes_.size()) {
     return;
   }
   const auto position = static_cast<std::size_t>(position_);

@@ -147,6 +147,20 @@ TEST(MemoryFile, ReadsAndSeeks) {
   }
 }
 
+// The zip reader reads an empty central directory into an empty vector's
+// null data; the sanitizer builds catch a copy to null.
+TEST(MemoryFile, EmptyReadNeedsNoBuffer) {
+  auto file = MakeFile("abcdef");
+  file.Seek(2);
+  std::size_t count = 99;
+  file.Read(nullptr, 0, count);
+  EXPECT_EQ(count, 0u);
+  EXPECT_FALSE(file.HasError());
+  char next = 0;
+  file.Read(&next, 1, count);
+  EXPECT_EQ(next, 'c') << "the position stays";
+}
+
 TEST(FileErrors, MapsWindowsErrors) {
   struct Case {
     std::uint32_t windowsError;

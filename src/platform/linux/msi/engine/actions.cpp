@@ -144,7 +144,7 @@ bool InstallRun::ExtractFiles(std::vector<std::string>& staged) {
   }
   for (const auto& [diskId, names] : byMedia) {
     const MediaRow& media = *std::find_if(package_.media.begin(), package_.media.end(),
-                                          [&](const MediaRow& row) { return row.diskId == diskId; });
+                                          [id = diskId](const MediaRow& row) { return row.diskId == id; });
     std::string cabinet;
     if (media.cabinet.front() == L'#') {
       cabinet = work_ + "/cabinet-" + std::to_string(diskId) + ".cab";

@@ -61,7 +61,8 @@ std::wstring FormatCommandLine(const PropertyList& properties, const std::vector
       line += L"*****";
       continue;
     }
-    bool quote = value.empty() || value.find_first_of(L" \t\"") != std::wstring::npos;
+    // Every blank the parser splits at, line breaks too, needs the quotes.
+    bool quote = value.empty() || value.find_first_of(L" \t\r\n\"") != std::wstring::npos;
     if (!quote) {
       line += value;
       continue;
