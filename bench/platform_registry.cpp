@@ -1,5 +1,7 @@
 // The registry pattern of the whole program (open a key, read one value,
-// close the key) against a direct SQLite point query on the same database.
+// close the key) against a direct SQLite point query on the same database;
+// and the import of .reg text with long continued hex values, which must
+// take time in proportion to its length.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -10,6 +12,7 @@
 #include "platform/machine_root.h"
 #include "platform/registry.h"
 #include "platform/registry_data.h"
+#include "platform/registry_text.h"
 
 namespace {
 
@@ -85,5 +88,42 @@ void BM_SqlitePointQuery(benchmark::State& state) {
   sqlite3_close(db);
 }
 BENCHMARK(BM_SqlitePointQuery);
+
+// One REG_BINARY value of `size` bytes written as regedit does: 25 bytes a
+// line, each line but the last ending in "\".
+std::wstring ContinuedHexFile(std::size_t size) {
+  static const wchar_t kDigits[] = L"0123456789abcdef";
+  std::wstring text =
+      L"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Bench]\r\n\"v\"=hex:";
+  text.reserve(text.size() + size * 3 + size / 25 * 5);
+  for (std::size_t i = 0; i < size; ++i) {
+    text += kDigits[(i >> 4) & 15];
+    text += kDigits[i & 15];
+    if (i + 1 == size) break;
+    text += L',';
+    if (i % 25 == 24) text += L"\\\r\n  ";
+  }
+  text += L"\r\n";
+  return text;
+}
+
+// From 4 MiB the joined line outgrows glibc's largest heap block (32 MiB), so
+// each run maps and faults in fresh pages: the cost per byte steps up once,
+// then stays flat as the size doubles.
+void BM_ImportContinuedHexValue(benchmark::State& state) {
+  Machine();
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  const std::wstring text = ContinuedHexFile(size);
+  for (auto _ : state) {
+    if (ImportRegistryText(text, 0, nullptr) != ERROR_SUCCESS) state.SkipWithError("import failed");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ImportContinuedHexValue)
+    ->RangeMultiplier(2)
+    ->Range(std::int64_t{1} << 20, std::int64_t{8} << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

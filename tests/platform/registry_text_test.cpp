@@ -137,4 +137,42 @@ TEST(RegFile, ImportDeletesAndReportsTheBadLine) {
   EXPECT_EQ(ExportRegistryText(L"HKLM\\SOFTWARE\\Broken", 0, text), ERROR_INVALID_DATA);
 }
 
+TEST(RegFile, ContinuedHexValuesJoinTheirLines) {
+  TestMachine machine;
+  const std::wstring head = L"Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Cont]\r\n";
+  struct Case {
+    const char* name;
+    std::wstring body;
+    std::string data;     // of "v" when the import succeeds
+    std::size_t badLine;  // 0: succeeds
+  };
+  const Case cases[] = {
+      {"blanks around pieces", L"\"v\"=hex:01,02,\\\r\n  03,\t\\ \r\n\t04\r\n", "\x01\x02\x03\x04", 0},
+      {"blank before the backslash", L"\"v\"=hex:01, \\\n  02\n", "\x01\x02", 0},
+      {"typed hex", L"\"v\"=hex(3):0a,\\\r\n 0b\r\n", "\x0a\x0b", 0},
+      {"lines counted past a continued value", L"\"v\"=hex:01,\\\r\n02\r\n\"w\"=dword:zz\r\n", "", 5},
+      {"bad byte on a later line", L"\"v\"=hex:01,\\\r\n zz\r\n", "", 3},
+      {"only hex values continue", L"\"d\"=dword:00000001\\\r\n\"e\"=dword:2\r\n", "", 3},
+      {"empty line ends the value", L"\"v\"=hex:01,\\\r\n\r\n02\r\n", "", 3},
+      {"continued to the end", L"\"v\"=hex:01,\\", "", 3},
+  };
+  for (const Case& c : cases) {
+    std::size_t line = 0;
+    const LSTATUS rc = ImportRegistryText(head + c.body, 0, &line);
+    if (c.badLine != 0) {
+      EXPECT_EQ(rc, ERROR_INVALID_DATA) << c.name;
+      EXPECT_EQ(line, c.badLine) << c.name;
+      continue;
+    }
+    ASSERT_EQ(rc, ERROR_SUCCESS) << c.name << " line " << line;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Cont", 0, KEY_READ, &key), ERROR_SUCCESS);
+    std::uint8_t data[16] = {};
+    std::uint32_t size = sizeof data;
+    EXPECT_EQ(RegQueryValueEx(key, L"v", nullptr, nullptr, data, &size), ERROR_SUCCESS) << c.name;
+    RegCloseKey(key);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), c.data) << c.name;
+  }
+}
+
 }  // namespace

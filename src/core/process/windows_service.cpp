@@ -70,7 +70,7 @@ SC_HANDLE OpenServiceManager(ErrorLocation location, const std::wstring& machine
   return manager;
 }
 
-SC_HANDLE OpenServiceA(ErrorLocation location, SC_HANDLE manager, const std::wstring& name,
+SC_HANDLE OpenServiceW(ErrorLocation location, SC_HANDLE manager, const std::wstring& name,
                        std::uint32_t access) {
   SC_HANDLE service = Platform::OpenService(manager, name.c_str(), access);
   if (service == nullptr) {
@@ -87,7 +87,7 @@ class OpenedService {
   OpenedService(ErrorLocation location, const std::wstring& machine, const std::wstring& name,
                 std::uint32_t access)
       : manager_(OpenServiceManager(location, machine, access)),
-        service_(OpenServiceA(location, manager_.Get(), name, access)) {}
+        service_(OpenServiceW(location, manager_.Get(), name, access)) {}
   SC_HANDLE Get() const noexcept { return service_.Get(); }
 
  private:
@@ -324,7 +324,7 @@ bool WindowsService::IsLaunchProtected() {
 
 void WindowsService::Delete() {
   ScopedHandle manager(OpenServiceManager(COMMON_ERROR_LOCATION, machineName_, Win32::GENERIC_ALL));
-  ScopedHandle service(OpenServiceA(COMMON_ERROR_LOCATION, manager.Get(), serviceName_, Win32::DELETE));
+  ScopedHandle service(OpenServiceW(COMMON_ERROR_LOCATION, manager.Get(), serviceName_, Win32::DELETE));
   if (!Platform::DeleteService(service.Get())) {
     throw MakeError(COMMON_ERROR_LOCATION, kServiceDeleteFailed, Msg::ServiceDeleteFailed,
                     serviceName_, Platform::GetLastError());

@@ -28,7 +28,7 @@ std::unique_ptr<ZipResourceArchive> OpenArchiveAt(const std::string& path) {
 
 std::unique_ptr<si_file> ZipResourceArchive::OpenEntry(const std::wstring& path) {
   for (const Zip::CentralEntry& entry : archive_->Entries()) {
-    if (Zip::EntryNameMatches(entry.name, path)) return Zip::OpenEntry(archive_, entry);
+    if (entry.safeName && Zip::EntryNameMatches(entry.name, path)) return Zip::OpenEntry(archive_, entry);
   }
   return nullptr;
 }

@@ -20,7 +20,7 @@ class ZipResourceArchive : public Common::ResourceArchive {
   explicit ZipResourceArchive(std::shared_ptr<Zip::Archive> archive) : archive_(std::move(archive)) {}
 
   // The entry opened for reading (a damaged entry carries its error), or null
-  // when there is no such entry.
+  // when there is no such entry or its name would leave its folder.
   std::unique_ptr<si_file> OpenEntry(const std::wstring& path) override;
 
   const std::shared_ptr<Zip::Archive>& Archive() const noexcept { return archive_; }

@@ -23,16 +23,34 @@ const zip_identifier* IdentifierOf(const file_identifier* identifier) noexcept {
   return dynamic_cast<const zip_identifier*>(identifier);
 }
 
+// The first entry from `index` on whose name stays inside an extraction
+// folder, or the entry count. Other entries are neither listed nor opened.
+std::size_t SafeEntryFrom(const Zip::Archive& archive, std::size_t index) noexcept {
+  const auto& entries = archive.Entries();
+  while (index < entries.size() && !entries[index].safeName) ++index;
+  return index;
+}
+
+bool IsListed(const Zip::Archive& archive, std::size_t index) noexcept {
+  return index < archive.Entries().size() && archive.Entries()[index].safeName;
+}
+
 }  // namespace
 
 class zip_file_impl::iterator final : public i_dir::iterator {
  public:
-  iterator(const Zip::Archive& archive, std::size_t index) noexcept : archive_(archive), index_(index) {}
+  // At the end (0x40002 pending) when `index` is the entry count.
+  iterator(const Zip::Archive& archive, std::size_t index) : archive_(archive), index_(index) {
+    if (index_ >= archive_.Entries().size()) {
+      SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kEndOfFile));
+    }
+  }
 
   void Next() override {
     if (HasError()) return;
-    if (index_ + 1 < archive_.Entries().size()) {
-      ++index_;
+    const std::size_t next = SafeEntryFrom(archive_, index_ + 1);
+    if (next < archive_.Entries().size()) {
+      index_ = next;
     } else {
       SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kEndOfFile));
     }
@@ -60,7 +78,7 @@ si_file* zip_file_impl::OpenEntry(std::size_t index) {
 
 si_file* zip_file_impl::OpenI(const file_identifier* identifier, bool /*shared*/) {
   const zip_identifier* id = IdentifierOf(identifier);
-  if (id == nullptr || id->Index() >= archive_->Entries().size()) {
+  if (id == nullptr || !IsListed(*archive_, id->Index())) {
     SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kOpenFailed));
     return nullptr;
   }
@@ -104,7 +122,7 @@ si_dir* zip_file_impl::OpenParentDir(const wchar_t*& /*path*/) { return new zip_
 
 std::unique_ptr<i_dir::iterator> zip_file_impl::GetIterator(const file_identifier* identifier) {
   const zip_identifier* id = IdentifierOf(identifier);
-  if (id == nullptr || id->Index() >= archive_->Entries().size()) {
+  if (id == nullptr || !IsListed(*archive_, id->Index())) {
     SetLastError(FileError::Make(COMMON_ERROR_LOCATION, FileError::kFileNotFound));
     return nullptr;
   }
@@ -115,7 +133,7 @@ std::unique_ptr<i_dir::iterator> zip_file_impl::GetIterator(const wchar_t* name)
   const std::wstring wanted = name == nullptr ? std::wstring() : std::wstring(name);
   const auto& entries = archive_->Entries();
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (Zip::EntryNameMatches(entries[i].name, wanted)) {
+    if (entries[i].safeName && Zip::EntryNameMatches(entries[i].name, wanted)) {
       SetLastError(Common::Error());
       return std::make_unique<iterator>(*archive_, i);
     }
@@ -125,9 +143,9 @@ std::unique_ptr<i_dir::iterator> zip_file_impl::GetIterator(const wchar_t* name)
 }
 
 std::unique_ptr<i_dir::iterator> zip_file_impl::GetIterator() {
-  // An opened archive always has at least one entry.
+  // An archive whose names all leave the folder lists nothing.
   SetLastError(Common::Error());
-  return std::make_unique<iterator>(*archive_, 0);
+  return std::make_unique<iterator>(*archive_, SafeEntryFrom(*archive_, 0));
 }
 
 std::unique_ptr<i_dir::iterator> zip_file_impl::GetSelfIterator() {

@@ -3,8 +3,11 @@
 // A ZIP archive as a read-only directory: entries are listed in the order of
 // the central directory, looked up by their full path inside the archive
 // (ASCII letters without regard to case, "\" the same as "/") and opened as
-// forward-only files. Every directory object re-opened from one archive
-// shares it; iterators and identifiers are valid while one of them lives.
+// forward-only files. Entries whose names would leave an extraction folder
+// ("..", absolute or drive paths, NUL) are neither listed nor opened; the
+// archive itself still reports them. Every directory object re-opened from
+// one archive shares it; iterators and identifiers are valid while one of
+// them lives.
 
 #include "core/fileobj/file_object_dir.h"
 #include "files/zip/zip_archive.h"

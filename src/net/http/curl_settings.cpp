@@ -14,21 +14,24 @@ namespace {
 
 constexpr int kNativeView = 1;
 
+// Registry names are fixed: a translation never changes what is read.
+constexpr wchar_t kCurlOptionsKey[] = L"SOFTWARE\\Quorbel\\Keepmere\\Settings\\CurlOptions";
+constexpr wchar_t kCaLocationValue[] = L"CACertificatesLocation";
+constexpr wchar_t kVerifyHostValue[] = L"VerifyHost";
+constexpr wchar_t kVerifyPeerValue[] = L"VerifyPeer";
+
 Windows::RegistryKey MachineKey() { return Windows::RegistryKey(Platform::HKEY_LOCAL_MACHINE, kNativeView); }
 
-std::wstring CurlOptionsKey() { return Common::GetLocalizedString(Common::Msg::HttpCurlOptionsKey); }
-
-int ReadFlag(Common::MessageKey valueName) {
-  return static_cast<int>(
-      MachineKey().GetDWord(CurlOptionsKey(), Common::GetLocalizedString(valueName), 1));
+int ReadFlag(const wchar_t* valueName) {
+  return static_cast<int>(MachineKey().GetDWord(kCurlOptionsKey, valueName, 1));
 }
 
 }  // namespace
 
 std::string GetCACertificatesLocation() {
   const Windows::RegistryKey key = MachineKey();
-  const std::wstring path = CurlOptionsKey();
-  const std::wstring name = Common::GetLocalizedString(Common::Msg::HttpCaLocationValueName);
+  const std::wstring path = kCurlOptionsKey;
+  const std::wstring name = kCaLocationValue;
   Platform::LSTATUS status = 0;
   Windows::DWORD size = 0;
   bool notFound = false;
@@ -51,8 +54,8 @@ std::string GetCACertificatesLocation() {
   return Core::ConvertToUtf8(value);
 }
 
-int ReadVerifyHostSetting() { return ReadFlag(Common::Msg::HttpVerifyHostValueName); }
+int ReadVerifyHostSetting() { return ReadFlag(kVerifyHostValue); }
 
-int ReadVerifyPeerSetting() { return ReadFlag(Common::Msg::HttpVerifyPeerValueName); }
+int ReadVerifyPeerSetting() { return ReadFlag(kVerifyPeerValue); }
 
 }  // namespace Http

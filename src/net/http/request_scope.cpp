@@ -1,7 +1,5 @@
 #include "net/http/request_scope.h"
 
-#include <cstdlib>
-
 #include "net/http/http_errors.h"
 #include "net/http/secret_mask.h"
 
@@ -57,11 +55,6 @@ std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void
     // Several cookies form one text; other repeated headers are joined as HTTP allows.
     const bool cookie = !Http::CaseInsensitiveLess()(name, "Set-Cookie") && !Http::CaseInsensitiveLess()("Set-Cookie", name);
     if (cookie) value += ';';
-    // Room for the announced body at once, within the body limit.
-    if (!Http::CaseInsensitiveLess()(name, "Content-Length") && !Http::CaseInsensitiveLess()("Content-Length", name)) {
-      const unsigned long long announced = std::strtoull(value.c_str(), nullptr, 10);
-      if (announced <= kMaxBodySize && announced > result.body.capacity()) result.body.reserve(announced);
-    }
     auto [entry, added] = result.headers.try_emplace(name, value);
     if (!added) entry->second += cookie ? value : ", " + value;
   } catch (...) {

@@ -45,6 +45,8 @@ struct RequestScope {
 };
 
 // CURLOPT_HEADERFUNCTION and CURLOPT_WRITEFUNCTION over a TransportResult.
+// The body grows with the bytes that come: an announced Content-Length is
+// the sender's word and reserves nothing.
 std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* result);
 std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* result);
 

@@ -2,11 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <vector>
 
 #include "core/system/environment.h"
 #include "core/registry/registry_key.h"
 #include "core/strings/text_conversion.h"
 #include "core/error/trace.h"
+#include "platform/registry.h"
 
 namespace Network {
 namespace {
@@ -34,6 +36,28 @@ std::string ReadText(const Windows::RegistryKey& key, const wchar_t* path, const
 }
 
 bool Complete(const HttpProxy& proxy) { return !proxy.host.empty() && proxy.port != 0; }
+
+// The key holds a password: only the system and administrators may open it.
+// The DACL replaces whatever the key had or inherited, so a key left by an
+// older version is closed as well.
+bool ProtectProductKey(const Windows::RegistryKey& key) {
+  using namespace Platform::Win32;
+  if (!key.CreateKey(kProductKey, 0, nullptr, nullptr)) return false;
+  Platform::HKEY handle = nullptr;
+  if (Windows::GetLayerNT()->RegOpenKeyExW(key.Root(), key.GetFullPath(kProductKey).c_str(), 0,
+                                           WRITE_DAC | key.ViewBits(), &handle) != ERROR_SUCCESS) {
+    return false;
+  }
+  Platform::SecurityDescriptor descriptor;
+  descriptor.dacl = std::vector<Platform::Ace>{
+      {ACCESS_ALLOWED_ACE_TYPE, CONTAINER_INHERIT_ACE, KEY_ALL_ACCESS,
+       Platform::CreateWellKnownSid(Platform::WellKnownSid::LocalSystem)},
+      {ACCESS_ALLOWED_ACE_TYPE, CONTAINER_INHERIT_ACE, KEY_ALL_ACCESS,
+       Platform::CreateWellKnownSid(Platform::WellKnownSid::BuiltinAdministrators)}};
+  const bool protectedKey = Platform::RegSetKeySecurity(handle, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
+  Platform::RegCloseKey(handle);
+  return protectedKey;
+}
 
 }  // namespace
 
@@ -103,7 +127,9 @@ bool HttpProxy::Resolve() {
 
 bool HttpProxy::SaveProductSettings() const {
   const Windows::RegistryKey key = ProductRoot();
-  bool saved = key.SetDWord(kProductKey, L"Enabled", host.empty() ? 0 : 1);
+  // Closed before the password goes in.
+  bool saved = ProtectProductKey(key);
+  saved = saved && key.SetDWord(kProductKey, L"Enabled", host.empty() ? 0 : 1);
   // Every value counts: a proxy saved in part is not reported as saved.
   saved = saved && key.SetString(kProductKey, L"Host", Common::Utf8ToWString(RemoveSpaces(host)), Platform::Win32::REG_SZ);
   saved = saved && key.SetDWord(kProductKey, L"Port", port);

@@ -22,7 +22,8 @@ struct HttpProxy {
   // The product settings, when enabled and complete, win over the system ones;
   // the Internet settings win over the environment.
   bool Resolve();
-  // Writes the product key; false when it cannot be written.
+  // Writes the product key, readable by the system and administrators only;
+  // false when it cannot be written or protected.
   bool SaveProductSettings() const;
 };
 

@@ -1,5 +1,7 @@
 #include "files/zip/zip_dir.h"
 
+#include "files/zip/resource_archive.h"
+
 #include <gtest/gtest.h>
 
 #include "core/fileobj/file_object_errors.h"
@@ -121,6 +123,52 @@ TEST_F(ZipDirTest, ListsEntriesInOrderAndOpensThroughIteratorAndIdentifier) {
   EXPECT_EQ(again->GetLastError().GetCode(), FileError::kNotSupported);
   EXPECT_EQ(again->OpenI(static_cast<const file_identifier*>(nullptr), false), nullptr);
   EXPECT_EQ(again->GetLastError().GetCode(), FileError::kOpenFailed);
+}
+
+TEST(ZipDirNames, EntriesThatWouldLeaveTheirFolderAreNeitherListedNorOpened) {
+  // Python cleans names it is given; these are put in raw, between two safe ones.
+  const std::vector<std::string> unsafe = {"../evil", "a/../../evil", "a\\..\\evil", "/etc/passwd",
+                                           "\\\\server\\share", "C:/x", "c:evil", "a\\x00b", ".."};
+  std::string body = "z.writestr('first.txt', 'one')\n";
+  for (const std::string& name : unsafe) {
+    body += "i = zipfile.ZipInfo('x'); i.filename = '" + name + "'; z.writestr(i, b'bad')\n";
+  }
+  body += "z.writestr('last/..x', 'two')\n";
+  const Bytes bytes = PythonZip(body);
+  std::unique_ptr<si_dir> dir = CreateZipDir(std::make_unique<Xml::MemoryFile>(bytes));
+  ASSERT_NE(dir, nullptr);
+
+  std::vector<std::wstring> listed;
+  std::unique_ptr<i_dir::iterator> it = dir->GetIterator();
+  for (; !it->HasError(); it->Next()) listed.emplace_back(it->GetName());
+  EXPECT_EQ(listed, (std::vector<std::wstring>{L"first.txt", L"last/..x"}));
+
+  Common::Error error;
+  std::shared_ptr<Zip::Archive> archive = Zip::Archive::Open(std::make_unique<Xml::MemoryFile>(bytes), error);
+  ASSERT_NE(archive, nullptr);
+  // The raw reader still reports every entry.
+  ASSERT_EQ(archive->Entries().size(), unsafe.size() + 2);
+  Files::ZipResourceArchive resources(archive);
+  for (std::size_t i = 1; i <= unsafe.size(); ++i) {
+    const std::wstring& name = archive->Entries()[i].name;
+    const std::string shown = testing::PrintToString(name);
+    EXPECT_EQ(std::unique_ptr<si_file>(dir->OpenI(name.c_str(), false)), nullptr) << shown;
+    EXPECT_EQ(dir->GetIterator(name.c_str()), nullptr) << shown;
+    EXPECT_EQ(resources.OpenEntry(name), nullptr) << shown;
+  }
+  EXPECT_NE(resources.OpenEntry(L"last/..x"), nullptr);
+}
+
+TEST(ZipDirNames, ArchiveOfOnlyUnsafeNamesListsNothing) {
+  const Bytes bytes = PythonZip("i = zipfile.ZipInfo('x'); i.filename = '../x'; z.writestr(i, b'bad')\n");
+  std::unique_ptr<si_dir> dir = CreateZipDir(std::make_unique<Xml::MemoryFile>(bytes));
+  ASSERT_NE(dir, nullptr);
+  std::unique_ptr<i_dir::iterator> it = dir->GetIterator();
+  ASSERT_NE(it, nullptr);
+  EXPECT_TRUE(it->HasError());
+  EXPECT_EQ(it->GetLastError().GetCode(), FileError::kEndOfFile);
+  EXPECT_EQ(it->GetName(), nullptr);
+  EXPECT_EQ(std::unique_ptr<si_file>(dir->OpenI(it.get(), false)), nullptr);
 }
 
 TEST_F(ZipDirTest, FileWithoutArchiveGivesNull) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +56,75 @@ class TransportTest : public ::testing::Test {
 };
 
 NginxPeer* TransportTest::nginx_ = nullptr;
+
+// One answer on 127.0.0.1: the response given, whatever the request; then the
+// connection closes.
+class OneAnswerServer {
+ public:
+  explicit OneAnswerServer(std::string response) : response_(std::move(response)) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { Answer(); });
+  }
+  ~OneAnswerServer() {
+    ::shutdown(listener_, SHUT_RDWR);
+    if (thread_.joinable()) thread_.join();
+    if (listener_ >= 0) ::close(listener_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  bool Listening() const { return port_ != 0; }
+
+ private:
+  void Answer() {
+    const int connection = ::accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
+      const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+      if (got <= 0) break;
+      request.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::send(connection, response_.data(), response_.size(), MSG_NOSIGNAL);
+    ::close(connection);
+  }
+
+  std::string response_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+TEST(TransportBody, AnnouncedLengthReservesNothing) {
+  // Just under the body limit, so an up-front reservation would be attempted.
+  OneAnswerServer server("HTTP/1.1 200 OK\r\nContent-Length: 1073741000\r\n\r\nhello");
+  ASSERT_TRUE(server.Listening());
+  Http::Curl::TransportFactory factory(std::make_shared<Http::Curl::GlobalOptions>());
+  const auto transport = factory.CreateTransport(Http::Endpoint{server.Url(), 0, false}, Http::TokenCredentials{});
+  Http::Request request;
+  request.path = "/big";
+  bool called = false;
+  request.completion = [&](const Common::Error& error, const Http::TransportResult& result) {
+    called = true;
+    // The peer closed early: the transfer fails, with what came kept.
+    const Common::ErrorNode* node = error.GetNode();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->type->GetNumberParam(node, "curlResult"), static_cast<std::uint64_t>(CURLE_PARTIAL_FILE));
+    EXPECT_EQ(Text(result.body), "hello");
+    EXPECT_LT(result.body.capacity(), std::size_t{1} << 20);
+  };
+  transport->Get(request);
+  EXPECT_TRUE(called);
+}
 
 TEST_F(TransportTest, EveryMethodReachesTheServer) {
   struct Case {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,8 @@
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"
 #include "support/machine_fixture.h"
+#include "platform/accounts.h"
+#include "platform/registry.h"
 
 namespace {
 
@@ -145,6 +148,53 @@ TEST_F(ProxySettingsTest, DeleteAndOptionsPickUp) {
   EXPECT_TRUE(Network::DeleteProductProxySettings());
   Network::HttpProxy after;
   EXPECT_FALSE(after.ReadProductSettings());
+}
+
+TEST_F(ProxySettingsTest, SavedPasswordIsReadableByAdministratorsAndSystemOnly) {
+  const wchar_t* path = L"Software\\Quorbel\\Global\\HttpProxy";
+  // A key left with the default access list, as an older version wrote it.
+  const Windows::RegistryKey machine(Platform::HKEY_LOCAL_MACHINE, 1);
+  ASSERT_TRUE(machine.SetString(path, L"Password", L"old", Platform::Win32::REG_SZ));
+  Network::HttpProxy saved;
+  saved.host = "p";
+  saved.port = 3128;
+  saved.login = "agent";
+  saved.password = "s3cret";
+  ASSERT_TRUE(saved.SaveProductSettings());
+
+  // Other components read the value as REG_SZ text with its NUL.
+  std::uint32_t type = 0;
+  std::uint8_t data[64] = {};
+  std::uint32_t size = sizeof data;
+  Platform::HKEY key = nullptr;
+  ASSERT_EQ(Platform::RegOpenKeyEx(Platform::HKEY_LOCAL_MACHINE, path, 0, Platform::Win32::KEY_READ, &key), 0u);
+  EXPECT_EQ(Platform::RegQueryValueEx(key, L"Password", nullptr, &type, data, &size), 0u);
+  Platform::RegCloseKey(key);
+  EXPECT_EQ(type, Platform::Win32::REG_SZ);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), std::string("s\0003\0c\0r\0e\0t\0\0\0", 14));
+
+  struct Case {
+    const wchar_t* user;
+    const wchar_t* group;
+    bool reads;
+  };
+  const Case cases[] = {{L"plain", L"Users", false}, {L"admin2", L"Administrators", true}};
+  for (const Case& c : cases) {
+    const std::string shown(c.user, c.user + std::wcslen(c.user));
+    ASSERT_EQ(Platform::AddLocalUser(c.user, L"Pass-1234", {c.group}), 0u) << shown;
+    Platform::TokenRef token;
+    ASSERT_TRUE(Platform::LogonUser(c.user, nullptr, L"Pass-1234", token)) << shown;
+    ASSERT_TRUE(Platform::ImpersonateLoggedOnUser(token));
+    Platform::HKEY opened = nullptr;
+    const Platform::LSTATUS rc =
+        Platform::RegOpenKeyEx(Platform::HKEY_LOCAL_MACHINE, path, 0, Platform::Win32::KEY_QUERY_VALUE, &opened);
+    if (opened != nullptr) Platform::RegCloseKey(opened);
+    Network::HttpProxy read;
+    read.ReadProductSettings();
+    Platform::RevertToSelf();
+    EXPECT_EQ(rc, c.reads ? Platform::Win32::ERROR_SUCCESS : Platform::Win32::ERROR_ACCESS_DENIED) << shown;
+    EXPECT_EQ(read.password, c.reads ? "s3cret" : "") << shown;
+  }
 }
 
 class ThroughProxyTest : public ::testing::Test {

@@ -72,7 +72,9 @@ MachineDb::MachineDb(const std::string& root, bool durable) : root_(root) {
 }
 
 MachineDb::~MachineDb() {
-  for (auto& entry : statements_) sqlite3_finalize(entry.second);
+  for (auto& entry : statements_) {
+    for (sqlite3_stmt* stmt : entry.second.all) sqlite3_finalize(stmt);
+  }
   sqlite3_close(db_);
 }
 
@@ -92,15 +94,24 @@ MachineDb& MachineDb::ForThread() {
   return *conn.db;
 }
 
-MachineStatement MachineDb::Statement(const char* sql) {
+MachineStatement MachineDb::Statement(std::string_view sql) {
   auto found = statements_.find(sql);
-  if (found == statements_.end()) {
+  if (found == statements_.end()) found = statements_.emplace(std::string(sql), Prepared()).first;
+  Prepared& prepared = found->second;
+  if (prepared.idle.empty()) {
+    // Room first: once prepared, a statement is never lost to a failed insert.
+    prepared.all.reserve(prepared.all.size() + 1);
+    prepared.idle.reserve(prepared.all.size() + 1);
     sqlite3_stmt* stmt = nullptr;
-    Check(db_, sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
+    Check(db_, sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                  nullptr),
           "prepare");
-    found = statements_.emplace(sql, stmt).first;
+    prepared.all.push_back(stmt);
+    return MachineStatement(db_, stmt, prepared.idle);
   }
-  return MachineStatement(db_, found->second);
+  sqlite3_stmt* stmt = prepared.idle.back();
+  prepared.idle.pop_back();
+  return MachineStatement(db_, stmt, prepared.idle);
 }
 
 void MachineDb::Execute(const char* sql) {
@@ -114,7 +125,9 @@ void MachineDb::Execute(const char* sql) {
 }
 
 void MachineDb::RequireSchema(const char* store, const char* ddl) {
-  auto& done = schemas_[store];
+  auto found = schemas_.find(std::string_view(store));
+  if (found == schemas_.end()) found = schemas_.emplace(store, false).first;
+  bool& done = found->second;
   if (done) return;
   MachineTransaction transaction(*this);
   Execute(ddl);
@@ -165,6 +178,7 @@ MachineStatement::~MachineStatement() {
   if (stmt_ != nullptr) {
     sqlite3_reset(stmt_);
     sqlite3_clear_bindings(stmt_);
+    idle_->push_back(stmt_);
   }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,15 +56,15 @@ class MachineDb {
   const std::string& Root() const noexcept { return root_; }
   sqlite3* Handle() const noexcept { return db_; }
 
-  // A prepared statement kept for the life of the connection; sql must be a
-  // string with static storage (it is the cache key).
-  MachineStatement Statement(const char* sql);
+  // A prepared statement of sql, kept for the life of the connection and
+  // found again by its text. Each live use has a statement of its own: a use
+  // nested inside another of the same text gets a second one.
+  MachineStatement Statement(std::string_view sql);
 
   // Runs one or more statements without results.
   void Execute(const char* sql);
 
-  // Runs ddl once per connection for the named store (CREATE ... IF NOT EXISTS);
-  // store must be a string with static storage.
+  // Runs ddl once per connection for the named store (CREATE ... IF NOT EXISTS).
   void RequireSchema(const char* store, const char* ddl);
 
   // The id of the row inserted last on this connection.
@@ -76,10 +78,23 @@ class MachineDb {
 
  private:
   friend class MachineTransaction;
+
+  // Lookups by any text form without making a string first.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+  };
+
+  // The statements prepared for one text; the idle ones wait for their next use.
+  struct Prepared {
+    std::vector<sqlite3_stmt*> all;
+    std::vector<sqlite3_stmt*> idle;
+  };
+
   std::string root_;
   sqlite3* db_ = nullptr;
-  std::unordered_map<const char*, sqlite3_stmt*> statements_;
-  std::unordered_map<const char*, bool> schemas_;
+  std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> statements_;
+  std::unordered_map<std::string, bool, TextHash, std::equal_to<>> schemas_;
   int transactionDepth_ = 0;
 };
 
@@ -99,16 +114,16 @@ class MachineTransaction {
   bool done_ = false;
 };
 
-// One use of a cached statement: bindings are 1-based, columns 0-based. The
-// statement is reset when the object goes.
+// One use of a cached statement, made by MachineDb::Statement and not to
+// outlive its connection: bindings are 1-based, columns 0-based. The
+// statement is reset and handed back to the cache when the object goes.
 class MachineStatement {
  public:
-  MachineStatement(sqlite3* db, sqlite3_stmt* statement) : db_(db), stmt_(statement) {}
   ~MachineStatement();
   MachineStatement(const MachineStatement&) = delete;
   MachineStatement& operator=(const MachineStatement&) = delete;
   MachineStatement(MachineStatement&& other) noexcept
-      : db_(other.db_), stmt_(other.stmt_) {
+      : db_(other.db_), stmt_(other.stmt_), idle_(other.idle_) {
     other.stmt_ = nullptr;
   }
 
@@ -128,8 +143,14 @@ class MachineStatement {
   std::string Blob(int column) const;
 
  private:
+  friend class MachineDb;
+  // idle has room for statement already, so handing it back never allocates.
+  MachineStatement(sqlite3* db, sqlite3_stmt* statement, std::vector<sqlite3_stmt*>& idle)
+      : db_(db), stmt_(statement), idle_(&idle) {}
+
   sqlite3* db_;
   sqlite3_stmt* stmt_;
+  std::vector<sqlite3_stmt*>* idle_;
 };
 
 }  // namespace Platform

@@ -146,24 +146,55 @@ std::wstring_view Trim(std::wstring_view text) {
   return text;
 }
 
+// The physical line at the front of text, without its line end; text moves
+// past it.
+std::wstring_view TakeLine(std::wstring_view& text) {
+  const auto end = text.find(L'\n');
+  std::wstring_view line = text.substr(0, end);
+  text = end == std::wstring_view::npos ? std::wstring_view() : text.substr(end + 1);
+  if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
+  return line;
+}
+
+bool EndsInBackslash(std::wstring_view text) {
+  text = Trim(text);
+  return !text.empty() && text.back() == L'\\';
+}
+
+// How many units the pieces that continue a line ending in "\" add: found
+// first, so a long continued value is joined with one allocation.
+std::size_t ContinuedLength(std::wstring_view text) {
+  std::size_t length = 0;
+  for (bool more = true; more && !text.empty();) {
+    const std::wstring_view piece = Trim(TakeLine(text));
+    length += piece.size();
+    more = EndsInBackslash(piece);
+  }
+  return length;
+}
+
 // The logical lines with their first physical line number; a hex data line
-// ending in "\" continues on the next.
+// ending in "\" continues on the next. Each piece is appended once and only
+// the joined line's end is looked at, so long continued values stay linear.
 std::vector<std::pair<std::size_t, std::wstring>> LogicalLines(std::wstring_view text) {
   std::vector<std::pair<std::size_t, std::wstring>> lines;
   bool continuing = false;
+  bool hex = false;
   for (std::size_t number = 1; !text.empty(); ++number) {
-    const auto end = text.find(L'\n');
-    std::wstring_view line = text.substr(0, end);
-    text = end == std::wstring_view::npos ? std::wstring_view() : text.substr(end + 1);
-    if (!line.empty() && line.back() == L'\r') line.remove_suffix(1);
-    if (continuing)
+    const std::wstring_view line = TakeLine(text);
+    if (continuing) {
       lines.back().second += Trim(line);
-    else
+    } else {
       lines.emplace_back(number, std::wstring(line));
+      // Only a hex value continues, so its marker is on the first line.
+      hex = line.find(L"=hex") != std::wstring_view::npos;
+      if (hex && EndsInBackslash(line)) lines.back().second.reserve(line.size() + ContinuedLength(text));
+    }
     std::wstring& current = lines.back().second;
-    const std::wstring_view trimmed = Trim(current);
-    continuing = current.find(L"=hex") != std::wstring::npos && !trimmed.empty() && trimmed.back() == L'\\';
-    if (continuing) current = std::wstring(trimmed.substr(0, trimmed.size() - 1));
+    std::size_t last = current.size();
+    while (last > 0 && (current[last - 1] == L' ' || current[last - 1] == L'\t')) --last;
+    continuing = hex && last > 0 && current[last - 1] == L'\\';
+    if (continuing) current.resize(last - 1);
   }
   return lines;
 }

@@ -1,0 +1,85 @@
+#include "platform/linux/machine/machine_db.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <vector>
+
+#include "support/machine_fixture.h"
+
+using Platform::MachineDb;
+
+namespace {
+
+// Statements prepared on the connection so far.
+int PreparedCount(const MachineDb& db) {
+  int count = 0;
+  for (sqlite3_stmt* stmt = sqlite3_next_stmt(db.Handle(), nullptr); stmt != nullptr;
+       stmt = sqlite3_next_stmt(db.Handle(), stmt))
+    ++count;
+  return count;
+}
+
+class MachineDbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db_.Execute("CREATE TABLE numbers(n INTEGER); INSERT INTO numbers VALUES (1), (2), (3);");
+  }
+  TestMachine machine_;
+  MachineDb db_{machine_.Folder() + "/db"};
+};
+
+TEST_F(MachineDbTest, StatementsAreFoundByTheirText) {
+  // One buffer holding one query, then another: the text decides.
+  char sql[64];
+  std::strcpy(sql, "SELECT 10 + 1");
+  {
+    auto first = db_.Statement(sql);
+    ASSERT_TRUE(first.Step());
+    EXPECT_EQ(first.Int(0), 11);
+  }
+  std::strcpy(sql, "SELECT 20 + 2");
+  {
+    auto second = db_.Statement(sql);
+    ASSERT_TRUE(second.Step());
+    EXPECT_EQ(second.Int(0), 22);
+  }
+  // The same text from another buffer reuses the prepared statement.
+  const int prepared = PreparedCount(db_);
+  const std::string copy = "SELECT 10 + 1";
+  for (int i = 0; i < 3; ++i) {
+    auto again = db_.Statement(copy.c_str());
+    ASSERT_TRUE(again.Step());
+    EXPECT_EQ(again.Int(0), 11);
+  }
+  EXPECT_EQ(PreparedCount(db_), prepared);
+}
+
+TEST_F(MachineDbTest, NestedUsesOfOneTextDoNotDisturbEachOther) {
+  const char* sql = "SELECT n FROM numbers ORDER BY n";
+  std::vector<std::int64_t> outer;
+  std::vector<std::int64_t> inner;
+  {
+    auto rows = db_.Statement(sql);
+    // Bounded: a shared statement would restart the outer listing forever.
+    while (outer.size() < 10 && rows.Step()) {
+      outer.push_back(rows.Int(0));
+      auto nested = db_.Statement(sql);
+      while (nested.Step()) inner.push_back(nested.Int(0));
+    }
+  }
+  EXPECT_EQ(outer, (std::vector<std::int64_t>{1, 2, 3}));
+  EXPECT_EQ(inner, (std::vector<std::int64_t>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
+  // Each level keeps its statement for the next nested use.
+  const int prepared = PreparedCount(db_);
+  {
+    auto a = db_.Statement(sql);
+    auto b = db_.Statement(sql);
+    EXPECT_TRUE(a.Step());
+    EXPECT_TRUE(b.Step());
+  }
+  EXPECT_EQ(PreparedCount(db_), prepared);
+}
+
+}  // namespace
