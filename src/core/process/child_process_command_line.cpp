@@ -3,6 +3,7 @@
 #include "core/process/child_process_errors.h"
 #include "core/strings/command_line_quoting.h"
 #include "core/strings/command_line_tokenizer.h"
+#include "platform/ascii_text.h"
 #include "platform/process.h"
 
 namespace ChildProcess {
@@ -10,15 +11,8 @@ namespace {
 
 constexpr wchar_t kHidden[] = L"*****";
 
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  return text;
-}
-
 bool IsSecretName(const std::wstring& name) {
-  const std::wstring upper = Upper(name);
+  const std::wstring upper = Platform::UpperAscii(name);
   return upper.find(L"PASSWORD") != std::wstring::npos || upper.find(L"TOKEN") != std::wstring::npos;
 }
 
@@ -65,7 +59,7 @@ std::vector<std::wstring> HideSecretArguments(std::vector<std::wstring> argument
       nextIsSecret = false;
       continue;
     }
-    if (Upper(argument) == L"--TOKEN") {
+    if (Platform::EqualAsciiNoCase(argument, L"--TOKEN")) {
       nextIsSecret = true;
       continue;
     }

@@ -8,6 +8,7 @@
 #include "files/win32/win32_file.h"
 #include "files/winnt/winnt_dir_iterator.h"
 #include "files/winnt/winnt_dir_security.h"
+#include "platform/ascii_text.h"
 #include "platform/last_error.h"
 #include "platform/drive_map.h"
 #include "platform/file_encryption.h"
@@ -153,7 +154,7 @@ Platform::HANDLE winnt_dir::OpenFile(const wchar_t* name, access_rights* rights,
   std::wstring path;
   if (path_.empty() && IsDriveName(name)) {
     // In the computer a drive names its volume.
-    const auto letter = static_cast<wchar_t>(name[0] >= L'a' ? name[0] - L'a' + L'A' : name[0]);
+    const wchar_t letter = Platform::UpperAscii(name[0]);
     path = std::wstring(L"\\\\?\\") + letter + L':';
   } else if (!LongPath(name, true, false, path)) {
     SetLastError(PlainError(COMMON_ERROR_LOCATION, creates ? FileError::kCreateFailed : FileError::kOpenFailed));

@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/ascii_text.h"
 #include "platform/last_error.h"
 #include "platform/machine_root.h"
 #include "platform/machine_text.h"
@@ -46,18 +47,11 @@ struct EnumeratedContext : CERT_CONTEXT {
 bool IsValidStoreName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
   });
 }
 
 std::string StoreFolder(const std::string& name) { return GetMachineRoot() + "/certs/" + name; }
-
-std::string UpperName(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
 
 bool ReadBounded(const std::filesystem::path& path, std::uintmax_t limit, std::string& out) {
   std::error_code error;
@@ -169,7 +163,7 @@ HCERTSTORE CertOpenSystemStoreLocalMachine(const char* name, std::uint32_t flags
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    const std::string storeName = UpperName(name);
+    const std::string storeName = UpperAscii(name);
     const std::string folder = StoreFolder(storeName);
     if (!std::filesystem::is_directory(folder)) {
       const bool made = storeName == "ROOT" ? SeedRootStore(folder)
@@ -292,7 +286,7 @@ bool CertAddToMachineStore(const char* name, const std::vector<std::uint8_t>& en
       SetLastError(ERROR_INVALID_PARAMETER);
       return false;
     }
-    const std::string storeName = UpperName(name);
+    const std::string storeName = UpperAscii(name);
     const std::string folder = StoreFolder(storeName);
     if (!std::filesystem::is_directory(folder)) {
       // Seed ROOT first so adding to it never hides the host's CAs.

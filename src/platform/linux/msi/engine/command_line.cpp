@@ -1,5 +1,6 @@
 #include "platform/linux/msi/engine/command_line.h"
 
+#include "platform/ascii_text.h"
 #include "platform/linux/msi/engine/names.h"
 
 namespace Platform::MsiEngine {
@@ -10,7 +11,7 @@ constexpr std::size_t kMaxNameLength = 72;
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 bool IsNameChar(wchar_t c) {
-  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' || c == L'.';
+  return IsAsciiLetter(c) || (c >= L'0' && c <= L'9') || c == L'_' || c == L'.';
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ std::wstring StandardActionText(const std::wstring& action) {
 bool IsStandardFolder(const std::wstring& folder) {
   std::wstring withSlash = folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\';
   for (const auto& standard : StandardFolders()) {
-    if (EqualNoCase(standard.second, withSlash)) return true;
+    if (EqualAsciiNoCase(standard.second, withSlash)) return true;
   }
   return withSlash.size() <= 3;  // a drive root
 }
@@ -271,7 +271,7 @@ std::uint32_t InstallRun::Finish() {
   std::wstring name = Property(L"ProductName");
   std::uint32_t result = Win32::ERROR_SUCCESS;
   if (outcome_ == Outcome::Running) {
-    result = reboot_ || EqualNoCase(Property(L"REBOOT"), L"Force") ? Win32::ERROR_SUCCESS_REBOOT_REQUIRED : 0;
+    result = reboot_ || EqualAsciiNoCase(Property(L"REBOOT"), L"Force") ? Win32::ERROR_SUCCESS_REBOOT_REQUIRED : 0;
     Send(Win32::INSTALLMESSAGE_INFO, L"Product: " + name + L" -- " + (plan_.uninstall ? L"Removal" : L"Installation") +
                                          L" completed successfully.");
   } else {
