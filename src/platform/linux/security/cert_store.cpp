@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
 #include "platform/ascii_text.h"
 #include "platform/last_error.h"
+#include "platform/linux/files/file_host.h"
 #include "platform/machine_root.h"
 #include "platform/machine_text.h"
 
@@ -29,8 +29,8 @@ using namespace Win32;
 namespace {
 
 constexpr std::uint32_t kCryptBadEncoding = 0x8009310B;  // CRYPT_E_ASN1_BADTAG
-constexpr std::uintmax_t kMaxCertificateSize = 1 << 20;
-constexpr std::uintmax_t kMaxPropertySize = 1 << 14;
+constexpr std::size_t kMaxCertificateSize = 1 << 20;
+constexpr std::size_t kMaxPropertySize = 1 << 14;
 constexpr const char* kHostBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 struct StoredCertificate {
@@ -52,16 +52,6 @@ bool IsValidStoreName(const std::string& name) {
 }
 
 std::string StoreFolder(const std::string& name) { return GetMachineRoot() + "/certs/" + name; }
-
-bool ReadBounded(const std::filesystem::path& path, std::uintmax_t limit, std::string& out) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > limit) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return out.size() <= limit;
-}
 
 std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> items;
@@ -184,13 +174,15 @@ HCERTSTORE CertOpenSystemStoreLocalMachine(const char* name, std::uint32_t flags
     for (const auto& path : files) {
       StoredCertificate certificate;
       std::string bytes;
-      if (!ReadBounded(path, kMaxCertificateSize, bytes)) continue;
+      if (!Detail::ReadHostFile(path.string(), kMaxCertificateSize, bytes)) continue;
       certificate.id = path.stem().string();
       certificate.encoded.assign(bytes.begin(), bytes.end());
       std::filesystem::path propertyPath = path;
       propertyPath.replace_extension(".prop");
       std::string properties;
-      if (ReadBounded(propertyPath, kMaxPropertySize, properties)) ParseProperties(properties, certificate);
+      if (Detail::ReadHostFile(propertyPath.string(), kMaxPropertySize, properties)) {
+        ParseProperties(properties, certificate);
+      }
       store->certificates.push_back(std::move(certificate));
     }
     return store.release();
