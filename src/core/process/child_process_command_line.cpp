@@ -4,12 +4,11 @@
 #include "core/strings/command_line_quoting.h"
 #include "core/strings/command_line_tokenizer.h"
 #include "platform/ascii_text.h"
+#include "platform/hidden_value.h"
 #include "platform/process.h"
 
 namespace ChildProcess {
 namespace {
-
-constexpr wchar_t kHidden[] = L"*****";
 
 bool IsSecretName(const std::wstring& name) {
   const std::wstring upper = Platform::UpperAscii(name);
@@ -55,7 +54,7 @@ std::vector<std::wstring> HideSecretArguments(std::vector<std::wstring> argument
   bool nextIsSecret = false;
   for (auto& argument : arguments) {
     if (nextIsSecret) {
-      argument = kHidden;
+      argument = Platform::kHiddenValueW;
       nextIsSecret = false;
       continue;
     }
@@ -65,7 +64,7 @@ std::vector<std::wstring> HideSecretArguments(std::vector<std::wstring> argument
     }
     const auto equals = argument.find(L'=');
     if (equals != std::wstring::npos && equals > 0 && IsSecretName(argument.substr(0, equals))) {
-      argument = argument.substr(0, equals + 1) + kHidden;
+      argument = argument.substr(0, equals + 1) + Platform::kHiddenValueW;
     }
   }
   return arguments;
@@ -76,7 +75,7 @@ std::wstring HideSecretsInCommandLine(const std::wstring& commandLine) {
     return Common::JoinCommandLine(HideSecretArguments(Common::SplitCommandLine(commandLine)));
   } catch (const Common::Error&) {
     // Without its arguments nothing can be hidden selectively.
-    return IsSecretName(commandLine) ? kHidden : commandLine;
+    return IsSecretName(commandLine) ? Platform::kHiddenValueW : commandLine;
   }
 }
 

@@ -1,7 +1,8 @@
 #include "platform/linux/msi/engine/command_line.h"
 
 #include "platform/ascii_text.h"
-#include "platform/linux/msi/engine/names.h"
+#include "platform/hidden_value.h"
+#include "platform/msi_install.h"
 
 namespace Platform::MsiEngine {
 namespace {
@@ -53,13 +54,13 @@ bool ParseCommandLine(std::wstring_view text, PropertyList& properties) {
   }
 }
 
-std::wstring FormatCommandLine(const PropertyList& properties, const std::vector<std::wstring>& hidden) {
+std::wstring FormatCommandLine(const PropertyList& properties, std::wstring_view hiddenProperties) {
   std::wstring line;
   for (const auto& [name, value] : properties) {
     if (!line.empty()) line += L' ';
     line += name + L'=';
-    if (ContainsNoCase(hidden, name)) {
-      line += L"*****";
+    if (IsMsiHiddenProperty(hiddenProperties, name)) {
+      line += kHiddenValueW;
       continue;
     }
     bool quote = value.empty() || value.find_first_of(L" \t\"") != std::wstring::npos;

@@ -294,15 +294,14 @@ std::uint32_t InstallRun::Execute() {
   if (ReadProduct(productCode, installed)) previous_ = std::move(installed);
   SetProperties();
   // Both the package and the command line may name hidden properties.
-  std::vector<std::wstring> hiddenNames = SplitList(package_.Property(L"MsiHiddenProperties"), L';');
+  std::wstring hidden = package_.Property(L"MsiHiddenProperties");
   for (const auto& [name, value] : commandLine_) {
-    if (name != L"MsiHiddenProperties") continue;
-    for (std::wstring& item : SplitList(value, L';')) hiddenNames.push_back(std::move(item));
+    if (name == L"MsiHiddenProperties") hidden += L';' + value;
   }
   std::vector<std::wstring> hiddenValues;
-  for (const std::wstring& name : hiddenNames) hiddenValues.push_back(Property(name));
-  messenger_.HideProperties(hiddenNames, hiddenValues);
-  messenger_.Verbose(L"Command Line: " + FormatCommandLine(commandLine_, hiddenNames));
+  for (const std::wstring& name : SplitList(hidden, L';')) hiddenValues.push_back(Property(name));
+  messenger_.HideProperties(hidden, hiddenValues);
+  messenger_.Verbose(L"Command Line: " + FormatCommandLine(commandLine_, hidden));
   if (previous_ && CompareVersions(previous_->version, Property(L"ProductVersion")) != 0) {
     Begin();
     Fail(L"Version " + previous_->version + L" of the product is installed.");
