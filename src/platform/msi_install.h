@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/msi_database.h"
 
@@ -146,6 +147,11 @@ int MsiSetInternalUI(int level);
 // command line's MsiHiddenProperties are written as "*****" in the dump and
 // the echoed command line, and their values (from 4 characters) anywhere.
 std::uint32_t MsiEnableLog(std::uint32_t logMode, const wchar_t* logFile, std::uint32_t attributes);
+
+// Whether an MsiHiddenProperties value (property names separated by ";")
+// hides the named property. Property names are case-sensitive, so only the
+// exact name is hidden.
+bool IsMsiHiddenProperty(std::wstring_view hiddenProperties, std::wstring_view name) noexcept;
 
 // Installs, changes or removes the package at packagePath (a Windows path on
 // the emulated machine, or a host path "/...") with a command line of

@@ -6,6 +6,7 @@
 #include "platform/linux/msi/engine/condition.h"
 #include "platform/linux/msi/engine/directories.h"
 #include "platform/linux/msi/engine/names.h"
+#include "platform/msi_install.h"
 
 namespace {
 
@@ -85,7 +86,32 @@ TEST(MsiInstallEngineTest, ParsesPropertyCommandLines) {
     }
   }
   PropertyList properties = {{L"USER", L"a b"}, {L"PASSWORD", L"x\"y"}, {L"Q", L"say \"hi\""}};
-  EXPECT_EQ(FormatCommandLine(properties, {L"password"}), L"USER=\"a b\" PASSWORD=***** Q=\"say \"\"hi\"\"\"");
+  EXPECT_EQ(FormatCommandLine(properties, L"PASSWORD"), L"USER=\"a b\" PASSWORD=***** Q=\"say \"\"hi\"\"\"");
+  EXPECT_EQ(FormatCommandLine(properties, L"password;User"), L"USER=\"a b\" PASSWORD=\"x\"\"y\" Q=\"say \"\"hi\"\"\"");
+}
+
+TEST(MsiInstallEngineTest, HiddenPropertiesAreMatchedByExactName) {
+  struct Case {
+    const wchar_t* hidden;
+    const wchar_t* name;
+    bool hides;
+  };
+  const std::vector<Case> cases = {
+      {L"PASSWORD", L"PASSWORD", true},
+      {L"TOKEN;PASSWORD;KEY", L"PASSWORD", true},
+      {L"TOKEN;PASSWORD", L"PASSWORD", true},
+      {L";;PASSWORD;", L"PASSWORD", true},
+      {L"", L"PASSWORD", false},
+      {L"password", L"PASSWORD", false},
+      {L"Password", L"PASSWORD", false},
+      {L"PASSWORDS;XPASSWORD;PASS", L"PASSWORD", false},
+      {L" PASSWORD", L"PASSWORD", false},
+      {L"A;;B", L"", false},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(IsMsiHiddenProperty(test.hidden, test.name), test.hides)
+        << Narrow(test.hidden) << " / " << Narrow(test.name);
+  }
 }
 
 TEST(MsiInstallEngineTest, EvaluatesConditions) {

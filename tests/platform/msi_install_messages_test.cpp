@@ -328,6 +328,18 @@ TEST_F(MsiInstallMessagesTest, LogMasksHiddenPropertiesAndIsOverwrittenPerRun) {
   EXPECT_GT(third.size(), second.size());
 }
 
+TEST_F(MsiInstallMessagesTest, HiddenPropertyNamesMatchWithTheirCase) {
+  // Property names are case-sensitive: hiding "Pin" leaves "PIN" shown.
+  std::string log = machine_.Folder() + "/install.log";
+  ASSERT_EQ(MsiEnableLog(0x1FDF, Wide(log).c_str(), 0), Win32::ERROR_SUCCESS);
+  ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"PIN=4242 Pin=9876 MsiHiddenProperties=Pin"), Win32::ERROR_SUCCESS);
+  const std::string text = ReadFile(log);
+  for (const char* line : {"Property(S): PIN = 4242", "PIN=4242", "Property(S): Pin = *****", "Pin=*****"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(text.find("9876"), std::string::npos);
+}
+
 TEST_F(MsiInstallMessagesTest, InternalUiLevelIsKept) {
   int before = MsiSetInternalUI(Win32::INSTALLUILEVEL_NONE);
   EXPECT_EQ(MsiSetInternalUI(Win32::INSTALLUILEVEL_NOCHANGE), Win32::INSTALLUILEVEL_NONE);

@@ -3,22 +3,15 @@
 #include "core/process/child_process_errors.h"
 #include "core/strings/command_line_quoting.h"
 #include "core/strings/command_line_tokenizer.h"
+#include "platform/ascii_text.h"
+#include "platform/hidden_value.h"
 #include "platform/process.h"
 
 namespace ChildProcess {
 namespace {
 
-constexpr wchar_t kHidden[] = L"*****";
-
-std::wstring Upper(std::wstring text) {
-  for (auto& c : text) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  return text;
-}
-
 bool IsSecretName(const std::wstring& name) {
-  const std::wstring upper = Upper(name);
+  const std::wstring upper = Platform::UpperAscii(name);
   return upper.find(L"PASSWORD") != std::wstring::npos || upper.find(L"TOKEN") != std::wstring::npos;
 }
 
@@ -61,17 +54,17 @@ std::vector<std::wstring> HideSecretArguments(std::vector<std::wstring> argument
   bool nextIsSecret = false;
   for (auto& argument : arguments) {
     if (nextIsSecret) {
-      argument = kHidden;
+      argument = Platform::kHiddenValueW;
       nextIsSecret = false;
       continue;
     }
-    if (Upper(argument) == L"--TOKEN") {
+    if (Platform::EqualAsciiNoCase(argument, L"--TOKEN")) {
       nextIsSecret = true;
       continue;
     }
     const auto equals = argument.find(L'=');
     if (equals != std::wstring::npos && equals > 0 && IsSecretName(argument.substr(0, equals))) {
-      argument = argument.substr(0, equals + 1) + kHidden;
+      argument = argument.substr(0, equals + 1) + Platform::kHiddenValueW;
     }
   }
   return arguments;
@@ -82,7 +75,7 @@ std::wstring HideSecretsInCommandLine(const std::wstring& commandLine) {
     return Common::JoinCommandLine(HideSecretArguments(Common::SplitCommandLine(commandLine)));
   } catch (const Common::Error&) {
     // Without its arguments nothing can be hidden selectively.
-    return IsSecretName(commandLine) ? kHidden : commandLine;
+    return IsSecretName(commandLine) ? Platform::kHiddenValueW : commandLine;
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/system/local_host_name.h"
 #include "core/strings/to_lower.h"
+#include "platform/ascii_text.h"
 #include "platform/system_info.h"
 
 namespace ServiceSupp {
@@ -20,14 +21,6 @@ std::wstring ComputerName(Platform::ComputerNameFormat format, std::uint32_t buf
 }
 
 std::wstring BeforeFirstDot(const std::wstring& name) { return name.substr(0, name.find(L'.')); }
-
-// Only "A" to "Z" change, as the C runtime's tolower does in the C locale.
-std::wstring LowerAscii(std::wstring text) {
-  for (auto& c : text) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -56,7 +49,7 @@ std::wstring NormalizeServiceAccountName(const std::wstring& account) {
 
 std::wstring NormalizeServiceAccountName(const std::wstring& account, const std::wstring& shortComputerName) {
   const AccountName parsed = ParseAccountName(account);
-  const bool local = LowerAscii(parsed.domain) == LowerAscii(shortComputerName);
+  const bool local = Platform::EqualAsciiNoCase(parsed.domain, shortComputerName);
   return EnterpriseInstaller::ToLower(local ? L".\\" + parsed.user : parsed.fullName);
 }
 

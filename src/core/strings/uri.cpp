@@ -3,6 +3,7 @@
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
 #include "core/strings/text_conversion.h"
+#include "platform/ascii_text.h"
 
 namespace Common {
 namespace {
@@ -10,9 +11,7 @@ namespace {
 constexpr std::uint32_t kBadEscapeCode = 0x00260005;
 
 unsigned CharToHexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return static_cast<unsigned>(c - L'0');
-  if (c >= L'a' && c <= L'f') return static_cast<unsigned>(c - L'a') + 10;
-  if (c >= L'A' && c <= L'F') return static_cast<unsigned>(c - L'A') + 10;
+  if (const int digit = Platform::HexDigitValue(c); digit >= 0) return static_cast<unsigned>(digit);
   ErrorLocation location = COMMON_ERROR_LOCATION;
   // The name this function has always had in error reports.
   location.function = "`anonymous-namespace'::CharToHexDigit";

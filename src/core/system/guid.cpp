@@ -9,6 +9,7 @@
 #include "core/strings/format.h"
 #include "core/system/random.h"
 #include "core/error/safe_assert.h"
+#include "platform/ascii_text.h"
 
 namespace Common {
 namespace {
@@ -66,7 +67,7 @@ namespace Core {
 namespace {
 
 bool IsAsciiAlnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return (c >= '0' && c <= '9') || Platform::IsAsciiLetter(c);
 }
 
 // The 36-character shape: groups of 8, 4, 4, 4 and 12, separated by "-" or " ".

@@ -4,6 +4,7 @@
 #include "core/error/error.h"
 #include "core/message_keys.h"
 #include "core/system/wmi.h"
+#include "platform/ascii_text.h"
 
 namespace Windows {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 bool IsPlainName(const std::wstring& name) {
   if (name.empty() || (name[0] >= L'0' && name[0] <= L'9')) return false;
   for (wchar_t c : name) {
-    bool ok = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_';
+    bool ok = Platform::IsAsciiLetter(c) || (c >= L'0' && c <= L'9') || c == L'_';
     if (!ok) return false;
   }
   return true;

@@ -5,6 +5,7 @@
 
 #include "core/time/time_format_locale.h"
 #include "core/time/time_format_win.h"
+#include "platform/ascii_text.h"
 
 namespace Common {
 namespace {
@@ -62,7 +63,7 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 // Letters and digits as the user's alphabet knows them; leading punctuation
 // and blanks before a date are skipped.
 bool IsCharAlphaNumeric(wchar_t c) {
-  if (IsDigit(c) || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z')) return true;
+  if (IsDigit(c) || Platform::IsAsciiLetter(c)) return true;
   if (c < 0xC0 || c == 0xD7 || c == 0xF7) return false;
   if (c >= 0x2000 && c <= 0x2BFF) return false;  // punctuation, symbols, arrows
   if (c >= 0x3000 && c <= 0x303F) return false;  // CJK punctuation

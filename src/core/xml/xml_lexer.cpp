@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/strings/text_conversion.h"
+#include "platform/ascii_text.h"
 
 namespace Xml {
 namespace {
@@ -15,7 +16,7 @@ constexpr std::size_t kNotRejected = static_cast<std::size_t>(-1);
 
 bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsNameStart(int c) {
-  return c == ':' || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+  return c == ':' || c == '_' || Platform::IsAsciiLetter(c);
 }
 bool IsNameChar(int c) { return IsNameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9'); }
 bool IsContentByte(int c) { return c >= 0x21 && c != '&' && c != '<'; }
@@ -72,10 +73,8 @@ std::size_t DecodeUtf8(const unsigned char* bytes, std::size_t length, std::wstr
 }
 
 int DigitValue(int c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  if (hex) return Platform::HexDigitValue(c);
+  return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 }  // namespace

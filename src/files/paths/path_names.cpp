@@ -1,5 +1,6 @@
 #include "files/paths/path_names.h"
 
+#include "platform/ascii_text.h"
 #include "platform/path_system.h"
 
 #include <cwchar>
@@ -9,9 +10,10 @@ namespace {
 constexpr std::size_t kMaxElement = 255;
 constexpr std::uint32_t kMaxPath = 260;
 
+using Platform::IsAsciiLetter;
+using Platform::UpperAscii;
+
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-wchar_t Upper(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 0x20) : c; }
 
 // Characters Windows refuses in a name wherever they stand.
 bool IsRefused(wchar_t c) {
@@ -27,11 +29,12 @@ bool Start(const std::wstring& base, const wchar_t* path, bool streamsAllowed, s
   const bool extended = IsSeparator(path[0]) && IsSeparator(path[1]) && path[2] == L'?' && IsSeparator(path[3]);
   if (extended) {
     const wchar_t* rest = path + 4;
-    if (Upper(rest[0]) == L'U' && Upper(rest[1]) == L'N' && Upper(rest[2]) == L'C' && IsSeparator(rest[3])) {
+    if (UpperAscii(rest[0]) == L'U' && UpperAscii(rest[1]) == L'N' && UpperAscii(rest[2]) == L'C' &&
+        IsSeparator(rest[3])) {
       result = L"\\\\";
       scan = 8;
-    } else if (IsLetter(rest[0]) && rest[1] == L':' && (IsSeparator(rest[2]) || rest[2] == L'\0')) {
-      result = {Upper(rest[0]), L':', L'\\'};
+    } else if (IsAsciiLetter(rest[0]) && rest[1] == L':' && (IsSeparator(rest[2]) || rest[2] == L'\0')) {
+      result = {UpperAscii(rest[0]), L':', L'\\'};
       scan = 6;
     } else {
       result = L"\\\\?\\";
@@ -55,12 +58,12 @@ bool Start(const std::wstring& base, const wchar_t* path, bool streamsAllowed, s
   // allowed), not drive F: a letter and ":" are a drive before a separator,
   // and otherwise only as an upper-case letter where no stream can be meant.
   const bool upper = path[0] >= L'A' && path[0] <= L'Z';
-  if (IsLetter(path[0]) && path[1] == L':' && (IsSeparator(path[2]) || (upper && !streamsAllowed))) {
+  if (IsAsciiLetter(path[0]) && path[1] == L':' && (IsSeparator(path[2]) || (upper && !streamsAllowed))) {
     scan = 2;
-    if (!IsSeparator(path[2]) && !base.empty() && Upper(base[0]) == Upper(path[0])) {
+    if (!IsSeparator(path[2]) && !base.empty() && UpperAscii(base[0]) == UpperAscii(path[0])) {
       result = base;
     } else {
-      result = {Upper(path[0]), L':', L'\\'};
+      result = {UpperAscii(path[0]), L':', L'\\'};
     }
     return true;
   }

@@ -7,6 +7,7 @@
 #include "files/win32/win32_dir_notification.h"
 #include "files/win32/win32_file.h"
 #include "files/win32/win32_shell_dir.h"
+#include "platform/ascii_text.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
 
@@ -39,7 +40,7 @@ std::uint32_t DriveTypeCode(std::uint32_t driveType) noexcept {
 }
 
 bool IsDriveName(const wchar_t* name) noexcept {
-  return name != nullptr && IsDriveLetter(name[0]) && name[1] == L':' && name[2] == L'\0';
+  return name != nullptr && Platform::IsAsciiLetter(name[0]) && name[1] == L':' && name[2] == L'\0';
 }
 
 std::unique_ptr<win32_dir::letter_iterator> win32_dir::CreateLetterIterator() {
@@ -270,7 +271,7 @@ void win32_dir::letter_iterator::Next() {
 }
 
 void win32_dir::letter_iterator::Find(wchar_t letter) {
-  if (letter >= L'a' && letter <= L'z') letter = static_cast<wchar_t>(letter - 0x20);
+  letter = Platform::UpperAscii(letter);
   name_[0] = letter;
   Forget();
   if (letter >= L'A' && letter <= L'Z' && (drives_ & (1u << (letter - L'A')))) {

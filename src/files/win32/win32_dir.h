@@ -21,9 +21,6 @@ class win32_file;
 // The type code (130 to 137) of a system drive type (platform/drive_map.h).
 std::uint32_t DriveTypeCode(std::uint32_t driveType) noexcept;
 
-// Whether the character is a drive letter ("A" to "Z" either case).
-constexpr bool IsDriveLetter(wchar_t c) noexcept { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
-
 // Whether the name is a drive letter and ":" alone, as the computer's
 // entries are named.
 bool IsDriveName(const wchar_t* name) noexcept;

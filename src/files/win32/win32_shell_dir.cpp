@@ -5,6 +5,7 @@
 #include "files/paths/the_identifier.h"
 #include "files/win32/win32_shell_dir_iterator.h"
 #include "files/winnt/winnt_dir.h"
+#include "platform/ascii_text.h"
 
 #include <new>
 
@@ -301,7 +302,7 @@ std::wstring win32_shell_dir::GetSystemPath() {
     }
   }
   if (!path.empty() && path.back() != L'\\') path.push_back(L'\\');
-  const bool drivePath = path.size() >= 3 && ((path[0] | 0x20) >= L'a' && (path[0] | 0x20) <= L'z') &&
+  const bool drivePath = path.size() >= 3 && Platform::IsAsciiLetter(path[0]) &&
                          path[1] == L':' && path[2] == L'\\';
   if (path.size() <= 2 || !(path.starts_with(L"\\\\") || drivePath)) path.clear();
   systemPath_ = path;

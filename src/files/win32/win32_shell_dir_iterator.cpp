@@ -4,6 +4,7 @@
 #include "files/paths/the_identifier.h"
 #include "files/win32/win32_dir.h"
 #include "files/win32/win32_file.h"
+#include "platform/ascii_text.h"
 #include "platform/drive_map.h"
 #include "platform/machine_fold.h"
 
@@ -35,7 +36,7 @@ constexpr NamedFolder kNamedFolders[] = {
 
 // The type of a folder item from its parsing name.
 std::uint32_t TypeFromParsingName(const std::wstring& name) {
-  if (name.size() == 3 && IsDriveLetter(name[0]) && name[1] == L':' && name[2] == L'\\') {
+  if (name.size() == 3 && Platform::IsAsciiLetter(name[0]) && name[1] == L':' && name[2] == L'\\') {
     return DriveTypeCode(Platform::GetDriveTypeW(name.c_str()));
   }
   if (name.starts_with(L"\\\\")) {

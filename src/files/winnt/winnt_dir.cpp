@@ -1,21 +1,18 @@
 #include "files/winnt/winnt_dir.h"
 
 #include "core/fileobj/file_object_errors.h"
-#include "files/paths/file_ioctl.h"
 #include "files/paths/path_errors.h"
 #include "files/paths/path_names.h"
 #include "files/paths/the_identifier.h"
-#include "files/win32/win32_file.h"
+#include "files/winnt/winnt_dir_errors.h"
 #include "files/winnt/winnt_dir_iterator.h"
-#include "files/winnt/winnt_dir_security.h"
+#include "platform/ascii_text.h"
 #include "platform/last_error.h"
 #include "platform/drive_map.h"
-#include "platform/file_encryption.h"
 #include "platform/change_notification.h"
 #include "platform/file_handle.h"
 #include "platform/file_names.h"
 #include "platform/file_security.h"
-#include "platform/file_short_names.h"
 #include "platform/machine_fold.h"
 #include "platform/path_system.h"
 #include "platform/registry.h"  // SECURITY_ATTRIBUTES
@@ -31,14 +28,8 @@ namespace Win32 = Platform::Win32;
 
 constexpr std::uint32_t kMaxPath = 260;
 
-Common::Error PlainError(Common::ErrorLocation location, std::uint32_t code) {
-  return FileError::Make(location, code);
-}
-
-Common::Error PathCallError(Common::ErrorLocation location, const char* call, const std::wstring& path,
-                            std::uint32_t defaultCode) {
-  return MakeWin32PathError(location, call, path.c_str(), defaultCode, FileError::GetText(defaultCode));
-}
+using winnt_dir_errors::PathCallError;
+using winnt_dir_errors::PlainError;
 
 // The resolved path without its trailing "\", in the long form the system
 // takes for any length.
@@ -55,30 +46,6 @@ bool IsVolumePath(const std::wstring& path) {
 }
 
 bool IsDriveRoot(const std::wstring& path) { return path.size() == 3 && path[1] == L':' && path[2] == L'\\'; }
-
-std::vector<unsigned char> JunctionData(const std::wstring& substitute, const std::wstring& print) {
-  const std::size_t size = 2 * (substitute.size() + print.size()) + 20;
-  std::vector<unsigned char> data(size, 0);
-  auto put16 = [&data](std::size_t at, std::size_t value) {
-    data[at] = static_cast<unsigned char>(value);
-    data[at + 1] = static_cast<unsigned char>(value >> 8);
-  };
-  const std::uint32_t tag = Win32::IO_REPARSE_TAG_MOUNT_POINT;
-  for (int i = 0; i < 4; ++i) data[i] = static_cast<unsigned char>(tag >> (8 * i));
-  put16(4, size - 8);
-  put16(8, 0);
-  put16(10, 2 * substitute.size());
-  put16(12, 2 * substitute.size() + 2);
-  put16(14, 2 * print.size());
-  // "\\?\" becomes the NT prefix "\??\".
-  std::wstring nt = substitute;
-  if (nt.size() > 1) nt[1] = L'?';
-  std::size_t at = 16;
-  for (wchar_t unit : nt) put16((at += 2) - 2, static_cast<std::uint16_t>(unit));
-  at += 2;
-  for (wchar_t unit : print) put16((at += 2) - 2, static_cast<std::uint16_t>(unit));
-  return data;
-}
 
 }  // namespace
 
@@ -153,7 +120,7 @@ Platform::HANDLE winnt_dir::OpenFile(const wchar_t* name, access_rights* rights,
   std::wstring path;
   if (path_.empty() && IsDriveName(name)) {
     // In the computer a drive names its volume.
-    const auto letter = static_cast<wchar_t>(name[0] >= L'a' ? name[0] - L'a' + L'A' : name[0]);
+    const wchar_t letter = Platform::UpperAscii(name[0]);
     path = std::wstring(L"\\\\?\\") + letter + L':';
   } else if (!LongPath(name, true, false, path)) {
     SetLastError(PlainError(COMMON_ERROR_LOCATION, creates ? FileError::kCreateFailed : FileError::kOpenFailed));
@@ -419,46 +386,6 @@ std::uint32_t winnt_dir::GetSectorSize() {
   return sectorSize_;
 }
 
-std::pair<std::unique_ptr<i_dir>, std::unique_ptr<file_identifier>> winnt_dir::ResolveSymLinks(
-    const file_identifier* identifier, bool flag) {
-  const the_identifier* entry = the_identifier::From(identifier);
-  // The entry first, then the directory itself.
-  for (int attempt = entry != nullptr ? 0 : 1; attempt < 2; ++attempt) {
-    std::wstring path;
-    if (!(attempt == 0 ? LongPath(entry->Name(), false, false, path) : OwnPath(path))) continue;
-    const Platform::HANDLE handle = Platform::CreateFileW(
-        path.c_str(), 0, Win32::FILE_SHARE_READ | Win32::FILE_SHARE_WRITE | Win32::FILE_SHARE_DELETE,
-        Win32::OPEN_EXISTING, Win32::FILE_FLAG_BACKUP_SEMANTICS);
-    if (handle == nullptr) continue;
-    const std::uint32_t needed = Platform::GetFinalPathNameByHandleW(handle, nullptr, 0, 0);
-    std::vector<wchar_t> buffer(needed + 1);
-    const std::uint32_t length =
-        needed == 0 ? 0 : Platform::GetFinalPathNameByHandleW(handle, buffer.data(), needed, 0);
-    Platform::CloseHandle(handle);
-    if (length == 0 || length >= needed) continue;
-    const wchar_t* finalPath = buffer.data();
-    if (attempt == 0) {
-      std::unique_ptr<rio_dir> parent(OpenParentDir(finalPath));
-      if (!parent) return {};
-      auto name = the_identifier::Make(finalPath);
-      if (!name) {
-        SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kNotEnoughMemory));
-        return {};
-      }
-      return {std::move(parent), std::move(name)};
-    }
-    std::unique_ptr<rio_dir> self(OpenDir(finalPath));
-    if (!self) return {};
-    std::unique_ptr<file_identifier> clone = identifier != nullptr ? identifier->Clone() : nullptr;
-    if (identifier != nullptr && !clone) {
-      SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kNotEnoughMemory));
-      return {};
-    }
-    return {std::move(self), std::move(clone)};
-  }
-  return i_dir::ResolveSymLinks(identifier, flag);
-}
-
 void winnt_dir::Remove(const wchar_t* name) {
   std::wstring path;
   if (!LongPathOr(name, true, false, path, COMMON_ERROR_LOCATION, FileError::kDeleteFailed)) return;
@@ -490,61 +417,6 @@ void winnt_dir::Rename(const wchar_t* oldName, const wchar_t* newName) {
   if (!Platform::MoveFileExW(from.c_str(), to.c_str(), Win32::MOVEFILE_REPLACE_EXISTING)) {
     SetLastError(PathCallError(COMMON_ERROR_LOCATION, "MoveFileExW", from, FileError::kRenameFailed));
   }
-}
-
-void winnt_dir::CreateHardLink(const wchar_t* link, const wchar_t* existing) {
-  std::wstring linkPath, existingPath;
-  if (!LongPath(link, false, false, linkPath) || !LongPath(existing, false, false, existingPath)) {
-    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kCreateFailed));
-    return;
-  }
-  if (Platform::CreateHardLinkW(linkPath.c_str(), existingPath.c_str())) {
-    TakeLastError();
-  } else {
-    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "CreateHardLinkW", linkPath, FileError::kCreateFailed));
-  }
-}
-
-void winnt_dir::CreateSymLink(const wchar_t* link, const wchar_t* target) {
-  std::wstring substitute, linkPath, print;
-  if (!LongPath(target, false, false, substitute) || !LongPath(link, false, false, linkPath) ||
-      !PathResolve(path_, target, false, false, print)) {
-    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kCreateFailed));
-    return;
-  }
-  if (print.size() == 3) {
-    substitute += L'\\';
-  } else {
-    print.pop_back();
-  }
-  if (2 * (substitute.size() + print.size()) + 20 > Win32::MAXIMUM_REPARSE_DATA_BUFFER_SIZE) {
-    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kCreateFailed));
-    return;
-  }
-  TokenSubstitutionExecutor scope;
-  if (!EnterScope(scope)) return;
-  if (!Platform::CreateDirectoryW(linkPath.c_str()) && Platform::GetLastError() != Win32::ERROR_ALREADY_EXISTS) {
-    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "CreateDirectoryW", linkPath, FileError::kCreateFailed));
-    return;
-  }
-  const Platform::HANDLE handle =
-      Platform::CreateFileW(linkPath.c_str(), Win32::GENERIC_WRITE, 0, Win32::OPEN_EXISTING,
-                            Win32::FILE_FLAG_BACKUP_SEMANTICS | Win32::FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == nullptr) {
-    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "OpenDirectoryW", linkPath, FileError::kCreateFailed));
-  } else {
-    const std::vector<unsigned char> data = JunctionData(substitute, print);
-    std::uint32_t returned = 0;
-    const bool set = Platform::DeviceIoControl(handle, Win32::FSCTL_SET_REPARSE_POINT, data.data(),
-                                               static_cast<std::uint32_t>(data.size()), nullptr, 0, &returned);
-    if (!set) {
-      SetLastError(PathCallError(COMMON_ERROR_LOCATION, "FSCTL_SET_REPARSE_POINT", linkPath, FileError::kCreateFailed));
-    }
-    Platform::CloseHandle(handle);
-    if (set) return;
-  }
-  // No empty folder is left behind.
-  Platform::RemoveDirectoryW(linkPath.c_str());
 }
 
 void winnt_dir::CreateDir(const wchar_t* name, access_rights* rights) {
@@ -596,22 +468,6 @@ void winnt_dir::SetAccessRights(const wchar_t* name, access_rights* rights) {
   if (attributes != nullptr) rights->Release(attributes);
 }
 
-void winnt_dir::SetSecurity(ioctl_request& request) {
-  const auto& security = static_cast<const ioctl_set_security&>(request);
-  std::wstring path;
-  if (!LongPathOr(security.name, false, false, path, COMMON_ERROR_LOCATION, FileError::kCreateFailed)) return;
-  security_set parts;
-  if (!parts.Deserialize(security.blob, security.blob_size)) {
-    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kCorrupted));
-    return;
-  }
-  TokenSubstitutionExecutor scope;
-  if (!EnterScope(scope)) return;
-  if (!parts.ApplyTo(path.c_str())) {
-    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "SetFileSecurityW", path, FileError::kWriteFailed));
-  }
-}
-
 void winnt_dir::RemoveDir(const wchar_t* name) {
   std::wstring path;
   if (!LongPathOr(name, false, false, path, COMMON_ERROR_LOCATION, FileError::kDeleteFailed)) return;
@@ -628,162 +484,4 @@ void winnt_dir::SetDOSAttributes(const wchar_t* name, std::uint32_t attributes) 
   if (EnterScope(scope) && !Platform::SetFileAttributesW(path.c_str(), attributes)) {
     SetLastError(PathCallError(COMMON_ERROR_LOCATION, "SetFileAttributesW", path, FileError::kWriteFailed));
   }
-}
-
-void winnt_dir::SetTimesByName(ioctl_request& request) {
-  const auto& times = static_cast<const ioctl_set_times_by_name&>(request);
-  std::wstring path;
-  if (!LongPathOr(times.name, false, false, path, COMMON_ERROR_LOCATION, FileError::kOpenFailed)) return;
-  TokenSubstitutionExecutor scope;
-  if (!EnterScope(scope)) return;
-  const Platform::HANDLE handle =
-      Platform::CreateFileW(path.c_str(), Win32::FILE_WRITE_ATTRIBUTES, 0, Win32::OPEN_EXISTING,
-                            Win32::FILE_FLAG_BACKUP_SEMANTICS | Win32::FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == nullptr) {
-    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "OpenFileW", path, FileError::kOpenFailed));
-    return;
-  }
-  const std::uint64_t created = FileTimeFromUnixMs(times.created);
-  const std::uint64_t accessed = FileTimeFromUnixMs(times.accessed);
-  const std::uint64_t modified = FileTimeFromUnixMs(times.modified);
-  if (!Platform::SetFileTime(handle, &created, &accessed, &modified)) {
-    SetLastError(MakeWin32FileError(COMMON_ERROR_LOCATION, "SetFileTime", FileError::kWriteFailed,
-                                    FileError::GetText(FileError::kWriteFailed)));
-  }
-  Platform::CloseHandle(handle);
-}
-
-void winnt_dir::PendingRename(ioctl_request& request) {
-  const auto& rename = static_cast<const ioctl_pending_rename&>(request);
-  std::wstring source, target;
-  const bool combined = PathResolve(path_, rename.source, false, false, source) &&
-                        (rename.target == nullptr || PathResolve(path_, rename.target, false, false, target));
-  // Delayed renames are for drive paths only.
-  if (!combined || source[0] == L'\\' || (!target.empty() && target[0] == L'\\')) {
-    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kRenameFailed));
-    return;
-  }
-  source.pop_back();
-  if (!target.empty()) target.pop_back();
-  if (Platform::MoveFileExW(source.c_str(), rename.target != nullptr ? target.c_str() : nullptr,
-                            Win32::MOVEFILE_DELAY_UNTIL_REBOOT)) {
-    TakeLastError();
-  } else {
-    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "MoveFileExW", source, FileError::kRenameFailed));
-  }
-}
-
-void winnt_dir::CompressSelf(ioctl_request& request) {
-  std::wstring own;
-  if (!OwnPathOr(own, COMMON_ERROR_LOCATION, FileError::kOpenFailed)) return;
-  TokenSubstitutionExecutor scope;
-  if (!EnterScope(scope)) return;
-  const Platform::HANDLE handle = Platform::CreateFileW(
-      own.c_str(), Win32::GENERIC_READ | Win32::GENERIC_WRITE, Win32::FILE_SHARE_READ | Win32::FILE_SHARE_WRITE,
-      Win32::OPEN_EXISTING, Win32::FILE_FLAG_BACKUP_SEMANTICS | Win32::FILE_FLAG_OPEN_REPARSE_POINT);
-  if (handle == nullptr) {
-    SetLastError(PathCallError(COMMON_ERROR_LOCATION, "OpenFileW", own, FileError::kOpenFailed));
-    return;
-  }
-  SetLastError(SetCompressAttributes(handle, static_cast<const ioctl_compression&>(request).compress));
-  Platform::CloseHandle(handle);
-}
-
-void winnt_dir::FileSystemName(ioctl_request& request) {
-  auto& query = static_cast<ioctl_file_system_name&>(request);
-  query.fs_name[0] = L'\0';
-  std::wstring own;
-  if (!OwnPathOr(own, COMMON_ERROR_LOCATION, FileError::kOpenFailed)) return;
-  TokenSubstitutionExecutor scope;
-  if (!EnterScope(scope)) return;
-  const std::uint32_t size = sizeof query.fs_name / sizeof query.fs_name[0];
-  std::uint32_t maximumLength = 0, flags = 0;
-  auto ask = [&](const std::wstring& root) {
-    return Platform::GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, &maximumLength, &flags, query.fs_name,
-                                           size);
-  };
-  if (ask(own)) return;
-  if (Platform::GetLastError() == Win32::ERROR_DIR_NOT_ROOT) {
-    const std::wstring volume = VolumePath(own);
-    if (volume.empty()) {
-      SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kOpenFailed));
-      return;
-    }
-    if (ask(volume)) return;
-  }
-  SetLastError(PathCallError(COMMON_ERROR_LOCATION, "GetVolumeInformationW", own, FileError::kOpenFailed));
-}
-
-void winnt_dir::MaskIterator(ioctl_request& request) {
-  auto& query = static_cast<ioctl_mask_iterator&>(request);
-  TakeLastError();
-  std::wstring path;
-  if (!LongPathOr(query.pattern, false, true, path, COMMON_ERROR_LOCATION, FileError::kOpenFailed)) return;
-  query.iterator = MakeIterator(path);
-}
-
-void winnt_dir::IOCTL(ioctl_request& request) {
-  switch (request.code) {
-    case ioctl_set_times_by_name::kCode:
-      SetTimesByName(request);
-      return;
-    case ioctl_pending_rename::kCode:
-      PendingRename(request);
-      return;
-    case ioctl_compression::kCode:
-      CompressSelf(request);
-      return;
-    case ioctl_file_system_name::kCode:
-      FileSystemName(request);
-      return;
-    case ioctl_set_security::kCode:
-      SetSecurity(request);
-      return;
-    case ioctl_set_short_name::kCode: {
-      const auto& rename = static_cast<const ioctl_set_short_name&>(request);
-      const Platform::HANDLE handle =
-          OpenFile(rename.name, nullptr, Win32::GENERIC_WRITE | Win32::DELETE,
-                   Win32::FILE_SHARE_READ | Win32::FILE_SHARE_WRITE, Win32::OPEN_EXISTING,
-                   Win32::FILE_FLAG_BACKUP_SEMANTICS);
-      if (handle == nullptr) return;
-      if (Platform::SetFileShortNameW(handle, rename.short_name)) {
-        TakeLastError();
-      } else {
-        std::wstring own;
-        if (!OwnPath(own)) own = path_;
-        SetLastError(PathCallError(COMMON_ERROR_LOCATION, "SetFileShortNameW", own, FileError::kRenameFailed));
-      }
-      Platform::CloseHandle(handle);
-      return;
-    }
-    case ioctl_encryption::kCode: {
-      const auto& encryption = static_cast<const ioctl_encryption&>(request);
-      std::wstring path;
-      if (!LongPathOr(encryption.name, false, false, path, COMMON_ERROR_LOCATION, FileError::kOpenFailed)) return;
-      TokenSubstitutionExecutor scope;
-      if (!EnterScope(scope)) return;
-      if (encryption.encrypt ? Platform::EncryptFileW(path.c_str()) : Platform::DecryptFileW(path.c_str(), 0)) {
-        TakeLastError();
-      } else {
-        SetLastError(PathCallError(COMMON_ERROR_LOCATION, encryption.encrypt ? "EncryptFileW" : "DecryptFileW", path,
-                                   FileError::kAccessDenied));
-      }
-      return;
-    }
-    case ioctl_substitute_token::kCode:
-      static_cast<ioctl_substitute_token&>(request).token = token_;
-      return;
-    case ioctl_mask_iterator::kCode: {
-      const wchar_t* pattern = static_cast<const ioctl_mask_iterator&>(request).pattern;
-      const int valid = ValidateFileName(pattern, true);
-      if (!path_.empty() && (valid == 1 || valid == 2)) {
-        MaskIterator(request);
-        return;
-      }
-      break;
-    }
-    default:
-      break;
-  }
-  win32_dir::IOCTL(request);
 }

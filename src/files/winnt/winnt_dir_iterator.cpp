@@ -5,6 +5,7 @@
 #include "files/paths/the_identifier.h"
 #include "files/winnt/winnt_dir_security.h"
 #include "core/security/accounts_token.h"
+#include "platform/ascii_text.h"
 #include "platform/file_handle.h"
 #include "platform/file_security.h"
 
@@ -52,7 +53,7 @@ std::wstring Units(const unsigned char* p, std::size_t count) {
 }
 
 bool IsDriveStart(const std::wstring& text) {
-  return text.size() >= 2 && ((text[0] >= L'A' && text[0] <= L'Z') || (text[0] >= L'a' && text[0] <= L'z')) &&
+  return text.size() >= 2 && Platform::IsAsciiLetter(text[0]) &&
          text[1] == L':';
 }
 

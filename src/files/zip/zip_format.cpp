@@ -1,5 +1,7 @@
 #include "files/zip/zip_format.h"
 
+#include "platform/ascii_text.h"
+
 #include <algorithm>
 
 namespace Zip {
@@ -132,11 +134,7 @@ bool IsSafeEntryName(const std::wstring& name) {
 
 bool EntryNameMatches(const std::wstring& entryName, const std::wstring& wanted) noexcept {
   if (entryName.size() != wanted.size()) return false;
-  auto fold = [](wchar_t c) -> wchar_t {
-    if (c >= L'A' && c <= L'Z') return static_cast<wchar_t>(c - L'A' + L'a');
-    if (c == L'\\') return L'/';
-    return c;
-  };
+  auto fold = [](wchar_t c) { return c == L'\\' ? L'/' : Platform::LowerAscii(c); };
   for (std::size_t i = 0; i < entryName.size(); ++i) {
     if (fold(entryName[i]) != fold(wanted[i])) return false;
   }

@@ -6,6 +6,7 @@
 
 #include "logging/config/channel_config.h"
 #include "logging/record/log.h"
+#include "platform/ascii_text.h"
 
 namespace Logging {
 namespace {
@@ -86,15 +87,8 @@ bool HasWord(const char* const (&words)[N], const std::string& word) {
 
 }  // namespace
 
-std::string ToLowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 bool ParseFlagName(const std::string& word, std::uint32_t& flags) {
-  const std::string lower = ToLowerAscii(word);
+  const std::string lower = Platform::LowerAscii(word);
   for (const FlagName& name : kFlagNames) {
     if (HasWord(name.words, lower)) {
       flags |= name.value;
@@ -118,7 +112,7 @@ std::string FormatFlags(std::uint32_t flags) {
 }
 
 bool ParseLevelName(const std::string& word, std::int32_t& level) {
-  const std::string lower = ToLowerAscii(word);
+  const std::string lower = Platform::LowerAscii(word);
   for (const LevelName& name : kLevelNames) {
     if (HasWord(name.words, lower)) {
       level = name.level;
@@ -172,13 +166,13 @@ bool ParseNumber(const std::string& text, std::uint32_t& value) {
 }
 
 bool ParseBool(const std::string& text) {
-  const std::string lower = ToLowerAscii(text);
+  const std::string lower = Platform::LowerAscii(text);
   return lower == "1" || lower == "yes" || lower == "true";
 }
 
 int ParseBoolOrOld(const std::string& text) {
   if (ParseBool(text)) return 1;
-  return ToLowerAscii(text) == "old" ? 2 : 0;
+  return Platform::LowerAscii(text) == "old" ? 2 : 0;
 }
 
 std::map<std::string, std::string> ParseKeyValueList(const std::string& text) {

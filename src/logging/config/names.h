@@ -43,8 +43,6 @@ std::string GetListNumber(const std::map<std::string, std::string>& list, const 
 std::int32_t ToInt(const std::string& text);
 std::string FormatNameValue(const std::string& name, const std::string& value, bool comma);
 std::string FormatNameValue(const std::string& name, std::uint64_t value, bool comma);
-// ASCII letters lower-cased, other bytes unchanged.
-std::string ToLowerAscii(std::string text);
 // The non-empty pieces between separators.
 std::vector<std::string> SplitText(const std::string& text, char separator);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "logging/config/names.h"
+#include "platform/ascii_text.h"
 
 namespace Logging {
 namespace {
@@ -26,7 +27,7 @@ void RunCommand(ReplySink* sink, std::string& context, const std::string& comman
   std::vector<std::string> words = SplitText(command, ' ');
   // A command of blanks only has no verb to run.
   if (words.empty()) return;
-  words.front() = ToLowerAscii(words.front());
+  words.front() = Platform::LowerAscii(words.front());
   for (const Verb& entry : verbs) {
     if (words.front() == entry.word) {
       entry.handler(sink, context, words, command);

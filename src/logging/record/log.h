@@ -13,6 +13,7 @@
 
 #include "core/error/error_location.h"
 #include "logging/config/public_config.h"
+#include "platform/hidden_value.h"
 
 namespace Common {
 class Error;
@@ -121,7 +122,7 @@ void LogError(const char* channel, const Common::Error& error) noexcept;
 void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument) noexcept;
 
 // The text shown in place of a secret value.
-inline constexpr const char* kHiddenValue = "*****";
+inline constexpr const char* kHiddenValue = Platform::kHiddenValue;
 // Logs "name=value" at INFORMATION, the value replaced by kHiddenValue when
 // it is a secret.
 void LogOptionValue(const char* channel, const std::string& name, const std::string& value,

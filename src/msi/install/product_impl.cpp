@@ -1,13 +1,13 @@
 #include "msi/install/product_impl.h"
 
-#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
 #include "core/strings/format.h"
-#include "core/strings/string_utils.h"
+#include "platform/hidden_value.h"
+#include "platform/msi_install.h"
 
 namespace MsiApi {
 namespace {
@@ -21,7 +21,6 @@ using Platform::Win32::INSTALLSTATE_UNKNOWN;
 // MAX_PATH and its terminator.
 constexpr std::uint32_t kPathBuffer = 261;
 constexpr wchar_t kHiddenPropertiesName[] = L"MsiHiddenProperties";
-constexpr wchar_t kHiddenValue[] = L"*****";
 
 Common::Error WithCause(Common::Error error, std::uint32_t code) {
   error.AddWindowsError(code);
@@ -46,8 +45,7 @@ std::uint32_t ReadProperty(WinApi& api, MSIHANDLE install, const std::wstring& n
 bool IsHiddenProperty(WinApi& api, MSIHANDLE install, const std::wstring& name) {
   std::wstring hidden;
   if (ReadProperty(api, install, kHiddenPropertiesName, hidden) != ERROR_SUCCESS) return false;
-  const std::vector<std::wstring> names = Common::SplitString(hidden, L';');
-  return std::find(names.begin(), names.end(), name) != names.end();
+  return Platform::IsMsiHiddenProperty(hidden, name);
 }
 
 }  // namespace
@@ -120,7 +118,7 @@ std::wstring ProductImpl::GetProperty(MSIHANDLE install, const std::wstring& nam
 
 std::uint32_t ProductImpl::SetProperty(MSIHANDLE install, const std::wstring& name, const std::wstring& value) {
   if (std::uint32_t result = api_->SetProperty(install, name, value); result != ERROR_SUCCESS) {
-    const std::wstring& shown = IsHiddenProperty(*api_, install, name) ? kHiddenValue : value;
+    const std::wstring& shown = IsHiddenProperty(*api_, install, name) ? Platform::kHiddenValueW : value;
     std::wstring text = Common::Format(Common::GetLocalizedString(Common::Msg::MsiPropertySetFailed), name, shown);
     throw WithCause(Common::Error(COMMON_ERROR_LOCATION, kPropertySetFailedCode, text.c_str()), result);
   }

@@ -2,6 +2,7 @@
 
 #include "net/http/http_errors.h"
 #include "net/http/secret_mask.h"
+#include "platform/ascii_text.h"
 
 namespace Http::Curl::CurlDetails {
 namespace {
@@ -88,9 +89,7 @@ std::string UrlOrigin(const char* url) {
       curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
       curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
     origin = std::string(scheme) + "://" + host + ":" + port;
-    for (char& c : origin) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-    }
+    origin = Platform::LowerAscii(origin);
   }
   curl_free(scheme);
   curl_free(host);

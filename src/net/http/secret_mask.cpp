@@ -3,21 +3,10 @@
 #include <array>
 
 #include "logging/record/log.h"
+#include "platform/ascii_text.h"
 
 namespace Http {
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return lower;
-}
-
-bool EqualsNoCase(std::string_view left, std::string_view right) {
-  return left.size() == right.size() && Lower(left) == Lower(right);
-}
 
 std::string MaskQuery(std::string_view query) {
   std::string out;
@@ -66,7 +55,7 @@ bool IsSecretHeaderName(std::string_view name) noexcept {
   static constexpr std::array<std::string_view, 4> kNames = {"authorization", "proxy-authorization", "cookie",
                                                              "set-cookie"};
   for (std::string_view secret : kNames) {
-    if (EqualsNoCase(name, secret)) return true;
+    if (Platform::EqualAsciiNoCase(name, secret)) return true;
   }
   return false;
 }
@@ -75,7 +64,7 @@ bool IsSecretQueryName(std::string_view name) noexcept {
   static constexpr std::array<std::string_view, 11> kParts = {
       "token", "password", "passwd", "pwd", "secret", "key", "auth", "signature", "credential", "code",
       "assertion"};
-  const std::string lower = Lower(name);
+  const std::string lower = Platform::LowerAscii(name);
   for (std::string_view part : kParts) {
     if (lower.find(part) != std::string::npos) return true;
   }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/ascii_text.h"
 #include "platform/last_error.h"
 #include "platform/machine_fold.h"
 #include "platform/machine_root.h"
@@ -38,8 +39,6 @@ DriveState& State() {
 }
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
-bool IsLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
-wchar_t UpperLetter(wchar_t c) { return (c >= L'a' && c <= L'z') ? static_cast<wchar_t>(c - 0x20) : c; }
 
 bool IsValidNameUnit(wchar_t c) {
   if (c < 32) return false;
@@ -78,7 +77,7 @@ std::string DefaultFolder(wchar_t letter) {
 }
 
 bool LookupDrive(wchar_t letter, DriveSetting& drive) {
-  letter = UpperLetter(letter);
+  letter = UpperAscii(letter);
   {
     DriveState& state = State();
     std::lock_guard lock(state.mutex);
@@ -239,9 +238,9 @@ bool ParseWindowsPath(std::wstring_view path, WindowsPath& parsed) {
     if (StartsWithNoCase(rest, L"UNC") && (rest.size() == 3 || IsSeparator(rest[3]))) {
       return ParseUnc(rest.substr(rest.size() == 3 ? 3 : 4), parsed);
     }
-    if (rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == L':' &&
+    if (rest.size() >= 2 && IsAsciiLetter(rest[0]) && rest[1] == L':' &&
         (rest.size() == 2 || IsSeparator(rest[2]))) {
-      parsed.drive = UpperLetter(rest[0]);
+      parsed.drive = UpperAscii(rest[0]);
       return AppendElements(rest.substr(2), parsed);
     }
     SetLastError(Win32::ERROR_PATH_NOT_FOUND);
@@ -250,8 +249,8 @@ bool ParseWindowsPath(std::wstring_view path, WindowsPath& parsed) {
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
     return ParseUnc(path.substr(2), parsed);
   }
-  if (path.size() >= 2 && IsLetter(path[0]) && path[1] == L':') {
-    const wchar_t drive = UpperLetter(path[0]);
+  if (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == L':') {
+    const wchar_t drive = UpperAscii(path[0]);
     const std::wstring_view rest = path.substr(2);
     if (rest.empty() || !IsSeparator(rest[0])) {
       // Relative to the current directory when it is on that drive.
@@ -361,8 +360,8 @@ std::uint32_t GetDriveTypeW(const wchar_t* rootPath) {
   } else {
     const std::wstring_view text(rootPath);
     // "C:" alone names the root here, not the current directory on C:.
-    if (text.size() == 2 && IsLetter(text[0]) && text[1] == L':') {
-      parsed.drive = UpperLetter(text[0]);
+    if (text.size() == 2 && IsAsciiLetter(text[0]) && text[1] == L':') {
+      parsed.drive = UpperAscii(text[0]);
     } else if (!ParseWindowsPath(text, parsed) || !parsed.elements.empty()) {
       return Win32::DRIVE_NO_ROOT_DIR;
     }
@@ -387,7 +386,7 @@ std::string GetDriveFolder(wchar_t letter) {
 void SetDriveForTesting(wchar_t letter, const std::string& folder, std::uint32_t type) {
   DriveState& state = State();
   std::lock_guard lock(state.mutex);
-  state.overrides[UpperLetter(letter)] = DriveSetting{folder, type};
+  state.overrides[UpperAscii(letter)] = DriveSetting{folder, type};
 }
 
 void ResetDrivesForTesting() {

@@ -1,5 +1,6 @@
 #include "platform/linux/files/file_host.h"
 
+#include <fcntl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -58,6 +59,28 @@ std::string ReadLinkText(const std::string& host) {
   const ssize_t length = ::readlink(host.c_str(), buffer, sizeof buffer);
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof buffer) return {};
   return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+bool ReadHostFile(const std::string& host, std::size_t limit, std::string& bytes) {
+  bytes.clear();
+  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  char chunk[4096];
+  while (ok) {
+    const ssize_t count = ::read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      ok = count == 0;
+      break;
+    }
+    ok = bytes.size() + static_cast<std::size_t>(count) <= limit;
+    if (ok) bytes.append(chunk, static_cast<std::size_t>(count));
+  }
+  ::close(fd);
+  if (!ok) bytes.clear();
+  return ok;
 }
 
 std::uint32_t WindowsAttributes(const std::string& host, const struct stat& st, std::uint32_t* reparseTag) {

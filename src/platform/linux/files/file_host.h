@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -34,6 +35,11 @@ std::uint32_t WindowsAttributes(const std::string& host, const struct stat& st,
 
 // The text of a symbolic link; empty when the path is not one.
 std::string ReadLinkText(const std::string& host);
+
+// The whole content of a host file of at most `limit` bytes; false (bytes
+// empty) when it cannot be read, is no file or is larger. Read to its end,
+// as files of /sys and /proc report no true size.
+bool ReadHostFile(const std::string& host, std::size_t limit, std::string& bytes);
 
 // FILETIME (100 ns since 1601) of a host time, and back.
 std::uint64_t FileTimeOf(const struct timespec& time) noexcept;

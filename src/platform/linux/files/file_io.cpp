@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/ascii_text.h"
 #include "platform/linux/files/file_share.h"
 #include "platform/last_error.h"
 
@@ -80,8 +81,6 @@ std::uint32_t AttributesOf(const std::string& path, const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return Win32::FILE_ATTRIBUTE_DIRECTORY;
   return (st.st_mode & 0222) == 0 ? Win32::FILE_ATTRIBUTE_READONLY : Win32::FILE_ATTRIBUTE_NORMAL;
 }
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -236,7 +235,7 @@ bool MatchesWildcard(const std::string& name, const std::string& pattern) noexce
   // Iterative match with one back-tracking point for the last '*'.
   std::size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
   while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+    if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
       ++n;
       ++p;
     } else if (p < pattern.size() && pattern[p] == '*') {

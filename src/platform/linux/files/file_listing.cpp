@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/ascii_text.h"
 #include "platform/linux/threading/event_object.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_short_name_store.h"
@@ -250,7 +251,7 @@ NTSTATUS NtQueryDirectoryFile(HANDLE directory, void* buffer, std::uint32_t leng
 }
 
 void RefuseFileIdListingsForTesting(wchar_t letter, bool refuse) {
-  if (letter >= L'a' && letter <= L'z') letter = static_cast<wchar_t>(letter - L'a' + L'A');
+  letter = UpperAscii(letter);
   if (letter < L'A' || letter > L'Z') return;
   const std::uint32_t bit = 1u << (letter - L'A');
   if (refuse) {

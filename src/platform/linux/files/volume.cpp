@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/ascii_text.h"
 #include "platform/linux/files/file_extents_query.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
@@ -137,7 +138,7 @@ bool GetVolumePathNameW(const wchar_t* path, wchar_t* buffer, std::uint32_t size
 void SetVolumeLabelForTesting(wchar_t letter, const wchar_t* label) {
   LabelState& state = Labels();
   std::lock_guard lock(state.mutex);
-  if (letter >= L'a' && letter <= L'z') letter = static_cast<wchar_t>(letter - 0x20);
+  letter = UpperAscii(letter);
   if (label == nullptr) {
     state.labels.erase(letter);
   } else {

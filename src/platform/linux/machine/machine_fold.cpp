@@ -1,12 +1,14 @@
 #include "platform/machine_fold.h"
 
+#include "platform/ascii_text.h"
+
 namespace Platform {
 
 // Upper-casing of the scripts whose names the machine meets (Latin, Greek,
 // Cyrillic); other units are kept, as Windows keeps caseless ones.
 wchar_t FoldUnitCase(wchar_t unit) noexcept {
   const auto c = static_cast<unsigned>(unit);
-  if (c < 0x80) return (c >= 'a' && c <= 'z') ? static_cast<wchar_t>(c - 0x20) : unit;
+  if (c < 0x80) return UpperAscii(unit);
   if ((c >= 0xE0 && c <= 0xFE && c != 0xF7) || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) ||
       (c >= 0x430 && c <= 0x44F))
     return static_cast<wchar_t>(c - 0x20);

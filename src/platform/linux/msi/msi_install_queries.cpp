@@ -29,7 +29,7 @@ std::uint32_t CopyCode(const std::wstring& code, wchar_t* buffer) {
 // ERROR_INVALID_PARAMETER, ERROR_UNKNOWN_PRODUCT or ERROR_SUCCESS.
 std::uint32_t LoadProduct(const wchar_t* code, InstalledProduct& product) {
   if (!ValidGuid(code)) return Win32::ERROR_INVALID_PARAMETER;
-  return MsiEngine::ReadProduct(MsiEngine::UpperAscii(code), product) ? Win32::ERROR_SUCCESS
+  return MsiEngine::ReadProduct(UpperAscii(code), product) ? Win32::ERROR_SUCCESS
                                                                       : Win32::ERROR_UNKNOWN_PRODUCT;
 }
 
@@ -45,7 +45,7 @@ std::uint32_t MsiEnumProducts(std::uint32_t index, wchar_t* productCode) {
 std::uint32_t MsiEnumRelatedProducts(const wchar_t* upgradeCode, std::uint32_t reserved, std::uint32_t index,
                                      wchar_t* productCode) {
   if (!ValidGuid(upgradeCode) || reserved != 0 || productCode == nullptr) return Win32::ERROR_INVALID_PARAMETER;
-  std::vector<std::wstring> products = MsiEngine::RelatedProducts(MsiEngine::UpperAscii(upgradeCode));
+  std::vector<std::wstring> products = MsiEngine::RelatedProducts(UpperAscii(upgradeCode));
   if (index >= products.size()) return Win32::ERROR_NO_MORE_ITEMS;
   return CopyCode(products[index], productCode);
 }
@@ -84,7 +84,7 @@ INSTALLSTATE MsiGetComponentPath(const wchar_t* product, const wchar_t* componen
     return Win32::INSTALLSTATE_INVALIDARG;
   }
   std::wstring keyPath;
-  if (!MsiEngine::ReadComponentPath(MsiEngine::UpperAscii(product), MsiEngine::UpperAscii(component), keyPath)) {
+  if (!MsiEngine::ReadComponentPath(UpperAscii(product), UpperAscii(component), keyPath)) {
     return Win32::INSTALLSTATE_UNKNOWN;
   }
   std::string host;

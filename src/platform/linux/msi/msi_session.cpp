@@ -80,7 +80,7 @@ void FillSession(Session& session) {
   MsiEngine::AddMachineProperties(session.properties);
   for (const auto& [name, value] : session.package.properties) session.properties[name] = value;
   InstalledProduct product;
-  if (MsiEngine::ReadProduct(MsiEngine::UpperAscii(session.Property(L"ProductCode")), product)) {
+  if (MsiEngine::ReadProduct(UpperAscii(session.Property(L"ProductCode")), product)) {
     MsiEngine::AddInstalledProperties(product, session.properties);
     session.installed = std::move(product);
   }

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/ascii_text.h"
 #include "platform/linux/threading/event_object.h"
 #include "platform/linux/files/file_handle_object.h"
 #include "platform/linux/process/pipe_object.h"
@@ -56,13 +57,6 @@ std::uint32_t SpawnErrnoToWin32(int error) {
   }
 }
 
-std::wstring Lower(std::wstring text) {
-  for (auto& c : text) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return text;
-}
-
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -72,13 +66,13 @@ bool IsWindowsPath(const std::wstring& path) {
 }
 
 bool IsCommandInterpreter(const std::wstring& program) {
-  const std::wstring lower = Lower(program);
+  const std::wstring lower = LowerAscii(program);
   return lower == L"cmd" || lower == L"cmd.exe" || EndsWith(lower, L"\\cmd.exe");
 }
 
 // The host argument vector and whether the program is searched in PATH.
 bool ResolveProgram(std::vector<std::wstring> arguments, std::vector<std::string>& argv, bool& search) {
-  while (arguments.size() >= 2 && IsCommandInterpreter(arguments[0]) && Lower(arguments[1]) == L"/c") {
+  while (arguments.size() >= 2 && IsCommandInterpreter(arguments[0]) && LowerAscii(arguments[1]) == L"/c") {
     arguments.erase(arguments.begin(), arguments.begin() + 2);
   }
   if (arguments.empty() || arguments[0].empty()) {
@@ -91,7 +85,7 @@ bool ResolveProgram(std::vector<std::wstring> arguments, std::vector<std::string
   } else {
     program = Utf16UnitsToUtf8(arguments[0]);
   }
-  const std::wstring lower = Lower(arguments[0]);
+  const std::wstring lower = LowerAscii(arguments[0]);
   argv.clear();
   if (EndsWith(lower, L".bat") || EndsWith(lower, L".cmd")) {
     // Batch files of this machine are shell scripts.

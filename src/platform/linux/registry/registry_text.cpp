@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/machine_fold.h"
 #include "platform/machine_text.h"
 #include "platform/registry_data.h"
@@ -215,18 +216,11 @@ bool ParseQuoted(std::wstring_view& text, std::wstring& out) {
   return false;
 }
 
-int HexDigit(wchar_t c) {
-  if (c >= L'0' && c <= L'9') return c - L'0';
-  if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-  if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-  return -1;
-}
-
 bool ParseHexNumber(std::wstring_view text, std::size_t maxDigits, std::uint32_t& value) {
   if (text.empty() || text.size() > maxDigits) return false;
   value = 0;
   for (const wchar_t c : text) {
-    const int digit = HexDigit(c);
+    const int digit = HexDigitValue(c);
     if (digit < 0) return false;
     value = value * 16 + static_cast<std::uint32_t>(digit);
   }

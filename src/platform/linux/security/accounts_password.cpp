@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/ascii_text.h"
 #include "platform/linux/security/accounts_store.h"
 #include "platform/machine_text.h"
 #include "platform/random.h"
@@ -20,14 +21,9 @@ constexpr char kScheme[] = "pbkdf2-sha256";
 
 bool FromHex(std::string_view text, std::string& bytes) {
   if (text.size() % 2 != 0) return false;
-  auto digit = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
   bytes.clear();
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int hi = digit(text[i]), lo = digit(text[i + 1]);
+    const int hi = HexDigitValue(text[i]), lo = HexDigitValue(text[i + 1]);
     if (hi < 0 || lo < 0) return false;
     bytes.push_back(static_cast<char>(hi * 16 + lo));
   }

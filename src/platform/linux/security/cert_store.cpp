@@ -13,11 +13,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 
+#include "platform/ascii_text.h"
 #include "platform/last_error.h"
+#include "platform/linux/files/file_host.h"
 #include "platform/machine_root.h"
 #include "platform/machine_text.h"
 
@@ -28,8 +29,8 @@ using namespace Win32;
 namespace {
 
 constexpr std::uint32_t kCryptBadEncoding = 0x8009310B;  // CRYPT_E_ASN1_BADTAG
-constexpr std::uintmax_t kMaxCertificateSize = 1 << 20;
-constexpr std::uintmax_t kMaxPropertySize = 1 << 14;
+constexpr std::size_t kMaxCertificateSize = 1 << 20;
+constexpr std::size_t kMaxPropertySize = 1 << 14;
 constexpr const char* kHostBundle = "/etc/ssl/certs/ca-certificates.crt";
 
 struct StoredCertificate {
@@ -47,28 +48,11 @@ struct EnumeratedContext : CERT_CONTEXT {
 bool IsValidStoreName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   return std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_';
   });
 }
 
 std::string StoreFolder(const std::string& name) { return GetMachineRoot() + "/certs/" + name; }
-
-std::string UpperName(std::string name) {
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
-
-bool ReadBounded(const std::filesystem::path& path, std::uintmax_t limit, std::string& out) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error || size > limit) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return out.size() <= limit;
-}
 
 std::vector<std::string> SplitList(const std::string& text) {
   std::vector<std::string> items;
@@ -170,7 +154,7 @@ HCERTSTORE CertOpenSystemStoreLocalMachine(const char* name, std::uint32_t flags
       SetLastError(ERROR_INVALID_PARAMETER);
       return nullptr;
     }
-    const std::string storeName = UpperName(name);
+    const std::string storeName = UpperAscii(name);
     const std::string folder = StoreFolder(storeName);
     if (!std::filesystem::is_directory(folder)) {
       const bool made = storeName == "ROOT" ? SeedRootStore(folder)
@@ -191,13 +175,15 @@ HCERTSTORE CertOpenSystemStoreLocalMachine(const char* name, std::uint32_t flags
     for (const auto& path : files) {
       StoredCertificate certificate;
       std::string bytes;
-      if (!ReadBounded(path, kMaxCertificateSize, bytes)) continue;
+      if (!Detail::ReadHostFile(path.string(), kMaxCertificateSize, bytes)) continue;
       certificate.id = path.stem().string();
       certificate.encoded.assign(bytes.begin(), bytes.end());
       std::filesystem::path propertyPath = path;
       propertyPath.replace_extension(".prop");
       std::string properties;
-      if (ReadBounded(propertyPath, kMaxPropertySize, properties)) ParseProperties(properties, certificate);
+      if (Detail::ReadHostFile(propertyPath.string(), kMaxPropertySize, properties)) {
+        ParseProperties(properties, certificate);
+      }
       store->certificates.push_back(std::move(certificate));
     }
     return store.release();
@@ -319,7 +305,7 @@ bool CertAddToMachineStore(const char* name, const std::vector<std::uint8_t>& en
       SetLastError(ERROR_INVALID_PARAMETER);
       return false;
     }
-    const std::string storeName = UpperName(name);
+    const std::string storeName = UpperAscii(name);
     const std::string folder = StoreFolder(storeName);
     if (!std::filesystem::is_directory(folder)) {
       // Seed ROOT first so adding to it never hides the host's CAs.

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "platform/ascii_text.h"
 #include "platform/machine_fold.h"
 
 namespace Platform::WmiQuery {
@@ -16,7 +17,7 @@ struct Token {
   std::int64_t number = 0;
 };
 
-bool IsWordStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
+bool IsWordStart(wchar_t c) { return IsAsciiLetter(c) || c == L'_'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // Splits the text into tokens; none on any character outside the subset.

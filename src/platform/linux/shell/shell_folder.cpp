@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/ascii_text.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
 #include "platform/file_io.h"
@@ -72,7 +73,7 @@ class Parser {
   }
 
   bool AtDrive() const {
-    return rest_.size() >= 2 && rest_[1] == L':' && ((rest_[0] | 0x20) >= L'a' && (rest_[0] | 0x20) <= L'z') &&
+    return rest_.size() >= 2 && rest_[1] == L':' && IsAsciiLetter(rest_[0]) &&
            (rest_.size() == 2 || IsSeparator(rest_[2]));
   }
   bool AtUnc() const { return rest_.size() >= 2 && IsSeparator(rest_[0]) && IsSeparator(rest_[1]); }
@@ -94,7 +95,7 @@ class Parser {
 
   HRESULT FromComputer() {
     if (!AtDrive()) return rest_.empty() ? Hr::S_OK : Hr::E_INVALIDARG;
-    const wchar_t letter = static_cast<wchar_t>(rest_[0] & ~0x20);
+    const wchar_t letter = UpperAscii(rest_[0]);
     if ((GetLogicalDrives() & (1u << (letter - L'A'))) == 0) return HresultFromWin32(Win32::ERROR_PATH_NOT_FOUND);
     rest_.remove_prefix(std::min<std::size_t>(rest_.size(), 3));
     return Append(Kind::Drive, std::wstring(1, letter));

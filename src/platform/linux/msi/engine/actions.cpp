@@ -61,11 +61,11 @@ void InstallRun::DetectRelatedProducts() {
   for (const UpgradeRow& row : package_.upgrades) {
     for (const std::wstring& code : RelatedProducts(row.upgradeCode)) {
       InstalledProduct product;
-      if (EqualNoCase(code, own) || !ReadProduct(code, product)) continue;
+      if (EqualAsciiNoCase(code, own) || !ReadProduct(code, product)) continue;
       if (!InVersionRange(row, product.version) || !LanguageMatches(row, product.language)) continue;
       related_.push_back({row.actionProperty, code});
       bool listed = std::any_of(replaced_.begin(), replaced_.end(),
-                                [&](const InstalledProduct& p) { return EqualNoCase(p.productCode, code); });
+                                [&](const InstalledProduct& p) { return EqualAsciiNoCase(p.productCode, code); });
       if ((row.attributes & kUpgradeOnlyDetect) != 0 || listed) continue;
       if ((row.attributes & kUpgradeMigrateFeatures) != 0) {
         for (const InstalledFeature& feature : product.features) migrated_[feature.name] |= feature.local;

@@ -1,6 +1,8 @@
 #include "platform/linux/msi/engine/command_line.h"
 
-#include "platform/linux/msi/engine/names.h"
+#include "platform/ascii_text.h"
+#include "platform/hidden_value.h"
+#include "platform/msi_install.h"
 
 namespace Platform::MsiEngine {
 namespace {
@@ -10,7 +12,7 @@ constexpr std::size_t kMaxNameLength = 72;
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 bool IsNameChar(wchar_t c) {
-  return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' || c == L'.';
+  return IsAsciiLetter(c) || (c >= L'0' && c <= L'9') || c == L'_' || c == L'.';
 }
 
 }  // namespace
@@ -52,13 +54,13 @@ bool ParseCommandLine(std::wstring_view text, PropertyList& properties) {
   }
 }
 
-std::wstring FormatCommandLine(const PropertyList& properties, const std::vector<std::wstring>& hidden) {
+std::wstring FormatCommandLine(const PropertyList& properties, std::wstring_view hiddenProperties) {
   std::wstring line;
   for (const auto& [name, value] : properties) {
     if (!line.empty()) line += L' ';
     line += name + L'=';
-    if (ContainsNoCase(hidden, name)) {
-      line += L"*****";
+    if (IsMsiHiddenProperty(hiddenProperties, name)) {
+      line += kHiddenValueW;
       continue;
     }
     // Every blank the parser splits at, line breaks too, needs the quotes.

@@ -14,8 +14,8 @@ using PropertyList = std::vector<std::pair<std::wstring, std::wstring>>;
 // False for a pair without "=", an empty or malformed name, or an open quote.
 bool ParseCommandLine(std::wstring_view text, PropertyList& properties);
 
-// The command line again, quoting values that need it; values of the hidden
-// names are written as "*****".
-std::wstring FormatCommandLine(const PropertyList& properties, const std::vector<std::wstring>& hidden);
+// The command line again, quoting values that need it; values of the
+// properties an MsiHiddenProperties list hides are written as "*****".
+std::wstring FormatCommandLine(const PropertyList& properties, std::wstring_view hiddenProperties);
 
 }  // namespace Platform::MsiEngine

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/ascii_text.h"
 #include "platform/linux/msi/engine/names.h"
 
 namespace Platform::MsiEngine {
@@ -29,7 +30,7 @@ struct Value {
 
 struct SyntaxError {};
 
-bool IsNameStart(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_'; }
+bool IsNameStart(wchar_t c) { return IsAsciiLetter(c) || c == L'_'; }
 bool IsNameChar(wchar_t c) { return IsNameStart(c) || (c >= L'0' && c <= L'9') || c == L'.'; }
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 

@@ -14,13 +14,11 @@ constexpr std::size_t kGuidLength = 38;
 // Offsets of the hex groups inside a braced GUID, with their lengths.
 constexpr std::array<std::pair<std::size_t, std::size_t>, 5> kGroups = {{{1, 8}, {10, 4}, {15, 4}, {20, 4}, {25, 12}}};
 
-bool IsHex(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F'); }
-
 bool IsBracedGuid(std::wstring_view text) {
   if (text.size() != kGuidLength || text.front() != L'{' || text.back() != L'}') return false;
   for (std::size_t i = 1; i + 1 < text.size(); ++i) {
     bool dash = i == 9 || i == 14 || i == 19 || i == 24;
-    if (dash ? text[i] != L'-' : !IsHex(text[i])) return false;
+    if (dash ? text[i] != L'-' : HexDigitValue(text[i]) < 0) return false;
   }
   return true;
 }
@@ -64,7 +62,7 @@ bool PackGuid(std::wstring_view guid, std::wstring& packed) {
 bool UnpackGuid(std::wstring_view packed, std::wstring& guid) {
   if (packed.size() != 32) return false;
   for (wchar_t c : packed) {
-    if (!IsHex(c)) return false;
+    if (HexDigitValue(c) < 0) return false;
   }
   static const std::array<std::size_t, 32> map = PackMap();
   guid = L"{00000000-0000-0000-0000-000000000000}";
@@ -73,21 +71,9 @@ bool UnpackGuid(std::wstring_view packed, std::wstring& guid) {
   return true;
 }
 
-std::wstring UpperAscii(std::wstring_view text) {
-  std::wstring upper(text);
-  for (wchar_t& c : upper) {
-    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
-  }
-  return upper;
-}
-
-bool EqualNoCase(std::wstring_view a, std::wstring_view b) {
-  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
-}
-
 bool ContainsNoCase(const std::vector<std::wstring>& list, std::wstring_view name) {
   for (const std::wstring& item : list) {
-    if (EqualNoCase(item, name)) return true;
+    if (EqualAsciiNoCase(item, name)) return true;
   }
   return false;
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ascii_text.h"
+
 // Small text helpers of the installer engine: GUIDs, versions, lists, paths.
 namespace Platform::MsiEngine {
 
@@ -14,8 +16,6 @@ namespace Platform::MsiEngine {
 bool PackGuid(std::wstring_view guid, std::wstring& packed);
 bool UnpackGuid(std::wstring_view packed, std::wstring& guid);
 
-std::wstring UpperAscii(std::wstring_view text);
-bool EqualNoCase(std::wstring_view a, std::wstring_view b);
 // Whether the list holds the name, ignoring ASCII case.
 bool ContainsNoCase(const std::vector<std::wstring>& list, std::wstring_view name);
 

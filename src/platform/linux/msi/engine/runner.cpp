@@ -54,7 +54,7 @@ std::wstring StandardActionText(const std::wstring& action) {
 bool IsStandardFolder(const std::wstring& folder) {
   std::wstring withSlash = folder.empty() || folder.back() == L'\\' ? folder : folder + L'\\';
   for (const auto& standard : StandardFolders()) {
-    if (EqualNoCase(standard.second, withSlash)) return true;
+    if (EqualAsciiNoCase(standard.second, withSlash)) return true;
   }
   return withSlash.size() <= 3;  // a drive root
 }
@@ -271,7 +271,7 @@ std::uint32_t InstallRun::Finish() {
   std::wstring name = Property(L"ProductName");
   std::uint32_t result = Win32::ERROR_SUCCESS;
   if (outcome_ == Outcome::Running) {
-    result = reboot_ || EqualNoCase(Property(L"REBOOT"), L"Force") ? Win32::ERROR_SUCCESS_REBOOT_REQUIRED : 0;
+    result = reboot_ || EqualAsciiNoCase(Property(L"REBOOT"), L"Force") ? Win32::ERROR_SUCCESS_REBOOT_REQUIRED : 0;
     Send(Win32::INSTALLMESSAGE_INFO, L"Product: " + name + L" -- " + (plan_.uninstall ? L"Removal" : L"Installation") +
                                          L" completed successfully.");
   } else {
@@ -294,15 +294,14 @@ std::uint32_t InstallRun::Execute() {
   if (ReadProduct(productCode, installed)) previous_ = std::move(installed);
   SetProperties();
   // Both the package and the command line may name hidden properties.
-  std::vector<std::wstring> hiddenNames = SplitList(package_.Property(L"MsiHiddenProperties"), L';');
+  std::wstring hidden = package_.Property(L"MsiHiddenProperties");
   for (const auto& [name, value] : commandLine_) {
-    if (name != L"MsiHiddenProperties") continue;
-    for (std::wstring& item : SplitList(value, L';')) hiddenNames.push_back(std::move(item));
+    if (name == L"MsiHiddenProperties") hidden += L';' + value;
   }
   std::vector<std::wstring> hiddenValues;
-  for (const std::wstring& name : hiddenNames) hiddenValues.push_back(Property(name));
-  messenger_.HideProperties(hiddenNames, hiddenValues);
-  messenger_.Verbose(L"Command Line: " + FormatCommandLine(commandLine_, hiddenNames));
+  for (const std::wstring& name : SplitList(hidden, L';')) hiddenValues.push_back(Property(name));
+  messenger_.HideProperties(hidden, hiddenValues);
+  messenger_.Verbose(L"Command Line: " + FormatCommandLine(commandLine_, hidden));
   if (previous_ && CompareVersions(previous_->version, Property(L"ProductVersion")) != 0) {
     Begin();
     Fail(L"Version " + previous_->version + L" of the product is installed.");

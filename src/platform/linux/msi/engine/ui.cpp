@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/linux/msi/engine/names.h"
+#include "platform/hidden_value.h"
 #include "platform/machine_text.h"
 
 namespace Platform::MsiEngine {
@@ -68,8 +69,8 @@ RunMessenger::~RunMessenger() {
   if (log_.is_open()) Write(L"=== Logging stopped: " + ClockText() + L" ===");
 }
 
-void RunMessenger::HideProperties(std::vector<std::wstring> names, std::vector<std::wstring> values) {
-  hiddenNames_ = std::move(names);
+void RunMessenger::HideProperties(std::wstring hiddenProperties, std::vector<std::wstring> values) {
+  hiddenProperties_ = std::move(hiddenProperties);
   values.erase(std::remove_if(values.begin(), values.end(),
                               [](const std::wstring& value) { return value.size() < kMinMaskedLength; }),
                values.end());
@@ -92,14 +93,15 @@ void RunMessenger::Verbose(const std::wstring& line) {
 void RunMessenger::PropertyDump(const std::vector<std::pair<std::wstring, std::wstring>>& properties) {
   if ((settings_.logMode & Win32::INSTALLLOGMODE_PROPERTYDUMP) == 0) return;
   for (const auto& [name, value] : properties) {
-    Write(L"Property(S): " + name + L" = " + (ContainsNoCase(hiddenNames_, name) ? L"*****" : value));
+    Write(L"Property(S): " + name + L" = " + (IsMsiHiddenProperty(hiddenProperties_, name) ? kHiddenValueW : value));
   }
 }
 
 std::wstring RunMessenger::Mask(std::wstring line) const {
+  const std::wstring_view hidden = kHiddenValueW;
   for (const std::wstring& value : hiddenValues_) {
-    for (std::size_t at = line.find(value); at != std::wstring::npos; at = line.find(value, at + 5)) {
-      line.replace(at, value.size(), L"*****");
+    for (std::size_t at = line.find(value); at != std::wstring::npos; at = line.find(value, at + hidden.size())) {
+      line.replace(at, value.size(), hidden);
     }
   }
   return line;

@@ -34,10 +34,10 @@ class RunMessenger {
   RunMessenger& operator=(const RunMessenger&) = delete;
   ~RunMessenger();
 
-  // Hidden properties: the dump writes their values as "*****", and any
-  // other line has their values (of kMinMaskedLength characters or more)
-  // replaced by it.
-  void HideProperties(std::vector<std::wstring> names, std::vector<std::wstring> values);
+  // Hidden properties (an MsiHiddenProperties list): the dump writes their
+  // values as "*****", and any other line has their values (of
+  // kMinMaskedLength characters or more) replaced by it.
+  void HideProperties(std::wstring hiddenProperties, std::vector<std::wstring> values);
   // The handler's answer (0 when no handler takes the type).
   int Send(std::uint32_t type, const std::wstring& text);
   // A line of the verbose log.
@@ -50,7 +50,7 @@ class RunMessenger {
 
   UiSettings settings_;
   std::ofstream log_;
-  std::vector<std::wstring> hiddenNames_;
+  std::wstring hiddenProperties_;
   std::vector<std::wstring> hiddenValues_;
 };
 
