@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/wmi.h"  // HRESULT and Hr::E_INVALIDARG
+
 // WinVerifyTrust with the Authenticode policy (WINTRUST_ACTION_GENERIC_VERIFY_V2)
 // for files named by path. Verified kinds: PE images, MSI packages and
 // cabinets (Authenticode: the signed digest must equal the file's), and ELF
@@ -26,7 +28,7 @@
 //   TRUST_E_CERT_SIGNATURE        a certificate's signature does not verify
 //   CERT_E_WRONG_USAGE            the signer may not sign code
 //   TRUST_E_PROVIDER_UNKNOWN      another action than the one above
-//   E_INVALIDARG (0x80070057)     missing data, or a choice other than a file
+//   Hr::E_INVALIDARG              missing data, or a choice other than a file
 namespace Platform {
 
 using HWND = void*;
@@ -58,7 +60,6 @@ inline constexpr std::uint32_t CERT_E_WRONG_USAGE = 0x800B0110;
 inline constexpr std::uint32_t TRUST_E_NO_SIGNER_CERT = 0x80096002;
 inline constexpr std::uint32_t TRUST_E_CERT_SIGNATURE = 0x80096004;
 inline constexpr std::uint32_t TRUST_E_BAD_DIGEST = 0x80096010;
-inline constexpr std::uint32_t TRUST_E_INVALID_ARGUMENT = 0x80070057;  // E_INVALIDARG
 
 struct WINTRUST_FILE_INFO {
   std::uint32_t cbStruct = sizeof(WINTRUST_FILE_INFO);

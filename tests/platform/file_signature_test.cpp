@@ -73,12 +73,12 @@ TEST(FileSignature, RefusedQuestions) {
   const CERT_CONTEXT* certificate = nullptr;
   EXPECT_EQ(MsiGetFileSignatureInformation(missing.c_str(), 0, &certificate, nullptr, nullptr), 0x80070002u);
   EXPECT_EQ(certificate, nullptr);
-  EXPECT_EQ(MsiGetFileSignatureInformation(nullptr, 0, &certificate, nullptr, nullptr), 0x80070057u);
-  EXPECT_EQ(MsiGetFileSignatureInformation(missing.c_str(), 0, nullptr, nullptr, nullptr), 0x80070057u);
-  EXPECT_EQ(MsiGetFileSignatureInformation(missing.c_str(), 0x2, &certificate, nullptr, nullptr), 0x80070057u);
+  EXPECT_EQ(MsiGetFileSignatureInformation(nullptr, 0, &certificate, nullptr, nullptr), Hr::E_INVALIDARG);
+  EXPECT_EQ(MsiGetFileSignatureInformation(missing.c_str(), 0, nullptr, nullptr, nullptr), Hr::E_INVALIDARG);
+  EXPECT_EQ(MsiGetFileSignatureInformation(missing.c_str(), 0x2, &certificate, nullptr, nullptr), Hr::E_INVALIDARG);
   std::uint8_t hash[64];
   std::uint32_t size = sizeof hash;
-  EXPECT_EQ(MsiGetFileSignatureInformation(missing.c_str(), 0, &certificate, hash, &size), 0x80070057u);
+  EXPECT_EQ(MsiGetFileSignatureInformation(missing.c_str(), 0, &certificate, hash, &size), Hr::E_INVALIDARG);
 }
 
 }  // namespace

@@ -164,9 +164,9 @@ TEST(WinTrust, FilesThatCannotBeChecked) {
   WINTRUST_DATA data;
   const GUID otherAction = {0x12345678, 0, 0, {0}};
   EXPECT_EQ(WinVerifyTrust(nullptr, &otherAction, &data), TRUST_E_PROVIDER_UNKNOWN);
-  EXPECT_EQ(WinVerifyTrust(nullptr, &WINTRUST_ACTION_GENERIC_VERIFY_V2, nullptr), TRUST_E_INVALID_ARGUMENT);
+  EXPECT_EQ(WinVerifyTrust(nullptr, &WINTRUST_ACTION_GENERIC_VERIFY_V2, nullptr), Hr::E_INVALIDARG);
   data.dwUnionChoice = 2;  // a catalog
-  EXPECT_EQ(WinVerifyTrust(nullptr, &WINTRUST_ACTION_GENERIC_VERIFY_V2, &data), TRUST_E_INVALID_ARGUMENT);
+  EXPECT_EQ(WinVerifyTrust(nullptr, &WINTRUST_ACTION_GENERIC_VERIFY_V2, &data), Hr::E_INVALIDARG);
 }
 
 }  // namespace

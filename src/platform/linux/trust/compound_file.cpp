@@ -35,6 +35,7 @@ bool CompoundFile::Open(std::string_view file) {
   if (Get16(header + 0x1C) != 0xFFFE || Get16(header + 0x20) != 6 || Get32(header + 0x38) != kMiniCutoff) return false;
   if (!((major == 3 && shift == 9) || (major == 4 && shift == 12))) return false;
   sectorSize_ = std::size_t{1} << shift;
+  if (file.size() < 2 * sectorSize_) return false;
   if (!ReadFat() || !ReadDirectory()) return false;
   const Entry& root = entries_[0];
   if (root.type != kRoot) return false;
@@ -48,10 +49,13 @@ bool CompoundFile::Open(std::string_view file) {
   return true;
 }
 
+// Whole sectors after the header's own; a partial last sector is not read.
+std::size_t CompoundFile::SectorCount() const { return file_.size() / sectorSize_ - 1; }
+
 bool CompoundFile::ReadFat() {
   const unsigned char* header = At(file_, 0);
   const std::uint32_t fatSectors = Get32(header + 0x2C);
-  const std::size_t sectorCount = (file_.size() - 1) / sectorSize_;  // the header takes one
+  const std::size_t sectorCount = SectorCount();
   if (fatSectors == 0 || fatSectors > sectorCount) return false;
   std::vector<std::uint32_t> fatList;
   for (std::size_t i = 0; i < 109 && fatList.size() < fatSectors; ++i) fatList.push_back(Get32(header + 0x4C + i * 4));
@@ -75,7 +79,7 @@ bool CompoundFile::ReadFat() {
 
 bool CompoundFile::ReadChain(std::uint32_t start, std::uint64_t size, std::string& out) const {
   out.clear();
-  const std::size_t sectorCount = (file_.size() - 1) / sectorSize_;
+  const std::size_t sectorCount = SectorCount();
   if (size > file_.size()) return false;
   std::uint32_t sector = start;
   for (std::size_t hops = 0; out.size() < size; ++hops) {
@@ -114,7 +118,7 @@ bool CompoundFile::ReadStream(const Entry& entry, std::string& out) const {
 bool CompoundFile::ReadDirectory() {
   // The directory's length is not stored: follow its chain to the end.
   std::string directory;
-  const std::size_t sectorCount = (file_.size() - 1) / sectorSize_;
+  const std::size_t sectorCount = SectorCount();
   std::uint32_t sector = Get32(At(file_, 0x30));
   for (std::size_t hops = 0; sector != kEndOfChain; ++hops) {
     if (sector >= sectorCount || sector >= fat_.size() || hops > fat_.size()) return false;

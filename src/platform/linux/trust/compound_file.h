@@ -40,6 +40,7 @@ class CompoundFile {
   bool ReadStream(const Entry& entry, std::string& out) const;
 
  private:
+  std::size_t SectorCount() const;
   bool ReadFat();
   bool ReadChain(std::uint32_t start, std::uint64_t size, std::string& out) const;
   bool ReadMiniChain(std::uint32_t start, std::uint32_t size, std::string& out) const;

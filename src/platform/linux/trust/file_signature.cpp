@@ -6,6 +6,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/last_error.h"
+#include "platform/shell.h"  // HresultFromWin32
 #include "platform/linux/trust/file_trust.h"
 #include "platform/win_trust.h"
 
@@ -13,22 +14,17 @@ namespace Platform {
 
 namespace {
 
-// Win32 numbers become FACILITY_WIN32 HRESULTs; HRESULTs stay.
-constexpr std::uint32_t HresultOf(std::uint32_t error) {
-  return error == 0 || error > 0xFFFF ? error : 0x80070000 | error;
-}
-
 std::uint32_t SignerCertificate(const wchar_t* path, std::uint32_t flags, const CERT_CONTEXT** certificate,
                                 std::uint8_t* hash) {
   if (path == nullptr || certificate == nullptr || hash != nullptr || (flags & ~MSI_INVALID_HASH_IS_FATAL) != 0)
-    return TRUST_E_INVALID_ARGUMENT;
+    return Hr::E_INVALIDARG;
   *certificate = nullptr;
   std::string host;
-  if (!WindowsPathToHost(path, host)) return HresultOf(GetLastError());
+  if (!WindowsPathToHost(path, host)) return HresultFromWin32(GetLastError());
   Detail::FileTrust trust = Detail::VerifyFileTrust(host);
   // A file that cannot be read answers its own error.
   if (trust.result == TRUST_E_NOSIGNATURE && trust.lastError != TRUST_E_NOSIGNATURE && trust.lastError <= 0xFFFF)
-    return HresultOf(trust.lastError);
+    return HresultFromWin32(trust.lastError);
   if (!trust.signer) return trust.result == TRUST_E_NO_SIGNER_CERT ? TRUST_E_NO_SIGNER_CERT : TRUST_E_NOSIGNATURE;
   if (!trust.digestMatches && trust.result != TRUST_E_BAD_DIGEST) return TRUST_E_NOSIGNATURE;
   if (!trust.digestMatches && (flags & MSI_INVALID_HASH_IS_FATAL) != 0) return TRUST_E_BAD_DIGEST;
@@ -38,7 +34,7 @@ std::uint32_t SignerCertificate(const wchar_t* path, std::uint32_t flags, const 
   if (length <= 0) return TRUST_E_NOSIGNATURE;
   *certificate = CertCreateCertificateContext(X509_ASN_ENCODING, der, static_cast<std::uint32_t>(length));
   OPENSSL_free(der);
-  return *certificate != nullptr ? 0 : HresultOf(GetLastError());
+  return *certificate != nullptr ? 0 : HresultFromWin32(Win32::ERROR_OUTOFMEMORY);
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ std::uint32_t MsiGetFileSignatureInformation(const wchar_t* path, std::uint32_t 
   try {
     return SignerCertificate(path, flags, certificate, hash);
   } catch (...) {
-    return 0x8007000E;  // E_OUTOFMEMORY
+    return HresultFromWin32(Win32::ERROR_OUTOFMEMORY);
   }
 }
 

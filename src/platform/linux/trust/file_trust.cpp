@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/last_error.h"
+#include "platform/shell.h"  // HresultFromWin32
 #include "platform/linux/trust/signed_formats.h"
 #include "platform/linux/trust/trust_store.h"
 #include "platform/module_signature.h"
@@ -25,7 +26,7 @@ namespace Platform::Detail {
 namespace {
 
 constexpr const char* kSpcIndirectData = "1.3.6.1.4.1.311.2.1.4";
-constexpr std::uint32_t kOutOfMemory = 0x8007000E;  // E_OUTOFMEMORY
+constexpr std::uint32_t kOutOfMemory = HresultFromWin32(Win32::ERROR_OUTOFMEMORY);
 
 // The file's bytes, mapped read-only for the life of the object.
 class MappedFile {

@@ -6,13 +6,12 @@
 
 #include "platform/drive_map.h"
 #include "platform/last_error.h"
+#include "platform/shell.h"  // HresultFromWin32
 #include "platform/linux/trust/file_trust.h"
 
 namespace Platform {
 
 namespace {
-
-constexpr std::uint32_t kOutOfMemory = 0x8007000E;  // E_OUTOFMEMORY
 
 // What a VERIFY leaves for its CLOSE.
 struct TrustState {
@@ -30,14 +29,14 @@ std::uint32_t Verify(const GUID* action, WINTRUST_DATA* data) {
   if (action == nullptr || !SameGuid(*action, WINTRUST_ACTION_GENERIC_VERIFY_V2))
     return Answer(TRUST_E_PROVIDER_UNKNOWN, TRUST_E_PROVIDER_UNKNOWN);
   if (data == nullptr || data->cbStruct < sizeof(WINTRUST_DATA))
-    return Answer(TRUST_E_INVALID_ARGUMENT, Win32::ERROR_INVALID_PARAMETER);
+    return Answer(Hr::E_INVALIDARG, Win32::ERROR_INVALID_PARAMETER);
   if (data->dwStateAction == WTD_STATEACTION_CLOSE) {
     delete static_cast<TrustState*>(data->hWVTStateData);
     data->hWVTStateData = nullptr;
     return Answer(0, 0);
   }
   if (data->dwUnionChoice != WTD_CHOICE_FILE || data->pFile == nullptr || data->pFile->pcwszFilePath == nullptr)
-    return Answer(TRUST_E_INVALID_ARGUMENT, Win32::ERROR_INVALID_PARAMETER);
+    return Answer(Hr::E_INVALIDARG, Win32::ERROR_INVALID_PARAMETER);
   std::string host;
   if (!WindowsPathToHost(data->pFile->pcwszFilePath, host))
     return Answer(TRUST_E_NOSIGNATURE, GetLastError());
@@ -54,7 +53,7 @@ std::uint32_t WinVerifyTrust(HWND, const GUID* action, WINTRUST_DATA* data) noex
   try {
     return Verify(action, data);
   } catch (...) {
-    return Answer(kOutOfMemory, Win32::ERROR_NOT_ENOUGH_MEMORY);
+    return Answer(HresultFromWin32(Win32::ERROR_OUTOFMEMORY), Win32::ERROR_NOT_ENOUGH_MEMORY);
   }
 }
 
