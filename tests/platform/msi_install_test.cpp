@@ -381,6 +381,17 @@ TEST_F(MsiInstallTest, CorruptCabinetFailsAndLeavesNothing) {
   EXPECT_EQ(CachedPackages(), 0u);
 }
 
+TEST_F(MsiInstallTest, FilesLandInFoldersAndFilesThatDifferInCase) {
+  std::string existing = Host(L"C:\\Program Files") + "/ENGINE FIXTURE";
+  fs::create_directories(existing);
+  std::ofstream(existing + "/CORE.TXT") << "older";
+  ASSERT_EQ(Install(V1(), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(existing + "/CORE.TXT"), CoreBytes("1.0.0"));
+  EXPECT_EQ(ReadFile(existing + "/data.bin"), DataBytes("1.0.0"));
+  EXPECT_EQ(ReadFile(existing + "/tools/tool.txt"), ToolBytes("1.0.0"));
+  EXPECT_FALSE(fs::exists(Host(L"C:\\Program Files") + "/Engine Fixture"));
+}
+
 TEST_F(MsiInstallTest, MissingCabinetFails) {
   std::string package = PackagePath("no-cabinet", {kProductV1, "1.0.0", {"UPDATE Media SET Cabinet = '#other.cab'"}});
   ASSERT_FALSE(package.empty());
