@@ -85,7 +85,7 @@ void BM_EngineInstall2000Files(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFiles);
   state.SetLabel("MsiInstallProduct, records and cached package included");
 }
-BENCHMARK(BM_EngineInstall2000Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineInstall2000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GcabExtract2000Files(benchmark::State& state) {
   BenchPackage& bench = Package();
@@ -101,6 +101,6 @@ void BM_GcabExtract2000Files(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFiles);
   state.SetLabel("gcab -x of the same cabinet (the floor)");
 }
-BENCHMARK(BM_GcabExtract2000Files)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GcabExtract2000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

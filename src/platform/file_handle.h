@@ -95,6 +95,19 @@ HANDLE CreateFileW(const wchar_t* path, std::uint32_t access, std::uint32_t shar
 bool ReadFile(HANDLE file, void* buffer, std::uint32_t size, std::uint32_t* done);
 bool WriteFile(HANDLE file, const void* data, std::uint32_t size, std::uint32_t* done);
 
+// Moves up to size bytes from the source's current position to the target's
+// inside the system, without passing them through the caller's memory (as
+// NtCopyFileChunk does); both positions advance by the count, which is
+// stored in *done. Access and the byte-range locks of other handles are
+// checked as ReadFile and WriteFile check them. The count is short only at
+// the end of the source. ERROR_NOT_SUPPORTED, with nothing moved, when the
+// system cannot copy between the two files (different file systems, files
+// that are not regular ones): the caller then reads and writes.
+bool CopyFileChunk(HANDLE source, HANDLE target, std::uint32_t size, std::uint32_t* done);
+// Called before every copy CopyFileChunk would make; a hook that answers
+// false makes it fail with ERROR_NOT_SUPPORTED. Null removes the hook.
+void SetFileChunkCopyHookForTesting(bool (*hook)());
+
 // Moves by the distance (low 32 bits, and the high 32 bits through
 // distanceHigh when given) from FILE_BEGIN, FILE_CURRENT or FILE_END; answers
 // the new position's low 32 bits and stores its high bits in *distanceHigh.

@@ -114,6 +114,75 @@ TEST_F(FileHandleTest, PositionsAndTheEndOfTheFile) {
   CloseHandle(file);
 }
 
+TEST_F(FileHandleTest, ChunkCopiesMoveFromPositionToPosition) {
+  Write("from", "0123456789");
+  Write("to", "abc");
+  const HANDLE from = CreateFileW(Win("from").c_str(), Win32::GENERIC_READ, kShareAll, Win32::OPEN_EXISTING, 0);
+  const HANDLE to = CreateFileW(Win("to").c_str(), kReadWrite, kShareAll, Win32::OPEN_EXISTING, 0);
+  ASSERT_TRUE(from != nullptr && to != nullptr);
+  EXPECT_EQ(SetFilePointer(from, 2, nullptr, Win32::FILE_BEGIN), 2u);
+  EXPECT_EQ(SetFilePointer(to, 1, nullptr, Win32::FILE_BEGIN), 1u);
+  std::uint32_t done = 99;
+  ASSERT_TRUE(CopyFileChunk(from, to, 5, &done));
+  EXPECT_EQ(done, 5u);
+  ASSERT_TRUE(CopyFileChunk(from, to, 100, &done));
+  EXPECT_EQ(done, 3u) << "short at the end of the source";
+  ASSERT_TRUE(CopyFileChunk(from, to, 100, &done));
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(Read("to"), "a23456789");
+  CloseHandle(from);
+  CloseHandle(to);
+}
+
+int g_refusedCopies = 0;
+bool RefuseChunkCopy() {
+  ++g_refusedCopies;
+  return false;
+}
+
+TEST_F(FileHandleTest, ChunkCopiesThatCannotBeMade) {
+  Write("from", "0123456789");
+  Write("to", "");
+  const HANDLE from = CreateFileW(Win("from").c_str(), kReadWrite, kShareAll, Win32::OPEN_EXISTING, 0);
+  const HANDLE to = CreateFileW(Win("to").c_str(), kReadWrite, kShareAll, Win32::OPEN_EXISTING, 0);
+  const HANDLE readOnly = CreateFileW(Win("to").c_str(), Win32::GENERIC_READ, kShareAll, Win32::OPEN_EXISTING, 0);
+  const HANDLE locker = CreateFileW(Win("from").c_str(), kReadWrite, kShareAll, Win32::OPEN_EXISTING, 0);
+  ASSERT_TRUE(from != nullptr && to != nullptr && readOnly != nullptr && locker != nullptr);
+  struct Case {
+    const char* what;
+    HANDLE target;
+    bool locked;
+    bool (*hook)();
+    std::uint32_t error;
+  };
+  const std::vector<Case> cases = {
+      {"a target without write access", readOnly, false, nullptr, Win32::ERROR_ACCESS_DENIED},
+      {"a source locked by another handle", to, true, nullptr, Win32::ERROR_LOCK_VIOLATION},
+      {"a system that refuses", to, false, &RefuseChunkCopy, Win32::ERROR_NOT_SUPPORTED},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.locked) {
+      ASSERT_TRUE(LockFileEx(locker, Win32::LOCKFILE_EXCLUSIVE_LOCK, 4, 0, 0));
+    }
+    SetFileChunkCopyHookForTesting(c.hook);
+    std::uint32_t done = 99;
+    EXPECT_FALSE(CopyFileChunk(from, c.target, 4, &done));
+    EXPECT_EQ(GetLastError(), c.error);
+    EXPECT_EQ(done, 0u);
+    SetFileChunkCopyHookForTesting(nullptr);
+    if (c.locked) {
+      ASSERT_TRUE(UnlockFileEx(locker, 4, 0, 0));
+    }
+  }
+  EXPECT_EQ(g_refusedCopies, 1);
+  EXPECT_EQ(Read("to"), "");
+  std::uint32_t done = 0;
+  EXPECT_TRUE(CopyFileChunk(from, to, 4, &done)) << "nothing moved: the source is still at its start";
+  EXPECT_EQ(Read("to"), "0123");
+  for (HANDLE handle : {from, to, readOnly, locker}) CloseHandle(handle);
+}
+
 TEST_F(FileHandleTest, OpensThatDoNotShareDeletingKeepTheFile) {
   Write("kept", "x");
   const HANDLE holder = CreateFileW(Win("kept").c_str(), Win32::GENERIC_READ, Win32::FILE_SHARE_READ,

@@ -381,6 +381,52 @@ TEST_F(MsiInstallTest, CorruptCabinetFailsAndLeavesNothing) {
   EXPECT_EQ(CachedPackages(), 0u);
 }
 
+TEST_F(MsiInstallTest, FilesLandInFoldersAndFilesThatDifferInCase) {
+  std::string existing = Host(L"C:\\Program Files") + "/ENGINE FIXTURE";
+  fs::create_directories(existing);
+  std::ofstream(existing + "/CORE.TXT") << "older";
+  ASSERT_EQ(Install(V1(), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(existing + "/CORE.TXT"), CoreBytes("1.0.0"));
+  EXPECT_EQ(ReadFile(existing + "/data.bin"), DataBytes("1.0.0"));
+  EXPECT_EQ(ReadFile(existing + "/tools/tool.txt"), ToolBytes("1.0.0"));
+  EXPECT_FALSE(fs::exists(Host(L"C:\\Program Files") + "/Engine Fixture"));
+}
+
+TEST_F(MsiInstallTest, FilesTooBigToKeepInMemoryAreStagedOnDisk) {
+  std::string folder = machine_.Folder();
+  std::string package = folder + "/big.msi";
+  fs::copy_file(V1(), package);
+  fs::create_directories(folder + "/cab");
+  // More than the engine keeps in memory; stored, so that building it is quick.
+  std::string big(33u << 20, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 13 + i / 4093) & 0xFF);
+  std::ofstream(folder + "/cab/CoreFile", std::ios::binary) << CoreBytes("big");
+  std::ofstream(folder + "/cab/DataFile", std::ios::binary) << big;
+  std::ofstream(folder + "/cab/ToolFile", std::ios::binary) << ToolBytes("big");
+  ASSERT_TRUE(RunTool(folder + "/cab", {"gcab", "-c", "../data.cab", "CoreFile", "DataFile", "ToolFile"}));
+  ASSERT_TRUE(RunTool(folder, {"msibuild", "big.msi", "-a", "data.cab", "data.cab"}));
+
+  // Cancelled at the last file: what the staged files replaced comes back.
+  fs::create_directories(Host(kInstallDir));
+  std::ofstream(Host(kInstallDir + L"core.txt")) << "older";
+  {
+    Recorder recorder;
+    recorder.answer = [](const Message& m) {
+      return m.text.find(L"File: tool.txt") != std::wstring::npos ? Win32::IDCANCEL : 0;
+    };
+    EXPECT_EQ(Install(package, L"ADDLOCAL=ALL"), Win32::ERROR_INSTALL_USEREXIT);
+  }
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), "older");
+  EXPECT_FALSE(fs::exists(Host(kInstallDir + L"data.bin")));
+
+  ASSERT_EQ(Install(package, L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), CoreBytes("big"));
+  EXPECT_TRUE(ReadFile(Host(kInstallDir + L"data.bin")) == big);
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"tools\\tool.txt")), ToolBytes("big"));
+  std::error_code error;
+  EXPECT_TRUE(fs::is_empty(machine_.Root() + "/installer-work", error) || error) << "the staged files are gone";
+}
+
 TEST_F(MsiInstallTest, MissingCabinetFails) {
   std::string package = PackagePath("no-cabinet", {kProductV1, "1.0.0", {"UPDATE Media SET Cabinet = '#other.cab'"}});
   ASSERT_FALSE(package.empty());

@@ -195,3 +195,17 @@ struct ioctl_encryption : ioctl_request {
   const wchar_t* name = nullptr;
   bool encrypt = false;
 };
+
+// "KCPY": up to `size` bytes from the source's position to this file's,
+// copied inside the system; the pending errors are not touched. `copied`
+// counts what moved; `supported` turns false when the system cannot go on
+// (another kind of file, another file system, a failure), and the caller
+// moves the rest through memory, meeting any error there.
+struct ioctl_copy_from : ioctl_request {
+  static constexpr std::uint32_t kCode = MakeIoctlCode("KCPY");
+  ioctl_copy_from() : ioctl_request{kCode} {}
+  i_file* source = nullptr;
+  std::uint64_t size = 0;
+  std::uint64_t copied = 0;  // out
+  bool supported = false;    // out
+};

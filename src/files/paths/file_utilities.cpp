@@ -2,6 +2,7 @@
 
 #include "core/fileobj/file_object_errors.h"
 #include "core/system/md5.h"
+#include "files/paths/file_ioctl.h"
 
 #include <deque>
 #include <memory>
@@ -17,6 +18,26 @@ bool IsSuccess(const Common::Error& error) {
 
 std::unique_ptr<char[]> Buffer(std::uint64_t size) {
   return std::unique_ptr<char[]>(new (std::nothrow) char[size == 0 ? 1 : size]);
+}
+
+// The piece the system copies between two reports of the count.
+constexpr std::uint64_t kSystemCopyPiece = std::uint64_t{4} << 20;
+
+// Copies inside the system (ioctl_copy_from) for as long as the target
+// supports it; `copied` grows per piece. What is left, if anything, goes
+// through memory: even at its end the source is read once more, so that a
+// file the system reports empty by mistake is still copied whole.
+void CopyInSystem(i_file& source, o_file& target, std::uint64_t& copied) {
+  if (source.HasError() || target.HasError()) return;
+  ioctl_copy_from request;
+  request.source = &source;
+  request.size = kSystemCopyPiece;
+  do {
+    target.IOCTL(request);
+    copied += request.copied;
+  } while (request.supported && request.copied == request.size);
+  // A target that does not know the request records that it is not supported.
+  if (target.HasError()) target.TakeLastError();
 }
 
 // CreateDir(".") on the directory; its error taken.
@@ -136,6 +157,7 @@ Common::Error SimpleCopyFile(i_file* source, o_file* target, std::uint64_t& copi
   copied = 0;
   if (source == nullptr) return FileError::Make(COMMON_ERROR_LOCATION, FileError::kReadFailed);
   if (target == nullptr) return FileError::Make(COMMON_ERROR_LOCATION, FileError::kWriteFailed);
+  CopyInSystem(*source, *target, copied);
   auto buffer = Buffer(blockSize);
   if (!buffer) return FileError::Make(COMMON_ERROR_LOCATION, FileError::kNotEnoughMemory);
   for (;;) {

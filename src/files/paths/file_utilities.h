@@ -23,8 +23,10 @@ Common::Error CreateDirRecursive(rio_dir* directory);
 // reported.
 Common::Error RemoveDirRecursive(rio_dir* directory, bool keepTop);
 
-// Copies the source into the target in blocks of `blockSize`; `copied`
-// counts the bytes written so far.
+// Copies the source into the target: inside the system while both are files
+// it can copy between, in pieces of a few MiB, else (and for the rest) in
+// blocks of `blockSize` read and written. `copied` counts the bytes written
+// so far.
 Common::Error SimpleCopyFile(i_file* source, o_file* target, std::uint64_t& copied, std::uint64_t blockSize);
 
 namespace FileUtils {

@@ -339,9 +339,40 @@ void win32_file::IOCTL(ioctl_request& request) {
     case ioctl_io_priority::kCode:
       SetPriorityHint(static_cast<const ioctl_io_priority&>(request).hint);
       return;
+    case ioctl_copy_from::kCode:
+      CopyFrom(static_cast<ioctl_copy_from&>(request));
+      return;
     default:
       rio_file::IOCTL(request);
   }
+}
+
+void win32_nocache_file::IOCTL(ioctl_request& request) {
+  if (request.code == ioctl_copy_from::kCode) {
+    auto& copy = static_cast<ioctl_copy_from&>(request);
+    copy.copied = 0;
+    copy.supported = false;
+    return;
+  }
+  win32_file::IOCTL(request);
+}
+
+void win32_file::CopyFrom(ioctl_copy_from& request) {
+  request.copied = 0;
+  request.supported = false;
+  auto* source = dynamic_cast<win32_file*>(request.source);
+  if (source == nullptr || source->HasError()) return;
+  std::uint64_t remaining = request.size;
+  while (remaining > 0) {
+    const std::uint64_t chunk = std::min(remaining, kMaxChunk);
+    std::uint32_t done = 0;
+    const bool copied = Platform::CopyFileChunk(source->handle_, handle_, static_cast<std::uint32_t>(chunk), &done);
+    request.copied += done;
+    if (!copied) return;
+    if (done < chunk) break;  // the end of the source
+    remaining -= chunk;
+  }
+  request.supported = true;
 }
 
 Common::Error SetCompressAttributes(Platform::HANDLE handle, bool compress) {

@@ -33,8 +33,8 @@ class win32_file : public virtual rio_file {
   std::uint64_t Seek(std::uint64_t position) override;
   std::uint64_t SeekRel(std::int64_t delta) override;
   std::uint64_t SeekEnd(std::int64_t delta) override;
-  // "WIOC", "ALCM", "SFTM", "CMPR", "SHLS", "SDAT" (file_ioctl.h), "GSEC"
-  // and "SPHI" (file_ioctl.h).
+  // "WIOC", "ALCM", "SFTM", "CMPR", "SHLS", "SDAT", "GSEC", "SPHI" and
+  // "KCPY" from another win32_file (file_ioctl.h).
   void IOCTL(ioctl_request& request) override;
 
   // The allocated ranges within [offset, offset + length); null (error
@@ -53,6 +53,7 @@ class win32_file : public virtual rio_file {
   // the file (0x40002).
   void LocateSector(ioctl_sector_location& request);
   void SetPriorityHint(std::uint32_t hint);
+  void CopyFrom(ioctl_copy_from& request);
 
   Platform::HANDLE handle_;
 };
@@ -67,6 +68,8 @@ class win32_nocache_file final : public win32_file {
 
   using o_file::Write;
   void Write(const void* buffer, std::size_t size, std::size_t& count) override;
+  // As win32_file, but "KCPY" is never supported: copies go through Write.
+  void IOCTL(ioctl_request& request) override;
 
  private:
   std::uint32_t sectorSize_;

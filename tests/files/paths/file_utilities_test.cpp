@@ -196,6 +196,47 @@ TEST_F(FileUtilitiesTest, CopyWholeFileBetweenFiles) {
   EXPECT_EQ(ReadHostFile(Host("to")), bytes);
 }
 
+// Sizes the target had each time the system was asked to copy a piece.
+std::string g_copyTarget;
+std::vector<std::uintmax_t> g_sizesAtCopies;
+bool g_systemCopies = true;
+
+bool RecordCopy() {
+  std::error_code error;
+  g_sizesAtCopies.push_back(std::filesystem::file_size(g_copyTarget, error));
+  return g_systemCopies;
+}
+
+TEST_F(FileUtilitiesTest, CopyWholeFileCopiesInsideTheSystemPieceByPiece) {
+  const std::string bytes = RandomBytes((9 << 20) + 5);
+  WriteHostFile(Host("from"), bytes);
+  g_copyTarget = Host("to");
+  for (bool systemCopies : {true, false}) {
+    SCOPED_TRACE(systemCopies ? "copied by the system" : "refused by the system");
+    std::unique_ptr<ri_file> source(root_->OpenI(Win("from").c_str(), false));
+    std::unique_ptr<rio_file> target(root_->CreateIO(Win("to").c_str(), false, nullptr));
+    ASSERT_TRUE(source && target);
+    g_sizesAtCopies.clear();
+    g_systemCopies = systemCopies;
+    Platform::SetFileChunkCopyHookForTesting(&RecordCopy);
+    std::uint64_t copied = 0;
+    EXPECT_FALSE(SimpleCopyFile(source.get(), target.get(), copied, 0x10000).IsSet());
+    Platform::SetFileChunkCopyHookForTesting(nullptr);
+    EXPECT_EQ(copied, bytes.size());
+    target.reset();
+    EXPECT_EQ(ReadHostFile(Host("to")), bytes);
+    ASSERT_FALSE(g_sizesAtCopies.empty());
+    EXPECT_EQ(g_sizesAtCopies.front(), 0u);
+    if (systemCopies) {
+      // The target grows by a piece between two asks: the count moves per piece.
+      EXPECT_GE(g_sizesAtCopies.size(), 3u);
+      for (std::size_t i = 1; i < g_sizesAtCopies.size(); ++i) EXPECT_GT(g_sizesAtCopies[i], g_sizesAtCopies[i - 1]);
+    } else {
+      EXPECT_EQ(g_sizesAtCopies.size(), 1u) << "asked once, then memory takes over";
+    }
+  }
+}
+
 TEST(MemoryFile, GrowsWithZerosAndStopsAtItsLimit) {
   auto file = Common::MemoryFile::Create();
   ASSERT_TRUE(file);

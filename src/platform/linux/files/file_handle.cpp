@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <string>
@@ -59,6 +60,11 @@ bool BlockedByLock(const FileObject& object, std::uint64_t size, bool writing) {
   if (position < 0 || !HostRange(static_cast<std::uint64_t>(position), size, lock)) return false;
   lock.l_type = writing ? F_WRLCK : F_RDLCK;
   return ::fcntl(object.fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+std::atomic<bool (*)()>& ChunkCopyHook() {
+  static std::atomic<bool (*)()> hook{nullptr};
+  return hook;
 }
 
 bool ApplyHostLock(int fd, const Detail::HeldLock& held, short type, bool wait) {
@@ -240,6 +246,52 @@ bool WriteFile(HANDLE file, const void* data, std::uint32_t size, std::uint32_t*
   if (done != nullptr) *done = total;
   return true;
 }
+
+bool CopyFileChunk(HANDLE source, HANDLE target, std::uint32_t size, std::uint32_t* done) {
+  if (done != nullptr) *done = 0;
+  auto from = LookupFile(source);
+  auto to = LookupFile(target);
+  if (!from || !to) return false;
+  if ((from->access & kReadAccess) == 0 || (to->access & kWriteAccess) == 0 || from->directory || from->link ||
+      to->directory || to->link) {
+    SetLastError(Win32::ERROR_ACCESS_DENIED);
+    return false;
+  }
+  if (BlockedByLock(*from, size, false) || BlockedByLock(*to, size, true)) {
+    SetLastError(Win32::ERROR_LOCK_VIOLATION);
+    return false;
+  }
+  struct stat fromStatus;
+  struct stat toStatus;
+  bool (*hook)() = ChunkCopyHook().load();
+  if (::fstat(from->fd, &fromStatus) != 0 || ::fstat(to->fd, &toStatus) != 0 || !S_ISREG(fromStatus.st_mode) ||
+      !S_ISREG(toStatus.st_mode) || (hook != nullptr && !hook())) {
+    SetLastError(Win32::ERROR_NOT_SUPPORTED);
+    return false;
+  }
+  std::uint32_t total = 0;
+  while (total < size) {
+    const ssize_t count = ::copy_file_range(from->fd, nullptr, to->fd, nullptr, size - total, 0);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      const bool refused = errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                           errno == EBADF || errno == ETXTBSY;
+      if (total == 0 && refused) {
+        SetLastError(Win32::ERROR_NOT_SUPPORTED);
+      } else {
+        Detail::SetLastErrorFromErrno();
+      }
+      if (done != nullptr) *done = total;
+      return false;
+    }
+    if (count == 0) break;
+    total += static_cast<std::uint32_t>(count);
+  }
+  if (done != nullptr) *done = total;
+  return true;
+}
+
+void SetFileChunkCopyHookForTesting(bool (*hook)()) { ChunkCopyHook().store(hook); }
 
 std::uint32_t SetFilePointer(HANDLE file, std::int32_t distanceLow, std::int32_t* distanceHigh,
                              std::uint32_t method) {

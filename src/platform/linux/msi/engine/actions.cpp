@@ -127,9 +127,10 @@ void InstallRun::RemoveFiles() {
   }
 }
 
-bool InstallRun::ExtractFiles(std::vector<std::string>& staged) {
-  staged.assign(plan_.install.size(), std::string());
-  std::map<int, std::map<std::string, std::string>> byMedia;  // DiskId -> entry -> staged name
+bool InstallRun::ExtractFiles(std::vector<StagedFile>& staged) {
+  staged.assign(plan_.install.size(), StagedFile());
+  std::map<int, std::map<std::string, std::size_t>> byMedia;  // DiskId -> entry -> index
+  std::uint64_t memoryLeft = kStagedInMemory;
   for (std::size_t i = 0; i < plan_.install.size(); ++i) {
     const FileRow& file = *plan_.install[i].row;
     auto media = std::find_if(package_.media.begin(), package_.media.end(),
@@ -138,9 +139,7 @@ bool InstallRun::ExtractFiles(std::vector<std::string>& staged) {
       Fail(L"No cabinet holds file " + file.key);
       return false;
     }
-    std::string name = "file-" + std::to_string(i);
-    byMedia[media->diskId][Utf16UnitsToUtf8(file.key)] = name;
-    staged[i] = work_ + "/" + name;
+    byMedia[media->diskId][Utf16UnitsToUtf8(file.key)] = i;
   }
   for (const auto& [diskId, names] : byMedia) {
     const MediaRow& media = *std::find_if(package_.media.begin(), package_.media.end(),
@@ -160,7 +159,7 @@ bool InstallRun::ExtractFiles(std::vector<std::string>& staged) {
       cabinet = fs::path(package_.hostPath).parent_path().string() + "/" + Utf16UnitsToUtf8(media.cabinet);
     }
     std::string error;
-    if (!ExtractCabinet(cabinet, names, work_, error)) {
+    if (!ExtractCabinet(cabinet, names, work_, memoryLeft, staged, error)) {
       Fail(L"Cannot extract " + media.cabinet + L": " + Utf8ToUtf16Units(error));
       return false;
     }
@@ -170,7 +169,7 @@ bool InstallRun::ExtractFiles(std::vector<std::string>& staged) {
 
 void InstallRun::InstallFiles() {
   if (plan_.install.empty()) return;
-  std::vector<std::string> staged;
+  std::vector<StagedFile> staged;
   if (!ExtractFiles(staged)) return;
   for (std::size_t i = 0; i < plan_.install.size() && Running(); ++i) {
     const PlannedFile& file = plan_.install[i];
@@ -179,7 +178,11 @@ void InstallRun::InstallFiles() {
     progress_.CountAnnounced(file.row->size);
     Send(Win32::INSTALLMESSAGE_ACTIONDATA, L"File: " + LongName(file.row->name) + L", Directory: " + file.folder +
                                                L", Size: " + std::to_wstring(file.row->size));
-    if (Running() && !files_.Place(staged[i], file.hostPath)) Fail(L"Cannot write " + file.windowsPath);
+    if (!Running()) return;
+    const StagedFile& source = staged[i];
+    bool placed =
+        source.path.empty() ? files_.Write(source.bytes, file.hostPath) : files_.Place(source.path, file.hostPath);
+    if (!placed) Fail(L"Cannot write " + file.windowsPath);
   }
 }
 

@@ -1,6 +1,10 @@
 #include "platform/linux/msi/engine/files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -42,22 +46,47 @@ bool FileTransaction::MakeFolder(const std::string& folder) {
   return true;
 }
 
-bool FileTransaction::Place(const std::string& source, const std::string& target) {
-  if (!MakeFolder(fs::path(target).parent_path().string())) return false;
+bool FileTransaction::FreeTarget(Step& step) {
+  if (!MakeFolder(fs::path(step.path).parent_path().string())) return false;
   std::error_code error;
-  Step step{Kind::Placed, target, {}};
-  auto status = fs::symlink_status(target, error);
+  auto status = fs::symlink_status(step.path, error);
   if (fs::is_directory(status)) return false;
   if (fs::exists(status)) {
     step.aside = NextAside();
-    if (!MoveFile(target, step.aside)) return false;
+    if (!MoveFile(step.path, step.aside)) return false;
   }
-  if (!MoveFile(source, target)) {
-    if (!step.aside.empty()) MoveFile(step.aside, target);
+  return true;
+}
+
+bool FileTransaction::Finish(Step step, bool placed) {
+  if (!placed) {
+    if (!step.aside.empty()) MoveFile(step.aside, step.path);
     return false;
   }
   steps_.push_back(std::move(step));
   return true;
+}
+
+bool FileTransaction::Place(const std::string& source, const std::string& target) {
+  Step step{Kind::Placed, target, {}};
+  return FreeTarget(step) && Finish(std::move(step), MoveFile(source, target));
+}
+
+bool FileTransaction::Write(const std::string& bytes, const std::string& target) {
+  Step step{Kind::Placed, target, {}};
+  if (!FreeTarget(step)) return false;
+  // A new file only: never through a link put there meanwhile.
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  bool written = fd >= 0;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    written = count > 0;
+    done += written ? static_cast<std::size_t>(count) : 0;
+  }
+  if (fd >= 0 && ::close(fd) != 0) written = false;
+  if (!written && fd >= 0) ::unlink(target.c_str());
+  return Finish(std::move(step), written);
 }
 
 bool FileTransaction::Remove(const std::string& target) {

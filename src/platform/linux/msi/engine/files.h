@@ -17,6 +17,8 @@ class FileTransaction {
   bool MakeFolder(const std::string& folder);
   // Moves source to target (making its folder), keeping a file there aside.
   bool Place(const std::string& source, const std::string& target);
+  // The same for a new file of the given bytes.
+  bool Write(const std::string& bytes, const std::string& target);
   // Removes a file, keeping it aside; a missing file is no error.
   bool Remove(const std::string& target);
 
@@ -44,6 +46,11 @@ class FileTransaction {
     std::string aside;  // empty when nothing was kept
   };
   void Undo(const Step& step);
+  // Makes the target's folder and keeps a file at the target aside (into
+  // step.aside); false when the target cannot be freed.
+  bool FreeTarget(Step& step);
+  // Records the placed file, or gives the target back what it held.
+  bool Finish(Step step, bool placed);
   std::string NextAside();
 
   std::string workFolder_;

@@ -1,11 +1,14 @@
 #include "platform/linux/msi/engine/plan.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/drive_map.h"
 #include "platform/linux/msi/engine/condition.h"
 #include "platform/linux/msi/engine/directories.h"
 #include "platform/linux/msi/engine/names.h"
+#include "platform/machine_text.h"
 
 namespace Platform::MsiEngine {
 namespace {
@@ -120,8 +123,36 @@ bool Contains(const std::vector<const ComponentRow*>& components, const Componen
   return std::find(components.begin(), components.end(), row) != components.end();
 }
 
-bool PlanFile(const Plan& plan, const FileRow& file, const ComponentRow& component, PlannedFile& planned,
-              std::wstring& reason) {
+// Host paths of files, each folder resolved once: in a folder that does not
+// exist yet, a name resolves to itself, so the drive map's scan for a match
+// without case is done once per folder rather than once per file.
+class HostPaths {
+ public:
+  bool Resolve(const std::wstring& folder, const std::wstring& name, std::string& host) {
+    auto [at, added] = folders_.try_emplace(folder);
+    HostFolder& resolved = at->second;
+    if (added) {
+      resolved.known = WindowsPathToHost(folder, resolved.host);
+      struct stat status;
+      resolved.missing = resolved.known && ::lstat(resolved.host.c_str(), &status) != 0;
+    }
+    if (!resolved.known) return false;
+    if (!resolved.missing) return WindowsPathToHost(folder + name, host);
+    host = (resolved.host == "/" ? "/" : resolved.host + "/") + Utf16UnitsToUtf8(name);
+    return true;
+  }
+
+ private:
+  struct HostFolder {
+    bool known = false;
+    bool missing = false;
+    std::string host;
+  };
+  std::map<std::wstring, HostFolder> folders_;
+};
+
+bool PlanFile(const Plan& plan, const FileRow& file, const ComponentRow& component, HostPaths& hostPaths,
+              PlannedFile& planned, std::wstring& reason) {
   std::wstring name = LongName(file.name);
   auto folder = plan.folders.find(component.directory);
   if (!IsSafeName(name) || folder == plan.folders.end()) {
@@ -131,7 +162,7 @@ bool PlanFile(const Plan& plan, const FileRow& file, const ComponentRow& compone
   planned.row = &file;
   planned.folder = folder->second;
   planned.windowsPath = folder->second + name;
-  if (!WindowsPathToHost(planned.windowsPath, planned.hostPath)) {
+  if (!hostPaths.Resolve(planned.folder, name, planned.hostPath)) {
     reason = L"The folder " + folder->second + L" is not on this machine.";
     return false;
   }
@@ -165,11 +196,12 @@ bool MakePlan(const Package& package, const Properties& properties, const Instal
   std::vector<const ComponentRow*> componentsBefore = ComponentsOf(package, before, properties);
   std::vector<const ComponentRow*> componentsRenewed = ComponentsOf(package, reinstall, properties);
   std::set<std::wstring> after;
+  HostPaths hostPaths;
   for (const FileRow& file : package.files) {
     const ComponentRow* component = package.FindComponent(file.component);
     if (component == nullptr || !Contains(plan.componentsAfter, component)) continue;
     PlannedFile planned;
-    if (!PlanFile(plan, file, *component, planned, reason)) return false;
+    if (!PlanFile(plan, file, *component, hostPaths, planned, reason)) return false;
     plan.filesAfter.push_back(planned.windowsPath);
     after.insert(UpperAscii(planned.windowsPath));
     if (!Contains(componentsBefore, component) || Contains(componentsRenewed, component)) {

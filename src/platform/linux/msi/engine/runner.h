@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/linux/msi/engine/cabinet.h"
 #include "platform/linux/msi/engine/command_line.h"
 #include "platform/linux/msi/engine/condition.h"
 #include "platform/linux/msi/engine/files.h"
@@ -59,7 +60,7 @@ class InstallRun {
   void RemoveExistingProducts();
   void RemoveFiles();
   void InstallFiles();
-  bool ExtractFiles(std::vector<std::string>& staged);
+  bool ExtractFiles(std::vector<StagedFile>& staged);
   bool RemoveFile(const std::wstring& windowsPath);
   void Commit();
   bool WriteRecords();
