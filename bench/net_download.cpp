@@ -16,6 +16,7 @@
 #include "net/http/global_options.h"
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"
+#include "support/spawn.h"
 
 extern char** environ;
 
@@ -32,13 +33,13 @@ struct Peers {
   bool squidUp = false;
 
   Peers() {
-    nginxUp = nginx.Start();
+    nginxUp = !nginx.Start();
     if (nginxUp) {
       const int fd = ::open(nginx.WwwFile("big.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       nginxUp = fd >= 0 && ::ftruncate(fd, kFileSize) == 0;
       if (fd >= 0) ::close(fd);
     }
-    squidUp = nginxUp && squid.Start(kUser, kPassword);
+    squidUp = nginxUp && !squid.Start(kUser, kPassword);
   }
 };
 
@@ -49,10 +50,10 @@ Peers& GetPeers() {
 
 bool RunCurl(const std::vector<std::string>& extra, const std::string& url) {
   std::vector<std::string> arguments = {"/usr/bin/curl", "-s", "-f", "-o", "/dev/null", "--cacert",
-                                        NetTest::TestCa::Get()->CaPem(), "--noproxy", ""};
+                                        NetTest::TestCa::Get().CaPem(), "--noproxy", ""};
   arguments.insert(arguments.end(), extra.begin(), extra.end());
   arguments.push_back(url);
-  return NetTest::Run(arguments);
+  return TestSupport::RunProgram(arguments).Succeeded();
 }
 
 void Download(benchmark::State& state, bool viaProxy) {
@@ -62,7 +63,7 @@ void Download(benchmark::State& state, bool viaProxy) {
     return;
   }
   auto options = std::make_shared<Http::Curl::GlobalOptions>();
-  options->SetCaBundlePath(NetTest::TestCa::Get()->CaPem());
+  options->SetCaBundlePath(NetTest::TestCa::Get().CaPem());
   std::string host = "https://127.0.0.1:" + std::to_string(peers.nginx.HttpsPort());
   if (viaProxy) {
     options->SetProxy("127.0.0.1", peers.squid.Port(), kUser, kPassword);
@@ -84,7 +85,7 @@ void Download(benchmark::State& state, bool viaProxy) {
 
 void CurlCommand(benchmark::State& state, bool viaProxy) {
   Peers& peers = GetPeers();
-  if (!peers.nginxUp || (viaProxy && !peers.squidUp) || !NetTest::ProgramExists("/usr/bin/curl")) {
+  if (!peers.nginxUp || (viaProxy && !peers.squidUp) || TestSupport::FindProgram("/usr/bin/curl").empty()) {
     state.SkipWithError("nginx, squid or curl is not available");
     return;
   }

@@ -4,7 +4,8 @@
 #include "core/fileobj/file_object_errors.h"
 #include "files/paths/file_system_root.h"
 #include "files/paths/path_utilities.h"
-#include "files_test_support.h"
+#include "files/files_test_support.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ using FilesTest::WindowsCause;
 class AccessDeniedTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/files-denied-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     // Everybody may look in; only the owner may change anything.
     ::chmod(folder_.c_str(), 0755);
     FilesTest::WriteHostFile(folder_ + "/readonly.txt", "r");
@@ -28,11 +26,6 @@ class AccessDeniedTest : public ::testing::Test {
     FilesTest::WriteHostFile(folder_ + "/secret/f", "s");
     ::chmod((folder_ + "/secret").c_str(), 0700);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
   std::wstring Win(const std::string& name) const { return Platform::HostPathToWindows(folder_ + "/" + name); }
 
   // The error a directory operation leaves, checked in an unprivileged child.
@@ -56,7 +49,8 @@ class AccessDeniedTest : public ::testing::Test {
     EXPECT_EQ(status, 0) << what << " (1 code, 2 function, 3 path, 4 cause, 100 no drop)";
   }
 
-  std::string folder_;
+  TestSupport::TempFolder scratch_{"files-denied"};
+  const std::string folder_ = scratch_.Path();
 };
 
 TEST_F(AccessDeniedTest, OperationsRefusedByTheHost) {

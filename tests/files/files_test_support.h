@@ -6,6 +6,7 @@
 
 #include "core/error/error.h"
 #include "platform/drive_map.h"
+#include "support/file_text.h"
 #include "support/machine_fixture.h"
 #include "platform/machine_text.h"
 
@@ -20,7 +21,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 
 namespace FilesTest {
@@ -48,21 +48,10 @@ class MachineTest : public ::testing::Test {
   std::string scratch_;
 };
 
-inline void WriteHostFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline bool HostExists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+// Host files by path (named apart from the Win32 calls of the same names).
+inline void WriteHostFile(const std::string& path, const std::string& bytes) { TestSupport::WriteFile(path, bytes); }
+inline std::string ReadHostFile(const std::string& path) { return TestSupport::ReadFile(path); }
+inline bool HostExists(const std::string& path) { return TestSupport::PathExists(path); }
 
 // A narrow or wide text parameter of the error's first node; empty when absent.
 inline std::string FunctionParam(const Common::Error& error) {

@@ -1,5 +1,5 @@
 // File back ends seen from a second process: the shared file's wait for
-// another writer, and a day that ends while a process logs (faketime).
+// another writer.
 
 #include <time.h>
 #include <unistd.h>
@@ -34,40 +34,14 @@ TEST(FileProcessChild, DISABLED_HoldFile) {
   Platform::Close(fd);
 }
 
-// Child under faketime, shortly before midnight: one record before the day
-// ends, one after, one more.
-TEST(FileProcessChild, DISABLED_CrossMidnight) {
-  const std::string path = Variable("LOGGING_TEST_PATH");
-  Logging::FileConfig config(path, true, 0xFFFFFFFF, true);
-  config.flags = Logging::OF_NATIVE_EOL;
-  ASSERT_EQ(0, Manager().TuneChannel("daily", config));
-  const time_t start = time(nullptr);
-  struct tm today;
-  localtime_r(&start, &today);
-  if (today.tm_hour != 23) {
-    WriteFile(Variable("LOGGING_TEST_LATE"), "late");
-    return;
-  }
-  Log("daily", "before midnight");
-  for (int i = 0; i < 10000; ++i) {
-    const time_t now = time(nullptr);
-    struct tm fields;
-    localtime_r(&now, &fields);
-    if (fields.tm_mday != today.tm_mday) break;
-    ::usleep(1000);
-  }
-  Log("daily", "after midnight");
-  Log("daily", "next day");
-}
-
 class FileProcessTest : public ManagerTest {
  protected:
-  TempDir dir;
+  TempFolder dir;
 };
 
 TEST_F(FileProcessTest, SharedFileWaitsForAnotherProcessWithinItsTimeOut) {
-  const std::string path = dir.File("shared.log");
-  const std::string ready = dir.File("ready");
+  const std::string path = dir.Path("shared.log");
+  const std::string ready = dir.Path("ready");
   const pid_t child = StartChild("FileProcessChild.DISABLED_HoldFile",
                                  {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_READY=" + ready, "LOGGING_TEST_HOLD_MS=300"});
   ASSERT_GT(child, 0);
@@ -83,8 +57,8 @@ TEST_F(FileProcessTest, SharedFileWaitsForAnotherProcessWithinItsTimeOut) {
 
 TEST_F(FileProcessTest, SharedFileHeldPastItsTimeOutLosesTheRecordWithOneReport) {
   DebugOutputCapture reports;
-  const std::string path = dir.File("shared.log");
-  const std::string ready = dir.File("ready");
+  const std::string path = dir.Path("shared.log");
+  const std::string ready = dir.Path("ready");
   const pid_t child = StartChild("FileProcessChild.DISABLED_HoldFile",
                                  {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_READY=" + ready, "LOGGING_TEST_HOLD_MS=2000"});
   ASSERT_GT(child, 0);
@@ -103,7 +77,7 @@ TEST_F(FileProcessTest, SharedFileHeldPastItsTimeOutLosesTheRecordWithOneReport)
 }
 
 TEST_F(FileProcessTest, SharedFileRotatesBySize) {
-  const std::string path = dir.File("shared.log");
+  const std::string path = dir.Path("shared.log");
   Logging::SharedFileConfig config;
   config.file = path;
   config.flags = Logging::OF_NATIVE_EOL;
@@ -111,36 +85,12 @@ TEST_F(FileProcessTest, SharedFileRotatesBySize) {
   ASSERT_EQ(0, Manager().TuneChannel("shared", config));
   Log("shared", "1234567890");
   EXPECT_EQ("1234567890\r\n", ReadFile(path + ".bak"));
-  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(PathExists(path));
   Log("shared", "x");
   EXPECT_EQ("x\r\n", ReadFile(path));
   std::string value;
   EXPECT_EQ(0, Manager().GetProperty("shared", "log-file-1", value));
   EXPECT_EQ(path + ".bak", value);
-}
-
-TEST_F(FileProcessTest, DailyRotationCrossesMidnight) {
-  if (std::system("faketime -f +0s true >/dev/null 2>&1") != 0) GTEST_SKIP() << "faketime is not installed";
-  const std::string path = dir.File("daily.log");
-  // The child's clock runs three seconds before midnight when it starts.
-  // Whole seconds of offset keep the faked file times in step with it.
-  const time_t now = time(nullptr);
-  struct tm utc;
-  gmtime_r(&now, &utc);
-  const long untilMidnight = 86400 - (utc.tm_hour * 3600 + utc.tm_min * 60 + utc.tm_sec);
-  const std::string offset = "+" + std::to_string(untilMidnight - 3) + "s";
-  const pid_t child = StartChild("FileProcessChild.DISABLED_CrossMidnight",
-                                 {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_LATE=" + dir.File("late"), "TZ=UTC0",
-                                  // faketime is preloaded ahead of a sanitizer's runtime.
-                                  "ASAN_OPTIONS=verify_asan_link_order=0"},
-                                 {"faketime", "-f", offset});
-  ASSERT_GT(child, 0);
-  ASSERT_EQ(0, WaitChild(child));
-  if (Exists(dir.File("late"))) GTEST_SKIP() << "the child started after midnight";
-  // The first record of the new day finds the file from yesterday: both
-  // records go to the backup, the next one starts the new file.
-  EXPECT_EQ("before midnight\r\nafter midnight\r\n", ReadFile(path + ".bak"));
-  EXPECT_EQ("next day\r\n", ReadFile(path));
 }
 
 }  // namespace

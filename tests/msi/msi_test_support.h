@@ -2,47 +2,22 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/error/error.h"
+#include "support/file_text.h"
+#include "support/temp_folder.h"
 #include "support/wixl_package.h"
 #include "platform/msi_database.h"
 
 namespace MsiTest {
 
-// A fresh folder under the test temporary folder, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = ::testing::TempDir() + "msi_test_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
-  std::wstring WidePath(const std::string& name) const {
-    std::string path = Path(name);
-    return std::wstring(path.begin(), path.end());  // test paths are ASCII
-  }
-
- private:
-  std::string path_;
-};
+using TestSupport::TempFolder;
 
 // The error a call throws (the empty error when it throws none).
 inline Common::Error ErrorOf(const std::function<void()>& call) {
@@ -56,9 +31,9 @@ inline Common::Error ErrorOf(const std::function<void()>& call) {
 
 // The text of a file under tests/msi/fixtures.
 inline std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(ORVA_SOURCE_DIR) + "/tests/msi/fixtures/" + name, std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + name);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string path = std::string(ORVA_SOURCE_DIR) + "/tests/msi/fixtures/" + name;
+  if (!TestSupport::PathExists(path)) throw std::runtime_error("missing fixture " + name);
+  return TestSupport::ReadFile(path);
 }
 
 // Makes a SQLite file from SQL texts (each may hold several statements).
@@ -82,13 +57,12 @@ inline void MakeSqliteFile(const std::string& path, const std::vector<std::strin
 }
 
 // A test over its own copy of the test package (folder_/package.msi, wide
-// in path_); skipped without the package tools. Every handle must be closed
+// in path_); a missing package tool is a peer problem. Every handle must be closed
 // by the end of the test.
 class PackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!HavePackageTools()) GTEST_SKIP() << "wixl or msibuild is missing";
-    ASSERT_TRUE(CopyPackage(folder_.Path("package.msi")));
+    ORVA_REQUIRE_PEER(CopyPackage(folder_.Path("package.msi")));
     path_ = folder_.WidePath("package.msi");
   }
   void TearDown() override { EXPECT_EQ(0u, Platform::MsiCloseAllHandles()) << "a handle was left open"; }

@@ -1,6 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +18,7 @@
 #include "support/peer_fixture.h"
 #include "platform/cert_store.h"
 #include "support/machine_fixture.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -20,13 +27,14 @@ using NetTest::TestCa;
 // openssl s_server with the test server certificate.
 class SServerPeer : public NetTest::Peer {
  public:
-  bool Start() {
-    const TestCa* ca = TestCa::Get();
-    if (ca == nullptr) return false;
+  NetTest::PeerProblem Start() {
+    if (NetTest::PeerProblem missing = TestCa::Problem()) return missing;
+    const TestCa& ca = TestCa::Get();
     port_ = NetTest::FreePort();
-    return Launch({"/usr/bin/openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert",
-                   ca->Folder() + "/server.pem", "-key", ca->Folder() + "/server.key", "-CAfile", ca->CaPem(),
-                   "-www", "-quiet"},
+    return Launch("openssl s_server",
+                  {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert",
+                   ca.Folder() + "/server.pem", "-key", ca.Folder() + "/server.key", "-CAfile", ca.CaPem(), "-www",
+                   "-quiet"},
                   port_);
   }
   std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_); }
@@ -49,12 +57,12 @@ int GetCode(const std::shared_ptr<Http::Curl::GlobalOptions>& options, const std
 
 TEST(PinnedPublicKey, OnlyTheServersKeyPasses) {
   SServerPeer server;
-  if (!server.Start()) GTEST_SKIP() << "openssl s_server is not available";
+  ORVA_REQUIRE_PEER(server.Start());
   struct Case {
     std::string pin;
     int code;
   };
-  const TestCa& ca = *TestCa::Get();
+  const TestCa& ca = TestCa::Get();
   for (const Case& c : {Case{ca.ServerPin(), CURLE_OK}, Case{ca.OtherPin(), CURLE_SSL_PINNEDPUBKEYNOTMATCH}}) {
     auto options = std::make_shared<Http::Curl::GlobalOptions>();
     options->SetVerifyPeer(0);
@@ -66,11 +74,11 @@ TEST(PinnedPublicKey, OnlyTheServersKeyPasses) {
 
 TEST(HostVerification, NameOutsideTheCertificateFailsOnlyWhenVerified) {
   SServerPeer server;
-  if (!server.Start()) GTEST_SKIP() << "openssl s_server is not available";
+  ORVA_REQUIRE_PEER(server.Start());
   const std::string port = server.Url().substr(server.Url().rfind(':') + 1);
   for (int verifyHost : {1, 0}) {
     Http::Curl::GlobalOptions options;
-    options.SetCaBundlePath(TestCa::Get()->CaPem());
+    options.SetCaBundlePath(TestCa::Get().CaPem());
     options.SetVerifyHost(verifyHost);
     CURL* handle = curl_easy_init();
     options.ApplySslOptions(handle);
@@ -86,7 +94,58 @@ TEST(HostVerification, NameOutsideTheCertificateFailsOnlyWhenVerified) {
   }
 }
 
+// A server on 127.0.0.1 that takes one request and hangs up without an answer.
+class HangUpServer {
+ public:
+  HangUpServer() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 4);
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] {
+      const int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      ++accepted_;
+      char request[4096];
+      [[maybe_unused]] const ssize_t ignored = ::recv(client, request, sizeof request, 0);
+      ::close(client);
+    });
+  }
+  ~HangUpServer() {
+    ::shutdown(fd_, SHUT_RDWR);  // ends a pending accept
+    thread_.join();
+    ::close(fd_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  int Accepted() const { return accepted_.load(); }
+
+ private:
+  int fd_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<int> accepted_{0};
+  std::thread thread_;
+};
+
 TEST(GlobalOptions, DefaultsVerifyAndKeepTheEnvironmentsProxyOut) {
+  // Every variable curl would take a proxy from names one that is not there.
+  const std::string deadProxy = "http://127.0.0.1:" + std::to_string(NetTest::FreePort());
+  std::vector<std::unique_ptr<TestSupport::ScopedEnvironment>> environment;
+  for (const char* name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) {
+    environment.push_back(std::make_unique<TestSupport::ScopedEnvironment>(name, deadProxy));
+  }
+  environment.push_back(std::make_unique<TestSupport::ScopedEnvironment>("no_proxy", nullptr));
+  environment.push_back(std::make_unique<TestSupport::ScopedEnvironment>("NO_PROXY", nullptr));
+  // Straight to the server, which hangs up; through the environment's proxy
+  // the connection would be refused instead.
+  HangUpServer server;
+  EXPECT_EQ(GetCode(std::make_shared<Http::Curl::GlobalOptions>(), server.Url()), CURLE_GOT_NOTHING);
+  EXPECT_EQ(server.Accepted(), 1);
+
   Http::Curl::GlobalOptions options;
   EXPECT_EQ(options.VerifyHost(), 1);
   EXPECT_EQ(options.VerifyPeer(), 1);
@@ -115,15 +174,9 @@ TEST(GlobalOptions, LoadSystemDefaultsWithoutSettingsKeepsVerificationOn) {
 class SystemCaTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (TestCa::Get() == nullptr) GTEST_SKIP() << "openssl is not available";
+    ORVA_REQUIRE_PEER(TestCa::Problem());
   }
-  static std::vector<std::uint8_t> Der(const std::string& name) {
-    NetTest::TempFolder folder;
-    NetTest::Run({"/usr/bin/openssl", "x509", "-in", TestCa::Get()->Folder() + "/" + name, "-outform", "DER",
-                  "-out", folder.Path() + "/c.der"});
-    const std::string bytes = NetTest::ReadFile(folder.Path() + "/c.der");
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-  }
+  static std::vector<std::uint8_t> Der(const std::string& name) { return TestCa::Get().DerOf(name); }
   TestMachine machine_;
 };
 
@@ -159,7 +212,7 @@ TEST_F(SystemCaTest, UsagePropertyDecidesThenTheExtension) {
 
 TEST_F(SystemCaTest, ProviderOverTheMachineStoresVerifiesTheServer) {
   NetTest::NginxPeer nginx;
-  if (!nginx.Start()) GTEST_SKIP() << "nginx is not available";
+  ORVA_REQUIRE_PEER(nginx.Start());
   auto options = std::make_shared<Http::Curl::GlobalOptions>();
   options->SetCaDataProvider(&Http::EnumSystemCACertificates);
   // Without the test CA in the machine's stores the server is not trusted.

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
 #include "platform/last_error.h"
+#include "platform/clock.h"
 #include "platform/semaphore.h"
+#include "support/thread_state.h"
 
 namespace {
 
@@ -51,10 +54,34 @@ TEST(Event, SignalStatesAfterWaits) {
   }
 }
 
-TEST(Event, TimedWaitRunsOut) {
+// A timed wait without a signal lasts its whole time (never less) before it
+// answers WAIT_TIMEOUT.
+TEST(Event, TimedWaitRunsOutAfterItsTime) {
   Handles handles;
   HANDLE event = handles.Add(CreateEvent(true, false));
-  EXPECT_EQ(WaitForSingleObject(event, 20), WAIT_TIMEOUT);
+  for (std::uint32_t timeout : {1u, 20u, 60u}) {
+    const std::uint64_t start = GetTickCount64();
+    EXPECT_EQ(WaitForSingleObject(event, timeout), WAIT_TIMEOUT);
+    EXPECT_GE(GetTickCount64() - start, timeout);
+  }
+}
+
+// A timed wait blocks and a signal during it ends it with the signal.
+TEST(Event, SignalDuringATimedWaitEndsIt) {
+  Handles handles;
+  HANDLE event = handles.Add(CreateEvent(false, false));
+  std::atomic<pid_t> waiterThread{0};
+  std::atomic<std::uint32_t> result{0xFFFF};
+  std::thread waiter([&] {
+    waiterThread = TestSupport::CurrentThreadId();
+    result = WaitForSingleObject(event, 60000);
+  });
+  while (waiterThread == 0) std::this_thread::yield();
+  EXPECT_TRUE(TestSupport::WaitUntilThreadSleeps(waiterThread));
+  EXPECT_EQ(result.load(), 0xFFFFu);
+  EXPECT_TRUE(SetEvent(event));
+  waiter.join();
+  EXPECT_EQ(result.load(), WAIT_OBJECT_0);
 }
 
 TEST(Event, SetFromAnotherThreadWakesAnInfiniteWait) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_text.h"
 #include "support/machine_fixture.h"
 #include "platform/drive_map.h"
 #include "platform/file_names.h"
@@ -19,13 +20,8 @@ class FileHandleTest : public ::testing::Test {
  protected:
   std::string Host(const std::string& name) const { return machine_.Folder() + "/" + name; }
   std::wstring Win(const std::string& name) const { return HostPathToWindows(Host(name)); }
-  void Write(const std::string& name, const std::string& bytes) { std::ofstream(Host(name), std::ios::binary) << bytes; }
-  std::string Read(const std::string& name) {
-    std::ifstream in(Host(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void Write(const std::string& name, const std::string& bytes) { TestSupport::WriteFile(Host(name), bytes); }
+  std::string Read(const std::string& name) { return TestSupport::ReadFile(Host(name)); }
 
   TestMachine machine_;
 };

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "platform/last_error.h"
+#include "support/file_text.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -21,25 +23,11 @@ constexpr int kPermission = Crt::READ_PERMISSION | Crt::WRITE_PERMISSION;
 
 class FileIoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = ::testing::TempDir() + "file_io_test_XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  static std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+  std::string Path(const std::string& name) const { return dir_.Path(name); }
+  static std::string ReadText(const std::string& path) { return TestSupport::ReadFile(path); }
+  static void WriteText(const std::string& path, const std::string& text) { TestSupport::WriteFile(path, text); }
 
-  std::string dir_;
+  TestSupport::TempFolder dir_{"file-io"};
 };
 
 TEST_F(FileIoTest, ShareModesRefuseConflictingOpens) {

@@ -1,7 +1,6 @@
 #include "platform/msi_database.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/temp_folder.h"
 #include "support/wixl_package.h"
 
 namespace {
@@ -21,18 +21,10 @@ std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(),
 class MsiDatabaseTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!MsiTest::HavePackageTools()) GTEST_SKIP() << "wixl or msibuild is missing";
-    std::string pattern = ::testing::TempDir() + "msi_database_test_XXXXXX";
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    folder_ = pattern;
-    ASSERT_TRUE(MsiTest::CopyPackage(folder_ + "/package.msi"));
-    package_ = Wide(folder_ + "/package.msi");
+    ORVA_REQUIRE_PEER(MsiTest::CopyPackage(folder_.Path("package.msi")));
+    package_ = folder_.WidePath("package.msi");
   }
-  void TearDown() override {
-    EXPECT_EQ(0u, MsiCloseAllHandles()) << "a handle was left open";
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
-  }
+  void TearDown() override { EXPECT_EQ(0u, MsiCloseAllHandles()) << "a handle was left open"; }
 
   MSIHANDLE Open(std::uint32_t mode = Win32::MSIDBOPEN_READONLY) {
     MSIHANDLE database = 0;
@@ -83,12 +75,12 @@ class MsiDatabaseTest : public ::testing::Test {
     return std::wstring(buffer, length);
   }
 
-  std::string folder_;
+  TestSupport::TempFolder folder_{"msi-database"};
   std::wstring package_;
 };
 
 TEST_F(MsiDatabaseTest, OpeningAnswersTheWindowsCodes) {
-  std::ofstream(folder_ + "/not-a-database.msi") << "plain text";
+  std::ofstream(folder_.Path() + "/not-a-database.msi") << "plain text";
   struct Case {
     std::string path;
     std::uint32_t mode;
@@ -105,7 +97,7 @@ TEST_F(MsiDatabaseTest, OpeningAnswersTheWindowsCodes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path + " mode " + std::to_string(c.mode));
     MSIHANDLE database = 0;
-    EXPECT_EQ(c.result, MsiOpenDatabase(Wide(folder_ + c.path), c.mode, database));
+    EXPECT_EQ(c.result, MsiOpenDatabase(Wide(folder_.Path() + c.path), c.mode, database));
     EXPECT_EQ(c.result == Win32::ERROR_SUCCESS, database != 0);
     MsiCloseHandle(database);
   }
@@ -224,30 +216,30 @@ TEST_F(MsiDatabaseTest, CommittedChangesReachTheFile) {
   MsiCloseHandle(Execute(database, L"INSERT INTO Property (Property, Value) VALUES(?, ?)", {L"NEW", L"v\"1\""}));
   MSIHANDLE stream = MsiCreateRecord(2);
   MsiRecordSetString(stream, 1, L"Added");
-  std::ofstream(folder_ + "/added.bin", std::ios::binary) << "added bytes";
-  EXPECT_EQ(Win32::ERROR_FILE_NOT_FOUND, MsiRecordSetStream(stream, 2, Wide(folder_ + "/missing.bin")));
-  ASSERT_EQ(Win32::ERROR_SUCCESS, MsiRecordSetStream(stream, 2, Wide(folder_ + "/added.bin")));
+  std::ofstream(folder_.Path() + "/added.bin", std::ios::binary) << "added bytes";
+  EXPECT_EQ(Win32::ERROR_FILE_NOT_FOUND, MsiRecordSetStream(stream, 2, Wide(folder_.Path() + "/missing.bin")));
+  ASSERT_EQ(Win32::ERROR_SUCCESS, MsiRecordSetStream(stream, 2, Wide(folder_.Path() + "/added.bin")));
   MSIHANDLE insert = 0;
   ASSERT_EQ(Win32::ERROR_SUCCESS, MsiDatabaseOpenView(database, L"INSERT INTO Binary (Name, Data) VALUES(?, ?)", insert));
   EXPECT_EQ(Win32::ERROR_SUCCESS, MsiViewExecute(insert, stream));
   EXPECT_EQ(Win32::ERROR_SUCCESS, MsiDatabaseCommit(database));
   for (MSIHANDLE handle : {insert, stream, database}) MsiCloseHandle(handle);
 
-  std::string exported = MsiTest::ToolOutput(folder_, {"msiinfo", "export", "package.msi", "Property"});
+  std::string exported = MsiTest::ToolOutput(folder_.Path(), {"msiinfo", "export", "package.msi", "Property"});
   EXPECT_NE(std::string::npos, exported.find("CURRENT_LANGUAGE\tde'; --")) << exported;
   EXPECT_NE(std::string::npos, exported.find("NEW\tv\"1\"")) << exported;
-  EXPECT_EQ("added bytes", MsiTest::ToolOutput(folder_, {"msiinfo", "extract", "package.msi", "Binary.Added"}));
+  EXPECT_EQ("added bytes", MsiTest::ToolOutput(folder_.Path(), {"msiinfo", "extract", "package.msi", "Binary.Added"}));
 }
 
 TEST_F(MsiDatabaseTest, ChangesWithoutCommitLeaveTheFileAsItWas) {
-  std::string before = MsiTest::ToolOutput(folder_, {"msiinfo", "export", "package.msi", "Property"});
+  std::string before = MsiTest::ToolOutput(folder_.Path(), {"msiinfo", "export", "package.msi", "Property"});
   ASSERT_FALSE(before.empty());
   for (std::uint32_t mode : {Win32::MSIDBOPEN_DIRECT, Win32::MSIDBOPEN_TRANSACT}) {
     SCOPED_TRACE(mode);
     MSIHANDLE database = Open(mode);
     MsiCloseHandle(Execute(database, L"UPDATE Property SET Value = ? WHERE Property = ?", {L"x", L"CURRENT_LANGUAGE"}));
     MsiCloseHandle(database);
-    EXPECT_EQ(before, MsiTest::ToolOutput(folder_, {"msiinfo", "export", "package.msi", "Property"}));
+    EXPECT_EQ(before, MsiTest::ToolOutput(folder_.Path(), {"msiinfo", "export", "package.msi", "Property"}));
   }
 }
 
@@ -326,7 +318,7 @@ TEST_F(MsiDatabaseTest, SummaryPropertiesKeepTheirTypes) {
     EXPECT_EQ(Win32::ERROR_UNKNOWN_PROPERTY, MsiSummaryInfoGetProperty(summary, 50, nullptr, nullptr, nullptr, none, &length));
   }
   MSIHANDLE missing = 0;
-  EXPECT_EQ(Win32::ERROR_FILE_NOT_FOUND, MsiGetSummaryInformation(0, Wide(folder_ + "/missing.msi").c_str(), 0, missing));
+  EXPECT_EQ(Win32::ERROR_FILE_NOT_FOUND, MsiGetSummaryInformation(0, Wide(folder_.Path() + "/missing.msi").c_str(), 0, missing));
   for (MSIHANDLE handle : {byPath, byHandle, database}) MsiCloseHandle(handle);
 }
 

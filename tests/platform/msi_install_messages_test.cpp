@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <fstream>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,7 +49,7 @@ std::string Scripted() {
 class MsiInstallMessagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (V1().empty()) GTEST_SKIP() << "wixl/msibuild/msiinfo are not installed";
+    ORVA_REQUIRE_PEER(PackageV1().problem);
   }
   void TearDown() override { MsiEnableLog(0, nullptr, 0); }
 

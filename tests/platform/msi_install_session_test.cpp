@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 #include "platform/msi_database.h"
@@ -20,7 +22,7 @@ std::wstring GetProperty(MSIHANDLE session, const wchar_t* name) {
 class MsiInstallSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (V1().empty()) GTEST_SKIP() << "wixl/msibuild/msiinfo are not installed";
+    ORVA_REQUIRE_PEER(PackageV1().problem);
   }
   void TearDown() override {
     if (session_ != 0) MsiCloseHandle(session_);

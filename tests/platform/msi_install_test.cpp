@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <filesystem>
 
 #include "support/machine_fixture.h"
@@ -42,7 +44,7 @@ std::size_t CachedPackages() {
 class MsiInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (V1().empty() || V2().empty()) GTEST_SKIP() << "wixl/msibuild/msiinfo are not installed";
+    ORVA_REQUIRE_PEER(RequireV1AndV2());
   }
 
   std::uint32_t Install(const std::string& package, const std::wstring& commandLine) {
@@ -284,8 +286,9 @@ TEST_F(MsiInstallTest, RejectsPackagesThatCannotBeOpened) {
   std::string garbage = machine_.Folder() + "/garbage.msi";
   std::ofstream(garbage) << "this is not a compound file";
   std::string empty = machine_.Folder() + "/empty.msi";
-  ASSERT_TRUE(
-      RunTool(machine_.Folder(), {"msibuild", empty, "-q", "CREATE TABLE Foo (Id SHORT NOT NULL PRIMARY KEY Id)"}));
+  ASSERT_EQ(
+      RunTool(machine_.Folder(), {"msibuild", empty, "-q", "CREATE TABLE Foo (Id SHORT NOT NULL PRIMARY KEY Id)"}).reason,
+      "");
   struct Case {
     std::wstring path;
     std::wstring commandLine;
@@ -368,12 +371,12 @@ TEST_F(MsiInstallTest, CorruptCabinetFailsAndLeavesNothing) {
   std::string folder = machine_.Folder();
   std::string package = folder + "/corrupt.msi";
   fs::copy_file(V1(), package);
-  ASSERT_TRUE(RunTool(folder, {"/bin/sh", "-c", "msiinfo extract corrupt.msi data.cab > data.cab"}));
+  ASSERT_EQ(RunTool(folder, {"/bin/sh", "-c", "msiinfo extract corrupt.msi data.cab > data.cab"}).reason, "");
   std::string cabinet = ReadFile(folder + "/data.cab");
   ASSERT_GT(cabinet.size(), 200u);
   cabinet[cabinet.size() - 100] ^= 0x5A;  // inside the file data
   std::ofstream(folder + "/data.cab", std::ios::binary | std::ios::trunc) << cabinet;
-  ASSERT_TRUE(RunTool(folder, {"msibuild", "corrupt.msi", "-a", "data.cab", "data.cab"}));
+  ASSERT_EQ(RunTool(folder, {"msibuild", "corrupt.msi", "-a", "data.cab", "data.cab"}).reason, "");
 
   EXPECT_EQ(Install(package, L"ADDLOCAL=ALL"), Win32::ERROR_INSTALL_FAILURE);
   EXPECT_EQ(MsiQueryProductState(kProductV1), Win32::INSTALLSTATE_UNKNOWN);

@@ -10,6 +10,8 @@
 #include "platform/accounts.h"
 #include "platform/file_handle.h"
 #include "support/machine_fixture.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 #include "platform/machine_text.h"
 
 using namespace Platform;
@@ -72,18 +74,7 @@ ProcessStartup Shell(const std::wstring& script) {
   return startup;
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = "/tmp/orva-process-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TestSupport::TempFolder;
 
 }  // namespace
 
@@ -190,7 +181,7 @@ TEST(ProcessTest, WorkingFolderBatchFilesAndCommandInterpreter) {
 }
 
 TEST(ProcessTest, EnvironmentEntriesComeFirstAndWin) {
-  ::setenv("ORVA_PROCESS_TEST", "parent", 1);
+  TestSupport::ScopedEnvironment parent("ORVA_PROCESS_TEST", "parent");
   ProcessStartup startup = Shell(L"printf '%s|%s|%s' \"$ORVA_PROCESS_TEST\" \"$ORVA_ONLY_CHILD\" \"${ORVA_EMULATED_USER-unset}\"");
   EXPECT_EQ(RunCaptured(startup).output, "parent||unset");
   std::wstring block = L"ORVA_PROCESS_TEST=child";
@@ -200,7 +191,6 @@ TEST(ProcessTest, EnvironmentEntriesComeFirstAndWin) {
   block += GetEnvironmentStrings();
   startup.environment = block;
   EXPECT_EQ(RunCaptured(startup).output, "child|x=y|unset");
-  ::unsetenv("ORVA_PROCESS_TEST");
 }
 
 TEST(ProcessTest, StreamsNullFileAndSeparateError) {

@@ -1,24 +1,14 @@
 #pragma once
 
-// Shared pieces of the logging tests: a temporary folder, a tracer that
+// Shared pieces of the logging tests: a tracer that
 // records what it is given, a capture of the debugger output, and a fixture
 // that leaves the process-wide manager without channels after each test.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <time.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,45 +17,17 @@
 #include "logging/manager/logging_manager.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
+#include "support/file_text.h"
+#include "support/scoped_environment.h"
+#include "support/spawn.h"
+#include "support/temp_folder.h"
 
 namespace LoggingTest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = ::testing::TempDir() + "logging_test_XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-inline bool Exists(const std::string& path) {
-  struct stat st;
-  return ::lstat(path.c_str(), &st) == 0;
-}
+using TestSupport::PathExists;
+using TestSupport::ReadFile;
+using TestSupport::TempFolder;
+using TestSupport::WriteFile;
 
 // What a tracer was handed, one entry per call.
 struct TracedCall {
@@ -153,12 +115,8 @@ class DebugOutputCapture {
 // object's life.
 class FixedTime : public Platform::Clock {
  public:
-  FixedTime(const char* zone, int year, int month, int day, int hour, int minute, int second, int millisecond) {
-    const char* previous = std::getenv("TZ");
-    hadZone_ = previous != nullptr;
-    if (hadZone_) previousZone_ = previous;
-    setenv("TZ", zone, 1);
-    tzset();
+  FixedTime(const char* zone, int year, int month, int day, int hour, int minute, int second, int millisecond)
+      : zone_(zone) {
     struct tm fields = {};
     fields.tm_year = year - 1900;
     fields.tm_mon = month - 1;
@@ -170,60 +128,33 @@ class FixedTime : public Platform::Clock {
     ns_ = static_cast<std::int64_t>(mktime(&fields)) * 1000000000 + millisecond * 1000000LL;
     Platform::SetClockForTesting(this);
   }
-  ~FixedTime() override {
-    Platform::SetClockForTesting(nullptr);
-    if (hadZone_) {
-      setenv("TZ", previousZone_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
+  ~FixedTime() override { Platform::SetClockForTesting(nullptr); }
   std::uint64_t TickMs() override { return tick_++; }
   std::int64_t SystemTimeNs() override { return ns_; }
 
  private:
+  TestSupport::ScopedTimeZone zone_;
   std::int64_t ns_;
   std::uint64_t tick_ = 0;
-  bool hadZone_ = false;
-  std::string previousZone_;
 };
 
 // Starts this test binary running only the given (disabled) test, with the
-// environment additions and an optional command in front of it (faketime).
-inline pid_t StartChild(const std::string& test, const std::vector<std::string>& environment,
-                        const std::vector<std::string>& front = {}) {
-  std::vector<std::string> arguments = front;
-  arguments.push_back("/proc/self/exe");
-  char self[4096];
-  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-  if (length > 0) arguments.back().assign(self, static_cast<std::size_t>(length));
-  arguments.push_back("--gtest_filter=" + test);
-  arguments.push_back("--gtest_also_run_disabled_tests");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> variables = environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) variables.emplace_back(*entry);
-  std::vector<char*> envp;
-  for (std::string& variable : variables) envp.push_back(variable.data());
-  envp.push_back(nullptr);
-  pid_t pid = -1;
-  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-  return pid;
+// environment additions.
+inline pid_t StartChild(const std::string& test, const std::vector<std::string>& environment) {
+  TestSupport::SpawnOptions options;
+  options.environment = environment;
+  options.quiet = false;
+  return TestSupport::SpawnProgram(
+      {"/proc/self/exe", "--gtest_filter=" + test, "--gtest_also_run_disabled_tests"}, options);
 }
 
 // The child's exit status, -1 when it did not exit normally.
-inline int WaitChild(pid_t pid) {
-  int status = 0;
-  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
+inline int WaitChild(pid_t pid) { return TestSupport::WaitProgram(pid); }
 
 // Polls for a file for up to ten seconds.
 inline bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 10000 && !Exists(path); ++i) ::usleep(1000);
-  return Exists(path);
+  for (int i = 0; i < 10000 && !PathExists(path); ++i) ::usleep(1000);
+  return PathExists(path);
 }
 
 inline Logging::LoggingManager& Manager() { return *Logging::GetLoggingManager(); }

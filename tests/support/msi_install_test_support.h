@@ -2,21 +2,20 @@
 
 // Test packages of the installer engine, built with wixl (and changed with
 // msibuild) from fixtures/msi_engine/product.wxs once per test program, and
-// a recording external UI handler. Tests skip themselves without the tools.
+// a recording external UI handler. Missing tools are peer problems.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "wixl_package.h"
+#include "support/file_text.h"
+#include "support/temp_folder.h"
+#include "support/wixl_package.h"
 #include "platform/drive_map.h"
 #include "platform/msi_install.h"
 
@@ -38,10 +37,9 @@ inline std::string DataBytes(const std::string& version) {
 }
 inline std::string ToolBytes(const std::string& version) { return "tool " + version + "\n"; }
 
+using MsiTest::BuiltPackage;
 using MsiTest::RunTool;
-using MsiTest::ToolExists;
-
-inline bool HaveTools() { return ToolExists("wixl") && ToolExists("msibuild") && ToolExists("msiinfo"); }
+using TestSupport::PeerProblem;
 
 struct Variant {
   std::wstring productCode;
@@ -49,50 +47,59 @@ struct Variant {
   std::vector<std::string> queries;  // msibuild SQL run on the built package
 };
 
-// Builds one package into folder/name.msi; false on failure.
-inline bool BuildVariant(const std::string& folder, const std::string& name, const Variant& variant) {
+// Builds one package into folder/name.msi.
+inline PeerProblem BuildVariant(const std::string& folder, const std::string& name, const Variant& variant) {
+  if (PeerProblem missing = TestSupport::RequirePrograms({"wixl", "msibuild", "msiinfo"})) return missing;
   std::string payload = folder + "/payload-" + name;
   std::filesystem::create_directories(payload);
-  std::ofstream(payload + "/core.txt", std::ios::binary) << CoreBytes(variant.version);
-  std::ofstream(payload + "/data.bin", std::ios::binary) << DataBytes(variant.version);
-  std::ofstream(payload + "/tool.txt", std::ios::binary) << ToolBytes(variant.version);
+  TestSupport::WriteFile(payload + "/core.txt", CoreBytes(variant.version));
+  TestSupport::WriteFile(payload + "/data.bin", DataBytes(variant.version));
+  TestSupport::WriteFile(payload + "/tool.txt", ToolBytes(variant.version));
   std::string source = std::string(ORVA_SOURCE_DIR) + "/tests/platform/fixtures/msi_engine/product.wxs";
   std::string output = folder + "/" + name + ".msi";
-  if (!RunTool(payload, {"wixl", "-a", "x64", "-D", "ProductCode=" + Narrow(variant.productCode), "-D",
-                         "Version=" + variant.version, "-o", output, source})) {
-    return false;
+  if (PeerProblem problem = RunTool(payload, {"wixl", "-a", "x64", "-D", "ProductCode=" + Narrow(variant.productCode),
+                                              "-D", "Version=" + variant.version, "-o", output, source})) {
+    return problem;
   }
   for (const std::string& query : variant.queries) {
-    if (!RunTool(folder, {"msibuild", output, "-q", query})) return false;
+    if (PeerProblem problem = RunTool(folder, {"msibuild", output, "-q", query})) return problem;
   }
-  return true;
+  return {};
 }
 
-// The package of a named variant, built on first use (empty when it cannot be).
-inline std::string PackagePath(const std::string& name, const Variant& variant) {
+// The package of a named variant, built on first use.
+inline const BuiltPackage& Package(const std::string& name, const Variant& variant) {
   struct Store {
-    Store() {
-      std::string pattern = ::testing::TempDir() + "msi_engine_XXXXXX";
-      if (::mkdtemp(pattern.data()) != nullptr) folder = pattern;
-    }
-    ~Store() {
-      std::error_code ignored;
-      if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-    }
-    std::string folder;
-    std::map<std::string, std::string> built;
+    TestSupport::TempFolder folder{"msi-engine"};
+    std::map<std::string, BuiltPackage> built;
   };
   static Store store;
-  if (store.folder.empty() || !HaveTools()) return {};
   auto found = store.built.find(name);
   if (found != store.built.end()) return found->second;
-  std::string path = BuildVariant(store.folder, name, variant) ? store.folder + "/" + name + ".msi" : std::string();
-  store.built[name] = path;
-  return path;
+  BuiltPackage& made = store.built[name];
+  made.problem = BuildVariant(store.folder.Path(), name, variant);
+  if (!made.problem) made.path = store.folder.Path(name + ".msi");
+  return made;
 }
 
-inline std::string V1() { return PackagePath("v1", {kProductV1, "1.0.0", {}}); }
-inline std::string V2() { return PackagePath("v2", {kProductV2, "2.0.0", {}}); }
+// The path of a named variant's package; empty, with a failure saying why,
+// when it could not be built.
+inline std::string PackagePath(const std::string& name, const Variant& variant) {
+  const BuiltPackage& built = Package(name, variant);
+  if (built.problem) ADD_FAILURE() << "package " << name << ": " << built.problem.peer << ": " << built.problem.reason;
+  return built.path;
+}
+
+inline const BuiltPackage& PackageV1() { return Package("v1", {kProductV1, "1.0.0", {}}); }
+inline const BuiltPackage& PackageV2() { return Package("v2", {kProductV2, "2.0.0", {}}); }
+inline std::string V1() { return PackageV1().path; }
+inline std::string V2() { return PackageV2().path; }
+
+// Why the two versions of the package cannot be had (nothing when they can).
+inline PeerProblem RequireV1AndV2() {
+  if (PeerProblem problem = PackageV1().problem) return problem;
+  return PackageV2().problem;
+}
 
 inline const std::wstring kInstallDir = L"C:\\Program Files\\Engine Fixture\\";
 
@@ -105,10 +112,7 @@ inline std::string Host(const std::wstring& windowsPath) {
 
 inline std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-inline std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 struct Message {
   std::uint32_t type = 0;

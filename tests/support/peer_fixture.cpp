@@ -1,28 +1,24 @@
-#include "peer_fixture.h"
+#include "support/peer_fixture.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <thread>
 
-extern char** environ;
+#include "support/spawn.h"
 
 namespace NetTest {
 namespace {
+
+using TestSupport::FindProgram;
+using TestSupport::RunProgram;
 
 std::string Tools() { return std::string(ORVA_SOURCE_DIR) + "/tools"; }
 
@@ -46,39 +42,35 @@ bool Accepts(std::uint16_t port) {
   return ok;
 }
 
-pid_t Spawn(const std::vector<std::string>& arguments, bool quiet) {
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+// Waits up to five seconds for a listener on port.
+bool WaitUntilAccepting(std::uint16_t port) {
+  for (int i = 0; i < 500; ++i) {
+    if (Accepts(port)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  pid_t pid = -1;
-  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
+  return false;
 }
 
-std::vector<std::uint8_t> DerOf(const std::string& pem) {
-  TempFolder folder;
-  const std::string out = folder.Path() + "/cert.der";
-  if (!Run({"/usr/bin/openssl", "x509", "-in", pem, "-outform", "DER", "-out", out})) return {};
-  const std::string bytes = ReadFile(out);
-  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+// Output of an openssl pipeline step; empty on failure.
+std::string OpensslOutput(const std::vector<std::string>& arguments) {
+  const TestSupport::ProgramResult result = RunProgram(arguments);
+  return result.Succeeded() ? result.output : std::string();
 }
 
 std::string PinOf(const std::string& certificate) {
-  TempFolder folder;
-  const std::string out = folder.Path() + "/pin";
-  const std::string script = "openssl x509 -in '" + certificate +
-                             "' -pubkey -noout | openssl pkey -pubin -outform DER | openssl dgst -sha256 -binary | "
-                             "openssl base64 -A > '" + out + "'";
-  if (!Run({"/bin/sh", "-c", script})) return {};
-  return "sha256//" + ReadFile(out);
+  TempFolder folder("orva-pin");
+  const std::string key = folder.Path("key.der");
+  const std::string digest = folder.Path("digest");
+  const std::string openssl = FindProgram("openssl");
+  if (!RunProgram({openssl, "x509", "-in", certificate, "-pubkey", "-noout", "-out", folder.Path("key.pem")})
+           .Succeeded() ||
+      !RunProgram({openssl, "pkey", "-pubin", "-in", folder.Path("key.pem"), "-outform", "DER", "-out", key})
+           .Succeeded() ||
+      !RunProgram({openssl, "dgst", "-sha256", "-binary", "-out", digest, key}).Succeeded()) {
+    return {};
+  }
+  std::string base64 = OpensslOutput({openssl, "base64", "-A", "-in", digest});
+  return base64.empty() ? std::string() : "sha256//" + base64;
 }
 
 }  // namespace
@@ -98,86 +90,77 @@ std::uint16_t FreePort() {
   return port;
 }
 
-bool ProgramExists(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-bool Run(const std::vector<std::string>& arguments) {
-  const pid_t pid = Spawn(arguments, true);
-  int status = 0;
-  return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TempFolder::TempFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/orva-net-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-const TestCa* TestCa::Get() {
-  static TestCa* ca = [] {
-    auto* made = new TestCa;
-    made->folder_ = made->scratch_.Path() + "/ca";
-#ifdef ORVA_BINARY_DIR
-    // Made in a side folder and renamed, so a parallel test process sees a
-    // whole CA or none.
+const TestCa& TestCa::Get() {
+  static const TestCa ca = [] {
+    TestCa made;
+    // Made in a side folder of the build folder and renamed, so a parallel
+    // test process sees a whole CA or none.
     const std::string shared = std::string(ORVA_BINARY_DIR) + "/tests/net-testca";
     if (std::filesystem::exists(shared + "/other.pem")) {
-      made->folder_ = shared;
+      made.folder_ = shared;
       return made;
     }
-#endif
-    if (!ProgramExists("/usr/bin/openssl") ||
-        !Run({"/bin/bash", Tools() + "/testca/make_ca.sh", made->folder_})) {
-      delete made;
-      return static_cast<TestCa*>(nullptr);
+    if (PeerProblem missing = TestSupport::RequirePrograms({"openssl", "bash"})) {
+      made.problem_ = missing;
+      return made;
     }
-#ifdef ORVA_BINARY_DIR
+    const std::string side = shared + ".making-" + std::to_string(::getpid());
+    const std::vector<std::string> command = {FindProgram("bash"), Tools() + "/testca/make_ca.sh", side};
+    const TestSupport::ProgramResult result = RunProgram(command);
     std::error_code error;
-    std::filesystem::rename(made->folder_, shared, error);
-    if (!error || std::filesystem::exists(shared + "/other.pem")) made->folder_ = shared;
-#endif
+    if (!result.Succeeded()) {
+      std::filesystem::remove_all(side, error);
+      made.problem_ = {"openssl", "making the test CA failed: " + result.Describe(command)};
+      return made;
+    }
+    std::filesystem::rename(side, shared, error);
+    // Another process won the race: its CA is as good.
+    if (error) std::filesystem::remove_all(side, error);
+    made.folder_ = shared;
     return made;
   }();
   return ca;
 }
 
-std::vector<std::uint8_t> TestCa::CaDer() const { return DerOf(CaPem()); }
-std::vector<std::uint8_t> TestCa::OtherDer() const { return DerOf(OtherPem()); }
+PeerProblem TestCa::Problem() { return Get().problem_; }
+
+std::vector<std::uint8_t> TestCa::DerOf(const std::string& name) const {
+  TempFolder folder("orva-der");
+  const std::string out = folder.Path("cert.der");
+  if (!RunProgram({FindProgram("openssl"), "x509", "-in", Folder() + "/" + name, "-outform", "DER", "-out", out})
+           .Succeeded()) {
+    return {};
+  }
+  const std::string bytes = ReadFile(out);
+  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+std::vector<std::uint8_t> TestCa::CaDer() const { return DerOf("ca.pem"); }
+std::vector<std::uint8_t> TestCa::OtherDer() const { return DerOf("other.pem"); }
 std::string TestCa::ServerPin() const { return PinOf(Folder() + "/server.pem"); }
 std::string TestCa::OtherPin() const { return PinOf(OtherPem()); }
 
+Peer::Peer() : prefix_("orva-peer") {}
+
 Peer::~Peer() { Stop(); }
 
-bool Peer::Launch(const std::vector<std::string>& arguments, std::uint16_t port) {
-  pid_ = Spawn(arguments, true);
-  if (pid_ <= 0) return false;
+PeerProblem Peer::Launch(const std::string& peer, std::vector<std::string> arguments, std::uint16_t port) {
+  arguments.front() = FindProgram(arguments.front());
+  if (arguments.front().empty()) return {peer, "program not found on PATH"};
+  pid_ = TestSupport::SpawnProgram(arguments);
+  if (pid_ <= 0) return {peer, "cannot start " + arguments.front()};
   for (int i = 0; i < 500; ++i) {
-    if (Accepts(port)) return true;
+    if (Accepts(port)) return {};
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      return false;
+      return {peer, arguments.front() + " exited before listening on port " + std::to_string(port) +
+                        " (status " + std::to_string(status) + ")"};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   Stop();
-  return false;
+  return {peer, "not listening on port " + std::to_string(port) + " after five seconds"};
 }
 
 void Peer::Stop() {
@@ -188,14 +171,14 @@ void Peer::Stop() {
   pid_ = -1;
 }
 
-bool NginxPeer::Start() {
-  const TestCa* ca = TestCa::Get();
-  if (ca == nullptr || !ProgramExists("/usr/sbin/nginx")) return false;
+PeerProblem NginxPeer::Start() {
+  if (PeerProblem missing = TestCa::Problem()) return missing;
+  const TestCa& ca = TestCa::Get();
   for (const char* folder : {"/logs", "/tmp", "/www", "/www/noranges", "/certs"}) {
     std::filesystem::create_directories(Prefix() + folder);
   }
   for (const char* file : {"server-chain.pem", "server.key"}) {
-    std::filesystem::copy_file(ca->Folder() + "/" + file, Prefix() + "/certs/" + file);
+    std::filesystem::copy_file(ca.Folder() + "/" + file, Prefix() + "/certs/" + file);
   }
   httpsPort_ = FreePort();
   httpPort_ = FreePort();
@@ -204,28 +187,26 @@ bool NginxPeer::Start() {
                                    {"@HTTPS_PORT@", std::to_string(httpsPort_)},
                                    {"@HTTP_PORT@", std::to_string(httpPort_)}});
   WriteFile(Prefix() + "/nginx.conf", config);
-  return Launch({"/usr/sbin/nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
-                 Prefix() + "/logs/error.log"},
-                httpsPort_) &&
-         [this] {
-           for (int i = 0; i < 500 && !Accepts(httpPort_); ++i) {
-             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-           }
-           return Accepts(httpPort_);
-         }();
+  if (PeerProblem problem = Launch("nginx",
+                                   {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
+                                    Prefix() + "/logs/error.log"},
+                                   httpsPort_)) {
+    problem.reason += "; error log: " + ReadFile(Prefix() + "/logs/error.log");
+    return problem;
+  }
+  if (!WaitUntilAccepting(httpPort_)) return {"nginx", "not listening on port " + std::to_string(httpPort_)};
+  return {};
 }
 
-bool SquidPeer::Start(const std::string& user, const std::string& password) {
-  if (!ProgramExists("/usr/sbin/squid") || !ProgramExists("/usr/lib/squid/basic_ncsa_auth") ||
-      !ProgramExists("/usr/bin/openssl")) {
-    return false;
+PeerProblem SquidPeer::Start(const std::string& user, const std::string& password) {
+  if (PeerProblem missing = TestSupport::RequirePrograms({"squid", "/usr/lib/squid/basic_ncsa_auth", "openssl"})) {
+    return {"squid", missing.peer + ": " + missing.reason};
   }
   port_ = FreePort();
   WriteFile(Prefix() + "/hosts", "127.0.0.1 origin.test\n");
-  const std::string hashFile = Prefix() + "/hash";
-  if (!Run({"/bin/sh", "-c", "openssl passwd -apr1 \"$0\" > \"$1\"", password, hashFile})) return false;
-  std::string hash = ReadFile(hashFile);
+  std::string hash = OpensslOutput({FindProgram("openssl"), "passwd", "-apr1", password});
   while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
+  if (hash.empty()) return {"openssl", "openssl passwd -apr1 failed"};
   WriteFile(Prefix() + "/passwd", user + ":" + hash + "\n");
   WriteFile(Prefix() + "/squid.conf",
             Fill(ReadFile(Tools() + "/proxy/squid.conf.in"), {{"@PREFIX@", Prefix()}, {"@PORT@", std::to_string(port_)}}));
@@ -238,7 +219,7 @@ bool SquidPeer::Start(const std::string& user, const std::string& password) {
       [[maybe_unused]] int ignored = ::chown(Prefix().c_str(), account->pw_uid, account->pw_gid);
     }
   }
-  return Launch({"/usr/sbin/squid", "-N", "-f", Prefix() + "/squid.conf"}, port_);
+  return Launch("squid", {"squid", "-N", "-f", Prefix() + "/squid.conf"}, port_);
 }
 
 bool SquidPeer::AccessLogHas(const std::string& text) const {

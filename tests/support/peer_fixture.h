@@ -2,8 +2,7 @@
 
 // Real peers for the network tests, on 127.0.0.1 only, in a temporary
 // prefix, on free ports: an HTTPS file server (nginx) and an authenticating
-// proxy (squid). A peer whose program is missing is not started and the
-// test skips.
+// proxy (squid). Start answers why a peer could not be had (see peers.h).
 
 #include <sys/types.h>
 
@@ -11,51 +10,47 @@
 #include <string>
 #include <vector>
 
+#include "support/file_text.h"
+#include "support/peers.h"
+#include "support/temp_folder.h"
+
 namespace NetTest {
+
+using TestSupport::PeerProblem;
+using TestSupport::ReadFile;
+using TestSupport::TempFolder;
+using TestSupport::WriteFile;
 
 // A port no one listens on right now (bound once on 127.0.0.1 and released).
 std::uint16_t FreePort();
-bool ProgramExists(const std::string& path);
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& text);
-// Runs a command vector, waits, and answers whether it exited with 0.
-bool Run(const std::vector<std::string>& arguments);
-
-// A temporary folder removed with the object.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // The test CA (tools/testca/make_ca.sh), made once per build folder and
-// shared by the test processes (a temporary one when there is no build folder).
+// shared by the test processes.
 class TestCa {
  public:
-  static const TestCa* Get();  // null when it cannot be made
+  // The CA; its folder is empty when it could not be made (see Problem).
+  static const TestCa& Get();
+  static PeerProblem Problem();
+
   const std::string& Folder() const { return folder_; }
   std::string CaPem() const { return Folder() + "/ca.pem"; }
   std::string OtherPem() const { return Folder() + "/other.pem"; }
   std::vector<std::uint8_t> CaDer() const;
   std::vector<std::uint8_t> OtherDer() const;
+  // DER of a certificate of the CA folder ("ca.pem", "server.pem", ...).
+  std::vector<std::uint8_t> DerOf(const std::string& name) const;
   // "sha256//base64" of the server's and of an unrelated public key.
   std::string ServerPin() const;
   std::string OtherPin() const;
 
  private:
-  TempFolder scratch_;
   std::string folder_;
+  PeerProblem problem_;
 };
 
 class Peer {
  public:
-  Peer() = default;
+  Peer();
   Peer(const Peer&) = delete;
   Peer& operator=(const Peer&) = delete;
   virtual ~Peer();
@@ -63,7 +58,9 @@ class Peer {
   const std::string& Prefix() const { return prefix_.Path(); }
 
  protected:
-  bool Launch(const std::vector<std::string>& arguments, std::uint16_t port);
+  // Starts the program (arguments[0] found with FindProgram) and waits until
+  // it accepts on port; the problem names `peer` when it does not.
+  PeerProblem Launch(const std::string& peer, std::vector<std::string> arguments, std::uint16_t port);
   void Stop();
 
  private:
@@ -73,8 +70,8 @@ class Peer {
 
 class NginxPeer : public Peer {
  public:
-  // Starts nginx with the files of www (name -> bytes); false when it cannot.
-  bool Start();
+  // Starts nginx over the www folder of its prefix.
+  PeerProblem Start();
   std::uint16_t HttpsPort() const { return httpsPort_; }
   std::uint16_t HttpPort() const { return httpPort_; }
   std::string HttpsUrl() const { return "https://127.0.0.1:" + std::to_string(httpsPort_); }
@@ -88,7 +85,7 @@ class NginxPeer : public Peer {
 
 class SquidPeer : public Peer {
  public:
-  bool Start(const std::string& user, const std::string& password);
+  PeerProblem Start(const std::string& user, const std::string& password);
   std::uint16_t Port() const { return port_; }
   std::string AccessLog() const { return ReadFile(Prefix() + "/access.log"); }
   // Squid logs a tunnel when it closes: waits up to five seconds for the text.

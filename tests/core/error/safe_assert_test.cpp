@@ -1,4 +1,5 @@
 #include "core/error/safe_assert.h"
+#include "support/file_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,12 +76,7 @@ void SetOrUnset(const char* name, const char* value) {
 const char kLogLine[] = "(^|\n)Assertion failed: 1 \\+ 1 == 3, file [^\n]*safe_assert_test.cpp, line [0-9]+\n";
 const char kLogFrame[] = "(^|\n)0x[0-9A-F]{16} SafeAssertProbe::FailAnAssertion\\(\\)";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
+using TestSupport::ReadFile;
 
 class SafeAssertDeathTest : public testing::Test {
  protected:

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "support/machine_fixture.h"
+#include "support/scoped_environment.h"
 #include "platform/registry.h"
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,21 +49,16 @@ class HostLocale {
  public:
   explicit HostLocale(const std::vector<std::pair<const char*, const char*>>& values) {
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
-      const char* old = std::getenv(name);
-      saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-      ::unsetenv(name);
-    }
-    for (const auto& [name, value] : values) ::setenv(name, value, 1);
-  }
-  ~HostLocale() {
-    for (const auto& [name, value] : saved_) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
+      const char* value = nullptr;
+      for (const auto& [given, text] : values) {
+        if (std::string(given) == name) value = text;
+      }
+      variables_.push_back(std::make_unique<TestSupport::ScopedEnvironment>(name, value));
     }
   }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::vector<std::unique_ptr<TestSupport::ScopedEnvironment>> variables_;
 };
 
 TEST(UILanguage, SystemLanguagesComeFromTheHostLocale) {

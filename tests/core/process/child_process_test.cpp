@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,10 @@
 #include "core/strings/command_line_quoting.h"
 #include "core/strings/text_conversion.h"
 #include "platform/accounts.h"
+#include "support/file_text.h"
 #include "support/machine_fixture.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 #include "platform/process.h"
 
 using namespace ChildProcess;
@@ -28,25 +30,8 @@ std::wstring OnDriveZ(const std::string& host) {
   return path;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = "/tmp/orva-child-XXXXXX";
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TestSupport::ReadFile;
+using TestSupport::TempFolder;
 
 std::string NarrowParam(const Common::Error& error, const char* name) {
   const auto* node = error.GetNode();
@@ -140,7 +125,7 @@ TEST(ChildProcessTest, WaitDeliversAllOutputAndReturnsTheCodeAgain) {
 
 TEST(ChildProcessTest, MergedErrorEnvironmentAndWorkingFolder) {
   TempFolder folder;
-  ::setenv("ORVA_CHILD_TEST", "parent", 1);
+  TestSupport::ScopedEnvironment parent("ORVA_CHILD_TEST", "parent");
   auto parameters = Shell(L"echo out; echo \"$ORVA_CHILD_TEST|$ORVA_CHILD_ONLY\" >&2; pwd");
   parameters.workingDirectory = OnDriveZ(folder.Path());
   parameters.environment = {{L"ORVA_CHILD_TEST", L"child"}, {L"ORVA_CHILD_ONLY", L"x y"}};
@@ -151,7 +136,6 @@ TEST(ChildProcessTest, MergedErrorEnvironmentAndWorkingFolder) {
   EXPECT_EQ(exitCode, 0u);
   parameters.environment.clear();
   EXPECT_EQ(RunMerged(parameters), "out\nparent|\n" + folder.Path() + "\n");
-  ::unsetenv("ORVA_CHILD_TEST");
 }
 
 TEST(ChildProcessTest, NullAndFileStreams) {

@@ -13,6 +13,8 @@
 #include "platform/firmware.h"
 #include "platform/last_error.h"
 #include "support/machine_fixture.h"
+#include "support/peers.h"
+#include "support/spawn.h"
 
 namespace {
 
@@ -229,19 +231,16 @@ Bytes DumpFile(const Bytes& table, std::uint16_t structureCount, bool version3) 
 }
 
 std::string RunDmidecode(const std::string& dumpPath) {
-  std::string out;
-  if (FILE* pipe = popen(("dmidecode --from-dump '" + dumpPath + "' -s system-uuid 2>/dev/null").c_str(), "r")) {
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    if (pclose(pipe) != 0) return {};
-  }
+  const std::vector<std::string> command = {TestSupport::FindProgram("dmidecode"), "--from-dump", dumpPath, "-s",
+                                            "system-uuid"};
+  const TestSupport::ProgramResult result = TestSupport::RunProgram(command);
+  EXPECT_TRUE(result.Succeeded()) << result.Describe(command);
+  std::string out = result.output;
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
   // Newer dmidecode prints lower-case hexadecimal.
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
-
-bool HaveDmidecode() { return std::system("command -v dmidecode >/dev/null 2>&1") == 0; }
 
 // From SMBIOS 2.6 on, dmidecode shows the first three fields little-endian;
 // our reading keeps table order, so both agree only before 2.6.
@@ -255,7 +254,7 @@ std::string SwapFirstFields(const std::string& text) {
 }
 
 TEST(SmbiosDmidecodeOracle, BiosUuidMatchesDmidecode) {
-  if (!HaveDmidecode()) GTEST_SKIP() << "dmidecode is not installed";
+  ORVA_REQUIRE_PEER(TestSupport::RequirePrograms({"dmidecode"}));
   TestMachine machine;
   const Bytes uuid{0x4C, 0x4C, 0x45, 0x44, 0x00, 0x38, 0x31, 0x10,
                    0x80, 0x4E, 0xB2, 0xC0, 0x4F, 0x37, 0x48, 0x32};

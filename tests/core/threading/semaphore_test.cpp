@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "core/error/error.h"
 #include "platform/semaphore.h"
+#include "support/thread_state.h"
 
 namespace {
 
@@ -16,15 +18,32 @@ std::uint64_t AttachedCode(const Common::Error& error) {
   return cause.GetNode()->type->GetNumberParam(cause.GetNode(), "code");
 }
 
-TEST(Semaphore, CountsSignalsAndWaits) {
-  Semaphore semaphore(1);
-  semaphore.Wait();
-  semaphore.Signal(2);
-  semaphore.Wait();
-  semaphore.Wait();
-  std::thread signaller([&] { semaphore.Signal(); });
-  semaphore.Wait();
-  signaller.join();
+// Each wait takes one count: waits for the counts given return, the next
+// one blocks until another thread signals.
+TEST(Semaphore, WaitsTakeExactlyTheCountsGiven) {
+  struct Case {
+    std::int32_t initial;
+    std::uint32_t signalled;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{0, 3}, Case{2, 5}}) {
+    SCOPED_TRACE(testing::Message() << "initial " << c.initial << " signalled " << c.signalled);
+    Semaphore semaphore(c.initial);
+    semaphore.Signal(c.signalled);
+    for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(c.initial) + c.signalled; ++i) semaphore.Wait();
+    std::atomic<pid_t> waiterThread{0};
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] {
+      waiterThread = TestSupport::CurrentThreadId();
+      semaphore.Wait();
+      woke = true;
+    });
+    while (waiterThread == 0) std::this_thread::yield();
+    EXPECT_TRUE(TestSupport::WaitUntilThreadSleeps(waiterThread));
+    EXPECT_FALSE(woke.load());
+    semaphore.Signal();
+    waiter.join();
+    EXPECT_TRUE(woke.load());
+  }
 }
 
 TEST(Semaphore, SignalOfZeroDoesNothing) {

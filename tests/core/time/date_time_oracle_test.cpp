@@ -2,14 +2,13 @@
 // several zones, across the switch to the reference-year conversion.
 #include "core/time/date_time.h"
 #include "core/date_time_test_support.h"
+#include "support/file_text.h"
+#include "support/peers.h"
+#include "support/spawn.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,35 +93,24 @@ struct ZoneAnswer {
 };
 
 // Runs python3 once over all queries: "ready", then one answer line per
-// query; nothing when python3 or its zoneinfo is missing.
-std::vector<std::string> AskPython(const std::vector<std::string>& queries) {
-  std::string dir = (std::filesystem::temp_directory_path() / "date_time_oracle_XXXXXX").string();
-  if (!mkdtemp(dir.data())) return {};
-  const std::string script = dir + "/oracle.py";
-  const std::string input = dir + "/queries.txt";
-  std::ofstream(script) << kOracle;
-  {
-    std::ofstream in(input);
-    for (const std::string& q : queries) in << q << '\n';
+// query; a problem when python3 or its zoneinfo cannot answer.
+TestSupport::PeerProblem AskPython(const std::vector<std::string>& queries, std::vector<std::string>& answers) {
+  if (TestSupport::PeerProblem missing = TestSupport::RequirePrograms({"python3"})) return missing;
+  TestSupport::TempFolder dir("date-time-oracle");
+  TestSupport::WriteFile(dir.Path("oracle.py"), kOracle);
+  std::string input;
+  for (const std::string& q : queries) input += q + '\n';
+  TestSupport::WriteFile(dir.Path("queries.txt"), input);
+  const std::vector<std::string> command = {TestSupport::FindProgram("python3"), dir.Path("oracle.py"),
+                                            dir.Path("queries.txt")};
+  const TestSupport::ProgramResult result = TestSupport::RunProgram(command);
+  std::istringstream lines(result.output);
+  for (std::string line; std::getline(lines, line);) answers.push_back(line);
+  if (!result.Succeeded() || answers.empty() || answers.front() != "ready") {
+    return {"python3", "the zoneinfo oracle did not run: " + result.Describe(command)};
   }
-  std::vector<std::string> answers;
-  if (FILE* p = popen(("python3 '" + script + "' '" + input + "' 2>/dev/null").c_str(), "r")) {
-    std::string line;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, p)) {
-      line += buffer;
-      if (!line.empty() && line.back() == '\n') {
-        line.pop_back();
-        answers.push_back(line);
-        line.clear();
-      }
-    }
-    pclose(p);
-  }
-  std::remove(script.c_str());
-  std::remove(input.c_str());
-  rmdir(dir.c_str());
-  return answers;
+  answers.erase(answers.begin());
+  return {};
 }
 
 class DateTimeOracle : public ::testing::Test {
@@ -133,10 +121,9 @@ class DateTimeOracle : public ::testing::Test {
     for (std::int64_t s : *instants_) queries.push_back("C " + std::to_string(s));
     for (const char* zone : kZones)
       for (std::int64_t s : *instants_) queries.push_back(std::string("O ") + zone + " " + std::to_string(ReferenceInstant(s)));
-    answers_ = new std::vector<std::string>(AskPython(queries));
+    answers_ = new std::vector<std::string>();
+    problem_ = AskPython(queries, *answers_);
     queryCount_ = queries.size();
-    pythonMissing_ = answers_->empty() || answers_->front() != "ready";
-    if (!pythonMissing_) answers_->erase(answers_->begin());
   }
   static void TearDownTestSuite() {
     delete instants_;
@@ -145,7 +132,7 @@ class DateTimeOracle : public ::testing::Test {
     answers_ = nullptr;
   }
   void SetUp() override {
-    if (pythonMissing_) GTEST_SKIP() << "python3 with zoneinfo is not available";
+    ORVA_REQUIRE_PEER(problem_);
     ASSERT_EQ(answers_->size(), queryCount_) << "python3 did not answer every query";
   }
 
@@ -163,7 +150,7 @@ class DateTimeOracle : public ::testing::Test {
   static inline std::vector<std::int64_t>* instants_ = nullptr;
   static inline std::vector<std::string>* answers_ = nullptr;
   static inline std::size_t queryCount_ = 0;
-  static inline bool pythonMissing_ = false;
+  static inline TestSupport::PeerProblem problem_;
 };
 
 TEST_F(DateTimeOracle, UtcFieldsAgreeWithPythonAndTheIndependentCalendar) {

@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/strings/text_conversion.h"
 #include "support/clock_test_support.h"
+#include "support/file_text.h"
+#include "support/peers.h"
+#include "support/spawn.h"
+#include "support/temp_folder.h"
 #include "platform/locale_info.h"
 
 namespace {
@@ -69,35 +69,40 @@ struct OracleLine {
   std::string longDate, shortDate, time;
 };
 
-// Asked once per test binary; empty when python3 is missing.
-const std::vector<OracleLine>& Oracle() {
-  static const std::vector<OracleLine> lines = [] {
-    std::vector<OracleLine> out;
-    std::string dir = (std::filesystem::temp_directory_path() / "time_format_oracle_XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr) return out;
-    std::ofstream(dir + "/oracle.py") << kOracle;
-    {
-      std::ofstream input(dir + "/moments.txt");
-      for (const Moment& m : kMoments)
-        input << m.year << ' ' << m.month << ' ' << m.day << ' ' << m.hour << ' ' << m.minute << ' ' << m.second << '\n';
+// Asked once per test binary; the problem says why there are no lines.
+struct OracleAnswer {
+  std::vector<OracleLine> lines;
+  TestSupport::PeerProblem problem;
+};
+
+const OracleAnswer& Oracle() {
+  static const OracleAnswer answer = [] {
+    OracleAnswer out;
+    if ((out.problem = TestSupport::RequirePrograms({"python3"}))) return out;
+    TestSupport::TempFolder dir("time-format-oracle");
+    TestSupport::WriteFile(dir.Path("oracle.py"), kOracle);
+    std::string moments;
+    for (const Moment& m : kMoments) {
+      moments += std::to_string(m.year) + ' ' + std::to_string(m.month) + ' ' + std::to_string(m.day) + ' ' +
+                 std::to_string(m.hour) + ' ' + std::to_string(m.minute) + ' ' + std::to_string(m.second) + '\n';
     }
-    const std::string command = "python3 '" + dir + "/oracle.py' '" + dir + "/moments.txt' 2>/dev/null";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-      char buffer[512];
-      while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        std::string line(buffer);
-        if (!line.empty() && line.back() == '\n') line.pop_back();
-        const std::size_t first = line.find('|'), second = line.find('|', first + 1);
-        if (second == std::string::npos) continue;
-        out.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
-      }
-      pclose(pipe);
+    TestSupport::WriteFile(dir.Path("moments.txt"), moments);
+    const std::vector<std::string> command = {TestSupport::FindProgram("python3"), dir.Path("oracle.py"),
+                                              dir.Path("moments.txt")};
+    const TestSupport::ProgramResult result = TestSupport::RunProgram(command);
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t first = line.find('|'), second = line.find('|', first + 1);
+      if (second == std::string::npos) continue;
+      out.lines.push_back({line.substr(0, first), line.substr(first + 1, second - first - 1), line.substr(second + 1)});
     }
-    std::filesystem::remove_all(dir);
-    if (out.size() != kMoments.size()) out.clear();
+    if (out.lines.size() != kMoments.size()) {
+      out.lines.clear();
+      out.problem = {"python3", "the formatting oracle did not answer every moment: " + result.Describe(command)};
+    }
     return out;
   }();
-  return lines;
+  return answer;
 }
 
 class TimeFormatTest : public ::testing::Test {
@@ -107,14 +112,14 @@ class TimeFormatTest : public ::testing::Test {
 };
 
 TEST_F(TimeFormatTest, FormatsLikeTheOracle) {
-  if (Oracle().empty()) GTEST_SKIP() << "python3 is not available";
+  ORVA_REQUIRE_PEER(Oracle().problem);
   auto longDate = TimeFormatWin::Create(LongDate, DateOnly);
   auto shortDate = TimeFormatWin::Create(ShortDate, DateOnly);
   auto time = TimeFormatWin::Create(ShortDate, TimeOnly);
   auto both = TimeFormatWin::Create(ShortDate, DateAndTime);
   for (std::size_t i = 0; i < kMoments.size(); ++i) {
     const DateTime value = Local(kMoments[i]);
-    const OracleLine& expected = Oracle()[i];
+    const OracleLine& expected = Oracle().lines[i];
     std::wstring text;
     int count = longDate->Format(value, text);
     EXPECT_EQ(count, static_cast<int>(text.size()) + 1);
@@ -132,14 +137,14 @@ TEST_F(TimeFormatTest, FormatsLikeTheOracle) {
 }
 
 TEST_F(TimeFormatTest, ParsesWhatTheOracleRenders) {
-  if (Oracle().empty()) GTEST_SKIP() << "python3 is not available";
+  ORVA_REQUIRE_PEER(Oracle().problem);
   auto longDate = TimeFormatWin::Create(LongDate, DateOnly);
   auto shortDate = TimeFormatWin::Create(ShortDate, DateOnly);
   auto both = TimeFormatWin::Create(ShortDate, DateAndTime);
   for (std::size_t i = 0; i < kMoments.size(); ++i) {
     const Moment& m = kMoments[i];
     const Moment midnight{m.year, m.month, m.day, 0, 0, 0};
-    const OracleLine& text = Oracle()[i];
+    const OracleLine& text = Oracle().lines[i];
     DateTime value;
     EXPECT_EQ(longDate->Parse(W(text.longDate.c_str()), value), 0) << text.longDate;
     ExpectMoment(value, midnight, text.longDate);

@@ -1,6 +1,7 @@
 #include "core/xml/xml_errors.h"
 #include "core/xml/xml_reader.h"
 #include "support/fake_files.h"
+#include "support/file_text.h"
 #include "core/xml_test_support.h"
 
 #include <gtest/gtest.h>
@@ -176,10 +177,7 @@ TEST(XmlReader, ReplacesTheOldTree) {
 }
 
 TEST(XmlReader, ReadsARealWorldDocument) {
-  std::ifstream in(ORVA_SOURCE_DIR "/tests/core/xml_fixtures/real_world.xml", std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  const auto result = ReadXml(bytes.str());
+  const auto result = ReadXml(TestSupport::ReadFile(ORVA_SOURCE_DIR "/tests/core/xml_fixtures/real_world.xml"));
   ASSERT_TRUE(result.ok) << result.line << ":" << result.column;
   const Xml::Node& root = *result.root;
   EXPECT_EQ(root.name, "configuration");

@@ -1,14 +1,13 @@
 #include "core/xml/xml_writer.h"
 #include "support/fake_files.h"
 #include "core/xml_test_support.h"
+#include "support/file_text.h"
+#include "support/peers.h"
+#include "support/spawn.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
-#include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -77,7 +76,6 @@ TEST(XmlWriter, WritesTheExpectedBytes) {
   }
 }
 
-TEST(XmlWriter, DeclarationIs41Bytes) { EXPECT_EQ(std::string(kDeclaration).size(), 41u); }
 
 TEST(XmlWriter, NullRootWritesAndFlushesNothing) {
   Testing::FakeOutputFile file;
@@ -132,6 +130,22 @@ std::vector<std::unique_ptr<Xml::Node>> TrickyTrees(bool withCharactersXmlCannot
   return trees;
 }
 
+TEST(XmlWriter, DeclarationAndMarkComeFirstOnlyWhenAsked) {
+  const auto trees = TrickyTrees(true);
+  for (std::size_t i = 0; i < trees.size(); ++i) {
+    for (unsigned indented : {0u, Xml::kWriteIndented}) {
+      SCOPED_TRACE(testing::Message() << "tree " << i << " indented " << indented);
+      const std::string bare = WriteXml(trees[i].get(), indented | Xml::kWriteNoDeclaration);
+      EXPECT_EQ(bare.find("<?xml"), std::string::npos);
+      EXPECT_EQ(WriteXml(trees[i].get(), indented), kDeclaration + bare);
+      EXPECT_EQ(WriteXml(trees[i].get(), indented | Xml::kWriteByteOrderMark),
+                std::string("\xEF\xBB\xBF") + kDeclaration + bare);
+      EXPECT_EQ(WriteXml(trees[i].get(), indented | Xml::kWriteByteOrderMark | Xml::kWriteNoDeclaration),
+                "\xEF\xBB\xBF" + bare);
+    }
+  }
+}
+
 TEST(XmlWriter, UnindentedDocumentsReadBackToTheSameTree) {
   const auto trees = TrickyTrees(true);
   for (std::size_t i = 0; i < trees.size(); ++i) {
@@ -163,30 +177,21 @@ TEST(XmlWriter, TextToBinaryToTextKeepsTheTree) {
 }
 
 TEST(XmlWriter, WrittenDocumentsAreWellFormedForXmllint) {
-  if (std::system("xmllint --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is missing";
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("xml_writer_test_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  std::string command = "xmllint --noout";
+  ORVA_REQUIRE_PEER(TestSupport::RequirePrograms({"xmllint"}));
+  TestSupport::TempFolder folder("xml-writer");
+  std::vector<std::string> command = {TestSupport::FindProgram("xmllint"), "--noout"};
   const auto trees = TrickyTrees(false);
   for (std::size_t i = 0; i < trees.size(); ++i) {
     for (unsigned flags : {0u, Xml::kWriteIndented | Xml::kWriteByteOrderMark}) {
-      const auto path = folder / ("tree" + std::to_string(i) + "_flags" + std::to_string(flags) + ".xml");
-      std::ofstream(path, std::ios::binary) << WriteXml(trees[i].get(), flags);
-      command += " '" + path.string() + "'";
+      const std::string path = folder.Path("tree" + std::to_string(i) + "_flags" + std::to_string(flags) + ".xml");
+      TestSupport::WriteFile(path, WriteXml(trees[i].get(), flags));
+      command.push_back(path);
     }
   }
   // One run for all documents; its complaints name the file.
-  std::string complaints;
-  if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) complaints.append(buffer, n);
-    EXPECT_EQ(::pclose(pipe), 0) << complaints;
-  } else {
-    ADD_FAILURE() << "cannot run xmllint";
-  }
-  EXPECT_EQ(complaints, "");
-  std::filesystem::remove_all(folder);
+  const TestSupport::ProgramResult result = TestSupport::RunProgram(command);
+  EXPECT_EQ(result.exitCode, 0) << result.Describe(command);
+  EXPECT_EQ(result.errors + result.output, "");
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ std::string Gunzip(const std::string& path) {
 }
 
 TEST(CompressionQueueTest, QueuedFilesKeepTheirNamesAndBecomeGzip) {
-  TempDir dir;
-  const std::string first = dir.File("a.log");
-  const std::string second = dir.File("b.log");
+  TempFolder dir;
+  const std::string first = dir.Path("a.log");
+  const std::string second = dir.Path("b.log");
   const std::string big(100000, 'z');
   WriteFile(first, "first file\r\n");
   WriteFile(second, big);
@@ -32,19 +32,19 @@ TEST(CompressionQueueTest, QueuedFilesKeepTheirNamesAndBecomeGzip) {
   Logging::WaitForCompressionQueue();
   EXPECT_EQ("first file\r\n", Gunzip(first));
   EXPECT_EQ(big, Gunzip(second));
-  EXPECT_FALSE(Exists(first + ".tmp"));
+  EXPECT_FALSE(PathExists(first + ".tmp"));
   EXPECT_LT(ReadFile(second).size(), big.size());
 }
 
 TEST(CompressionQueueTest, FileThatCannotBeCompressedStaysAsItIs) {
-  TempDir dir;
-  const std::string source = dir.File("keep.log");
+  TempFolder dir;
+  const std::string source = dir.Path("keep.log");
   WriteFile(source, "kept");
-  Logging::QueueCompression(source, dir.File("missing/keep.log.tmp"));
-  Logging::QueueCompression(dir.File("nosuch.log"), dir.File("nosuch.log.tmp"));
+  Logging::QueueCompression(source, dir.Path("missing/keep.log.tmp"));
+  Logging::QueueCompression(dir.Path("nosuch.log"), dir.Path("nosuch.log.tmp"));
   Logging::WaitForCompressionQueue();
   EXPECT_EQ("kept", ReadFile(source));
-  EXPECT_FALSE(Exists(dir.File("nosuch.log.tmp")));
+  EXPECT_FALSE(PathExists(dir.Path("nosuch.log.tmp")));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ class StreamRedirect {
       ::dup2(follower, fd);
       ::close(follower);
     } else {
-      path_ = file_.File("out");
+      path_ = file_.Path("out");
       const int out = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
       ::dup2(out, fd);
       ::close(out);
@@ -69,7 +69,7 @@ class StreamRedirect {
   int fd_;
   int saved_ = -1;
   int reader_ = -1;
-  LoggingTest::TempDir file_;
+  LoggingTest::TempFolder file_;
   std::string path_;
 };
 

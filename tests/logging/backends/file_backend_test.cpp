@@ -2,13 +2,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <thread>
 
 #include "logging/backends/file_backends.h"
 #include "logging/record/log.h"
 #include "logging/record/program_info.h"
+#include "support/clock_test_support.h"
 #include "support/logging_test_support.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -44,11 +47,11 @@ void SetModificationTime(const std::string& path, std::int64_t seconds) {
 
 class FileBackendTest : public ManagerTest {
  protected:
-  TempDir dir;
+  TempFolder dir;
 };
 
 TEST_F(FileBackendTest, ApplicationLinesHaveTheirExactForm) {
-  const std::string path = dir.File("bootstrapper.log");
+  const std::string path = dir.Path("bootstrapper.log");
   TuneApplicationChannel(path);
   EXPECT_TRUE(Logging::CheckLevel(nullptr, Logging::DEBUG_TRACE));
   Log("first line", nullptr, Logging::DEBUG_TRACE);
@@ -73,7 +76,7 @@ TEST_F(FileBackendTest, ApplicationLinesCarryTheOffsetOfTheirZone) {
       {"UTC0", "2024-03-07T14:05:09:042+00:00 Started.\r\n"},
   };
   for (const Case& c : cases) {
-    const std::string path = dir.File(std::string("zone_") + c.zone + ".log");
+    const std::string path = dir.Path(std::string("zone_") + c.zone + ".log");
     FixedTime time(c.zone, 2024, 3, 7, 14, 5, 9, 42);
     TuneApplicationChannel(path);
     Log("Started.");
@@ -83,7 +86,7 @@ TEST_F(FileBackendTest, ApplicationLinesCarryTheOffsetOfTheirZone) {
 }
 
 TEST_F(FileBackendTest, AppendContinuesAnExistingFileOtherwiseItIsEmptied) {
-  const std::string path = dir.File("a.log");
+  const std::string path = dir.Path("a.log");
   for (bool append : {true, false}) {
     WriteFile(path, "old\r\n");
     Logging::FileConfig config(path, append, 0xFFFFFFFF, false);
@@ -96,15 +99,15 @@ TEST_F(FileBackendTest, AppendContinuesAnExistingFileOtherwiseItIsEmptied) {
 }
 
 TEST_F(FileBackendTest, SizeRotationKeepsOneBackupPastTenMebibytes) {
-  const std::string path = dir.File("bootstrapper.log");
+  const std::string path = dir.Path("bootstrapper.log");
   TuneApplicationChannel(path);
   const std::string block(64 * 1024, 'x');
   // 159 blocks with their stamps stay below 10 MiB; the record that crosses
   // stays in the old file, which becomes the backup.
   for (int i = 0; i < 159; ++i) Log(block);
-  EXPECT_FALSE(Exists(path + ".bak"));
+  EXPECT_FALSE(PathExists(path + ".bak"));
   Log(block + "crossing");
-  ASSERT_TRUE(Exists(path + ".bak"));
+  ASSERT_TRUE(PathExists(path + ".bak"));
   const std::string backup = ReadFile(path + ".bak");
   EXPECT_GT(backup.size(), 0xA00000u);
   EXPECT_EQ("crossing\r\n", backup.substr(backup.size() - 10));
@@ -113,7 +116,7 @@ TEST_F(FileBackendTest, SizeRotationKeepsOneBackupPastTenMebibytes) {
   EXPECT_NE(std::string::npos, ReadFile(path).find(" after\r\n"));
   for (int i = 0; i < 170; ++i) Log(block);
   int files = 0;
-  Logging::EnumerateFiles(dir.path(), nullptr, nullptr,
+  Logging::EnumerateFiles(dir.Path(), nullptr, nullptr,
                           [](const std::string&, const std::string&, std::int64_t, void* count) {
                             ++*static_cast<int*>(count);
                             return true;
@@ -124,7 +127,7 @@ TEST_F(FileBackendTest, SizeRotationKeepsOneBackupPastTenMebibytes) {
 
 TEST_F(FileBackendTest, FailedRenameKeepsTheLogAndRotatesLater) {
   DebugOutputCapture reports;
-  const std::string path = dir.File("r.log");
+  const std::string path = dir.Path("r.log");
   ASSERT_EQ(0, TuneFile("r", path, 10));
   // A folder with content in the backup's place: neither removed nor replaced.
   ASSERT_EQ(0, ::mkdir((path + ".bak").c_str(), 0755));
@@ -133,14 +136,14 @@ TEST_F(FileBackendTest, FailedRenameKeepsTheLogAndRotatesLater) {
   Log("second record", "r");
   EXPECT_EQ("first record\r\nsecond record\r\n", ReadFile(path));
   EXPECT_NE(std::string::npos, reports.Text().find("FileBackend: unable to rename " + path + " to " + path + ".bak"));
-  std::system(("rm -rf '" + path + ".bak'").c_str());
+  std::filesystem::remove_all(path + ".bak");
   Log("third record", "r");
   EXPECT_EQ("first record\r\nsecond record\r\nthird record\r\n", ReadFile(path + ".bak"));
   EXPECT_EQ("", ReadFile(path));
 }
 
 TEST_F(FileBackendTest, FileLastModifiedYesterdayRotatesAfterTheFirstRecordToday) {
-  const std::string path = dir.File("d.log");
+  const std::string path = dir.Path("d.log");
   WriteFile(path, "yesterday\r\n");
   SetModificationTime(path, time(nullptr) - 36 * 3600);
   ASSERT_EQ(0, TuneFile("d", path, 0xFFFFFFFF, true));
@@ -150,10 +153,34 @@ TEST_F(FileBackendTest, FileLastModifiedYesterdayRotatesAfterTheFirstRecordToday
   EXPECT_EQ("later\r\n", ReadFile(path));
 }
 
+// The day ends while the file is open: the first record of the new day still
+// goes to the file, which then becomes the backup; the next starts a new file.
+TEST_F(FileBackendTest, DayEndingWhileTheFileIsOpenRotatesAfterTheFirstRecordOfTheNewDay) {
+  // A zone where the real time is about noon: files made now carry a time of
+  // the faked new day, whenever the test runs.
+  const std::int64_t now = time(nullptr);
+  const int eastHours = 12 - static_cast<int>(now % 86400 / 3600);
+  TestSupport::ScopedTimeZone zone("TST" + std::to_string(-eastHours));
+  const std::int64_t midnight = now - (now + eastHours * 3600) % 86400;
+  ClockTest::FakeClock clock;
+  clock.systemTimeNs = (midnight - 2) * 1000000000;
+  const std::string path = dir.Path("daily.log");
+  WriteFile(path, "");
+  SetModificationTime(path, midnight - 5);
+  ASSERT_EQ(0, TuneFile("daily", path, 0xFFFFFFFF, true));
+  Log("before midnight", "daily");
+  EXPECT_EQ("before midnight\r\n", ReadFile(path));
+  clock.systemTimeNs = (midnight + 1) * 1000000000;
+  Log("after midnight", "daily");
+  Log("next day", "daily");
+  EXPECT_EQ("before midnight\r\nafter midnight\r\n", ReadFile(path + ".bak"));
+  EXPECT_EQ("next day\r\n", ReadFile(path));
+}
+
 TEST_F(FileBackendTest, SymbolicLinkAtTheLogNameIsReplacedAndItsTargetUntouched) {
   DebugOutputCapture reports;
-  const std::string target = dir.File("target.txt");
-  const std::string path = dir.File("linked.log");
+  const std::string target = dir.Path("target.txt");
+  const std::string path = dir.Path("linked.log");
   WriteFile(target, "secret");
   ASSERT_EQ(0, ::symlink(target.c_str(), path.c_str()));
   ASSERT_EQ(0, TuneFile("l", path));
@@ -168,8 +195,8 @@ TEST_F(FileBackendTest, SymbolicLinkAtTheLogNameIsReplacedAndItsTargetUntouched)
 
 TEST_F(FileBackendTest, SymbolicLinkAsTheLogFolderIsMadeARealFolder) {
   DebugOutputCapture reports;
-  const std::string elsewhere = dir.File("elsewhere");
-  const std::string folder = dir.File("logs");
+  const std::string elsewhere = dir.Path("elsewhere");
+  const std::string folder = dir.Path("logs");
   ASSERT_EQ(0, ::mkdir(elsewhere.c_str(), 0755));
   ASSERT_EQ(0, ::symlink(elsewhere.c_str(), folder.c_str()));
   ASSERT_EQ(0, TuneFile("l", folder + "/x.log"));
@@ -178,21 +205,21 @@ TEST_F(FileBackendTest, SymbolicLinkAsTheLogFolderIsMadeARealFolder) {
   ASSERT_EQ(0, ::lstat(folder.c_str(), &st));
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_EQ("record\r\n", ReadFile(folder + "/x.log"));
-  EXPECT_FALSE(Exists(elsewhere + "/x.log"));
+  EXPECT_FALSE(PathExists(elsewhere + "/x.log"));
   EXPECT_NE(std::string::npos, reports.Text().find("Symlink found " + folder));
 }
 
 TEST_F(FileBackendTest, UnopenableFileDropsRecordsAndReportsWithoutFailing) {
   DebugOutputCapture reports;
-  const std::string path = dir.File("missing/x.log");
+  const std::string path = dir.Path("missing/x.log");
   ASSERT_EQ(0, TuneFile("m", path));
   Log("lost", "m");
-  EXPECT_FALSE(Exists(path));
+  EXPECT_FALSE(PathExists(path));
   EXPECT_NE(std::string::npos, reports.Text().find("FileIo(" + path + "): open failed. Error 3"));
 }
 
 TEST_F(FileBackendTest, FileNamesResolveAgainstTheHomeDirectory) {
-  Manager().SetHomeDirectory(dir.path());
+  Manager().SetHomeDirectory(dir.Path());
   const std::string pid = std::to_string(getpid());
   struct Case {
     const char* channel;
@@ -200,9 +227,9 @@ TEST_F(FileBackendTest, FileNamesResolveAgainstTheHomeDirectory) {
     std::string expected;
   };
   const Case cases[] = {
-      {"setup", "", dir.File("setup.log")},
-      {"p", "{pname}_{pid}.log", dir.File(Logging::GetProcessName() + "_" + pid + ".log")},
-      {"t", "{target}.log", dir.File("0.log")},
+      {"setup", "", dir.Path("setup.log")},
+      {"p", "{pname}_{pid}.log", dir.Path(Logging::GetProcessName() + "_" + pid + ".log")},
+      {"t", "{target}.log", dir.Path("0.log")},
       {"abs", "C:\\logs\\a.log", "C:\\logs\\a.log"},
       {"unc", "\\\\server\\share\\a.log", "\\\\server\\share\\a.log"},
   };
@@ -216,11 +243,11 @@ TEST_F(FileBackendTest, FileNamesResolveAgainstTheHomeDirectory) {
   }
   ASSERT_EQ(0, TuneFile("setup", ""));
   Log("x", "setup");
-  EXPECT_EQ("x\r\n", ReadFile(dir.File("setup.log")));
+  EXPECT_EQ("x\r\n", ReadFile(dir.Path("setup.log")));
 }
 
 TEST_F(FileBackendTest, Properties) {
-  const std::string path = dir.File("p.log");
+  const std::string path = dir.Path("p.log");
   ASSERT_EQ(0, TuneFile("p", path, 0x100000));
   struct Case {
     const char* name;
@@ -246,7 +273,7 @@ TEST_F(FileBackendTest, Properties) {
 }
 
 TEST_F(FileBackendTest, EightThreadsWriteWholeLinesOnly) {
-  const std::string path = dir.File("threads.log");
+  const std::string path = dir.Path("threads.log");
   ASSERT_EQ(0, TuneFile("t", path, 0xFFFFFFFF, false, 0x100094));
   constexpr int kThreads = 8;
   constexpr int kLines = 100000;

@@ -28,13 +28,13 @@ class FileFolderTest : public ManagerTest {
  protected:
   FileFolderConfig Config() const {
     FileFolderConfig config;
-    config.folder = dir.path();
+    config.folder = dir.Path();
     config.flags = Logging::OF_NATIVE_EOL;
     return config;
   }
   std::vector<std::string> Files() const {
     std::vector<std::string> names;
-    Logging::EnumerateFiles(dir.path(), nullptr, nullptr,
+    Logging::EnumerateFiles(dir.Path(), nullptr, nullptr,
                             [](const std::string&, const std::string& name, std::int64_t, void* context) {
                               static_cast<std::vector<std::string>*>(context)->push_back(name);
                               return true;
@@ -43,7 +43,7 @@ class FileFolderTest : public ManagerTest {
     std::sort(names.begin(), names.end());
     return names;
   }
-  TempDir dir;
+  TempFolder dir;
 };
 
 TEST_F(FileFolderTest, SubChannelRecordsGoToTheirOwnFiles) {
@@ -56,11 +56,11 @@ TEST_F(FileFolderTest, SubChannelRecordsGoToTheirOwnFiles) {
   Log("svc", "dropped");
   Log("svc#../escape", "refused");
   EXPECT_EQ((std::vector<std::string>{"app_42.log"}), Files());
-  EXPECT_EQ("for 42\r\n", ReadFile(dir.File("app_42.log")));
-  EXPECT_FALSE(Exists(dir.File("../app_escape.log")));
+  EXPECT_EQ("for 42\r\n", ReadFile(dir.Path("app_42.log")));
+  EXPECT_FALSE(PathExists(dir.Path("../app_escape.log")));
   std::string name;
   EXPECT_EQ(0, Manager().GetProperty("svc", "homeDir", name));
-  EXPECT_EQ(dir.path() + "/", name);
+  EXPECT_EQ(dir.Path() + "/", name);
 }
 
 TEST_F(FileFolderTest, SubChannelFileThatReachedItsSizeStartsAgain) {
@@ -69,22 +69,22 @@ TEST_F(FileFolderTest, SubChannelFileThatReachedItsSizeStartsAgain) {
   ASSERT_EQ(0, Manager().TuneChannel("svc", config));
   Log("svc#a", "1234567");
   Log("svc#a", "second");
-  EXPECT_EQ("second\r\n", ReadFile(dir.File("a")));
+  EXPECT_EQ("second\r\n", ReadFile(dir.Path("a")));
 }
 
 TEST_F(FileFolderTest, SingleFileIsEmptiedAtEachOpen) {
-  WriteFile(dir.File("single.log"), "old\r\n");
+  WriteFile(dir.Path("single.log"), "old\r\n");
   FileFolderConfig config = Config();
   config.file = "single.log";
   ASSERT_EQ(0, Manager().TuneChannel("one", config));
   Log("one#ignored", "a");
   Log("one", "b");
-  EXPECT_EQ("a\r\nb\r\n", ReadFile(dir.File("single.log")));
+  EXPECT_EQ("a\r\nb\r\n", ReadFile(dir.Path("single.log")));
   std::string value;
   EXPECT_EQ(0, Manager().GetProperty("one", "active", value));
   EXPECT_EQ("1", value);
   EXPECT_EQ(0, Manager().GetProperty("one", "file", value));
-  EXPECT_EQ(dir.File("single.log"), value);
+  EXPECT_EQ(dir.Path("single.log"), value);
 }
 
 TEST_F(FileFolderTest, EmptyFolderIsRefusedWhenEnabled) {
@@ -97,7 +97,7 @@ TEST_F(FileFolderTest, EmptyFolderIsRefusedWhenEnabled) {
 
 TEST_F(FileFolderTest, ScanKeepsTheNewestFilesUpToTheirNumber) {
   for (int i = 0; i < 5; ++i) {
-    const std::string path = dir.File("f" + std::to_string(i) + ".log");
+    const std::string path = dir.Path("f" + std::to_string(i) + ".log");
     WriteFile(path, "x");
     SetAge(path, 1000 - i * 100);  // f0 the oldest
   }
@@ -127,21 +127,21 @@ TEST_F(FileFolderTest, FilesOlderThanMaxAgeHoursAreRemoved) {
   const Case cases[] = {{"old.log", now - 61 * minute, false}, {"young.log", now - 59 * minute, true},
                         {"future.log", now + 600 * minute, true}};
   for (const Case& c : cases) {
-    WriteFile(dir.File(c.name), "x");
-    EXPECT_TRUE(backend.CheckFile(dir.File(c.name), c.name, c.time, now));
-    EXPECT_EQ(c.kept, Exists(dir.File(c.name))) << c.name;
+    WriteFile(dir.Path(c.name), "x");
+    EXPECT_TRUE(backend.CheckFile(dir.Path(c.name), c.name, c.time, now));
+    EXPECT_EQ(c.kept, PathExists(dir.Path(c.name))) << c.name;
   }
 }
 
 TEST_F(FileFolderTest, ScannerThreadRunsItsFirstPassAtOnce) {
-  const std::string old = dir.File("old.log");
+  const std::string old = dir.Path("old.log");
   WriteFile(old, "x");
   SetAge(old, 3 * 3600);
   FileFolderConfig config = Config();
   config.maxAge = 1;
   ASSERT_EQ(0, Manager().TuneChannel("scan", config));
-  for (int i = 0; i < 5000 && Exists(old); ++i) ::usleep(1000);
-  EXPECT_FALSE(Exists(old));
+  for (int i = 0; i < 5000 && PathExists(old); ++i) ::usleep(1000);
+  EXPECT_FALSE(PathExists(old));
   std::string activity;
   EXPECT_EQ(0, Manager().GetProperty("scan", "activity", activity));
   EXPECT_EQ(24u, activity.size()) << activity;

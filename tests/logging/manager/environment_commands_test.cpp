@@ -1,4 +1,5 @@
 #include "logging/manager/environment_commands.h"
+#include "support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -28,9 +29,10 @@ struct CollectingSink : ReplySink {
 
 TEST(EnvironmentCommandsTest, CommandsRunInOrderWithOneContext) {
   gRan.clear();
-  setenv("LOGGING_POST_INIT_CMD", "level a;;LINK b;   ;unlink c", 1);
-  RunEnvironmentCommands(true, kVerbs);
-  unsetenv("LOGGING_POST_INIT_CMD");
+  {
+    TestSupport::ScopedEnvironment commands("LOGGING_POST_INIT_CMD", "level a;;LINK b;   ;unlink c");
+    RunEnvironmentCommands(true, kVerbs);
+  }
   EXPECT_EQ((std::vector<std::string>{"level a +", "link b ++", "unlink c +++"}), gRan);
   gRan.clear();
   RunEnvironmentCommands(false, kVerbs);

@@ -10,7 +10,7 @@ using namespace LoggingTest;
 
 class SelfDiagnosticsTest : public ManagerTest {
  protected:
-  TempDir dir;
+  TempFolder dir;
   // Outlives the channels that TearDown removes.
   RecordingTracer tracer;
 };
@@ -24,7 +24,7 @@ TEST_F(SelfDiagnosticsTest, ErrorReportsGoToTheDebuggerWithoutAPanicChannel) {
 
 TEST_F(SelfDiagnosticsTest, ErrorReportsReachThePanicChannel) {
   DebugOutputCapture debugger;
-  const std::string path = dir.File("panic.log");
+  const std::string path = dir.Path("panic.log");
   Logging::FileConfig config(path, true, 0xFFFFFFFF, false);
   config.flags = Logging::OF_NATIVE_EOL;
   ASSERT_EQ(0, Manager().TuneChannel("panic", config));
@@ -39,7 +39,7 @@ TEST_F(SelfDiagnosticsTest, ErrorReportsReachThePanicChannel) {
 
 TEST_F(SelfDiagnosticsTest, AFailingPanicChannelReportsToTheDebuggerOnly) {
   DebugOutputCapture debugger;
-  const std::string path = dir.File("missing/panic.log");
+  const std::string path = dir.Path("missing/panic.log");
   ASSERT_EQ(0, Manager().TuneChannel("panic", Logging::FileConfig(path, true, 0xFFFFFFFF, false)));
   Logging::ReportLoggingError("first failure");
   EXPECT_NE(std::string::npos, debugger.Text().find("FileIo(" + path + "): open failed. Error 3"));

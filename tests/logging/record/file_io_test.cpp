@@ -25,11 +25,11 @@ class FixedFile : public Logging::FileIo {
 
 class FileIoTest : public ManagerTest {
  protected:
-  TempDir dir;
+  TempFolder dir;
 };
 
 TEST_F(FileIoTest, OpenCreatesOrEmptiesAndWriteAppends) {
-  const std::string path = dir.File("f.log");
+  const std::string path = dir.Path("f.log");
   FixedFile file(path);
   ASSERT_TRUE(file.Open(true, 0));
   file.Write("ab", 2);
@@ -47,7 +47,7 @@ TEST_F(FileIoTest, OpenCreatesOrEmptiesAndWriteAppends) {
 
 TEST_F(FileIoTest, FileHeldByAnotherWriterGivesOneAttemptWithoutTimeOut) {
   DebugOutputCapture reports;
-  const std::string path = dir.File("held.log");
+  const std::string path = dir.Path("held.log");
   FixedFile holder(path);
   ASSERT_TRUE(holder.Open(true, 0));
   FixedFile second(path);
@@ -59,7 +59,7 @@ TEST_F(FileIoTest, FileHeldByAnotherWriterGivesOneAttemptWithoutTimeOut) {
 }
 
 TEST_F(FileIoTest, ReadTailGivesOneLineMoreThanAsked) {
-  const std::string path = dir.File("tail.log");
+  const std::string path = dir.Path("tail.log");
   WriteFile(path, "one\r\ntwo\r\nthree\r\n");
   FixedFile file(path);
   struct Case {
@@ -87,15 +87,15 @@ TEST_F(FileIoTest, DirectoryPartAndSymbolicLinkRemoval) {
   EXPECT_EQ("a/b", Logging::GetDirectoryPart("a/b/c.log"));
   EXPECT_EQ("C:\\x", Logging::GetDirectoryPart("C:\\x\\c.log"));
   DebugOutputCapture reports;
-  const std::string link = dir.File("link.log");
+  const std::string link = dir.Path("link.log");
   ASSERT_EQ(0, ::symlink("/nonexistent/target", link.c_str()));
   EXPECT_TRUE(Logging::RemoveSymbolicLinks(link));
-  EXPECT_FALSE(Exists(link));
-  EXPECT_TRUE(Logging::RemoveSymbolicLinks(dir.File("missing.log")));
+  EXPECT_FALSE(PathExists(link));
+  EXPECT_TRUE(Logging::RemoveSymbolicLinks(dir.Path("missing.log")));
 }
 
 TEST_F(FileIoTest, DuplicateSharesThePositionAndTheShareMode) {
-  const std::string path = dir.File("dup.log");
+  const std::string path = dir.Path("dup.log");
   const int fd = Logging::OpenLogFile(path, Platform::Crt::RDWR | Platform::Crt::CREAT, Platform::Crt::READ_PERMISSION | Platform::Crt::WRITE_PERMISSION);
   ASSERT_GE(fd, 0);
   const int copy = Logging::DuplicateDescriptor(fd, path);
@@ -113,10 +113,10 @@ TEST_F(FileIoTest, DuplicateSharesThePositionAndTheShareMode) {
 }
 
 TEST_F(FileIoTest, EnumerateFilesByPrefixAndExtension) {
-  for (const char* name : {"app_1.log", "app_2.log", "app_3.txt", "other.log"}) WriteFile(dir.File(name), "x");
-  ASSERT_EQ(0, ::mkdir(dir.File("app_dir.log").c_str(), 0755));
+  for (const char* name : {"app_1.log", "app_2.log", "app_3.txt", "other.log"}) WriteFile(dir.Path(name), "x");
+  ASSERT_EQ(0, ::mkdir(dir.Path("app_dir.log").c_str(), 0755));
   std::vector<std::string> names;
-  Logging::EnumerateFiles(dir.path(), "app_", "log",
+  Logging::EnumerateFiles(dir.Path(), "app_", "log",
                           [](const std::string& path, const std::string& name, std::int64_t, void* context) {
                             EXPECT_EQ(path.substr(path.size() - name.size()), name);
                             static_cast<std::vector<std::string>*>(context)->push_back(name);

@@ -87,7 +87,7 @@ class InstallationControlTest : public ::testing::Test {
 class InstallationControlRunTest : public InstallationControlTest {
  protected:
   void SetUp() override {
-    if (EngineTest::V1().empty()) GTEST_SKIP() << "wixl/msibuild/msiinfo are not installed";
+    ORVA_REQUIRE_PEER(EngineTest::PackageV1().problem);
     machine_ = std::make_unique<TestMachine>();
   }
 

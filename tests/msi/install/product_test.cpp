@@ -409,10 +409,9 @@ namespace {
 
 // Product over an installed copy of the test package.
 TEST(ProductOnMachineTest, AnswersAboutAnInstalledPackage) {
-  if (!MsiTest::HavePackageTools()) GTEST_SKIP() << "wixl or msibuild is missing";
   TestMachine machine;
   std::string package = machine.Folder() + "/package.msi";
-  ASSERT_TRUE(MsiTest::CopyPackage(package));
+  ORVA_REQUIRE_PEER(MsiTest::CopyPackage(package));
   ASSERT_EQ(ERROR_SUCCESS, Platform::MsiInstallProduct(Common::Utf8ToWString(package), L""));
 
   std::shared_ptr<MsiApi::Product> product = MsiApi::CreateProduct();
@@ -446,10 +445,9 @@ TEST(ProductOnMachineTest, AnswersAboutAnInstalledPackage) {
 
 // Product over a session of the test package.
 TEST(ProductOnMachineTest, ReadsAndWritesSessionProperties) {
-  if (!MsiTest::HavePackageTools()) GTEST_SKIP() << "wixl or msibuild is missing";
   TestMachine machine;
   std::string package = machine.Folder() + "/package.msi";
-  ASSERT_TRUE(MsiTest::CopyPackage(package));
+  ORVA_REQUIRE_PEER(MsiTest::CopyPackage(package));
   {
     MsiApi::HandleHolder install;
     ASSERT_EQ(ERROR_SUCCESS, Platform::MsiOpenPackage(Common::Utf8ToWString(package), install.Out()));

@@ -58,13 +58,12 @@ TEST(WinApiTest, EnumerationsOfAnEmptyMachineEndWithEmptyOutputs) {
 }
 
 // A fresh machine with a copy of the test package beside it (package_);
-// skipped without the package tools.
+// a missing package tool is a peer problem.
 class MachinePackageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!MsiTest::HavePackageTools()) GTEST_SKIP() << "wixl or msibuild is missing";
     std::string package = machine_.Folder() + "/package.msi";
-    ASSERT_TRUE(MsiTest::CopyPackage(package));
+    ORVA_REQUIRE_PEER(MsiTest::CopyPackage(package));
     package_ = Common::Utf8ToWString(package);
   }
 

@@ -33,10 +33,7 @@ class CountingWinApi : public MsiTest::ForwardingWinApi {
   std::vector<std::uint32_t> reads;
 };
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using TestSupport::ReadFile;
 
 // The Windows error attached as the cause, as its HRESULT (0 without one).
 std::uint64_t CauseCode(const Common::Error& error) {

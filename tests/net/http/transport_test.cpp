@@ -26,7 +26,7 @@ class TransportTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     nginx_ = new NginxPeer;
-    if (!nginx_->Start()) {
+    if ((problem_ = nginx_->Start())) {
       delete nginx_;
       nginx_ = nullptr;
       return;
@@ -41,9 +41,9 @@ class TransportTest : public ::testing::Test {
     nginx_ = nullptr;
   }
   void SetUp() override {
-    if (nginx_ == nullptr) GTEST_SKIP() << "nginx or openssl is not available";
+    ORVA_REQUIRE_PEER(problem_);
     options_ = std::make_shared<Http::Curl::GlobalOptions>();
-    options_->SetCaBundlePath(NetTest::TestCa::Get()->CaPem());
+    options_->SetCaBundlePath(NetTest::TestCa::Get().CaPem());
   }
 
   std::unique_ptr<Http::Transport> MakeTransport(const std::string& address, Http::TokenCredentials token = {}) {
@@ -52,6 +52,7 @@ class TransportTest : public ::testing::Test {
   }
 
   static NginxPeer* nginx_;
+  static inline NetTest::PeerProblem problem_;
   std::shared_ptr<Http::Curl::GlobalOptions> options_;
 };
 
@@ -199,7 +200,7 @@ TEST_F(TransportTest, TransferFailuresCarryTheCurlCode) {
   const std::vector<Case> cases = {
       {"refused", closed, [](Http::Curl::GlobalOptions&) {}, CURLE_COULDNT_CONNECT},
       {"untrusted certificate", nginx_->HttpsUrl(),
-       [](Http::Curl::GlobalOptions& o) { o.SetCaBundlePath(NetTest::TestCa::Get()->OtherPem()); },
+       [](Http::Curl::GlobalOptions& o) { o.SetCaBundlePath(NetTest::TestCa::Get().OtherPem()); },
        CURLE_PEER_FAILED_VERIFICATION},
       {"provider gives garbage", nginx_->HttpsUrl(),
        [](Http::Curl::GlobalOptions& o) { o.SetCaDataProvider([] { return Http::CaCertificates{{1, 2, 3}}; }); },
@@ -207,7 +208,7 @@ TEST_F(TransportTest, TransferFailuresCarryTheCurlCode) {
   };
   for (const Case& c : cases) {
     options_ = std::make_shared<Http::Curl::GlobalOptions>();
-    options_->SetCaBundlePath(NetTest::TestCa::Get()->CaPem());
+    options_->SetCaBundlePath(NetTest::TestCa::Get().CaPem());
     c.setUp(*options_);
     Http::Request request;
     request.path = "/echo";
@@ -346,7 +347,7 @@ TEST_F(TransportTest, RangedGetThroughCurlEasy) {
       return size * count;
     };
     EXPECT_EQ(easy.SetOption(CURLOPT_URL, nginx_->HttpsUrl() + c.path), CURLE_OK);
-    EXPECT_EQ(easy.SetOption(CURLOPT_CAINFO, NetTest::TestCa::Get()->CaPem()), CURLE_OK);
+    EXPECT_EQ(easy.SetOption(CURLOPT_CAINFO, NetTest::TestCa::Get().CaPem()), CURLE_OK);
     EXPECT_EQ(easy.SetOption(CURLOPT_RANGE, std::string("100-199")), CURLE_OK);
     EXPECT_EQ(easy.SetOption(CURLOPT_WRITEFUNCTION, reinterpret_cast<void*>(write)), CURLE_OK);
     EXPECT_EQ(easy.SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&received)), CURLE_OK);

@@ -15,22 +15,11 @@
 #include "support/machine_fixture.h"
 #include "platform/accounts.h"
 #include "platform/registry.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
-// Sets or clears an environment variable for the object's life.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ScopedEnv = TestSupport::ScopedEnvironment;
 
 TEST(ParseProxyUrl, ReadsWindowsListsAndUrls) {
   struct Case {
@@ -205,7 +194,8 @@ class ThroughProxyTest : public ::testing::Test {
   static void SetUpTestSuite() {
     nginx_ = new NetTest::NginxPeer;
     squid_ = new NetTest::SquidPeer;
-    if (!nginx_->Start() || !squid_->Start(kUser, kPassword)) TearDownTestSuite();
+    problem_ = nginx_->Start();
+    if (!problem_) problem_ = squid_->Start(kUser, kPassword);
   }
   static void TearDownTestSuite() {
     delete nginx_;
@@ -214,13 +204,13 @@ class ThroughProxyTest : public ::testing::Test {
     squid_ = nullptr;
   }
   void SetUp() override {
-    if (nginx_ == nullptr) GTEST_SKIP() << "nginx or squid is not available";
+    ORVA_REQUIRE_PEER(problem_);
   }
   // The curl code of a GET of url with the proxy's credentials.
   static int Get(const std::string& url, const std::string& proxyHost, std::uint16_t proxyPort,
                  const std::string& password, Http::TransportResult* result = nullptr) {
     auto options = std::make_shared<Http::Curl::GlobalOptions>();
-    options->SetCaBundlePath(NetTest::TestCa::Get()->CaPem());
+    options->SetCaBundlePath(NetTest::TestCa::Get().CaPem());
     options->SetProxy(proxyHost, proxyPort, kUser, password);
     Http::Curl::TransportFactory factory(options);
     Http::Request request;
@@ -235,6 +225,7 @@ class ThroughProxyTest : public ::testing::Test {
   }
   static NetTest::NginxPeer* nginx_;
   static NetTest::SquidPeer* squid_;
+  static inline NetTest::PeerProblem problem_;
 };
 
 NetTest::NginxPeer* ThroughProxyTest::nginx_ = nullptr;

@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "net/socket/socket_address.h"
 #include "net/socket/tcp_socket.h"
 #include "support/peer_fixture.h"
+#include "support/thread_state.h"
 
 namespace {
 
@@ -103,7 +106,8 @@ TEST(InterruptibleSocket, InterruptEndsAWaitingReceiveAtOnce) {
   Listener listener;
   TCPSocket tcp("127.0.0.1", listener.Port(), 2000);
   const int peer = listener.Accept();
-  auto socket = Network::CreateInterruptibleSocket(tcp.TakeDescriptor());
+  const auto descriptor = tcp.TakeDescriptor();
+  auto socket = Network::CreateInterruptibleSocket(descriptor);
   EXPECT_EQ(socket->GetCapabilityFlags(), 2);
   EXPECT_EQ(Network::LiveInterruptibleSockets(), 1u);
   ASSERT_EQ(::send(peer, "xy", 2, 0), 2);
@@ -111,14 +115,22 @@ TEST(InterruptibleSocket, InterruptEndsAWaitingReceiveAtOnce) {
   EXPECT_EQ(socket->Receive(buffer, 8, nullptr, 0, true), 2u);  // partial: the first data
 
   std::uint32_t received = 99;
-  std::thread reader([&] { received = socket->Receive(buffer, 8); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::atomic<pid_t> readerThread{0};
+  std::thread reader([&] {
+    readerThread = TestSupport::CurrentThreadId();
+    received = socket->Receive(buffer, 8);
+  });
+  // Interrupt only once the reader sleeps in the kernel, inside its wait.
+  while (readerThread == 0) std::this_thread::yield();
+  ASSERT_TRUE(TestSupport::WaitUntilThreadSleeps(readerThread));
+  EXPECT_EQ(received, 99u);
   EXPECT_TRUE(socket->Interrupt());
   reader.join();
   EXPECT_EQ(received, 0u);
   // Data already there still arrives; a call that would wait returns at once.
   ASSERT_EQ(::send(peer, "z", 1, 0), 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  pollfd readable = {static_cast<int>(descriptor), POLLIN, 0};
+  ASSERT_EQ(::poll(&readable, 1, 5000), 1);
   EXPECT_EQ(socket->Receive(buffer, 1), 1u);
   EXPECT_EQ(socket->Receive(buffer, 1), 0u);
   EXPECT_TRUE(socket->Send("", 0, "", 0));

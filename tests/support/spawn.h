@@ -1,0 +1,38 @@
+#pragma once
+
+// Running other programs from tests with posix_spawn (never fork in a
+// process that may have threads): from an argument vector, no shell.
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace TestSupport {
+
+struct SpawnOptions {
+  std::string folder;                    // working folder; empty: the current one
+  std::vector<std::string> environment;  // "NAME=value" added in front of ours
+  bool quiet = true;                     // standard output and error to /dev/null
+};
+
+// Starts the program (arguments[0], looked up on PATH when it has no slash);
+// -1 when it cannot be started.
+pid_t SpawnProgram(const std::vector<std::string>& arguments, const SpawnOptions& options = {});
+
+// Waits for the child: its exit code, -1 when it did not exit normally.
+int WaitProgram(pid_t pid);
+
+struct ProgramResult {
+  int exitCode = -1;   // -1: did not start or did not exit normally
+  std::string output;  // standard output
+  std::string errors;  // standard error
+  bool Succeeded() const { return exitCode == 0; }
+  // "<program> exited with N: <errors>" for messages.
+  std::string Describe(const std::vector<std::string>& arguments) const;
+};
+
+// Runs the program to its end, keeping what it prints.
+ProgramResult RunProgram(const std::vector<std::string>& arguments, const SpawnOptions& options = {});
+
+}  // namespace TestSupport

@@ -1,0 +1,29 @@
+#include "support/thread_state.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/file_text.h"
+
+namespace TestSupport {
+
+pid_t CurrentThreadId() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+
+bool WaitUntilThreadSleeps(pid_t thread) {
+  const std::string stat = "/proc/self/task/" + std::to_string(thread) + "/stat";
+  for (int i = 0; i < 5000; ++i) {
+    const std::string text = ReadFile(stat);
+    // The state follows the command name, which may hold anything up to ')'.
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos || end + 2 >= text.size()) return false;
+    if (text[end + 2] == 'S') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+}  // namespace TestSupport

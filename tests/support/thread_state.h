@@ -1,0 +1,18 @@
+#pragma once
+
+// Watching another thread of the test process from outside, so that a test
+// can wait for "blocked in a wait" instead of sleeping a guessed time.
+
+#include <sys/types.h>
+
+namespace TestSupport {
+
+// The kernel's id of the calling thread.
+pid_t CurrentThreadId();
+
+// Waits up to five seconds until the thread sleeps (state S in its /proc
+// stat), as it does blocked in a system call; false when it does not, or
+// when it has ended.
+bool WaitUntilThreadSleeps(pid_t thread);
+
+}  // namespace TestSupport
