@@ -37,10 +37,9 @@ SignerAnswer Signer(const std::string& hostPath, std::uint32_t flags) {
 }
 
 TEST(FileSignature, SignerCertificateOfEveryFormat) {
-  if (!SignTest::MissingTools().empty() && SignTest::MissingPeersAllowed())
-    GTEST_SKIP() << "missing tool: " << SignTest::MissingTools().front();
+  ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
   const SignTest::Fixtures* fixtures = SignTest::Fixtures::Get();
-  ASSERT_NE(fixtures, nullptr) << SignTest::Fixtures::Error();
+  ASSERT_NE(fixtures, nullptr) << SignTest::Fixtures::Problem().reason;
   TestMachine machine;  // ROOT without the test CA: trust is not this call's question
   const std::wstring signer(SignTest::kSignerName, SignTest::kSignerName + sizeof SignTest::kSignerName - 1);
   const std::wstring other(SignTest::kOtherSignerName,

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "support/file_text.h"
 #include "support/signing_fixture.h"
 
 namespace {
@@ -60,14 +61,13 @@ struct Pkcs7Free {
 class SignToolTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!SignTest::MissingTools().empty() && SignTest::MissingPeersAllowed())
-      GTEST_SKIP() << "missing tool: " << SignTest::MissingTools().front();
+    ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
     fixtures_ = SignTest::Fixtures::Get();
-    ASSERT_NE(fixtures_, nullptr) << SignTest::Fixtures::Error();
+    ASSERT_NE(fixtures_, nullptr) << SignTest::Fixtures::Problem().reason;
   }
 
   std::unique_ptr<PKCS7, Pkcs7Free> SignatureOf(const std::string& path) {
-    file_ = SignTest::ReadBytes(path);
+    file_ = TestSupport::ReadFile(path);
     auto parts = SplitModuleSignature(file_);
     if (!parts) return nullptr;
     const auto* cursor = reinterpret_cast<const unsigned char*>(parts->signature.data());
@@ -78,7 +78,7 @@ class SignToolTest : public ::testing::Test {
     std::vector<std::string> command = {"/bin/sh", "-c", "\"$0\" \"$@\" > run.log 2>&1; echo $? > status", kSignTool};
     command.insert(command.end(), arguments.begin(), arguments.end());
     EXPECT_TRUE(SignTest::RunQuiet(fixtures_->Folder(), command));
-    return std::stoi(SignTest::ReadBytes(fixtures_->Folder() + "/status"));
+    return std::stoi(TestSupport::ReadFile(fixtures_->Folder() + "/status"));
   }
 
   const SignTest::Fixtures* fixtures_ = nullptr;
@@ -102,7 +102,7 @@ TEST_F(SignToolTest, SignedProgramsCarryTheirCertificatesAndStillRun) {
     const STACK_OF(X509_ATTRIBUTE)* attributes = PKCS7_get_signed_attributes(signer);
     EXPECT_TRUE(attributes == nullptr || sk_X509_ATTRIBUTE_num(attributes) == 0);
     EXPECT_EQ(OBJ_obj2nid(signer->digest_alg->algorithm), NID_sha256);
-    EXPECT_EQ(SplitModuleSignature(file_)->content, SignTest::ReadBytes(fixtures_->Path(Format::Elf, Variant::Unsigned)));
+    EXPECT_EQ(SplitModuleSignature(file_)->content, TestSupport::ReadFile(fixtures_->Path(Format::Elf, Variant::Unsigned)));
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_NE(info.st_mode & S_IXUSR, 0u);

@@ -406,8 +406,8 @@ TEST_F(MsiInstallTest, FilesTooBigToKeepInMemoryAreStagedOnDisk) {
   std::ofstream(folder + "/cab/CoreFile", std::ios::binary) << CoreBytes("big");
   std::ofstream(folder + "/cab/DataFile", std::ios::binary) << big;
   std::ofstream(folder + "/cab/ToolFile", std::ios::binary) << ToolBytes("big");
-  ASSERT_TRUE(RunTool(folder + "/cab", {"gcab", "-c", "../data.cab", "CoreFile", "DataFile", "ToolFile"}));
-  ASSERT_TRUE(RunTool(folder, {"msibuild", "big.msi", "-a", "data.cab", "data.cab"}));
+  ASSERT_EQ(RunTool(folder + "/cab", {"gcab", "-c", "../data.cab", "CoreFile", "DataFile", "ToolFile"}).reason, "");
+  ASSERT_EQ(RunTool(folder, {"msibuild", "big.msi", "-a", "data.cab", "data.cab"}).reason, "");
 
   // Cancelled at the last file: what the staged files replaced comes back.
   fs::create_directories(Host(kInstallDir));

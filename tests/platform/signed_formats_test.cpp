@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_text.h"
 #include "support/signing_fixture.h"
 
 namespace {
@@ -14,10 +15,9 @@ using SignTest::Format;
 using SignTest::Variant;
 
 TEST(SignedFormats, CutFilesNeverYieldAnotherSignature) {
-  if (!SignTest::MissingTools().empty() && SignTest::MissingPeersAllowed())
-    GTEST_SKIP() << "missing tool: " << SignTest::MissingTools().front();
+  ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
   const SignTest::Fixtures* fixtures = SignTest::Fixtures::Get();
-  ASSERT_NE(fixtures, nullptr) << SignTest::Fixtures::Error();
+  ASSERT_NE(fixtures, nullptr) << SignTest::Fixtures::Problem().reason;
   const struct {
     Format fixture;
     SignedFormat format;
@@ -27,7 +27,7 @@ TEST(SignedFormats, CutFilesNeverYieldAnotherSignature) {
                {Format::Elf, SignedFormat::Elf}};
   for (const auto& testCase : cases) {
     SCOPED_TRACE(SignTest::FormatName(testCase.fixture));
-    const std::string whole = SignTest::ReadBytes(fixtures->Path(testCase.fixture, Variant::Valid));
+    const std::string whole = TestSupport::ReadFile(fixtures->Path(testCase.fixture, Variant::Valid));
     std::string signature;
     ASSERT_EQ(ExtractSignature(testCase.format, whole, signature), SignatureSearch::Found);
     for (std::size_t size = 0; size < whole.size(); size += 61) {

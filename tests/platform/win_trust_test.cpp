@@ -10,6 +10,7 @@
 #include "platform/last_error.h"
 #include "platform/module_signature.h"
 #include "support/machine_fixture.h"
+#include "support/file_text.h"
 #include "support/signing_fixture.h"
 
 namespace {
@@ -47,10 +48,9 @@ Verdict Verify(const std::string& hostPath) {
 class WinTrustTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!SignTest::MissingTools().empty() && SignTest::MissingPeersAllowed())
-      GTEST_SKIP() << "missing tool: " << SignTest::MissingTools().front();
+    ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
     fixtures_ = SignTest::Fixtures::Get();
-    ASSERT_NE(fixtures_, nullptr) << SignTest::Fixtures::Error();
+    ASSERT_NE(fixtures_, nullptr) << SignTest::Fixtures::Problem().reason;
   }
 
   void TrustTestCa() { ASSERT_TRUE(CertAddToMachineStore("ROOT", fixtures_->CaDer(), std::nullopt)); }
@@ -107,8 +107,8 @@ TEST_F(WinTrustTest, MoreSignedForms) {
   ASSERT_TRUE(SignTest::RunQuiet(dir, {"openssl", "cms", "-sign", "-binary", "-noattr", "-nocerts", "-md", "sha256",
                                        "-in", program, "-signer", "leaf.pem", "-inkey", "leaf.key", "-outform", "DER",
                                        "-out", "kernel.p7s"}));
-  const std::string signature = SignTest::ReadBytes(dir + "/kernel.p7s");
-  SignTest::WriteBytes(dir + "/kernel-form", SignTest::ReadBytes(program) + signature +
+  const std::string signature = TestSupport::ReadFile(dir + "/kernel.p7s");
+  TestSupport::WriteFile(dir + "/kernel-form", TestSupport::ReadFile(program) + signature +
                                                  ModuleSignatureTrailer(static_cast<std::uint32_t>(signature.size())));
 
   EXPECT_EQ(Verify(dir + "/tiny32-signed.exe").result, 0u);
@@ -121,9 +121,9 @@ TEST_F(WinTrustTest, DamagedSignaturesReadAsMissing) {
   TrustTestCa();
   const std::string dir = fixtures_->Folder();
   auto damaged = [&](Format format, const std::string& name, auto change) {
-    std::string bytes = SignTest::ReadBytes(fixtures_->Path(format, Variant::Valid));
+    std::string bytes = TestSupport::ReadFile(fixtures_->Path(format, Variant::Valid));
     change(bytes);
-    SignTest::WriteBytes(dir + "/" + name, bytes);
+    TestSupport::WriteFile(dir + "/" + name, bytes);
     return dir + "/" + name;
   };
   auto put32 = [](std::string& bytes, std::size_t at, std::uint32_t value) {
@@ -151,10 +151,10 @@ TEST_F(WinTrustTest, DamagedSignaturesReadAsMissing) {
 TEST(WinTrust, FilesThatCannotBeChecked) {
   TestMachine machine;
   const std::string text = machine.Folder() + "/notes.txt";
-  SignTest::WriteBytes(text, "not a program\n");
+  TestSupport::WriteFile(text, "not a program\n");
   Verdict verdict = Verify(text);
   EXPECT_EQ(verdict.result, TRUST_E_SUBJECT_FORM_UNKNOWN);
-  SignTest::WriteBytes(text, "");
+  TestSupport::WriteFile(text, "");
   EXPECT_EQ(Verify(text).result, TRUST_E_SUBJECT_FORM_UNKNOWN);
 
   verdict = Verify(machine.Folder() + "/missing.exe");

@@ -14,7 +14,7 @@ namespace {
 
 class SamplesServer : public NetTest::Peer {
  public:
-  bool Start() {
+  TestSupport::PeerProblem Start() {
     port_ = NetTest::FreePort();
     std::filesystem::create_directories(Prefix() + "/logs");
     std::filesystem::create_directories(Prefix() + "/tmp");
@@ -26,7 +26,7 @@ class SamplesServer : public NetTest::Peer {
       }
     }
     NetTest::WriteFile(Prefix() + "/nginx.conf", config);
-    return Launch({"/usr/sbin/nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
+    return Launch("nginx", {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
                    Prefix() + "/logs/error.log"},
                   port_);
   }
@@ -54,7 +54,7 @@ std::pair<std::string, std::string> Fetch(const std::string& url, const std::str
 TEST(SamplesServerTest, ServesTheSetWithRangesOverHttps) {
   SAMPLES_REQUIRE("nginx", "curl");
   SamplesServer server;
-  ASSERT_TRUE(server.Start()) << "nginx did not start with tools/nginx/samples.conf.in";
+  ORVA_REQUIRE_PEER(server.Start());
 
   const std::string sum = ReadBytes(File("AgentCore.msi.md5"));
   const std::string package = ReadBytes(File("AgentForWindows.msi"));

@@ -1,8 +1,5 @@
 #include "samples/samples_support.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -13,22 +10,11 @@
 #include "core/strings/token_escaped_list.h"
 #include "core/xml/xml_reader.h"
 #include "support/fake_files.h"
+#include "support/file_text.h"
+#include "support/spawn.h"
 
 namespace SamplesTest {
 namespace {
-
-bool OnPath(const std::string& tool) {
-  const char* path = std::getenv("PATH");
-  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    std::size_t end = folders.find(':', start);
-    if (end == std::string::npos) end = folders.size();
-    if (::access((folders.substr(start, end - start) + "/" + tool).c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
 
 std::string Utf8(const std::wstring& text) { return Common::WideToUtf8String(text); }
 
@@ -38,47 +24,17 @@ std::string FilesDir() { return std::string(ORVA_SAMPLES_DIR) + "/files"; }
 std::string CaDir() { return std::string(ORVA_SAMPLES_DIR) + "/ca"; }
 std::string File(const std::string& name) { return FilesDir() + "/" + name; }
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string ReadBytes(const std::string& path) { return TestSupport::ReadFile(path); }
 
-std::string MissingTools(const std::vector<std::string>& tools) {
-  std::string missing;
-  for (const std::string& tool : tools) {
-    if (!OnPath(tool)) missing += " " + tool;
-  }
-  return missing;
-}
-
-bool MissingPeersAllowed() {
-  const char* allowed = std::getenv("ORVA_ALLOW_MISSING_PEERS");
-  return allowed != nullptr && std::string(allowed) == "1";
+TestSupport::PeerProblem MissingTool(std::initializer_list<std::string> tools) {
+  return TestSupport::RequirePrograms(tools);
 }
 
 Output RunTool(const std::vector<std::string>& arguments, const std::string& folder) {
-  Output output;
-  int pipe[2];
-  if (::pipe2(pipe, O_CLOEXEC) != 0) return output;
-  const std::string where = folder.empty() ? FilesDir() : folder;
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipe[1], 1);
-    ::dup2(pipe[1], 2);
-    if (::chdir(where.c_str()) != 0) ::_exit(127);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(pipe[1]);
-  char buffer[65536];
-  for (ssize_t count; (count = ::read(pipe[0], buffer, sizeof buffer)) > 0;) output.text.append(buffer, count);
-  ::close(pipe[0]);
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) output.status = WEXITSTATUS(status);
-  return output;
+  TestSupport::SpawnOptions options;
+  options.folder = folder.empty() ? FilesDir() : folder;
+  const TestSupport::ProgramResult result = TestSupport::RunProgram(arguments, options);
+  return {result.exitCode, result.output + result.errors};
 }
 
 std::vector<Unit> ReadUnits(const std::string& path) {

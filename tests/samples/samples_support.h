@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "support/peers.h"
 
 namespace SamplesTest {
 
@@ -17,9 +20,8 @@ std::string CaDir();     // build/samples/ca
 std::string File(const std::string& name);
 std::string ReadBytes(const std::string& path);
 
-// The tools of the list that are not on PATH, joined by blanks.
-std::string MissingTools(const std::vector<std::string>& tools);
-bool MissingPeersAllowed();
+// The first tool of the list that is not on PATH.
+TestSupport::PeerProblem MissingTool(std::initializer_list<std::string> tools);
 
 struct Output {
   int status = -1;  // the exit code, -1 when the tool did not run or end normally
@@ -50,15 +52,11 @@ std::vector<std::string> ExpectedFiles();
 
 }  // namespace SamplesTest
 
-// Fails the test when a tool is missing, or skips it when
-// ORVA_ALLOW_MISSING_PEERS=1; then fails it when the build made no set.
+// A missing tool fails the test (skips it with ORVA_ALLOW_MISSING_PEERS=1);
+// then the test fails when the build made no set.
 #define SAMPLES_REQUIRE(...)                                                                        \
   do {                                                                                              \
-    const std::string missing_ = ::SamplesTest::MissingTools({__VA_ARGS__});                        \
-    if (!missing_.empty()) {                                                                        \
-      if (::SamplesTest::MissingPeersAllowed()) GTEST_SKIP() << "missing:" << missing_;             \
-      FAIL() << "missing:" << missing_ << " (ORVA_ALLOW_MISSING_PEERS=1 skips)";                    \
-    }                                                                                               \
+    ORVA_REQUIRE_PEER(::SamplesTest::MissingTool({__VA_ARGS__}));                                   \
     ASSERT_FALSE(::SamplesTest::ReadBytes(::SamplesTest::File("resource.xml")).empty())             \
         << "the build made no sample installation files in " << ::SamplesTest::FilesDir();          \
   } while (0)

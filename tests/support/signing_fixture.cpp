@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/module_signature.h"
+#include "support/file_text.h"
+#include "support/spawn.h"
 #include "support/wixl_package.h"
 
 namespace SignTest {
@@ -28,12 +30,17 @@ bool Step(bool ok, const std::string& what) {
   return ok;
 }
 
+bool Step(const TestSupport::PeerProblem& problem, const std::string& what) {
+  if (problem && LastError().empty()) LastError() = "fixture step failed: " + what + ": " + problem.reason;
+  return !problem;
+}
+
 // Flips one bit of the byte at offset.
 bool FlipAt(const std::string& path, std::size_t offset) {
-  std::string bytes = ReadBytes(path);
+  std::string bytes = TestSupport::ReadFile(path);
   if (offset >= bytes.size()) return false;
   bytes[offset] = static_cast<char>(bytes[offset] ^ 0x01);
-  WriteBytes(path, bytes);
+  TestSupport::WriteFile(path, bytes);
   return true;
 }
 
@@ -67,7 +74,7 @@ std::size_t SignedByte(Format format, const std::string& bytes) {
 struct FixtureBuilder {
   // EC keys: made in milliseconds, where RSA keys take a good part of a second.
   static bool Certificates(const std::string& dir) {
-    WriteBytes(dir + "/leaf.ext",
+    TestSupport::WriteFile(dir + "/leaf.ext",
                "basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n");
     auto ca = [&](const std::string& name, const std::string& cn) {
       return RunQuiet(dir, {"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
@@ -87,25 +94,25 @@ struct FixtureBuilder {
                   leaf("other", std::string("/O=Orva Other/CN=") + kOtherSignerName, "other-ca"),
               "openssl certificates"))
       return false;
-    WriteBytes(dir + "/other-chain.pem", ReadBytes(dir + "/other.pem") + ReadBytes(dir + "/other-ca.pem"));
+    TestSupport::WriteFile(dir + "/other-chain.pem", TestSupport::ReadFile(dir + "/other.pem") + TestSupport::ReadFile(dir + "/other-ca.pem"));
     return true;
   }
 
   static bool Unsigned(const std::string& dir, Format format, const std::string& out) {
     switch (format) {
       case Format::Pe:
-        WriteBytes(dir + "/tiny.c", "int start(void) { return 42; }\n");
+        TestSupport::WriteFile(dir + "/tiny.c", "int start(void) { return 42; }\n");
         return Step(RunQuiet(dir, {"clang", "--target=x86_64-pc-windows-msvc", "-fuse-ld=lld", "-nostdlib",
                                    "-Wl,/entry:start", "-Wl,/subsystem:console", "-o", out, "tiny.c"}),
                     "clang PE image");
       case Format::Msi:
         return Step(MsiTest::BuildPackage(dir, out), "wixl package");
       case Format::Cab:
-        WriteBytes(dir + "/a.txt", "first file\n");
-        WriteBytes(dir + "/b.bin", MsiTest::StreamBytes(3000, 5));
+        TestSupport::WriteFile(dir + "/a.txt", "first file\n");
+        TestSupport::WriteFile(dir + "/b.bin", MsiTest::StreamBytes(3000, 5));
         return Step(RunQuiet(dir, {"gcab", "-c", "-z", "-n", out, "a.txt", "b.bin"}), "gcab cabinet");
       case Format::Elf:
-        WriteBytes(dir + "/hello.c", "int main(void) { return 0; }\n");
+        TestSupport::WriteFile(dir + "/hello.c", "int main(void) { return 0; }\n");
         return Step(RunQuiet(dir, {"cc", "-O1", "-o", out, "hello.c"}), "cc program");
     }
     return false;
@@ -136,8 +143,8 @@ struct FixtureBuilder {
       if (!Sign(dir, format, false, fixtures.Path(format, Variant::Unsigned), valid) ||
           !Sign(dir, format, true, fixtures.Path(format, Variant::Unsigned), fixtures.Path(format, Variant::UntrustedRoot)))
         return false;
-      WriteBytes(flipped, ReadBytes(valid));
-      if (!Step(FlipAt(flipped, SignedByte(format, ReadBytes(flipped))), "flipping a signed byte")) return false;
+      TestSupport::WriteFile(flipped, TestSupport::ReadFile(valid));
+      if (!Step(FlipAt(flipped, SignedByte(format, TestSupport::ReadFile(flipped))), "flipping a signed byte")) return false;
     }
     return true;
   }
@@ -171,17 +178,13 @@ const char* VariantName(Variant variant) {
   return "?";
 }
 
-std::vector<std::string> MissingTools() {
+// The programs the fixtures need that this machine lacks.
+static std::vector<std::string> MissingTools() {
   std::vector<std::string> missing;
   for (const std::string& tool : kTools) {
-    if (!MsiTest::ToolExists(tool)) missing.push_back(tool);
+    if (TestSupport::FindProgram(tool).empty()) missing.push_back(tool);
   }
   return missing;
-}
-
-bool MissingPeersAllowed() {
-  const char* allow = std::getenv("ORVA_ALLOW_MISSING_PEERS");
-  return allow != nullptr && std::string(allow) == "1";
 }
 
 const Fixtures* Fixtures::Get() {
@@ -213,7 +216,12 @@ const Fixtures* Fixtures::Get() {
   return store.fixtures.get();
 }
 
-const std::string& Fixtures::Error() { return LastError(); }
+TestSupport::PeerProblem Fixtures::Problem() {
+  if (Get() != nullptr) return {};
+  const std::vector<std::string> missing = MissingTools();
+  if (!missing.empty()) return {missing.front(), "program not found on PATH"};
+  return {"signed sample files", LastError()};
+}
 
 std::string Fixtures::Path(Format format, Variant variant) const {
   static const char* const kExtensions[] = {".exe", ".msi", ".cab", ""};
@@ -223,38 +231,31 @@ std::string Fixtures::Path(Format format, Variant variant) const {
 std::vector<std::uint8_t> Fixtures::CaDer() const {
   const std::string der = folder_ + "/ca.der";
   if (!RunQuiet(folder_, {"openssl", "x509", "-in", "ca.pem", "-outform", "DER", "-out", der})) return {};
-  std::string bytes = ReadBytes(der);
+  std::string bytes = TestSupport::ReadFile(der);
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
 bool RunQuiet(const std::string& folder, const std::vector<std::string>& arguments) {
-  std::vector<std::string> shell = {"/bin/sh", "-c", "exec \"$0\" \"$@\" > run.log 2>&1"};
-  shell.insert(shell.end(), arguments.begin(), arguments.end());
-  return MsiTest::RunTool(folder, shell);
+  TestSupport::SpawnOptions options;
+  options.folder = folder;
+  const TestSupport::ProgramResult result = TestSupport::RunProgram(arguments, options);
+  TestSupport::WriteFile(folder + "/run.log", result.output + result.errors);
+  return result.Succeeded();
 }
 
 bool ReferenceVerifies(const Fixtures& fixtures, Format format, const std::string& path) {
   if (format != Format::Elf)
     return RunQuiet(fixtures.Folder(), {"osslsigncode", "verify", "-CAfile", fixtures.CaPem(), "-in", path});
-  const std::string bytes = ReadBytes(path);
+  const std::string bytes = TestSupport::ReadFile(path);
   auto parts = Platform::SplitModuleSignature(bytes);
   if (!parts) return false;
   const std::string content = fixtures.Folder() + "/reference.content";
   const std::string signature = fixtures.Folder() + "/reference.p7s";
-  WriteBytes(content, std::string(parts->content));
-  WriteBytes(signature, std::string(parts->signature));
+  TestSupport::WriteFile(content, std::string(parts->content));
+  TestSupport::WriteFile(signature, std::string(parts->signature));
   return RunQuiet(fixtures.Folder(), {"openssl", "cms", "-verify", "-binary", "-inform", "DER", "-in", signature,
                                       "-content", content, "-CAfile", fixtures.CaPem(), "-purpose", "any", "-out",
                                       "/dev/null"});
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 }  // namespace SignTest

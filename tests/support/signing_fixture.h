@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/peers.h"
+
 namespace SignTest {
 
 enum class Format { Pe, Msi, Cab, Elf };
@@ -22,17 +24,13 @@ inline constexpr char kOtherSignerName[] = "Orva Other Signer";
 const char* FormatName(Format format);
 const char* VariantName(Variant variant);
 
-// The programs the fixtures need that this machine lacks.
-std::vector<std::string> MissingTools();
-// A missing peer fails a test unless ORVA_ALLOW_MISSING_PEERS=1.
-bool MissingPeersAllowed();
 
 class Fixtures {
  public:
-  // Null when a tool is missing or a step failed (Error() of the failed
-  // attempt says which).
+  // Null when a tool is missing or a step failed; Problem() then says which,
+  // for ORVA_REQUIRE_PEER.
   static const Fixtures* Get();
-  static const std::string& Error();
+  static TestSupport::PeerProblem Problem();
 
   const std::string& Folder() const { return folder_; }
   std::string Path(Format format, Variant variant) const;
@@ -56,7 +54,5 @@ bool RunQuiet(const std::string& folder, const std::vector<std::string>& argumen
 // of the split module signature for ELF.
 bool ReferenceVerifies(const Fixtures& fixtures, Format format, const std::string& path);
 
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace SignTest
