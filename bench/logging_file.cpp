@@ -1,18 +1,24 @@
 // Lines per second to the file back end, single thread and eight threads,
-// against writing the same lines with plain buffered stdio in the same run.
+// against a plain writer in the same run that does the same work per line:
+// reads the clock, formats the local time stamp with its offset, and appends
+// the line with one write(2) to a file opened for appending. The ratio that
+// matters is the plain writer's time per line over the back end's.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
 
 #include "logging/config/config_classes.h"
-#include "logging/record/log.h"
 #include "logging/manager/logging_manager.h"
+#include "logging/record/log.h"
 
 namespace {
 
@@ -46,19 +52,42 @@ void BM_FileBackend(benchmark::State& state) {
 }
 BENCHMARK(BM_FileBackend)->Threads(1)->Threads(8)->UseRealTime();
 
-std::FILE* StdioFile() {
-  static std::FILE* file = std::fopen((Folder() + "/stdio.log").c_str(), "wb");
-  return file;
+int PlainFile() {
+  static const int fd = ::open((Folder() + "/plain.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
+                               0644);
+  return fd;
 }
 
-// The same line shape written with fprintf: a stamp, the text, CR LF.
-void BM_PlainStdio(benchmark::State& state) {
-  std::FILE* file = StdioFile();
+// "2024-03-07T14:05:09:042+03:00 text\r\n", as the channel above writes it.
+std::size_t FormatPlainLine(char* out, std::size_t room) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  std::tm local{};
+  ::localtime_r(&now.tv_sec, &local);
+  const long offset = std::labs(local.tm_gmtoff);
+  const int length = std::snprintf(out, room, "%04i-%02i-%02iT%02i:%02i:%02i:%03i%c%02li:%02li %s\r\n",
+                                   local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                                   local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000),
+                                   local.tm_gmtoff < 0 ? '-' : '+', offset / 3600, (offset / 60) % 60, kText.c_str());
+  return length < 0 ? 0 : static_cast<std::size_t>(length);
+}
+
+void BM_PlainStampAndWrite(benchmark::State& state) {
+  const int fd = PlainFile();
+  if (fd < 0) {
+    state.SkipWithError("cannot open the plain log");
+    return;
+  }
+  char line[256];
   for (auto _ : state) {
-    std::fprintf(file, "2024-03-07T14:05:09:042+03:00 %s\r\n", kText.c_str());
+    const std::size_t length = FormatPlainLine(line, sizeof(line));
+    if (::write(fd, line, length) != static_cast<ssize_t>(length)) {
+      state.SkipWithError("write failed");
+      return;
+    }
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PlainStdio)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_PlainStampAndWrite)->Threads(1)->Threads(8)->UseRealTime();
 
 }  // namespace

@@ -32,20 +32,20 @@ void RWMutex::WakeWaiters() {
 
 void RWMutex::WaitUnlocked() {
   ++WaitCount;
-  Guard.Unlock();
+  Guard.unlock();
   try {
     Waiting.Wait();
   } catch (...) {
-    Guard.Lock();
+    Guard.lock();
     throw;
   }
-  Guard.Lock();
+  Guard.lock();
 }
 
 void RWMutex::LockRead() {
   const std::uint64_t id = GetCurrentThreadId();
   SAFE_ASSERT(id != 0);
-  MutexLock lock(Guard);
+  std::lock_guard<std::mutex> lock(Guard);
   while (WrOwnerId != 0 && WrOwnerId != id) WaitUnlocked();
   ReaderNode* node = FreeList;
   if (node)
@@ -61,7 +61,7 @@ void RWMutex::LockRead() {
 void RWMutex::LockWrite() {
   const std::uint64_t id = GetCurrentThreadId();
   SAFE_ASSERT(id != 0);
-  MutexLock lock(Guard);
+  std::lock_guard<std::mutex> lock(Guard);
   for (;;) {
     if (WrOwnerId == id) {
       ++RecursionCount;
@@ -95,7 +95,7 @@ void RWMutex::UnlockRead() {
   const std::uint64_t id = GetCurrentThreadId();
   SAFE_ASSERT(id != 0);
   SAFE_ASSERT(WrOwnerId == 0 || WrOwnerId == id);
-  MutexLock lock(Guard);
+  std::lock_guard<std::mutex> lock(Guard);
   for (ReaderNode** link = &Readers; *link; link = &(*link)->Next) {
     if ((*link)->ThreadId != id) continue;
     ReaderNode* node = *link;
@@ -111,7 +111,7 @@ void RWMutex::UnlockRead() {
 void RWMutex::UnlockWrite() {
   SAFE_ASSERT(WrOwnerId == 0 || WrOwnerId == Common::GetCurrentThreadId());
   if (--RecursionCount > 0) return;
-  MutexLock lock(Guard);
+  std::lock_guard<std::mutex> lock(Guard);
   WrOwnerId = 0;
   WakeWaiters();
 }

@@ -1,8 +1,8 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
-#include "core/threading/mutex.h"
 #include "core/threading/semaphore.h"
 
 namespace Common {
@@ -46,7 +46,9 @@ class RWMutex {
   ReaderNode* Readers = nullptr;  // one node per read lock held, newest first
   ReaderNode* FreeList = nullptr;
   Semaphore Waiting{0};
-  Mutex Guard;
+  // Held only for a few instructions and never recursively: a plain mutex,
+  // since every log line takes and releases a read lock.
+  std::mutex Guard;
 };
 
 // Scoped holders of the two modes.

@@ -7,6 +7,23 @@
 
 namespace Logging {
 
+bool ToLocalSecond(std::int64_t utcSeconds, LocalTime& time) noexcept {
+  std::int32_t offset = 0;
+  if (!Platform::GetLocalOffsetSeconds(utcSeconds, offset)) offset = 0;
+  Platform::TimeFields fields;
+  if (!Platform::GmTime64(utcSeconds + offset, fields)) return false;
+  time.year = fields.tm_year + 1900;
+  time.month = fields.tm_mon + 1;
+  time.day = fields.tm_mday;
+  time.hour = fields.tm_hour;
+  time.minute = fields.tm_min;
+  time.second = fields.tm_sec;
+  time.millisecond = 0;
+  time.weekday = fields.tm_wday;
+  time.offsetSeconds = offset;
+  return true;
+}
+
 LocalTime ToLocalTime(std::int64_t utcNs) noexcept {
   LocalTime time;
   std::int64_t seconds = utcNs / 1000000000;
@@ -15,19 +32,7 @@ LocalTime ToLocalTime(std::int64_t utcNs) noexcept {
     rest += 1000000000;
     --seconds;
   }
-  std::int32_t offset = 0;
-  if (!Platform::GetLocalOffsetSeconds(seconds, offset)) offset = 0;
-  Platform::TimeFields fields;
-  if (!Platform::GmTime64(seconds + offset, fields)) return time;
-  time.year = fields.tm_year + 1900;
-  time.month = fields.tm_mon + 1;
-  time.day = fields.tm_mday;
-  time.hour = fields.tm_hour;
-  time.minute = fields.tm_min;
-  time.second = fields.tm_sec;
-  time.millisecond = static_cast<std::int32_t>(rest / 1000000);
-  time.weekday = fields.tm_wday;
-  time.offsetSeconds = offset;
+  if (ToLocalSecond(seconds, time)) time.millisecond = static_cast<std::int32_t>(rest / 1000000);
   return time;
 }
 

@@ -19,8 +19,12 @@ struct LocalTime {
   std::int32_t offsetSeconds = 0;  // local time minus UTC
 };
 
-// The local time of an instant given in nanoseconds since 1970 UTC.
+// The local time of an instant given in nanoseconds since 1970 UTC; the
+// defaults above when the instant is out of the runtime's range.
 LocalTime ToLocalTime(std::int64_t utcNs) noexcept;
+// The local time of a whole second since 1970 UTC (millisecond 0); false,
+// with `time` unchanged, when it is out of the runtime's range.
+bool ToLocalSecond(std::int64_t utcSeconds, LocalTime& time) noexcept;
 // The local time now (the platform's wall clock).
 LocalTime GetLocalTimeNow() noexcept;
 

@@ -9,9 +9,9 @@
 
 #include "core/strings/text_conversion.h"
 #include "logging/backends/color_sequence.h"
-#include "logging/record/local_time.h"
 #include "logging/config/name_template.h"
 #include "logging/record/program_info.h"
+#include "platform/clock.h"
 #include "platform/thread.h"
 
 namespace Logging {
@@ -216,18 +216,10 @@ void LogRecord::SetLine(const std::string& message, std::string_view prefix, std
 
 const char* LogRecord::GetTimestampText(std::uint32_t flags) {
   if (!timeTaken_) {
-    const LocalTime now = GetLocalTimeNow();
-    std::snprintf(timestamp_, sizeof(timestamp_), "%04i-%02i-%02i %02i:%02i:%02i:%03i ", now.year,
-                  now.month, now.day, now.hour, now.minute, now.second, now.millisecond);
-    // Second form: 'T' between date and time, the offset instead of the blank.
-    const std::size_t length = std::strlen(timestamp_);
-    std::memcpy(timestampTzd_, timestamp_, length - 1);
-    timestampTzd_[10] = 'T';
-    const std::string zone = FormatTimeZoneOffset(now.offsetSeconds);
-    std::snprintf(timestampTzd_ + length - 1, sizeof(timestampTzd_) - (length - 1), "%s", zone.c_str());
+    FormatTimeStamps(Platform::GetSystemTimeNs(), timestamps_);
     timeTaken_ = true;
   }
-  return (flags & OF_TZD) ? timestampTzd_ : timestamp_;
+  return (flags & OF_TZD) ? timestamps_.withZone : timestamps_.plain;
 }
 
 const char* LogRecord::GetProcessNameText() const noexcept { return GetProcessName().c_str(); }

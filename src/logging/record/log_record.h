@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "logging/record/log.h"
+#include "logging/record/time_stamp.h"
 
 namespace Logging {
 
@@ -96,8 +97,7 @@ class LogRecord {
   std::uint32_t rawLength_ = 0;
 
   bool timeTaken_ = false;
-  char timestamp_[32] = {};
-  char timestampTzd_[48] = {};
+  TimeStampTexts timestamps_;
   char threadId_[32] = {};
   char processId_[32] = {};
 

@@ -1,11 +1,14 @@
 #pragma once
 #include <curl/curl.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 // A thin object over one curl easy handle for the download layer, which sets
-// every option itself. Each call returns curl's result code unchanged.
+// every option itself. Each call returns curl's result code unchanged. The
+// handle receives in large pieces (see curl_easy.cpp), since the downloads
+// that go through it are large.
 namespace CurlFile {
 
 class CurlHandle {
@@ -31,6 +34,10 @@ class CurlEasy {
   virtual int GetInfo(CURLINFO info, char** value) = 0;
   virtual int GetInfo(CURLINFO info, long* value) = 0;
   virtual int Perform() = 0;
+  // Writes the body into the open file `fd` (a platform descriptor) as it
+  // arrives, every piece in full; a failed write ends the transfer with
+  // CURLE_WRITE_ERROR. The file stays the caller's to close.
+  virtual int SetOutputFile(int fd) = 0;
 };
 
 class CurlEasyImpl : public CurlEasy {
@@ -47,9 +54,13 @@ class CurlEasyImpl : public CurlEasy {
   int GetInfo(CURLINFO info, char** value) override;
   int GetInfo(CURLINFO info, long* value) override;
   int Perform() override;
+  int SetOutputFile(int fd) override;
 
  private:
+  static std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* fd);
+
   std::shared_ptr<CurlHandle> handle_;
+  int outputFd_ = -1;
 };
 
 }  // namespace CurlFile

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -359,6 +360,39 @@ TEST_F(TransportTest, RangedGetThroughCurlEasy) {
     EXPECT_EQ(status, c.status) << c.path;
     EXPECT_EQ(received, c.bytes) << c.path;
     EXPECT_EQ(std::string(effective), nginx_->HttpsUrl() + c.path);
+  }
+}
+
+TEST_F(TransportTest, CurlEasyWritesTheBodyIntoAFile) {
+  // Several receive pieces with a tail shorter than one.
+  std::string large(3 * 1024 * 1024 + 123, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+  NetTest::WriteFile(nginx_->WwwFile("large.bin"), large);
+  NetTest::TempFolder folder;
+  const std::string target = folder.Path() + "/target.bin";
+  struct Case {
+    std::string path;
+    int openFlags;
+    int code;
+    std::string stored;
+  };
+  const std::vector<Case> cases = {
+      {"/large.bin", O_WRONLY | O_CREAT | O_TRUNC, CURLE_OK, large},
+      {"/data.bin", O_WRONLY | O_CREAT | O_TRUNC, CURLE_OK, NetTest::ReadFile(nginx_->WwwFile("data.bin"))},
+      // A target that refuses writes ends the transfer.
+      {"/large.bin", O_RDONLY, CURLE_WRITE_ERROR, ""},
+  };
+  for (const Case& c : cases) {
+    NetTest::WriteFile(target, "");
+    const int fd = ::open(target.c_str(), c.openFlags | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    CurlFile::CurlEasyImpl easy;
+    EXPECT_EQ(easy.SetOption(CURLOPT_URL, nginx_->HttpsUrl() + c.path), CURLE_OK);
+    EXPECT_EQ(easy.SetOption(CURLOPT_CAINFO, NetTest::TestCa::Get()->CaPem()), CURLE_OK);
+    EXPECT_EQ(easy.SetOutputFile(fd), CURLE_OK);
+    EXPECT_EQ(easy.Perform(), c.code) << c.path;
+    ::close(fd);
+    EXPECT_TRUE(NetTest::ReadFile(target) == c.stored) << c.path;
   }
 }
 
