@@ -92,8 +92,9 @@ Common::Error Raised(Call call) {
 
 namespace DomainTest {
 
-// The program's resource archive for this test process: "payload.bin" and
-// "sub/inner.txt" (contents below). Made once; the archive is opened lazily.
+// The program's resource archive for this test process: "payload.bin",
+// "sub/inner.txt" (contents below) and two shared objects, "Alpha.dll" and
+// "beta.dll". Made once; the archive is opened lazily.
 inline const std::string kPayload = std::string(70000, 'p') + "end";
 inline const std::string kInner = "inner text";
 
@@ -101,7 +102,10 @@ inline void UseTestModuleZip() {
   static NetTest::TempFolder* folder = [] {
     auto* made = new NetTest::TempFolder;
     const std::string path = made->Path() + "/program.zip";
-    WriteZip(path, {{"payload.bin", kPayload}, {"sub/inner.txt", kInner}});
+    WriteZip(path, {{"payload.bin", kPayload},
+                    {"sub/inner.txt", kInner},
+                    {"Alpha.dll", ReadHostFile(ORVA_DELAY_ALPHA)},
+                    {"beta.dll", ReadHostFile(ORVA_DELAY_BETA)}});
     Files::SetModuleZipPathForTesting(path);
     return made;
   }();
