@@ -230,4 +230,13 @@ bool SquidPeer::AccessLogHas(const std::string& text) const {
   return false;
 }
 
+PeerProblem TinyproxyPeer::Start(const std::string& user, const std::string& password) {
+  if (PeerProblem missing = TestSupport::RequirePrograms({"tinyproxy"})) return missing;
+  port_ = FreePort();
+  WriteFile(Prefix() + "/tinyproxy.conf", Fill(ReadFile(Tools() + "/proxy/tinyproxy.conf.in"),
+                                                {{"@PORT@", std::to_string(port_)}, {"@USER@", user},
+                                                 {"@PASSWORD@", password}}));
+  return Launch("tinyproxy", {"tinyproxy", "-d", "-c", Prefix() + "/tinyproxy.conf"}, port_);
+}
+
 }  // namespace NetTest

@@ -1,8 +1,9 @@
 #pragma once
 
 // Real peers for the network tests, on 127.0.0.1 only, in a temporary
-// prefix, on free ports: an HTTPS file server (nginx) and an authenticating
-// proxy (squid). Start answers why a peer could not be had (see peers.h).
+// prefix, on free ports: an HTTPS file server (nginx) and authenticating
+// proxies (squid, tinyproxy). Start answers why a peer could not be had (see
+// peers.h).
 
 #include <sys/types.h>
 
@@ -90,6 +91,17 @@ class SquidPeer : public Peer {
   std::string AccessLog() const { return ReadFile(Prefix() + "/access.log"); }
   // Squid logs a tunnel when it closes: waits up to five seconds for the text.
   bool AccessLogHas(const std::string& text) const;
+
+ private:
+  std::uint16_t port_ = 0;
+};
+
+// tinyproxy with Basic authentication; wrong or missing credentials get
+// 401, not 407. User and password hold no blanks or colons.
+class TinyproxyPeer : public Peer {
+ public:
+  PeerProblem Start(const std::string& user, const std::string& password);
+  std::uint16_t Port() const { return port_; }
 
  private:
   std::uint16_t port_ = 0;
