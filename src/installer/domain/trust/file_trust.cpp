@@ -49,8 +49,7 @@ void VerifyTrust(const std::wstring& path) {
   data.dwUnionChoice = Platform::WTD_CHOICE_FILE;
   data.pFile = &file;
   data.dwStateAction = Platform::WTD_STATEACTION_VERIFY;
-  const std::uint32_t result =
-      Platform::WinVerifyTrust(nullptr, &Platform::WINTRUST_ACTION_GENERIC_VERIFY_V2, &data);
+  const std::uint32_t result = Platform::WinVerifyTrust(nullptr, &Platform::WINTRUST_ACTION_GENERIC_VERIFY_V2, &data);
   data.dwStateAction = Platform::WTD_STATEACTION_CLOSE;
   Platform::WinVerifyTrust(nullptr, &Platform::WINTRUST_ACTION_GENERIC_VERIFY_V2, &data);
   if (result == 0) return;
@@ -63,7 +62,8 @@ void VerifyTrust(const std::wstring& path) {
 
 void VerifyQuorbelCertificate(const std::wstring& path) {
   const Platform::CERT_CONTEXT* certificate = nullptr;
-  const std::uint32_t result = Platform::MsiGetFileSignatureInformation(path.c_str(), 0, &certificate, nullptr, nullptr);
+  const std::uint32_t result =
+      Platform::MsiGetFileSignatureInformation(path.c_str(), 0, &certificate, nullptr, nullptr);
   if (result != 0) {
     throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCertificateInvalid, path).AddWindowsError(result);
   }

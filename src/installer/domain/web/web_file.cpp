@@ -176,9 +176,9 @@ Common::Error WebFile::Perform() {
   char* effective = nullptr;
   handle_.GetInfo(CURLINFO_EFFECTIVE_URL, &effective);
   const std::string url = effective != nullptr ? effective : "";
-  Common::Error failure = kUrlErrorKind.Make(
-      COMMON_ERROR_LOCATION, kFilesTransferFailed,
-      {Common::GetLocalizedString(FilesErrorKey(kFilesTransferFailed)), url.c_str()});
+  Common::Error failure =
+      kUrlErrorKind.Make(COMMON_ERROR_LOCATION, kFilesTransferFailed,
+                         {Common::GetLocalizedString(FilesErrorKey(kFilesTransferFailed)), url.c_str()});
   failure.SetCause(cause);
   return failure;
 }
@@ -219,7 +219,8 @@ void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_
 
 void WebFile::Read(void* buffer, std::size_t count, std::size_t& read) {
   read = 0;
-  const std::int64_t end = std::min(position_ + static_cast<std::int64_t>(std::min<std::size_t>(count, INT64_MAX)), size_);
+  const std::int64_t end =
+      std::min(position_ + static_cast<std::int64_t>(std::min<std::size_t>(count, INT64_MAX)), size_);
   if (HasError() || count == 0 || position_ >= end) return;
   auto* out = static_cast<std::uint8_t*>(buffer);
   if (static_cast<std::int64_t>(buffer_.size()) == size_) {

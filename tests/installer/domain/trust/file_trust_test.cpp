@@ -80,8 +80,8 @@ class FileTrust : public ::testing::Test {
       FAIL() << "signed fixtures or samples missing: " << SignTest::Fixtures::Error();
     }
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", fixtures_->CaDer(), std::nullopt));
-    ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", PemToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"),
-                                                std::nullopt));
+    ASSERT_TRUE(
+        Platform::CertAddToMachineStore("ROOT", PemToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"), std::nullopt));
   }
   void TearDown() override { EnterpriseInstaller::ResetTrustSkipDecisionForTesting(); }
 
@@ -151,9 +151,9 @@ TEST_F(FileTrust, DebugValueOneSkipsForTheRestOfTheProcess) {
                         {"DWORD 1", std::uint32_t{1}, false}};
   for (const Case& c : cases) {
     EnterpriseInstaller::ResetTrustSkipDecisionForTesting();
-    ASSERT_FALSE(Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, kDebugKey, L"SkipFileTrustVerification",
-                                            c.value)
-                     .IsSet());
+    ASSERT_FALSE(
+        Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, kDebugKey, L"SkipFileTrustVerification", c.value)
+            .IsSet());
     EXPECT_EQ(Check(unsignedMsi, 3).code == 0, c.skips) << c.what;
     // The decision is kept: changing the value later changes nothing.
     Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, kDebugKey, L"SkipFileTrustVerification",

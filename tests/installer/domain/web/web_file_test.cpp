@@ -4,6 +4,7 @@
 
 #include "core/fileobj/memory_file.h"
 #include "installer/domain/files/installation_files_errors.h"
+#include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/web/fake_progress.h"
 #include "installer/domain/web/fake_retry.h"
 #include "installer/domain/web/script_server.h"
@@ -88,9 +89,7 @@ TEST(WebFile, EncodedBodyCostsAOneByteRangeForTheSize) {
 }
 
 TEST(WebFile, HeaderNamesInCapitalsAndBlanksAroundValues) {
-  ScriptServer server([](const Request&) {
-    return Reply{200, {{"CONTENT-LENGTH", "  1234  "}}, "", -1};
-  });
+  ScriptServer server([](const Request&) { return Reply{200, {{"CONTENT-LENGTH", "  1234  "}}, "", -1}; });
   WebFile file(server.Url("/x"), "", std::make_shared<WebTest::FakeRetry>());
   EXPECT_FALSE(file.HasError());
   EXPECT_EQ(file.Size(), 1234u);
@@ -173,6 +172,32 @@ TEST(WebFile, RetriesCountAgainstTheFailingUrl) {
     EXPECT_EQ(server.Requests().size(), c.requests) << c.grants;
     EXPECT_EQ(file.HasError(), !c.healthy) << c.grants;
     EXPECT_EQ(retry->keys, std::vector<std::string>(std::min(c.grants + 1, 3), server.Url("/flaky")));
+  }
+}
+
+TEST(WebFile, UnattendedAndNullPoliciesBoundTheTries) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<EnterpriseInstaller::QueryRetry> retry;
+    std::size_t requests;
+    bool healthy;
+  };
+  const auto noPause = [](std::uint32_t) {};
+  const Case cases[] = {
+      {"null", std::make_shared<EnterpriseInstaller::NullRetry>(), 1, false},
+      {"unattended 0", std::make_shared<EnterpriseInstaller::UnattendedRetry>(0, 1000, noPause), 1, false},
+      {"unattended 2", std::make_shared<EnterpriseInstaller::UnattendedRetry>(2, 1000, noPause), 3, false},
+      {"unattended 10", std::make_shared<EnterpriseInstaller::UnattendedRetry>(10, 1000, noPause), 4, true},
+  };
+  for (const Case& c : cases) {
+    int failures = 3;
+    ScriptServer server([&](const Request& request) {
+      if (failures-- > 0) return Reply{503, {}, "busy", -1};
+      return WebTest::ServeContent(request, "data");
+    });
+    WebFile file(server.Url("/flaky"), "", c.retry);
+    EXPECT_EQ(server.Requests().size(), c.requests) << c.what;
+    EXPECT_EQ(file.HasError(), !c.healthy) << c.what;
   }
 }
 
