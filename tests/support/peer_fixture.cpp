@@ -249,4 +249,13 @@ bool SquidPeer::AccessLogHas(const std::string& text) const {
   return false;
 }
 
+bool TinyproxyPeer::Start(const std::string& user, const std::string& password) {
+  if (!ProgramExists("/usr/bin/tinyproxy")) return false;
+  port_ = FreePort();
+  WriteFile(Prefix() + "/tinyproxy.conf", Fill(ReadFile(Tools() + "/proxy/tinyproxy.conf.in"),
+                                                {{"@PORT@", std::to_string(port_)}, {"@USER@", user},
+                                                 {"@PASSWORD@", password}}));
+  return Launch({"/usr/bin/tinyproxy", "-d", "-c", Prefix() + "/tinyproxy.conf"}, port_);
+}
+
 }  // namespace NetTest

@@ -1,9 +1,9 @@
 #pragma once
 
 // Real peers for the network tests, on 127.0.0.1 only, in a temporary
-// prefix, on free ports: an HTTPS file server (nginx) and an authenticating
-// proxy (squid). A peer whose program is missing is not started and the
-// test skips.
+// prefix, on free ports: an HTTPS file server (nginx) and authenticating
+// proxies (squid, tinyproxy). A peer whose program is missing is not started
+// (Start answers false).
 
 #include <sys/types.h>
 
@@ -93,6 +93,17 @@ class SquidPeer : public Peer {
   std::string AccessLog() const { return ReadFile(Prefix() + "/access.log"); }
   // Squid logs a tunnel when it closes: waits up to five seconds for the text.
   bool AccessLogHas(const std::string& text) const;
+
+ private:
+  std::uint16_t port_ = 0;
+};
+
+// tinyproxy with Basic authentication; wrong or missing credentials get
+// 401, not 407. User and password hold no blanks or colons.
+class TinyproxyPeer : public Peer {
+ public:
+  bool Start(const std::string& user, const std::string& password);
+  std::uint16_t Port() const { return port_; }
 
  private:
   std::uint16_t port_ = 0;
