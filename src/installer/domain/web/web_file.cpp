@@ -206,14 +206,20 @@ void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_
   handle_.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&reporter));
   handle_.SetOption(CURLOPT_WRITEFUNCTION, Callback(&WriteToFile));
   handle_.SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&target));
+  // The reporter dies with this call, also when a cancellation is raised: no
+  // later request may reach it.
+  struct Detach {
+    CurlFile::CurlEasyImpl& handle;
+    ~Detach() {
+      handle.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
+      handle.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
+    }
+  } detach{handle_};
   const bool done = PerformWithRetries([&target] {
     // A repeated attempt starts the file afresh.
     target.Rewind();
     target.Truncate(0);
   });
-  // The reporter dies here: no later request may call it.
-  handle_.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
-  handle_.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
   if (done) copied += size_;
 }
 
