@@ -1,0 +1,284 @@
+#include "installer/domain/web/web_file.h"
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstring>
+
+#include "core/error/error_kind.h"
+#include "core/fileobj/file_object_errors.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/string_utils.h"
+#include "installer/domain/files/installation_files_errors.h"
+#include "installer/domain/web/web_progress.h"
+#include "net/http/system_ca_certificates.h"
+#include "net/proxy/http_proxy.h"
+
+namespace EnterpriseInstaller {
+namespace {
+
+constexpr Common::ErrorKind kUrlErrorKind{true, "WA", "Url,$module"};
+constexpr long kLowSpeedLimit = 1;
+std::atomic<long> lowSpeedTime{20};
+
+std::int64_t ParseNumber(const std::string& text) {
+  std::int64_t value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  return result.ec == std::errc() ? value : 0;
+}
+
+template <class Function>
+void* Callback(Function* function) {
+  return reinterpret_cast<void*>(function);
+}
+
+std::size_t WriteToFile(char* data, std::size_t size, std::size_t items, void* target) {
+  auto* file = static_cast<ro_file*>(target);
+  const std::size_t length = size * items;
+  try {
+    if (file->Write(data, length).IsSet()) return 0;
+  } catch (...) {
+    return 0;
+  }
+  return length;
+}
+
+std::size_t AppendToBuffer(char* data, std::size_t size, std::size_t items, void* target) {
+  auto* buffer = static_cast<std::vector<std::uint8_t>*>(target);
+  const std::size_t length = size * items;
+  try {
+    buffer->insert(buffer->end(), data, data + length);
+  } catch (...) {
+    return 0;
+  }
+  return length;
+}
+
+int ReportProgress(void* reporter, curl_off_t totalToReceive, curl_off_t received, curl_off_t, curl_off_t) {
+  return static_cast<ProgressReporter*>(reporter)->Report(totalToReceive, received);
+}
+
+int IgnoreProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return 0; }
+
+bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0; }
+
+}  // namespace
+
+void WebFile::SetLowSpeedTimeForTesting(long seconds) { lowSpeedTime = seconds; }
+
+WebFile::WebFile(const std::string& url, const std::string& caPath, std::shared_ptr<QueryRetry> retry)
+    : retry_(std::move(retry)) {
+  handle_.SetOption(CURLOPT_URL, url);
+  if (!caPath.empty()) {
+    handle_.SetOption(CURLOPT_SSL_VERIFYPEER, 1L);
+    handle_.SetOption(CURLOPT_SSL_VERIFYHOST, 2L);
+    handle_.SetOption(CURLOPT_CAINFO, caPath);
+    handle_.SetOption(CURLOPT_CERTINFO, 1L);
+    handle_.SetOption(CURLOPT_SSL_CTX_FUNCTION, Callback(&WebFile::SslCtxCallback));
+    handle_.SetOption(CURLOPT_SSL_CTX_DATA, static_cast<void*>(this));
+  } else {
+    handle_.SetOption(CURLOPT_SSL_VERIFYPEER, 0L);
+    handle_.SetOption(CURLOPT_SSL_VERIFYHOST, 0L);
+  }
+  handle_.SetOption(CURLOPT_FOLLOWLOCATION, 1L);
+  // A file asked for over TLS is never handed over in the clear.
+  handle_.SetOption(CURLOPT_REDIR_PROTOCOLS_STR, std::string(IsHttps(url) ? "https" : "http,https"));
+  handle_.SetOption(CURLOPT_ACCEPT_ENCODING, std::string("identity"));
+  handle_.SetOption(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
+  handle_.SetOption(CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
+  handle_.SetOption(CURLOPT_NOPROGRESS, 1L);
+  handle_.SetOption(CURLOPT_HEADERFUNCTION, Callback(&WebFile::HeaderCallback));
+  handle_.SetOption(CURLOPT_HEADERDATA, static_cast<void*>(this));
+  handle_.SetOption(CURLOPT_NOBODY, 1L);
+  if (PerformWithRetries([] {}) && ResolveSize()) {
+    handle_.SetOption(CURLOPT_NOBODY, 0L);
+    handle_.SetOption(CURLOPT_HEADERFUNCTION, static_cast<void*>(nullptr));
+    handle_.SetOption(CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+  }
+}
+
+WebFile::~WebFile() = default;
+
+std::size_t WebFile::HeaderCallback(char* data, std::size_t size, std::size_t items, void* file) {
+  const std::size_t length = size * items;
+  try {
+    static_cast<WebFile*>(file)->ParseHeader(std::string(data, length));
+  } catch (...) {
+    return 0;
+  }
+  return length;
+}
+
+void WebFile::ParseHeader(const std::string& rawLine) {
+  std::string line = rawLine;
+  for (char& c : line) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  const std::size_t colon = line.find(':');
+  if (colon == std::string::npos) return;
+  const std::string name = line.substr(0, colon);
+  const std::string value = Common::TrimA(line.substr(colon + 1));
+  if (name == "content-encoding") {
+    identity_ = value == "identity";
+  } else if (name == "content-length") {
+    contentLength_ = ParseNumber(value);
+  } else if (name == "content-range") {
+    const std::size_t slash = value.rfind('/');
+    rangeTotal_ = ParseNumber(slash == std::string::npos ? value : value.substr(slash + 1));
+  }
+}
+
+bool WebFile::ResolveSize() {
+  if (identity_) {
+    size_ = contentLength_;
+    return true;
+  }
+  // The server compresses: one byte of the body tells the real size.
+  handle_.SetOption(CURLOPT_NOBODY, 0L);
+  handle_.SetOption(CURLOPT_RANGE, std::string("0-0"));
+  handle_.SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
+  handle_.SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
+  const bool resolved = PerformWithRetries([this] { buffer_.clear(); });
+  handle_.SetOption(CURLOPT_RANGE, static_cast<void*>(nullptr));
+  buffer_.clear();
+  if (resolved) size_ = rangeTotal_;
+  return resolved;
+}
+
+void WebFile::ApplyProxy() {
+  Network::HttpProxy proxy;
+  proxy.Resolve();
+  if (proxy.host.empty()) return;
+  handle_.SetOption(CURLOPT_PROXY, proxy.host);
+  handle_.SetOption(CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+  if (!proxy.login.empty() && !proxy.password.empty()) {
+    handle_.SetOption(CURLOPT_PROXYUSERPWD, proxy.login + ":" + proxy.password);
+  }
+}
+
+Common::Error WebFile::Perform() {
+  const int code = handle_.Perform();
+  if (code == CURLE_ABORTED_BY_CALLBACK) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCanceled);
+  Common::Error cause;
+  if (code != CURLE_OK) {
+    cause = Common::Error::FromAnsiText(COMMON_ERROR_LOCATION, kFilesTransferLibraryError,
+                                        curl_easy_strerror(static_cast<CURLcode>(code)));
+  } else {
+    long status = 0;
+    handle_.GetInfo(CURLINFO_RESPONSE_CODE, &status);
+    if (status < 400) return {};
+    cause = MakeFilesError(COMMON_ERROR_LOCATION, kFilesResponseCode, std::to_wstring(status));
+  }
+  char* effective = nullptr;
+  handle_.GetInfo(CURLINFO_EFFECTIVE_URL, &effective);
+  const std::string url = effective != nullptr ? effective : "";
+  Common::Error failure =
+      kUrlErrorKind.Make(COMMON_ERROR_LOCATION, kFilesTransferFailed,
+                         {Common::GetLocalizedString(FilesErrorKey(kFilesTransferFailed)), url.c_str()});
+  failure.SetCause(cause);
+  return failure;
+}
+
+bool WebFile::PerformWithRetries(const std::function<void()>& prepare) {
+  for (;;) {
+    prepare();
+    ApplyProxy();
+    const Common::Error failure = Perform();
+    if (!failure.IsSet()) return true;
+    const char* url = failure.GetNode()->type->GetTextParamA(failure.GetNode(), "Url");
+    if (retry_ && retry_->Retry(url != nullptr ? url : "", failure)) continue;
+    Common::Error error = FileError::Make(COMMON_ERROR_LOCATION, FileError::kReadFailed);
+    error.SetCause(failure);
+    SetLastError(error);
+    return false;
+  }
+}
+
+void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_file& target, std::int64_t total,
+                       std::int64_t& copied, Common::Event& cancel) {
+  InternalProgressReporter reporter(progress, name, total, copied, cancel);
+  handle_.SetOption(CURLOPT_NOPROGRESS, 0L);
+  handle_.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&ReportProgress));
+  handle_.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&reporter));
+  handle_.SetOption(CURLOPT_WRITEFUNCTION, Callback(&WriteToFile));
+  handle_.SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&target));
+  // The reporter dies with this call, also when a cancellation is raised: no
+  // later request may reach it.
+  struct Detach {
+    CurlFile::CurlEasyImpl& handle;
+    ~Detach() {
+      handle.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
+      handle.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
+    }
+  } detach{handle_};
+  const bool done = PerformWithRetries([&target] {
+    // A repeated attempt starts the file afresh.
+    target.Rewind();
+    target.Truncate(0);
+  });
+  if (done) copied += size_;
+}
+
+void WebFile::Read(void* buffer, std::size_t count, std::size_t& read) {
+  read = 0;
+  const std::int64_t end =
+      std::min(position_ + static_cast<std::int64_t>(std::min<std::size_t>(count, INT64_MAX)), size_);
+  if (HasError() || count == 0 || position_ >= end) return;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  if (static_cast<std::int64_t>(buffer_.size()) == size_) {
+    std::memcpy(out, buffer_.data() + position_, static_cast<std::size_t>(end - position_));
+    read = static_cast<std::size_t>(end - position_);
+    position_ = end;
+    return;
+  }
+  handle_.SetOption(CURLOPT_RANGE, std::to_string(position_) + "-" + std::to_string(end - 1));
+  handle_.SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
+  handle_.SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
+  handle_.SetOption(CURLOPT_NOPROGRESS, 0L);
+  handle_.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
+  if (!PerformWithRetries([this] { buffer_.clear(); })) return;
+  long status = 0;
+  handle_.GetInfo(CURLINFO_RESPONSE_CODE, &status);
+  std::size_t offset = 0;
+  std::size_t available = buffer_.size();
+  if (status != 206) {
+    // The range was ignored: the buffer holds the file from its start.
+    offset = std::min(static_cast<std::size_t>(position_), buffer_.size());
+    available = buffer_.size() - offset;
+  }
+  const std::size_t copy = std::min(static_cast<std::size_t>(end - position_), available);
+  std::memcpy(out, buffer_.data() + offset, copy);
+  position_ += static_cast<std::int64_t>(copy);
+  read = copy;
+}
+
+CURLcode WebFile::SslCtxCallback(CURL*, void* sslContext, void*) {
+  // The machine's own roots are trusted besides the program's bundle; a
+  // failure here only means fewer of them.
+  try {
+    const Http::CaCertificates certificates = Http::EnumSystemCACertificates();
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    if (store == nullptr) return CURLE_OK;
+    for (const auto& der : certificates) {
+      const unsigned char* cursor = der.data();
+      X509* certificate = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
+      if (certificate == nullptr) break;
+      const int added = X509_STORE_add_cert(store, certificate);
+      X509_free(certificate);
+      if (added != 1) {
+        const unsigned long error = ERR_peek_last_error();
+        if (ERR_GET_LIB(error) != ERR_LIB_X509 || ERR_GET_REASON(error) != X509_R_CERT_ALREADY_IN_HASH_TABLE) break;
+      }
+      ERR_clear_error();
+    }
+  } catch (...) {
+  }
+  ERR_clear_error();
+  return CURLE_OK;
+}
+
+}  // namespace EnterpriseInstaller

@@ -1,0 +1,74 @@
+#pragma once
+
+// One file on an HTTP or HTTPS server seen as a local sized file: its size is
+// known at construction, it is read forward from the start in ranged
+// requests, and it can be downloaded whole into another file. Every failed
+// request is offered to the retry policy with the request's final URL as key.
+// A file whose retries ended in failure keeps that error (0x40001, then
+// 0x0176001C with "Url", then the status or the transfer library's text) and
+// reads nothing more. Used by one thread at a time.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/fileobj/file_object.h"
+#include "core/threading/event.h"
+#include "installer/domain/retry/query_retry.h"
+#include "msi/progress/progress_callback.h"
+#include "net/http/curl_easy.h"
+
+namespace EnterpriseInstaller {
+
+// The progress hook of one running transfer: nonzero stops it.
+class ProgressReporter {
+ public:
+  virtual ~ProgressReporter() = default;
+  virtual int Report(std::int64_t totalToReceive, std::int64_t received) = 0;
+};
+
+class WebFile : public si_file {
+ public:
+  // An empty CA path turns verification of the server off. Never throws for a
+  // failed transfer: look at the error state afterwards.
+  WebFile(const std::string& url, const std::string& caPath, std::shared_ptr<QueryRetry> retry);
+  ~WebFile() override;
+
+  void Read(void* buffer, std::size_t count, std::size_t& read) override;
+  using i_file::Read;
+  void Rewind() override { position_ = 0; }
+  std::uint64_t Size() override { return static_cast<std::uint64_t>(size_); }
+
+  // Downloads the whole file into the target (rewound before every attempt),
+  // adding the size to `copied` on success. A failure is left in the error
+  // state; a signalled cancel event stops the transfer and raises 0x01760006.
+  void Download(ProgressCallback& progress, const std::wstring& name, ro_file& target, std::int64_t total,
+                std::int64_t& copied, Common::Event& cancel);
+
+  // Tests shorten the time a stalled transfer is given (20 s).
+  static void SetLowSpeedTimeForTesting(long seconds);
+
+  // libcurl callbacks.
+  static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t items, void* file);
+  static CURLcode SslCtxCallback(CURL* curl, void* sslContext, void* file);
+
+ private:
+  bool PerformWithRetries(const std::function<void()>& prepare);
+  Common::Error Perform();
+  void ApplyProxy();
+  bool ResolveSize();
+  void ParseHeader(const std::string& line);
+
+  CurlFile::CurlEasyImpl handle_;
+  std::shared_ptr<QueryRetry> retry_;
+  std::int64_t position_ = 0;
+  std::int64_t size_ = 0;
+  std::vector<std::uint8_t> buffer_;
+  bool identity_ = true;
+  std::int64_t contentLength_ = 0;
+  std::int64_t rangeTotal_ = 0;
+};
+
+}  // namespace EnterpriseInstaller

@@ -1,0 +1,162 @@
+#include "installer/domain/web/web_installation_files.h"
+
+#include "core/i18n/resource_strings.h"
+#include "core/strings/text_conversion.h"
+#include "files/paths/file_utilities.h"
+#include "installer/domain/files/installation_file_names.h"
+#include "installer/domain/files/installation_files_errors.h"
+#include "installer/domain/files/web_installation_files_factory.h"
+#include "installer/domain/retry/retry_policies.h"
+#include "installer/domain/text/installer_paths.h"
+#include "installer/domain/text/installer_text.h"
+#include "installer/domain/trust/debug_registry.h"
+#include "installer/domain/web/web_progress.h"
+#include "logging/record/log.h"
+#include "msi/install/internal_error.h"
+
+namespace EnterpriseInstaller {
+namespace {
+
+constexpr std::size_t kSumLength = 32;
+constexpr std::uint64_t kSumChunk = 0x10000;
+
+class IgnoredProgress : public ProgressCallback {
+ public:
+  void SetStage(std::uint32_t, const std::wstring&, std::uint32_t) override {}
+  void SetProgress(std::uint32_t, const std::wstring&) override {}
+};
+
+void ReplaceFirst(std::wstring& text, const std::wstring& placeholder, const std::wstring& value) {
+  const std::size_t at = text.find(placeholder);
+  if (at != std::wstring::npos) text.replace(at, placeholder.size(), value);
+}
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+std::string HexDigest(const std::uint8_t digest[16]) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (int i = 0; i < 16; ++i) {
+    text.push_back(kDigits[digest[i] >> 4]);
+    text.push_back(kDigits[digest[i] & 0xF]);
+  }
+  return text;
+}
+
+// Names come from the installation files: one that would leave the target is
+// refused before anything is created there.
+template <class File>
+std::unique_ptr<File> CreateInTarget(rio_dir& target, const std::wstring& name,
+                                     File* (*create)(rio_dir&, const wchar_t*)) {
+  if (!IsSafeRelativeName(name)) {
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCreateFailed, name, target.GetSystemPath());
+  }
+  std::unique_ptr<File> file(create(target, name.c_str()));
+  if (file == nullptr || file->HasError()) {
+    Common::Error cause = file ? file->TakeLastError() : target.TakeLastError();
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCreateFailed, name, target.GetSystemPath(), cause);
+  }
+  return file;
+}
+
+rio_file* CreateReadWrite(rio_dir& target, const wchar_t* name) { return target.CreateIO(name, false, nullptr); }
+ro_file* CreateWrite(rio_dir& target, const wchar_t* name) { return target.CreateO(name, false, nullptr); }
+
+}  // namespace
+
+std::wstring SubstituteBasePlaceholders(std::wstring base) {
+  ReplaceFirst(base, L"{version}", Common::Utf8ToWString(GetProductVersion()));
+  ReplaceFirst(base, L"{bitness}", L"x64");
+  return base;
+}
+
+std::shared_ptr<InstallationFiles> CreateWebInstallationFiles(const std::wstring& url, const std::string& caPath,
+                                                              std::shared_ptr<QueryRetry> retry) {
+  std::wstring base = url;
+  if (base.empty()) base = ReadDebugRegistryValue("WebInstallationFiles");
+  if (base.empty()) {
+    const wchar_t* resource = Common::FindStringResource("WebInstallationFiles");
+    if (resource != nullptr) base = resource;
+  }
+  if (caPath.empty()) {
+    Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
+                       "The download server's certificate is not verified; file signatures still are.");
+  }
+  return std::make_shared<WebInstallationFiles>(SubstituteBasePlaceholders(base), caPath, std::move(retry));
+}
+
+WebInstallationFiles::WebInstallationFiles(const std::wstring& base, const std::string& caPath,
+                                           std::shared_ptr<QueryRetry> retry)
+    : base_(base), caPath_(caPath), retry_(std::move(retry)) {}
+
+std::wstring WebInstallationFiles::GetLocation(const std::wstring& name) {
+  return name.empty() ? base_ : base_ + L"/" + name;
+}
+
+std::unique_ptr<WebFile> WebInstallationFiles::OpenWith(const std::wstring& name, std::shared_ptr<QueryRetry> retry) {
+  std::wstring url = base_;
+  if (!url.empty() && url.back() != L'/' && url.back() != L'\\') url += L'/';
+  url += name;
+  auto file = std::make_unique<WebFile>(Common::WideToUtf8String(url), caPath_, std::move(retry));
+  if (file->HasError())
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name, {}, file->TakeLastError());
+  return file;
+}
+
+std::unique_ptr<si_file> WebInstallationFiles::Open(const std::wstring& name) { return OpenWith(name, retry_); }
+
+Common::Error WebInstallationFiles::DownloadTo(const std::wstring& name, ro_file& target) {
+  std::unique_ptr<WebFile> file = OpenWith(name, retry_);
+  IgnoredProgress progress;
+  std::int64_t copied = 0;
+  Common::Event cancel(true, false);
+  file->Download(progress, name, target, static_cast<std::int64_t>(file->Size()), copied, cancel);
+  return file->TakeLastError();
+}
+
+std::string WebInstallationFiles::ExpectedSum(const std::wstring& name) {
+  try {
+    std::unique_ptr<WebFile> file = OpenWith(name + L".md5", std::make_shared<NullRetry>());
+    std::string sum(kSumLength, '\0');
+    std::size_t read = 0;
+    file->Read(sum.data(), kSumLength, read);
+    return read == kSumLength ? sum : std::string();
+  } catch (const Common::Error&) {
+    return {};
+  }
+}
+
+std::wstring WebInstallationFiles::Extract(const std::wstring& name, rio_dir* target) {
+  rio_dir& folder = target != nullptr ? *target : temporary_.GetDir();
+  std::unique_ptr<rio_file> copy = CreateInTarget<rio_file>(folder, name, &CreateReadWrite);
+  if (Common::Error error = DownloadTo(name, *copy); error.IsSet()) {
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name, {}, error);
+  }
+  const std::string expected = ExpectedSum(name);
+  if (!expected.empty()) {
+    std::uint8_t digest[16];
+    copy->Rewind();
+    if (!CalcMD5File(copy.get(), digest, kSumChunk).IsSet() && LowerAscii(HexDigest(digest)) != LowerAscii(expected)) {
+      throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name);
+    }
+  }
+  return CombinePath(folder.GetSystemPath(), name);
+}
+
+void WebInstallationFiles::CopyTo(ProgressCallback& progress, const std::wstring& name, rio_dir* target,
+                                  std::int64_t total, std::int64_t& copied, Common::Event& cancel) {
+  if (target == nullptr) throw MakeInternalError(COMMON_ERROR_LOCATION);
+  std::unique_ptr<ro_file> copy = CreateInTarget<ro_file>(*target, name, &CreateWrite);
+  std::unique_ptr<WebFile> file = OpenWith(name, retry_);
+  file->Download(progress, name, *copy, total, copied, cancel);
+  if (cancel.Wait(0)) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCanceled);
+  if (file->HasError())
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name, {}, file->TakeLastError());
+}
+
+}  // namespace EnterpriseInstaller

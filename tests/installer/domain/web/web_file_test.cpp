@@ -1,0 +1,269 @@
+#include "installer/domain/web/web_file.h"
+
+#include <gtest/gtest.h>
+
+#include "core/fileobj/memory_file.h"
+#include "installer/domain/files/installation_files_errors.h"
+#include "installer/domain/retry/retry_policies.h"
+#include "installer/domain/web/fake_progress.h"
+#include "installer/domain/web/fake_retry.h"
+#include "installer/domain/web/script_server.h"
+#include "installer/domain/web/web_progress.h"
+
+namespace {
+
+using EnterpriseInstaller::WebFile;
+using WebTest::Reply;
+using WebTest::Request;
+using WebTest::ScriptServer;
+
+std::vector<std::uint32_t> Chain(Common::Error error) {
+  std::vector<std::uint32_t> codes;
+  for (; error.IsSet(); error = error.GetCause()) codes.push_back(error.GetCode());
+  return codes;
+}
+
+std::string Pattern(std::size_t size) {
+  std::string text(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+  return text;
+}
+
+std::string ReadAll(WebFile& file, std::size_t piece) {
+  std::string out;
+  std::vector<char> buffer(piece);
+  for (std::size_t n = 0;;) {
+    file.Read(buffer.data(), piece, n);
+    if (n == 0) return out;
+    out.append(buffer.data(), n);
+  }
+}
+
+std::string Download(WebFile& file, std::int64_t& copied, WebTest::FakeProgress& progress) {
+  auto target = Common::MemoryFile::Create();
+  Common::Event cancel(true, false);
+  file.Download(progress, L"f.bin", *target, static_cast<std::int64_t>(file.Size()), copied, cancel);
+  return std::string(reinterpret_cast<const char*>(target->GetData()), target->Size());
+}
+
+TEST(WebFile, NotFoundLeavesTheFullChainAfterOneRequest) {
+  ScriptServer server([](const Request&) { return Reply{404, {}, "missing", -1}; });
+  auto retry = std::make_shared<WebTest::FakeRetry>();
+  WebFile file(server.Url("/gone.msi"), "", retry);
+  const Common::Error error = file.GetLastError();
+  EXPECT_EQ(Chain(error), (std::vector<std::uint32_t>{0x40001, 0x0176001C, 0x0176001D}));
+  EXPECT_EQ(error.GetCause().GetCause().GetText(), L"The server has returned response code '404'.");
+  const auto* node = error.GetCause().GetNode();
+  EXPECT_STREQ(node->type->GetTextParamA(node, "Url"), server.Url("/gone.msi").c_str());
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(retry->keys, std::vector<std::string>{server.Url("/gone.msi")});
+  char byte;
+  std::size_t read = 7;
+  file.Read(&byte, 1, read);
+  EXPECT_EQ(read, 0u);
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(WebFile, EncodedBodyCostsAOneByteRangeForTheSize) {
+  const std::string content = Pattern(5000);
+  ScriptServer server([&](const Request& request) {
+    Reply reply = WebTest::ServeContent(request, content);
+    // Only the header reply announces it, so the body needs no decoding.
+    if (request.method == "HEAD") reply.headers.push_back({"Content-Encoding", "gzip"});
+    return reply;
+  });
+  WebFile file(server.Url("/big.cab"), "", std::make_shared<WebTest::FakeRetry>());
+  ASSERT_FALSE(file.HasError());
+  EXPECT_EQ(file.Size(), 5000u);
+  std::int64_t copied = 10;
+  WebTest::FakeProgress progress;
+  EXPECT_EQ(Download(file, copied, progress), content);
+  EXPECT_EQ(copied, 5010);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].method, "HEAD");
+  EXPECT_EQ(requests[0].Header("accept-encoding"), "identity");
+  EXPECT_EQ(requests[1].method, "GET");
+  EXPECT_EQ(requests[1].Header("range"), "bytes=0-0");
+  EXPECT_EQ(requests[2].Header("range"), "") << "the size's range must not stay on the handle";
+}
+
+TEST(WebFile, HeaderNamesInCapitalsAndBlanksAroundValues) {
+  ScriptServer server([](const Request&) { return Reply{200, {{"CONTENT-LENGTH", "  1234  "}}, "", -1}; });
+  WebFile file(server.Url("/x"), "", std::make_shared<WebTest::FakeRetry>());
+  EXPECT_FALSE(file.HasError());
+  EXPECT_EQ(file.Size(), 1234u);
+}
+
+TEST(WebFile, RedirectsLetTheFinalResponseDecide) {
+  const std::string content = Pattern(300);
+  ScriptServer server([&](const Request& request) {
+    if (request.path == "/old") return Reply{302, {{"Location", "/new"}, {"Content-Length", "5"}}, "moved", -1};
+    if (request.path == "/new") return WebTest::ServeContent(request, content);
+    return Reply{404, {}, "", -1};
+  });
+  WebFile moved(server.Url("/old"), "", std::make_shared<WebTest::FakeRetry>());
+  EXPECT_EQ(moved.Size(), 300u);
+  EXPECT_EQ(ReadAll(moved, 128), content);
+
+  ScriptServer broken([](const Request& request) {
+    if (request.path == "/old") return Reply{302, {{"Location", "/lost"}}, "", -1};
+    return Reply{404, {}, "", -1};
+  });
+  WebFile lost(broken.Url("/old"), "", std::make_shared<WebTest::FakeRetry>());
+  const auto* node = lost.GetLastError().GetCause().GetNode();
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->type->GetTextParamA(node, "Url"), broken.Url("/lost").c_str());
+}
+
+TEST(WebFile, ReadAsksForTheRangeUpToTheEndOnly) {
+  const std::string content = Pattern(40);
+  ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
+  WebFile file(server.Url("/small"), "", std::make_shared<WebTest::FakeRetry>());
+  char buffer[100];
+  std::size_t read = 0;
+  file.Read(buffer, 100, read);
+  EXPECT_EQ(std::string(buffer, read), content);
+  file.Read(buffer, 100, read);
+  EXPECT_EQ(read, 0u);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].Header("range"), "bytes=0-39");
+}
+
+TEST(WebFile, PiecesMakeOneRangeEachAndRewindStartsOver) {
+  const std::string content = Pattern(1000);
+  ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
+  WebFile file(server.Url("/pieces"), "", std::make_shared<WebTest::FakeRetry>());
+  EXPECT_EQ(ReadAll(file, 300), content);
+  file.Rewind();
+  EXPECT_EQ(ReadAll(file, 1000).substr(0, 10), content.substr(0, 10));
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u + 4u + 1u);
+  EXPECT_EQ(requests[4].Header("range"), "bytes=900-999");
+}
+
+TEST(WebFile, ServerIgnoringRangesIsServedFromTheWholeBody) {
+  const std::string content = Pattern(777);
+  ScriptServer server([&](const Request& request) {
+    Request plain = request;
+    plain.headers.erase("range");
+    return WebTest::ServeContent(plain, content);
+  });
+  WebFile file(server.Url("/whole"), "", std::make_shared<WebTest::FakeRetry>());
+  EXPECT_EQ(ReadAll(file, 100), content);
+  EXPECT_EQ(server.Requests().size(), 2u) << "later reads come from the kept body";
+}
+
+TEST(WebFile, RetriesCountAgainstTheFailingUrl) {
+  struct Case {
+    int grants;
+    std::size_t requests;
+    bool healthy;
+  };
+  for (const Case& c : {Case{0, 1, false}, Case{2, 3, false}, Case{5, 4, true}}) {
+    int failures = 3;
+    ScriptServer server([&](const Request& request) {
+      if (failures-- > 0) return Reply{503, {}, "busy", -1};
+      return WebTest::ServeContent(request, "data");
+    });
+    auto retry = std::make_shared<WebTest::FakeRetry>(c.grants);
+    WebFile file(server.Url("/flaky"), "", retry);
+    EXPECT_EQ(server.Requests().size(), c.requests) << c.grants;
+    EXPECT_EQ(file.HasError(), !c.healthy) << c.grants;
+    EXPECT_EQ(retry->keys, std::vector<std::string>(std::min(c.grants + 1, 3), server.Url("/flaky")));
+  }
+}
+
+TEST(WebFile, UnattendedAndNullPoliciesBoundTheTries) {
+  struct Case {
+    const char* what;
+    std::shared_ptr<EnterpriseInstaller::QueryRetry> retry;
+    std::size_t requests;
+    bool healthy;
+  };
+  const auto noPause = [](std::uint32_t) {};
+  const Case cases[] = {
+      {"null", std::make_shared<EnterpriseInstaller::NullRetry>(), 1, false},
+      {"unattended 0", std::make_shared<EnterpriseInstaller::UnattendedRetry>(0, 1000, noPause), 1, false},
+      {"unattended 2", std::make_shared<EnterpriseInstaller::UnattendedRetry>(2, 1000, noPause), 3, false},
+      {"unattended 10", std::make_shared<EnterpriseInstaller::UnattendedRetry>(10, 1000, noPause), 4, true},
+  };
+  for (const Case& c : cases) {
+    int failures = 3;
+    ScriptServer server([&](const Request& request) {
+      if (failures-- > 0) return Reply{503, {}, "busy", -1};
+      return WebTest::ServeContent(request, "data");
+    });
+    WebFile file(server.Url("/flaky"), "", c.retry);
+    EXPECT_EQ(server.Requests().size(), c.requests) << c.what;
+    EXPECT_EQ(file.HasError(), !c.healthy) << c.what;
+  }
+}
+
+TEST(WebFile, CancelStopsTheDownloadWithoutAskingThePolicy) {
+  const std::string content = Pattern(4 << 20);
+  ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
+  auto retry = std::make_shared<WebTest::FakeRetry>(5);
+  WebFile file(server.Url("/long"), "", retry);
+  auto target = Common::MemoryFile::Create();
+  Common::Event cancel(true, false);
+  WebTest::FakeProgress progress;
+  progress.onReport = [&] { cancel.Set(); };
+  std::int64_t copied = 0;
+  try {
+    file.Download(progress, L"long", *target, 4 << 20, copied, cancel);
+    FAIL() << "no cancellation";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), 0x01760006u);
+    EXPECT_EQ(error.GetText(), L"The file operation has been canceled by user.");
+  }
+  EXPECT_TRUE(retry->keys.empty());
+  EXPECT_EQ(copied, 0);
+}
+
+TEST(WebFile, DownloadReportsProgressAgainstTheCallersTotal) {
+  const std::string content = Pattern(64 << 10);
+  ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
+  WebFile file(server.Url("/p"), "", std::make_shared<WebTest::FakeRetry>());
+  auto target = Common::MemoryFile::Create();
+  Common::Event cancel(true, false);
+  WebTest::FakeProgress progress;
+  std::int64_t copied = 64 << 10;
+  file.Download(progress, L"p.msi", *target, 128 << 10, copied, cancel);
+  ASSERT_FALSE(progress.percents.empty());
+  EXPECT_EQ(progress.percents.back(), 100u);
+  EXPECT_GE(progress.percents.front(), 50u);
+  EXPECT_EQ(progress.texts.front(), L"p.msi");
+  EXPECT_EQ(copied, 128 << 10);
+}
+
+TEST(WebFile, StalledTransferFailsAfterTheLowSpeedTime) {
+  WebFile::SetLowSpeedTimeForTesting(1);
+  const std::string content = Pattern(1000);
+  ScriptServer server([&](const Request& request) {
+    Reply reply = WebTest::ServeContent(request, content);
+    if (request.method == "GET") reply.stallAfter = 10;
+    return reply;
+  });
+  WebFile file(server.Url("/stall"), "", std::make_shared<WebTest::FakeRetry>());
+  std::int64_t copied = 0;
+  WebTest::FakeProgress progress;
+  Download(file, copied, progress);
+  WebFile::SetLowSpeedTimeForTesting(20);
+  EXPECT_EQ(Chain(file.GetLastError()), (std::vector<std::uint32_t>{0x40001, 0x0176001C, 0x01760005}));
+  EXPECT_EQ(copied, 0);
+}
+
+TEST(WebFile, ProgressPercentTruncatesAndTreatsNoTotalAsDone) {
+  struct Case {
+    std::int64_t done, total;
+    std::uint32_t percent;
+  };
+  for (const Case& c : {Case{0, 0, 100}, Case{5, 0, 100}, Case{1, 3, 33}, Case{2, 3, 66}, Case{3, 3, 100},
+                        Case{0, 10, 0}, Case{(1LL << 40) - 1, 1LL << 40, 99}}) {
+    EXPECT_EQ(EnterpriseInstaller::ProgressPercent(c.done, c.total), c.percent) << c.done << "/" << c.total;
+  }
+}
+
+}  // namespace

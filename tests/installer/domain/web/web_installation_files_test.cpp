@@ -1,0 +1,195 @@
+#include "installer/domain/web/web_installation_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/registry/registry_functions.h"
+#include "core/strings/text_conversion.h"
+#include "files/paths/file_system_root.h"
+#include "installer/domain/files/web_installation_files_factory.h"
+#include "installer/domain/retry/retry_policies.h"
+#include "installer/domain/text/installer_text.h"
+#include "installer/domain/web/fake_progress.h"
+#include "installer/domain/web/web_server_test.h"
+#include "platform/drive_map.h"
+#include "platform/registry.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+using EnterpriseInstaller::InstallationFiles;
+using EnterpriseInstaller::UnattendedRetry;
+using WebTest::QuickRetry;
+using WebFiles = WebTest::WebServerTest;
+using EnterpriseInstaller::WebInstallationFiles;
+
+std::vector<std::uint32_t> Chain(Common::Error error) {
+  std::vector<std::uint32_t> codes;
+  for (; error.IsSet(); error = error.GetCause()) codes.push_back(error.GetCode());
+  return codes;
+}
+
+TEST_F(WebFiles, ExtractDownloadsAndChecksTheSumInFourRequests) {
+  const std::wstring path = Source()->Extract(L"AgentCore.msi", target_.get());
+  EXPECT_EQ(Host(path), NetTest::ReadFile(WebTest::SamplesDir() + "/files/AgentCore.msi"));
+  EXPECT_EQ(
+      nginx_->TakeRequests(4),
+      (std::vector<std::string>{"HEAD /AgentCore.msi \"-\" 200", "GET /AgentCore.msi \"-\" 200",
+                                "HEAD /AgentCore.msi.md5 \"-\" 200", "GET /AgentCore.msi.md5 \"bytes=0-31\" 206"}));
+}
+
+TEST_F(WebFiles, SumFilesDecideWhetherTheFileIsKept) {
+  const std::string content = "the payload of a file";
+  struct Case {
+    const char* what;
+    const char* sum;  // null: no sum file
+    bool mismatch;
+    std::vector<std::string> sumRequests;
+  };
+  const std::string head = "HEAD /sums/f.bin.md5 \"-\" ";
+  const std::string get = "GET /sums/f.bin.md5 \"bytes=0-31\" 206";
+  const Case cases[] = {
+      {"lower case", "96e0e2caee9061a5c830dcb1dae82c5e  f.bin\n", false, {head + "200", get}},
+      {"upper case", "96E0E2CAEE9061A5C830DCB1DAE82C5E", false, {head + "200", get}},
+      {"another file's", "96e0e2caee9061a5c830dcb1dae82c5f  f.bin\n", true, {head + "200", get}},
+      {"missing, asked once", nullptr, false, {head + "404"}},
+      {"one digit short",
+       "96e0e2caee9061a5c830dcb1dae82c5",
+       false,
+       {head + "200", "GET /sums/f.bin.md5 \"bytes=0-30\" 206"}},
+  };
+  for (const Case& c : cases) {
+    nginx_->Put("sums/f.bin", content);
+    std::filesystem::remove(nginx_->Www() + "/sums/f.bin.md5");
+    if (c.sum != nullptr) nginx_->Put("sums/f.bin.md5", c.sum);
+    nginx_->TakeRequests(0);
+    std::filesystem::remove(machine_.Folder() + "/f.bin");
+    Common::Error error;
+    try {
+      Source("/sums", QuickRetry(10))->Extract(L"f.bin", target_.get());
+    } catch (const Common::Error& raised) {
+      error = raised;
+    }
+    EXPECT_EQ(error.GetCode(), c.mismatch ? 0x0176001Bu : 0u) << c.what;
+    EXPECT_FALSE(error.GetCause().IsSet()) << c.what;
+    EXPECT_EQ(NetTest::ReadFile(machine_.Folder() + "/f.bin"), content) << c.what << ": the file stays";
+    std::vector<std::string> expected = {"HEAD /sums/f.bin \"-\" 200", "GET /sums/f.bin \"-\" 200"};
+    expected.insert(expected.end(), c.sumRequests.begin(), c.sumRequests.end());
+    EXPECT_EQ(nginx_->TakeRequests(expected.size()), expected) << c.what;
+  }
+}
+
+TEST_F(WebFiles, MissingFileIsRetriedThenNamed) {
+  struct Case {
+    std::uint32_t attempts;
+    std::size_t requests;
+  };
+  for (const Case& c : {Case{0, 1}, Case{2, 3}}) {
+    auto source = Source("/", QuickRetry(c.attempts));
+    Common::Error error;
+    try {
+      source->Open(L"Missing.msi");
+    } catch (const Common::Error& raised) {
+      error = raised;
+    }
+    EXPECT_EQ(Chain(error), (std::vector<std::uint32_t>{0x0176001B, 0x40001, 0x0176001C, 0x0176001D}));
+    EXPECT_EQ(error.GetText(), L"Failed to download installation file 'Missing.msi' from the server.");
+    EXPECT_EQ(nginx_->TakeRequests(c.requests), std::vector<std::string>(c.requests, "HEAD /Missing.msi \"-\" 404"));
+  }
+}
+
+TEST_F(WebFiles, PlaceholdersAndTheDebugBaseChooseTheFolder) {
+  const std::string version = EnterpriseInstaller::GetProductVersion();
+  nginx_->Put(version + "/x64/f.txt", "versioned");
+  auto fromUrl = EnterpriseInstaller::CreateWebInstallationFiles(
+      Common::Utf8ToWString(nginx_->HttpsUrl() + "/{version}/{bitness}"), nginx_->CaPath(), QuickRetry(0));
+  EXPECT_EQ(Host(fromUrl->Extract(L"f.txt", target_.get())), "versioned");
+  EXPECT_EQ(fromUrl->GetLocation(L"f.txt"), Common::Utf8ToWString(nginx_->HttpsUrl() + "/" + version + "/x64/f.txt"));
+  EXPECT_EQ(fromUrl->GetLocationType(L"f.txt"), 4);
+  EXPECT_FALSE(fromUrl->IsEmbedded(L"f.txt"));
+
+  Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorbel\\Installer\\Debug",
+                             L"WebInstallationFiles",
+                             Common::Utf8ToWString(nginx_->HttpsUrl() + "/{version}/{bitness}/"));
+  auto byDefault = EnterpriseInstaller::CreateWebInstallationFiles(L"", nginx_->CaPath(), QuickRetry(0));
+  EXPECT_EQ(Host(byDefault->Extract(L"f.txt", target_.get())), "versioned");
+  EXPECT_EQ(byDefault->GetLocation(L""), Common::Utf8ToWString(nginx_->HttpsUrl() + "/" + version + "/x64/"));
+  EXPECT_EQ(byDefault->GetLocation(L"f.txt"),
+            Common::Utf8ToWString(nginx_->HttpsUrl() + "/" + version + "/x64//f.txt"));
+  EXPECT_EQ(nginx_->TakeRequests(6)[4], "GET /" + version + "/x64/f.txt \"-\" 200") << "no double slash";
+}
+
+TEST_F(WebFiles, NamesLeavingTheTargetAreRefusedBeforeAnyRequest) {
+  auto source = Source();
+  Common::Event cancel(true, false);
+  WebTest::FakeProgress progress;
+  for (const std::wstring& name : {std::wstring(L"../AgentCore.msi"), std::wstring(L"/AgentCore.msi"),
+                                   std::wstring(L"C:AgentCore.msi"), std::wstring(L"a\0b", 3)}) {
+    std::int64_t copied = 0;
+    for (int call = 0; call < 2; ++call) {
+      try {
+        if (call == 0)
+          source->Extract(name, target_.get());
+        else
+          source->CopyTo(progress, name, target_.get(), 100, copied, cancel);
+        ADD_FAILURE() << "accepted";
+      } catch (const Common::Error& error) {
+        EXPECT_EQ(error.GetCode(), 0x01760022u);
+      }
+    }
+  }
+  EXPECT_EQ(nginx_->TakeRequests(0), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(machine_.Folder()).parent_path() / "AgentCore.msi"));
+}
+
+TEST_F(WebFiles, CopyToReportsProgressAndChecksNoSum) {
+  nginx_->Put("copy/f.bin", std::string(300000, 'x'));
+  nginx_->Put("copy/f.bin.md5", "00000000000000000000000000000000");
+  auto source = Source("/copy");
+  Common::Event cancel(true, false);
+  WebTest::FakeProgress progress;
+  std::int64_t copied = 300000;
+  source->CopyTo(progress, L"f.bin", target_.get(), 600000, copied, cancel);
+  EXPECT_EQ(copied, 600000);
+  EXPECT_EQ(NetTest::ReadFile(machine_.Folder() + "/f.bin").size(), 300000u);
+  ASSERT_FALSE(progress.percents.empty());
+  EXPECT_EQ(progress.percents.back(), 100u);
+  EXPECT_EQ(nginx_->TakeRequests(2).size(), 2u) << "no sum asked";
+
+  cancel.Set();
+  try {
+    source->CopyTo(progress, L"f.bin", target_.get(), 600000, copied, cancel);
+    ADD_FAILURE() << "not canceled";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), 0x01760006u);
+  }
+}
+
+TEST_F(WebFiles, HttpsIsNeverRedirectedToPlainHttp) {
+  auto source = Source("/to-http", QuickRetry(0));
+  try {
+    source->Open(L"AgentCore.msi");
+    ADD_FAILURE() << "followed the redirect to http";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(Chain(error), (std::vector<std::uint32_t>{0x0176001B, 0x40001, 0x0176001C, 0x01760005}));
+  }
+  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"HEAD /to-http/AgentCore.msi \"-\" 302"});
+}
+
+TEST_F(WebFiles, EmptyCaPathAcceptsTheServerAndAWrongCaRejectsIt) {
+  const std::string url = nginx_->HttpsUrl() + "/web-setup.xml";
+  EnterpriseInstaller::WebFile unverified(url, "", QuickRetry(0));
+  EXPECT_FALSE(unverified.HasError());
+  EnterpriseInstaller::WebFile wrongCa(url, WebTest::SamplesDir() + "/ca/signer.pem", QuickRetry(0));
+  EXPECT_EQ(Chain(wrongCa.GetLastError()), (std::vector<std::uint32_t>{0x40001, 0x0176001C, 0x01760005}));
+}
+
+TEST(WebBase, OnlyTheFirstPlaceholdersAreFilled) {
+  const std::wstring version = Common::Utf8ToWString(EnterpriseInstaller::GetProductVersion());
+  EXPECT_EQ(EnterpriseInstaller::SubstituteBasePlaceholders(L"https://h/{bitness}/{version}/{bitness}/{version}"),
+            L"https://h/x64/" + version + L"/{bitness}/{version}");
+  EXPECT_EQ(EnterpriseInstaller::SubstituteBasePlaceholders(L"https://h/files"), L"https://h/files");
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#include "installer/domain/web/web_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "core/registry/registry_functions.h"
+#include "installer/domain/text/installer_text.h"
+#include "installer/domain/web/web_server_test.h"
+#include "platform/registry.h"
+
+namespace {
+
+using WebSetupDocument = WebTest::WebServerTest;
+
+void PointAt(const std::string& url) {
+  Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorbel\\Installer\\Debug", L"WebSetupUrl64",
+                             Common::Utf8ToWString(url));
+}
+
+TEST_F(WebSetupDocument, TheSampleDocumentGivesBuildAndUrl) {
+  PointAt(nginx_->HttpsUrl() + "/web-setup.xml");
+  EnterpriseInstaller::WebSetup setup(nginx_->CaPath(), WebTest::QuickRetry(0));
+  EXPECT_EQ(setup.GetBuild(), 41198u);
+  EXPECT_EQ(setup.GetUrl(), L"https://localhost/18.1.41198/orva-setup.exe");
+  const auto requests = nginx_->TakeRequests(2);
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0], "HEAD /web-setup.xml \"-\" 200");
+  EXPECT_EQ(requests[1].rfind("GET /web-setup.xml \"bytes=0-", 0), 0u) << requests[1];
+}
+
+TEST_F(WebSetupDocument, VersionPlaceholderInTheAddress) {
+  const std::string version = EnterpriseInstaller::GetProductVersion();
+  nginx_->Put(version + "/ws.xml", "<web-setup build=\"7\" url=\"u\"/>");
+  PointAt(nginx_->HttpsUrl() + "/{version}/ws.xml");
+  EXPECT_EQ(EnterpriseInstaller::WebSetup(nginx_->CaPath(), WebTest::QuickRetry(0)).GetBuild(), 7u);
+}
+
+TEST_F(WebSetupDocument, MalformedDocuments) {
+  struct Case {
+    const char* what;
+    const char* document;  // null: not on the server
+    std::uint32_t code;
+    std::uint32_t build;
+  };
+  const Case cases[] = {
+      {"no digits in build", "<web-setup build=\"abc\" url=\"u\"/>", 0, 0},
+      {"blanks and a tail", "<web-setup build=\"  12x\" url=\"u\"/>", 0, 12},
+      {"root in other case", "<Web-Setup build=\"1\" url=\"u\"/>", 0x01760008, 0},
+      {"no url", "<web-setup build=\"1\"/>", 0x01760008, 0},
+      {"no build", "<web-setup url=\"u\"/>", 0x01760008, 0},
+      {"not XML", "web-setup", 0x01760008, 0},
+      {"cut short", "<web-setup build=\"1\" url=\"u\"", 0x01760008, 0},
+      {"missing", nullptr, 0x01760009, 0},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(nginx_->Www() + "/case.xml");
+    if (c.document != nullptr) nginx_->Put("case.xml", c.document);
+    PointAt(nginx_->HttpsUrl() + "/case.xml");
+    try {
+      EnterpriseInstaller::WebSetup setup(nginx_->CaPath(), WebTest::QuickRetry(0));
+      EXPECT_EQ(c.code, 0u) << c.what;
+      EXPECT_EQ(setup.GetBuild(), c.build) << c.what;
+    } catch (const Common::Error& error) {
+      EXPECT_EQ(error.GetCode(), c.code) << c.what;
+      EXPECT_EQ(error.GetCause().IsSet(), c.code == 0x01760009) << c.what;
+    }
+  }
+}
+
+}  // namespace
