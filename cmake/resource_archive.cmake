@@ -40,7 +40,8 @@ add_custom_command(
 add_custom_target(orva_resource_archive DEPENDS ${ORVA_RESOURCE_ARCHIVE})
 
 # Appends the resource archive to the target's file after every link; a
-# changed archive makes the target link again.
+# changed archive makes the target link again. The archive's comment ends the
+# program: the reserved block of injected settings (its last 4,096 bytes).
 function(orva_append_resources target)
   add_dependencies(${target} orva_resource_archive)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ORVA_RESOURCE_ARCHIVE})

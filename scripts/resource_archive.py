@@ -7,16 +7,28 @@
 
 An ELF with a ZIP appended stays a valid program, and the ZIP reader finds the
 archive through its end record.
+
+The archive's comment reserves the program's last 4,096 bytes for injected
+settings: "QUORBELSTARTINJ", the placeholder "incipiens", "QUORBELENDINJ",
+blanks. A download server (or orva-inject) replaces the text in place, so the
+program keeps its length and the archive stays readable.
 """
 import sys
 import zipfile
 
 FIXED_TIME = (1980, 1, 1, 0, 0, 0)
+INJECTION_BLOCK_SIZE = 4096
+
+
+def injection_block():
+    block = b"QUORBELSTARTINJ" + b"incipiens" + b"QUORBELENDINJ"
+    return block + b" " * (INJECTION_BLOCK_SIZE - len(block))
 
 
 def make_zip(output, pairs):
     entries = sorted((entry, path) for path, entry in (p.split("=", 1) for p in pairs))
     with zipfile.ZipFile(output, "w") as archive:
+        archive.comment = injection_block()
         for entry, path in entries:
             with open(path, "rb") as f:
                 data = f.read()
