@@ -28,6 +28,9 @@ bool DeleteFileW(const wchar_t* path);
 // ERROR_ALREADY_EXISTS when the name is taken, ERROR_PATH_NOT_FOUND when its
 // folder is missing.
 bool CreateDirectoryW(const wchar_t* path);
+// The same, for a folder only its creator may enter (host mode 0700, as a
+// protected owner-only DACL would on Windows), made in one step.
+bool CreatePrivateDirectoryW(const wchar_t* path);
 
 // An empty folder, or a link to a folder (the link only). ERROR_DIR_NOT_EMPTY,
 // ERROR_DIRECTORY for a file.

@@ -84,6 +84,18 @@ TEST_F(FileNamesTest, ChangesAndTheirRefusals) {
   EXPECT_EQ(std::filesystem::hard_link_count(Host("file")), 2u);
 }
 
+TEST_F(FileNamesTest, PrivateFolderIsOwnerOnlyAndNeverATakenName) {
+  ASSERT_TRUE(CreatePrivateDirectoryW(Win("private").c_str()));
+  EXPECT_EQ(std::filesystem::status(Host("private")).permissions(), std::filesystem::perms::owner_all);
+  SetLastError(0);
+  EXPECT_FALSE(CreatePrivateDirectoryW(Win("private").c_str()));
+  EXPECT_EQ(GetLastError(), Win32::ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CreatePrivateDirectoryW(Win("file").c_str()));
+  EXPECT_EQ(GetLastError(), Win32::ERROR_ALREADY_EXISTS);
+  EXPECT_FALSE(CreatePrivateDirectoryW(Win("no/dir").c_str()));
+  EXPECT_EQ(GetLastError(), Win32::ERROR_PATH_NOT_FOUND);
+}
+
 TEST_F(FileNamesTest, AttributesAreKeptWithTheFile) {
   const std::wstring file = Win("file");
   EXPECT_EQ(GetFileAttributesW(file.c_str()), Win32::FILE_ATTRIBUTE_NORMAL);

@@ -134,13 +134,21 @@ bool DeleteFileW(const wchar_t* path) {
   return ::unlink(host.c_str()) == 0 || FailErrno();
 }
 
-bool CreateDirectoryW(const wchar_t* path) {
+namespace {
+
+bool MakeDirectory(const wchar_t* path, mode_t mode) {
   std::string host;
   if (path == nullptr) return Fail(Win32::ERROR_INVALID_PARAMETER);
   if (!WindowsPathToHost(path, host)) return false;
-  if (::mkdir(host.c_str(), 0777) == 0) return true;
+  if (::mkdir(host.c_str(), mode) == 0) return true;
   return errno == ENOENT ? Fail(Win32::ERROR_PATH_NOT_FOUND) : FailErrno(false);
 }
+
+}  // namespace
+
+bool CreateDirectoryW(const wchar_t* path) { return MakeDirectory(path, 0777); }
+
+bool CreatePrivateDirectoryW(const wchar_t* path) { return MakeDirectory(path, 0700); }
 
 bool RemoveDirectoryW(const wchar_t* path) {
   std::string host;
