@@ -14,6 +14,8 @@
 #include <string>
 
 #include "core/strings/text_conversion.h"
+#include "support/peers.h"
+#include "support/spawn.h"
 #include "files/paths/file_system_root.h"
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/web/web_installation_files.h"
@@ -32,12 +34,12 @@ struct Setup {
   bool up = false;
 
   Setup() {
-    if (!nginx.Start()) return;
+    if (nginx.Start()) return;
     const std::string big = nginx.WwwFile("big.bin");
     const int fd = ::open(big.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     up = fd >= 0 && ::ftruncate(fd, kFileSize) == 0;
     if (fd >= 0) ::close(fd);
-    up = up && NetTest::Run({"/bin/sh", "-c", "cd \"$0\" && md5sum big.bin > big.bin.md5", nginx.Prefix() + "/www"});
+    up = up && TestSupport::RunProgram({"/bin/sh", "-c", "cd \"$0\" && md5sum big.bin > big.bin.md5", nginx.Prefix() + "/www"}).Succeeded();
     std::unique_ptr<rio_dir> root = CreateFileSystemRoot();
     std::unique_ptr<i_dir> folder(root->OpenDir(Platform::HostPathToWindows(machine.Folder()).c_str()));
     if (folder) target.reset(folder->OpenWritable());
@@ -63,7 +65,7 @@ void BM_WebExtract1GiB(benchmark::State& state) {
     return;
   }
   EnterpriseInstaller::WebInstallationFiles source(Common::Utf8ToWString(setup.nginx.HttpsUrl()),
-                                                   NetTest::TestCa::Get()->CaPem(),
+                                                   NetTest::TestCa::Get().CaPem(),
                                                    std::make_shared<EnterpriseInstaller::NullRetry>());
   const double before = PeakRssMiB();
   for (auto _ : state) {
@@ -80,15 +82,15 @@ void BM_WebExtract1GiB(benchmark::State& state) {
 
 void BM_CurlThenMd5sum1GiB(benchmark::State& state) {
   Setup& setup = GetSetup();
-  if (!setup.up || !NetTest::ProgramExists("/usr/bin/curl")) {
+  if (!setup.up || TestSupport::FindProgram("curl").empty()) {
     state.SkipWithError("nginx or curl is not available");
     return;
   }
   const std::string file = setup.machine.Folder() + "/curl.bin";
   const std::string command = "curl -s -f --noproxy '*' --cacert \"$0\" -o \"$1\" \"$2\" && md5sum \"$1\" > /dev/null";
   for (auto _ : state) {
-    if (!NetTest::Run({"/bin/sh", "-c", command, NetTest::TestCa::Get()->CaPem(), file,
-                       setup.nginx.HttpsUrl() + "/big.bin"})) {
+    if (!TestSupport::RunProgram({"/bin/sh", "-c", command, NetTest::TestCa::Get().CaPem(), file,
+                       setup.nginx.HttpsUrl() + "/big.bin"}).Succeeded()) {
       state.SkipWithError("curl or md5sum failed");
       return;
     }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "net/http/curl_easy.h"
+#include "support/spawn.h"
 #include "net/http/global_options.h"
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"
@@ -164,7 +165,7 @@ void BM_CurlCommandSmallGets(benchmark::State& state) {
   std::vector<std::string> command = CurlCommand();
   command.insert(command.end(), {"-q", "-K", config});
   for (auto _ : state) {
-    if (!NetTest::Run(command)) {
+    if (!TestSupport::RunProgram(command).Succeeded()) {
       state.SkipWithError("curl failed");
       return;
     }

@@ -1,4 +1,5 @@
 #include "app/injection/pe_certificate_table.h"
+#include "support/file_text.h"
 
 #include <gtest/gtest.h>
 
@@ -149,15 +150,13 @@ TEST_F(PeInjectionTest, NoFileIsAReadError) {
 // A program signed by osslsigncode: the reader walks the real certificate
 // table, and a block added the portal's way is read back.
 TEST_F(PeInjectionTest, ProgramSignedWithOsslsigncode) {
-  if (!SignTest::MissingTools().empty() && SignTest::MissingPeersAllowed())
-    GTEST_SKIP() << "missing tool: " << SignTest::MissingTools().front();
+  ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
   const SignTest::Fixtures* fixtures = SignTest::Fixtures::Get();
-  ASSERT_NE(fixtures, nullptr) << SignTest::Fixtures::Error();
   using SignTest::Format;
   using SignTest::Variant;
-  EXPECT_EQ(ReadProgramBlock(SignTest::ReadBytes(fixtures->Path(Format::Pe, Variant::Unsigned))),
+  EXPECT_EQ(ReadProgramBlock(TestSupport::ReadFile(fixtures->Path(Format::Pe, Variant::Unsigned))),
             (Outcome{"", Injection::kAnalyzeFailed}));
-  std::string signedPe = SignTest::ReadBytes(fixtures->Path(Format::Pe, Variant::Valid));
+  std::string signedPe = TestSupport::ReadFile(fixtures->Path(Format::Pe, Variant::Valid));
   EXPECT_EQ(ReadProgramBlock(signedPe), (Outcome{"", Injection::kDataReadFailed}));
 
   Injection::CertificateTableInfo info;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "support/spawn.h"
 #include "msi/progress/progress_callback.h"
 #include "platform/drive_map.h"
 #include "support/machine_fixture.h"
@@ -49,7 +50,7 @@ inline void WriteZip(const std::string& path, const std::map<std::string, std::s
   }
   script += "z.close()\n";
   arguments[2] = script;
-  ASSERT_TRUE(NetTest::Run(arguments)) << "python3 zipfile";
+  ASSERT_TRUE(TestSupport::RunProgram(arguments).Succeeded()) << "python3 zipfile";
   for (int i = 2; i < index; i += 2) std::filesystem::remove(path + ".part" + std::to_string(i));
 }
 

@@ -388,7 +388,7 @@ TEST_F(TransportTest, CurlEasyWritesTheBodyIntoAFile) {
     ASSERT_GE(fd, 0);
     CurlFile::CurlEasyImpl easy;
     EXPECT_EQ(easy.SetOption(CURLOPT_URL, nginx_->HttpsUrl() + c.path), CURLE_OK);
-    EXPECT_EQ(easy.SetOption(CURLOPT_CAINFO, NetTest::TestCa::Get()->CaPem()), CURLE_OK);
+    EXPECT_EQ(easy.SetOption(CURLOPT_CAINFO, NetTest::TestCa::Get().CaPem()), CURLE_OK);
     EXPECT_EQ(easy.SetOutputFile(fd), CURLE_OK);
     EXPECT_EQ(easy.Perform(), c.code) << c.path;
     ::close(fd);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/registry/registry_functions.h"
 #include "installer/domain/text/installer_text.h"
 #include "installer/domain/web/web_server_test.h"
