@@ -12,20 +12,13 @@
 #include <string>
 
 #include "platform/drive_map.h"
+#include "support/file_text.h"
 #include "support/machine_fixture.h"
 
 namespace AppTest {
 
-inline void WriteHostFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using TestSupport::ReadFile;
+using TestSupport::WriteFile;
 
 class MachineTest : public ::testing::Test {
  protected:

@@ -30,14 +30,14 @@ int RunInjectTool(std::vector<std::string> arguments) {
 class InjectToolTest : public AppTest::MachineTest {};
 
 TEST_F(InjectToolTest, WritesABlockIntoACopyThatKeepsItsLengthAndArchive) {
-  const std::string program = AppTest::ReadHostFile(ORVA_SMOKE_PROGRAM);
+  const std::string program = AppTest::ReadFile(ORVA_SMOKE_PROGRAM);
   ASSERT_GT(program.size(), 4096u);
   const auto original = Injection::GetInjectedData(1, std::string(ORVA_SMOKE_PROGRAM));
   EXPECT_EQ(original.error.GetCode(), Injection::kDataReadFailed) << "the build reserves the placeholder";
 
   const std::string copy = Host("orva-smoke");
   ASSERT_EQ(RunInjectTool({ORVA_SMOKE_PROGRAM, copy, "https://cloud.example.com", "token=abc"}), 0);
-  const std::string injected = AppTest::ReadHostFile(copy);
+  const std::string injected = AppTest::ReadFile(copy);
   ASSERT_EQ(injected.size(), program.size());
   EXPECT_EQ(injected.substr(0, program.size() - 4096), program.substr(0, program.size() - 4096))
       << "only the reserved block changes";
@@ -53,7 +53,7 @@ TEST_F(InjectToolTest, WritesABlockIntoACopyThatKeepsItsLengthAndArchive) {
 
   // A second injection replaces the first in place.
   ASSERT_EQ(RunInjectTool({copy, copy, "token=new"}), 0);
-  EXPECT_EQ(AppTest::ReadHostFile(copy).size(), program.size());
+  EXPECT_EQ(AppTest::ReadFile(copy).size(), program.size());
   EXPECT_EQ(Injection::GetInjectedData(1, copy).data->GetValue("token"), "new");
 }
 

@@ -61,7 +61,7 @@ TEST_F(InjectionSourcesTest, MarkerFilesOfKindsOneAndTwo) {
   };
   for (const auto& c : cases) {
     for (const int kind : {1, 2}) {
-      AppTest::WriteHostFile(Host("setup.bin"), c.bytes);
+      AppTest::WriteFile(Host("setup.bin"), c.bytes);
       const auto result = Injection::GetInjectedData(kind, Host("setup.bin"));
       if (c.code == 0) {
         ExpectRead(result, c.what);

@@ -30,7 +30,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 class PeInjectionTest : public AppTest::MachineTest {
  protected:
   std::unique_ptr<ri_file> Open(const std::string& name, const std::string& bytes) {
-    AppTest::WriteHostFile(Host(name), bytes);
+    AppTest::WriteFile(Host(name), bytes);
     std::unique_ptr<rio_dir> root = CreateFileSystemRoot();
     return std::unique_ptr<ri_file>(root->OpenI(Win(name).c_str(), true));
   }

@@ -54,7 +54,7 @@ TEST_F(BootstrapperLogTest, EveryLevelGoesToTheFileWithTimeStampAndZoneOffset) {
     Log(Logging::DEBUG_TRACE, "Debug line.");
     Logging::LogMessage(nullptr, "Started.");
     LoggingTest::Manager().RemoveChannel("file");
-    EXPECT_EQ(AppTest::ReadHostFile(folder + "/bootstrapper.log"),
+    EXPECT_EQ(AppTest::ReadFile(folder + "/bootstrapper.log"),
               std::string(c.stamp) + " Debug line.\r\n" + c.stamp + " Started.\r\n")
         << c.zone;
   }
@@ -70,7 +70,7 @@ TEST_F(BootstrapperLogTest, ASecondRunWithTheSameFolderAppends) {
     Log(Logging::INFORMATION, "Run " + std::to_string(run) + ".");
     LoggingTest::Manager().RemoveChannel("file");
   }
-  EXPECT_EQ(AppTest::ReadHostFile(folder_ + "/bootstrapper.log"),
+  EXPECT_EQ(AppTest::ReadFile(folder_ + "/bootstrapper.log"),
             "2024-03-07T08:00:01:000+00:00 Run 1.\r\n2024-03-07T08:00:02:000+00:00 Run 2.\r\n");
 }
 

@@ -23,9 +23,9 @@ TEST_F(LogDirectoryTest, CreatesTheFolderWithItsParentsAndKeepsItsFullPath) {
 
 TEST_F(LogDirectoryTest, AnExistingFolderIsUsedUnchanged) {
   std::filesystem::create_directories(Host("existing"));
-  AppTest::WriteHostFile(Host("existing/earlier.log"), "kept");
+  AppTest::WriteFile(Host("existing/earlier.log"), "kept");
   OrvaInstaller::SetLogDirectory(Win("existing"));
-  EXPECT_EQ(AppTest::ReadHostFile(Host("existing/earlier.log")), "kept");
+  EXPECT_EQ(AppTest::ReadFile(Host("existing/earlier.log")), "kept");
   EXPECT_EQ(OrvaInstaller::GetLogDirectory(), Win("existing") + L"\\");
 }
 
@@ -59,7 +59,7 @@ TEST_F(LogDirectoryTest, APathThatNamesNoFolderRaisesAndKeepsTheFormerFolder) {
 
 // There is no log yet to report the failure in, so it goes to standard error.
 TEST_F(LogDirectoryTest, AFolderThatCannotBeCreatedIsReportedOnStandardError) {
-  AppTest::WriteHostFile(Host("file"), "in the way");
+  AppTest::WriteFile(Host("file"), "in the way");
   ::testing::internal::CaptureStderr();
   OrvaInstaller::SetLogDirectory(Win("file/logs"));
   const std::string reported = ::testing::internal::GetCapturedStderr();

@@ -17,22 +17,18 @@
 #include "support/spawn.h"
 #include "msi/progress/progress_callback.h"
 #include "platform/drive_map.h"
+#include "support/file_text.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"
 
 namespace DomainTest {
 
+// Makes the file's folders first.
 inline void WriteHostFile(const std::string& path, const std::string& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
+  TestSupport::WriteFile(path, bytes);
 }
-
-inline std::string ReadHostFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using TestSupport::ReadFile;
 
 // A ZIP archive of the entries, written by Python's zipfile (an independent
 // writer), deflated.
@@ -105,8 +101,8 @@ inline void UseTestModuleZip() {
     const std::string path = made->Path() + "/program.zip";
     WriteZip(path, {{"payload.bin", kPayload},
                     {"sub/inner.txt", kInner},
-                    {"Alpha.dll", ReadHostFile(ORVA_DELAY_ALPHA)},
-                    {"beta.dll", ReadHostFile(ORVA_DELAY_BETA)}});
+                    {"Alpha.dll", ReadFile(ORVA_DELAY_ALPHA)},
+                    {"beta.dll", ReadFile(ORVA_DELAY_BETA)}});
     Files::SetModuleZipPathForTesting(path);
     return made;
   }();

@@ -10,19 +10,6 @@
 namespace EnterpriseInstaller {
 namespace {
 
-constexpr std::size_t kExtractChunk = 0x10000;
-constexpr std::size_t kCopyChunk = 0x100000;
-
-std::unique_ptr<si_file> OpenForCopy(InstallationFiles& source, const std::wstring& name) {
-  std::unique_ptr<si_file> file = source.Open(name);
-  if (file == nullptr) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesReadFailed, name, source.GetLocation(name));
-  if (file->HasError()) {
-    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesReadFailed, name, source.GetLocation(name),
-                         file->TakeLastError());
-  }
-  return file;
-}
-
 template <class File>
 std::unique_ptr<File> CreateInTarget(rio_dir& target, const std::wstring& name, File* (*create)(rio_dir&, const wchar_t*)) {
   if (!IsSafeRelativeName(name)) {
@@ -36,8 +23,18 @@ std::unique_ptr<File> CreateInTarget(rio_dir& target, const std::wstring& name, 
   return file;
 }
 
-rio_file* CreateReadWrite(rio_dir& target, const wchar_t* name) { return target.CreateIO(name, false, nullptr); }
-ro_file* CreateWrite(rio_dir& target, const wchar_t* name) { return target.CreateO(name, false, nullptr); }
+constexpr std::size_t kExtractChunk = 0x10000;
+constexpr std::size_t kCopyChunk = 0x100000;
+
+std::unique_ptr<si_file> OpenForCopy(InstallationFiles& source, const std::wstring& name) {
+  std::unique_ptr<si_file> file = source.Open(name);
+  if (file == nullptr) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesReadFailed, name, source.GetLocation(name));
+  if (file->HasError()) {
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesReadFailed, name, source.GetLocation(name),
+                         file->TakeLastError());
+  }
+  return file;
+}
 
 // One chunk; raises 0x01760023 when the source reports an error.
 std::size_t ReadChunk(InstallationFiles& source, si_file& file, const std::wstring& name, std::vector<std::uint8_t>& buffer) {
@@ -64,9 +61,21 @@ std::uint32_t Percent(std::int64_t copied, std::int64_t total) {
 
 }  // namespace
 
+std::unique_ptr<rio_file> CreateReadWriteInTarget(rio_dir& target, const std::wstring& name) {
+  return CreateInTarget<rio_file>(target, name, [](rio_dir& folder, const wchar_t* file) {
+    return folder.CreateIO(file, false, nullptr);
+  });
+}
+
+std::unique_ptr<ro_file> CreateWriteInTarget(rio_dir& target, const std::wstring& name) {
+  return CreateInTarget<ro_file>(target, name, [](rio_dir& folder, const wchar_t* file) {
+    return folder.CreateO(file, false, nullptr);
+  });
+}
+
 std::wstring ExtractToDirectory(InstallationFiles& source, const std::wstring& name, rio_dir& target) {
   std::unique_ptr<si_file> file = OpenForCopy(source, name);
-  std::unique_ptr<rio_file> copy = CreateInTarget<rio_file>(target, name, &CreateReadWrite);
+  std::unique_ptr<rio_file> copy = CreateReadWriteInTarget(target, name);
   std::vector<std::uint8_t> buffer(kExtractChunk);
   while (std::size_t count = ReadChunk(source, *file, name, buffer)) WriteChunk(*copy, target, name, buffer, count);
   return CombinePath(target.GetSystemPath(), name);
@@ -76,7 +85,7 @@ void CopyFileToDirectory(ProgressCallback& progress, InstallationFiles& source, 
                          const std::wstring& name, std::int64_t total, std::int64_t& copied,
                          Common::Event& cancel) {
   std::unique_ptr<si_file> file = OpenForCopy(source, name);
-  std::unique_ptr<ro_file> copy = CreateInTarget<ro_file>(target, name, &CreateWrite);
+  std::unique_ptr<ro_file> copy = CreateWriteInTarget(target, name);
   std::vector<std::uint8_t> buffer(kCopyChunk);
   for (;;) {
     const std::size_t count = ReadChunk(source, *file, name, buffer);

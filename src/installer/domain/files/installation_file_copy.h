@@ -7,11 +7,18 @@
 // created before a failure stays in the target.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "installer/domain/files/installation_files.h"
 
 namespace EnterpriseInstaller {
+
+// The file of that name created in the target, replacing one that exists:
+// read-write, or write-only. A name that would leave the target, or a failed
+// create, raises 0x01760022 before anything is made.
+std::unique_ptr<rio_file> CreateReadWriteInTarget(rio_dir& target, const std::wstring& name);
+std::unique_ptr<ro_file> CreateWriteInTarget(rio_dir& target, const std::wstring& name);
 
 // Opens the file with source.Open, creates it in the target (read-write,
 // replacing) and copies it in chunks of 64 KiB; its full path in the target.

@@ -3,7 +3,7 @@
 #include "core/i18n/resource_strings.h"
 #include "core/strings/text_conversion.h"
 #include "files/paths/file_utilities.h"
-#include "installer/domain/files/installation_file_names.h"
+#include "installer/domain/files/installation_file_copy.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/files/web_installation_files_factory.h"
 #include "installer/domain/retry/retry_policies.h"
@@ -13,6 +13,8 @@
 #include "installer/domain/web/web_progress.h"
 #include "logging/record/log.h"
 #include "msi/install/internal_error.h"
+#include "platform/ascii_text.h"
+#include "platform/machine_text.h"
 
 namespace EnterpriseInstaller {
 namespace {
@@ -30,42 +32,6 @@ void ReplaceFirst(std::wstring& text, const std::wstring& placeholder, const std
   const std::size_t at = text.find(placeholder);
   if (at != std::wstring::npos) text.replace(at, placeholder.size(), value);
 }
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
-std::string HexDigest(const std::uint8_t digest[16]) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (int i = 0; i < 16; ++i) {
-    text.push_back(kDigits[digest[i] >> 4]);
-    text.push_back(kDigits[digest[i] & 0xF]);
-  }
-  return text;
-}
-
-// Names come from the installation files: one that would leave the target is
-// refused before anything is created there.
-template <class File>
-std::unique_ptr<File> CreateInTarget(rio_dir& target, const std::wstring& name,
-                                     File* (*create)(rio_dir&, const wchar_t*)) {
-  if (!IsSafeRelativeName(name)) {
-    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCreateFailed, name, target.GetSystemPath());
-  }
-  std::unique_ptr<File> file(create(target, name.c_str()));
-  if (file == nullptr || file->HasError()) {
-    Common::Error cause = file ? file->TakeLastError() : target.TakeLastError();
-    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCreateFailed, name, target.GetSystemPath(), cause);
-  }
-  return file;
-}
-
-rio_file* CreateReadWrite(rio_dir& target, const wchar_t* name) { return target.CreateIO(name, false, nullptr); }
-ro_file* CreateWrite(rio_dir& target, const wchar_t* name) { return target.CreateO(name, false, nullptr); }
 
 }  // namespace
 
@@ -133,7 +99,7 @@ std::string WebInstallationFiles::ExpectedSum(const std::wstring& name) {
 
 std::wstring WebInstallationFiles::Extract(const std::wstring& name, rio_dir* target) {
   rio_dir& folder = target != nullptr ? *target : temporary_.GetDir();
-  std::unique_ptr<rio_file> copy = CreateInTarget<rio_file>(folder, name, &CreateReadWrite);
+  std::unique_ptr<rio_file> copy = CreateReadWriteInTarget(folder, name);
   if (Common::Error error = DownloadTo(name, *copy); error.IsSet()) {
     throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name, {}, error);
   }
@@ -141,7 +107,7 @@ std::wstring WebInstallationFiles::Extract(const std::wstring& name, rio_dir* ta
   if (!expected.empty()) {
     std::uint8_t digest[16];
     copy->Rewind();
-    if (!CalcMD5File(copy.get(), digest, kSumChunk).IsSet() && LowerAscii(HexDigest(digest)) != LowerAscii(expected)) {
+    if (!CalcMD5File(copy.get(), digest, kSumChunk).IsSet() && Platform::HexDigits(digest, sizeof digest) != Platform::LowerAscii(expected)) {
       throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name);
     }
   }
@@ -151,7 +117,7 @@ std::wstring WebInstallationFiles::Extract(const std::wstring& name, rio_dir* ta
 void WebInstallationFiles::CopyTo(ProgressCallback& progress, const std::wstring& name, rio_dir* target,
                                   std::int64_t total, std::int64_t& copied, Common::Event& cancel) {
   if (target == nullptr) throw MakeInternalError(COMMON_ERROR_LOCATION);
-  std::unique_ptr<ro_file> copy = CreateInTarget<ro_file>(*target, name, &CreateWrite);
+  std::unique_ptr<ro_file> copy = CreateWriteInTarget(*target, name);
   std::unique_ptr<WebFile> file = OpenWith(name, retry_);
   file->Download(progress, name, *copy, total, copied, cancel);
   if (cancel.Wait(0)) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCanceled);

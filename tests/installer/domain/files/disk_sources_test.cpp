@@ -20,7 +20,7 @@ namespace {
 
 using DomainTest::kInner;
 using DomainTest::kPayload;
-using DomainTest::ReadHostFile;
+using DomainTest::ReadFile;
 
 struct SourceKind {
   const char* name;
@@ -78,11 +78,11 @@ TEST_P(DiskSourcesTest, OpensFilesAndAnswersWhereTheyAre) {
 TEST_P(DiskSourcesTest, ExtractsIntoATargetAndWithoutOne) {
   const std::wstring copy = source_->Extract(L"payload.bin", target_.get());
   EXPECT_EQ(HostOf(copy), Host("target/payload.bin"));
-  EXPECT_EQ(ReadHostFile(Host("target/payload.bin")), kPayload);
-  EXPECT_EQ(ReadHostFile(HostOf(source_->Extract(L"sub/inner.txt", target_.get()))), kInner);
+  EXPECT_EQ(ReadFile(Host("target/payload.bin")), kPayload);
+  EXPECT_EQ(ReadFile(HostOf(source_->Extract(L"sub/inner.txt", target_.get()))), kInner);
 
   const std::wstring own = source_->Extract(L"payload.bin", nullptr);
-  EXPECT_EQ(ReadHostFile(HostOf(own)), kPayload);
+  EXPECT_EQ(ReadFile(HostOf(own)), kPayload);
   EXPECT_EQ(HostOf(own) == Host("folder/payload.bin"), GetParam().inPlace);
 }
 
@@ -97,8 +97,8 @@ TEST_P(DiskSourcesTest, CopiesWithProgressAcrossFiles) {
   const std::uint32_t first = static_cast<std::uint32_t>(kPayload.size() * 100 / total);
   EXPECT_EQ(progress.percents, (std::vector<std::uint32_t>{first, first, 100, 100}));
   EXPECT_EQ(progress.texts.front(), L"payload.bin");
-  EXPECT_EQ(ReadHostFile(Host("target/payload.bin")), kPayload);
-  EXPECT_EQ(ReadHostFile(Host("target/sub/inner.txt")), kInner);
+  EXPECT_EQ(ReadFile(Host("target/payload.bin")), kPayload);
+  EXPECT_EQ(ReadFile(Host("target/sub/inner.txt")), kInner);
 }
 
 TEST_P(DiskSourcesTest, CancelledCopyStopsAfterTheFirstChunkWritten) {
@@ -111,7 +111,7 @@ TEST_P(DiskSourcesTest, CancelledCopyStopsAfterTheFirstChunkWritten) {
   EXPECT_EQ(error.GetText(), L"The file operation has been canceled by user.");
   EXPECT_TRUE(error.GetCause().IsEmpty());
   // The whole file fits in the first chunk.
-  EXPECT_EQ(ReadHostFile(Host("target/payload.bin")), kPayload);
+  EXPECT_EQ(ReadFile(Host("target/payload.bin")), kPayload);
 }
 
 TEST_P(DiskSourcesTest, NamesLeavingTheTargetAreRefusedBeforeAnyFileIsMade) {

@@ -14,7 +14,7 @@
 namespace EnterpriseInstaller {
 namespace {
 
-using DomainTest::ReadHostFile;
+using DomainTest::ReadFile;
 
 class FileCopyTest : public DomainTest::FilesTest {
  protected:
@@ -46,7 +46,7 @@ TEST_F(FileCopyTest, LargeFileIsCopiedInMebibyteChunksWithProgressPerChunk) {
   ASSERT_EQ(progress_.percents.size(), 4u);  // three chunks, then the empty read
   EXPECT_EQ(progress_.percents[0], (100u + 0x100000) * 100 / (100 + bytes.size()));
   EXPECT_EQ(progress_.percents[3], 100u);
-  EXPECT_EQ(ReadHostFile(Host("target/big.bin")), bytes);
+  EXPECT_EQ(ReadFile(Host("target/big.bin")), bytes);
 }
 
 TEST_F(FileCopyTest, EmptyFileReportsOnceAndZeroTotalReportsFullProgress) {

@@ -21,9 +21,9 @@ TEST_F(FilesTest, TemporaryResourcesExtractArchiveEntries) {
   TemporaryResources resources(WinPath("base"));
   const std::wstring path = resources.Extract(L"payload.bin");
   EXPECT_EQ(path, resources.GetPath() + L"payload.bin");
-  EXPECT_EQ(DomainTest::ReadHostFile(HostOf(path)), DomainTest::kPayload);
+  EXPECT_EQ(DomainTest::ReadFile(HostOf(path)), DomainTest::kPayload);
   resources.ExtractZipFile(L"sub/inner.txt", L"renamed.txt");
-  EXPECT_EQ(DomainTest::ReadHostFile(HostOf(resources.GetPath() + L"renamed.txt")), DomainTest::kInner);
+  EXPECT_EQ(DomainTest::ReadFile(HostOf(resources.GetPath() + L"renamed.txt")), DomainTest::kInner);
 }
 
 TEST_F(FilesTest, TemporaryResourcesRefuseMissingEntriesAndEscapingNames) {
