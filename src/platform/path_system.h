@@ -29,6 +29,10 @@ std::string GetProgramPath();
 // Windows folder.
 std::uint32_t GetTempPathW(std::uint32_t size, wchar_t* buffer);
 
+// The system folder: SystemRoot (the machine's, else C:\Windows) followed by
+// "\system32".
+std::uint32_t GetSystemDirectoryW(wchar_t* buffer, std::uint32_t size);
+
 // The path when it exists (names have no short forms here, so the long form
 // is the path itself); 0 with ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND.
 std::uint32_t GetLongPathNameW(const wchar_t* path, wchar_t* buffer, std::uint32_t size);

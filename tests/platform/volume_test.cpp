@@ -39,6 +39,9 @@ TEST_F(VolumeTest, VolumesAndProcessPaths) {
   EXPECT_EQ(GetTempPathW(300, buffer), 16u);
   EXPECT_STREQ(buffer, L"C:\\Windows\\TEMP\\");
   EXPECT_EQ(GetTempPathW(4, buffer), 17u) << "the size needed, with the NUL";
+  EXPECT_EQ(GetSystemDirectoryW(buffer, 300), 19u);
+  EXPECT_STREQ(buffer, L"C:\\Windows\\system32");
+  EXPECT_EQ(GetSystemDirectoryW(buffer, 19), 20u) << "the size needed, with the NUL";
 
   std::filesystem::create_directories(Host("dir"));
   const std::uint32_t length = GetCurrentDirectoryW(300, buffer);

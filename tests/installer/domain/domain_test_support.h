@@ -94,6 +94,7 @@ namespace DomainTest {
 // "beta.dll". Made once; the archive is opened lazily.
 inline const std::string kPayload = std::string(70000, 'p') + "end";
 inline const std::string kInner = "inner text";
+inline const std::string kCertBundle = "-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n";
 
 inline void UseTestModuleZip() {
   static NetTest::TempFolder* folder = [] {
@@ -101,6 +102,7 @@ inline void UseTestModuleZip() {
     const std::string path = made->Path() + "/program.zip";
     WriteZip(path, {{"payload.bin", kPayload},
                     {"sub/inner.txt", kInner},
+                    {"cert_bundle.pem", kCertBundle},
                     {"Alpha.dll", ReadFile(ORVA_DELAY_ALPHA)},
                     {"beta.dll", ReadFile(ORVA_DELAY_BETA)}});
     Files::SetModuleZipPathForTesting(path);

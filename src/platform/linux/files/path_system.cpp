@@ -99,6 +99,13 @@ std::uint32_t GetTempPathW(std::uint32_t size, wchar_t* buffer) {
   return Answer(folder, buffer, size);
 }
 
+std::uint32_t GetSystemDirectoryW(wchar_t* buffer, std::uint32_t size) {
+  std::wstring root = Variable(L"SystemRoot");
+  if (root.empty()) root = L"C:\\Windows";
+  if (root.back() == L'\\') root.pop_back();
+  return Answer(root + L"\\system32", buffer, size);
+}
+
 std::uint32_t GetLongPathNameW(const wchar_t* path, wchar_t* buffer, std::uint32_t size) {
   std::string host;
   struct stat st;

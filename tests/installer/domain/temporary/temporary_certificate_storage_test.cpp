@@ -1,0 +1,66 @@
+#include "installer/domain/temporary/temporary_certificate_storage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/strings/text_conversion.h"
+#include "installer/domain/domain_test_support.h"
+#include "platform/drive_map.h"
+#include "platform/environment.h"
+
+namespace EnterpriseInstaller {
+namespace {
+
+using DomainTest::FilesTest;
+
+std::string HostOf(const std::string& utf8Path) {
+  std::string host;
+  EXPECT_TRUE(Platform::WindowsPathToHost(Common::Utf8ToWString(utf8Path), host));
+  return host;
+}
+
+TEST_F(FilesTest, CertificateBundleIsExtractedAndGoesWithTheStorage) {
+  DomainTest::UseTestModuleZip();
+  std::string bundle;
+  {
+    TemporaryCertificateStorage storage(false);
+    const std::string path = storage.GetPath();
+    ASSERT_GT(path.size(), 15u);
+    EXPECT_EQ(path.substr(path.size() - 15), "cert_bundle.pem");
+    bundle = HostOf(path);
+    EXPECT_EQ(DomainTest::ReadFile(bundle), DomainTest::kCertBundle);
+  }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(bundle).parent_path()))
+      << "the folder goes with the storage";
+}
+
+TEST_F(FilesTest, IndividualCertificatesWithoutAListLeaveAnEmptyFolder) {
+  DomainTest::UseTestModuleZip();
+  TemporaryCertificateStorage storage(true);
+  const std::string path = storage.GetPath();
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(path.back(), '\\');
+  EXPECT_TRUE(std::filesystem::is_empty(HostOf(path)));
+}
+
+TEST_F(FilesTest, ATemporaryFolderThatUtf8CannotCarryGivesWayToTheSystemDriveRoot) {
+  DomainTest::UseTestModuleZip();
+  std::filesystem::create_directories(Host("temp"));
+  // A lone surrogate has no UTF-8 form: TLS could not be given this folder.
+  const std::wstring odd = WinPath("temp") + L"\\x\xD800y";
+  ASSERT_TRUE(Platform::SetEnvironmentVariable(L"TMP", odd.c_str()));
+  TemporaryCertificateStorage storage(false);
+  Platform::SetEnvironmentVariable(L"TMP", nullptr);
+  const std::string path = storage.GetPath();
+  EXPECT_EQ(path.rfind(Common::WideToUtf8String(SystemDriveRoot()), 0), 0u) << path;
+  EXPECT_EQ(DomainTest::ReadFile(HostOf(path)), DomainTest::kCertBundle);
+}
+
+TEST(SystemDriveRoot, IsTheSystemFoldersDrive) {
+  TestMachine machine;
+  EXPECT_EQ(SystemDriveRoot(), L"C:\\");
+}
+
+}  // namespace
+}  // namespace EnterpriseInstaller
