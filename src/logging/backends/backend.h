@@ -80,6 +80,17 @@ class Backend {
   void SetRedirect(const std::string& channel) { redirect_ = channel; }
   const std::string& GetRedirect() const noexcept { return redirect_; }
 
+  // Called with the context and three zeros after each rotation of a log
+  // file that the back end rotates through its writer.
+  using RotationHook = void (*)(void* context, std::uint32_t, std::uint32_t, std::uint32_t);
+  void SetRotationHook(RotationHook hook, void* context) noexcept {
+    rotationHook_ = hook;
+    rotationContext_ = context;
+  }
+  void CallRotationHook() {
+    if (rotationHook_) rotationHook_(rotationContext_, 0, 0, 0);
+  }
+
   std::uint64_t GetUsageCount() const noexcept { return usage_; }
   void CountUse() noexcept { ++usage_; }
   std::recursive_mutex& GetLock() noexcept { return lock_; }
@@ -113,6 +124,8 @@ class Backend {
   std::vector<std::string> links_;
   std::recursive_mutex lock_;
   std::atomic<std::uint64_t> usage_{0};
+  RotationHook rotationHook_ = nullptr;
+  void* rotationContext_ = nullptr;
   std::map<std::string, std::string> freeForm_;
   std::vector<PropertyDescriptor> properties_;
 };
