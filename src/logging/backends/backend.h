@@ -69,6 +69,9 @@ class Backend {
   virtual std::int32_t GetProperty(const char* name, std::string& value);
   std::int32_t GetDWordProperty(const char* name, std::uint32_t& value);
   virtual std::int32_t MakeSubChannelName(const char* channel, const char* sub, std::string& name);
+  // The configuration this back end keeps for another channel (a gate's
+  // filter list); null for none. Called under the back end's lock.
+  virtual const ChannelConfig* FindFilterConfig(const std::string& /*channel*/) { return nullptr; }
 
   std::int32_t SetProperty(const char* name, const char* value);
 
