@@ -1,6 +1,8 @@
 // The manager's pending configuration request.
 
+#include "logging/commands/logging_commands.h"
 #include "logging/config/config_files.h"
+#include "logging/manager/environment_commands.h"
 #include "logging/manager/logging_manager.h"
 
 namespace Logging {
@@ -22,6 +24,7 @@ void LoggingManager::RunPendingConfiguration() {
   if (request.mode == 0) return;
   Common::WriteLock hold(lock_);
   ReadConfigFiles(request.folder, request.fileName, request.mode);
+  RunEnvironmentCommands(true, GetLoggingCommands());
 }
 
 }  // namespace Logging
