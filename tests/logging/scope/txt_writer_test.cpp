@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/time.h>
+#include <zlib.h>
 
+#include "logging/backends/compression_queue.h"
 #include "logging/scope/fake_writer_host.h"
 #include "support/clock_test_support.h"
 #include "support/logging_test_support.h"
@@ -78,6 +80,23 @@ TEST_F(TxtWriterTest, FirstBatchOfANewDayRotatesFirst) {
   Batch({"later today\n"}).WriteTo(writer);
   EXPECT_EQ(ReadFile(Name(1)), "yesterday\n");
   EXPECT_EQ(ReadFile(Name(0)), "today\nlater today\n");
+}
+
+TEST_F(TxtWriterTest, CompressionModeOldCompressesRotatedFiles) {
+  host.config.maxSize = 10;
+  host.config.compress = 2;
+  ASSERT_EQ(writer.Open(), 0u);
+  Batch({"rotated record\n"}).WriteTo(writer);
+  Batch({"current\n"}).WriteTo(writer);
+  Logging::WaitForCompressionQueue();
+  EXPECT_EQ(ReadFile(Name(0)), "current\n");
+  EXPECT_FALSE(Exists(Name(1)));
+  gzFile rotated = gzopen(dir.File("trace.1.log.gz").c_str(), "rb");
+  ASSERT_NE(rotated, nullptr);
+  char text[64] = {};
+  const int length = gzread(rotated, text, sizeof(text) - 1);
+  gzclose(rotated);
+  EXPECT_EQ(std::string(text, length > 0 ? static_cast<std::size_t>(length) : 0), "rotated record\n");
 }
 
 TEST_F(TxtWriterTest, UnopenableFileDropsTheBatch) {
