@@ -71,6 +71,9 @@ std::int64_t Seek(int fd, std::int64_t offset, int origin) noexcept;
 std::int64_t Read(int fd, void* buffer, std::uint32_t size) noexcept;
 std::int64_t Write(int fd, const void* data, std::uint32_t size) noexcept;
 
+// Sets the file's length (_chsize_s): cut off, or extended with zero bytes.
+bool SetFileSize(int fd, std::int64_t size) noexcept;
+
 // A second descriptor of the same open file (one file position, one share
 // registration), not inherited by child processes.
 int Duplicate(int fd) noexcept;

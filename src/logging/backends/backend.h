@@ -69,6 +69,9 @@ class Backend {
   virtual std::int32_t GetProperty(const char* name, std::string& value);
   std::int32_t GetDWordProperty(const char* name, std::uint32_t& value);
   virtual std::int32_t MakeSubChannelName(const char* channel, const char* sub, std::string& name);
+  // The configuration this back end keeps for another channel (a gate's
+  // filter list); null for none. Called under the back end's lock.
+  virtual const ChannelConfig* FindFilterConfig(const std::string& /*channel*/) { return nullptr; }
 
   std::int32_t SetProperty(const char* name, const char* value);
 
@@ -79,6 +82,17 @@ class Backend {
   // Empty: no redirection.
   void SetRedirect(const std::string& channel) { redirect_ = channel; }
   const std::string& GetRedirect() const noexcept { return redirect_; }
+
+  // Called with the context and three zeros after each rotation of a log
+  // file that the back end rotates through its writer.
+  using RotationHook = void (*)(void* context, std::uint32_t, std::uint32_t, std::uint32_t);
+  void SetRotationHook(RotationHook hook, void* context) noexcept {
+    rotationHook_ = hook;
+    rotationContext_ = context;
+  }
+  void CallRotationHook() {
+    if (rotationHook_) rotationHook_(rotationContext_, 0, 0, 0);
+  }
 
   std::uint64_t GetUsageCount() const noexcept { return usage_; }
   void CountUse() noexcept { ++usage_; }
@@ -113,6 +127,8 @@ class Backend {
   std::vector<std::string> links_;
   std::recursive_mutex lock_;
   std::atomic<std::uint64_t> usage_{0};
+  RotationHook rotationHook_ = nullptr;
+  void* rotationContext_ = nullptr;
   std::map<std::string, std::string> freeForm_;
   std::vector<PropertyDescriptor> properties_;
 };

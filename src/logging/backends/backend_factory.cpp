@@ -1,6 +1,8 @@
 #include "logging/backends/file_backends.h"
+#include "logging/backends/gate_backend.h"
 #include "logging/manager/logging_manager.h"
 #include "logging/backends/simple_backends.h"
+#include "logging/scope/log_scope_backend.h"
 
 namespace Logging {
 
@@ -13,6 +15,8 @@ std::shared_ptr<Backend> CreateBackend(std::uint32_t type, const std::string& ho
     case BACKEND_CUSTOM: return std::make_shared<CustomBackend>();
     case BACKEND_FILEFOLDER: return std::make_shared<FileFolderBackend>(homeDirectory);
     case BACKEND_SHAREDFILE: return std::make_shared<SharedFileBackend>(homeDirectory);
+    case BACKEND_LOGSCOPE: return std::make_shared<LogScopeBackend>(homeDirectory);
+    case BACKEND_GATE: return std::make_shared<GateBackend>();
     default: return nullptr;
   }
 }

@@ -1,5 +1,6 @@
 #include "logging/manager/logging_manager.h"
 
+#include <cstring>
 #include <new>
 #include <regex>
 
@@ -213,6 +214,9 @@ std::int32_t LoggingManager::CreateChannel(const std::string& name, const Channe
 void LoggingManager::Deliver(LogRecord& record) {
   const char* channel = record.GetChannel();
   if (IsSelfChannel(channel)) return;
+  if (requestPending_ && (channel == nullptr || std::strcmp(channel, "logging-trace") != 0)) {
+    RunPendingConfiguration();
+  }
   Common::ReadLock hold(lock_);
   const std::string name = ResolveChannelName(channel);
   std::vector<std::string> visited;

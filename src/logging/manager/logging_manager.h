@@ -78,6 +78,11 @@ class LoggingManager : public PredefinedChannels, public TraceRedirector {
   // The folder of relative log file names; empty: the program's folder.
   void SetHomeDirectory(const std::string& folder);
 
+  // Asks for configuration files (config/config_files.h) to be read before
+  // the next record of a channel other than "logging-trace" is delivered.
+  // Only the program itself places requests; no input names the folder.
+  void RequestConfiguration(const std::string& folder, const std::string& fileName, int mode);
+
  private:
   enum class ArgumentKind { OneChannel, Channels, NamedChannel };
   using Table = std::map<std::string, std::shared_ptr<Backend>>;
@@ -107,6 +112,14 @@ class LoggingManager : public PredefinedChannels, public TraceRedirector {
   void CountStatistic(const std::string& name);
   void SetPanicLogic(std::shared_ptr<Backend> backend);
   std::string HomeDirectory();
+  // Reads the requested files, then runs the post-initialisation commands.
+  void RunPendingConfiguration();
+
+  struct ConfigurationRequest {
+    std::string folder;
+    std::string fileName;
+    int mode = 0;
+  };
 
   Common::RWMutex lock_;
   Table channels_;
@@ -117,6 +130,9 @@ class LoggingManager : public PredefinedChannels, public TraceRedirector {
   std::mutex statisticsLock_;
   std::map<std::string, std::uint32_t> statistics_;
   std::atomic<bool> shuttingDown_{false};
+  std::mutex requestLock_;
+  std::atomic<bool> requestPending_{false};
+  ConfigurationRequest request_;
 };
 
 // The manager; null once it has been destroyed at the end of the process.

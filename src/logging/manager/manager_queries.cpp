@@ -23,10 +23,18 @@ bool LoggingManager::CheckLevel(const char* channel, std::int32_t level) {
   const std::string name = ResolveChannelName(channel);
   EnsurePredefinedChannel(name);
   NoteStatistic(name);
-  const std::shared_ptr<Backend> backend = Find(name);
-  if (!backend) return false;
-  const ChannelConfig& config = backend->GetConfig();
-  return config.enabled && (level == 0 || level >= config.level);
+  const auto passes = [level](const ChannelConfig& config) {
+    return config.enabled && (level == 0 || level >= config.level);
+  };
+  if (const std::shared_ptr<Backend> backend = Find(name)) return passes(backend->GetConfig());
+  // A channel that only a gate filters answers with the gate's filter.
+  for (const auto& entry : channels_) {
+    Backend& gate = *entry.second;
+    std::unique_lock<std::recursive_mutex> configuring(gate.GetLock(), std::defer_lock);
+    if (gate.GetEffectiveFlags() & OF_SERIALIZE) configuring.lock();
+    if (const ChannelConfig* config = gate.FindFilterConfig(name)) return passes(*config);
+  }
+  return false;
 }
 
 std::int32_t LoggingManager::GetChannelConfig(const char* channel, std::unique_ptr<ChannelConfig>& config) {

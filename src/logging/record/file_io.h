@@ -41,6 +41,10 @@ class FileIo {
   // 1970), or the time of opening when it could not be read.
   std::int64_t GetOpenedModificationTime() const noexcept { return modificationTime_; }
 
+ protected:
+  // For owners that position or repeat their own writes.
+  int GetDescriptor() const noexcept { return fd_; }
+
  private:
   int fd_ = -1;
   std::int64_t modificationTime_ = 0;

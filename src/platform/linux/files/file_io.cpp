@@ -157,6 +157,15 @@ std::int64_t Write(int fd, const void* data, std::uint32_t size) noexcept {
   return count;
 }
 
+bool SetFileSize(int fd, std::int64_t size) noexcept {
+  int result;
+  do {
+    result = ftruncate(fd, static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) SetErrnoError();
+  return result == 0;
+}
+
 int Duplicate(int fd) noexcept {
   const int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) SetErrnoError();
