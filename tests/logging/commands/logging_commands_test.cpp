@@ -43,7 +43,7 @@ class LoggingCommandsTest : public ManagerTest {
     return texts.empty() ? std::string() : texts.front();
   }
   void TuneFile(const char* channel) {
-    Logging::FileConfig config(dir.File(std::string(channel) + ".log"), true, 0x100000, false);
+    Logging::FileConfig config(dir.Path(std::string(channel) + ".log"), true, 0x100000, false);
     ASSERT_EQ(Manager().TuneChannel(channel, config), Logging::LOGGING_RC_NOERROR);
   }
   std::unique_ptr<Logging::ChannelConfig> Config(const char* channel) {
@@ -52,7 +52,7 @@ class LoggingCommandsTest : public ManagerTest {
     return config;
   }
 
-  TempDir dir;
+  TempFolder dir;
 };
 
 TEST_F(LoggingCommandsTest, LevelShowsAndSets) {
@@ -87,7 +87,7 @@ TEST_F(LoggingCommandsTest, ConfigReportsEverySetting) {
                                ",msgprefix=,redirect=<not redirected>,links=other,";
   EXPECT_EQ(reply.substr(0, expected.size()), expected);
   EXPECT_NE(reply.find(",maxSize=1048576,"), std::string::npos);
-  EXPECT_NE(reply.find(",file=" + dir.File("file.log") + ","), std::string::npos);
+  EXPECT_NE(reply.find(",file=" + dir.Path("file.log") + ","), std::string::npos);
   const std::string end = ",props=1,depth=7;";
   ASSERT_GT(reply.size(), end.size());
   EXPECT_EQ(reply.substr(reply.size() - end.size()), end);
@@ -187,7 +187,7 @@ TEST_F(LoggingCommandsTest, TracePoints) {
 }
 
 TEST_F(LoggingCommandsTest, TuneBuildsEachType) {
-  const std::string folder = dir.path();
+  const std::string folder = dir.Path();
   struct Case {
     std::string command;
     std::string reply;
@@ -234,9 +234,9 @@ TEST_F(LoggingCommandsTest, TuneBuildsEachType) {
 }
 
 TEST_F(LoggingCommandsTest, PostInitCommandsRunAfterTheConfigurationFiles) {
-  WriteFile(dir.File("c.config"), "<config><logging><channel id=\"cfg\" type=\"null\"/></logging></config>");
+  WriteFile(dir.Path("c.config"), "<config><logging><channel id=\"cfg\" type=\"null\"/></logging></config>");
   setenv("LOGGING_POST_INIT_CMD", "level cfg warning;tune extra null", 1);
-  Manager().RequestConfiguration(dir.path(), "c.config", 3);
+  Manager().RequestConfiguration(dir.Path(), "c.config", 3);
   const std::string text = "go";
   Logging::LogText("debugger", Logging::INFORMATION, text.data(), 2);
   unsetenv("LOGGING_POST_INIT_CMD");

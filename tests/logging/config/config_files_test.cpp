@@ -17,15 +17,15 @@ class ConfigFilesTest : public ManagerTest {
  protected:
   void SetUp() override {
     ManagerTest::SetUp();
-    Manager().SetHomeDirectory(dir.path());
+    Manager().SetHomeDirectory(dir.Path());
     TraceSelfInto(traces);
   }
   // The fixture copied into the test's folder, "@LOG@" replaced.
   void Copy(const std::string& name) {
     std::string text = ReadFile(kFixtures + name);
     const std::size_t at = text.find("@LOG@");
-    if (at != std::string::npos) text.replace(at, 5, dir.File("app.log"));
-    WriteFile(dir.File(name), text);
+    if (at != std::string::npos) text.replace(at, 5, dir.Path("app.log"));
+    WriteFile(dir.Path(name), text);
   }
   template <typename Config>
   Config Read(const char* channel) {
@@ -41,12 +41,12 @@ class ConfigFilesTest : public ManagerTest {
   }
   // Delivering one record runs the pending request.
   void Request(int mode, const std::string& fileName = "") {
-    Manager().RequestConfiguration(dir.path(), fileName, mode);
+    Manager().RequestConfiguration(dir.Path(), fileName, mode);
     const std::string text = "first record";
     Logging::LogText("debugger", Logging::INFORMATION, text.data(), static_cast<std::uint32_t>(text.size()));
   }
 
-  TempDir dir;
+  TempFolder dir;
   RecordingTracer traces;
 };
 
@@ -54,13 +54,13 @@ TEST_F(ConfigFilesTest, CompleteFileConfiguresTheApplicationChannel) {
   Copy("complete.config");
   Request(Logging::CONFIG_NAMED_FILE, "complete.config");
   const auto file = Read<Logging::FileConfig>("file");
-  EXPECT_EQ(file.file, dir.File("app.log"));
+  EXPECT_EQ(file.file, dir.Path("app.log"));
   EXPECT_EQ(file.maxSize, 10485760u);
   EXPECT_EQ(file.flags, Logging::OF_TIMESTAMP | Logging::OF_TZD);
   EXPECT_EQ(file.level, Logging::DEBUG_TRACE);
   EXPECT_EQ(Manager().GetDefaultChannel(), "file");
-  EXPECT_TRUE(Traced("Processing " + dir.File("complete.config")));
-  EXPECT_TRUE(Exists(dir.File("app.log")));
+  EXPECT_TRUE(Traced("Processing " + dir.Path("complete.config")));
+  EXPECT_TRUE(PathExists(dir.Path("app.log")));
 }
 
 TEST_F(ConfigFilesTest, ChannelAttributesAndTheirDefaults) {
@@ -115,7 +115,7 @@ TEST_F(ConfigFilesTest, ChannelAttributesAndTheirDefaults) {
 
 TEST_F(ConfigFilesTest, FlagsAttributeThenSingleFlags) {
   // A file channel keeps the flags it is given.
-  WriteFile(dir.File("flags.config"),
+  WriteFile(dir.Path("flags.config"),
             "<config><logging><channel id=\"f\" type=\"file\" file=\"f.log\" "
             "flags=\"OF_TIMESTAMP OF_TID bogus\" tid=\"false\" stderr=\"false\" eol=\"1\"/></logging></config>");
   Request(Logging::CONFIG_NAMED_FILE, "flags.config");
@@ -168,7 +168,7 @@ TEST_F(ConfigFilesTest, ModesChooseTheFiles) {
     // A file the parser rejects changes nothing.
     EXPECT_FALSE(Manager().ChannelExists("broken", false));
     const std::vector<std::string> texts = caseTraces.Texts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Skip " + dir.File("other.config")),
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "Skip " + dir.Path("other.config")),
               c.mode == Logging::CONFIG_PROGRAM_FILE ? 1 : 0)
         << c.mode;
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
@@ -180,8 +180,8 @@ TEST_F(ConfigFilesTest, ModesChooseTheFiles) {
 }
 
 TEST_F(ConfigFilesTest, RequestRunsOnceAndNotForSelfTraces) {
-  WriteFile(dir.File("once.config"), "<config><logging><channel id=\"once\" type=\"null\"/></logging></config>");
-  Manager().RequestConfiguration(dir.path(), "once.config", Logging::CONFIG_NAMED_FILE);
+  WriteFile(dir.Path("once.config"), "<config><logging><channel id=\"once\" type=\"null\"/></logging></config>");
+  Manager().RequestConfiguration(dir.Path(), "once.config", Logging::CONFIG_NAMED_FILE);
   const std::string text = "trace";
   Logging::LogText("logging-trace", Logging::INFORMATION, text.data(), static_cast<std::uint32_t>(text.size()));
   EXPECT_FALSE(Manager().ChannelExists("once", false));

@@ -108,9 +108,9 @@ std::string Join(const std::vector<std::string>& records) {
 
 class GzWriterTest : public ::testing::Test {
  protected:
-  std::string Path() { return dir.File("trace.0.log.gz"); }
+  std::string Path() { return dir.Path("trace.0.log.gz"); }
   std::unique_ptr<Logging::GzWriter> OpenWriter() {
-    auto writer = std::make_unique<Logging::GzWriter>(dir.path() + "/", host);
+    auto writer = std::make_unique<Logging::GzWriter>(dir.Path() + "/", host);
     EXPECT_EQ(writer->Open(), 0u);
     return writer;
   }
@@ -120,7 +120,7 @@ class GzWriterTest : public ::testing::Test {
     host.queued.clear();
   }
 
-  TempDir dir;
+  TempFolder dir;
   FakeWriterHost host;
 };
 
@@ -162,7 +162,7 @@ TEST_F(GzWriterTest, RotatesBySizeAtFlush) {
   writer->Flush();
   Batch(Records(1, 8, 50)).WriteTo(*writer);
   writer.reset();
-  EXPECT_EQ(Zcat(dir.File("trace.1.log.gz")), Join(Records(50, 8)));
+  EXPECT_EQ(Zcat(dir.Path("trace.1.log.gz")), Join(Records(50, 8)));
   EXPECT_EQ(Zcat(Path()), Join(Records(1, 8, 50)));
 }
 

@@ -37,7 +37,7 @@ class LogScopeBackendTest : public ::testing::Test {
  protected:
   Logging::LogScopeConfig Config(std::uint32_t compress) {
     Logging::LogScopeConfig config;
-    config.folder = dir.path();
+    config.folder = dir.Path();
     config.prefix = "scope";
     config.compress = compress;
     config.flags = 0;
@@ -55,7 +55,7 @@ class LogScopeBackendTest : public ::testing::Test {
   }
 
   AtomicClock clock;
-  TempDir dir;
+  TempFolder dir;
 };
 
 TEST_F(LogScopeBackendTest, CriticalRecordIsOnDiskWhenWriteReturns) {
@@ -63,7 +63,7 @@ TEST_F(LogScopeBackendTest, CriticalRecordIsOnDiskWhenWriteReturns) {
   ASSERT_EQ(backend.SetConfig("scope", Config(0)), Logging::LOGGING_RC_NOERROR);
   Log(backend, "queued first");
   Log(backend, "critical", Logging::CRITICAL_ERROR);
-  const std::string text = ReadFile(dir.File("scope.0.log"));
+  const std::string text = ReadFile(dir.Path("scope.0.log"));
   EXPECT_NE(text.find("queued first"), std::string::npos);
   EXPECT_NE(text.find("critical"), std::string::npos);
   EXPECT_EQ(Property(backend, "queued"), "0");
@@ -73,7 +73,7 @@ TEST_F(LogScopeBackendTest, CriticalRecordIsOnDiskWhenWriteReturns) {
 TEST_F(LogScopeBackendTest, WorkerFlushesEveryThreeSeconds) {
   Logging::LogScopeBackend backend("");
   ASSERT_EQ(backend.SetConfig("scope", Config(1)), Logging::LOGGING_RC_NOERROR);
-  const std::string path = dir.File("scope.0.log.gz");
+  const std::string path = dir.Path("scope.0.log.gz");
   Log(backend, "held in the member");
   ASSERT_TRUE(Logging::LogScopeWorker::WaitForPass());
   EXPECT_EQ(Property(backend, "queued"), "0");  // handed to the writer
@@ -92,10 +92,10 @@ TEST_F(LogScopeBackendTest, EightMebibytesQueuedAreFlushedAtOnce) {
   // last member.
   const std::string record(1023, 'r');  // 1 KiB with its line end
   for (const std::size_t records : {std::size_t{8191}, std::size_t{8192}}) {
-    TempDir folder;
+    TempFolder folder;
     Logging::LogScopeBackend backend("");
     auto config = Config(1);
-    config.folder = folder.path();
+    config.folder = folder.Path();
     config.maxSize = 0xFFFFFFFF;
     ASSERT_EQ(backend.SetConfig("scope", config), Logging::LOGGING_RC_NOERROR);
     {
@@ -103,7 +103,7 @@ TEST_F(LogScopeBackendTest, EightMebibytesQueuedAreFlushedAtOnce) {
       for (std::size_t i = 0; i < records; ++i) Log(backend, record);
     }
     ASSERT_TRUE(Logging::LogScopeWorker::WaitForPass());
-    const std::size_t readable = Zcat(folder.File("scope.0.log.gz")).size();
+    const std::size_t readable = Zcat(folder.Path("scope.0.log.gz")).size();
     if (records < 8192) {
       EXPECT_LT(readable, records * 1024);
     } else {
@@ -136,17 +136,17 @@ TEST_F(LogScopeBackendTest, InvalidLimitsAndDisabledConfigurations) {
     EXPECT_EQ(backend.ReadLog(1, text, 0), Logging::LOGGING_RC_NO_WRITER);
     EXPECT_EQ(backend.GetProperty("log-file-0", text), Logging::LOGGING_RC_NO_WRITER);
   }
-  EXPECT_FALSE(Exists(dir.File("scope.0.log.gz")));
+  EXPECT_FALSE(PathExists(dir.Path("scope.0.log.gz")));
 }
 
 TEST_F(LogScopeBackendTest, PropertiesReflectTheConfigurationAndTheQueue) {
   Logging::LogScopeBackend backend("");
   ASSERT_EQ(backend.SetConfig("scope", Config(0)), Logging::LOGGING_RC_NOERROR);
-  const std::string current = dir.File("scope.0.log");
+  const std::string current = dir.Path("scope.0.log");
   EXPECT_EQ(Property(backend, "currentFile"), current);
   EXPECT_EQ(Property(backend, "log-file-0"), current);
-  EXPECT_EQ(Property(backend, "log-file-2"), dir.File("scope.2.log"));
-  EXPECT_EQ(Property(backend, "homeDir"), dir.path() + "/");
+  EXPECT_EQ(Property(backend, "log-file-2"), dir.Path("scope.2.log"));
+  EXPECT_EQ(Property(backend, "homeDir"), dir.Path() + "/");
   EXPECT_EQ(backend.SetProperty("compress", "0"), Logging::LOGGING_RC_READ_ONLY);
   EXPECT_EQ(backend.SetProperty("number-of-logs", "4"), Logging::LOGGING_RC_NOERROR);
   EXPECT_EQ(Property(backend, "maxFiles"), "4");
@@ -183,7 +183,7 @@ TEST_F(LogScopeBackendTest, RotationCallsTheHook) {
   ASSERT_EQ(backend.SetConfig("scope", config), Logging::LOGGING_RC_NOERROR);
   Log(backend, "more than ten bytes", Logging::CRITICAL_ERROR);
   EXPECT_EQ(calls, 1);
-  EXPECT_NE(ReadFile(dir.File("scope.1.log")).find("more than ten bytes"), std::string::npos);
+  EXPECT_NE(ReadFile(dir.Path("scope.1.log")).find("more than ten bytes"), std::string::npos);
   backend.Stop();
 }
 
@@ -193,12 +193,12 @@ namespace {
 
 class LogScopeChannelTest : public LoggingTest::ManagerTest {
  protected:
-  LoggingTest::TempDir dir;
+  LoggingTest::TempFolder dir;
 };
 
 TEST_F(LogScopeChannelTest, ManagerTunesALogScopeChannel) {
   Logging::LogScopeConfig config;
-  config.folder = dir.path();
+  config.folder = dir.Path();
   config.compress = 1;
   config.level = Logging::DEBUG_TRACE;
   ASSERT_EQ(LoggingTest::Manager().TuneChannel("audit", config), Logging::LOGGING_RC_NOERROR);
@@ -207,7 +207,7 @@ TEST_F(LogScopeChannelTest, ManagerTunesALogScopeChannel) {
   std::string prefix;
   ASSERT_EQ(LoggingTest::Manager().GetProperty("audit", "prefix", prefix), Logging::LOGGING_RC_NOERROR);
   EXPECT_EQ(prefix, "audit");  // the channel name when none is set
-  EXPECT_NE(Zcat(dir.File("audit.0.log.gz")).find(text), std::string::npos);
+  EXPECT_NE(Zcat(dir.Path("audit.0.log.gz")).find(text), std::string::npos);
   EXPECT_EQ(LoggingTest::Manager().RemoveChannel("audit"), Logging::LOGGING_RC_NOERROR);
 }
 

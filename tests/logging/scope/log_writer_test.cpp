@@ -34,22 +34,22 @@ TEST(TakeRecordsTest, TakesWhatFitsTheLimit) {
 
 class LogWriterTest : public ::testing::Test {
  protected:
-  std::string Name(int index) { return dir.File("trace." + std::to_string(index) + ".log"); }
+  std::string Name(int index) { return dir.Path("trace." + std::to_string(index) + ".log"); }
   std::vector<int> Present(int upTo) {
     std::vector<int> present;
     for (int i = 0; i < upTo; ++i) {
-      if (Exists(Name(i))) present.push_back(i);
+      if (PathExists(Name(i))) present.push_back(i);
     }
     return present;
   }
 
-  TempDir dir;
+  TempFolder dir;
   FakeWriterHost host;
-  Logging::TxtWriter writer{dir.path() + "/", host};
+  Logging::TxtWriter writer{dir.Path() + "/", host};
 };
 
 TEST_F(LogWriterTest, NamesCarryPrefixNumberAndExtension) {
-  EXPECT_EQ(writer.GetFileName(0, true), dir.path() + "/trace.0.log");
+  EXPECT_EQ(writer.GetFileName(0, true), dir.Path() + "/trace.0.log");
   EXPECT_EQ(writer.GetFileName(3, false), "trace.3.log");
   host.config.compress = 2;
   EXPECT_EQ(writer.GetFileName(3, false), "trace.3.log.gz");

@@ -15,11 +15,11 @@ using namespace LoggingTest;
 
 class TxtWriterTest : public ::testing::Test {
  protected:
-  std::string Name(int index) { return dir.File("trace." + std::to_string(index) + ".log"); }
+  std::string Name(int index) { return dir.Path("trace." + std::to_string(index) + ".log"); }
 
-  TempDir dir;
+  TempFolder dir;
   FakeWriterHost host;
-  Logging::TxtWriter writer{dir.path() + "/", host};
+  Logging::TxtWriter writer{dir.Path() + "/", host};
 };
 
 TEST_F(TxtWriterTest, RecordThatPassesTheLimitEndsTheFile) {
@@ -47,7 +47,7 @@ TEST_F(TxtWriterTest, BatchBelowTheLimitIsAppended) {
   Batch({"one\n", "two\n"}).WriteTo(writer);
   Batch({"three\n"}).WriteTo(writer);
   EXPECT_EQ(ReadFile(Name(0)), "old\none\ntwo\nthree\n");
-  EXPECT_FALSE(Exists(Name(1)));
+  EXPECT_FALSE(PathExists(Name(1)));
   std::string tail;
   // The file layer's tail holds one line more than asked.
   EXPECT_EQ(writer.ReadLog(1, tail, 0), Logging::LOGGING_RC_NOERROR);
@@ -63,7 +63,7 @@ TEST_F(TxtWriterTest, ManyRotationsKeepMaxFiles) {
   EXPECT_EQ(ReadFile(Name(0)), "");
   EXPECT_EQ(ReadFile(Name(1)), "record 4\nrecord 5\n");
   EXPECT_EQ(ReadFile(Name(2)), "record 2\nrecord 3\n");
-  EXPECT_FALSE(Exists(Name(3)));
+  EXPECT_FALSE(PathExists(Name(3)));
 }
 
 TEST_F(TxtWriterTest, FirstBatchOfANewDayRotatesFirst) {
@@ -90,8 +90,8 @@ TEST_F(TxtWriterTest, CompressionModeOldCompressesRotatedFiles) {
   Batch({"current\n"}).WriteTo(writer);
   Logging::WaitForCompressionQueue();
   EXPECT_EQ(ReadFile(Name(0)), "current\n");
-  EXPECT_FALSE(Exists(Name(1)));
-  gzFile rotated = gzopen(dir.File("trace.1.log.gz").c_str(), "rb");
+  EXPECT_FALSE(PathExists(Name(1)));
+  gzFile rotated = gzopen(dir.Path("trace.1.log.gz").c_str(), "rb");
   ASSERT_NE(rotated, nullptr);
   char text[64] = {};
   const int length = gzread(rotated, text, sizeof(text) - 1);
@@ -100,11 +100,11 @@ TEST_F(TxtWriterTest, CompressionModeOldCompressesRotatedFiles) {
 }
 
 TEST_F(TxtWriterTest, UnopenableFileDropsTheBatch) {
-  Logging::TxtWriter lost(dir.File("missing/"), host);
+  Logging::TxtWriter lost(dir.Path("missing/"), host);
   lost.Open();
   std::vector<std::uint64_t> sizes{4};
   lost.Write(std::vector<char>{'l', 'o', 's', 't'}, sizes);
-  EXPECT_FALSE(Exists(dir.File("missing/trace.0.log")));
+  EXPECT_FALSE(PathExists(dir.Path("missing/trace.0.log")));
 }
 
 }  // namespace
