@@ -141,6 +141,20 @@ TEST_F(PackageRepositoryFactoryTest, FeatureOfTwoPackagesBelongsToTheOneSortedFi
   EXPECT_EQ(repository->GetPackageByFeature(L"TrayMonitor")->GetName(), L"A.msi");
 }
 
+TEST_F(PackageRepositoryFactoryTest, QuotesInNamesStayValues) {
+  TestSupport::TempFolder folder("packages");
+  std::filesystem::copy_file(DomainTest::SamplesFile("TrayMonitor.msi.db"), folder.Path("Tray'\"Monitor.msi.db"));
+  auto files = std::make_shared<FolderFiles>(folder.Path());
+  files->Serve("Tray'\"Monitor.msi.db");
+  auto repository =
+      CreatePackageRepository(files, MakeSpecification({{{"id", L"a"}, {"msi.package", L"Tray'\"Monitor.msi"}}}));
+  auto package = repository->GetPackageByFeature(L"TrayMonitor");
+  EXPECT_EQ(package->GetName(), L"Tray'\"Monitor.msi");
+  EXPECT_TRUE(package->HasFeature(L"TrayMonitor"));
+  EXPECT_FALSE(package->HasFeature(L"x' OR '1'='1"));
+  EXPECT_FALSE(package->HasFeature(L"x\" OR \"1\"=\"1"));
+}
+
 TEST_F(PackageRepositoryFactoryTest, AMissingOrBrokenDatabaseEndsTheBuilding) {
   TestSupport::TempFolder folder("packages");
   DomainTest::WriteHostFile(folder.Path("Broken.msi.db"), std::string(4096, 'x'));
