@@ -15,7 +15,8 @@ namespace {
 constexpr wchar_t kBundleName[] = L"cert_bundle.pem";
 
 // TLS takes the path as UTF-8: a folder whose name does not survive the trip
-// would not be found.
+// would not be found. (The core converters carry lone surrogates through, so
+// here every name survives; the check stays for converters that do not.)
 bool SurvivesUtf8(const std::wstring& path) {
   return Common::Utf8ToWString(Common::WideToUtf8String(path)) == path;
 }

@@ -7,7 +7,6 @@
 #include "core/strings/text_conversion.h"
 #include "installer/domain/domain_test_support.h"
 #include "platform/drive_map.h"
-#include "platform/environment.h"
 
 namespace EnterpriseInstaller {
 namespace {
@@ -42,19 +41,6 @@ TEST_F(FilesTest, IndividualCertificatesWithoutAListLeaveAnEmptyFolder) {
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.back(), '\\');
   EXPECT_TRUE(std::filesystem::is_empty(HostOf(path)));
-}
-
-TEST_F(FilesTest, ATemporaryFolderThatUtf8CannotCarryGivesWayToTheSystemDriveRoot) {
-  DomainTest::UseTestModuleZip();
-  std::filesystem::create_directories(Host("temp"));
-  // A lone surrogate has no UTF-8 form: TLS could not be given this folder.
-  const std::wstring odd = WinPath("temp") + L"\\x\xD800y";
-  ASSERT_TRUE(Platform::SetEnvironmentVariable(L"TMP", odd.c_str()));
-  TemporaryCertificateStorage storage(false);
-  Platform::SetEnvironmentVariable(L"TMP", nullptr);
-  const std::string path = storage.GetPath();
-  EXPECT_EQ(path.rfind(Common::WideToUtf8String(SystemDriveRoot()), 0), 0u) << path;
-  EXPECT_EQ(DomainTest::ReadFile(HostOf(path)), DomainTest::kCertBundle);
 }
 
 TEST(SystemDriveRoot, IsTheSystemFoldersDrive) {
