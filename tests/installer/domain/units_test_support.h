@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 // Specifications for the tests of units, filters and selection: made from
 // units XML text, or from tables of properties.
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "core/fileobj/memory_file.h"
+#include "support/peers.h"
 #include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
 #include "installer/domain/specification/units_xml.h"
@@ -64,9 +67,13 @@ inline std::vector<std::wstring> Ids(const std::vector<EnterpriseInstaller::Spec
 // The sample installation files the build made (build/samples/files).
 inline std::string SamplesFile(const std::string& name) { return std::string(ORVA_SAMPLES_DIR) + "/files/" + name; }
 
-inline bool MissingPeersAllowed() {
-  const char* allowed = std::getenv("ORVA_ALLOW_MISSING_PEERS");
-  return allowed != nullptr && std::string(allowed) == "1";
+// The sample set is made by the build with peer tools: missing, it is a
+// missing peer (ORVA_REQUIRE_PEER).
+inline TestSupport::PeerProblem SampleSetProblem() {
+  if (std::filesystem::exists(SamplesFile("resource.xml")) && std::filesystem::exists(SamplesFile("AgentCore.msi.db"))) {
+    return {};
+  }
+  return {"sample installation files", "the build made none in " + SamplesFile("")};
 }
 
 }  // namespace DomainTest

@@ -62,10 +62,7 @@ std::vector<std::wstring> Names(Msi::PackageRepository& repository) {
 class PackageRepositoryFactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(DomainTest::SamplesFile("AgentCore.msi.db"))) {
-      if (DomainTest::MissingPeersAllowed()) GTEST_SKIP() << "no sample set";
-      FAIL() << "the sample set was not built";
-    }
+    ORVA_REQUIRE_PEER(DomainTest::SampleSetProblem());
   }
 
   std::shared_ptr<FolderFiles> Samples() {

@@ -19,10 +19,7 @@ namespace {
 class SampleUnits : public DomainTest::FilesTest {
  protected:
   void SetUp() override {
-    if (DomainTest::ReadFile(DomainTest::SamplesFile("resource.xml")).empty()) {
-      if (DomainTest::MissingPeersAllowed()) GTEST_SKIP() << "the build made no sample installation files";
-      FAIL() << "no sample installation files in " << DomainTest::SamplesFile("");
-    }
+    ORVA_REQUIRE_PEER(DomainTest::SampleSetProblem());
     files_ = std::make_shared<EnterpriseInstaller::DirectoryInstallationFiles>(
         DomainTest::Win(DomainTest::SamplesFile("")));
   }
