@@ -13,7 +13,7 @@
 #include "core/strings/text_conversion.h"
 #include "msi/simple_db/msi_handle_holder.h"
 #include "msi/install/product_impl.h"
-#include "msi/forwarding_win_api.h"
+#include "support/forwarding_win_api.h"
 #include "msi/msi_test_support.h"
 #include "platform/drive_map.h"
 #include "support/machine_fixture.h"

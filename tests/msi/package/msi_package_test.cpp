@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "msi/simple_db/msi_handle_holder.h"
-#include "msi/forwarding_win_api.h"
+#include "support/forwarding_win_api.h"
 #include "msi/msi_test_support.h"
 #include "platform/msi_database.h"
 

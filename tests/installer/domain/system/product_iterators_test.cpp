@@ -9,7 +9,7 @@
 
 #include "installer/domain/system/machine_impl.h"
 #include "installer/domain/system/product_filters.h"
-#include "msi/forwarding_win_api.h"
+#include "support/forwarding_win_api.h"
 
 namespace EnterpriseInstaller::System {
 namespace {
