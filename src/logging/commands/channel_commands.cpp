@@ -24,6 +24,20 @@ std::unique_ptr<ChannelConfig> Retrieve(const std::string& channel, std::string&
   return config;
 }
 
+// The configuration of the channel the second word names (its name goes to
+// `channel`); null, with the reply set, when the words are too few or the
+// configuration cannot be read. The reply starts as "ok".
+std::unique_ptr<ChannelConfig> RetrieveNamed(const std::vector<std::string>& words, std::string& reply,
+                                             std::string& channel) {
+  reply = "ok";
+  if (words.size() < 2) {
+    reply = kInvalidParameters;
+    return nullptr;
+  }
+  channel = ChannelWord(words[1]);
+  return Retrieve(channel, reply);
+}
+
 void Reconfigure(const std::string& channel, const ChannelConfig& config, std::string& reply) {
   const std::int32_t code = Manager().TuneChannel(channel.c_str(), config);
   if (code != LOGGING_RC_NOERROR) reply = Failure("Error: unable to reconfigure channel: ", code);
@@ -41,13 +55,8 @@ std::string Join(const std::vector<std::string>& pieces, const char* separator) 
 }  // namespace
 
 void Config(std::string& reply, const std::vector<std::string>& words, const std::string&) {
-  reply = "ok";
-  if (words.size() < 2) {
-    reply = kInvalidParameters;
-    return;
-  }
-  const std::string channel = ChannelWord(words[1]);
-  const std::unique_ptr<ChannelConfig> config = Retrieve(channel, reply);
+  std::string channel;
+  const std::unique_ptr<ChannelConfig> config = RetrieveNamed(words, reply, channel);
   if (!config) return;
   const std::string redirect = Manager().GetRedirect(channel.c_str());
   const std::vector<std::string> links = Manager().GetLinks(channel.c_str());
@@ -103,26 +112,16 @@ void Delete(std::string& reply, const std::vector<std::string>& words, const std
 }
 
 void Enable(std::string& reply, const std::vector<std::string>& words, const std::string&) {
-  reply = "ok";
-  if (words.size() < 2) {
-    reply = kInvalidParameters;
-    return;
-  }
-  const std::string channel = ChannelWord(words[1]);
-  const std::unique_ptr<ChannelConfig> config = Retrieve(channel, reply);
+  std::string channel;
+  const std::unique_ptr<ChannelConfig> config = RetrieveNamed(words, reply, channel);
   if (!config) return;
   config->enabled = words[0] == "enable";
   Reconfigure(channel, *config, reply);
 }
 
 void Flags(std::string& reply, const std::vector<std::string>& words, const std::string&) {
-  reply = "ok";
-  if (words.size() < 2) {
-    reply = kInvalidParameters;
-    return;
-  }
-  const std::string channel = ChannelWord(words[1]);
-  const std::unique_ptr<ChannelConfig> config = Retrieve(channel, reply);
+  std::string channel;
+  const std::unique_ptr<ChannelConfig> config = RetrieveNamed(words, reply, channel);
   if (!config) return;
   if (words.size() == 2) {
     reply = FormatNameValue("flags", FormatFlags(config->flags), false);
@@ -140,13 +139,8 @@ void Flags(std::string& reply, const std::vector<std::string>& words, const std:
 }
 
 void Level(std::string& reply, const std::vector<std::string>& words, const std::string&) {
-  reply = "ok";
-  if (words.size() < 2) {
-    reply = kInvalidParameters;
-    return;
-  }
-  const std::string channel = ChannelWord(words[1]);
-  const std::unique_ptr<ChannelConfig> config = Retrieve(channel, reply);
+  std::string channel;
+  const std::unique_ptr<ChannelConfig> config = RetrieveNamed(words, reply, channel);
   if (!config) return;
   if (words.size() == 2) {
     reply = FormatLevel(config->level);

@@ -52,6 +52,13 @@ inline void WriteZip(const std::string& path, const std::map<std::string, std::s
 
 inline std::wstring Win(const std::string& host) { return Platform::HostPathToWindows(host); }
 
+// The host path of a Windows path on the emulated machine.
+inline std::string HostOf(const std::wstring& path) {
+  std::string host;
+  EXPECT_TRUE(Platform::WindowsPathToHost(path, host));
+  return host;
+}
+
 // The machine and a scratch folder of the test.
 class FilesTest : public ::testing::Test {
  protected:

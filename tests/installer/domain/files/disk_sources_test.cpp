@@ -47,11 +47,7 @@ class DiskSourcesTest : public DomainTest::FilesTest, public ::testing::WithPara
     if (kind == "embedded") source_ = std::make_unique<EmbeddedInstallationFiles>();
   }
 
-  std::string HostOf(const std::wstring& path) {
-    std::string host;
-    EXPECT_TRUE(Platform::WindowsPathToHost(path, host));
-    return host;
-  }
+  static std::string HostOf(const std::wstring& path) { return DomainTest::HostOf(path); }
 
   static std::string ReadAll(si_file& file) {
     std::string bytes(file.Size(), '\0');

@@ -13,11 +13,7 @@ namespace {
 
 using DomainTest::FilesTest;
 
-std::string HostOf(const std::string& utf8Path) {
-  std::string host;
-  EXPECT_TRUE(Platform::WindowsPathToHost(Common::Utf8ToWString(utf8Path), host));
-  return host;
-}
+std::string HostOf(const std::string& utf8Path) { return DomainTest::HostOf(Common::Utf8ToWString(utf8Path)); }
 
 TEST_F(FilesTest, CertificateBundleIsExtractedAndGoesWithTheStorage) {
   DomainTest::UseTestModuleZip();

@@ -10,11 +10,7 @@ namespace {
 
 using DomainTest::FilesTest;
 
-std::string HostOf(const std::wstring& path) {
-  std::string host;
-  EXPECT_TRUE(Platform::WindowsPathToHost(path, host));
-  return host;
-}
+using DomainTest::HostOf;
 
 TEST_F(FilesTest, TemporaryResourcesExtractArchiveEntries) {
   DomainTest::UseTestModuleZip();
