@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "installer/domain/experts/component_properties.h"
 #include "installer/domain/filters/property_filter.h"
 #include "installer/domain/specification/specification.h"
 
 namespace EnterpriseInstaller {
-
-inline constexpr char kMsiPackageProperty[] = "msi.package";
 
 // The unit "product", null when there is none.
 SpecificationUnitPtr FindProductUnit(const Specification& specification);

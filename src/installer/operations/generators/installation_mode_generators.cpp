@@ -1,0 +1,35 @@
+#include "installer/operations/generators/installation_mode_generators.h"
+
+#include <utility>
+
+#include "installer/domain/keys/setting_values.h"
+#include "installer/operations/properties/package_units.h"
+
+namespace EnterpriseInstaller {
+
+TargetDirMsiPropertiesGenerator::TargetDirMsiPropertiesGenerator(SpecificationPtr specification,
+                                                                 InstallationModeServicePtr modes)
+    : specification_(std::move(specification)), modes_(std::move(modes)) {}
+
+MsiProperties TargetDirMsiPropertiesGenerator::Generate(const std::wstring& package) {
+  if (modes_->GetInstallationMode(package) != kModeInstall) return {};
+  SpecificationUnitPtr product = FindProductUnit(*specification_);
+  if (!product) return {};
+  std::wstring folder = product->GetProperty("settings.targetDir");
+  if (folder.empty()) return {};
+  return {{L"TARGETDIR", std::move(folder), false}};
+}
+
+DeleteAllSettingsMsiPropertiesGenerator::DeleteAllSettingsMsiPropertiesGenerator(SpecificationPtr specification,
+                                                                                 InstallationModeServicePtr modes)
+    : specification_(std::move(specification)), modes_(std::move(modes)) {}
+
+MsiProperties DeleteAllSettingsMsiPropertiesGenerator::Generate(const std::wstring& package) {
+  if (modes_->GetInstallationMode(package) != kModeUninstall) return {};
+  SpecificationUnitPtr product = FindProductUnit(*specification_);
+  if (!product || !product->HasProperty("settings.deleteAllSettings")) return {};
+  if (product->GetProperty("settings.deleteAllSettings") != kTrueValue) return {};
+  return {{L"DELETE_ALL_SETTINGS", kTrueValue, false}};
+}
+
+}  // namespace EnterpriseInstaller

@@ -1,0 +1,127 @@
+#pragma once
+
+// Specifications made from tables of unit properties, fake experts answering
+// per unit id or package, and a capture of the default log channel.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/strings/text_conversion.h"
+#include "installer/domain/experts/component_expert.h"
+#include "installer/domain/experts/installation_mode_service.h"
+#include "installer/domain/specification/memory_specification.h"
+#include "installer/domain/specification/specification_unit_impl.h"
+#include "installer/operations/properties/msi_property.h"
+#include "support/logging_test_support.h"
+
+namespace EnterpriseInstaller {
+
+inline bool operator==(const MsiProperty& a, const MsiProperty& b) {
+  return a.name == b.name && a.value == b.value && a.hidden == b.hidden;
+}
+
+inline void PrintTo(const MsiProperty& property, std::ostream* out) {
+  *out << Common::WideToUtf8String(property.name) << "=\"" << Common::WideToUtf8String(property.value) << "\""
+       << (property.hidden ? " (hidden)" : "");
+}
+
+}  // namespace EnterpriseInstaller
+
+namespace OperationsTest {
+
+using EnterpriseInstaller::MsiProperties;
+using Properties = std::vector<std::pair<std::string, std::wstring>>;
+
+inline EnterpriseInstaller::SpecificationUnitPtr MakeUnit(const Properties& properties) {
+  auto unit = std::make_shared<EnterpriseInstaller::SpecificationUnitImpl>();
+  for (const auto& [name, value] : properties) unit->SetProperty(name, value);
+  return unit;
+}
+
+inline std::shared_ptr<EnterpriseInstaller::MemorySpecification> MakeSpecification(
+    std::initializer_list<Properties> units) {
+  auto specification = std::make_shared<EnterpriseInstaller::MemorySpecification>();
+  for (const auto& properties : units) specification->Add(MakeUnit(properties));
+  return specification;
+}
+
+// Answers per unit id; a unit it was not told about is absent and kept.
+class FakeComponentExpert : public EnterpriseInstaller::ComponentExpert {
+ public:
+  struct Answer {
+    std::uint32_t installed = EnterpriseInstaller::kFeatureAbsent;
+    std::uint32_t action = EnterpriseInstaller::kActionKeep;
+    std::uint32_t resulting = EnterpriseInstaller::kFeatureAbsent;
+  };
+
+  void Set(const std::wstring& id, Answer answer) { answers_[id] = answer; }
+
+  std::uint32_t GetInstalledState(const EnterpriseInstaller::SpecificationUnitPtr& unit) override {
+    return Of(unit).installed;
+  }
+  std::uint32_t GetAction(const EnterpriseInstaller::SpecificationUnitPtr& unit) override { return Of(unit).action; }
+  std::uint32_t GetResultingState(const EnterpriseInstaller::SpecificationUnitPtr& unit) override {
+    return Of(unit).resulting;
+  }
+
+ private:
+  Answer Of(const EnterpriseInstaller::SpecificationUnitPtr& unit) const {
+    const auto found = answers_.find(unit->GetProperty("id"));
+    return found == answers_.end() ? Answer{} : found->second;
+  }
+
+  std::map<std::wstring, Answer> answers_;
+};
+
+// The answers of common cases.
+inline constexpr FakeComponentExpert::Answer kInstalling{EnterpriseInstaller::kFeatureAbsent,
+                                                         EnterpriseInstaller::kActionInstall,
+                                                         EnterpriseInstaller::kFeaturePresent};
+inline constexpr FakeComponentExpert::Answer kKeptInstalled{EnterpriseInstaller::kFeaturePresent,
+                                                            EnterpriseInstaller::kActionKeep,
+                                                            EnterpriseInstaller::kFeaturePresent};
+inline constexpr FakeComponentExpert::Answer kRemoving{EnterpriseInstaller::kFeaturePresent,
+                                                       EnterpriseInstaller::kActionRemove,
+                                                       EnterpriseInstaller::kFeatureAbsent};
+inline constexpr FakeComponentExpert::Answer kUpgrading{EnterpriseInstaller::kFeaturePresent,
+                                                        EnterpriseInstaller::kActionUpgrade,
+                                                        EnterpriseInstaller::kFeaturePresent};
+
+// Answers per package; other packages have nothing to do.
+class FakeInstallationModeService : public EnterpriseInstaller::InstallationModeService {
+ public:
+  void Set(const std::wstring& package, std::uint32_t mode) { modes_[package] = mode; }
+
+  std::uint32_t GetInstallationMode(const std::wstring& package) override {
+    const auto found = modes_.find(package);
+    return found == modes_.end() ? EnterpriseInstaller::kModeNothing : found->second;
+  }
+
+ private:
+  std::map<std::wstring, std::uint32_t> modes_;
+};
+
+// Makes a recording channel the default one for the test.
+class LogCaptureTest : public LoggingTest::ManagerTest {
+ protected:
+  void SetUp() override {
+    ManagerTest::SetUp();
+    ASSERT_EQ(0, TuneCustom("capture", tracer_, Logging::INFORMATION));
+    ASSERT_EQ(0, LoggingTest::Manager().SetDefaultChannel("capture"));
+  }
+
+  std::vector<std::string> LogLines() { return tracer_.Texts(); }
+
+ private:
+  LoggingTest::RecordingTracer tracer_;
+};
+
+}  // namespace OperationsTest
