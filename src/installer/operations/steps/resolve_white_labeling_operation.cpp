@@ -1,0 +1,29 @@
+#include "installer/operations/steps/resolve_white_labeling_operation.h"
+
+#include <utility>
+
+#include "core/strings/format.h"
+#include "installer/domain/keys/setting_values.h"
+#include "installer/domain/keys/unit_names.h"
+#include "logging/record/log.h"
+#include "msi/install/internal_error.h"
+
+namespace OrvaInstaller {
+
+ResolveWhiteLabelingOperation::ResolveWhiteLabelingOperation(std::shared_ptr<WhiteLabelingLogic> logic)
+    : logic_(std::move(logic)) {
+  if (!logic_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+}
+
+void ResolveWhiteLabelingOperation::Execute(EnterpriseInstaller::OperationHandler&) {
+  ProductProfilePtr profile = logic_->GetProductProfile();
+  EnterpriseInstaller::SpecificationPtr specification = logic_->GetSpecification();
+  if (!profile || !specification) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  const std::wstring value = profile->IsWhiteLabeled() ? EnterpriseInstaller::kTrueValue
+                                                       : EnterpriseInstaller::kFalseValue;
+  specification->Get(EnterpriseInstaller::kProductUnit)->SetProperty("settings.whiteLabeling", value);
+  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
+                     Common::Format("resolved white labeling: '{0}'.", value));
+}
+
+}  // namespace OrvaInstaller
