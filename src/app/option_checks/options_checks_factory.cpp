@@ -11,34 +11,45 @@
 #include "app/option_checks/unrecognized_options_check.h"
 
 namespace OrvaInstaller {
+namespace {
+
+using CheckPtr = std::shared_ptr<EnterpriseInstaller::Check>;
+
+template <class T>
+std::function<CheckPtr()> Simple(const std::shared_ptr<OptionsProcessor>& processor) {
+  return [processor] { return std::make_shared<T>(processor); };
+}
+
+std::function<CheckPtr()> Account(const std::shared_ptr<OptionsProcessor>& processor, const std::string& option) {
+  return [processor, option] {
+    return std::make_shared<AccountOptionsCheck>(processor,
+                                                 AccountOptionNames{option, option + "-login", option + "-password"});
+  };
+}
+
+std::function<CheckPtr()> Port(const std::shared_ptr<OptionsProcessor>& processor, const std::string& option) {
+  return [processor, option] { return std::make_shared<PortOptionsCheck>(processor, option); };
+}
+
+}  // namespace
 
 OptionsChecksFactory::OptionsChecksFactory(std::shared_ptr<OptionsProcessor> processor,
                                            EnterpriseInstaller::SpecificationPtr specification)
     : processor_(std::move(processor)), specification_(std::move(specification)) {
-  // The creators read the members at call time: the members outlive the map's use.
-  const auto simple = [this]<class T>() -> Creator { return [this] { return std::make_shared<T>(processor_); }; };
-  const auto account = [this](const char* option) -> Creator {
-    const std::string a = option;
-    return [this, a] {
-      return std::make_shared<AccountOptionsCheck>(processor_, AccountOptionNames{a, a + "-login", a + "-password"});
-    };
-  };
-  const auto port = [this](const char* option) -> Creator {
-    return [this, option] { return std::make_shared<PortOptionsCheck>(processor_, option); };
-  };
-  creators_.emplace("UNRECOGNIZED_OPTIONS", simple.operator()<UnrecognizedOptionsCheck>());
-  creators_.emplace("COMPONENTS",
-                    [this] { return std::make_shared<ComponentsOptionsCheck>(processor_, specification_); });
-  creators_.emplace("LANGUAGE", simple.operator()<LanguageOptionsCheck>());
-  creators_.emplace("REGISTRATION", simple.operator()<RegistrationOptionsCheck>());
-  creators_.emplace("AGENT_ACCOUNT", account("agent-account"));
-  creators_.emplace("QMS_ACCOUNT", account("management-server-account"));
-  creators_.emplace("QSN_ACCOUNT", account("storage-node-account"));
-  creators_.emplace("HTTP_PROXY", simple.operator()<HttpProxyOptionsCheck>());
-  creators_.emplace("ESXI", simple.operator()<EsxiOptionsCheck>());
-  creators_.emplace("WEB_SERVER_PORT", port("web-server-port"));
-  creators_.emplace("ZMQ_PORT", port("zmq-port"));
-  creators_.emplace("QMS_DB", simple.operator()<QmsDbOptionsCheck>());
+  creators_.emplace("UNRECOGNIZED_OPTIONS", Simple<UnrecognizedOptionsCheck>(processor_));
+  creators_.emplace("COMPONENTS", [processor = processor_, specification = specification_] {
+    return std::make_shared<ComponentsOptionsCheck>(processor, specification);
+  });
+  creators_.emplace("LANGUAGE", Simple<LanguageOptionsCheck>(processor_));
+  creators_.emplace("REGISTRATION", Simple<RegistrationOptionsCheck>(processor_));
+  creators_.emplace("AGENT_ACCOUNT", Account(processor_, "agent-account"));
+  creators_.emplace("QMS_ACCOUNT", Account(processor_, "management-server-account"));
+  creators_.emplace("QSN_ACCOUNT", Account(processor_, "storage-node-account"));
+  creators_.emplace("HTTP_PROXY", Simple<HttpProxyOptionsCheck>(processor_));
+  creators_.emplace("ESXI", Simple<EsxiOptionsCheck>(processor_));
+  creators_.emplace("WEB_SERVER_PORT", Port(processor_, "web-server-port"));
+  creators_.emplace("ZMQ_PORT", Port(processor_, "zmq-port"));
+  creators_.emplace("QMS_DB", Simple<QmsDbOptionsCheck>(processor_));
 }
 
 std::shared_ptr<EnterpriseInstaller::Check> OptionsChecksFactory::Create(const std::string& name) const {

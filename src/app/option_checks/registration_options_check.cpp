@@ -33,6 +33,7 @@ void RegistrationOptionsCheck::Run(EnterpriseInstaller::IssueConsumer& consumer)
       if (!given[flag]) ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredByValue, option, kRegistration, mode);
     };
     if (mode == L"skip" || mode == L"device-flow") {
+      // Nothing else is needed.
     } else if (mode == L"by-credentials") {
       require(kLogin, kLoginFlag);
       require(kPassword, kPasswordFlag);
