@@ -1,7 +1,5 @@
 #pragma once
 
-#include <filesystem>
-
 // Specifications for the tests of units, filters and selection: made from
 // units XML text, or from tables of properties.
 
@@ -14,6 +12,7 @@
 
 #include "core/fileobj/memory_file.h"
 #include "support/peers.h"
+#include "support/sample_set.h"
 #include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
 #include "installer/domain/specification/units_xml.h"
@@ -64,16 +63,7 @@ inline std::vector<std::wstring> Ids(const std::vector<EnterpriseInstaller::Spec
   return ids;
 }
 
-// The sample installation files the build made (build/samples/files).
-inline std::string SamplesFile(const std::string& name) { return std::string(ORVA_SAMPLES_DIR) + "/files/" + name; }
-
-// The sample set is made by the build with peer tools: missing, it is a
-// missing peer (ORVA_REQUIRE_PEER).
-inline TestSupport::PeerProblem SampleSetProblem() {
-  if (std::filesystem::exists(SamplesFile("resource.xml")) && std::filesystem::exists(SamplesFile("AgentCore.msi.db"))) {
-    return {};
-  }
-  return {"sample installation files", "the build made none in " + SamplesFile("")};
-}
+using TestSupport::SampleSetProblem;
+using TestSupport::SamplesFile;
 
 }  // namespace DomainTest

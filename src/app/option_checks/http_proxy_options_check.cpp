@@ -1,0 +1,40 @@
+#include "app/option_checks/http_proxy_options_check.h"
+
+#include "app/option_checks/option_issues.h"
+
+namespace OrvaInstaller {
+namespace {
+
+constexpr char kProxy[] = "http-proxy";
+constexpr char kAddress[] = "http-proxy-address";
+constexpr char kLogin[] = "http-proxy-login";
+constexpr char kPassword[] = "http-proxy-password";
+
+}  // namespace
+
+HttpProxyOptionsCheck::HttpProxyOptionsCheck(std::shared_ptr<OptionsProcessor> processor)
+    : processor_(std::move(processor)) {}
+
+void HttpProxyOptionsCheck::Run(EnterpriseInstaller::IssueConsumer& consumer) {
+  const GivenOptions given(*processor_, {kProxy, kAddress, kLogin, kPassword});
+  if (!given.Any()) return;
+  const bool proxy = given[0], address = given[1], login = given[2], password = given[3];
+
+  if (proxy) {
+    // With the mode given, login and password are optional whatever it is.
+    const std::wstring mode = processor_->GetOption(kProxy);
+    if (mode == L"custom") {
+      if (!address) ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredByValue, kAddress, kProxy, mode);
+    } else if (mode != L"none" && mode != L"system") {
+      ReportOptionIssue(consumer, Common::Msg::OptionIssueInvalidValue, kProxy, mode);
+    }
+    return;
+  }
+  if ((login || password) && !address) {
+    ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredBy, kAddress, login ? kLogin : kPassword);
+  }
+  if (login && !password) ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredBy, kPassword, kLogin);
+  if (password && !login) ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredBy, kLogin, kPassword);
+}
+
+}  // namespace OrvaInstaller
