@@ -31,8 +31,10 @@ std::string GetAgentHome() {
   if (!home.empty() && home.back() == '\\') home.pop_back();
   if (!home.empty()) return home;
   std::wstring common;
+  // The folder exists on every Windows; a fresh emulated machine makes it on demand.
+  const auto csidl = Platform::Win32::CSIDL_COMMON_APPDATA | Platform::Win32::CSIDL_FLAG_CREATE;
   // A failed call (high bit set) leaves no folder.
-  if ((Platform::SHGetFolderPathW(Platform::Win32::CSIDL_COMMON_APPDATA, common) & 0x80000000u) != 0) common.clear();
+  if ((Platform::SHGetFolderPathW(csidl, common) & 0x80000000u) != 0) common.clear();
   return Common::WideToUtf8String(common) + "\\Quorbel\\Agent";
 }
 

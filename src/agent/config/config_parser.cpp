@@ -40,6 +40,7 @@ struct ConfigParser::Document {
   YAML::Node Find(const std::string& path) const {
     YAML::Node current = root;
     for (const PathComponent& component : SplitParameterPath(path)) {
+      if (!current.IsMap()) return YAML::Node(YAML::NodeType::Undefined);
       const YAML::Node& at = current;
       YAML::Node next = at[component.name];
       if (!next.IsDefined()) return YAML::Node(YAML::NodeType::Undefined);
@@ -58,6 +59,8 @@ struct ConfigParser::Document {
 
   // The node at path, made when missing.
   YAML::Node Make(const std::string& path) {
+    // A node copied from a root without content would not share it.
+    if (!root.IsMap() && root.IsNull()) root.reset(YAML::Node(YAML::NodeType::Map));
     YAML::Node current = root;
     for (const PathComponent& component : SplitParameterPath(path)) {
       YAML::Node next = current[component.name];
@@ -125,6 +128,8 @@ std::string ConfigParser::GetString(const std::string& path) const {
   const YAML::Node node = document_->loaded ? document_->Find(path) : YAML::Node(YAML::NodeType::Undefined);
   if (!node.IsDefined()) throw ConfigParserException("'" + path + "' parameter is not found");
   try {
+    // yaml-cpp would answer a null node with the text "null".
+    if (!node.IsScalar()) throw YAML::TypedBadConversion<std::string>(node.Mark());
     return node.as<std::string>();
   } catch (const YAML::Exception& error) {
     RaiseConversion(error);
