@@ -1,0 +1,27 @@
+#include "installer/framework/launch/check_launch_conditions_operation.h"
+
+#include <utility>
+
+#include "installer/domain/inspection/inspection_operation.h"
+#include "installer/domain/inspection/launch_condition_inspectors.h"
+#include "msi/install/internal_error.h"
+
+namespace OrvaInstaller {
+
+using namespace EnterpriseInstaller;
+
+CheckLaunchConditionsOperation::CheckLaunchConditionsOperation(std::shared_ptr<Consumer> consumer)
+    : consumer_(std::move(consumer)) {
+  if (!consumer_) throw MakeInternalError(COMMON_ERROR_LOCATION);
+}
+
+void CheckLaunchConditionsOperation::Execute(OperationHandler&) {
+  InspectionOperation inspection(true);
+  inspection.AddInspector(std::make_shared<SystemVersionInspector>());
+  inspection.AddInspector(std::make_shared<AdminPermissionsInspector>());
+  inspection.AddInspector(std::make_shared<MsiVersionInspector>());
+  inspection.AddInspector(std::make_shared<ConcurrentInstallationInspector>());
+  inspection.RunInspectors(*consumer_);
+}
+
+}  // namespace OrvaInstaller
