@@ -112,6 +112,8 @@ class FakePackage : public Msi::Package {
         upgrades_(std::move(upgrades)) {}
 
   int versionQueries = 0;
+  // The media rows of each feature, as GetMediaForFeature hands them out.
+  std::map<std::wstring, std::vector<Msi::Media>> media;
 
   std::wstring GetProductCode() override { return code_; }
   std::wstring GetName() override { return name_; }
@@ -127,7 +129,10 @@ class FakePackage : public Msi::Package {
     }
     return false;
   }
-  Msi::Feature GetFeature(const std::wstring& feature) override { return Msi::Feature{feature, feature, 1}; }
+  Msi::Feature GetFeature(const std::wstring& feature) override {
+    if (!HasFeature(feature)) throw MakeInternalError(COMMON_ERROR_LOCATION, L"GetFeature for " + feature + L" is failed");
+    return Msi::Feature{feature, feature, 1};
+  }
   std::unique_ptr<EnterpriseInstaller::Iterator<Msi::Feature>> GetFeatures() override {
     auto rows = std::make_shared<std::vector<Msi::Feature>>();
     for (const auto& feature : features_) rows->push_back(Msi::Feature{feature, feature, 1});
@@ -147,8 +152,9 @@ class FakePackage : public Msi::Package {
   std::wstring GetParentDirectory(const std::wstring&) override { throw Unexpected(); }
   std::unique_ptr<EnterpriseInstaller::Iterator<Msi::Media>> GetMedia() override { throw Unexpected(); }
   Msi::Media GetMediaFor(const Msi::Component&) override { throw Unexpected(); }
-  std::unique_ptr<EnterpriseInstaller::Iterator<Msi::Media>> GetMediaForFeature(const std::wstring&) override {
-    throw Unexpected();
+  std::unique_ptr<EnterpriseInstaller::Iterator<Msi::Media>> GetMediaForFeature(const std::wstring& feature) override {
+    auto rows = std::make_shared<std::vector<Msi::Media>>(media[feature]);
+    return std::make_unique<EnterpriseInstaller::StlContainerIterator<std::vector<Msi::Media>>>(rows);
   }
   bool HasProperty(const std::wstring&) override { throw Unexpected(); }
   std::wstring GetPropertyValue(const std::wstring&) override { throw Unexpected(); }
