@@ -9,7 +9,7 @@
 #include "core/strings/text_conversion.h"
 #include "msi/simple_db/simple_db_errors.h"
 #include "msi/simple_db/sqlite_cursor.h"
-#include "msi/simple_db/sqlite_text.h"
+#include "platform/drive_map.h"
 
 namespace SimpleDB::Sqlite {
 
@@ -33,17 +33,32 @@ std::wstring PlainFileName(const std::wstring& path) {
   return path.rfind(L"file:", 0) == 0 ? L"./" + path : path;
 }
 
+[[noreturn]] void ThrowCannotOpen(const std::wstring& path, int result) {
+  std::wstring text = Common::Format(L"Can't open Db: {0}", path) + L"\n" +
+                      Common::Format(L"Sqlite return code: {0}", result);
+  throw Common::Error(COMMON_ERROR_LOCATION, kSqliteErrorCode, text.c_str());
+}
+
+// Package databases are named by Windows paths, like every other file of the
+// installation; SQLite opens host paths. A name that is no Windows path stays
+// as it is, and a path on a drive that does not exist opens nothing.
+std::string HostFileName(const std::wstring& path) {
+  Platform::WindowsPath parsed;
+  if (path.empty() || !Platform::ParseWindowsPath(path, parsed)) {
+    return Common::WideToUtf8String(PlainFileName(path));
+  }
+  std::string host;
+  if (!Platform::WindowsPathToHost(parsed, host)) ThrowCannotOpen(path, SQLITE_CANTOPEN);
+  return host;
+}
+
 std::shared_ptr<SqliteHandle<sqlite3>> SqliteConnect(const std::wstring& path, bool readOnly) {
   sqlite3* connection = nullptr;
-  std::wstring name = PlainFileName(path);
-  int result = readOnly ? sqlite3_open_v2(Common::WideToUtf8String(name).c_str(), &connection,
-                                          SQLITE_OPEN_READONLY, nullptr)
-                        : sqlite3_open16(ToUtf16Units(name).c_str(), &connection);
+  int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  int result = sqlite3_open_v2(HostFileName(path).c_str(), &connection, flags, nullptr);
   if (result != SQLITE_OK) {
     sqlite3_close(connection);
-    std::wstring text = Common::Format(L"Can't open Db: {0}", path) + L"\n" +
-                        Common::Format(L"Sqlite return code: {0}", result);
-    throw Common::Error(COMMON_ERROR_LOCATION, kSqliteErrorCode, text.c_str());
+    ThrowCannotOpen(path, result);
   }
   auto handle = std::make_shared<SqliteHandle<sqlite3>>(connection);
   sqlite3_busy_timeout(connection, kBusyTimeoutMs);

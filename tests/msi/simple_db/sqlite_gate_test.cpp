@@ -9,6 +9,7 @@
 #include "msi/simple_db/simple_db_errors.h"
 #include "msi/simple_db/sqlite_queries_factory.h"
 #include "msi/msi_test_support.h"
+#include "support/machine_fixture.h"
 
 namespace {
 
@@ -50,6 +51,22 @@ TEST_F(SqliteGateTest, OpeningAMissingFileReadOnlyFailsWritableCreatesIt) {
   SimpleDB::Sqlite::QueriesFactory created(missing, false);
   EXPECT_TRUE(std::filesystem::exists(folder_.Path("missing.db")));
   EXPECT_FALSE(created.CreateQuery(L"SELECT name FROM sqlite_master")->OpenCursor()->IsValid());
+}
+
+TEST(SqliteGateWindowsPathTest, ADatabaseIsNamedByItsWindowsPath) {
+  TestMachine machine;
+  std::filesystem::create_directories(machine.Root() + "/drive_c/Packages");
+  MsiTest::MakeSqliteFile(machine.Root() + "/drive_c/Packages/a.msi.db",
+                          {"CREATE TABLE T (Name TEXT); INSERT INTO T VALUES ('row');"});
+
+  SimpleDB::Sqlite::QueriesFactory factory(L"C:\\Packages\\a.msi.db", true);
+  auto cursor = factory.CreateQuery(L"SELECT Name FROM T")->OpenCursor();
+  ASSERT_TRUE(cursor->IsValid());
+  EXPECT_EQ(L"row", cursor->GetTextValue(0));
+
+  Common::Error error = ErrorOf([] { SimpleDB::Sqlite::QueriesFactory missing(L"Q:\\a.msi.db", false); });
+  EXPECT_EQ(SimpleDB::kSqliteErrorCode, error.GetCode());
+  EXPECT_FALSE(std::filesystem::exists("Q:\\a.msi.db"));
 }
 
 TEST_F(SqliteGateTest, CursorReadsRowsAndStopsAtTheEnd) {
