@@ -129,6 +129,16 @@ TEST_F(ShellTest, FolderPathsByCsidl) {
   EXPECT_EQ(SHGetFolderPathW(0x77, path), Hr::E_INVALIDARG);
 }
 
+TEST(ShellFreshMachine, TheStandardFoldersOfEveryWindowsExistFromTheStart) {
+  TestMachine machine;
+  for (int csidl : {CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILES_COMMON,
+                    CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_APPDATA}) {
+    SCOPED_TRACE(csidl);
+    std::wstring path;
+    EXPECT_EQ(SHGetFolderPathW(csidl, path), Hr::S_OK);
+  }
+}
+
 TEST(ShellOldWindows, A32BitSystemHasNoX86CommonFiles) {
   TestMachine machine("win51-workstation");
   std::wstring path;

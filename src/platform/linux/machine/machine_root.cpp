@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <filesystem>
+#include <vector>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -60,14 +62,30 @@ void SetMachineRootForTesting(const std::string& root) {
 
 std::uint64_t MachineRootGeneration() noexcept { return State().generation.load(); }
 
+namespace {
+
+// The folders every Windows installation has, so that the shell finds them
+// without being asked to create them.
+void MakeStandardFolders(const std::string& root, const MachineProfile& profile) {
+  std::vector<std::string> folders = {"Windows/System32", "Windows/Temp", "Program Files/Common Files",
+                                      "ProgramData"};
+  if (profile.architecture == kArchitectureAmd64) folders.push_back("Program Files (x86)/Common Files");
+  std::error_code ignored;
+  for (const std::string& folder : folders) std::filesystem::create_directories(root + "/drive_c/" + folder, ignored);
+}
+
+}  // namespace
+
 std::uint32_t CreateMachine(const std::string& root, const std::string& profile) {
-  if (FindMachineProfile(profile) == nullptr || root.empty()) return Win32::ERROR_INVALID_PARAMETER;
+  const MachineProfile* found = FindMachineProfile(profile);
+  if (found == nullptr || root.empty()) return Win32::ERROR_INVALID_PARAMETER;
   try {
     MachineDb db(StripSlashes(root), false);
     MachineTransaction transaction(db);
     if (IsMachineSeeded(db)) return Win32::ERROR_ALREADY_EXISTS;
     SeedMachine(db, profile);
     transaction.Commit();
+    MakeStandardFolders(StripSlashes(root), *found);
     return 0;
   } catch (const MachineDbError&) {
     return Win32::ERROR_ACCESS_DENIED;
