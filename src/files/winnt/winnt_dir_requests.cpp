@@ -2,6 +2,7 @@
 // file system name, security, short names, encryption, masked listings).
 #include "files/winnt/winnt_dir.h"
 
+#include "files/backup/backup_model.h"
 #include "files/paths/file_ioctl.h"
 #include "files/paths/path_names.h"
 #include "files/win32/win32_file.h"
@@ -179,6 +180,12 @@ void winnt_dir::IOCTL(ioctl_request& request) {
       }
       return;
     }
+    case ioctl_backup::kCode:
+      Backup(request);
+      return;
+    case ioctl_restore::kCode:
+      Restore(request);
+      return;
     case ioctl_substitute_token::kCode:
       static_cast<ioctl_substitute_token&>(request).token = token_;
       return;
