@@ -70,7 +70,8 @@ class winnt_dir final : public win32_dir {
 
   std::uint32_t GetSectorSize() override;
 
-  // "STME", "PDRN", "CMPR", "GFST", "GWST", "SRSQ", "GMIT", "BKUP", "RSTR";
+  // "STME", "PDRN", "CMPR", "GFST", "GWST", "SRSQ", "GMIT", "BKUP", "RSTR",
+  // "USNJ", "FREI";
   // others as win32_dir.
   void IOCTL(ioctl_request& request) override;
 
@@ -112,4 +113,6 @@ class winnt_dir final : public win32_dir {
   bool EntryPath(const wchar_t* name, std::wstring& path, std::uint32_t invalidCode);
   void Backup(ioctl_request& request);
   void Restore(ioctl_request& request);
+  // "USNJ" and "FREI": a journal object over the directory's volume.
+  void OpenVolumeObject(ioctl_request& request);
 };

@@ -1,9 +1,10 @@
-// winnt_dir: the requests "BKUP" and "RSTR".
+// winnt_dir: the requests "BKUP", "RSTR", "USNJ" and "FREI".
 #include "files/winnt/winnt_dir.h"
 
 #include "files/backup/nt_restore.h"
 #include "files/backup/repeating_backuper.h"
 #include "files/paths/the_identifier.h"
+#include "files/usn/usn_journal.h"
 #include "files/winnt/winnt_dir_errors.h"
 #include "platform/file_io.h"
 #include "platform/file_names.h"
@@ -74,4 +75,25 @@ void winnt_dir::Restore(ioctl_request& request) {
     return;
   }
   SetLastError(RestoreFile(path.c_str(), restore, token_));
+}
+
+void winnt_dir::OpenVolumeObject(ioctl_request& request) {
+  std::wstring own;
+  if (!OwnPathOr(own, COMMON_ERROR_LOCATION, FileError::kOpenFailed)) return;
+  const std::wstring volume = VolumePath(own);
+  if (volume.empty()) {
+    SetLastError(PlainError(COMMON_ERROR_LOCATION, FileError::kOpenFailed));
+    return;
+  }
+  try {
+    if (request.code == ioctl_usn_journal::kCode) {
+      static_cast<ioctl_usn_journal&>(request).journal = std::make_unique<UsnJournalImpl>(volume.c_str());
+    } else {
+      static_cast<ioctl_file_record_reader&>(request).reader =
+          std::make_unique<FileRecordInfoReaderImpl>(volume.c_str());
+    }
+    TakeLastError();
+  } catch (const Common::Error& error) {
+    SetLastError(error);
+  }
 }

@@ -13,6 +13,7 @@
 #include "platform/linux/threading/event_object.h"
 #include "platform/linux/files/file_creation_time.h"
 #include "platform/linux/files/file_handle_object.h"
+#include "platform/linux/files/volume_handle.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
 #include "platform/drive_map.h"
@@ -99,6 +100,7 @@ HANDLE CreateFileW(const wchar_t* path, std::uint32_t access, std::uint32_t shar
     SetLastError(Win32::ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (Detail::IsVolumeName(path)) return Detail::OpenVolume(path, access);
   std::string host;
   if (!WindowsPathToHost(path, host)) return nullptr;
   const bool reads = (access & kReadAccess) != 0;
