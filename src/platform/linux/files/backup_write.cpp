@@ -60,9 +60,6 @@ bool Finish(HANDLE file, const FileObject& object, BackupWriteState& state, bool
 bool TakeData(HANDLE file, BackupWriteState& state, const std::uint8_t* bytes, std::uint64_t n) {
   if (state.id == Win32::BACKUP_ALTERNATE_DATA) return Fail(Win32::ERROR_PATH_NOT_FOUND);
   if (Collected(state.id)) {
-    const std::uint64_t limit =
-        state.id == Win32::BACKUP_SECURITY_DATA ? kMaxSecurity : Win32::MAXIMUM_REPARSE_DATA_BUFFER_SIZE;
-    if (state.size > limit) return Fail(Win32::ERROR_INVALID_DATA);
     state.collected.insert(state.collected.end(), bytes, bytes + n);
     return true;
   }
@@ -108,8 +105,10 @@ bool Consume(HANDLE file, const FileObject& object, BackupWriteState& state, con
       state.dataDone = 0;
       state.dataStarted = false;
       state.collected.clear();
+      const std::uint64_t limit =
+          state.id == Win32::BACKUP_SECURITY_DATA ? kMaxSecurity : Win32::MAXIMUM_REPARSE_DATA_BUFFER_SIZE;
       if (state.id < Win32::BACKUP_DATA || state.id > Win32::BACKUP_SPARSE_BLOCK || (state.nameLeft % 2) != 0 ||
-          (state.id == Win32::BACKUP_SPARSE_BLOCK && state.size < 8)) {
+          (state.id == Win32::BACKUP_SPARSE_BLOCK && state.size < 8) || (Collected(state.id) && state.size > limit)) {
         return Fail(Win32::ERROR_INVALID_DATA);
       }
     } else if (state.nameLeft > 0) {
