@@ -142,8 +142,9 @@ struct BY_HANDLE_FILE_INFORMATION {
 };
 bool GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION& information);
 
-// Null or zero times are left as they are; the creation time cannot be
-// changed here and is ignored.
+// Null or zero times are left as they are. The creation time is kept
+// beside the file (the host cannot set a birth time) and reported from then
+// on; a link's creation time cannot be changed and is ignored.
 bool SetFileTime(HANDLE file, const std::uint64_t* creationTime, const std::uint64_t* lastAccessTime,
                  const std::uint64_t* lastWriteTime);
 

@@ -87,7 +87,7 @@ BOOL LayerNT::Wow64RevertWow64FsRedirection(void* oldValue) {
   return 0;
 }
 
-void LayerNT::GetNativeSystemInfo(Platform::SYSTEM_INFO* info) {
+void LayerNT::GetNativeSystemInfo(SYSTEM_INFO* info) {
   if (const auto bound = GetLateBoundFunctions().getNativeSystemInfo)
     bound(*info);
   else

@@ -233,3 +233,14 @@ void ResumeNotificationById(int id) {
   StartThread(*bucket);
   Wake(*bucket);
 }
+
+NotificationCounts GetNotificationCountsForTesting() {
+  Registry& registry = TheRegistry();
+  std::lock_guard held(registry.lock);
+  NotificationCounts counts;
+  for (const auto& bucket : registry.buckets) {
+    ++counts.buckets;
+    if (bucket->thread.joinable()) ++counts.threads;
+  }
+  return counts;
+}

@@ -31,3 +31,10 @@ int UpdateNotification(int id, Platform::HANDLE handle, win32_dir* directory, no
 // Re-arms a fired item; nothing for 0, a free or closed item, or one that is
 // armed already.
 void ResumeNotificationById(int id);
+
+// The buckets there are and the waiting threads that run, for tests.
+struct NotificationCounts {
+  int buckets = 0;
+  int threads = 0;
+};
+NotificationCounts GetNotificationCountsForTesting();

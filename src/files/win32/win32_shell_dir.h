@@ -14,6 +14,7 @@
 // Win32 error gives the file-layer code of that error.
 
 #include "core/fileobj/file_object_dir.h"
+#include "files/notify/shell_notification.h"
 #include "platform/shell.h"
 
 #include <cstdint>
@@ -37,6 +38,12 @@ class win32_shell_dir : public virtual i_dir {
 
   win32_shell_dir(std::shared_ptr<Platform::ShellFolder> folder, Platform::ItemIdList idList)
       : folder_(std::move(folder)), idList_(std::move(idList)) {}
+  // A directory handed to a sink: it carries one use of the node, which its
+  // destruction ends.
+  win32_shell_dir(std::shared_ptr<Platform::ShellFolder> folder, Platform::ItemIdList idList,
+                  ShellNotification::Node* node)
+      : folder_(std::move(folder)), idList_(std::move(idList)), notifyNode_(node) {}
+  ~win32_shell_dir() override { EnableNotification(nullptr); }
 
   // Not supported: the shell directory opens no files.
   si_file* OpenI(const file_identifier* identifier, bool shared) override;
@@ -75,6 +82,14 @@ class win32_shell_dir : public virtual i_dir {
   void GetDriveSize(std::uint64_t& total, std::uint64_t& free, std::uint64_t& available) override;
   bool IsNative() override { return true; }
 
+  // Reports changes of this folder to the sink (files/notify/shell_notification.h);
+  // null ends them.
+  void EnableNotification(notify_sink* sink) override;
+  // The next change of this folder is reported again.
+  void ResumeNotification() override;
+  // The message id of the node that serves the directory's sink; 0 without one.
+  std::uint32_t NotificationMessageId() const { return ShellNotification::MessageId(notifyNode_); }
+
   // "SPWD" is passed to OpenWritable(); "GSYP" answers GetSystemPath().
   void IOCTL(ioctl_request& request) override;
 
@@ -100,6 +115,8 @@ class win32_shell_dir : public virtual i_dir {
   std::shared_ptr<Platform::ShellFolder> folder_;
   Platform::ItemIdList idList_;
   std::optional<std::wstring> systemPath_;
+  std::uint32_t notifyId_ = 0;
+  ShellNotification::Node* notifyNode_ = nullptr;
 };
 
 // A new shell directory on the desktop; null when the desktop folder cannot

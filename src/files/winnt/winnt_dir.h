@@ -70,7 +70,9 @@ class winnt_dir final : public win32_dir {
 
   std::uint32_t GetSectorSize() override;
 
-  // "STME", "PDRN", "CMPR", "GFST", "GWST", "SRSQ", "GMIT"; others as win32_dir.
+  // "STME", "PDRN", "CMPR", "GFST", "GWST", "SRSQ", "GMIT", "BKUP", "RSTR",
+  // "USNJ", "FREI";
+  // others as win32_dir.
   void IOCTL(ioctl_request& request) override;
 
  private:
@@ -105,4 +107,12 @@ class winnt_dir final : public win32_dir {
   void CompressSelf(ioctl_request& request);
   void FileSystemName(ioctl_request& request);
   void MaskIterator(ioctl_request& request);
+  // The long path of the entry a backup or restore names (the directory
+  // itself for null), without a trailing separator; a name that leaves the
+  // directory records the plain `invalidCode`.
+  bool EntryPath(const wchar_t* name, std::wstring& path, std::uint32_t invalidCode);
+  void Backup(ioctl_request& request);
+  void Restore(ioctl_request& request);
+  // "USNJ" and "FREI": a journal object over the directory's volume.
+  void OpenVolumeObject(ioctl_request& request);
 };

@@ -2,7 +2,9 @@
 // file system name, security, short names, encryption, masked listings).
 #include "files/winnt/winnt_dir.h"
 
+#include "files/backup/backup_model.h"
 #include "files/paths/file_ioctl.h"
+#include "files/usn/usn_journal.h"
 #include "files/paths/path_names.h"
 #include "files/win32/win32_file.h"
 #include "files/winnt/winnt_dir_errors.h"
@@ -179,6 +181,16 @@ void winnt_dir::IOCTL(ioctl_request& request) {
       }
       return;
     }
+    case ioctl_backup::kCode:
+      Backup(request);
+      return;
+    case ioctl_restore::kCode:
+      Restore(request);
+      return;
+    case ioctl_usn_journal::kCode:
+    case ioctl_file_record_reader::kCode:
+      OpenVolumeObject(request);
+      return;
     case ioctl_substitute_token::kCode:
       static_cast<ioctl_substitute_token&>(request).token = token_;
       return;

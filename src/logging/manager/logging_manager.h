@@ -93,6 +93,10 @@ class LoggingManager : public PredefinedChannels, public TraceRedirector {
   static bool IsAccepted(const char* channel, ArgumentKind kind);
   std::vector<std::string> ExpandChannelNames(const std::string& argument);
   std::shared_ptr<Backend> Find(const std::string& name) const;
+  // The configuration of the channel, else the filter of the first gate
+  // that filters that name; a gate's lock is held in `configuring` while the
+  // caller reads its answer. Lock held at least shared.
+  const ChannelConfig* FindChannelConfig(const std::string& name, std::unique_lock<std::recursive_mutex>& configuring);
   // Create a missing predefined channel and answer whether the channel
   // exists: the first for a caller holding the lock shared (it holds it so
   // again after), the second for one holding it exclusively.
@@ -112,7 +116,8 @@ class LoggingManager : public PredefinedChannels, public TraceRedirector {
   void CountStatistic(const std::string& name);
   void SetPanicLogic(std::shared_ptr<Backend> backend);
   std::string HomeDirectory();
-  // Reads the requested files, then runs the post-initialisation commands.
+  // Runs the initial commands, reads the requested files, then runs the
+  // post-initialisation commands.
   void RunPendingConfiguration();
 
   struct ConfigurationRequest {

@@ -11,7 +11,26 @@ bool LoggingManager::ChannelExists(const char* channel, bool patterns) {
   Common::ReadLock hold(lock_);
   const std::string name = ResolveChannelName(channel);
   NoteStatistic(name);
-  return !ExpandChannelNames(name).empty();
+  if (!ExpandChannelNames(name).empty()) return true;
+  // A plain name that only a gate filters exists for its writers.
+  if (patterns) return false;
+  std::unique_lock<std::recursive_mutex> configuring;
+  return FindChannelConfig(name, configuring) != nullptr;
+}
+
+const ChannelConfig* LoggingManager::FindChannelConfig(const std::string& name,
+                                                       std::unique_lock<std::recursive_mutex>& configuring) {
+  if (const std::shared_ptr<Backend> backend = Find(name)) return &backend->GetConfig();
+  for (const auto& entry : channels_) {
+    Backend& gate = *entry.second;
+    std::unique_lock<std::recursive_mutex> held(gate.GetLock(), std::defer_lock);
+    if (gate.GetEffectiveFlags() & OF_SERIALIZE) held.lock();
+    if (const ChannelConfig* config = gate.FindFilterConfig(name)) {
+      configuring = std::move(held);
+      return config;
+    }
+  }
+  return nullptr;
 }
 
 bool LoggingManager::CheckLevel(const char* channel, std::int32_t level) {
@@ -23,18 +42,9 @@ bool LoggingManager::CheckLevel(const char* channel, std::int32_t level) {
   const std::string name = ResolveChannelName(channel);
   EnsurePredefinedChannel(name);
   NoteStatistic(name);
-  const auto passes = [level](const ChannelConfig& config) {
-    return config.enabled && (level == 0 || level >= config.level);
-  };
-  if (const std::shared_ptr<Backend> backend = Find(name)) return passes(backend->GetConfig());
-  // A channel that only a gate filters answers with the gate's filter.
-  for (const auto& entry : channels_) {
-    Backend& gate = *entry.second;
-    std::unique_lock<std::recursive_mutex> configuring(gate.GetLock(), std::defer_lock);
-    if (gate.GetEffectiveFlags() & OF_SERIALIZE) configuring.lock();
-    if (const ChannelConfig* config = gate.FindFilterConfig(name)) return passes(*config);
-  }
-  return false;
+  std::unique_lock<std::recursive_mutex> configuring;
+  const ChannelConfig* config = FindChannelConfig(name, configuring);
+  return config != nullptr && config->enabled && (level == 0 || level >= config->level);
 }
 
 std::int32_t LoggingManager::GetChannelConfig(const char* channel, std::unique_ptr<ChannelConfig>& config) {
@@ -43,9 +53,10 @@ std::int32_t LoggingManager::GetChannelConfig(const char* channel, std::unique_p
   const std::string name = ResolveChannelName(channel);
   EnsurePredefinedChannelExclusive(name);
   NoteStatistic(name);
-  const std::shared_ptr<Backend> backend = Find(name);
-  if (!backend) return LOGGING_RC_CHANNEL_DOES_NOT_EXIST;
-  config = backend->GetConfig().Clone();
+  std::unique_lock<std::recursive_mutex> configuring;
+  const ChannelConfig* found = FindChannelConfig(name, configuring);
+  if (found == nullptr) return LOGGING_RC_CHANNEL_DOES_NOT_EXIST;
+  config = found->Clone();
   return LOGGING_RC_NOERROR;
 }
 

@@ -23,6 +23,9 @@ void LoggingManager::RunPendingConfiguration() {
   }
   if (request.mode == 0) return;
   Common::WriteLock hold(lock_);
+  // The initial commands prepare what the files configure; the post ones
+  // adjust the result.
+  RunEnvironmentCommands(false, GetLoggingCommands());
   ReadConfigFiles(request.folder, request.fileName, request.mode);
   RunEnvironmentCommands(true, GetLoggingCommands());
 }

@@ -55,10 +55,14 @@ std::int64_t TxtWriter::SeekEnd() {
   return size;
 }
 
+std::int64_t TxtWriter::WriteOnce(const char* data, std::uint32_t length) {
+  return Platform::Write(GetDescriptor(), data, length);
+}
+
 bool TxtWriter::WriteAll(const char* data, std::uint64_t length) {
   while (length > 0) {
     const auto chunk = static_cast<std::uint32_t>(std::min(length, kMaxWrite));
-    const std::int64_t written = Platform::Write(GetDescriptor(), data, chunk);
+    const std::int64_t written = WriteOnce(data, chunk);
     if (written < 0) {
       ReportLoggingError("TxtWriter: write error %i", static_cast<int>(Platform::GetLastError()));
       return false;

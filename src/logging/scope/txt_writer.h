@@ -25,6 +25,12 @@ class TxtWriter : public LogWriter, public FileIo {
   std::string GetFileName(std::int32_t index) override { return GetFileName(index, true); }
   void RenameFirst(const std::string& from, const std::string& to) override;
 
+ protected:
+  // One system write of up to `length` bytes at the end of file 0; the
+  // count written, or -1 with the last error set. Tests count and shorten
+  // the writes here.
+  virtual std::int64_t WriteOnce(const char* data, std::uint32_t length);
+
  private:
   std::int64_t SeekEnd();
   bool CheckDay();

@@ -179,6 +179,30 @@ TEST_F(WinntDirNotificationTest, RegistrationIdsFillBucketsOf63AndAreReused) {
   sink->Release();
 }
 
+TEST_F(WinntDirNotificationTest, FiveHundredFoldersWaitInBucketsOf63WithOneThreadEach) {
+  // The host allows a user few change watches, so waitable events stand in
+  // for the folders' handles (the registry leaves handles of other kinds to
+  // their owner).
+  std::unique_ptr<rio_dir> dir(root_->OpenDir(L"C:\\watched"));
+  auto& registering = dynamic_cast<win32_dir&>(*dir);
+  auto* sink = new RecordingSink();
+  std::vector<Platform::HANDLE> handles;
+  for (int i = 0; i < 500; ++i) {
+    handles.push_back(Platform::CreateEvent(true, false));
+    ASSERT_EQ(UpdateNotification(0, handles.back(), &registering, sink), i + 1);
+  }
+  // 500 = 7 * 63 + 59: eight buckets, each waited on by its own thread.
+  EXPECT_EQ(GetNotificationCountsForTesting().buckets, 8);
+  EXPECT_EQ(GetNotificationCountsForTesting().threads, 8);
+  // A handle of the last bucket fires: its thread delivers.
+  Platform::SetEvent(handles[480]);
+  ASSERT_TRUE(sink->WaitFor(1));
+  for (int id = 1; id <= 500; ++id) UpdateNotification(id, nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetNotificationCountsForTesting().threads, 0);
+  for (Platform::HANDLE handle : handles) Platform::CloseHandle(handle);
+  sink->Release();
+}
+
 TEST(NotificationRegistry, RequestsWithoutAllTheirPartsRegisterNothing) {
   EXPECT_EQ(UpdateNotification(0, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(UpdateNotification(5000, nullptr, nullptr, nullptr), 0);

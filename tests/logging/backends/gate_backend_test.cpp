@@ -283,6 +283,14 @@ TEST_F(GateBackendTest, LevelQuestionsAboutFilteredChannelsGoToTheGate) {
   EXPECT_TRUE(Logging::CheckLevel("net", Logging::WARNING));
   EXPECT_FALSE(Logging::CheckLevel("net", Logging::INFORMATION));
   EXPECT_FALSE(Logging::CheckLevel("unfiltered", Logging::BLOCKED));
+  // A name only the gate filters exists and has the gate's configuration.
+  EXPECT_TRUE(Manager().ChannelExists("net", false));
+  EXPECT_FALSE(Manager().ChannelExists("net", true));
+  EXPECT_FALSE(Manager().ChannelExists("unfiltered", false));
+  std::unique_ptr<Logging::ChannelConfig> found;
+  ASSERT_EQ(Manager().GetChannelConfig("net", found), Logging::LOGGING_RC_NOERROR);
+  EXPECT_EQ(found->level, Logging::WARNING);
+  EXPECT_EQ(Manager().GetChannelConfig("unfiltered", found), Logging::LOGGING_RC_CHANNEL_DOES_NOT_EXIST);
 }
 
 TEST_F(GateBackendTest, ManagerTunesAGateChannel) {

@@ -6,6 +6,7 @@
 
 #include "logging/config/config_classes.h"
 #include "support/logging_test_support.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -197,6 +198,26 @@ TEST_F(ConfigFilesTest, MissingFileIsAParseError) {
   const std::vector<std::string> texts = traces.Texts();
   EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                           [](const std::string& t) { return t.rfind("XML parser error.", 0) == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConfigFilesTest, InitialCommandsRunBeforeTheFilesAndPostCommandsAfter) {
+  // The file links a channel only the initial commands make (a link to a
+  // missing channel fails) and sets its level; the post commands change it.
+  WriteFile(dir.Path("order.config"),
+            "<config><logging><link id=\"ordered\" to=\"debugger\"/>"
+            "<setlevel id=\"ordered\" level=\"warning\"/></logging></config>");
+  TestSupport::ScopedEnvironment init("LOGGING_INIT_CMD", "tune ordered null");
+  TestSupport::ScopedEnvironment post("LOGGING_POST_INIT_CMD", "level ordered error");
+  EXPECT_FALSE(Manager().ChannelExists("ordered", false));
+  Request(Logging::CONFIG_NAMED_FILE, "order.config");
+  const auto ordered = Read<Logging::NullConfig>("ordered");
+  EXPECT_EQ(ordered.level, Logging::ERROR_TRACE);
+  EXPECT_EQ(Manager().GetLinks("debugger"), std::vector<std::string>({"ordered"}));
+  Manager().RemoveChannel("ordered");
 }
 
 }  // namespace

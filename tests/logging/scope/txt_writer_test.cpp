@@ -13,6 +13,20 @@ namespace {
 
 using namespace LoggingTest;
 
+// Counts the system writes and can cut each one short.
+class CountingTxtWriter : public Logging::TxtWriter {
+ public:
+  using TxtWriter::TxtWriter;
+  std::vector<std::uint32_t> writes;
+  std::uint32_t cap = UINT32_MAX;
+
+ protected:
+  std::int64_t WriteOnce(const char* data, std::uint32_t length) override {
+    writes.push_back(length);
+    return TxtWriter::WriteOnce(data, std::min(length, cap));
+  }
+};
+
 class TxtWriterTest : public ::testing::Test {
  protected:
   std::string Name(int index) { return dir.Path("trace." + std::to_string(index) + ".log"); }
@@ -105,6 +119,37 @@ TEST_F(TxtWriterTest, UnopenableFileDropsTheBatch) {
   std::vector<std::uint64_t> sizes{4};
   lost.Write(std::vector<char>{'l', 'o', 's', 't'}, sizes);
   EXPECT_FALSE(PathExists(dir.Path("missing/trace.0.log")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TxtWriterWritesTest, ABatchGoesOutInOneWriteAndShortWritesAreRepeated) {
+  TempFolder dir;
+  FakeWriterHost host;
+  CountingTxtWriter writer{dir.Path() + "/", host};
+  ASSERT_EQ(writer.Open(), 0u);
+  Batch({"one\n", "two\n", "three\n"}).WriteTo(writer);
+  EXPECT_EQ(writer.writes, std::vector<std::uint32_t>({14}));
+
+  // A system write that takes fewer bytes is continued with the rest.
+  writer.writes.clear();
+  writer.cap = 5;
+  Batch({"four\n", "five\n"}).WriteTo(writer);
+  EXPECT_EQ(writer.writes, std::vector<std::uint32_t>({10, 5}));
+  EXPECT_EQ(ReadFile(dir.Path("trace.0.log")), "one\ntwo\nthree\nfour\nfive\n");
+}
+
+TEST(TxtWriterWritesTest, ABatchThatPassesTheLimitIsOneWritePerFile) {
+  TempFolder dir;
+  FakeWriterHost host;
+  host.config.maxSize = 10;
+  CountingTxtWriter writer{dir.Path() + "/", host};
+  ASSERT_EQ(writer.Open(), 0u);
+  Batch({"aaaa\n", "bbbb\n", "cc\n"}).WriteTo(writer);
+  // The two records that fill the file go in one write, the rest in another.
+  EXPECT_EQ(writer.writes, std::vector<std::uint32_t>({10, 3}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/linux/files/file_extents_query.h"
 #include "platform/linux/files/file_handle_object.h"
 #include "platform/linux/files/file_host.h"
+#include "platform/linux/files/volume_handle.h"
 #include "platform/linux/files/file_share.h"
 #include "platform/linux/system/little_endian.h"
 #include "platform/drive_map.h"
@@ -186,6 +187,7 @@ bool DeviceIoControl(HANDLE file, std::uint32_t code, const void* in, std::uint3
   if (returned != nullptr) *returned = 0;
   auto object = Detail::LookupHandleAs<FileObject>(file);
   if (!object) return false;
+  if (object->volume) return Detail::VolumeIoControl(*object, code, returned);
   const auto* input = static_cast<const unsigned char*>(in);
   switch (code) {
     case Win32::FSCTL_GET_REPARSE_POINT:

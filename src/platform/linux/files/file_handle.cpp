@@ -11,7 +11,9 @@
 #include <string>
 
 #include "platform/linux/threading/event_object.h"
+#include "platform/linux/files/file_creation_time.h"
 #include "platform/linux/files/file_handle_object.h"
+#include "platform/linux/files/volume_handle.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
 #include "platform/drive_map.h"
@@ -98,6 +100,7 @@ HANDLE CreateFileW(const wchar_t* path, std::uint32_t access, std::uint32_t shar
     SetLastError(Win32::ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  if (Detail::IsVolumeName(path)) return Detail::OpenVolume(path, access);
   std::string host;
   if (!WindowsPathToHost(path, host)) return nullptr;
   const bool reads = (access & kReadAccess) != 0;
@@ -416,9 +419,10 @@ bool GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION& informa
   information.dwFileAttributes = Detail::WindowsAttributes(object->host, st);
   information.ftLastAccessTime = Detail::FileTimeOf(st.st_atim);
   information.ftLastWriteTime = Detail::FileTimeOf(st.st_mtim);
-  information.ftCreationTime =
+  information.ftCreationTime = Detail::CreationTimeOf(
+      object->host,
       haveBirth ? Detail::FileTimeOf({static_cast<time_t>(sx.stx_btime.tv_sec), static_cast<long>(sx.stx_btime.tv_nsec)})
-                : information.ftLastWriteTime;
+                : information.ftLastWriteTime);
   information.dwVolumeSerialNumber = static_cast<std::uint32_t>(st.st_dev);
   information.nFileSizeHigh = static_cast<std::uint32_t>(static_cast<std::uint64_t>(st.st_size) >> 32);
   information.nFileSizeLow = static_cast<std::uint32_t>(st.st_size);
@@ -428,10 +432,16 @@ bool GetFileInformationByHandle(HANDLE file, BY_HANDLE_FILE_INFORMATION& informa
   return true;
 }
 
-bool SetFileTime(HANDLE file, const std::uint64_t* /*creationTime*/, const std::uint64_t* lastAccessTime,
+bool SetFileTime(HANDLE file, const std::uint64_t* creationTime, const std::uint64_t* lastAccessTime,
                  const std::uint64_t* lastWriteTime) {
   auto object = LookupFile(file);
   if (!object) return false;
+  // A link keeps no attributes of its own: its creation time stays.
+  if (creationTime != nullptr && *creationTime != 0 && !object->link &&
+      !Detail::KeepCreationTime(object->host, *creationTime)) {
+    Detail::SetLastErrorFromErrno();
+    return false;
+  }
   struct timespec times[2];
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_nsec = UTIME_OMIT;

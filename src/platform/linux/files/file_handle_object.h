@@ -26,6 +26,7 @@ class FileObject : public KernelObject {
   std::uint32_t access = 0;  // as asked for
   bool directory = false;
   bool link = false;  // a symbolic link or junction opened itself
+  bool volume = false;  // a whole volume (volume_handle.h)
   // The I/O priority hint set on the handle (platform/file_information.h).
   std::atomic<std::uint32_t> ioPriorityHint{2};
 

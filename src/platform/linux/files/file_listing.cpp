@@ -13,6 +13,7 @@
 
 #include "platform/ascii_text.h"
 #include "platform/linux/threading/event_object.h"
+#include "platform/linux/files/file_creation_time.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_short_name_store.h"
 #include "platform/linux/system/little_endian.h"
@@ -111,7 +112,8 @@ std::uint32_t WriteRecord(const ListingObject& listing, const std::string& name,
   const std::uint64_t written = FileTimeOfStatx(sx.stx_mtime);
   std::memset(at, 0, std::min(size, room));
   PutBytes(at + 4, 0, 4);
-  PutBytes(at + 8, (sx.stx_mask & STATX_BTIME) ? FileTimeOfStatx(sx.stx_btime) : written, 8);
+  PutBytes(at + 8, Detail::CreationTimeOf(path, (sx.stx_mask & STATX_BTIME) ? FileTimeOfStatx(sx.stx_btime) : written),
+           8);
   PutBytes(at + 16, FileTimeOfStatx(sx.stx_atime), 8);
   PutBytes(at + 24, written, 8);
   PutBytes(at + 32, FileTimeOfStatx(sx.stx_ctime), 8);

@@ -1,0 +1,15 @@
+// The Windows layer: loading modules (apart from the process functions,
+// whose platform header names some of the same errors).
+#include "core/system/windows_layer.h"
+
+#include "platform/dynamic_library.h"
+
+namespace Windows {
+
+HMODULE LayerNT::LoadLibraryW(const wchar_t* path) { return Platform::LoadLibraryExW(path, nullptr, 0); }
+
+HMODULE LayerNT::LoadLibraryExW(const wchar_t* path, HANDLE file, DWORD flags) {
+  return Platform::LoadLibraryExW(path, file, flags);
+}
+
+}  // namespace Windows
