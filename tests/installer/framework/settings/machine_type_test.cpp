@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/process/windows_service.h"
+#include "discovery/hyperv/hyperv_detection.h"
+#include "platform/service_manager.h"
 #include "installer/framework/services_test_support.h"
+#include "support/machine_fixture.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -134,6 +138,51 @@ TEST(MachineType, TransformGenerationAnswersFalse) {
   EXPECT_FALSE(type.IsDomainMember());
   EXPECT_FALSE(type.IsHyperVClusterNode());
   EXPECT_FALSE(type.HasClusteredSqlServer());
+}
+
+}  // namespace
+}  // namespace OrvaInstaller
+
+namespace OrvaInstaller {
+namespace {
+
+// The emulated machines of the profiles answer as the real ones would.
+TEST(LocalMachineTypeOfTheMachine, DomainRolesOfTheProfiles) {
+  SetWmiRetrySleepForTesting([](std::uint32_t) {});
+  struct Case {
+    const char* profile;
+    bool rodc, dc, member;
+  };
+  for (const Case& c : {Case{"win10-workstation", false, false, false}, Case{"domain-member", false, false, true},
+                        Case{"domain-controller", false, true, true}, Case{"rodc", true, true, true}}) {
+    TestMachine machine(c.profile);
+    LocalMachineType type;
+    EXPECT_EQ(type.IsReadOnlyDomainController(), c.rodc) << c.profile;
+    EXPECT_EQ(type.IsDomainController(), c.dc) << c.profile;
+    EXPECT_EQ(type.IsDomainMember(), c.member) << c.profile;
+    EXPECT_FALSE(type.IsHyperVClusterNode()) << c.profile;
+    EXPECT_FALSE(type.HasClusteredSqlServer()) << c.profile;
+  }
+  SetWmiRetrySleepForTesting(nullptr);
+}
+
+// A Hyper-V host whose cluster service runs is a cluster node; once the
+// service stops it is not.
+TEST(LocalMachineTypeOfTheMachine, HyperVHostWithARunningClusterService) {
+  TestMachine machine("win10-server");
+  SetWmiQueryForTesting([](const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& value) {
+    value = L"Hyper-V";
+    return true;
+  });
+  ServiceSupp::ServiceConfig config;
+  config.name = L"ClusSvc";
+  config.binaryPath = L"C:\\Windows\\Cluster\\clussvc.exe";
+  ServiceSupp::WindowsService(L"ClusSvc").Create(config);
+  ASSERT_TRUE(Platform::SetServiceState(L"ClusSvc", Platform::Win32::SERVICE_RUNNING));
+  EXPECT_TRUE(LocalMachineType().IsHyperVClusterNode());
+  ASSERT_TRUE(Platform::SetServiceState(L"ClusSvc", Platform::Win32::SERVICE_STOPPED));
+  EXPECT_FALSE(LocalMachineType().IsHyperVClusterNode());
+  SetWmiQueryForTesting(nullptr);
 }
 
 }  // namespace
