@@ -170,10 +170,15 @@ TEST(LocalMachineTypeOfTheMachine, DomainRolesOfTheProfiles) {
 // service stops it is not.
 TEST(LocalMachineTypeOfTheMachine, HyperVHostWithARunningClusterService) {
   TestMachine machine("win10-server");
-  SetWmiQueryForTesting([](const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& value) {
-    value = L"Hyper-V";
-    return true;
-  });
+  struct WmiAnswersYes {
+    WmiAnswersYes() {
+      SetWmiQueryForTesting([](const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& value) {
+        value = L"Hyper-V";
+        return true;
+      });
+    }
+    ~WmiAnswersYes() { SetWmiQueryForTesting(nullptr); }
+  } wmi;
   ServiceSupp::ServiceConfig config;
   config.name = L"ClusSvc";
   config.binaryPath = L"C:\\Windows\\Cluster\\clussvc.exe";
@@ -182,7 +187,6 @@ TEST(LocalMachineTypeOfTheMachine, HyperVHostWithARunningClusterService) {
   EXPECT_TRUE(LocalMachineType().IsHyperVClusterNode());
   ASSERT_TRUE(Platform::SetServiceState(L"ClusSvc", Platform::Win32::SERVICE_STOPPED));
   EXPECT_FALSE(LocalMachineType().IsHyperVClusterNode());
-  SetWmiQueryForTesting(nullptr);
 }
 
 }  // namespace
