@@ -36,8 +36,16 @@ std::uint32_t ComponentExpertImpl::GetAction(const SpecificationUnitPtr& unit) {
   if (mode_ == kRemoveAllComponents || !repository_) return kActionRemove;
   if (!selection_->IsSelected(unit)) return kActionRemove;
   // An equal or older package keeps what is installed.
-  const auto packageVersion = repository_->GetPackageByFeature(feature)->GetProductVersion();
-  return packageVersion.Compare(product->GetVersion()) > 0 ? kActionUpgrade : kActionKeep;
+  return PackageVersion(feature).Compare(product->GetVersion()) > 0 ? kActionUpgrade : kActionKeep;
+}
+
+Common::Version ComponentExpertImpl::PackageVersion(const std::wstring& feature) {
+  auto package = repository_->GetPackageByFeature(feature);
+  auto known = packageVersions_.find(package->GetName());
+  if (known == packageVersions_.end()) {
+    known = packageVersions_.emplace(package->GetName(), package->GetProductVersion()).first;
+  }
+  return known->second;
 }
 
 std::uint32_t ComponentExpertImpl::GetResultingState(const SpecificationUnitPtr& unit) {

@@ -5,8 +5,11 @@
 // kept between calls, so a change of the selection is seen by the next one.
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
+#include "core/strings/version.h"
 #include "installer/domain/mappings/feature_to_product_mapping.h"
 #include "installer/domain/selection/selection.h"
 #include "installer/domain/specification/specification_unit.h"
@@ -49,7 +52,7 @@ class ComponentExpert {
 using ComponentExpertPtr = std::shared_ptr<ComponentExpert>;
 
 // Errors of the mapping, the selection, the repository and the products pass
-// through every call.
+// through every call. Only the versions of the read-only packages are kept.
 class ComponentExpertImpl : public ComponentExpert {
  public:
   // The repository may be null: then every installed component is removed.
@@ -61,10 +64,13 @@ class ComponentExpertImpl : public ComponentExpert {
   std::uint32_t GetResultingState(const SpecificationUnitPtr& unit) override;
 
  private:
+  Common::Version PackageVersion(const std::wstring& feature);
+
   FeatureToProductMappingPtr mapping_;
   SelectionPtr selection_;
   std::shared_ptr<Msi::PackageRepository> repository_;
   std::uint32_t mode_;
+  std::map<std::wstring, Common::Version> packageVersions_;  // by package name
 };
 
 }  // namespace EnterpriseInstaller

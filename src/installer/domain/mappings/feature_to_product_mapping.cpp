@@ -16,7 +16,10 @@ FeatureToInstalledProductMapping::FeatureToInstalledProductMapping(std::shared_p
 }
 
 System::ProductPtr FeatureToInstalledProductMapping::GetProductOfFeature(const std::wstring& feature) {
-  const std::wstring code = repository_->GetPackageByFeature(feature)->GetProductCode();
+  auto package = repository_->GetPackageByFeature(feature);
+  auto known = productCodes_.find(package->GetName());
+  if (known == productCodes_.end()) known = productCodes_.emplace(package->GetName(), package->GetProductCode()).first;
+  const std::wstring& code = known->second;
   if (!machine_->IsProductInstalled(code)) return nullptr;
   return machine_->GetProduct(code);
 }
@@ -27,11 +30,17 @@ FeatureToUpgradableProductMapping::FeatureToUpgradableProductMapping(
   if (!repository_ || !machine_) throw MakeInternalError(COMMON_ERROR_LOCATION);
 }
 
+const std::vector<Msi::MajorUpgrade>& FeatureToUpgradableProductMapping::UpgradeRows(Msi::Package& package) {
+  auto known = upgradeRows_.find(package.GetName());
+  if (known != upgradeRows_.end()) return known->second;
+  std::vector<Msi::MajorUpgrade> rows;
+  for (auto row = package.GetMajorUpgrades(); row->IsValid(); row->Next()) rows.push_back(row->Value());
+  return upgradeRows_.emplace(package.GetName(), std::move(rows)).first->second;
+}
+
 System::ProductPtr FeatureToUpgradableProductMapping::GetProductOfFeature(const std::wstring& feature) {
-  auto package = repository_->GetPackageByFeature(feature);
-  for (auto rows = package->GetMajorUpgrades(); rows->IsValid(); rows->Next()) {
-    // The filter points at the row, which lives until the answer is taken.
-    const Msi::MajorUpgrade row = rows->Value();
+  // The filters point at the rows, which outlive the answers.
+  for (const Msi::MajorUpgrade& row : UpgradeRows(*repository_->GetPackageByFeature(feature))) {
     auto filter = AndFilter<System::ProductPtr>::Create();
     filter->Add(std::make_shared<System::UpgradeFilter>(&row));
     filter->Add(std::make_shared<System::FeatureProductFilter>(feature));

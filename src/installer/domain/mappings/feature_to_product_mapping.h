@@ -4,6 +4,7 @@
 // installation files' packages: the package's own product, or an older one
 // that the package upgrades.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@ using FeatureToProductMappingPtr = std::shared_ptr<FeatureToProductMapping>;
 
 // The product whose code is the product code of the feature's package, when
 // it is installed, whether or not the feature itself is. Errors of the
-// repository, the package and the machine pass through.
+// repository, the package and the machine pass through. The package
+// databases are read-only, so their facts are read once; the machine is
+// asked at every call.
 class FeatureToInstalledProductMapping : public FeatureToProductMapping {
  public:
   // A null repository or machine is an internal error (0x624E20).
@@ -39,11 +42,13 @@ class FeatureToInstalledProductMapping : public FeatureToProductMapping {
  private:
   std::shared_ptr<Msi::PackageRepository> repository_;
   System::MachinePtr machine_;
+  std::map<std::wstring, std::wstring> productCodes_;  // by package name
 };
 
 // The first installed product, by the rows of the package's "Upgrade" table
 // in order and then in the machine's order, that carries the row's upgrade
-// code, lies in its version range and has the feature.
+// code, lies in its version range and has the feature. The rows are read
+// once per package, the machine at every call.
 class FeatureToUpgradableProductMapping : public FeatureToProductMapping {
  public:
   // A null repository or machine is an internal error (0x624E20).
@@ -52,8 +57,11 @@ class FeatureToUpgradableProductMapping : public FeatureToProductMapping {
   System::ProductPtr GetProductOfFeature(const std::wstring& feature) override;
 
  private:
+  const std::vector<Msi::MajorUpgrade>& UpgradeRows(Msi::Package& package);
+
   std::shared_ptr<Msi::PackageRepository> repository_;
   System::MachinePtr machine_;
+  std::map<std::wstring, std::vector<Msi::MajorUpgrade>> upgradeRows_;  // by package name
 };
 
 // The first non-null answer of the mappings in the order added. An error of

@@ -45,7 +45,9 @@ std::unique_ptr<Iterator<std::wstring>> AllFilesToInstallResolver::Resolve() {
       }
     }
     if (unit->HasProperty(kExeFilesProperty) && (all || selection->IsSelected(unit))) {
-      for (auto& name : Core::SplitEscapedList(unit->GetProperty(kExeFilesProperty))) result->insert(std::move(name));
+      for (auto& name : Core::SplitEscapedList(unit->GetProperty(kExeFilesProperty))) {
+        if (!name.empty()) result->insert(std::move(name));  // an empty item names no file
+      }
     }
   }
   UnitFilterPtr features;

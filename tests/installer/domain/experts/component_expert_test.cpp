@@ -94,6 +94,16 @@ TEST_F(ComponentExpertTest, SeesAChangedSelectionAtTheNextCall) {
   EXPECT_EQ(expert->GetAction(core_), kActionRemove);
 }
 
+TEST_F(ComponentExpertTest, ReadsThePackageVersionOnceButAsksTheMachineEachTime) {
+  Install("1.0.0", true);
+  auto expert = Expert();
+  EXPECT_EQ(expert->GetAction(core_), kActionUpgrade);
+  Install("2.0.0", true);
+  EXPECT_EQ(expert->GetAction(core_), kActionKeep);
+  EXPECT_EQ(expert->GetResultingState(core_), kFeaturePresent);
+  EXPECT_EQ(package_->versionQueries, 1);
+}
+
 TEST_F(ComponentExpertTest, EmptyMappingInstallsSelectedAndKeepsTheRest) {
   auto expert = std::make_shared<ComponentExpertImpl>(std::make_shared<EmptyFeatureToProductMapping>(),
                                                       CreateSelection(specification_), repository_,

@@ -54,7 +54,7 @@ class ResolverTest : public ::testing::Test {
   }
 
   SpecificationPtr specification_ = DomainTest::MakeSpecification({
-      {{"id", L"e"}, {"exe.files", L"z.exe;a\\;b.exe"}, {"selection.state", L"1"}},
+      {{"id", L"e"}, {"exe.files", L"z.exe;;a\\;b.exe;"}, {"selection.state", L"1"}},
       {{"id", L"c"}, {"msi.package", L"Q.msi"}, {"msi.feature", L"FC"}, {"selection.state", L"1"}},
       {{"id", L"a"}, {"msi.package", L"P.msi"}, {"msi.feature", L"FA"}, {"selection.state", L"1"}},
       {{"id", L"b"}, {"msi.package", L"P.msi"}, {"msi.feature", L"FB"}, {"selection.state", L"0"}},

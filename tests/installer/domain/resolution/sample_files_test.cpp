@@ -14,6 +14,7 @@
 #include "installer/domain/resolution/files_to_install_resolver.h"
 #include "installer/domain/specification/localized_specification.h"
 #include "installer/domain/units_test_support.h"
+#include "msi/install/internal_error.h"
 #include "msi/package/sqlite_package.h"
 #include "msi/simple_db/sqlite_queries_factory.h"
 
@@ -78,6 +79,24 @@ TEST_F(SampleFilesToInstall, CompleteFilesWhenASelectedUnitRequiresThem) {
   EXPECT_EQ(Resolve(), (Names{L"AgentCore.msi", L"AgentCore.msi.db", L"AgentForWindows.cab", L"AgentForWindows.msi",
                               L"AgentForWindows.msi.db", L"OrvaRuntimeSetup.exe", L"TrayMonitor.msi",
                               L"TrayMonitor.msi.db", L"resource.xml"}));
+}
+
+// A feature name is a value of the query, never part of its text: one that
+// reads as SQL finds no feature.
+TEST_F(SampleFilesToInstall, FeatureNamesReachTheDatabaseOnlyAsValues) {
+  auto tray = specification_->Get(L"trayMonitor");
+  for (const wchar_t* feature : {L"TrayMonitor' OR '1'='1", L"TrayMonitor\" OR 1=1 --", L"x'); DROP TABLE Feature; --"}) {
+    tray->SetProperty("msi.feature", feature);
+    try {
+      Resolve();
+      ADD_FAILURE() << "no error";
+    } catch (const Common::Error& error) {
+      EXPECT_EQ(error.GetCode(), kInternalErrorCode);
+      EXPECT_EQ(error.GetText(), std::wstring(L"GetFeature for ") + feature + L" is failed");
+    }
+  }
+  tray->SetProperty("msi.feature", L"TrayMonitor");
+  EXPECT_EQ(Resolve().size(), 5u);
 }
 
 }  // namespace
