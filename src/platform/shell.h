@@ -28,12 +28,16 @@ inline constexpr std::uint32_t CSIDL_PERSONAL = 0x0005;
 inline constexpr std::uint32_t CSIDL_DESKTOPDIRECTORY = 0x0010;
 inline constexpr std::uint32_t CSIDL_DRIVES = 0x0011;
 inline constexpr std::uint32_t CSIDL_NETWORK = 0x0012;
+inline constexpr std::uint32_t CSIDL_COMMON_PROGRAMS = 0x0017;
 inline constexpr std::uint32_t CSIDL_APPDATA = 0x001A;
 inline constexpr std::uint32_t CSIDL_LOCAL_APPDATA = 0x001C;
 inline constexpr std::uint32_t CSIDL_COMMON_APPDATA = 0x0023;
 inline constexpr std::uint32_t CSIDL_WINDOWS = 0x0024;
 inline constexpr std::uint32_t CSIDL_SYSTEM = 0x0025;
 inline constexpr std::uint32_t CSIDL_PROGRAM_FILES = 0x0026;
+inline constexpr std::uint32_t CSIDL_PROGRAM_FILES_COMMON = 0x002B;
+// Only on a 64-bit system.
+inline constexpr std::uint32_t CSIDL_PROGRAM_FILES_COMMONX86 = 0x002C;
 inline constexpr std::uint32_t CSIDL_FLAG_CREATE = 0x8000;
 
 inline constexpr std::uint32_t SFGAO_LINK = 0x00010000;

@@ -107,6 +107,9 @@ TEST_F(ShellTest, FolderPathsByCsidl) {
       {CSIDL_WINDOWS, Expand(L"%SystemRoot%")},
       {CSIDL_SYSTEM, Expand(L"%SystemRoot%") + L"\\System32"},
       {CSIDL_PROGRAM_FILES, Expand(L"%ProgramFiles%")},
+      {CSIDL_PROGRAM_FILES_COMMON, Expand(L"%CommonProgramFiles%")},
+      {CSIDL_PROGRAM_FILES_COMMONX86, Expand(L"%ProgramFiles(x86)%") + L"\\Common Files"},
+      {CSIDL_COMMON_PROGRAMS, L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.csidl);
@@ -124,6 +127,14 @@ TEST_F(ShellTest, FolderPathsByCsidl) {
   EXPECT_EQ(SHGetFolderPathW(CSIDL_DRIVES | CSIDL_FLAG_CREATE, path), Hr::E_FAIL);
   EXPECT_EQ(SHGetFolderPathW(CSIDL_NETWORK, path), Hr::E_FAIL);
   EXPECT_EQ(SHGetFolderPathW(0x77, path), Hr::E_INVALIDARG);
+}
+
+TEST(ShellOldWindows, A32BitSystemHasNoX86CommonFiles) {
+  TestMachine machine("win51-workstation");
+  std::wstring path;
+  EXPECT_EQ(SHGetFolderPathW(CSIDL_PROGRAM_FILES_COMMONX86 | CSIDL_FLAG_CREATE, path), Hr::E_INVALIDARG);
+  ASSERT_EQ(SHGetFolderPathW(CSIDL_PROGRAM_FILES_COMMON | CSIDL_FLAG_CREATE, path), Hr::S_OK);
+  EXPECT_EQ(path, L"C:\\Program Files\\Common Files");
 }
 
 TEST_F(ShellTest, ParsedPathsHaveTheirItemsAndComeBackAsPaths) {

@@ -25,6 +25,16 @@ std::wstring FolderPath(std::uint32_t csidl, HRESULT& hr) {
     case CSIDL_WINDOWS: return ExpandVariables(L"%SystemRoot%");
     case CSIDL_SYSTEM: return ExpandVariables(L"%SystemRoot%\\System32");
     case CSIDL_PROGRAM_FILES: return ExpandVariables(L"%ProgramFiles%");
+    case CSIDL_PROGRAM_FILES_COMMON: return ExpandVariables(L"%CommonProgramFiles%");
+    case CSIDL_PROGRAM_FILES_COMMONX86: {
+      const std::wstring x86 = ExpandVariables(L"%ProgramFiles(x86)%");
+      if (x86.empty() || x86[0] == L'%') {  // a 32-bit system has no such folder
+        hr = Hr::E_INVALIDARG;
+        return {};
+      }
+      return x86 + L"\\Common Files";
+    }
+    case CSIDL_COMMON_PROGRAMS: return ExpandVariables(L"%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs");
     case CSIDL_DRIVES:
     case CSIDL_NETWORK: hr = Hr::E_FAIL; return {};
     default: hr = Hr::E_INVALIDARG; return {};
