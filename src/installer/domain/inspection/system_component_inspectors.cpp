@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/registry/registry_functions.h"
 #include "core/strings/to_lower.h"
@@ -22,16 +21,6 @@ void ReportError(MessageConsumer& consumer, Common::MessageKey key) {
 }
 
 bool IsWindows7Sp1OrGreater() { return IsVersionOrGreater({6, 1, 1, -1}); }
-
-// A failed query counts as Hyper-V absent; the trace keeps why.
-bool IsHyperVPresent() {
-  bool installed = false;
-  if (const Common::Error error = IsHyperVInstalled(installed); error.IsSet()) {
-    Common::TraceText(4, error);
-    return false;
-  }
-  return installed;
-}
 
 }  // namespace
 
