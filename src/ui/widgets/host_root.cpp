@@ -55,6 +55,8 @@ void HostRoot::ReleaseMouse(Object*) {
   capture_ = nullptr;
 }
 
+void HostRoot::ReturnFocusToRoot() { Platform::SetFocus(window_); }
+
 void HostRoot::PaintWindow() {
   Platform::PaintScope scope(window_);
   Platform::Painter* painter = scope.GetPainter();
@@ -91,7 +93,13 @@ Platform::LRESULT HostRoot::HandleMessage(std::uint32_t message, Platform::WPARA
       return 0;
     case WM_COMMAND:
       if (wParam == static_cast<Platform::WPARAM>(IDOK)) {
-        if (Object* found = FindDefaultObject()) found->SendCommand(found->GetId(), false);
+        Platform::HWND focus = Platform::GetFocus();
+        Object* focused = ObjectOfFocusWindow(focus);
+        if (focused && focused->HandlesEnterKey()) {
+          Platform::SendMessageW(focus, WM_KEYDOWN, VK_RETURN, 0);
+        } else if (Object* found = FindDefaultObject()) {
+          found->SendCommand(found->GetId(), false);
+        }
         return 0;
       }
       SendCommand(static_cast<std::uint32_t>(wParam), false);

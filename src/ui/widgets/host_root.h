@@ -30,10 +30,12 @@ class HostRoot : public ObjectVerticalPacker {
   void CaptureMouse(Object* object) override;
   void ReleaseMouse(Object* object) override;
   Object* GetMouseCapture() override { return capture_; }
+  void ReturnFocusToRoot() override;
 
  protected:
   // The window's messages; the default handles the ones above and IDOK
-  // (Enter) as the command of the default object.
+  // (Enter): the focused object's own Enter when it takes it, else the
+  // command of the default object.
   virtual Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
 
  private:

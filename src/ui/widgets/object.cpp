@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/thread.h"
+#include "platform/window/message_loop.h"
 
 namespace WTLWidgets {
 
@@ -13,7 +14,7 @@ std::uint32_t gUiThread = 0;
 
 bool IsUiThread() { return gUiThread != 0 && gUiThread == Platform::GetCurrentThreadId(); }
 
-Object::Object(Object* parent, std::uint32_t creationFlags) : parent_(parent), creationFlags_(creationFlags) {
+Object::Object(Object* parent, std::uint32_t) : parent_(parent) {
   if (!parent && gUiThread == 0) gUiThread = Platform::GetCurrentThreadId();
   if (parent) parent->children_.push_back(this);
   RebuildFont();
@@ -26,6 +27,7 @@ Object::~Object() {
     parent_->InvalidateLayout();
     std::erase(parent_->children_, this);
   }
+  DestroyFocusHelper();
 }
 
 void Object::OnLanguageChanged() {
@@ -55,11 +57,17 @@ void Object::SetVisible(bool show) {
     RequestDeferredUpdate();
     return;
   }
+  CreateWindows();
   if (IsVisible() == show) return;
   InvalidateLayout();
   state_ = show ? state_ | kVisible : state_ & ~(kVisible | kHover | kPressed);
   Relayout();
   if (show && (!parent_ || parent_->IsVisibleInTree())) GetPaintRoot();
+  if (show) {
+    OnShown();
+  } else {
+    OnHidden();
+  }
 }
 
 void Object::ApplyDeferredVisibility() {
@@ -76,7 +84,14 @@ void Object::ApplyDeferredVisibility() {
   state_ &= ~kUpdatePending;
 }
 
-void Object::SetEnabled(bool enabled) { state_ = enabled ? state_ | kEnabled : state_ & ~kEnabled; }
+void Object::SetEnabled(bool enabled) {
+  state_ = enabled ? state_ | kEnabled : state_ & ~kEnabled;
+  if (enabled) {
+    OnEnabled();
+  } else {
+    OnDisabled();
+  }
+}
 bool Object::IsEnabled() const { return (state_ & kEnabled) != 0; }
 
 bool Object::NeedsHoverRedraw() const {
@@ -100,6 +115,12 @@ void Object::SetFocused(bool focused) {
   if (IsFocused() == focused) return;
   state_ = focused ? state_ | kFocused : state_ & ~kFocused;
   Redraw();
+  if (!focusWindow_ || focusMode_ != 1) return;
+  if (focused) {
+    Platform::SetFocus(focusWindow_);
+  } else {
+    ReturnFocusToRoot();
+  }
 }
 bool Object::IsFocused() const { return (state_ & kFocused) != 0; }
 
@@ -108,7 +129,15 @@ bool Object::CanTakeFocus() const {
          (!parent_ || parent_->IsEnabledInTree()) && focusMode_ == 1;
 }
 
-void Object::SetFocusMode(std::uint32_t mode) { focusMode_ = mode; }
+void Object::SetFocusMode(std::uint32_t mode) {
+  focusMode_ = mode;
+  if (!windowsCreated_) return;
+  if (mode != 0) {
+    CreateFocusHelper();
+  } else {
+    DestroyFocusHelper();
+  }
+}
 void Object::ReturnFocusToRoot() {
   if (parent_) parent_->ReturnFocusToRoot();
 }

@@ -41,6 +41,8 @@ enum ImageKey : std::uint32_t {
 
 class Object {
  public:
+  // Creation flag bit 0 would ask for a native check box as the object's own
+  // window; own windows are not built, so the flags are not kept.
   Object(Object* parent, std::uint32_t creationFlags = 0);
   virtual ~Object();
   Object(const Object&) = delete;
@@ -117,6 +119,14 @@ class Object {
   virtual bool OnLink(const std::wstring& link);
   virtual bool OnCommand(std::uint32_t id, bool flag);
   virtual void RebuildFont();
+  // Native windows: a focusable object gets a zero-size focus window in its
+  // host window, which gives it a place in the dialog's focus and tab order.
+  virtual void OnShown();
+  virtual void OnHidden();
+  virtual void OnEnabled();
+  virtual void OnDisabled();
+  virtual void CreateFocusHelper();
+  virtual void DestroyFocusHelper();
 
   // Geometry and padding.
   std::int32_t GetX() const { return x_; }
@@ -166,6 +176,11 @@ class Object {
   bool IsVisibleInTree() const;
   bool IsEnabledInTree() const;
 
+  // Creates the native windows of this object and its children once the host
+  // window exists, on the owner thread; the tab order is the order of this.
+  void CreateWindows();
+  Platform::HWND GetFocusWindow() const { return focusWindow_; }
+
   // Threads.
   void SetOwnerThread(std::uint32_t thread) { ownerThread_ = thread; }
   bool IsOwnerThread() const;
@@ -205,10 +220,13 @@ class Object {
   bool updatesSuspended_ = false;
   std::wstring text_;
   std::uint32_t ownerThread_ = 0;
-  std::uint32_t creationFlags_;
+  bool windowsCreated_ = false;
+  Platform::HWND focusWindow_ = nullptr;
 };
 
 bool HitTest(Object& object, std::int32_t px, std::int32_t py);
+// The object of a focus window; null for any other window.
+Object* ObjectOfFocusWindow(Platform::HWND window);
 // The calling thread is the thread that made the first root object.
 bool IsUiThread();
 

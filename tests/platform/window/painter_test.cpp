@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "platform/window/text_metrics.h"
 
 namespace {
@@ -116,6 +118,14 @@ TEST(PainterTest, PangoMeasuresAtTheDpiAndWrapsByLines) {
   EXPECT_LE(wrapped.width, one.width / 2 + 1);
   EXPECT_GT(at96->Measure(font, L"", 0).height, 0);  // an empty text has one line
   EXPECT_GT(at96->DescentPoints(font), 0);
+}
+
+TEST(PainterTest, TextLeavesTheProcessLocaleAlone) {
+  std::string before = std::setlocale(LC_ALL, nullptr);
+  Image image(50, 20);
+  MakeImagePainter(image, 96)->DrawString(L"1,5", FontSpec{}, TextFormat{}, 0xFF000000, {0, 0, 50, 20});
+  MakePangoTextMetrics(120)->Measure(FontSpec{}, L"x", 0);
+  EXPECT_EQ(before, std::setlocale(LC_ALL, nullptr));
 }
 
 TEST(PainterTest, FixedGridWrapsAtBlanksInWholeCells) {

@@ -27,6 +27,7 @@ Surfaces& GetSurfaces() {
 // The surface of the window's top-level window, made or resized to fit;
 // with the lock held.
 Image* SurfaceFor(Surfaces& surfaces, HWND root) {
+  std::erase_if(surfaces.images, [root](const auto& entry) { return entry.first != root && !IsWindow(entry.first); });
   RECT rect{};
   if (!GetClientRect(root, &rect)) {
     surfaces.images.erase(root);
