@@ -36,7 +36,8 @@ TEST(ModalLoopTest, InjectedKeysAndMouseDriveADialogOnItsUiThread) {
   std::thread ui([&] {
     WindowTest::SetHook(&DialogHook);
     HWND owner = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 300, 200});
-    HWND dialog = MakeWindow(WS_POPUP, owner, {0, 0, 200, 100});
+    // Shown before the input comes: the loop's own show could come too late.
+    HWND dialog = MakeWindow(WS_POPUP | WS_VISIBLE, owner, {0, 0, 200, 100});
     HWND first = MakeWindow(WS_CHILD | WS_VISIBLE | WS_TABSTOP, dialog, {10, 10, 60, 40}, 0);
     MakeWindow(WS_CHILD | WS_VISIBLE | WS_TABSTOP, dialog, {100, 10, 150, 40}, kButtonId);
     SetFocus(first);

@@ -107,6 +107,8 @@ TEST(HostRootTest, AModalDialogTakesEnterAndAnInjectedClick) {
     other->SetClickMode(2);
     root.Place(0, 0, 100, 60);
     Platform::SetFocus(root.GetHostWindow());
+    // Shown before the input comes: the loop's own show could come too late.
+    Platform::ShowWindow(root.GetHostWindow(), SW_SHOW);
     ready.set_value(root.GetHostWindow());
     result = Platform::RunModalLoop(root.GetHostWindow());
     commands = root.commands;
