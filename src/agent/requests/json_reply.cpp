@@ -3,15 +3,30 @@
 #include <cstring>
 
 #include "agent/errors/tlv_log.h"
+#include "platform/hidden_value.h"
 
 namespace Tlv {
 
-picojson::value ParseJsonReply(const std::string& body) {
+namespace {
+
+picojson::value ParseObject(const std::string& body, bool hidden, const char* failureText) {
   picojson::value value;
   const std::string error = picojson::parse(value, body);
   if (error.empty() && value.is<picojson::object>()) return value;
-  TlvLog(kLogErr, "can't parse the response '" + body + "': " + error);
+  TlvLog(kLogErr, failureText + LoggedBody(body, hidden) + "': " + error);
   throw TlvErrorException(kIncorrectResponse, "", "", "", 0);
+}
+
+}  // namespace
+
+std::string LoggedBody(const std::string& body, bool hidden) { return hidden ? Platform::kHiddenValue : body; }
+
+picojson::value ParseJsonReply(const std::string& body, bool hidden) {
+  return ParseObject(body, hidden, "can't parse the response '");
+}
+
+picojson::value ParseObjectReply(const std::string& body, bool hidden) {
+  return ParseObject(body, hidden, "can't parse json '");
 }
 
 std::string GetStringOrEmpty(const picojson::value& value) {

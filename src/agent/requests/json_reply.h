@@ -11,7 +11,14 @@ namespace Tlv {
 
 // The parsed body, always an object; anything else is logged and raises
 // code 4 with empty texts (the detail is only in the log).
-picojson::value ParseJsonReply(const std::string& body);
+// With `hidden` the log shows "*****" for the body (replies with secrets).
+picojson::value ParseJsonReply(const std::string& body, bool hidden = false);
+
+// The same for the replies whose failure reads "can't parse json '".
+picojson::value ParseObjectReply(const std::string& body, bool hidden = false);
+
+// What a log line shows of a reply body.
+std::string LoggedBody(const std::string& body, bool hidden);
 
 // The text of a JSON string; empty for any other kind.
 std::string GetStringOrEmpty(const picojson::value& value);

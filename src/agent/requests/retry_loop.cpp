@@ -56,7 +56,11 @@ void RunWithRetries(const std::function<void()>& operation, const RetryPolicy& p
         operation();
         return;
       }
-      if ((error.HttpCode() >= 400 && error.HttpCode() <= 499) || error.Rc() == kAborted) throw;
+      // Trying again cannot help a refused request, an abort or a missing facility.
+      if ((error.HttpCode() >= 400 && error.HttpCode() <= 499) || error.Rc() == kAborted ||
+          error.Rc() == kNotImplemented) {
+        throw;
+      }
       clock.Pause(kRetryPauseMs);
       // 64-bit arithmetic: no limit or clock value can wrap the comparison.
       const std::uint64_t elapsed = clock.NowMs() - start;

@@ -63,7 +63,7 @@ TEST_F(RetryLoopTest, ThreeIncorrectResponsesThenSuccessPauseThreeTimes) {
 }
 
 TEST_F(RetryLoopTest, ClientErrorsAndAbortsAreRaisedAtOnce) {
-  for (const auto& failure : {Failure(5, 404), Failure(5, 400), Failure(12)}) {
+  for (const auto& failure : {Failure(5, 404), Failure(5, 400), Failure(12), Failure(8)}) {
     clock.pauses.clear();
     EXPECT_EQ(Run({failure, failure}), failure.Rc());
     EXPECT_EQ(attempts, 1);
