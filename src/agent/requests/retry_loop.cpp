@@ -24,7 +24,7 @@ std::uint32_t Clamp(std::uint64_t milliseconds) {
 
 bool CallbackApproves(const RetryPolicy& policy, const TlvErrorException& error, std::uint64_t elapsed) {
   if (policy.callback == nullptr) return true;
-  const std::unique_ptr<tlv_error_t, void (*)(tlv_error_t*)> record(NewError(error), &tlv_error_free);
+  const std::unique_ptr<tlv_error_t, bool (*)(tlv_error_t*)> record(NewError(error), &tlv_error_free);
   return policy.callback(record.get(), Clamp(elapsed), policy.userData);
 }
 
