@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/error/error_kind.h"
 #include "core/error/trace.h"
 
 namespace DedIzeriz {
@@ -11,12 +10,10 @@ namespace {
 
 using Diagnostics::Validator;
 
-constexpr Common::ErrorKind kExpressionKind{true, "WA", "Expression,$module"};
 constexpr int kWarningLevel = 3;
 
 [[noreturn]] void ThrowExpression(const char* expression) {
-  throw kExpressionKind.Make(COMMON_ERROR_LOCATION, kExpressionTestFailed,
-                             {L"Internal error: An expression test has failed.", expression});
+  throw MakeExpressionError(COMMON_ERROR_LOCATION, expression);
 }
 
 class NullErrorStrategy : public ErrorHandlingStrategy {
