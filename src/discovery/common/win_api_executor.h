@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/error/error.h"
+#include "core/error/error_node.h"
 #include "discovery/common/buffer.h"
 #include "discovery/common/error_makers.h"
 #include "platform/last_error.h"
@@ -100,7 +101,7 @@ std::unique_ptr<Buffer> DoExecute(CallResultKind kind, std::unique_ptr<Buffer> w
   } catch (const Common::Error& error) {
     Internal::Raise(context, error);
   } catch (const std::bad_alloc&) {
-    Internal::Raise(context, Common::Error::FromCode(COMMON_ERROR_LOCATION, 0xFFF2));
+    Internal::Raise(context, Common::detail::OutOfMemoryError());
   }
   if (failure != 0) {
     if (kind != CallResultKind::GroupState) Internal::Raise(context, MakeSystemError(COMMON_ERROR_LOCATION, failure));
