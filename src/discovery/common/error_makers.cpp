@@ -20,10 +20,22 @@ Common::Error MakeSystemError(Common::ErrorLocation location, std::uint32_t wind
   return error;
 }
 
-Common::Error ChainErrors(Common::Error head, const Common::Error& cause) {
-  if (cause.IsEmpty()) return head;
-  head.SetCause(cause);
-  return head;
+std::vector<Common::Error> ListErrorChain(const Common::Error& error) {
+  std::vector<Common::Error> chain;
+  for (Common::Error e = error; e.IsSet(); e = e.GetCause()) chain.push_back(e);
+  return chain;
+}
+
+Common::Error ChainErrors(const Common::Error& first, const Common::Error& second) {
+  const std::vector<Common::Error> nodes = ListErrorChain(first);
+  Common::Error result = second;
+  // From the last node back, each a copy of its node put in front of what is built.
+  for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+    Common::Error copy = *node;
+    copy.SetCause(result);
+    result = copy;
+  }
+  return result;
 }
 
 }  // namespace DedIzeriz
