@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "registry_seed.h"
 #include "support/machine_fixture.h"
 
@@ -87,6 +89,77 @@ TEST(DetectInstances, AWronglyTypedValueIsAnError) {
       EXPECT_EQ(kRegistryAccessFailed, e.GetCause().GetCode()) << c.name;
       EXPECT_EQ(0xBE0083u, e.GetCause().GetCause().GetCode()) << c.name;
     }
+  }
+}
+
+// The real registry, recording the views asked and refusing one key.
+class RecordingApi : public RegistryApi {
+ public:
+  std::vector<int> views;
+  std::wstring deniedKey;
+
+  Common::Error ReadMultiString(Platform::HKEY root, const std::wstring& path, const std::wstring& name, int view,
+                                std::vector<std::wstring>& value) override {
+    return Seen(path, view) ? Denied() : real_->ReadMultiString(root, path, name, view, value);
+  }
+  Common::Error ReadString(Platform::HKEY root, const std::wstring& path, const std::wstring& name, int view,
+                           std::wstring& value) override {
+    return Seen(path, view) ? Denied() : real_->ReadString(root, path, name, view, value);
+  }
+  Common::Error ReadDword(Platform::HKEY root, const std::wstring& path, const std::wstring& name, int view,
+                          std::uint32_t& value) override {
+    return Seen(path, view) ? Denied() : real_->ReadDword(root, path, name, view, value);
+  }
+  Common::Error KeyExists(Platform::HKEY root, const std::wstring& path, int view, bool& exists) override {
+    return Seen(path, view) ? Denied() : real_->KeyExists(root, path, view, exists);
+  }
+  Common::Error ValueExists(Platform::HKEY root, const std::wstring& path, const std::wstring& name, int view,
+                            bool& exists) override {
+    return Seen(path, view) ? Denied() : real_->ValueExists(root, path, name, view, exists);
+  }
+
+ private:
+  bool Seen(const std::wstring& path, int view) {
+    views.push_back(view);
+    return !deniedKey.empty() && path.find(deniedKey) != std::wstring::npos;
+  }
+  static Common::Error Denied() {
+    return Common::Error(COMMON_ERROR_LOCATION, 0xBE0013, L"denied").AddWindowsError(5);
+  }
+  std::shared_ptr<RegistryApi> real_ = CreateRegistryApi();
+};
+
+TEST(DetectInstances, AClusteredInstanceIn32BitsEndsTheSearch) {
+  TestMachine machine;
+  Seed(k32, L"InstalledInstances", Strings{L"A"});
+  Instance(k32, L"A", L"MSSQL15.A", 1, L"SQLCLUSTER");
+  const auto api = std::make_shared<RecordingApi>();
+  EXPECT_EQ(Clustered, DetectInstances(api));
+  EXPECT_EQ(std::count(api->views.begin(), api->views.end(), 2), 0) << "the 64-bit view is not read";
+}
+
+TEST(DetectInstances, AnUnreadableInstanceKeyIsAnError) {
+  TestMachine machine;
+  Seed(k64, L"InstalledInstances", Strings{L"A"});
+  Instance(k64, L"A", L"MSSQL15.A", 1, L"SQLCLUSTER");
+  const auto api = std::make_shared<RecordingApi>();
+  api->deniedKey = L"ClusterState";
+  try {
+    DetectInstances(api);
+    FAIL();
+  } catch (const Common::Error& e) {
+    EXPECT_EQ(kInstancesUnreadable, e.GetCode());
+    EXPECT_EQ(kRegistryAccessFailed, e.GetCause().GetCode());
+    EXPECT_EQ(0xBE0013u, e.GetCause().GetCause().GetCode());
+  }
+}
+
+TEST(DetectInstances, CollaboratorsAreRequired) {
+  try {
+    DetectInstances(nullptr);
+    FAIL();
+  } catch (const Common::Error& e) {
+    EXPECT_EQ(kBadCollaborator, e.GetCode());
   }
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/error/error_kind.h"
 #include "core/error/trace.h"
 
 namespace DedIzeriz {
@@ -11,12 +10,10 @@ namespace {
 
 using Diagnostics::Validator;
 
-constexpr Common::ErrorKind kExpressionKind{true, "WA", "Expression,$module"};
 constexpr int kWarningLevel = 3;
 
 [[noreturn]] void ThrowExpression(const char* expression) {
-  throw kExpressionKind.Make(COMMON_ERROR_LOCATION, kExpressionTestFailed,
-                             {L"Internal error: An expression test has failed.", expression});
+  throw MakeExpressionError(COMMON_ERROR_LOCATION, expression);
 }
 
 class NullErrorStrategy : public ErrorHandlingStrategy {
@@ -190,10 +187,23 @@ bool TraceError(int level, const Common::Error& error) {
 
 namespace Diagnostics {
 
-bool ErrorIsReturnCode(const Common::Error& error) {
+namespace {
+
+std::uint64_t NumberParameter(const Common::Error& error, const char* name) {
   const Common::ErrorNode* node = error.GetNode();
-  return node != nullptr && node->type != nullptr && node->type->GetNumberParam != nullptr &&
-         node->type->GetNumberParam(node, "IsReturnCode") == 1;
+  if (node == nullptr || node->type == nullptr || node->type->GetNumberParam == nullptr) return 0;
+  return node->type->GetNumberParam(node, name);
+}
+
+}  // namespace
+
+bool ErrorIsReturnCode(const Common::Error& error) {
+  // A tracing wrapper ("TraceLevel" 1) answers for the error under it.
+  for (Common::Error e = error; !e.IsEmpty(); e = e.GetCause()) {
+    if (NumberParameter(e, "IsReturnCode") == 1) return true;
+    if (NumberParameter(e, "TraceLevel") != 1) return false;
+  }
+  return false;
 }
 
 bool ChainHasReturnCode(const Common::Error& error) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/error/error.h"
+#include "discovery/common/error_makers.h"
 
 // Prerequisite checks as validators combined into AND and OR composites. For
 // each child a mode, and optionally a strategy of the caller's, decides what
@@ -10,7 +11,6 @@
 // that an AND stops and answers with it.
 namespace DedIzeriz {
 
-inline constexpr std::uint32_t kExpressionTestFailed = 0x15D001F;
 inline constexpr std::uint32_t kUnknownErrorHandlingMode = 0x15D0022;
 
 enum ErrorHandlingMode : std::int32_t { EHM_SILENT = 0, EHM_TRACE = 1, EHM_THROW = 2 };

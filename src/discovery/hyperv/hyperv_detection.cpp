@@ -83,9 +83,11 @@ Common::Error IsHyperVInstalled(bool& installed) {
   }
 }
 
-bool IsHyperVPresent() {
+bool IsHyperVPresent() { return IsHyperVPresent(IsHyperVInstalled); }
+
+bool IsHyperVPresent(const std::function<Common::Error(bool& installed)>& isInstalled) {
   bool installed = false;
-  if (const Common::Error error = IsHyperVInstalled(installed); error.IsSet()) {
+  if (const Common::Error error = isInstalled(installed); error.IsSet()) {
     Common::TraceText(4, error);
     return false;
   }

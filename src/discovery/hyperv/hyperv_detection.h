@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/error/error.h"
@@ -18,6 +19,8 @@ Common::Error IsHyperVInstalled(bool& installed);
 // IsHyperVInstalled for callers that need a yes or no: a failed query is
 // traced at level 4 and counts as Hyper-V absent.
 bool IsHyperVPresent();
+// The same over another installed-test (a machine's own query seam).
+bool IsHyperVPresent(const std::function<Common::Error(bool& installed)>& isInstalled);
 
 // Up to 10 attempts, with a randomized pause between them; raises the last
 // failure.

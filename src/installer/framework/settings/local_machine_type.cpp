@@ -1,6 +1,6 @@
 #include "installer/framework/settings/local_machine_type.h"
 
-#include "core/error/trace.h"
+#include "discovery/hyperv/hyperv_detection.h"
 #include "msi/install/internal_error.h"
 
 namespace OrvaInstaller {
@@ -11,14 +11,7 @@ constexpr int kClusteredSqlServer = 2;
 
 bool AnswersAsHyperVClusterNode(const MachineQueries& queries) {
   if (!queries.isHyperVSupportedWindowsVersion()) return false;
-  bool installed = false;
-  const Common::Error error = queries.isHyperVInstalled(installed);
-  if (error.IsSet()) {
-    // An unanswered question counts as no Hyper-V; the trace keeps why.
-    Common::TraceText(4, error);
-    return false;
-  }
-  return installed && queries.canOpenLocalCluster();
+  return IsHyperVPresent(queries.isHyperVInstalled) && queries.canOpenLocalCluster();
 }
 
 }  // namespace
