@@ -6,9 +6,9 @@ namespace EnterpriseInstaller {
 namespace {
 
 // Passes every message on and remembers whether one was an error.
-class ErrorTriggerProxyConsumer : public Consumer {
+class ErrorTriggerProxyConsumer : public MessageConsumer {
  public:
-  explicit ErrorTriggerProxyConsumer(Consumer& consumer) : consumer_(consumer) {}
+  explicit ErrorTriggerProxyConsumer(MessageConsumer& consumer) : consumer_(consumer) {}
   void Consume(const Message& message) override {
     if (message.IsError()) errorSeen_ = true;
     consumer_.Consume(message);
@@ -16,7 +16,7 @@ class ErrorTriggerProxyConsumer : public Consumer {
   bool ErrorSeen() const noexcept { return errorSeen_; }
 
  private:
-  Consumer& consumer_;
+  MessageConsumer& consumer_;
   bool errorSeen_ = false;
 };
 
@@ -37,7 +37,7 @@ void InspectionOperation::AddInspector(std::shared_ptr<Inspector> inspector) {
   Add(StaticCondition::True(), std::move(inspector));
 }
 
-void InspectionOperation::RunInspectors(Consumer& consumer) {
+void InspectionOperation::RunInspectors(MessageConsumer& consumer) {
   ErrorTriggerProxyConsumer proxy(consumer);
   for (const auto& [condition, inspector] : inspectors_) {
     if (condition->Check()) inspector->Examine(proxy);

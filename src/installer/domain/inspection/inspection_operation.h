@@ -20,7 +20,7 @@ class InspectionOperation {
   void Add(std::shared_ptr<Condition> condition, std::shared_ptr<Inspector> inspector);
   // Guarded by the shared true condition.
   void AddInspector(std::shared_ptr<Inspector> inspector);
-  void RunInspectors(Consumer& consumer);
+  void RunInspectors(MessageConsumer& consumer);
 
  private:
   bool stopOnFirstError_;

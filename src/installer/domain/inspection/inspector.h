@@ -14,7 +14,7 @@ class Inspector {
   Inspector& operator=(const Inspector&) = delete;
   virtual ~Inspector() = default;
   // Hands each issue found (none, one or several) to the consumer.
-  virtual void Examine(Consumer& consumer) = 0;
+  virtual void Examine(MessageConsumer& consumer) = 0;
 };
 
 // Whether the inspector it guards is to run.

@@ -15,7 +15,7 @@
 namespace EnterpriseInstaller {
 namespace {
 
-void Report(Consumer& consumer, std::int32_t code, Common::MessageKey key) {
+void Report(MessageConsumer& consumer, std::int32_t code, Common::MessageKey key) {
   consumer.Consume(Message{code, Common::GetLocalizedString(key)});
 }
 
@@ -40,21 +40,21 @@ std::wstring MsiDllPath() {
 
 }  // namespace
 
-void SystemVersionInspector::Examine(Consumer& consumer) {
+void SystemVersionInspector::Examine(MessageConsumer& consumer) {
   if (WindowsDiscovering::IsVersionLess({5, 1, 3, 0}))
     Report(consumer, kMessageError, Common::Msg::UnsupportedWindowsVersion);
 }
 
-void CheckBitnessInspector::Examine(Consumer&) {
+void CheckBitnessInspector::Examine(MessageConsumer&) {
   // This program is built for 64-bit Windows only, so it never runs under WOW64.
   static_assert(sizeof(void*) == 8, "the bitness check assumes a 64-bit setup program");
 }
 
-void AdminPermissionsInspector::Examine(Consumer& consumer) {
+void AdminPermissionsInspector::Examine(MessageConsumer& consumer) {
   if (!Windows::IsUserAdmin()) Report(consumer, kMessageError, Common::Msg::OnlyAdministratorsCanInstall);
 }
 
-void MsiVersionInspector::Examine(Consumer& consumer) {
+void MsiVersionInspector::Examine(MessageConsumer& consumer) {
   const std::wstring path = MsiDllPath();
   std::vector<wchar_t> version(261);
   std::uint32_t size = static_cast<std::uint32_t>(version.size());
@@ -65,7 +65,7 @@ void MsiVersionInspector::Examine(Consumer& consumer) {
     Report(consumer, kMessageError, Common::Msg::WindowsInstallerTooOld);
 }
 
-void ConcurrentInstallationInspector::Examine(Consumer& consumer) {
+void ConcurrentInstallationInspector::Examine(MessageConsumer& consumer) {
   bool busy = false;
   try {
     ServiceSupp::WindowsService service(L"msiserver");

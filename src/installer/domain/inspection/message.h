@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "msi/simple_db/iterator.h"
+
 // An issue found by an inspector and the receiver of issues.
 namespace EnterpriseInstaller {
 
@@ -17,13 +19,7 @@ struct Message {
   bool IsError() const noexcept { return code == kMessageError; }
 };
 
-class Consumer {
- public:
-  Consumer() = default;
-  Consumer(const Consumer&) = delete;
-  Consumer& operator=(const Consumer&) = delete;
-  virtual ~Consumer() = default;
-  virtual void Consume(const Message& message) = 0;
-};
+// The receiver of issues: the library's Consumer of const Message references.
+using MessageConsumer = Consumer<const Message&>;
 
 }  // namespace EnterpriseInstaller

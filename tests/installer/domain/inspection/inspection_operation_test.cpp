@@ -17,7 +17,7 @@ using namespace EnterpriseInstaller;
 class ScriptedInspector : public Inspector {
  public:
   ScriptedInspector(std::vector<Message> messages, int& runs) : messages_(std::move(messages)), runs_(runs) {}
-  void Examine(Consumer& consumer) override {
+  void Examine(MessageConsumer& consumer) override {
     ++runs_;
     for (const auto& m : messages_) consumer.Consume(m);
   }
@@ -29,7 +29,7 @@ class ScriptedInspector : public Inspector {
 
 class RaisingInspector : public Inspector {
  public:
-  void Examine(Consumer&) override { throw Common::Error(COMMON_ERROR_LOCATION, 0x624E9A, L"broken"); }
+  void Examine(MessageConsumer&) override { throw Common::Error(COMMON_ERROR_LOCATION, 0x624E9A, L"broken"); }
 };
 
 const Message kError{1, L"error"};

@@ -4,7 +4,7 @@
 #include "installer/domain/inspection/inspector.h"
 
 // Keeps every message it is given, in order.
-class RecordingConsumer : public EnterpriseInstaller::Consumer {
+class RecordingConsumer : public EnterpriseInstaller::MessageConsumer {
  public:
   void Consume(const EnterpriseInstaller::Message& message) override { messages.push_back(message); }
   std::vector<EnterpriseInstaller::Message> messages;

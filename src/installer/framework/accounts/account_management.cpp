@@ -1,0 +1,30 @@
+#include "installer/framework/accounts/account_management.h"
+
+#include "core/i18n/catalog.h"
+#include "core/strings/format.h"
+#include "installer/domain/filters/property_filter.h"
+#include "installer/framework/accounts/service_account_keys.h"
+#include "msi/install/internal_error.h"
+
+namespace OrvaInstaller {
+
+AccountManagement::AccountManagement(const EnterpriseInstaller::SpecificationPtr& specification) {
+  if (!specification) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  auto filter = std::make_shared<EnterpriseInstaller::PropertyFilter>();
+  filter->AddPresent(ServiceAccountKey::kAccount);
+  for (const auto& unit : specification->GetUnits(filter)) {
+    accounts_[unit->GetProperty("id")] = std::make_shared<Account>(unit);
+  }
+}
+
+std::shared_ptr<Account> AccountManagement::GetAccountFor(const std::wstring& componentId) const {
+  const auto found = accounts_.find(componentId);
+  if (found == accounts_.end()) {
+    const std::wstring text =
+        Common::Format(Common::GetLocalizedString(Common::Msg::NoAccountForComponent), componentId);
+    throw Common::Error(COMMON_ERROR_LOCATION, kNoAccountForComponentCode, text.c_str());
+  }
+  return found->second;
+}
+
+}  // namespace OrvaInstaller

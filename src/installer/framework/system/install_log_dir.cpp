@@ -1,0 +1,51 @@
+#include "installer/framework/system/install_log_dir.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/error/error.h"
+#include "core/i18n/catalog.h"
+#include "core/time/date_time.h"
+#include "files/paths/file_system_root.h"
+#include "installer/domain/text/installer_paths.h"
+#include "platform/path_system.h"
+
+namespace EnterpriseInstaller {
+namespace {
+
+[[noreturn]] void ThrowInstallationError(const Common::Error& cause) {
+  Common::Error error(COMMON_ERROR_LOCATION, kInstallationErrorCode,
+                      Common::GetLocalizedString(Common::Msg::InstallationError));
+  error.SetCause(cause);
+  throw error;
+}
+
+}  // namespace
+
+std::wstring GetInstallLogDir() {
+  const std::unique_ptr<rio_dir> root = CreateFileSystemRoot();
+  if (!root) ThrowInstallationError(Common::Error());
+  const std::unique_ptr<rio_dir> appData(root->OpenSpecialDir(SpecialDir::kCommonAppData));
+  if (!appData) ThrowInstallationError(root->TakeLastError());
+  if (appData->HasError()) ThrowInstallationError(appData->TakeLastError());
+  const std::wstring company = CombinePath(appData->GetSystemPath(),
+                                           Common::GetLocalizedString(Common::Msg::CompanyFolderName));
+  return CombinePath(company, L"InstallationLogs");
+}
+
+std::wstring GetTimestampText() {
+  const Common::DateTime now = Common::DateTime::Now();
+  const Platform::TimeFields& f = now.Fields();
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday,
+                f.tm_hour, f.tm_min, f.tm_sec);
+  return std::wstring(text, text + std::char_traits<char>::length(text));
+}
+
+std::wstring GetModuleFilePath() {
+  wchar_t buffer[261] = {};
+  Platform::GetModuleFileNameW(nullptr, buffer, 261);
+  return buffer;
+}
+
+}  // namespace EnterpriseInstaller

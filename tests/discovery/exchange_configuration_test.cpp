@@ -1,0 +1,115 @@
+#include "discovery/exchange/exchange_info.h"
+
+#include <gtest/gtest.h>
+
+#include "registry_seed.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+using namespace MsExchangeBackup;
+
+const std::wstring kV15 = L"SOFTWARE\\Microsoft\\ExchangeServer\\v15";
+const std::wstring kV14 = L"SOFTWARE\\Microsoft\\ExchangeServer\\v14";
+
+// A directory that knows one mailbox server, or none.
+class FakeDirectory : public DedIzeriz::LdapFactory {
+ public:
+  explicit FakeDirectory(bool knowsServer) : knowsServer_(knowsServer) {}
+  std::shared_ptr<ServerInfo> FindLocalServer(std::int32_t versionCode) override {
+    if (!knowsServer_) return nullptr;
+    return std::make_shared<ServerInfo>(ServerInfo{versionCode, L"EX01", L"CN=EX01,CN=Servers"});
+  }
+  std::optional<std::wstring> GetStringParameter(const std::wstring& dn, const std::wstring& attribute) override {
+    if (dn == L"CN=EX01,CN=Servers" && attribute == L"serialNumber") return L"Version 15.1 (Build 2507.6)";
+    return std::nullopt;
+  }
+
+ private:
+  bool knowsServer_;
+};
+
+TEST(ExchangeVersionCode, MajorAndMinorDecide) {
+  struct Case {
+    const wchar_t* text;
+    int code;
+  } cases[] = {{L"15.1.2507.6", 5}, {L"15.0.1497.2", 4}, {L"15.2.986.5", 6}, {L"14.3.123.4", 3},
+               {L"15.1", 0},        {L"15.3.1.1", 0},    {L"8.0.1.1", 0},    {L"x.1.2", 0},
+               {L"15.1 beta", 5},   {L"", 0}};
+  for (const Case& c : cases) EXPECT_EQ(c.code, GetVersionCode(c.text)) << std::string(c.text, c.text + wcslen(c.text));
+}
+
+TEST(LocalServerConfiguration, FromTheRegistry) {
+  TestMachine machine;
+  Seed(kV15 + L"\\MailboxRole", L"ConfiguredVersion", std::wstring(L"15.1.2507.6"));
+  Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"C:\\Program Files\\Microsoft\\Exchange Server\\V15\\"));
+  ExchangeServerConfiguration configuration;
+  EXPECT_TRUE(GetLocalServerConfiguration(nullptr, configuration));
+  EXPECT_EQ(5, configuration.versionCode);
+  EXPECT_EQ(true, configuration.mailboxRole);
+  EXPECT_EQ(L"C:\\Program Files\\Microsoft\\Exchange Server\\V15\\Bin", configuration.binFolder);
+  EXPECT_EQ(nullptr, configuration.serverInfo);
+}
+
+TEST(LocalServerConfiguration, UnpackedVersionAndMissingParts) {
+  {
+    TestMachine machine;
+    Seed(kV15 + L"\\MailboxRole", L"UnpackedVersion", std::wstring(L"15.0.1497.2"));
+    Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"D:\\Exchange"));
+    ExchangeServerConfiguration configuration;
+    EXPECT_TRUE(GetLocalServerConfiguration(nullptr, configuration));
+    EXPECT_EQ(4, configuration.versionCode);
+    EXPECT_EQ(L"D:\\Exchange\\Bin", configuration.binFolder);
+  }
+  {
+    TestMachine machine;
+    Seed(kV15 + L"\\MailboxRole", L"Other", std::wstring(L"x"));
+    Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"D:\\Exchange"));
+    ExchangeServerConfiguration configuration;
+    EXPECT_FALSE(GetLocalServerConfiguration(nullptr, configuration));
+  }
+  TestMachine machine;
+  Seed(kV14 + L"\\MailboxRole", L"ConfiguredVersion", std::wstring(L"14.3.123.4"));
+  Seed(kV14 + L"\\Setup", L"Services", std::wstring(L""));
+  ExchangeServerConfiguration configuration;
+  EXPECT_FALSE(GetLocalServerConfiguration(nullptr, configuration));
+  EXPECT_EQ(3, configuration.versionCode) << "kept from the matching version";
+  EXPECT_EQ(true, configuration.mailboxRole);
+}
+
+TEST(ExchangeInfo, TheDirectoryMustKnowTheLocalServer) {
+  TestMachine machine;
+  EnterpriseInstaller::ExchangeInfoImpl none([] { return std::make_shared<FakeDirectory>(true); });
+  ExchangeServerConfiguration empty;
+  EXPECT_FALSE(none.Query(empty)) << "no Exchange on this machine";
+
+  Seed(kV15 + L"\\MailboxRole", L"ConfiguredVersion", std::wstring(L"15.1.2507.6"));
+  Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"C:\\Exchange"));
+  ExchangeServerConfiguration known;
+  EXPECT_TRUE(EnterpriseInstaller::ExchangeInfoImpl([] { return std::make_shared<FakeDirectory>(true); }).Query(known));
+  EXPECT_EQ(L"Version 15.1 (Build 2507.6)", known.serialNumber);
+  ASSERT_NE(nullptr, known.discoveryItem);
+
+  ExchangeServerConfiguration unknown;
+  try {
+    EnterpriseInstaller::ExchangeInfoImpl([] { return std::make_shared<FakeDirectory>(false); }).Query(unknown);
+    FAIL();
+  } catch (const Common::Error& e) {
+    EXPECT_EQ(kMailboxRoleNotRegistered, e.GetCode());
+  }
+}
+
+TEST(ExchangeInfo, WithoutADirectoryTheDomainControllerIsUnreachable) {
+  TestMachine machine;
+  Seed(kV15 + L"\\MailboxRole", L"ConfiguredVersion", std::wstring(L"15.1.2507.6"));
+  Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"C:\\Exchange"));
+  ExchangeServerConfiguration configuration;
+  try {
+    EnterpriseInstaller::ExchangeInfoImpl().Query(configuration);
+    FAIL();
+  } catch (const Common::Error& e) {
+    EXPECT_FALSE(e.FindByCode(DedIzeriz::kDomainControllerUnavailable).IsEmpty());
+  }
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "discovery/diagnostics/validation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/error/trace.h"
+
+namespace {
+
+using namespace DedIzeriz;
+using namespace DedIzeriz::Diagnostics;
+
+// Answers its scripted result (or throws it) and counts its runs.
+class FakeValidator : public Validator {
+ public:
+  FakeValidator(Common::Error result, bool raise = false) : result_(std::move(result)), raise_(raise) {}
+  Common::Error Validate() override {
+    ++runs;
+    if (raise_) throw result_;
+    return result_;
+  }
+  int runs = 0;
+
+ private:
+  Common::Error result_;
+  bool raise_;
+};
+
+class RecordingStrategy : public ErrorHandlingStrategy {
+ public:
+  Common::Error OnError(const Common::Error& error) override {
+    seen.push_back(error.GetCode());
+    return error;
+  }
+  std::vector<std::uint32_t> seen;
+};
+
+Common::Error Plain(std::uint32_t code) { return Common::Error(COMMON_ERROR_LOCATION, code, L"plain"); }
+Common::Error ReturnCode(std::uint32_t code) { return Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, code, L"rc"); }
+
+std::vector<std::uint32_t> g_traced;
+class TraceCapture {
+ public:
+  TraceCapture() {
+    g_traced.clear();
+    previous_ = Common::SetTraceErrorCallback([](int level, const Common::Error& e) {
+      if (level == 3) g_traced.push_back(e.GetCode());
+    });
+  }
+  ~TraceCapture() { Common::SetTraceErrorCallback(previous_); }
+
+ private:
+  Common::TraceErrorCallback previous_;
+};
+
+TEST(Validation, StrictAndStopsAtTheFirstThrownFailure) {
+  auto a = std::make_shared<FakeValidator>(Common::Error());
+  auto b = std::make_shared<FakeValidator>(Plain(0x10));
+  auto c = std::make_shared<FakeValidator>(Common::Error());
+  auto validation = CreateStrictAndValidation();
+  validation->Add(a, EHM_THROW).Add(b, EHM_THROW).Add(c, EHM_THROW);
+  EXPECT_EQ(0x10u, validation->Validate().GetCode());
+  EXPECT_EQ(0, c->runs);
+  EXPECT_TRUE(CreateStrictAndValidation()->Validate().IsEmpty());
+  EXPECT_TRUE(CreateOrValidation(Plain(0x99))->Validate().IsEmpty());
+}
+
+TEST(Validation, LenientAndPassesOnOnlyReturnCodeFailures) {
+  TraceCapture capture;
+  auto strategy = std::make_shared<RecordingStrategy>();
+  auto validation = CreateLenientAndValidation();
+  Common::Error decorated = Plain(0x5B007C);
+  decorated.SetCause(ReturnCode(0x15D0775));
+  validation->Add(std::make_shared<FakeValidator>(Plain(0x20)), EHM_SILENT, strategy)
+      .Add(std::make_shared<FakeValidator>(decorated), EHM_SILENT, strategy);
+  EXPECT_TRUE(validation->Validate().IsEmpty()) << "silent: the strategy's result is dropped";
+  EXPECT_EQ(std::vector<std::uint32_t>{0x5B007C}, strategy->seen);
+  EXPECT_EQ(std::vector<std::uint32_t>{0x20}, g_traced);
+
+  auto throwing = CreateLenientAndValidation();
+  throwing->Add(std::make_shared<FakeValidator>(ReturnCode(0x30)), EHM_THROW, strategy);
+  EXPECT_EQ(0x30u, throwing->Validate().GetCode());
+}
+
+TEST(Validation, AThrownChildIsTheAnswerWithoutItsStrategy) {
+  auto strategy = std::make_shared<RecordingStrategy>();
+  auto validation = CreateLenientAndValidation();
+  validation->Add(std::make_shared<FakeValidator>(Plain(0xAC0001), true), EHM_SILENT, strategy);
+  EXPECT_EQ(0xAC0001u, validation->Validate().GetCode());
+  EXPECT_TRUE(strategy->seen.empty());
+}
+
+TEST(Validation, OrAnswersItsOwnErrorOnlyWhenEveryChildFailed) {
+  TraceCapture capture;
+  auto third = std::make_shared<FakeValidator>(Plain(3));
+  auto passing = CreateOrValidation(Plain(0x99));
+  passing->Add(std::make_shared<FakeValidator>(Plain(1)), EHM_THROW)
+      .Add(std::make_shared<FakeValidator>(Common::Error()), EHM_THROW)
+      .Add(third, EHM_THROW);
+  EXPECT_TRUE(passing->Validate().IsEmpty());
+  EXPECT_EQ(0, third->runs);
+  EXPECT_TRUE(g_traced.empty());
+
+  auto failing = CreateOrValidation(Plain(0x99));
+  failing->Add(std::make_shared<FakeValidator>(Plain(1)), EHM_THROW).Add(std::make_shared<FakeValidator>(Plain(2)), EHM_THROW);
+  EXPECT_EQ(0x99u, failing->Validate().GetCode());
+  EXPECT_EQ((std::vector<std::uint32_t>{1, 2}), g_traced);
+}
+
+TEST(Validation, RefusedAdditionsLeaveTheCompositeAsItWas) {
+  auto validation = CreateStrictAndValidation();
+  auto child = std::make_shared<FakeValidator>(Plain(1));
+  try {
+    validation->Add(child, EHM_SILENT);
+    FAIL();
+  } catch (const Common::Error& e) {
+    EXPECT_EQ(kExpressionTestFailed, e.GetCode());
+  }
+  try {
+    validation->Add(child, static_cast<ErrorHandlingMode>(3), std::make_shared<RecordingStrategy>());
+    FAIL();
+  } catch (const Common::Error& e) {
+    EXPECT_EQ(kUnknownErrorHandlingMode, e.GetCode());
+    EXPECT_EQ(L"Error handling mode is unknown: '3'.", e.GetText());
+  }
+  EXPECT_TRUE(validation->Validate().IsEmpty());
+  EXPECT_EQ(0, child->runs);
+}
+
+TEST(Validation, DecorationComesFirstInTheChain) {
+  auto decorated = CreateDecoratingValidator(std::make_unique<FakeValidator>(ReturnCode(0x15D0773)), Plain(0x5B007C));
+  const Common::Error e = decorated->Validate();
+  EXPECT_EQ(0x5B007Cu, e.GetCode());
+  EXPECT_EQ(0x15D0773u, e.GetCause().GetCode());
+  EXPECT_TRUE(ChainHasReturnCode(e));
+  EXPECT_FALSE(ErrorIsReturnCode(e));
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+#include "installer/framework/system/install_log_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/error/error.h"
+#include "platform/drive_map.h"
+#include "platform/shell.h"
+#include "support/clock_test_support.h"
+#include "support/machine_fixture.h"
+
+namespace {
+
+using namespace EnterpriseInstaller;
+
+TEST(InstallLogDir, CompanyFolderUnderTheCommonApplicationData) {
+  TestMachine machine;
+  const std::wstring dir = GetInstallLogDir();
+  std::wstring appData;
+  ASSERT_EQ(0, static_cast<int>(Platform::SHGetFolderPathW(35, appData)));
+  EXPECT_EQ(appData + L"\\Tarnwell\\InstallationLogs", dir);
+  std::string host;
+  ASSERT_TRUE(Platform::WindowsPathToHost(appData + L"\\Tarnwell", host));
+  EXPECT_FALSE(std::filesystem::exists(host)) << "nothing is made below the application data";
+}
+
+TEST(TimestampText, LocalTimeZeroFilled) {
+  ClockTest::TimeZoneScope zone("UTC");
+  ClockTest::FakeClock clock;
+  // 2026-12-12 09:05:07 UTC.
+  clock.systemTimeNs = 1797066307LL * 1000000000LL;
+  EXPECT_EQ(L"2026-12-12-09-05-07", GetTimestampText());
+  ClockTest::TimeZoneScope east("UTC-3");
+  EXPECT_EQ(L"2026-12-12-12-05-07", GetTimestampText());
+}
+
+TEST(ModuleFilePath, TheProgramItself) {
+  const std::wstring path = GetModuleFilePath();
+  ASSERT_GE(path.size(), 15u);
+  EXPECT_EQ(L"framework_tests", path.substr(path.size() - 15));
+}
+
+}  // namespace
