@@ -1,0 +1,146 @@
+#include "app/console/installation_console_wizard.h"
+
+#include <cstdio>
+
+#include "app/application/app_errors.h"
+#include "app/console/initialize_cmd_operation.h"
+#include "app/console/log_issues_consumers.h"
+#include "app/console/missing_operation.h"
+#include "app/console/processor_cmd_logic.h"
+#include "app/console/run_cancellation.h"
+#include "app/option_checks/verify_cmd_operation.h"
+#include "app/settings_options/refine_cmd_help_operation.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/text_conversion.h"
+#include "installer/domain/retry/retry_policies.h"
+#include "installer/framework/command_line/apply_cmd_operation.h"
+#include "installer/framework/launch/check_launch_conditions_operation.h"
+#include "installer/framework/operations/console_operation_sequence.h"
+#include "installer/framework/report/file_report.h"
+#include "logging/record/log.h"
+
+namespace OrvaInstaller {
+namespace {
+
+using EnterpriseInstaller::OperationList;
+using EnterpriseInstaller::OperationPtr;
+
+void TraceStep(const char* name) {
+  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, nullptr, name);
+}
+
+OperationPtr Missing(const char* name) { return std::make_shared<MissingOperation>(name); }
+
+}  // namespace
+
+InstallationConsoleWizard::InstallationConsoleWizard(InstallerLogicPtr logic) : logic_(std::move(logic)) {
+  const std::shared_ptr<OptionsProcessor> processor = logic_->GetOptionsProcessor();
+  if (processor->HasOption("report-file")) {
+    auto report = std::make_shared<FileReport>(processor->GetOption("report-file"));
+    operationCallback_ = report;
+    progressCallback_ = report;
+  } else {
+    operationCallback_ = std::make_shared<NullOperationCallback>();
+    progressCallback_ = std::make_shared<EnterpriseInstaller::NullProgressCallback>();
+  }
+}
+
+std::uint32_t InstallationConsoleWizard::Run() {
+  try {
+    Initialize();
+    const std::shared_ptr<OptionsProcessor> processor = logic_->GetOptionsProcessor();
+    if (processor->HasOption("help")) {
+      const std::string help = Common::WideToUtf8String(processor->GetHelpText());
+      Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, help);
+      std::fputs(help.c_str(), stdout);
+      std::fflush(stdout);
+      return 0;
+    }
+    CheckLaunchConditions();
+    Prepare();
+    CheckCommandLineOptions();
+    Tune();
+    CheckInstallationOpportunity();
+    Install();
+    return 0;
+  } catch (const Common::Error& error) {
+    Logging::LogError(nullptr, error);
+    return error.GetCode();
+  }
+}
+
+void InstallationConsoleWizard::RunOperations(const OperationList& operations) {
+  ConsoleOperationSequence sequence(operationCallback_.get());
+  for (const OperationPtr& operation : operations) sequence.Add(std::make_shared<CancellableOperation>(operation));
+  sequence.Run();
+}
+
+void InstallationConsoleWizard::FailWhenCounted(std::uint32_t count, std::uint32_t code, const wchar_t* text) {
+  if (count == 0) return;
+  const Common::Error error(COMMON_ERROR_LOCATION, code, text);
+  operationCallback_->OnError(error);
+  throw error;
+}
+
+std::shared_ptr<EnterpriseInstaller::QueryRetry> InstallationConsoleWizard::CreateRetryPolicy() {
+  return std::make_shared<EnterpriseInstaller::UnattendedRetry>(10, 1000);
+}
+
+void InstallationConsoleWizard::RunInitialize(OperationPtr resolveFiles) {
+  RunOperations({std::move(resolveFiles), Missing("MarkExternalComponentsOperation"),
+                 std::make_shared<RefineCmdHelpOperation<InstallerLogic>>(logic_),
+                 std::make_shared<InitializeCmdOperation<InstallerLogic>>(logic_)});
+}
+
+void InstallationConsoleWizard::Initialize() {
+  TraceStep("InstallationConsoleWizard::Initialize");
+  RunInitialize(Missing("ResolveInstallationFilesOperation"));
+}
+
+void InstallationConsoleWizard::CheckLaunchConditions() {
+  TraceStep("InstallationConsoleWizard::CheckLaunchConditions");
+  auto consumer = std::make_shared<LogIssuesConsumer>();
+  RunOperations({std::make_shared<CheckLaunchConditionsOperation>(consumer)});
+  FailWhenCounted(consumer->GetErrorCount(), kCriticalIssuesCode,
+                  Common::GetLocalizedString(Common::Msg::AppCriticalIssuesFound));
+}
+
+void InstallationConsoleWizard::Prepare() {
+  TraceStep("InstallationConsoleWizard::Prepare");
+  RunOperations({Missing("SetUpOperation")});
+}
+
+void InstallationConsoleWizard::CheckCommandLineOptions() {
+  TraceStep("InstallationConsoleWizard::CheckCommandLineOptions");
+  auto consumer = std::make_shared<LogOptionsIssuesConsumer>();
+  RunOperations({std::make_shared<VerifyCmdOperation<InstallerLogic>>(logic_, consumer)});
+  FailWhenCounted(consumer->GetIssueCount(), kInvalidCommandLineCode,
+                  Common::GetLocalizedString(Common::Msg::AppInvalidCommandLine));
+}
+
+void InstallationConsoleWizard::Tune() {
+  TraceStep("InstallationConsoleWizard::Tune");
+  RunOperations({Missing("SelectInstalledComponentsOperation"),
+                 std::make_shared<ApplyCmdOperation>(std::make_shared<ProcessorCmdLogic>(logic_)),
+                 Missing("DisableInaccessibleComponentsOperation"), Missing("SelectComponentsOperation"),
+                 Missing("ResolveHttpProxyOperation"), Missing("CheckHttpProxyOperation"),
+                 Missing("ResolveRegistrationOperation"), Missing("ResolveCacheDirectoryOperation"),
+                 Missing("ResolveServiceAccountOperation"), Missing("ResolveProductLanguageOperation")});
+}
+
+void InstallationConsoleWizard::CheckInstallationOpportunity() {
+  TraceStep("InstallationConsoleWizard::CheckInstallationOpportunity");
+  RunOperations({Missing("UpdateDiskUsageOperation")});
+  auto consumer = std::make_shared<LogIssuesConsumer>();
+  RunOperations({Missing("CheckInstallationOptionsOperation"), Missing("CheckInstallationOptionsAgainOperation")});
+  FailWhenCounted(consumer->GetErrorCount(), kCriticalIssuesCode,
+                  Common::GetLocalizedString(Common::Msg::AppCriticalIssuesFound));
+}
+
+void InstallationConsoleWizard::Install() {
+  TraceStep("InstallationConsoleWizard::Install");
+  RunOperations({Missing("PrepareInstallationFilesOperation"), Missing("CreateInstallPrerequisiteOperations"),
+                 Missing("CreateInstallMsiOperations")});
+}
+
+}  // namespace OrvaInstaller
