@@ -4,13 +4,12 @@
 // extra-transform service sets and answers every getter from the current one.
 // One object per process, used by one thread at a time (no lock).
 
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "core/error/error.h"
 #include "installer/framework/logic/logic_base.h"
 #include "installer/framework/logic/service_set.h"
+#include "installer/framework/settings/esx_server_settings_impl.h"
 
 namespace EnterpriseInstaller {
 class TemporaryCertificateStorage;
@@ -20,10 +19,6 @@ class InspectionOperation;
 }  // namespace EnterpriseInstaller
 
 namespace OrvaInstaller {
-
-// Connects to an ESX host with the credentials; an empty error when it worked.
-using ESXServerCheck =
-    std::function<Common::Error(const std::wstring& host, const std::wstring& user, const std::wstring& password)>;
 
 class InstallerLogicBase : public LogicBase {
  public:
@@ -76,15 +71,14 @@ class InstallerLogicBase : public LogicBase {
 
   // The ESX connection check of the ESX server settings (the vSphere client
   // belongs to a later library); without one, a check fails with 0x624E20.
-  void SetESXServerCheck(ESXServerCheck check) { esxServerCheck_ = std::move(check); }
+  void SetESXConnectionCheck(ESXConnectionCheck check) { esxConnectionCheck_ = std::move(check); }
 
  protected:
-  // The set the local-mode services are in; for the concrete logic.
   const ServiceSet& LocalSet() const noexcept { return local_; }
   const ServiceSet& MstGenerationSet() const noexcept { return mstGeneration_; }
 
  private:
-  ServiceSet* MstSetInUse() const noexcept { return mstInUse_; }
+  ESXConnectionCheck EsxCheck() const;
 
   std::shared_ptr<EnterpriseInstaller::TemporaryCertificateStorage> caCertificates_;
   std::shared_ptr<EnterpriseInstaller::TemporaryDirectory> cacheDirectory_;
@@ -93,7 +87,7 @@ class InstallerLogicBase : public LogicBase {
   ServiceSet extraMst_;
   ServiceSet* current_ = &local_;
   ServiceSet* mstInUse_ = &mstGeneration_;
-  ESXServerCheck esxServerCheck_;
+  ESXConnectionCheck esxConnectionCheck_;
 };
 
 }  // namespace OrvaInstaller
