@@ -4,8 +4,11 @@
 #include "app/command_line/argv_command_line.h"
 #include "app/startup/process_start_up.h"
 #include "app/startup/signal_cancellation.h"
+#include "files/zip/module_zip.h"
 
 int main(int argc, char** argv) {
   OrvaInstaller::CancelRunOnSignals();
+  // The resource archive appended to the program: strings, catalogs, certificates.
+  Files::InstallModuleZip();
   return OrvaInstaller::RunInstallerProcess(OrvaInstaller::CommandLineFromArgv(argc, argv)) & 0xFF;
 }
