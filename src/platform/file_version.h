@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/last_error.h"
 
@@ -13,6 +14,7 @@ namespace Platform {
 namespace Win32 {
 inline constexpr std::uint32_t ERROR_INVALID_DATA = 13;
 inline constexpr std::uint32_t ERROR_FILE_INVALID = 1006;
+inline constexpr std::uint32_t ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 }  // namespace Win32
 
 // The four 16-bit parts of VS_FIXEDFILEINFO's file version.
@@ -35,5 +37,19 @@ std::uint32_t ReadPeFileVersion(const std::uint8_t* image, std::size_t size, Fil
 // ERROR_PATH_NOT_FOUND; otherwise as ReadPeFileVersion. The language is not
 // offered: the installer never asks it.
 std::uint32_t MsiGetFileVersion(const wchar_t* path, wchar_t* version, std::uint32_t* size);
+
+// GetFileVersionInfoSizeW: the size of the file's VS_VERSIONINFO block; 0
+// with the last error (ERROR_FILE_NOT_FOUND or ERROR_PATH_NOT_FOUND for a
+// missing file, else as ReadPeFileVersion) when there is none.
+std::uint32_t GetFileVersionInfoSize(const wchar_t* path);
+// GetFileVersionInfoW: copies the block into data (size bytes); false with the
+// last error when it cannot, ERROR_INSUFFICIENT_BUFFER when it is cut short.
+bool GetFileVersionInfo(const wchar_t* path, std::uint32_t size, void* data);
+// VerQueryValueW for the root block "\" only: *value points at the root's
+// value (the VS_FIXEDFILEINFO, 52 bytes) and *length is its length; a root
+// without a value answers null and 0. Other blocks answer
+// ERROR_RESOURCE_TYPE_NOT_FOUND; a malformed block ERROR_INVALID_DATA.
+bool VerQueryValue(const void* block, std::uint32_t blockSize, const std::wstring& subBlock, const void** value,
+                   std::uint32_t* length);
 
 }  // namespace Platform

@@ -9,6 +9,7 @@
 
 #include "samples/samples_support.h"
 #include "support/peer_fixture.h"
+#include "support/scoped_environment.h"
 
 namespace SamplesTest {
 namespace {
@@ -99,6 +100,8 @@ TEST(SamplePrerequisite, RunsAsItsCommandLineSays) {
   }
   ASSERT_EQ(command, "OrvaRuntimeSetup.exe /quiet /norestart /log {LogFile}");
   NetTest::TempFolder scratch;
+  // The program registers itself on the machine: a machine of the test's own.
+  TestSupport::ScopedEnvironment machine("ORVA_MACHINE_ROOT", scratch.Path() + "/machine");
   const std::string log = scratch.Path() + "/OrvaRuntimeSetup.exe.log";
   EXPECT_EQ(RunTool({File("OrvaRuntimeSetup.exe"), "/quiet", "/norestart", "/log", log}).status, 0);
   EXPECT_EQ(ReadBytes(log), "Orva Runtime Components " ORVA_VERSION ": installed\n");

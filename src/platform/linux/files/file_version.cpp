@@ -1,5 +1,7 @@
 #include "platform/file_version.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -111,9 +113,9 @@ bool FindEntry(const Image& image, std::size_t root, std::size_t directory, std:
   return false;
 }
 
-}  // namespace
-
-std::uint32_t ReadPeFileVersion(const std::uint8_t* data, std::size_t size, FileVersionNumbers& version) {
+// The VS_VERSIONINFO block of an image: its offset and length in the image.
+std::uint32_t FindVersionBlock(const std::uint8_t* data, std::size_t size, std::size_t& block,
+                               std::uint32_t& blockSize) {
   const Image image(data, size);
   std::vector<Section> sections;
   std::uint32_t resourceRva = 0;
@@ -129,53 +131,115 @@ std::uint32_t ReadPeFileVersion(const std::uint8_t* data, std::size_t size, File
     if (isDirectory != (level < 2)) return ERROR_FILE_INVALID;
     directory = target & 0x7FFFFFFFu;
   }
-  std::uint32_t dataRva = 0, dataSize = 0;
-  std::size_t block = 0;
-  if (!image.U32(root + directory, dataRva) || !image.U32(root + directory + 4, dataSize) ||
-      !RvaToOffset(sections, dataRva, block) || !image.Has(block, dataSize))
+  std::uint32_t dataRva = 0;
+  if (!image.U32(root + directory, dataRva) || !image.U32(root + directory + 4, blockSize) ||
+      !RvaToOffset(sections, dataRva, block) || !image.Has(block, blockSize))
     return ERROR_INVALID_DATA;
-  // VS_VERSIONINFO: length, value length, type, L"VS_VERSION_INFO", padding, VS_FIXEDFILEINFO.
-  const Image resource(data + block, dataSize);
+  return Win32::ERROR_SUCCESS;
+}
+
+// The value of a VS_VERSIONINFO block (length, value length, type,
+// L"VS_VERSION_INFO", padding, then the value): its offset and length.
+std::uint32_t FindRootValue(const std::uint8_t* data, std::size_t size, std::size_t& value,
+                            std::uint16_t& valueLength) {
+  const Image resource(data, size);
   static constexpr std::u16string_view kKey = u"VS_VERSION_INFO";
-  std::uint16_t valueLength = 0;
-  if (!resource.U16(2, valueLength) || valueLength < kFixedFileInfoSize) return ERROR_INVALID_DATA;
+  if (!resource.U16(2, valueLength)) return ERROR_INVALID_DATA;
   for (std::size_t i = 0; i <= kKey.size(); ++i) {
     std::uint16_t unit = 0;
     if (!resource.U16(6 + 2 * i, unit) || unit != (i < kKey.size() ? kKey[i] : 0)) return ERROR_INVALID_DATA;
   }
-  const std::size_t fixed = (6 + 2 * (kKey.size() + 1) + 3) & ~std::size_t{3};
-  std::uint32_t signature = 0, high = 0, low = 0;
-  if (!resource.Has(fixed, kFixedFileInfoSize) || !resource.U32(fixed, signature) ||
-      signature != kFixedFileInfoSignature || !resource.U32(fixed + 8, high) || !resource.U32(fixed + 12, low))
+  value = (6 + 2 * (kKey.size() + 1) + 3) & ~std::size_t{3};
+  return resource.Has(value, valueLength) ? Win32::ERROR_SUCCESS : ERROR_INVALID_DATA;
+}
+
+// The VS_FIXEDFILEINFO inside a VS_VERSIONINFO block.
+std::uint32_t FindFixedFileInfo(const std::uint8_t* data, std::size_t size, std::size_t& fixed) {
+  std::uint16_t valueLength = 0;
+  if (const std::uint32_t result = FindRootValue(data, size, fixed, valueLength); result != 0) return result;
+  const Image resource(data, size);
+  std::uint32_t signature = 0;
+  if (valueLength < kFixedFileInfoSize || !resource.U32(fixed, signature) || signature != kFixedFileInfoSignature)
     return ERROR_INVALID_DATA;
-  version = {static_cast<std::uint16_t>(high >> 16), static_cast<std::uint16_t>(high & 0xFFFF),
-             static_cast<std::uint16_t>(low >> 16), static_cast<std::uint16_t>(low & 0xFFFF)};
   return Win32::ERROR_SUCCESS;
 }
 
-std::uint32_t MsiGetFileVersion(const wchar_t* path, wchar_t* version, std::uint32_t* size) {
-  if (path == nullptr || size == nullptr || (version == nullptr && *size != 0)) return Win32::ERROR_INVALID_PARAMETER;
+// Reads a whole program file of the machine into memory.
+std::uint32_t ReadImageFile(const wchar_t* path, std::vector<std::uint8_t>& bytes) {
   std::string host;
   if (!WindowsPathToHost(path, host)) return GetLastError();
   std::ifstream file(host, std::ios::binary | std::ios::ate);
   if (!file) return Win32::ERROR_FILE_NOT_FOUND;
   const std::streamoff length = file.tellg();
   if (length < 0 || static_cast<std::uint64_t>(length) > kMaxImageSize) return ERROR_FILE_INVALID;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  bytes.resize(static_cast<std::size_t>(length));
   file.seekg(0);
   if (!file.read(reinterpret_cast<char*>(bytes.data()), length)) return Win32::ERROR_ACCESS_DENIED;
-  FileVersionNumbers numbers;
-  if (const std::uint32_t result = ReadPeFileVersion(bytes.data(), bytes.size(), numbers); result != 0) return result;
-  const std::string text = std::to_string(numbers.major) + "." + std::to_string(numbers.minor) + "." +
-                           std::to_string(numbers.build) + "." + std::to_string(numbers.revision);
-  if (text.size() + 1 > *size) {
-    *size = static_cast<std::uint32_t>(text.size());
-    return Win32::ERROR_MORE_DATA;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) version[i] = static_cast<wchar_t>(text[i]);
-  version[text.size()] = L'\0';
-  *size = static_cast<std::uint32_t>(text.size());
   return Win32::ERROR_SUCCESS;
+}
+
+// The version block of a file as a copy; the size query and the read share it.
+std::uint32_t ReadVersionBlock(const wchar_t* path, std::vector<std::uint8_t>& block) {
+  if (path == nullptr) return Win32::ERROR_INVALID_PARAMETER;
+  std::vector<std::uint8_t> bytes;
+  if (const std::uint32_t result = ReadImageFile(path, bytes); result != 0) return result;
+  std::size_t offset = 0;
+  std::uint32_t length = 0;
+  if (const std::uint32_t result = FindVersionBlock(bytes.data(), bytes.size(), offset, length); result != 0)
+    return result;
+  block.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+               bytes.begin() + static_cast<std::ptrdiff_t>(offset + length));
+  return Win32::ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::uint32_t ReadPeFileVersion(const std::uint8_t* data, std::size_t size, FileVersionNumbers& version) {
+  std::size_t block = 0, fixed = 0;
+  std::uint32_t blockSize = 0;
+  if (const std::uint32_t result = FindVersionBlock(data, size, block, blockSize); result != 0) return result;
+  if (const std::uint32_t result = FindFixedFileInfo(data + block, blockSize, fixed); result != 0) return result;
+  const Image resource(data + block, blockSize);
+  std::uint32_t high = 0, low = 0;
+  if (!resource.U32(fixed + 8, high) || !resource.U32(fixed + 12, low)) return ERROR_INVALID_DATA;
+  version = {static_cast<std::uint16_t>(high >> 16), static_cast<std::uint16_t>(high & 0xFFFF),
+             static_cast<std::uint16_t>(low >> 16), static_cast<std::uint16_t>(low & 0xFFFF)};
+  return Win32::ERROR_SUCCESS;
+}
+
+std::uint32_t GetFileVersionInfoSize(const wchar_t* path) {
+  std::vector<std::uint8_t> block;
+  const std::uint32_t result = ReadVersionBlock(path, block);
+  SetLastError(result);
+  return result == 0 ? static_cast<std::uint32_t>(block.size()) : 0;
+}
+
+bool GetFileVersionInfo(const wchar_t* path, std::uint32_t size, void* data) {
+  std::vector<std::uint8_t> block;
+  std::uint32_t result = data == nullptr ? Win32::ERROR_INVALID_PARAMETER : ReadVersionBlock(path, block);
+  if (result == 0) {
+    std::memcpy(data, block.data(), std::min<std::size_t>(size, block.size()));
+    if (size < block.size()) result = Win32::ERROR_INSUFFICIENT_BUFFER;
+  }
+  SetLastError(result);
+  return result == 0;
+}
+
+bool VerQueryValue(const void* block, std::uint32_t blockSize, const std::wstring& subBlock, const void** value,
+                   std::uint32_t* length) {
+  std::size_t offset = 0;
+  std::uint16_t valueLength = 0;
+  std::uint32_t result = Win32::ERROR_INVALID_PARAMETER;
+  if (subBlock != L"\\")
+    result = Win32::ERROR_RESOURCE_TYPE_NOT_FOUND;
+  else if (block != nullptr && value != nullptr && length != nullptr)
+    result = FindRootValue(static_cast<const std::uint8_t*>(block), blockSize, offset, valueLength);
+  SetLastError(result);
+  if (result != 0) return false;
+  // Like Windows, a root block without a value answers success and length 0.
+  *value = valueLength == 0 ? nullptr : static_cast<const std::uint8_t*>(block) + offset;
+  *length = valueLength;
+  return true;
 }
 
 }  // namespace Platform
