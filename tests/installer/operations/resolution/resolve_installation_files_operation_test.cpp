@@ -1,0 +1,209 @@
+#include "installer/operations/resolution/resolve_installation_files_operation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "core/registry/reg_value_data.h"
+#include "core/registry/registry_functions.h"
+#include "core/strings/text_conversion.h"
+#include "installer/domain/temporary/temporary_certificate_storage.h"
+#include "installer/framework/operations/progress_callback.h"
+#include "installer/operations/logic_test_support.h"
+#include "installer/operations/operations_test_support.h"
+#include "support/machine_fixture.h"
+#include "support/peer_fixture.h"
+#include "support/sample_set.h"
+
+namespace {
+
+using namespace OperationsTest;
+
+const std::string kVersion = "18.1.41198";
+
+class FakeOptions : public OrvaInstaller::CmdLogic {
+ public:
+  explicit FakeOptions(std::map<std::string, std::wstring> given) : given_(std::move(given)) {}
+  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return nullptr; }
+  std::vector<OrvaInstaller::CmdOption> GetOptions() override { return {}; }
+  bool HasOption(const std::string& name) override { return given_.count(name) != 0; }
+  std::wstring GetOption(const std::string& name) override { return given_.at(name); }
+
+ private:
+  std::map<std::string, std::wstring> given_;
+};
+
+class NoRetry : public EnterpriseInstaller::QueryRetry {
+ public:
+  bool Retry(const std::string&, const Common::Error&) override { return false; }
+};
+
+class RecordingProgress : public EnterpriseInstaller::ProgressCallback {
+ public:
+  void SetStage(std::uint32_t stage, const std::wstring& text, std::uint32_t flags) override {
+    stages.push_back({stage, text, flags});
+  }
+  void SetProgress(std::uint32_t, const std::wstring&) override {}
+  struct Stage {
+    std::uint32_t stage;
+    std::wstring text;
+    std::uint32_t flags;
+  };
+  std::vector<Stage> stages;
+};
+
+void SetDebugValue(const wchar_t* name, const std::wstring& value) {
+  ASSERT_FALSE(Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorbel\\Installer\\Debug", name,
+                                          Common::RegValueData(value))
+                   .IsSet());
+}
+
+class ResolveInstallationFilesTest : public LogCaptureTest {
+ protected:
+  void SetUp() override {
+    LogCaptureTest::SetUp();
+    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+  }
+
+  // A saved configuration: "metaInformation" of the version, a unit marking
+  // where it came from, and "installationFiles" with the source when given.
+  std::wstring WriteConfiguration(const std::string& version, const std::optional<std::string>& source) {
+    const std::string path = machine_.Folder() + "/config.xml";
+    std::ofstream out(path);
+    out << "<root><installer><db>"
+        << "<record><field name=\"id\" value=\"metaInformation\"/><field name=\"version\" value=\"" << version
+        << "\"/></record><record><field name=\"id\" value=\"fromConfiguration\"/></record>";
+    if (source) {
+      out << "<record><field name=\"id\" value=\"installationFiles\"/><field name=\"settings.source\" value=\"" << *source
+          << "\"/></record>";
+    }
+    out << "</db></installer></root>";
+    return Common::Utf8ToWString(path);
+  }
+
+  void Execute(std::map<std::string, std::wstring> options) {
+    OrvaInstaller::ResolveInstallationFilesOperation operation(
+        logic_, std::make_shared<FakeOptions>(std::move(options)), progress_, std::make_shared<NoRetry>());
+    EXPECT_EQ("ResolveInstallationFilesOperation", operation.GetName());
+    ExecuteOperation(operation);
+  }
+
+  Common::Error ExecuteFailing(std::map<std::string, std::wstring> options) {
+    try {
+      Execute(std::move(options));
+    } catch (const Common::Error& error) {
+      return error;
+    }
+    return {};
+  }
+
+  const std::wstring samples_ = Common::Utf8ToWString(TestSupport::SamplesFile(""));
+  TestMachine machine_;
+  std::shared_ptr<TestLogic> logic_ = std::make_shared<TestLogic>();
+  RecordingProgress progress_;
+};
+
+TEST_F(ResolveInstallationFilesTest, OptionFolderWithTheSpecificationOfTheFiles) {
+  Execute({{"installation-files", samples_}});
+  ASSERT_TRUE(logic_->initializedFiles);
+  ASSERT_TRUE(logic_->initializedSpecification);
+  EXPECT_TRUE(logic_->initializedSpecification->Find(L"agentCore"));
+  ASSERT_EQ(1u, progress_.stages.size());
+  EXPECT_EQ(0u, progress_.stages[0].stage);
+  EXPECT_EQ(L"Preparing", progress_.stages[0].text);
+  EXPECT_EQ(1u, progress_.stages[0].flags);
+  ASSERT_TRUE(logic_->GetCaCertificates());
+  EXPECT_TRUE(logic_->GetCaCertificates()->GetPath().ends_with("cert_bundle.pem"));
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_EQ(2u, lines.size());
+  EXPECT_EQ("installation files: '" + Common::WideToUtf8String(logic_->initializedFiles->GetLocation(L"")) + "'.",
+            lines[0]);
+  EXPECT_EQ("installer version: '" + kVersion + ".0', installation files version: '" + kVersion + "'.", lines[1]);
+}
+
+TEST_F(ResolveInstallationFilesTest, OptionWinsOverTheSavedSourceButTheSpecificationIsTheSavedOne) {
+  const std::wstring config = WriteConfiguration(kVersion + ".0", "/nowhere/saved-files");
+  Execute({{"installation-files", samples_}, {"configuration-file", config}});
+  ASSERT_TRUE(logic_->initializedSpecification);
+  EXPECT_TRUE(logic_->initializedSpecification->Find(L"fromConfiguration"));
+  const std::wstring location = logic_->initializedFiles->GetLocation(L"");
+  EXPECT_EQ(std::wstring::npos, location.find(L"nowhere")) << Common::WideToUtf8String(location);
+  const std::vector<std::string> lines = LogLines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ("configuration file: '" + Common::WideToUtf8String(config) + "'.", lines[0]);
+  EXPECT_EQ("path to the installation files from configuration file: '/nowhere/saved-files'.", lines[1]);
+}
+
+TEST_F(ResolveInstallationFilesTest, SavedSourceIsUsedWithoutTheOption) {
+  Execute({{"configuration-file", WriteConfiguration(kVersion, TestSupport::SamplesFile(""))}});
+  EXPECT_TRUE(logic_->initializedSpecification->Find(L"fromConfiguration"));
+  EXPECT_TRUE(logic_->initializedFiles);
+}
+
+TEST_F(ResolveInstallationFilesTest, VersionsMustAgreeOnAllFourParts) {
+  for (const std::string& version : {kVersion + ".1", std::string("18.1.41197"), std::string("18.1")}) {
+    const Common::Error error =
+        ExecuteFailing({{"configuration-file", WriteConfiguration(version, TestSupport::SamplesFile(""))}});
+    EXPECT_EQ(OrvaInstaller::kInstallationFilesVersionMismatchCode, error.GetCode()) << version;
+    EXPECT_EQ(L"The version of the installer (" + Common::Utf8ToWString(kVersion) +
+                  L".0) and the version of the installation files (" + Common::Utf8ToWString(version) +
+                  L") are different. Please specify other installation files.",
+              error.GetText());
+    EXPECT_FALSE(logic_->initializedFiles) << "the logic must not be initialised";
+  }
+}
+
+TEST_F(ResolveInstallationFilesTest, AlienFilesAreAcceptedOnlyWithTheDebugValueOne) {
+  const std::wstring config = WriteConfiguration("17.0.1.5", TestSupport::SamplesFile(""));
+  SetDebugValue(L"AllowAlienInstallationFiles", L"yes");
+  EXPECT_EQ(OrvaInstaller::kInstallationFilesVersionMismatchCode, ExecuteFailing({{"configuration-file", config}}).GetCode());
+  SetDebugValue(L"AllowAlienInstallationFiles", L"1");
+  Execute({{"configuration-file", config}});
+  EXPECT_TRUE(logic_->initializedFiles);
+  EXPECT_EQ("installer version: '" + kVersion + ".0', installation files version: '17.0.1.5'.", LogLines().back());
+}
+
+TEST_F(ResolveInstallationFilesTest, UnreadableConfigurationFileFailsWithTheFileError) {
+  const Common::Error error = ExecuteFailing({{"configuration-file", L"/nowhere/config.xml"}});
+  EXPECT_TRUE(error.IsSet());
+  EXPECT_FALSE(logic_->initializedFiles);
+}
+
+// The web source from nginx, reached through the debug base address when
+// neither the option nor a saved source names the files.
+class ResolveWebInstallationFilesTest : public ResolveInstallationFilesTest {
+ protected:
+  void SetUp() override {
+    ResolveInstallationFilesTest::SetUp();
+    if (IsSkipped()) return;
+    ORVA_REQUIRE_PEER(nginx_.Start());
+    std::filesystem::copy(TestSupport::SamplesFile(""), std::filesystem::path(nginx_.WwwFile("")),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    SetDebugValue(L"WebInstallationFiles", Common::Utf8ToWString(nginx_.HttpsUrl()));
+  }
+
+  NetTest::NginxPeer nginx_;
+};
+
+TEST_F(ResolveWebInstallationFilesTest, ConfigurationWithoutInstallationFilesFallsThroughToTheWeb) {
+  Execute({{"configuration-file", WriteConfiguration(kVersion, std::nullopt)}, {"skip-https-cert-verification", L""}});
+  ASSERT_TRUE(logic_->initializedFiles);
+  EXPECT_EQ(Common::Utf8ToWString(nginx_.HttpsUrl()), logic_->initializedFiles->GetLocation(L""));
+  EXPECT_TRUE(logic_->GetCaCertificates()) << "the bundle is extracted also when it is not used";
+}
+
+TEST_F(ResolveWebInstallationFilesTest, SpecificationIsDownloadedOverHttps) {
+  Execute({{"skip-https-cert-verification", L""}});
+  ASSERT_TRUE(logic_->initializedSpecification);
+  EXPECT_TRUE(logic_->initializedSpecification->Find(L"agentCore"));
+}
+
+TEST_F(ResolveWebInstallationFilesTest, ServerOutsideTheBundleIsRefusedWithVerification) {
+  // The test CA that signed nginx's certificate is not in the program's bundle.
+  EXPECT_TRUE(ExecuteFailing({}).IsSet());
+  EXPECT_FALSE(logic_->initializedFiles);
+}
+
+}  // namespace
