@@ -17,6 +17,15 @@
 #include "installer/framework/launch/check_launch_conditions_operation.h"
 #include "installer/framework/operations/console_operation_sequence.h"
 #include "installer/framework/report/file_report.h"
+#include "installer/operations/checks/disable_inaccessible_components_operation.h"
+#include "installer/operations/checks/mark_external_components_operation.h"
+#include "installer/operations/resolution/resolve_cache_directory_operation.h"
+#include "installer/operations/resolution/resolve_http_proxy_operation.h"
+#include "installer/operations/resolution/resolve_installation_files_operation.h"
+#include "installer/operations/resolution/resolve_settings_operations.h"
+#include "installer/operations/selection/component_selection_operations.h"
+#include "installer/operations/setup/set_up_operations.h"
+#include "app/injection/injected_data.h"
 #include "logging/record/log.h"
 
 namespace OrvaInstaller {
@@ -82,19 +91,24 @@ void InstallationConsoleWizard::FailWhenCounted(std::uint32_t count, std::uint32
   throw error;
 }
 
+OperationPtr InstallationConsoleWizard::CreateResolveInstallationFilesOperation() {
+  return std::make_shared<ResolveInstallationFilesOperation>(logic_, std::make_shared<ProcessorCmdLogic>(logic_),
+                                                             *progressCallback_, CreateRetryPolicy());
+}
+
 std::shared_ptr<EnterpriseInstaller::QueryRetry> InstallationConsoleWizard::CreateRetryPolicy() {
   return std::make_shared<EnterpriseInstaller::UnattendedRetry>(10, 1000);
 }
 
 void InstallationConsoleWizard::RunInitialize(OperationPtr resolveFiles) {
-  RunOperations({std::move(resolveFiles), Missing("MarkExternalComponentsOperation"),
+  RunOperations({std::move(resolveFiles), std::make_shared<MarkExternalComponentsOperation>(logic_),
                  std::make_shared<RefineCmdHelpOperation<InstallerLogic>>(logic_),
                  std::make_shared<InitializeCmdOperation<InstallerLogic>>(logic_)});
 }
 
 void InstallationConsoleWizard::Initialize() {
   TraceStep("InstallationConsoleWizard::Initialize");
-  RunInitialize(Missing("ResolveInstallationFilesOperation"));
+  RunInitialize(CreateResolveInstallationFilesOperation());
 }
 
 void InstallationConsoleWizard::CheckLaunchConditions() {
@@ -107,7 +121,7 @@ void InstallationConsoleWizard::CheckLaunchConditions() {
 
 void InstallationConsoleWizard::Prepare() {
   TraceStep("InstallationConsoleWizard::Prepare");
-  RunOperations({Missing("SetUpOperation")});
+  RunOperations({std::make_shared<SetUpOperation>(logic_)});
 }
 
 void InstallationConsoleWizard::CheckCommandLineOptions() {
@@ -120,12 +134,17 @@ void InstallationConsoleWizard::CheckCommandLineOptions() {
 
 void InstallationConsoleWizard::Tune() {
   TraceStep("InstallationConsoleWizard::Tune");
-  RunOperations({Missing("SelectInstalledComponentsOperation"),
+  const std::shared_ptr<Injection::InjectedData> injected = logic_->GetInjectedData();
+  RunOperations({std::make_shared<SelectInstalledComponentsOperation>(logic_),
                  std::make_shared<ApplyCmdOperation>(std::make_shared<ProcessorCmdLogic>(logic_)),
-                 Missing("DisableInaccessibleComponentsOperation"), Missing("SelectComponentsOperation"),
-                 Missing("ResolveHttpProxyOperation"), Missing("CheckHttpProxyOperation"),
-                 Missing("ResolveRegistrationOperation"), Missing("ResolveCacheDirectoryOperation"),
-                 Missing("ResolveServiceAccountOperation"), Missing("ResolveProductLanguageOperation")});
+                 std::make_shared<DisableInaccessibleComponentsOperation>(logic_),
+                 std::make_shared<SelectComponentsOperation>(logic_), std::make_shared<ResolveHttpProxyOperation>(logic_),
+                 Missing("CheckHttpProxyOperation"),
+                 std::make_shared<ResolveRegistrationOperation>(
+                     logic_, injected ? injected->GetRegistrationAddress() : std::string()),
+                 std::make_shared<ResolveCacheDirectoryOperation>(logic_),
+                 std::make_shared<ResolveServiceAccountOperation>(logic_),
+                 std::make_shared<ResolveProductLanguageOperation>(logic_)});
 }
 
 void InstallationConsoleWizard::CheckInstallationOpportunity() {

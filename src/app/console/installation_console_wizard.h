@@ -40,6 +40,9 @@ class InstallationConsoleWizard : public ConsoleWizardBase {
   void FailWhenCounted(std::uint32_t count, std::uint32_t code, const wchar_t* text);
   // The installation files' resolution and the three operations after it.
   void RunInitialize(EnterpriseInstaller::OperationPtr resolveFiles);
+  // The resolution of the installation files from the options, the saved
+  // configuration or the web.
+  EnterpriseInstaller::OperationPtr CreateResolveInstallationFilesOperation();
   // 10 attempts, 1 s apart.
   static std::shared_ptr<EnterpriseInstaller::QueryRetry> CreateRetryPolicy();
 

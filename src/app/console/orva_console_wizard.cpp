@@ -17,7 +17,9 @@ EnterpriseInstaller::OperationPtr Missing(const char* name) { return std::make_s
 
 void OrvaConsoleWizard::Initialize() {
   TraceStep("OrvaConsoleWizard::Initialize");
-  RunInitialize(Missing("ResolveInstallationFilesCloudOperation"));
+  // The cloud's variant is not in this build yet: the installation files
+  // come from the option, the saved configuration or the default web source.
+  RunInitialize(CreateResolveInstallationFilesOperation());
 }
 
 void OrvaConsoleWizard::Tune() {
