@@ -1,0 +1,143 @@
+#include "installer/operations/preparation/prepare_installation_files_operation.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "core/error/error.h"
+#include "core/fileobj/file_object.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
+#include "files/paths/file_system_root.h"
+#include "files/paths/file_utilities.h"
+#include "installer/domain/files/installation_files.h"
+#include "installer/domain/files/installation_files_errors.h"
+#include "installer/domain/resolution/files_to_install_resolver.h"
+#include "installer/domain/text/installer_paths.h"
+#include "installer/domain/trust/file_trust.h"
+#include "installer/framework/logic/installer_logic_base.h"
+#include "installer/framework/operations/operation_errors.h"
+#include "logging/record/log.h"
+#include "msi/install/internal_error.h"
+
+namespace OrvaInstaller {
+namespace {
+
+namespace EI = EnterpriseInstaller;
+
+constexpr std::uint32_t kDownloadStage = 1;
+
+void Log(const std::wstring& text) {
+  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, Common::WideToUtf8String(text));
+}
+
+std::wstring StageText(int locationType) {
+  switch (locationType) {
+    case EI::LocationType::kDirectory:
+      return Common::GetLocalizedString(Common::Msg::PreparationCopying);
+    case EI::LocationType::kWeb:
+      return Common::GetLocalizedString(Common::Msg::PreparationDownloading);
+    default:
+      return Common::GetLocalizedString(Common::Msg::PreparationExtracting);
+  }
+}
+
+// Leading decimal digits; anything else reads as 0, and a number too big
+// for 32 bits as the largest one.
+std::uint32_t ParseAttempts(const std::wstring& text) {
+  std::uint64_t value = 0;
+  for (const wchar_t c : text) {
+    if (c < L'0' || c > L'9') break;
+    value = value * 10 + static_cast<std::uint64_t>(c - L'0');
+    if (value > std::numeric_limits<std::uint32_t>::max()) return std::numeric_limits<std::uint32_t>::max();
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+bool IsCancellation(const Common::Error& error) {
+  return error.GetCode() == EI::kInstallationCancelledCode || error.GetCode() == EI::kFilesCanceled;
+}
+
+// A program is checked for its signature; every other file for the maker too.
+int TrustChecks(const std::wstring& name) {
+  const bool program = name.size() >= 5 && name.compare(name.size() - 4, 4, L".exe") == 0;
+  return program ? EI::TrustCheck::kSignature : EI::TrustCheck::kSignature | EI::TrustCheck::kMakerSigner;
+}
+
+}  // namespace
+
+PrepareInstallationFilesOperation::PrepareInstallationFilesOperation(std::shared_ptr<InstallerLogicBase> logic,
+                                                                     EI::ProgressCallback& progress)
+    : logic_(std::move(logic)), progress_(progress) {
+  if (!logic_) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
+  resolver_ = std::make_shared<EI::AllFilesToInstallResolver>(
+      logic_->GetSpecification(), logic_->GetPackageRepository(), logic_->GetInstallationModeService());
+}
+
+PrepareInstallationFilesOperation::PrepareInstallationFilesOperation(
+    std::shared_ptr<InstallerLogicBase> logic, EI::ProgressCallback& progress,
+    std::shared_ptr<EI::FilesToInstallResolver> resolver)
+    : logic_(std::move(logic)), progress_(progress), resolver_(std::move(resolver)) {
+  if (!logic_ || !resolver_) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
+}
+
+PrepareInstallationFilesOperation::~PrepareInstallationFilesOperation() = default;
+
+void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
+  const std::shared_ptr<EI::InstallationFiles> files = logic_->GetInstallationFiles();
+  if (!files) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
+  progress_.SetStage(kDownloadStage, StageText(files->GetLocationType(L"")), 0);
+  progress_.SetProgress(0, L"");
+
+  const auto settings = logic_->GetSpecification()->Get(L"installationFiles");
+  const std::wstring cacheDirectory = settings->GetProperty("settings.cacheDirectory");
+  std::unique_ptr<rio_dir> root = CreateFileSystemRoot();
+  std::unique_ptr<rio_dir> target(root ? root->OpenDir(cacheDirectory.c_str()) : nullptr);
+  if (!target) {
+    Common::Error error(COMMON_ERROR_LOCATION, kPreparationInternalErrorCode,
+                        Common::GetLocalizedString(Common::Msg::PreparationInternalError));
+    if (root) error.SetCause(root->TakeLastError());
+    throw error;
+  }
+  // A folder that cannot be made fails the first transfer with its own error.
+  CreateDirRecursive(target.get());
+
+  const bool skipTrust = settings->GetProperty("settings.skipFileTrustVerification") == L"1";
+  // At least one transfer per file: with none, nothing would be prepared and
+  // the next steps would run on files that were never fetched or checked.
+  const std::uint32_t attempts = std::max<std::uint32_t>(1, ParseAttempts(settings->GetProperty("settings.attemptsNumber")));
+  Log(Common::Format(L"source: '{0}', destination: '{1}', skip file trust verification: '{2}', attempts number: {3}.",
+                     files->GetLocation(L""), cacheDirectory, skipTrust ? L"1" : L"0",
+                     static_cast<unsigned long long>(attempts)));
+
+  std::vector<std::wstring> names;
+  std::int64_t total = 0;
+  for (auto found = resolver_->Resolve(); found->IsValid(); found->Next()) {
+    names.push_back(found->Value());
+    total += static_cast<std::int64_t>(files->Open(names.back())->Size());
+  }
+  Log(Common::Format(L"total files number: '{0}'.", static_cast<unsigned long long>(names.size())));
+  Log(Common::Format(L"total files size: '{0}'.", static_cast<unsigned long long>(total)));
+
+  std::int64_t done = 0;
+  for (const std::wstring& name : names) {
+    Log(Common::Format(L"file: '{0}'.", name));
+    for (std::uint32_t attempt = 1; attempt <= attempts; ++attempt) {
+      if (attempt > 1) Log(Common::Format(L"attempt: {0}.", static_cast<unsigned long long>(attempt)));
+      try {
+        files->CopyTo(progress_, name, target.get(), total, done, cancel_);
+        break;
+      } catch (const Common::Error& error) {
+        if (IsCancellation(error) || attempt == attempts) throw;
+        Log(error.GetText());
+      }
+    }
+    if (!skipTrust && !files->IsEmbedded(name))
+      EI::VerifyInstallationFileTrust(EI::CombinePath(cacheDirectory, name), TrustChecks(name));
+  }
+}
+
+}  // namespace OrvaInstaller

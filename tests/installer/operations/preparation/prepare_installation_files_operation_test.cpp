@@ -1,0 +1,217 @@
+#include "installer/operations/preparation/prepare_installation_files_operation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/strings/base64.h"
+#include "installer/domain/files/directory_installation_files.h"
+#include "installer/domain/files/installation_files_errors.h"
+#include "installer/domain/resolution/files_to_install_resolver.h"
+#include "installer/domain/trust/file_trust.h"
+#include "installer/framework/operations/operation_handler.h"
+#include "installer/operations/checks/fake_installer_logic.h"
+#include "installer/operations/operations_test_support.h"
+#include "platform/cert_store.h"
+#include "platform/drive_map.h"
+#include "support/machine_fixture.h"
+#include "support/peers.h"
+#include "support/sample_set.h"
+
+namespace OperationsTest {
+namespace {
+
+namespace EI = EnterpriseInstaller;
+namespace fs = std::filesystem;
+
+class NamesIterator : public EI::Iterator<std::wstring> {
+ public:
+  explicit NamesIterator(std::vector<std::wstring> names) : names_(std::move(names)) {}
+  void Next() override { ++at_; }
+  std::wstring Value() override { return names_[at_]; }
+  bool IsValid() const override { return at_ < names_.size(); }
+
+ private:
+  std::vector<std::wstring> names_;
+  std::size_t at_ = 0;
+};
+
+class FixedResolver : public EI::FilesToInstallResolver {
+ public:
+  explicit FixedResolver(std::vector<std::wstring> names) : names_(std::move(names)) {}
+  std::unique_ptr<EI::Iterator<std::wstring>> Resolve() override { return std::make_unique<NamesIterator>(names_); }
+
+ private:
+  std::vector<std::wstring> names_;
+};
+
+// A folder source whose transfers fail a scripted number of times (with the
+// given code) before they pass, and which calls chosen names embedded.
+class FlakyFiles : public EI::InstallationFiles {
+ public:
+  explicit FlakyFiles(const std::wstring& folder) : real_(folder) {}
+  std::unique_ptr<si_file> Open(const std::wstring& name) override { return real_.Open(name); }
+  std::wstring Extract(const std::wstring& name, rio_dir* target) override { return real_.Extract(name, target); }
+  void CopyTo(EI::ProgressCallback& progress, const std::wstring& name, rio_dir* target, std::int64_t total,
+              std::int64_t& copied, Common::Event& cancel) override {
+    ++copies[name];
+    if (failures > 0) {
+      --failures;
+      throw Common::Error(COMMON_ERROR_LOCATION, failureCode, L"transfer failed");
+    }
+    real_.CopyTo(progress, name, target, total, copied, cancel);
+  }
+  bool IsEmbedded(const std::wstring& name) override { return embedded.count(name) != 0; }
+  int GetLocationType(const std::wstring& name) override { return real_.GetLocationType(name); }
+  std::wstring GetLocation(const std::wstring& name) override { return real_.GetLocation(name); }
+
+  int failures = 0;
+  std::uint32_t failureCode = EI::kFilesTransferFailed;
+  std::set<std::wstring> embedded;
+  std::map<std::wstring, int> copies;
+
+ private:
+  EI::DirectoryInstallationFiles real_;
+};
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A machine that trusts the samples' CA; the source is a copy of signed
+// sample files, so a test may tamper with it.
+class PrepareInstallationFilesTest : public LogCaptureTest {
+ protected:
+  void SetUp() override {
+    LogCaptureTest::SetUp();
+    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+    const std::string pem = ReadText(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem");
+    const std::size_t begin = pem.find('\n', pem.find("-----BEGIN")) + 1;
+    std::string body = pem.substr(begin, pem.find("-----END") - begin);
+    std::erase(body, '\n');
+    std::vector<std::uint8_t> der;
+    ASSERT_TRUE(Common::DecodeBase64(body, der));
+    ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", der, std::nullopt));
+    EI::ResetTrustSkipDecisionForTesting();
+    source_ = machine_.Folder() + "/source";
+    cache_ = machine_.Folder() + "/cache dir/nested";
+    fs::create_directories(source_);
+    for (const char* name : {"AgentCore.msi", "OrvaRuntimeSetup.exe", "resource.xml"})
+      fs::copy_file(TestSupport::SamplesFile(name), source_ + "/" + name);
+    files_ = std::make_shared<FlakyFiles>(Platform::HostPathToWindows(source_));
+    ready_ = true;
+  }
+
+  std::uint32_t Run(std::vector<std::wstring> names, const wchar_t* attempts, const wchar_t* skipTrust = L"0") {
+    auto specification = MakeSpecification({{{"id", L"installationFiles"},
+                                             {"settings.cacheDirectory", Platform::HostPathToWindows(cache_)},
+                                             {"settings.skipFileTrustVerification", skipTrust},
+                                             {"settings.attemptsNumber", attempts}}});
+    auto logic = std::make_shared<FakeInstallerLogic>(specification, files_);
+    OrvaInstaller::PrepareInstallationFilesOperation operation(logic, progress_,
+                                                               std::make_shared<FixedResolver>(std::move(names)));
+    EI::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
+    try {
+      operation.Execute(handler);
+    } catch (const Common::Error& error) {
+      return error.GetCode();
+    }
+    return 0;
+  }
+
+  void Tamper(const std::string& name) {
+    // Overwrite the middle of the file: package streams, not unused sectors.
+    const std::string path = source_ + "/" + name;
+    const auto size = fs::file_size(path);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(size / 2));
+    file.write("tampered", 8);
+  }
+
+  TestMachine machine_;
+  EI::NullProgressCallback progress_;
+  std::shared_ptr<FlakyFiles> files_;
+  std::string source_;
+  std::string cache_;
+  bool ready_ = false;
+};
+
+TEST_F(PrepareInstallationFilesTest, CopiesAndVerifiesTheSignedSampleFiles) {
+  if (!ready_) return;
+  EXPECT_EQ(Run({L"AgentCore.msi", L"OrvaRuntimeSetup.exe", L"resource.xml"}, L"3"), 0u);
+  for (const char* name : {"AgentCore.msi", "OrvaRuntimeSetup.exe", "resource.xml"})
+    EXPECT_EQ(ReadText(cache_ + "/" + name), ReadText(source_ + "/" + name)) << name;
+  const std::string source = Common::WideToUtf8String(Platform::HostPathToWindows(source_));
+  const std::string cache = Common::WideToUtf8String(Platform::HostPathToWindows(cache_));
+  const auto lines = LogLines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "source: '" + source + "\\', destination: '" + cache +
+                          "', skip file trust verification: '0', attempts number: 3.");
+  EXPECT_EQ(lines[1], "total files number: '3'.");
+  EXPECT_EQ(lines[2], "total files size: '" +
+                          std::to_string(fs::file_size(source_ + "/AgentCore.msi") +
+                                         fs::file_size(source_ + "/OrvaRuntimeSetup.exe") +
+                                         fs::file_size(source_ + "/resource.xml")) +
+                          "'.");
+}
+
+TEST_F(PrepareInstallationFilesTest, RetriesAFailedTransferUpToTheAttemptsNumber) {
+  if (!ready_) return;
+  files_->failures = 2;
+  EXPECT_EQ(Run({L"resource.xml"}, L"3"), 0u);
+  EXPECT_EQ(files_->copies[L"resource.xml"], 3);
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{LogLines()[0], "total files number: '1'.", LogLines()[2],
+                                                  "file: 'resource.xml'.", "transfer failed", "attempt: 2.",
+                                                  "transfer failed", "attempt: 3."}));
+
+  files_->failures = 3;
+  EXPECT_EQ(Run({L"resource.xml"}, L"3"), EI::kFilesTransferFailed);
+}
+
+TEST_F(PrepareInstallationFilesTest, ACancellationIsNotRetried) {
+  if (!ready_) return;
+  files_->failures = 1;
+  files_->failureCode = EI::kFilesCanceled;
+  EXPECT_EQ(Run({L"resource.xml"}, L"5"), EI::kFilesCanceled);
+  EXPECT_EQ(files_->copies[L"resource.xml"], 1);
+}
+
+TEST_F(PrepareInstallationFilesTest, AnAttemptsNumberBelowOneStillTransfersOnce) {
+  if (!ready_) return;
+  for (const wchar_t* attempts : {L"0", L"many"}) {
+    files_->copies.clear();
+    EXPECT_EQ(Run({L"resource.xml"}, attempts), 0u) << attempts;
+    EXPECT_EQ(files_->copies[L"resource.xml"], 1) << attempts;
+  }
+}
+
+TEST_F(PrepareInstallationFilesTest, ATamperedFileFailsUnlessEmbeddedOrSkipped) {
+  if (!ready_) return;
+  Tamper("AgentCore.msi");
+  EXPECT_EQ(Run({L"AgentCore.msi"}, L"1") >> 16, EI::kFilesTrustFailed >> 16);
+  EXPECT_EQ(Run({L"AgentCore.msi"}, L"1", L"true"), EI::kFilesTrustFailed);  // only "1" skips
+  EXPECT_EQ(Run({L"AgentCore.msi"}, L"1", L"1"), 0u);
+  files_->embedded.insert(L"AgentCore.msi");
+  EXPECT_EQ(Run({L"AgentCore.msi"}, L"1"), 0u);
+}
+
+TEST_F(PrepareInstallationFilesTest, AnEmptyListTransfersNothing) {
+  if (!ready_) return;
+  EXPECT_EQ(Run({}, L"3"), 0u);
+  const auto lines = LogLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "total files number: '0'.");
+  EXPECT_EQ(lines[2], "total files size: '0'.");
+}
+
+}  // namespace
+}  // namespace OperationsTest
