@@ -1,7 +1,8 @@
 #pragma once
 
 // An installer logic whose current specification and component expert are
-// the test's, which records what Initialize receives.
+// the test's (and its package repository, when given), which records what
+// Initialize receives.
 
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "installer/domain/inspection/inspection_operation.h"
 #include "installer/domain/inspection/inspector.h"
 #include "installer/framework/logic/installer_logic_base.h"
+#include "msi/package/package_repository.h"
 #include "installer/framework/operations/operation.h"
 #include "installer/framework/operations/operation_handler.h"
 
@@ -28,6 +30,12 @@ class TestLogic : public OrvaInstaller::InstallerLogicBase {
   EnterpriseInstaller::SpecificationPtr GetSpecification() override { return specification_; }
   std::shared_ptr<EnterpriseInstaller::ComponentExpert> GetComponentExpert() const override { return expert_; }
   void SetComponentExpert(std::shared_ptr<EnterpriseInstaller::ComponentExpert> expert) { expert_ = std::move(expert); }
+  std::shared_ptr<EnterpriseInstaller::Msi::PackageRepository> GetPackageRepository() const override {
+    return repository_;
+  }
+  void SetPackageRepository(std::shared_ptr<EnterpriseInstaller::Msi::PackageRepository> repository) {
+    repository_ = std::move(repository);
+  }
 
   void AddProductInspectors(const std::shared_ptr<EnterpriseInstaller::InspectionOperation>&) override {}
   std::unique_ptr<EnterpriseInstaller::Inspector> CreateInspector(const std::wstring&) override { return nullptr; }
@@ -40,6 +48,7 @@ class TestLogic : public OrvaInstaller::InstallerLogicBase {
  private:
   EnterpriseInstaller::SpecificationPtr specification_;
   std::shared_ptr<EnterpriseInstaller::ComponentExpert> expert_;
+  std::shared_ptr<EnterpriseInstaller::Msi::PackageRepository> repository_;
 };
 
 }  // namespace OperationsTest
