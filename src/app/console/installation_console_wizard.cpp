@@ -5,7 +5,6 @@
 #include "app/application/app_errors.h"
 #include "app/console/initialize_cmd_operation.h"
 #include "app/console/log_issues_consumers.h"
-#include "app/console/missing_operation.h"
 #include "app/console/processor_cmd_logic.h"
 #include "app/console/run_cancellation.h"
 #include "app/option_checks/verify_cmd_operation.h"
@@ -17,7 +16,14 @@
 #include "installer/framework/launch/check_launch_conditions_operation.h"
 #include "installer/framework/operations/console_operation_sequence.h"
 #include "installer/framework/report/file_report.h"
+#include "app/log/log_directory.h"
+#include "installer/operations/builders/installation_operation_builders.h"
+#include "app/console/update_disk_usage_operation.h"
+#include "installer/operations/checks/check_http_proxy_operation.h"
+#include "installer/operations/checks/check_installation_options_operation.h"
 #include "installer/operations/checks/disable_inaccessible_components_operation.h"
+#include "installer/operations/preparation/prepare_installation_files_operation.h"
+#include "msi/install/null_messages_callback.h"
 #include "installer/operations/checks/mark_external_components_operation.h"
 #include "installer/operations/resolution/resolve_cache_directory_operation.h"
 #include "installer/operations/resolution/resolve_http_proxy_operation.h"
@@ -38,7 +44,6 @@ void TraceStep(const char* name) {
   Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, nullptr, name);
 }
 
-OperationPtr Missing(const char* name) { return std::make_shared<MissingOperation>(name); }
 
 }  // namespace
 
@@ -139,7 +144,7 @@ void InstallationConsoleWizard::Tune() {
                  std::make_shared<ApplyCmdOperation>(std::make_shared<ProcessorCmdLogic>(logic_)),
                  std::make_shared<DisableInaccessibleComponentsOperation>(logic_),
                  std::make_shared<SelectComponentsOperation>(logic_), std::make_shared<ResolveHttpProxyOperation>(logic_),
-                 Missing("CheckHttpProxyOperation"),
+                 std::make_shared<CheckHttpProxyOperation>(logic_, true),
                  std::make_shared<ResolveRegistrationOperation>(
                      logic_, injected ? injected->GetRegistrationAddress() : std::string()),
                  std::make_shared<ResolveCacheDirectoryOperation>(logic_),
@@ -149,17 +154,24 @@ void InstallationConsoleWizard::Tune() {
 
 void InstallationConsoleWizard::CheckInstallationOpportunity() {
   TraceStep("InstallationConsoleWizard::CheckInstallationOpportunity");
-  RunOperations({Missing("UpdateDiskUsageOperation")});
+  RunOperations({std::make_shared<UpdateDiskUsageOperation>(logic_)});
   auto consumer = std::make_shared<LogIssuesConsumer>();
-  RunOperations({Missing("CheckInstallationOptionsOperation"), Missing("CheckInstallationOptionsAgainOperation")});
+  RunOperations({std::make_shared<CheckInstallationOptionsOperation>(logic_, consumer),
+                 std::make_shared<CheckInstallationOptionsAgainOperation>(logic_, consumer)});
   FailWhenCounted(consumer->GetErrorCount(), kCriticalIssuesCode,
                   Common::GetLocalizedString(Common::Msg::AppCriticalIssuesFound));
 }
 
 void InstallationConsoleWizard::Install() {
   TraceStep("InstallationConsoleWizard::Install");
-  RunOperations({Missing("PrepareInstallationFilesOperation"), Missing("CreateInstallPrerequisiteOperations"),
-                 Missing("CreateInstallMsiOperations")});
+  OperationList operations{std::make_shared<PrepareInstallationFilesOperation>(logic_, *progressCallback_)};
+  operations.splice(operations.end(), CreateInstallPrerequisiteOperations(logic_, *progressCallback_, GetLogDirectory()));
+  operations.splice(operations.end(),
+                    CreateInstallMsiOperations(logic_, *progressCallback_,
+                                               std::make_shared<EnterpriseInstaller::Msi::NullMessagesCallback>(),
+                                               std::make_shared<EnterpriseInstaller::Msi::NullCancelHandler>(),
+                                               GetLogDirectory()));
+  RunOperations(operations);
 }
 
 }  // namespace OrvaInstaller

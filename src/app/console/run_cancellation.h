@@ -13,6 +13,7 @@ namespace OrvaInstaller {
 
 class RunCancellation {
  public:
+  // The process's own, which the signals cancel.
   static RunCancellation& Instance();
 
   // Any thread; idempotent.
@@ -32,16 +33,19 @@ class RunCancellation {
 // Runs its operation under the run's cancellation; named after it.
 class CancellableOperation : public EnterpriseInstaller::Operation {
  public:
-  explicit CancellableOperation(EnterpriseInstaller::OperationPtr operation) : operation_(std::move(operation)) {}
+  explicit CancellableOperation(EnterpriseInstaller::OperationPtr operation,
+                                RunCancellation& cancellation = RunCancellation::Instance())
+      : operation_(std::move(operation)), cancellation_(cancellation) {}
 
   std::string GetName() override { return operation_->GetName(); }
   void Execute(EnterpriseInstaller::OperationHandler& handler) override {
-    RunCancellation::Instance().Execute(operation_, handler);
+    cancellation_.Execute(operation_, handler);
   }
   void Cancel() override { operation_->Cancel(); }
 
  private:
   EnterpriseInstaller::OperationPtr operation_;
+  RunCancellation& cancellation_;
 };
 
 }  // namespace OrvaInstaller

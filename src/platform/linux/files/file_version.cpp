@@ -207,24 +207,6 @@ std::uint32_t ReadPeFileVersion(const std::uint8_t* data, std::size_t size, File
   return Win32::ERROR_SUCCESS;
 }
 
-std::uint32_t MsiGetFileVersion(const wchar_t* path, wchar_t* version, std::uint32_t* size) {
-  if (path == nullptr || size == nullptr || (version == nullptr && *size != 0)) return Win32::ERROR_INVALID_PARAMETER;
-  std::vector<std::uint8_t> bytes;
-  if (const std::uint32_t result = ReadImageFile(path, bytes); result != 0) return result;
-  FileVersionNumbers numbers;
-  if (const std::uint32_t result = ReadPeFileVersion(bytes.data(), bytes.size(), numbers); result != 0) return result;
-  const std::string text = std::to_string(numbers.major) + "." + std::to_string(numbers.minor) + "." +
-                           std::to_string(numbers.build) + "." + std::to_string(numbers.revision);
-  if (text.size() + 1 > *size) {
-    *size = static_cast<std::uint32_t>(text.size());
-    return Win32::ERROR_MORE_DATA;
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) version[i] = static_cast<wchar_t>(text[i]);
-  version[text.size()] = L'\0';
-  *size = static_cast<std::uint32_t>(text.size());
-  return Win32::ERROR_SUCCESS;
-}
-
 std::uint32_t GetFileVersionInfoSize(const wchar_t* path) {
   std::vector<std::uint8_t> block;
   const std::uint32_t result = ReadVersionBlock(path, block);
