@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error/error.h"
 #include "installer/framework/operations/operation_handler.h"
 
 namespace {
