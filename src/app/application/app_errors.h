@@ -1,0 +1,20 @@
+#pragma once
+
+// The codes by which a run of the program ends. Their meanings never change.
+
+#include <cstdint>
+
+namespace OrvaInstaller {
+
+inline constexpr std::uint32_t kUnexpectedExceptionCode = 0x627530;
+inline constexpr std::uint32_t kCancelledByUserCode = 0x627539;
+inline constexpr std::uint32_t kInvalidCommandLineCode = 0x627556;
+inline constexpr std::uint32_t kCriticalIssuesCode = 0x62755B;
+// A start that needs the graphical wizard, which this build does not carry.
+inline constexpr std::uint32_t kWizardNotBuiltCode = 0x6275A0;
+// A step whose operation this build does not carry.
+inline constexpr std::uint32_t kOperationNotBuiltCode = 0x6275A1;
+// Start-up failed before the application existed.
+inline constexpr int kStartUpFailedExitCode = -1;
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,107 @@
+#include "app/application/application.h"
+
+#include <exception>
+
+#include "app/application/app_errors.h"
+#include "app/application/install_log_file_path.h"
+#include "app/application/private_log_folder.h"
+#include "app/application/user_groups_text.h"
+#include "app/command_line/builtin_options.h"
+#include "app/command_line/secret_options.h"
+#include "app/log/bootstrapper_log.h"
+#include "app/log/log_directory.h"
+#include "core/i18n/catalog.h"
+#include "core/i18n/localized_catalog.h"
+#include "core/i18n/ui_language.h"
+#include "core/security/accounts_names.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
+#include "installer/domain/text/installer_text.h"
+#include "installer/framework/system/install_log_dir.h"
+#include "logging/record/log.h"
+
+namespace OrvaInstaller {
+namespace {
+
+void LogLine(const Logging::SourceLocation& location, const std::wstring& text) {
+  Logging::LogString(location, Logging::INFORMATION, nullptr, Common::WideToUtf8String(text));
+}
+
+}  // namespace
+
+Application::Application(const std::wstring& commandLine) : processor_(CreateOptionsProcessor(commandLine)) {}
+
+std::uint32_t Application::Run() {
+  try {
+    return RunSteps();
+  } catch (const Common::Error& error) {
+    Logging::LogError(nullptr, error);
+    return error.GetCode();
+  } catch (const std::exception& error) {
+    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, error.what());
+    return kUnexpectedExceptionCode;
+  }
+}
+
+std::wstring Application::GetLogSafeCommandLine(const std::wstring& commandLine) {
+  return MaskSecretCommandLine(commandLine);
+}
+
+std::uint32_t Application::RunSteps() {
+  Common::ApplyRegistryUILanguage();
+  processor_->Add(std::make_shared<InstallerOptionsProvider>());
+  SetUpLog();
+  ApplyLanguageOption();
+  if (processor_->HasOption("quiet")) {
+    std::unique_ptr<ConsoleWizardBase> wizard = CreateConsoleWizard();
+    return wizard->Run();
+  }
+  return RunGuiWizard();
+}
+
+void Application::SetUpLog() {
+  const std::wstring folder =
+      processor_->HasOption("log-dir") ? processor_->GetOption("log-dir") : EnterpriseInstaller::GetInstallLogFilePath();
+  CreatePrivateLogFolder(folder);
+  SetLogDirectory(folder);
+  ConfigureBootstrapperLog();
+
+  LogLine(LOGGING_SOURCE_LOCATION, L"+-------------------+");
+  LogLine(LOGGING_SOURCE_LOCATION, L"|       Start       |");
+  LogLine(LOGGING_SOURCE_LOCATION, L"+-------------------+");
+  LogLine(LOGGING_SOURCE_LOCATION,
+          Common::Format(L"Executable file: '{0}', v.{1}", EnterpriseInstaller::GetModuleFilePath(),
+                         Common::Utf8ToWString(EnterpriseInstaller::GetProductVersion())));
+  LogLine(LOGGING_SOURCE_LOCATION, Common::Format(L"Command line parameters: '{0}'",
+                                                  GetLogSafeCommandLine(processor_->GetCommandLine())));
+  LogLine(LOGGING_SOURCE_LOCATION, Common::Format(L"Logs directory: '{0}'", folder));
+  const std::wstring user = Windows::GetCurrentUserName();
+  LogLine(LOGGING_SOURCE_LOCATION, Common::Format(L"Current user: '{0}'", user));
+  LogLine(LOGGING_SOURCE_LOCATION, Common::Format(L"Current user's groups: '{0}'", GetUserGroupsText(user)));
+}
+
+void Application::ApplyLanguageOption() {
+  if (processor_->HasOption("language")) {
+    const std::string language = Common::WideToUtf8String(processor_->GetOption("language"));
+    if (language != Common::GetUILanguage()) Common::SetUILanguage(language.c_str());
+  }
+  LogLine(LOGGING_SOURCE_LOCATION,
+          Common::Format(L"Language: '{0}'", Common::Utf8ToWString(Common::GetUILanguage())));
+}
+
+std::uint32_t Application::RunGuiWizard() {
+  std::unique_ptr<GuiWizard> wizard = CreateWizard();
+  try {
+    return wizard->Run();
+  } catch (const Common::Error& error) {
+    Logging::LogError(nullptr, error);
+    std::unique_ptr<GuiWizard> second = CreateWizard();
+    if (!error.FindByCode(kCancelledByUserCode).IsEmpty())
+      second->RunWithText(Common::GetLocalizedString(Common::Msg::AppOperationCanceledByUser));
+    else
+      second->RunWithError(error);
+    return error.GetCode();
+  }
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,50 @@
+#include "app/application/unavailable_gui_wizard.h"
+
+#include <cstdio>
+
+#include "app/application/app_errors.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/text_conversion.h"
+#include "logging/record/log.h"
+
+namespace OrvaInstaller {
+namespace {
+
+void Say(std::FILE* stream, const std::wstring& text) {
+  const std::string line = Common::WideToUtf8String(text);
+  std::fputs(line.c_str(), stream);
+  if (line.empty() || line.back() != '\n') std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+std::uint32_t NotBuilt() {
+  const Common::Error error(COMMON_ERROR_LOCATION, kWizardNotBuiltCode,
+                            Common::GetLocalizedString(Common::Msg::AppWizardNotBuilt));
+  Logging::LogError(nullptr, error);
+  Say(stderr, Common::Error::GetFullText(error));
+  return kWizardNotBuiltCode;
+}
+
+}  // namespace
+
+std::uint32_t UnavailableGuiWizard::Run() {
+  if (processor_->HasOption("help")) {
+    const std::wstring help = processor_->GetHelpText();
+    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, Common::WideToUtf8String(help));
+    Say(stdout, help);
+    return 0;
+  }
+  return NotBuilt();
+}
+
+std::uint32_t UnavailableGuiWizard::RunWithText(const std::wstring& text) {
+  Say(stderr, text);
+  return NotBuilt();
+}
+
+std::uint32_t UnavailableGuiWizard::RunWithError(const Common::Error& error) {
+  Say(stderr, Common::Error::GetFullText(error));
+  return NotBuilt();
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,14 @@
+#include "app/console/update_disk_usage_operation.h"
+
+#include "installer/framework/disk/disk_usage_management.h"
+#include "msi/install/internal_error.h"
+
+namespace OrvaInstaller {
+
+void UpdateDiskUsageOperation::Execute(EnterpriseInstaller::OperationHandler&) {
+  const DiskUsageManagementPtr usage = logic_->GetDiskUsageManagement();
+  if (!usage) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  usage->Update();
+}
+
+}  // namespace OrvaInstaller

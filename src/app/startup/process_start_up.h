@@ -1,0 +1,24 @@
+#pragma once
+
+// The program's run from its command line to its exit code: start-up of the
+// process (library search order, the libraries carried in the resource
+// archive, the Windows subsystems), the application's run, and teardown in
+// reverse order.
+
+#include <string>
+
+namespace OrvaInstaller {
+
+// -1 when the carried libraries cannot be prepared or sockets cannot start;
+// otherwise what the application's run returns.
+int RunInstallerProcess(const std::wstring& commandLine);
+
+// Whether GDI+ must start before the library search order is restricted:
+// Windows 6.0 or 6.1 with SetDefaultDllDirectories.
+bool IsSafeDllSearchAvailable();
+
+// The named string of "resource.xml" in the resource archive. A missing name
+// raises 0x624E23 "Broken package.".
+std::wstring LoadStringResourceToString(const char* name);
+
+}  // namespace OrvaInstaller
