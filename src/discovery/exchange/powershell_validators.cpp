@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "core/i18n/catalog.h"
 #include "core/registry/registry_key.h"
+#include "core/strings/format.h"
 #include "discovery/diagnostics/registry_value_validator.h"
 
 namespace DedIzeriz {
@@ -22,7 +24,7 @@ class DotNetVersionValidator : public Validator {
     }
     if (found_) return Common::Error();
     const std::wstring text =
-        L"Unsupported .NET version. The .NET version must be " + VersionToString(required_) + L" or later.";
+        Common::Format(Common::GetLocalizedString(Common::Msg::DotNetVersionUnsupported), VersionToString(required_));
     return Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kDotNetTooOld, text.c_str());
   }
 
@@ -65,13 +67,9 @@ namespace {
 using DedIzeriz::Version;
 using DedIzeriz::Diagnostics::Validator;
 
-const wchar_t kPowerShellMissingText[] =
-    L"Windows PowerShell is missing or corrupted on this machine. This could happen as a result of Microsoft "
-    L"Exchange upgrade. Please repair or re-install Windows PowerShell. For more details, see Tarnwell Knowledge "
-    L"Base.";
-
 Common::Error PowerShellMissing() {
-  return Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kPowerShellMissing, kPowerShellMissingText);
+  return Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kPowerShellMissing,
+                                     Common::GetLocalizedString(Common::Msg::PowerShellMissingOrCorrupted));
 }
 
 class PowerShellValidator : public Validator {
@@ -105,8 +103,7 @@ class PowerShellVersionValidator : public Validator {
     if (Common::Error e = present->Validate(); !e.IsEmpty()) return e;
     const std::wstring text = DedIzeriz::VersionToString(required_);
     const std::wstring message =
-        L"An unsupported version of Windows PowerShell is installed on this machine. The version must be " + text +
-        L" or later.";
+        Common::Format(Common::GetLocalizedString(Common::Msg::PowerShellVersionUnsupported), text);
     auto recent = DedIzeriz::Diagnostics::CreateOrValidation(
         Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kPowerShellTooOld, message.c_str()));
     const auto accept = [](const std::wstring& actual, const std::wstring& expected) {

@@ -83,6 +83,15 @@ Common::Error IsHyperVInstalled(bool& installed) {
   }
 }
 
+bool IsHyperVPresent() {
+  bool installed = false;
+  if (const Common::Error error = IsHyperVInstalled(installed); error.IsSet()) {
+    Common::TraceText(4, error);
+    return false;
+  }
+  return installed;
+}
+
 std::uint32_t GetRandomizedDelay(std::uint32_t seconds, std::uint32_t divisor) {
   const std::uint32_t base = seconds * 1000;
   const std::uint32_t half = divisor == 0 ? 0 : base / divisor / 2;

@@ -15,6 +15,10 @@ bool IsHyperVSupportedWindowsVersion();
 // and leaves installed untouched.
 Common::Error IsHyperVInstalled(bool& installed);
 
+// IsHyperVInstalled for callers that need a yes or no: a failed query is
+// traced at level 4 and counts as Hyper-V absent.
+bool IsHyperVPresent();
+
 // Up to 10 attempts, with a randomized pause between them; raises the last
 // failure.
 bool IsOptionalFeatureInstalled(const std::wstring& name, std::wstring& caption);

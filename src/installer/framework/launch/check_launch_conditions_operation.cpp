@@ -10,7 +10,7 @@ namespace OrvaInstaller {
 
 using namespace EnterpriseInstaller;
 
-CheckLaunchConditionsOperation::CheckLaunchConditionsOperation(std::shared_ptr<Consumer> consumer)
+CheckLaunchConditionsOperation::CheckLaunchConditionsOperation(std::shared_ptr<MessageConsumer> consumer)
     : consumer_(std::move(consumer)) {
   if (!consumer_) throw MakeInternalError(COMMON_ERROR_LOCATION);
 }

@@ -14,14 +14,14 @@ namespace OrvaInstaller {
 
 class CheckLaunchConditionsOperation : public EnterpriseInstaller::Operation {
  public:
-  explicit CheckLaunchConditionsOperation(std::shared_ptr<EnterpriseInstaller::Consumer> consumer);
+  explicit CheckLaunchConditionsOperation(std::shared_ptr<EnterpriseInstaller::MessageConsumer> consumer);
 
   std::string GetName() override { return "CheckLaunchConditionsOperation"; }
   void Execute(EnterpriseInstaller::OperationHandler& handler) override;
   void Cancel() override {}
 
  private:
-  std::shared_ptr<EnterpriseInstaller::Consumer> consumer_;
+  std::shared_ptr<EnterpriseInstaller::MessageConsumer> consumer_;
 };
 
 }  // namespace OrvaInstaller

@@ -8,7 +8,7 @@
 
 namespace OrvaInstaller {
 
-class InspectionIssuesConsumer : public EnterpriseInstaller::Consumer {
+class InspectionIssuesConsumer : public EnterpriseInstaller::MessageConsumer {
  public:
   // Logs "The issue: ({code}) {text}" and keeps a copy.
   void Consume(const EnterpriseInstaller::Message& message) override;

@@ -1,0 +1,148 @@
+#include "platform/window/headless.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/linux/window/cairo_painter.h"
+#include "platform/linux/window/window_table.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/painter.h"
+#include "platform/window/window.h"
+
+namespace Platform {
+
+namespace {
+
+struct Surfaces {
+  std::mutex mutex;
+  ScreenDpi dpi;
+  std::map<HWND, Image> images;  // of top-level windows, sized like them
+};
+
+Surfaces& GetSurfaces() {
+  static Surfaces* surfaces = new Surfaces;
+  return *surfaces;
+}
+
+// The surface of the window's top-level window, made or resized to fit;
+// with the lock held.
+Image* SurfaceFor(Surfaces& surfaces, HWND root) {
+  std::erase_if(surfaces.images, [root](const auto& entry) { return entry.first != root && !IsWindow(entry.first); });
+  RECT rect{};
+  if (!GetClientRect(root, &rect)) {
+    surfaces.images.erase(root);
+    return nullptr;
+  }
+  Image& image = surfaces.images[root];
+  if (image.Width() != rect.right || image.Height() != rect.bottom) {
+    Image resized(rect.right, rect.bottom);
+    for (std::int32_t y = 0; y < std::min(resized.Height(), image.Height()); ++y) {
+      for (std::int32_t x = 0; x < std::min(resized.Width(), image.Width()); ++x) {
+        resized.Data()[y * resized.Width() + x] = image.Pixel(x, y);
+      }
+    }
+    image = std::move(resized);
+  }
+  return &image;
+}
+
+}  // namespace
+
+ScreenDpi GetScreenDpi() noexcept {
+  Surfaces& surfaces = GetSurfaces();
+  std::lock_guard lock(surfaces.mutex);
+  return surfaces.dpi;
+}
+
+void SetScreenDpiForTesting(ScreenDpi dpi) noexcept {
+  Surfaces& surfaces = GetSurfaces();
+  std::lock_guard lock(surfaces.mutex);
+  surfaces.dpi = dpi;
+}
+
+PaintScope::PaintScope(HWND window) : window_(window) {
+  if (!IsWindowVisible(window) || !GetUpdateRect(window, &paint_)) return;
+  HWND root = GetAncestorRoot(window);
+  POINT offset{};
+  GetOffsetInRoot(window, &offset);
+  Surfaces& surfaces = GetSurfaces();
+  std::lock_guard lock(surfaces.mutex);
+  Image* image = SurfaceFor(surfaces, root);
+  if (!image || image->IsEmpty()) return;
+  // The painter draws straight into the surface; painting happens on the
+  // window's thread, and a top-level's surface is only replaced on resize.
+  painter_ = MakeImagePainter(*image, surfaces.dpi.y);
+  painter_->Translate(offset.x, offset.y);
+  painter_->IntersectClip({paint_.left, paint_.top, paint_.right - paint_.left, paint_.bottom - paint_.top});
+}
+
+PaintScope::~PaintScope() {
+  painter_.reset();
+  ValidateRect(window_);
+}
+
+Image CaptureWindow(HWND window) {
+  HWND root = GetAncestorRoot(window);
+  RECT client{};
+  POINT offset{};
+  if (!root || !GetClientRect(window, &client) || !GetOffsetInRoot(window, &offset)) return {};
+  Surfaces& surfaces = GetSurfaces();
+  std::lock_guard lock(surfaces.mutex);
+  Image* image = SurfaceFor(surfaces, root);
+  Image copy(client.right, client.bottom);
+  if (!image) return copy;
+  for (std::int32_t y = 0; y < copy.Height(); ++y) {
+    for (std::int32_t x = 0; x < copy.Width(); ++x) {
+      copy.Data()[y * copy.Width() + x] = image->Pixel(x + offset.x, y + offset.y);
+    }
+  }
+  return copy;
+}
+
+bool SaveWindowPng(HWND window, const std::string& path) { return SavePng(CaptureWindow(window), path); }
+
+bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int32_t y) {
+  HWND target = nullptr;
+  {
+    using namespace WindowSystem;
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, topLevel);
+    if (!data) return false;
+    target = QueueOf(table, data->thread).capture;
+  }
+  POINT point{x, y};
+  if (target) {
+    POINT offset{};
+    GetOffsetInRoot(target, &offset);
+    point = {x - offset.x, y - offset.y};
+  } else {
+    target = ChildWindowFromPoint(topLevel, point);
+    if (!target) return false;
+    if (!IsWindowEnabled(target) || !IsWindowEnabled(topLevel)) return false;
+    POINT offset{};
+    GetOffsetInRoot(target, &offset);
+    point = {x - offset.x, y - offset.y};
+  }
+  return PostMessageW(target, message, 0, MakePointParam(point.x, point.y));
+}
+
+bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey) {
+  HWND focus = nullptr;
+  {
+    using namespace WindowSystem;
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, anyWindowOfThread);
+    if (!data) return false;
+    focus = QueueOf(table, data->thread).focus;
+  }
+  return focus && PostMessageW(focus, message, virtualKey, 0);
+}
+
+bool InjectKeyPress(HWND anyWindowOfThread, std::uint32_t virtualKey) {
+  return InjectKey(anyWindowOfThread, Win32::WM_KEYDOWN, virtualKey) &&
+         InjectKey(anyWindowOfThread, Win32::WM_KEYUP, virtualKey);
+}
+
+}  // namespace Platform

@@ -1,0 +1,242 @@
+#include <algorithm>
+#include <chrono>
+
+#include "platform/clock.h"
+#include "platform/linux/window/window_table.h"
+#include "platform/thread.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
+
+namespace Platform {
+using namespace WindowSystem;
+
+namespace {
+
+// A test clock does not wake a waiting thread, so a thread with timers looks
+// at the clock again this often.
+constexpr auto kTimerPoll = std::chrono::milliseconds(5);
+
+void RunSentMessages(ThreadQueue& queue, std::unique_lock<std::mutex>& lock) {
+  while (!queue.sent.empty()) {
+    auto sent = queue.sent.front();
+    queue.sent.pop_front();
+    lock.unlock();
+    LRESULT result = CallProcedure(sent->message.hwnd, sent->message.message, sent->message.wParam,
+                                   sent->message.lParam);
+    lock.lock();
+    sent->result = result;
+    sent->done = true;
+    sent->sender->wake.notify_all();
+  }
+}
+
+bool TakeDueTimer(Table& table, std::uint32_t thread, MSG& message, bool& hasTimers) {
+  std::uint64_t now = GetTickCount64();
+  WindowData* best = nullptr;
+  std::uintptr_t bestId = 0;
+  for (auto& [key, window] : table.windows) {
+    if (window->thread != thread) continue;
+    for (auto& [id, timer] : window->timers) {
+      hasTimers = true;
+      if (timer.dueMs > now) continue;
+      if (!best || window->order < best->order) {
+        best = window.get();
+        bestId = id;
+      }
+    }
+  }
+  if (!best) return false;
+  Timer& timer = best->timers[bestId];
+  timer.dueMs = now + timer.elapseMs;
+  message = {best->handle, Win32::WM_TIMER, bestId, 0};
+  return true;
+}
+
+bool TakePaint(Table& table, std::uint32_t thread, MSG& message) {
+  WindowData* best = nullptr;
+  for (auto& [key, window] : table.windows) {
+    if (window->thread != thread || !window->invalid || !VisibleInTree(table, *window)) continue;
+    if (!best || window->order < best->order) best = window.get();
+  }
+  if (!best) return false;
+  message = {best->handle, Win32::WM_PAINT, 0, 0};
+  return true;
+}
+
+bool NextMessage(MSG* message, bool remove, bool wait) {
+  Table& table = GetTable();
+  std::uint32_t thread = GetCurrentThreadId();
+  std::unique_lock lock(table.mutex);
+  ThreadQueue& queue = QueueOf(table, thread);
+  for (;;) {
+    RunSentMessages(queue, lock);
+    if (!queue.posted.empty()) {
+      *message = queue.posted.front();
+      if (remove) queue.posted.pop_front();
+      return true;
+    }
+    if (queue.quit) {
+      *message = {nullptr, Win32::WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0};
+      if (remove) queue.quit = false;
+      return true;
+    }
+    bool hasTimers = false;
+    if (remove && TakeDueTimer(table, thread, *message, hasTimers)) return true;
+    if (TakePaint(table, thread, *message)) return true;
+    if (!wait) return false;
+    if (hasTimers) {
+      queue.wake.wait_for(lock, kTimerPoll);
+    } else {
+      queue.wake.wait(lock);
+    }
+  }
+}
+
+}  // namespace
+
+bool PostMessageW(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return false;
+  ThreadQueue& queue = QueueOf(table, data->thread);
+  queue.posted.push_back({window, message, wParam, lParam});
+  queue.wake.notify_all();
+  return true;
+}
+
+bool PostThreadMessageW(std::uint32_t threadId, std::uint32_t message, WPARAM wParam, LPARAM lParam) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  auto it = table.queues.find(threadId);
+  if (it == table.queues.end()) return false;
+  it->second->posted.push_back({nullptr, message, wParam, lParam});
+  it->second->wake.notify_all();
+  return true;
+}
+
+LRESULT SendMessageW(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+  Table& table = GetTable();
+  std::uint32_t self = GetCurrentThreadId();
+  std::unique_lock lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return 0;
+  if (data->thread == self) {
+    lock.unlock();
+    return CallProcedure(window, message, wParam, lParam);
+  }
+  auto sent = std::make_shared<SentMessage>();
+  sent->message = {window, message, wParam, lParam};
+  ThreadQueue& own = QueueOf(table, self);
+  sent->sender = &own;
+  ThreadQueue& target = QueueOf(table, data->thread);
+  target.sent.push_back(sent);
+  target.wake.notify_all();
+  // Messages sent to this thread's windows meanwhile are answered, so two
+  // threads sending to each other do not lock up.
+  for (;;) {
+    RunSentMessages(own, lock);
+    if (sent->done) return sent->result;
+    own.wake.wait(lock);
+  }
+}
+
+void PostQuitMessage(int exitCode) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  ThreadQueue& queue = QueueOf(table, GetCurrentThreadId());
+  queue.quit = true;
+  queue.quitCode = exitCode;
+  queue.wake.notify_all();
+}
+
+bool GetMessageW(MSG* message) {
+  NextMessage(message, true, true);
+  return message->message != Win32::WM_QUIT;
+}
+
+bool PeekMessageW(MSG* message, std::uint32_t removeFlags) {
+  return NextMessage(message, (removeFlags & Win32::PM_REMOVE) != 0, false);
+}
+
+LRESULT DispatchMessageW(const MSG& message) {
+  if (!message.hwnd) return 0;
+  if (message.message == Win32::WM_KEYDOWN || message.message == Win32::WM_KEYUP) {
+    if (message.wParam == Win32::VK_SHIFT) {
+      Table& table = GetTable();
+      std::lock_guard lock(table.mutex);
+      QueueOf(table, GetCurrentThreadId()).shiftDown = message.message == Win32::WM_KEYDOWN;
+    }
+  }
+  LRESULT result = CallProcedure(message.hwnd, message.message, message.wParam, message.lParam);
+  if (message.message == Win32::WM_PAINT) {
+    // A procedure that does not paint must not be asked forever.
+    ValidateRect(message.hwnd);
+  }
+  return result;
+}
+
+bool SetTimer(HWND window, std::uintptr_t id, std::uint32_t elapseMs) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return false;
+  data->timers[id] = {elapseMs, GetTickCount64() + elapseMs};
+  QueueOf(table, data->thread).wake.notify_all();
+  return true;
+}
+
+bool KillTimer(HWND window, std::uintptr_t id) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data && data->timers.erase(id) > 0;
+}
+
+bool InvalidateRect(HWND window, const RECT* rect) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return false;
+  RECT all{0, 0, data->rect.right - data->rect.left, data->rect.bottom - data->rect.top};
+  RECT add = rect ? *rect : all;
+  add = {std::max(add.left, 0), std::max(add.top, 0), std::min(add.right, all.right), std::min(add.bottom, all.bottom)};
+  if (add.left >= add.right || add.top >= add.bottom) return true;
+  // The update region is kept as its bounding rectangle.
+  if (!data->invalid) {
+    data->update = add;
+  } else {
+    data->update = {std::min(data->update.left, add.left), std::min(data->update.top, add.top),
+                    std::max(data->update.right, add.right), std::max(data->update.bottom, add.bottom)};
+  }
+  data->invalid = true;
+  QueueOf(table, data->thread).wake.notify_all();
+  return true;
+}
+
+bool ValidateRect(HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return false;
+  data->invalid = false;
+  data->update = {};
+  return true;
+}
+
+bool GetUpdateRect(HWND window, RECT* rect) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data || !data->invalid) return false;
+  if (rect) *rect = data->update;
+  return true;
+}
+
+bool UpdateWindow(HWND window) {
+  if (!GetUpdateRect(window, nullptr)) return false;
+  DispatchMessageW({window, Win32::WM_PAINT, 0, 0});
+  return true;
+}
+
+}  // namespace Platform

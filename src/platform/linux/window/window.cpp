@@ -1,0 +1,362 @@
+#include "platform/window/window.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#include "platform/linux/window/window_table.h"
+#include "platform/thread.h"
+#include "platform/window/message_loop.h"
+
+namespace Platform {
+using namespace WindowSystem;
+
+namespace {
+
+std::wstring ClassKey(std::wstring_view name) {
+  std::wstring key(name);
+  for (auto& c : key) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return key;
+}
+
+void CollectTree(Table& table, HWND window, std::vector<HWND>& out) {
+  WindowData* data = Find(table, window);
+  if (!data) return;
+  for (HWND child : data->children) CollectTree(table, child, out);
+  out.push_back(window);
+}
+
+}  // namespace
+
+bool RegisterClassW(std::wstring_view className, WNDPROC procedure) noexcept {
+  if (className.empty() || !procedure) return false;
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  table.classes[ClassKey(className)] = procedure;
+  return true;
+}
+
+HWND CreateWindowExW(std::uint32_t exStyle, std::wstring_view className, std::wstring_view title,
+                     std::uint32_t style, std::int32_t x, std::int32_t y, std::int32_t width,
+                     std::int32_t height, HWND parent, std::intptr_t id) noexcept {
+  HWND handle = nullptr;
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    auto cls = table.classes.find(ClassKey(className));
+    if (cls == table.classes.end()) return nullptr;
+    WindowData* parentData = parent ? Find(table, parent) : nullptr;
+    if (parent && !parentData) return nullptr;
+    if ((style & Win32::WS_CHILD) && !parentData) return nullptr;
+    auto data = std::make_shared<WindowData>();
+    handle = reinterpret_cast<HWND>(table.nextHandle++);
+    data->handle = handle;
+    data->procedure = cls->second;
+    data->style = style;
+    data->exStyle = exStyle;
+    data->parent = parent;
+    data->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    data->text = std::wstring(title);
+    data->id = id;
+    data->thread = GetCurrentThreadId();
+    data->order = table.nextOrder++;
+    QueueOf(table, data->thread);
+    if ((style & Win32::WS_CHILD) && parentData) parentData->children.push_back(handle);
+    table.windows.emplace(reinterpret_cast<std::uintptr_t>(handle), std::move(data));
+  }
+  if (CallProcedure(handle, Win32::WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(handle);
+    return nullptr;
+  }
+  if (style & Win32::WS_VISIBLE) InvalidateRect(handle, nullptr);
+  return handle;
+}
+
+bool DestroyWindow(HWND window) noexcept {
+  std::vector<HWND> tree;
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    CollectTree(table, window, tree);
+  }
+  if (tree.empty()) return false;
+  CallProcedure(window, Win32::WM_DESTROY, 0, 0);
+  for (HWND w : tree) {
+    if (w != window) CallProcedure(w, Win32::WM_DESTROY, 0, 0);
+  }
+  for (HWND w : tree) CallProcedure(w, Win32::WM_NCDESTROY, 0, 0);
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  for (HWND w : tree) {
+    WindowData* data = Find(table, w);
+    if (!data) continue;
+    ThreadQueue& queue = QueueOf(table, data->thread);
+    if (queue.focus == w) queue.focus = nullptr;
+    if (queue.capture == w) queue.capture = nullptr;
+    if (WindowData* parent = Find(table, data->parent); parent && (data->style & Win32::WS_CHILD)) {
+      std::erase(parent->children, w);
+    }
+    table.windows.erase(reinterpret_cast<std::uintptr_t>(w));
+  }
+  return true;
+}
+
+bool IsWindow(HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  return Find(table, window) != nullptr;
+}
+
+HWND GetParent(HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data ? data->parent : nullptr;
+}
+
+HWND GetAncestorRoot(HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  while (data && (data->style & Win32::WS_CHILD)) data = Find(table, data->parent);
+  return data ? data->handle : nullptr;
+}
+
+bool IsChild(HWND parent, HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  while (data && (data->style & Win32::WS_CHILD)) {
+    if (data->parent == parent) return true;
+    data = Find(table, data->parent);
+  }
+  return false;
+}
+
+std::size_t GetChildCount(HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data ? data->children.size() : 0;
+}
+
+HWND GetChildAt(HWND window, std::size_t index) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data && index < data->children.size() ? data->children[index] : nullptr;
+}
+
+std::uint32_t GetWindowThreadId(HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data ? data->thread : 0;
+}
+
+bool ShowWindow(HWND window, int command) noexcept {
+  bool was = false;
+  bool show = command != Win32::SW_HIDE;
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, window);
+    if (!data) return false;
+    was = (data->style & Win32::WS_VISIBLE) != 0;
+    if (was == show) return was;
+    data->style = show ? data->style | Win32::WS_VISIBLE : data->style & ~Win32::WS_VISIBLE;
+  }
+  SendMessageW(window, Win32::WM_SHOWWINDOW, show ? 1 : 0, 0);
+  InvalidateRect(show ? window : GetAncestorRoot(window), nullptr);
+  return was;
+}
+
+bool IsWindowVisible(HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data && VisibleInTree(table, *data);
+}
+
+bool EnableWindow(HWND window, bool enable) noexcept {
+  bool wasDisabled = false;
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, window);
+    if (!data) return false;
+    wasDisabled = (data->style & Win32::WS_DISABLED) != 0;
+    if (wasDisabled != enable) return wasDisabled;
+    data->style = enable ? data->style & ~Win32::WS_DISABLED : data->style | Win32::WS_DISABLED;
+    ThreadQueue& queue = QueueOf(table, data->thread);
+    if (!enable && queue.focus == window) queue.focus = nullptr;
+  }
+  SendMessageW(window, Win32::WM_ENABLE, enable ? 1 : 0, 0);
+  return wasDisabled;
+}
+
+bool IsWindowEnabled(HWND window) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data && !(data->style & Win32::WS_DISABLED);
+}
+
+bool SetWindowPos(HWND window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                  std::uint32_t flags) noexcept {
+  bool resized = false;
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, window);
+    if (!data) return false;
+    RECT r = data->rect;
+    if (!(flags & Win32::SWP_NOMOVE)) {
+      r.right += x - r.left;
+      r.bottom += y - r.top;
+      r.left = x;
+      r.top = y;
+    }
+    if (!(flags & Win32::SWP_NOSIZE)) {
+      r.right = r.left + std::max(width, 0);
+      r.bottom = r.top + std::max(height, 0);
+    }
+    resized = (r.right - r.left) != (data->rect.right - data->rect.left) ||
+              (r.bottom - r.top) != (data->rect.bottom - data->rect.top);
+    data->rect = r;
+  }
+  if (resized) {
+    RECT client{};
+    GetClientRect(window, &client);
+    SendMessageW(window, Win32::WM_SIZE, 0, MakePointParam(client.right, client.bottom));
+  }
+  InvalidateRect(GetAncestorRoot(window), nullptr);
+  return true;
+}
+
+bool GetWindowRect(HWND window, RECT* rect) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data || !rect) return false;
+  *rect = data->rect;
+  return true;
+}
+
+bool GetClientRect(HWND window, RECT* rect) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data || !rect) return false;
+  *rect = {0, 0, data->rect.right - data->rect.left, data->rect.bottom - data->rect.top};
+  return true;
+}
+
+bool GetOffsetInRoot(HWND window, POINT* offset) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data || !offset) return false;
+  POINT p{};
+  while (data && (data->style & Win32::WS_CHILD)) {
+    p.x += data->rect.left;
+    p.y += data->rect.top;
+    data = Find(table, data->parent);
+  }
+  *offset = p;
+  return true;
+}
+
+bool SetWindowTextW(HWND window, std::wstring_view text) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return false;
+  data->text = std::wstring(text);
+  return true;
+}
+
+std::wstring GetWindowTextW(HWND window) {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data ? data->text : std::wstring();
+}
+
+std::intptr_t GetWindowLongPtrW(HWND window, int index) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return 0;
+  switch (index) {
+    case Win32::GWLP_USERDATA: return data->userData;
+    case Win32::GWLP_ID: return data->id;
+    case Win32::GWL_STYLE: return static_cast<std::intptr_t>(data->style);
+    case Win32::GWL_EXSTYLE: return static_cast<std::intptr_t>(data->exStyle);
+    case Win32::GWLP_WNDPROC: return reinterpret_cast<std::intptr_t>(data->procedure);
+    default: return 0;
+  }
+}
+
+std::intptr_t SetWindowLongPtrW(HWND window, int index, std::intptr_t value) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return 0;
+  std::intptr_t old = 0;
+  switch (index) {
+    case Win32::GWLP_USERDATA: old = data->userData; data->userData = value; break;
+    case Win32::GWLP_ID: old = data->id; data->id = value; break;
+    case Win32::GWL_STYLE:
+      old = static_cast<std::intptr_t>(data->style);
+      data->style = static_cast<std::uint32_t>(value);
+      break;
+    case Win32::GWL_EXSTYLE:
+      old = static_cast<std::intptr_t>(data->exStyle);
+      data->exStyle = static_cast<std::uint32_t>(value);
+      break;
+    case Win32::GWLP_WNDPROC:
+      if (!value) return 0;
+      old = reinterpret_cast<std::intptr_t>(data->procedure);
+      data->procedure = reinterpret_cast<WNDPROC>(value);
+      break;
+    default: return 0;
+  }
+  return old;
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, std::uint32_t message, WPARAM wParam,
+                        LPARAM lParam) {
+  return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
+LRESULT DefWindowProcW(HWND window, std::uint32_t message, WPARAM, LPARAM) {
+  if (message == Win32::WM_PAINT) ValidateRect(window);
+  if (message == Win32::WM_CLOSE) DestroyWindow(window);
+  return 0;
+}
+
+HWND ChildWindowFromPoint(HWND window, POINT point) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data || !(data->style & Win32::WS_VISIBLE)) return nullptr;
+  auto inside = [](const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
+  RECT client{0, 0, data->rect.right - data->rect.left, data->rect.bottom - data->rect.top};
+  if (!inside(client, point)) return nullptr;
+  for (;;) {
+    WindowData* hit = nullptr;
+    for (auto it = data->children.rbegin(); it != data->children.rend(); ++it) {  // topmost first
+      WindowData* child = Find(table, *it);
+      if (child && (child->style & Win32::WS_VISIBLE) && inside(child->rect, point)) {
+        hit = child;
+        break;
+      }
+    }
+    if (!hit) return data->handle;
+    point.x -= hit->rect.left;
+    point.y -= hit->rect.top;
+    data = hit;
+  }
+}
+
+}  // namespace Platform

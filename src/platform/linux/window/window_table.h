@@ -1,0 +1,80 @@
+#pragma once
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/window/window_types.h"
+
+// The state behind the window handles and the thread queues. One lock guards
+// all of it; window procedures are always called with the lock released.
+namespace Platform::WindowSystem {
+
+struct Timer {
+  std::uint32_t elapseMs = 0;
+  std::uint64_t dueMs = 0;
+};
+
+struct WindowData {
+  HWND handle = nullptr;
+  WNDPROC procedure = nullptr;
+  std::uint32_t style = 0;
+  std::uint32_t exStyle = 0;
+  HWND parent = nullptr;  // parent of a child, owner of a top-level window
+  std::vector<HWND> children;
+  RECT rect{};
+  std::wstring text;
+  std::intptr_t userData = 0;
+  std::intptr_t id = 0;
+  std::uint32_t thread = 0;
+  bool dialogEnded = false;
+  std::intptr_t dialogResult = 0;
+  bool invalid = false;
+  RECT update{};
+  std::map<std::uintptr_t, Timer> timers;
+  std::uint64_t order = 0;  // creation order, for the timer and paint scans
+};
+
+struct SentMessage {
+  MSG message;
+  LRESULT result = 0;
+  bool done = false;
+  struct ThreadQueue* sender = nullptr;
+};
+
+struct ThreadQueue {
+  std::condition_variable wake;
+  std::deque<MSG> posted;
+  std::deque<std::shared_ptr<SentMessage>> sent;
+  bool quit = false;
+  int quitCode = 0;
+  HWND focus = nullptr;
+  HWND capture = nullptr;
+  bool shiftDown = false;
+};
+
+struct Table {
+  std::mutex mutex;
+  std::unordered_map<std::uintptr_t, std::shared_ptr<WindowData>> windows;
+  std::map<std::wstring, WNDPROC> classes;
+  std::unordered_map<std::uint32_t, std::unique_ptr<ThreadQueue>> queues;
+  std::uintptr_t nextHandle = 1;
+  std::uint64_t nextOrder = 1;
+};
+
+Table& GetTable();
+// With the lock held: the window or null.
+WindowData* Find(Table& table, HWND window);
+// With the lock held: the thread's queue, made on first use.
+ThreadQueue& QueueOf(Table& table, std::uint32_t thread);
+// With the lock held: visible with every ancestor.
+bool VisibleInTree(Table& table, const WindowData& window);
+// Calls the window's procedure without the lock; 0 for an unknown window.
+LRESULT CallProcedure(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace Platform::WindowSystem

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/window/image.h"
+#include "platform/window/window_types.h"
+
+// The headless back end: every top-level window paints into an ARGB surface
+// of its size, tests inject input and read or save what was painted. No
+// display is needed or touched.
+namespace Platform {
+
+struct ScreenDpi {
+  std::int32_t x = 96;
+  std::int32_t y = 96;
+};
+
+// The DPI windows are painted at: 96 by 96 unless a test set another.
+ScreenDpi GetScreenDpi() noexcept;
+void SetScreenDpiForTesting(ScreenDpi dpi) noexcept;
+
+// A copy of what the window shows: its part of its top-level window's surface
+// (transparent where nothing was painted). Paint messages still queued are
+// not run: tests pump the window's thread first.
+Image CaptureWindow(HWND window);
+bool SaveWindowPng(HWND window, const std::string& path);
+
+// Mouse input at a point in the client coordinates of a top-level window: the
+// message goes to the capture holder of the window's thread, else to the
+// deepest visible child under the point, in that window's coordinates; a
+// disabled target drops it (as behind a modal dialog). Posted, so it may come
+// from any thread. False when nothing takes it.
+bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int32_t y);
+// A key press (WM_KEYDOWN then WM_KEYUP) or a single key message to the focus
+// window of the thread that owns the window given; false with no focus.
+bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey);
+bool InjectKeyPress(HWND anyWindowOfThread, std::uint32_t virtualKey);
+
+}  // namespace Platform

@@ -1,0 +1,55 @@
+#include "vsphere/connection/vix_connection.h"
+
+#include <utility>
+
+#include "core/strings/text_conversion.h"
+
+namespace VirtualWareRaw {
+namespace {
+
+class PurgeMemorySuppProvider final : public VixSuppProvider {
+ public:
+  explicit PurgeMemorySuppProvider(std::unique_ptr<VixSupp> session) : session_(std::move(session)) {}
+
+  std::shared_ptr<VixSupp> GetSupp() override {
+    session_->PurgeMemory();
+    return session_;
+  }
+
+ private:
+  std::shared_ptr<VixSupp> session_;
+};
+
+class VixConnectionImpl final : public VixConnection {
+ public:
+  explicit VixConnectionImpl(std::shared_ptr<VixSuppProvider> provider) : provider_(std::move(provider)) {}
+
+  bool IsVirtualCenter() override { return provider_->GetSupp()->IsVirtualCenter(); }
+
+ private:
+  std::shared_ptr<VixSuppProvider> provider_;
+};
+
+}  // namespace
+
+std::unique_ptr<VixConnection> CreateVixConnection(const std::string& host, const std::wstring& userName,
+                                                   const std::wstring& password, std::int32_t timeout,
+                                                   bool keepAlive, const ServerTrust& trust) {
+  const std::string narrowPassword = Common::WideToNarrow(password);
+  const std::string narrowUser = Common::WideToNarrow(userName);
+  auto provider = std::make_shared<PurgeMemorySuppProvider>(
+      CreateVixSupp(host, narrowUser, narrowPassword, timeout, keepAlive, trust));
+  return std::make_unique<VixConnectionImpl>(std::move(provider));
+}
+
+Common::Error CheckConnection(const std::wstring& host, const std::wstring& userName,
+                              const std::wstring& password, const ServerTrust& trust) {
+  try {
+    CreateVixConnection(Common::WideToNarrow(host), userName, password, 0, false, trust);
+  } catch (const Common::Error& error) {
+    return error;
+  }
+  return {};
+}
+
+}  // namespace VirtualWareRaw

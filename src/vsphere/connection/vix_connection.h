@@ -1,0 +1,42 @@
+#pragma once
+
+// A connection: made from a host and credentials, logged in at once, and
+// logged out when the last holder of its session lets it go. Client objects
+// (host and vCenter clients) come from it and share its one session through
+// the session provider.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/error/error.h"
+#include "vsphere/connection/server_trust.h"
+#include "vsphere/connection/vix_supp.h"
+
+namespace VirtualWareRaw {
+
+// Hands the session to client objects. Each GetSupp frees the reply objects
+// of earlier operations: an operation takes the session once at its start.
+class VixSuppProvider {
+ public:
+  virtual ~VixSuppProvider() = default;
+  virtual std::shared_ptr<VixSupp> GetSupp() = 0;
+};
+
+class VixConnection {
+ public:
+  virtual ~VixConnection() = default;
+  virtual bool IsVirtualCenter() = 0;
+};
+
+// Throws what the session's creation throws: 0x530001 or 0x53012B, naming the host.
+std::unique_ptr<VixConnection> CreateVixConnection(const std::string& host, const std::wstring& userName,
+                                                   const std::wstring& password, std::int32_t timeout,
+                                                   bool keepAlive, const ServerTrust& trust = {});
+
+// The installer's credentials check: opens a connection and drops it at
+// once (which logs out). Empty on success, else the connection's error.
+Common::Error CheckConnection(const std::wstring& host, const std::wstring& userName,
+                              const std::wstring& password, const ServerTrust& trust = {});
+
+}  // namespace VirtualWareRaw

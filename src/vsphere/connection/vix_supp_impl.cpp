@@ -1,0 +1,223 @@
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "core/error/safe_assert.h"
+#include "core/error/trace.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/format.h"
+#include "soapH.h"
+#include "vsphere/connection/server_trust.h"
+#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/vix_error.h"
+#include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/connection/vix_supp.h"
+
+namespace VirtualWareRaw {
+namespace {
+
+constexpr char kServiceInstance[] = "ServiceInstance";
+
+class VixSuppImpl final : public VixSupp {
+ public:
+  VixSuppImpl(std::string host, std::string userName, std::string password, ServerTrust trust)
+      : binding_(std::make_unique<VimBinding>()),
+        host_(std::move(host)),
+        userName_(std::move(userName)),
+        password_(std::move(password)),
+        url_(MakeSdkUrl(host_)),
+        trust_(std::move(trust)) {
+    SAFE_ASSERT(!host_.empty());
+    soap_set_mode(binding_->soap, SOAP_C_UTFSTRING);
+    binding_->soap_endpoint = url_.c_str();
+    if (trust_.mode == ServerTrust::Mode::PinnedSha256 && !ParseSha256Fingerprint(trust_.fingerprint, pin_)) {
+      const std::wstring reason = Common::Format(
+          std::wstring(Common::GetLocalizedString(Common::Msg::VsphereBadFingerprint)), trust_.fingerprint);
+      const std::wstring text = Common::Format(
+          std::wstring(Common::GetLocalizedString(Common::Msg::VsphereSslContextFailed)), reason);
+      throw Common::Error(COMMON_ERROR_LOCATION, kConnectErrorCode, text.c_str());
+    }
+  }
+
+  ~VixSuppImpl() override {
+    if (serviceContent_ != nullptr && binding_) CloseConnection();
+  }
+
+  void SetTimeouts(std::int32_t connectTimeout, std::int32_t receiveTimeout) {
+    if (connectTimeout != 0) binding_->soap->connect_timeout = connectTimeout;
+    if (receiveTimeout != 0) binding_->soap->recv_timeout = receiveTimeout;
+  }
+
+  // TLS, then RetrieveServiceContent; with a source, its cookies (and so
+  // its log-in) first.
+  void InitializeConnection(VimBinding* source, bool keepAlive) {
+    keepAlive_ = keepAlive;
+    soap* context = binding_->soap;
+    SetUpServerTrust(context, trust_, &pin_, host_);
+    if (source != nullptr) {
+      soap_free_cookies(context);
+      context->cookies = soap_copy_cookies(context, source->soap);
+    }
+
+    ns1__ManagedObjectReference instance;
+    instance.__item = kServiceInstance;
+    instance.type = kServiceInstance;
+    ns1__RetrieveServiceContentRequestType request;
+    request._USCOREthis = &instance;
+    _ns1__RetrieveServiceContentResponse response;
+    if (binding_->RetrieveServiceContent(&request, response) != SOAP_OK) {
+      throw MakeConnectError(COMMON_ERROR_LOCATION, host_).SetCause(MakeFaultError(COMMON_ERROR_LOCATION));
+    }
+    SAFE_ASSERT(response.returnval != nullptr);
+    if (response.returnval == nullptr) throw MakeConnectError(COMMON_ERROR_LOCATION, host_);
+    SAFE_ASSERT(response.returnval->sessionManager != nullptr);
+    if (response.returnval->sessionManager == nullptr) throw MakeConnectError(COMMON_ERROR_LOCATION, host_);
+
+    serviceContent_ = response.returnval;
+    purgeMark_ = context->clist;
+    hasPurgeMark_ = true;
+    if (std::string thumbprint = ReadServerThumbprint(context); !thumbprint.empty()) {
+      thumbprint_ = std::move(thumbprint);
+    }
+    if (keepAlive) {
+      soap_set_imode(context, SOAP_IO_KEEPALIVE);
+      soap_set_omode(context, SOAP_IO_KEEPALIVE);
+    }
+  }
+
+  std::unique_ptr<VixSupp> Clone() override {
+    auto clone = std::make_unique<VixSuppImpl>(host_, userName_, password_, trust_);
+    clone->SetTimeouts(binding_->soap->connect_timeout, binding_->soap->recv_timeout);
+    clone->InitializeConnection(binding_.get(), keepAlive_);
+    return clone;
+  }
+
+  VimBinding& GetBinding() override {
+    if (!binding_) ThrowNoConnection();
+    return *binding_;
+  }
+
+  std::wstring GetLastFaultText() override { return GetSoapFaultText(binding_->soap); }
+
+  Common::Error MakeFaultError(const Common::ErrorLocation& location) override {
+    return MakeSoapError(location, binding_->soap);
+  }
+
+  ns1__ServiceContent& GetServiceContent() override {
+    if (serviceContent_ == nullptr) ThrowNoConnection();
+    return *serviceContent_;
+  }
+
+  void Relogon() override {
+    ns1__LoginRequestType request;
+    request._USCOREthis = GetServiceContent().sessionManager;
+    request.userName = userName_;
+    request.password = password_;
+    _ns1__LoginResponse response;
+    if (GetBinding().Login(&request, response) != SOAP_OK) {
+      throw MakeInvalidLoginError(COMMON_ERROR_LOCATION, host_).SetCause(MakeFaultError(COMMON_ERROR_LOCATION));
+    }
+    relogonFlag_ = true;
+    borrowedLogin_ = false;
+  }
+
+  bool TakeRelogonFlag() override { return std::exchange(relogonFlag_, false); }
+
+  bool IsVirtualCenter() override {
+    const ns1__AboutInfo* about = GetServiceContent().about;
+    return about != nullptr && about->apiType == "VirtualCenter";
+  }
+
+  std::string GetServerThumbprint() override { return thumbprint_; }
+
+  std::string ResolveUrlHost(const std::string& url) override {
+    std::string resolved = url;
+    const std::size_t star = resolved.find('*');
+    if (star == std::string::npos) return resolved;
+    SAFE_ASSERT(resolved.find('*', star + 1) == std::string::npos);
+    SAFE_ASSERT(!IsVirtualCenter());
+    resolved.replace(star, 1, host_);
+    return resolved;
+  }
+
+  void PurgeMemory() override {
+    soap* context = binding_->soap;
+    SAFE_ASSERT(hasPurgeMark_ && "Invalid usage");
+    if (!hasPurgeMark_) return;
+    soap_dealloc(context, nullptr);
+    // Objects made after the service content sit in front of the mark.
+    while (context->clist != nullptr && context->clist != purgeMark_) {
+      soap_clist* node = context->clist;
+      context->clist = node->next;
+      node->fdelete(context, node);
+      std::free(node);
+    }
+    context->fault = nullptr;
+    context->header = nullptr;
+  }
+
+ private:
+  [[noreturn]] static void ThrowNoConnection() {
+    throw Common::Error(COMMON_ERROR_LOCATION, kNoConnectionErrorCode,
+                        Common::GetLocalizedString(Common::Msg::VsphereNoConnection));
+  }
+
+  // Logs out unless the log-in is borrowed, then ends the context. Never throws.
+  void CloseConnection() noexcept {
+    soap* context = binding_->soap;
+    if (!borrowedLogin_) {
+      ns1__LogoutRequestType request;
+      request._USCOREthis = serviceContent_->sessionManager;
+      _ns1__LogoutResponse response;
+      if (binding_->Logout(&request, response) != SOAP_OK &&
+          GetSoapFaultTypeId(context) != SOAP_TYPE_ns1__NotAuthenticated) {
+        const auto type = static_cast<std::uint32_t>(GetSoapFaultTypeId(context));
+        const std::wstring text = Common::Format(
+            std::wstring(Common::GetLocalizedString(Common::Msg::VsphereLogoutFailed)), GetLastFaultText());
+        Common::TraceText(3, Common::Error(COMMON_ERROR_LOCATION, kLogoutFailedTraceBase | (type & 0xFFFF),
+                                           text.c_str()));
+      }
+    }
+    soap_destroy(context);
+    soap_end(context);
+    soap_done(context);
+    serviceContent_ = nullptr;
+  }
+
+  std::unique_ptr<VimBinding> binding_;
+  std::string host_;
+  std::string userName_;
+  std::string password_;
+  std::string url_;
+  ServerTrust trust_;
+  Sha256Digest pin_{};
+  ns1__ServiceContent* serviceContent_ = nullptr;
+  soap_clist* purgeMark_ = nullptr;
+  bool hasPurgeMark_ = false;
+  // Until the session's own Login succeeds there is nothing to log out of.
+  bool borrowedLogin_ = true;
+  std::string thumbprint_;
+  bool relogonFlag_ = false;
+  bool keepAlive_ = false;
+};
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+}  // namespace
+
+std::string MakeSdkUrl(const std::string& host) {
+  if (StartsWith(host, "http://") || StartsWith(host, "https://")) return host + "/sdk";
+  return "https://" + host + "/sdk";
+}
+
+std::unique_ptr<VixSupp> CreateVixSupp(const std::string& host, const std::string& userName,
+                                       const std::string& password, std::int32_t timeout, bool keepAlive,
+                                       const ServerTrust& trust) {
+  auto session = std::make_unique<VixSuppImpl>(host, userName, password, trust);
+  session->SetTimeouts(timeout, timeout);
+  session->InitializeConnection(nullptr, keepAlive);
+  session->Relogon();
+  return session;
+}
+
+}  // namespace VirtualWareRaw

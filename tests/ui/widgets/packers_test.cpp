@@ -1,0 +1,168 @@
+#include "ui/widgets/packers.h"
+
+#include <gtest/gtest.h>
+
+#include "grid_metrics_fixture.h"
+#include "ui/widgets/label.h"
+
+namespace {
+using namespace WTLWidgets;
+
+struct Box {
+  std::int32_t x, y, w, h;
+  bool operator==(const Box&) const = default;
+};
+Box BoxOf(const Object& o) { return {o.GetX(), o.GetY(), o.GetCurrentWidth(), const_cast<Object&>(o).GetContentHeight()}; }
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "(" << b.x << "," << b.y << " " << b.w << "x" << b.h << ")";
+}
+
+// A shown child with fixed sizes.
+Object* Fixed(Object* parent, std::int32_t w, std::int32_t h, std::uint32_t flags = 0) {
+  auto* o = new Object(parent);
+  o->SetFixedWidth(w);
+  o->SetFixedHeight(h);
+  o->SetLayoutFlags(flags);
+  o->Show();
+  return o;
+}
+
+// A shown root packer placed at (10, 20) with the size, laid out.
+template <typename Packer>
+struct Root {
+  Packer packer{nullptr};
+  explicit Root(std::int32_t w, std::int32_t h) {
+    packer.Show();
+    packer.SetPosition(10, 20);
+    packer.SetWidth(w);
+    packer.SetHeight(h);
+  }
+  void Layout() {
+    packer.InvalidateLayout();
+    packer.Arrange();
+  }
+};
+
+TEST(PackersTest, VerticalStretchSharesTheSpareAndLeavesTheRemainder) {
+  Root<ObjectVerticalPacker> root(100, 57);
+  root.packer.SetPadding(2, 3, 4, 6);
+  Object* top = Fixed(&root.packer, 30, 10);
+  Object* a = Fixed(&root.packer, 40, 10, kStretchVertical);
+  Object* hidden = Fixed(&root.packer, 50, 50, kStretchVertical);
+  hidden->Hide();
+  Object* b = Fixed(&root.packer, 0, 10, kStretchVertical | kStretchHorizontal);
+  root.Layout();
+  // Needed 30 + padding 10 = 40 of 57: 17 spare, 8 to each stretch child.
+  EXPECT_EQ(BoxOf(*top), (Box{12, 24, 95, 10}));
+  EXPECT_EQ(BoxOf(*a), (Box{12, 34, 95, 18}));
+  EXPECT_EQ(BoxOf(*b), (Box{12, 52, 95, 18}));
+  EXPECT_EQ(BoxOf(*hidden), (Box{0, 0, 0, 0}));  // takes no space and is not moved
+  EXPECT_EQ(root.packer.GetLayoutWidth(), 45);  // the widest shown child and the padding
+}
+
+TEST(PackersTest, VerticalSizesAreTheWidestAndTheSum) {
+  Root<ObjectVerticalPacker> root(100, 100);
+  root.packer.SetPadding(1, 2, 3, 4);
+  Fixed(&root.packer, 30, 10);
+  Fixed(&root.packer, 45, 20);
+  Fixed(&root.packer, 99, 99)->Hide();
+  EXPECT_EQ(root.packer.GetLayoutWidth(), 48);
+  EXPECT_EQ(root.packer.GetLayoutHeight(0), 37);
+  root.packer.SetFixedHeight(20);  // a fixed height wins over the children
+  EXPECT_EQ(root.packer.GetLayoutHeight(0), 20);
+}
+
+TEST(PackersTest, OverflowGivesStretchNothingAndRunsPastTheEdge) {
+  Root<ObjectVerticalPacker> root(50, 25);
+  Object* a = Fixed(&root.packer, 10, 20, kStretchVertical);
+  Object* b = Fixed(&root.packer, 10, 20);
+  root.Layout();
+  EXPECT_EQ(BoxOf(*a), (Box{10, 20, 50, 20}));
+  EXPECT_EQ(BoxOf(*b), (Box{10, 40, 50, 20}));
+}
+
+TEST(PackersTest, VerticalKeepsAChildsOwnWidth) {
+  Root<ObjectVerticalPacker> root(80, 40);
+  auto* own = new Object(&root.packer);
+  own->SetWidth(33);
+  own->SetFixedHeight(10);
+  own->Show();
+  Object* given = Fixed(&root.packer, -1, 10);
+  root.Layout();
+  EXPECT_EQ(own->GetCurrentWidth(), 33);
+  EXPECT_EQ(given->GetCurrentWidth(), 80);
+  root.packer.SetWidth(120);  // changing the width arranges at once; widths stay
+  EXPECT_EQ(given->GetCurrentWidth(), 80);
+}
+
+TEST(PackersTest, HorizontalSpacersAndFullInnerHeight) {
+  Root<ObjectHorizontalPacker> root(200, 50);
+  root.packer.SetPadding(5, 5, 2, 3);
+  Object* left = Fixed(&root.packer, 20, 10);
+  root.packer.AddSpacer(7, 0, 0);
+  root.packer.AddSpacer(0, 0, kStretchHorizontal);
+  Object* right = Fixed(&root.packer, 30, 80);
+  root.Layout();
+  EXPECT_EQ(BoxOf(*left), (Box{15, 22, 20, 45}));  // every child gets the inner height
+  EXPECT_EQ(BoxOf(*right), (Box{175, 22, 30, 45}));  // pushed to the right edge
+  EXPECT_EQ(root.packer.GetLayoutWidth(), 67);
+  EXPECT_EQ(root.packer.GetLayoutHeight(0), 85);
+}
+
+TEST(PackersTest, HorizontalStretchDividesTheSpareByWholePixels) {
+  Root<ObjectHorizontalPacker> root(67, 10);
+  Object* a = Fixed(&root.packer, 10, 10, kStretchHorizontal);
+  Object* b = Fixed(&root.packer, 10, 10, kStretchHorizontal);
+  Object* c = Fixed(&root.packer, 10, 10);
+  root.Layout();
+  // 37 spare: 18 each, the last pixel stays empty.
+  EXPECT_EQ(BoxOf(*a), (Box{10, 20, 28, 10}));
+  EXPECT_EQ(BoxOf(*b), (Box{38, 20, 28, 10}));
+  EXPECT_EQ(BoxOf(*c), (Box{66, 20, 10, 10}));
+}
+
+TEST(PackersTest, MovingAChildInvalidatesTheLayoutUpTheChain) {
+  Root<ObjectVerticalPacker> root(50, 50);
+  Object* a = Fixed(&root.packer, 10, 10);
+  root.Layout();
+  a->SetPosition(3, 3);
+  root.packer.Arrange();
+  EXPECT_EQ(a->GetX(), 10);  // the packer arranged itself again
+}
+
+TEST(PackersTest, HiddenPackersMeasureNothing) {
+  ObjectVerticalPacker packer(nullptr);
+  Fixed(&packer, 30, 30);
+  EXPECT_EQ(packer.GetLayoutWidth(), 0);
+  EXPECT_EQ(packer.GetLayoutHeight(0), 0);
+}
+
+using LabelLayoutTest = GridMetricsTest;
+
+TEST_F(LabelLayoutTest, LabelsWrapAtThePackersInnerWidthAndKeepTheirFirstWidth) {
+  Root<ObjectVerticalPacker> root(100, 200);
+  root.packer.SetPadding(10, 10, 0, 0);
+  auto* label = new Label(&root.packer, L"alpha beta gamma");
+  label->SetPadding(0, 0, 2, 2);
+  auto* after = new Label(&root.packer, L"x");
+  root.Layout();
+  // 80 pixels are 10 cells: "alpha beta" / "gamma"; 2 lines + 1 + padding.
+  EXPECT_EQ(BoxOf(*label), (Box{20, 20, 80, 25}));
+  EXPECT_EQ(BoxOf(*after), (Box{20, 45, 80, 11}));
+  EXPECT_EQ(label->GetLayoutWidth(), 16 * 8 + 1);
+  // The arrange gave the label its width, which dropped the cached height;
+  // the first width asked then decides until the next invalidation.
+  EXPECT_EQ(label->GetLayoutHeight(80), 25);
+  EXPECT_EQ(label->GetLayoutHeight(1000), 25);
+  label->SetText(L"alpha");
+  EXPECT_EQ(label->GetLayoutHeight(80), 15);
+  EXPECT_EQ(label->GetLayoutWidth(), 41);
+}
+
+TEST_F(LabelLayoutTest, AnEmptyLabelIsStillOneLineHigh) {
+  Label label(nullptr, L"");
+  label.SetPadding(1, 1, 1, 1);
+  EXPECT_EQ(label.GetLayoutHeight(50), 13);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The installer's credentials check against the vSphere simulator over TLS.
+
+#include <gtest/gtest.h>
+
+#include "platform/cert_store.h"
+#include "support/machine_fixture.h"
+#include "vsphere/connection/vix_connection.h"
+#include "vsphere/connection/vix_error.h"
+#include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/vcsim_peer.h"
+
+namespace VsphereTest {
+namespace {
+
+using VirtualWareRaw::CheckConnection;
+using VirtualWareRaw::ServerTrust;
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::string HostParam(const Common::Error& error) {
+  const char* host = error.GetNode()->type->GetTextParamA(error.GetNode(), "host");
+  return host ? host : "";
+}
+
+class CheckConnectionTest : public ::testing::Test {
+ protected:
+  void StartPeer(const VcsimPeer::Options& options = {}) {
+    ORVA_REQUIRE_PEER(peer_.Start(options));
+    started_ = true;
+  }
+  ServerTrust PinnedToTestCaServer() const {
+    return ServerTrust::Pinned(Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
+  }
+
+  TestMachine machine_;
+  VcsimPeer peer_;
+  bool started_ = false;
+};
+
+TEST_F(CheckConnectionTest, RightCredentialsLogInAndOutWithThreeCalls) {
+  StartPeer();
+  if (!started_) return;
+  const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1", PinnedToTestCaServer());
+  EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
+  EXPECT_EQ(peer_.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
+}
+
+TEST_F(CheckConnectionTest, MachineCaStoreTrustsTheServerOfItsCa) {
+  StartPeer();
+  if (!started_) return;
+  ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
+  const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1");
+  EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
+}
+
+TEST_F(CheckConnectionTest, WrongPasswordIsInvalidLoginNamingTheHost) {
+  StartPeer();
+  if (!started_) return;
+  const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"wrong", PinnedToTestCaServer());
+  ASSERT_EQ(error.GetCode(), VirtualWareRaw::kInvalidLoginErrorCode) << error.GetFullTextUtf8();
+  EXPECT_EQ(HostParam(error), peer_.Host());
+  EXPECT_NE(error.GetText().find(Wide(peer_.Host())), std::wstring::npos);
+  EXPECT_TRUE(VirtualWareRaw::IsFaultNamed(error.GetCause(), "InvalidLogin")) << error.GetFullTextUtf8();
+  // No Logout follows a refused Login.
+  EXPECT_EQ(peer_.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login"}));
+}
+
+// Each case fails before any credentials are sent.
+TEST_F(CheckConnectionTest, UntrustedServerIsConnectErrorNamingTheHost) {
+  StartPeer({.testCaCertificate = false});
+  if (!started_) return;
+  const struct {
+    const char* name;
+    ServerTrust trust;
+  } cases[] = {
+      {"machine store without the server's CA", ServerTrust{}},
+      {"another pinned fingerprint", PinnedToTestCaServer()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1", c.trust);
+    ASSERT_EQ(error.GetCode(), VirtualWareRaw::kConnectErrorCode) << error.GetFullTextUtf8();
+    EXPECT_EQ(HostParam(error), peer_.Host());
+  }
+  EXPECT_TRUE(peer_.Calls().empty());
+}
+
+TEST_F(CheckConnectionTest, SkippedVerificationAcceptsAnyCertificate) {
+  StartPeer({.testCaCertificate = false});
+  if (!started_) return;
+  const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1", ServerTrust::Unverified());
+  EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
+}
+
+TEST_F(CheckConnectionTest, ClosedPortIsConnectErrorNamingTheHost) {
+  const std::string host = "127.0.0.1:" + std::to_string(NetTest::FreePort());
+  const Common::Error error = CheckConnection(Wide(host), L"root", L"Secret-1");
+  ASSERT_EQ(error.GetCode(), VirtualWareRaw::kConnectErrorCode) << error.GetFullTextUtf8();
+  EXPECT_EQ(HostParam(error), host);
+  EXPECT_EQ(error.GetCause().GetCode(), VirtualWareRaw::kSoapErrorCode);
+}
+
+}  // namespace
+}  // namespace VsphereTest

@@ -1,0 +1,51 @@
+#pragma once
+
+// A stand-in vim25 server over plain HTTP on 127.0.0.1: answers each request
+// with the canned reply of its method (the first element in the SOAP body)
+// and keeps the requests it got.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace VsphereTest {
+
+struct CannedReply {
+  int status = 200;
+  std::string body;  // the inside of the SOAP body
+};
+
+class SoapStandIn {
+ public:
+  explicit SoapStandIn(std::map<std::string, CannedReply> replies);
+  ~SoapStandIn();
+  SoapStandIn(const SoapStandIn&) = delete;
+  SoapStandIn& operator=(const SoapStandIn&) = delete;
+
+  // "http://127.0.0.1:port": a host the session takes with its scheme.
+  std::string Host() const;
+  std::vector<std::string> Calls() const;
+
+ private:
+  void Serve();
+  void Answer(int connection);
+
+  std::map<std::string, CannedReply> replies_;
+  int listener_ = -1;
+  std::uint16_t port_ = 0;
+  std::atomic<bool> stopping_{false};
+  mutable std::mutex lock_;
+  std::vector<std::string> calls_;
+  std::thread thread_;
+};
+
+// A reply with the service content of a standalone host.
+CannedReply ServiceContentReply();
+// A SOAP 1.1 fault with this detail XML (none when empty).
+CannedReply FaultReply(const std::string& detail);
+
+}  // namespace VsphereTest

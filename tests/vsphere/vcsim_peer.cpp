@@ -1,0 +1,53 @@
+#include "vsphere/vcsim_peer.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
+
+#include <cstdio>
+#include <sstream>
+
+namespace VsphereTest {
+
+NetTest::PeerProblem VcsimPeer::Start(const Options& options) {
+  std::vector<std::string> arguments{ORVA_VCSIM, "-user", options.user, "-password", options.password,
+                                     "-calls", Prefix() + "/calls.log", "-tmpdir", Prefix()};
+  if (options.testCaCertificate) {
+    if (NetTest::PeerProblem missing = NetTest::TestCa::Problem()) return missing;
+    const NetTest::TestCa& ca = NetTest::TestCa::Get();
+    arguments.insert(arguments.end(), {"-cert", ca.Folder() + "/server.pem", "-key", ca.Folder() + "/server.key"});
+  }
+  port_ = NetTest::FreePort();
+  arguments.insert(arguments.end(), {"-listen", Host()});
+  return Launch("vcsim", arguments, port_);
+}
+
+std::vector<std::string> VcsimPeer::Calls() const {
+  std::istringstream lines(NetTest::ReadFile(Prefix() + "/calls.log"));
+  std::vector<std::string> calls;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty()) calls.push_back(line);
+  }
+  return calls;
+}
+
+std::string Sha256FingerprintOf(const std::string& pemFile) {
+  std::FILE* file = std::fopen(pemFile.c_str(), "r");
+  if (file == nullptr) return {};
+  X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
+  std::fclose(file);
+  if (certificate == nullptr) return {};
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  X509_digest(certificate, EVP_sha256(), digest, &length);
+  X509_free(certificate);
+  std::string text;
+  char pair[4];
+  for (unsigned int i = 0; i < length; ++i) {
+    std::snprintf(pair, sizeof pair, i == 0 ? "%02X" : ":%02X", digest[i]);
+    text += pair;
+  }
+  return text;
+}
+
+}  // namespace VsphereTest
