@@ -1,6 +1,7 @@
 #include "cloud/stand_in/stand_in_server.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
