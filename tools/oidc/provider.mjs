@@ -12,7 +12,8 @@ let oidc = null;
 let provider = null;
 
 async function approve(req, res, url) {
-  const code = await provider.DeviceCode.findByUserCode(url.searchParams.get('user_code') || '');
+  const code = await provider.DeviceCode.findByUserCode(
+    (url.searchParams.get('user_code') || '').replace(/[^A-Za-z]/g, '').toUpperCase());
   if (!code) { res.writeHead(404); res.end('unknown user code'); return; }
   if (url.searchParams.has('deny')) {
     code.error = 'access_denied';
