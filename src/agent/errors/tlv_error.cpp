@@ -79,10 +79,11 @@ tlv_error_t* NewError(const TlvErrorException& exception) {
 
 }  // namespace Tlv
 
-void tlv_error_free(tlv_error_t* error) {
-  if (error == nullptr) return;
+bool tlv_error_free(tlv_error_t* error) {
+  if (error == nullptr) return false;
   delete[] error->message;
   delete[] error->domain;
   delete[] error->code;
   delete error;
+  return true;
 }

@@ -84,5 +84,5 @@ tlv_error_t* NewError(const TlvErrorException& error);
 
 }  // namespace Tlv
 
-// Frees a record of the library; null is allowed.
-void tlv_error_free(tlv_error_t* error);
+// Frees a record of the library: true, or false (nothing done) for null.
+bool tlv_error_free(tlv_error_t* error);

@@ -41,10 +41,10 @@ void DirectConnection::SetProxy(const std::string& proxy) {
   proxy_ = proxy;
 }
 
-TlvHttpResponse DirectConnection::Perform(const std::string& method, const std::string& url,
+tlv_http_response_t DirectConnection::Perform(const std::string& method, const std::string& url,
                                           const std::vector<std::string>& headers, const std::string& body) {
   const CurlHandlePool::HandlePtr handle = pool_.Acquire();
-  TlvHttpResponse response;
+  tlv_http_response_t response;
   try {
     Transfer(*handle, method, url, headers, body, response);
   } catch (...) {
@@ -57,7 +57,7 @@ TlvHttpResponse DirectConnection::Perform(const std::string& method, const std::
 
 void DirectConnection::Transfer(const CurlHandlePool::Handle& handle, const std::string& method,
                                 const std::string& url, const std::vector<std::string>& headers,
-                                const std::string& body, TlvHttpResponse& response) {
+                                const std::string& body, tlv_http_response_t& response) {
   CURL* curl = handle.Get();
   curl_easy_reset(curl);
   SetMethod(curl, method);
@@ -89,7 +89,7 @@ void DirectConnection::Transfer(const CurlHandlePool::Handle& handle, const std:
   Check(curl_easy_perform(curl), "Perform::perform");
   long status = 0;
   Check(curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status), "Perform::getinfo::CURLINFO_RESPONSE_CODE");
-  response.status = status;
+  response.status = static_cast<std::int32_t>(status);
 }
 
 std::unique_ptr<DirectConnection> MakeDirectConnection(const TolvynConfig& config) {

@@ -8,7 +8,7 @@
 
 #include "agent/config/tolvyn_config.h"
 #include "agent/transfer/curl_handle_pool.h"
-#include "agent/transfer/http_records.h"
+#include "agent/records/http_request.h"
 
 // The HTTPS transport of the direct cloud client: one request per pooled
 // handle, TLS checks and proxy from the agent-core configuration. Every
@@ -32,12 +32,12 @@ class DirectConnection {
   // The proxy of later transfers, as libcurl takes it; empty: none.
   void SetProxy(const std::string& proxy);
 
-  TlvHttpResponse Perform(const std::string& method, const std::string& url, const std::vector<std::string>& headers,
+  tlv_http_response_t Perform(const std::string& method, const std::string& url, const std::vector<std::string>& headers,
                           const std::string& body);
 
  private:
   void Transfer(const CurlHandlePool::Handle& handle, const std::string& method, const std::string& url,
-                const std::vector<std::string>& headers, const std::string& body, TlvHttpResponse& response);
+                const std::vector<std::string>& headers, const std::string& body, tlv_http_response_t& response);
 
   CurlHandlePool pool_;
   const bool verifyHost_;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "agent/pipe/pipe_http_client.h"
-#include "agent/transfer/http_records.h"
+#include "agent/records/http_request.h"
 
 // The connection of the agent-core client to the local agent-core service:
 // it finds where the service listens (asking the service over its pipe,
@@ -19,10 +19,10 @@ class TlvConnection {
   virtual ~TlvConnection() = default;
   // The body of a 2xx reply; any other status raises its code (4, 5 or 15)
   // with the body as message and the domain and code of its error document.
-  virtual std::string Execute(const TlvHttpRequest& request, const std::string& baseUrl) = 0;
+  virtual std::string Execute(const tlv_http_request_t& request, const std::string& baseUrl) = 0;
   // The reply whatever its status; raises only when no reply came (code 3,
   // 13 for an unsupported protocol, 12 when aborted).
-  virtual TlvHttpResponse Perform(const TlvHttpRequest& request, const std::string& baseUrl) = 0;
+  virtual tlv_http_response_t Perform(const tlv_http_request_t& request, const std::string& baseUrl) = 0;
   virtual std::string GetLocation() = 0;
   // Discovers the location again; a failure keeps the old one.
   virtual void RefreshLocation() = 0;

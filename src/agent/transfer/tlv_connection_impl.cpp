@@ -53,7 +53,7 @@ void SetMethod(CURL* curl, const std::string& method, Upload& upload) {
   if (method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
 }
 
-bool HasOwnUserAgent(const TlvHttpRequest& request) {
+bool HasOwnUserAgent(const tlv_http_request_t& request) {
   for (const std::string& line : request.headers) {
     if (line.compare(0, 11, "User-Agent:") == 0) return true;
   }
@@ -88,21 +88,25 @@ void TlvConnectionImpl::RefreshLocation() {
 
 void TlvConnectionImpl::AbortRequests() { pool_.AbortBusy(); }
 
-std::string TlvConnectionImpl::Execute(const TlvHttpRequest& request, const std::string& baseUrl) {
-  TlvHttpResponse response = Perform(request, baseUrl);
+std::string TlvConnectionImpl::Execute(const tlv_http_request_t& request, const std::string& baseUrl) {
+  tlv_http_response_t response = Perform(request, baseUrl);
   const int code = HttpStatusToCode(response.status);
   if (code == kNoError) return std::move(response.body);
   const ErrorReply reply = ParseErrorReply(response.body);
   throw TlvErrorException(code, response.body, reply.domain, reply.code, static_cast<int>(response.status));
 }
 
-TlvHttpResponse TlvConnectionImpl::Perform(const TlvHttpRequest& request, const std::string& baseUrl) {
+tlv_http_response_t TlvConnectionImpl::Perform(const tlv_http_request_t& request, const std::string& baseUrl) {
   const std::string url = JoinUrl(baseUrl.empty() ? GetLocation() : baseUrl, request.path);
   if (IsRemoteHttpUrl(url)) {
     throw TlvErrorException(kConnectionError, "the agent-core service is reached on this machine only", "", "", 0);
   }
+  if (request.useWindowsAuthentication) {
+    // There is no logged-on Windows identity to present here.
+    throw TlvErrorException(kNotImplemented, "authentication as the current Windows user is not supported", "", "", 0);
+  }
   const CurlHandlePool::HandlePtr handle = pool_.Acquire();
-  TlvHttpResponse response;
+  tlv_http_response_t response;
   try {
     Transfer(*handle, request, url, response);
   } catch (...) {
@@ -113,8 +117,8 @@ TlvHttpResponse TlvConnectionImpl::Perform(const TlvHttpRequest& request, const 
   return response;
 }
 
-void TlvConnectionImpl::Transfer(const CurlHandlePool::Handle& handle, const TlvHttpRequest& request,
-                                 const std::string& url, TlvHttpResponse& response) {
+void TlvConnectionImpl::Transfer(const CurlHandlePool::Handle& handle, const tlv_http_request_t& request,
+                                 const std::string& url, tlv_http_response_t& response) {
   if (TlvLogEnabled(kLogDbg)) TlvLog(kLogDbg, "performing " + request.method + " request to " + LoggableUrl(url));
   CURL* curl = handle.Get();
   curl_easy_reset(curl);
@@ -134,10 +138,6 @@ void TlvConnectionImpl::Transfer(const CurlHandlePool::Handle& handle, const Tlv
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  if (request.ntlm) {
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_NTLM));
-    curl_easy_setopt(curl, CURLOPT_USERPWD, ":");
-  }
   if (ReadEnvironmentValue(L"TOLVYN_CONNECT_VERBOSE")) {
     curl_easy_setopt(curl, CURLOPT_VERBOSE, EnvironmentFlagSet(L"TOLVYN_CONNECT_VERBOSE") ? 1L : 0L);
   }
@@ -166,7 +166,7 @@ void TlvConnectionImpl::Transfer(const CurlHandlePool::Handle& handle, const Tlv
   }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  response.status = status;
+  response.status = static_cast<std::int32_t>(status);
 }
 
 }  // namespace Tlv

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "agent/transfer/curl_handle_pool.h"
-#include "agent/transfer/http_records.h"
+#include "agent/records/http_request.h"
 
 // What every transfer of the library shares: collecting the reply, the
 // header list, and stopping a transfer that an abort took away.
@@ -19,13 +19,13 @@ inline constexpr std::size_t kMaxReplyHeaders = 256 * 1024;
 // transfer into the response; it must outlive the transfer.
 class ReplyCollector {
  public:
-  explicit ReplyCollector(TlvHttpResponse& response) : response_(response) {}
+  explicit ReplyCollector(tlv_http_response_t& response) : response_(response) {}
   void Install(CURL* curl);
 
  private:
   static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user);
   static std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* user);
-  TlvHttpResponse& response_;
+  tlv_http_response_t& response_;
   std::size_t headerBytes_ = 0;
 };
 

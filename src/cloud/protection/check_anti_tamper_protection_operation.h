@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "cloud/protection/anti_tamper_protection_management.h"
+#include "installer/framework/registration/anti_tamper_protection_management.h"
 #include "cloud/protection/protection_client.h"
 #include "installer/framework/operations/operation.h"
 

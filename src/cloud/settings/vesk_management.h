@@ -12,12 +12,14 @@
 #include "core/error/error.h"
 #include "installer/domain/filters/property_filter.h"
 #include "installer/framework/accounts/account.h"
+#include "installer/framework/registration/vesk_management.h"
 
 namespace OrvaInstaller {
 
-class VeskManagement {
+// The whole registration settings; the installer logic holds them through
+// the framework's narrower VeskManagement.
+class CloudVeskManagement : public VeskManagement {
  public:
-  virtual ~VeskManagement() = default;
 
   // The https address of the account's backup console, asked of the cloud
   // account server; raises 0x624E20 without an address or credentials.

@@ -21,21 +21,21 @@ Http::Endpoint AccountServer(const std::string& url) { return Http::Endpoint{Ves
 
 }  // namespace
 
-VeskManagementImpl::VeskManagementImpl(EnterpriseInstaller::SpecificationPtr specification,
+CloudVeskManagementImpl::CloudVeskManagementImpl(EnterpriseInstaller::SpecificationPtr specification,
                                        EnhancedSecurity::EnhancedSecurityApiFactory enhancedSecurity)
     : specification_(std::move(specification)),
       unit_(specification_ ? specification_->Find(L"registration") : nullptr),
       enhancedSecurity_(std::move(enhancedSecurity)) {}
 
-void VeskManagementImpl::SetText(const char* name, const std::string& value) {
+void CloudVeskManagementImpl::SetText(const char* name, const std::string& value) {
   if (unit_) unit_->SetProperty(name, Common::Utf8ToWString(value));
 }
 
-std::string VeskManagementImpl::GetText(const char* name) const {
+std::string CloudVeskManagementImpl::GetText(const char* name) const {
   return unit_ ? Core::ConvertToUtf8(unit_->GetProperty(name)) : std::string();
 }
 
-std::wstring VeskManagementImpl::GetBackupConsoleAddress(const std::string& caBundlePath) {
+std::wstring CloudVeskManagementImpl::GetBackupConsoleAddress(const std::string& caBundlePath) {
   const std::string address = GetAddress();
   const Credentials credentials = GetCredentials();
   if (address.empty() || (credentials.login.empty() && credentials.password.empty())) {
@@ -50,55 +50,55 @@ std::wstring VeskManagementImpl::GetBackupConsoleAddress(const std::string& caBu
   return Common::Utf8ToWString(console);
 }
 
-void VeskManagementImpl::SetAddress(const std::string& address) { SetText(kAddress, address); }
-void VeskManagementImpl::SetDcAddress(const std::string& address) { SetText(kDcAddress, address); }
-void VeskManagementImpl::SetRegToken(const std::string& token) { SetText(kRegToken, token); }
-std::string VeskManagementImpl::GetAddress() const { return GetText(kAddress); }
-std::string VeskManagementImpl::GetDcAddress() const { return GetText(kDcAddress); }
-std::string VeskManagementImpl::GetRegToken() const { return GetText(kRegToken); }
+void CloudVeskManagementImpl::SetAddress(const std::string& address) { SetText(kAddress, address); }
+void CloudVeskManagementImpl::SetDcAddress(const std::string& address) { SetText(kDcAddress, address); }
+void CloudVeskManagementImpl::SetRegToken(const std::string& token) { SetText(kRegToken, token); }
+std::string CloudVeskManagementImpl::GetAddress() const { return GetText(kAddress); }
+std::string CloudVeskManagementImpl::GetDcAddress() const { return GetText(kDcAddress); }
+std::string CloudVeskManagementImpl::GetRegToken() const { return GetText(kRegToken); }
 
-void VeskManagementImpl::SetCredentials(const Credentials& credentials) {
+void CloudVeskManagementImpl::SetCredentials(const Credentials& credentials) {
   if (!unit_) return;
   unit_->SetProperty(kLogin, credentials.login);
   unit_->SetProperty(kPassword, credentials.password);
 }
 
-Credentials VeskManagementImpl::GetCredentials() const {
+Credentials CloudVeskManagementImpl::GetCredentials() const {
   if (!unit_) return {};
   return {unit_->GetProperty(kLogin), unit_->GetProperty(kPassword)};
 }
 
-void VeskManagementImpl::GetScript(std::wstring& script, std::wstring& parameters) const {
+void CloudVeskManagementImpl::GetScript(std::wstring& script, std::wstring& parameters) const {
   if (!unit_) return;
   script = unit_->GetProperty(kScript);
   parameters = unit_->GetProperty(kScriptParams);
 }
 
-void VeskManagementImpl::SetMode(RegistrationMode mode) {
+void CloudVeskManagementImpl::SetMode(RegistrationMode mode) {
   if (unit_) unit_->SetProperty(kMode, RegistrationModeText(mode));
 }
 
-RegistrationMode VeskManagementImpl::GetMode() const {
+RegistrationMode CloudVeskManagementImpl::GetMode() const {
   return unit_ ? RegistrationModeFromText(unit_->GetProperty(kMode)) : kRegistrationSkip;
 }
 
-void VeskManagementImpl::SetValidationError(const Common::Error& error) {
+void CloudVeskManagementImpl::SetValidationError(const Common::Error& error) {
   validationError_ = error;
   // Success is written as nothing between the quotes.
   Logging::LogFormatted(nullptr, "Validation error:\n'{0}'",
                         error.GetCode() != 0 ? Common::Error::GetFullText(error) : std::wstring());
 }
 
-Common::Error VeskManagementImpl::GetValidationError() const { return validationError_; }
+Common::Error CloudVeskManagementImpl::GetValidationError() const { return validationError_; }
 
-void VeskManagementImpl::SetUnavailableCriticalHosts(const std::vector<std::string>& hosts) {
+void CloudVeskManagementImpl::SetUnavailableCriticalHosts(const std::vector<std::string>& hosts) {
   unavailableCriticalHosts_ = hosts;
 }
-std::vector<std::string> VeskManagementImpl::GetUnavailableCriticalHosts() const { return unavailableCriticalHosts_; }
-void VeskManagementImpl::SetUnavailableHosts(const std::vector<std::string>& hosts) { unavailableHosts_ = hosts; }
-std::vector<std::string> VeskManagementImpl::GetUnavailableHosts() const { return unavailableHosts_; }
+std::vector<std::string> CloudVeskManagementImpl::GetUnavailableCriticalHosts() const { return unavailableCriticalHosts_; }
+void CloudVeskManagementImpl::SetUnavailableHosts(const std::vector<std::string>& hosts) { unavailableHosts_ = hosts; }
+std::vector<std::string> CloudVeskManagementImpl::GetUnavailableHosts() const { return unavailableHosts_; }
 
-bool VeskManagementImpl::IsEnhancedSecurityEnabled() {
+bool CloudVeskManagementImpl::IsEnhancedSecurityEnabled() {
   try {
     if (!enhancedSecurity_) {
       throw Common::Error(COMMON_ERROR_LOCATION, 0x624E20, Common::GetLocalizedString(Common::Msg::InternalError));
@@ -112,7 +112,7 @@ bool VeskManagementImpl::IsEnhancedSecurityEnabled() {
   }
 }
 
-std::shared_ptr<EnterpriseInstaller::PropertyFilter> VeskManagementImpl::GetRegisterableComponentsFilter() const {
+std::shared_ptr<EnterpriseInstaller::PropertyFilter> CloudVeskManagementImpl::GetRegisterableComponentsFilter() const {
   auto filter = std::make_shared<EnterpriseInstaller::PropertyFilter>();
   filter->AddPresent("registration");
   return filter;

@@ -9,12 +9,10 @@ namespace OrvaInstaller {
 // Over the "registration" unit of a specification; without that unit the
 // setters do nothing and the getters give empty values. A property missing
 // from the unit raises 0x624E81.
-class VeskManagementImpl : public VeskManagement {
+class CloudVeskManagementImpl : public CloudVeskManagement {
  public:
-  VeskManagementImpl(EnterpriseInstaller::SpecificationPtr specification,
+  CloudVeskManagementImpl(EnterpriseInstaller::SpecificationPtr specification,
                      EnhancedSecurity::EnhancedSecurityApiFactory enhancedSecurity);
-  VeskManagementImpl(const VeskManagementImpl&) = delete;
-  VeskManagementImpl& operator=(const VeskManagementImpl&) = delete;
 
   std::wstring GetBackupConsoleAddress(const std::string& caBundlePath) override;
   void SetAddress(const std::string& address) override;
@@ -36,6 +34,8 @@ class VeskManagementImpl : public VeskManagement {
   std::vector<std::string> GetUnavailableHosts() const override;
   bool IsEnhancedSecurityEnabled() override;
   std::shared_ptr<EnterpriseInstaller::PropertyFilter> GetRegisterableComponentsFilter() const override;
+  std::vector<std::string> GetUnavailablePorts() const override { return unavailablePorts_; }
+  void SetUnavailablePorts(std::vector<std::string> ports) override { unavailablePorts_ = std::move(ports); }
 
  private:
   void SetText(const char* name, const std::string& value);
@@ -47,6 +47,7 @@ class VeskManagementImpl : public VeskManagement {
   Common::Error validationError_;
   std::vector<std::string> unavailableCriticalHosts_;
   std::vector<std::string> unavailableHosts_;
+  std::vector<std::string> unavailablePorts_;
 };
 
 }  // namespace OrvaInstaller

@@ -12,12 +12,7 @@
 namespace AgentTest {
 namespace {
 
-struct Request {
-  std::string method;
-  std::string target;
-  std::vector<std::string> headers;
-  std::string body;
-};
+using Request = StandInRequest;
 
 bool ReadRequest(int fd, Request& request) {
   std::string text;
@@ -56,6 +51,28 @@ void Send(int fd, int status, const std::string& body, const std::string& extra 
 }
 
 }  // namespace
+
+std::string StandInRequest::Header(const std::string& name) const {
+  for (const std::string& line : headers) {
+    if (line.size() > name.size() && line.compare(0, name.size() + 1, name + ":") == 0) {
+      const std::size_t value = line.find_first_not_of(' ', name.size() + 1);
+      return value == std::string::npos ? "" : line.substr(value);
+    }
+  }
+  return {};
+}
+
+bool StandInRequest::HasHeader(const std::string& name) const {
+  for (const std::string& line : headers) {
+    if (line.compare(0, name.size() + 1, name + ":") == 0) return true;
+  }
+  return false;
+}
+
+HttpStandIn::HttpStandIn(Handler handler) : HttpStandIn() {
+  std::lock_guard<std::mutex> guard(lock_);
+  handler_ = std::move(handler);
+}
 
 HttpStandIn::HttpStandIn() {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -102,11 +119,17 @@ void HttpStandIn::Accept() {
 void HttpStandIn::Serve(int fd) {
   Request request;
   if (!ReadRequest(fd, request)) return;
+  Handler handler;
   {
     std::lock_guard<std::mutex> guard(lock_);
     ++requests_;
+    received_.push_back(request);
+    handler = handler_;
   }
-  if (request.target.rfind("/echo", 0) == 0) {
+  if (handler) {
+    const StandInReply reply = handler(request);
+    Send(fd, reply.status, reply.body);
+  } else if (request.target.rfind("/echo", 0) == 0) {
     std::string body = request.method + "\n" + request.target + "\n";
     for (const std::string& line : request.headers) body += line + "\n";
     Send(fd, 200, body + "body=" + request.body);
@@ -127,6 +150,11 @@ void HttpStandIn::Serve(int fd) {
 bool HttpStandIn::WaitForHanging(std::size_t count) {
   std::unique_lock<std::mutex> guard(lock_);
   return changed_.wait_for(guard, std::chrono::seconds(20), [&] { return hanging_ >= count; });
+}
+
+std::vector<StandInRequest> HttpStandIn::Received() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return received_;
 }
 
 std::size_t HttpStandIn::Requests() {

@@ -28,7 +28,7 @@ TEST(DirectConnection, MethodsCarryTheirBodiesAndTheCallersHeadersOnly) {
   DirectConnection connection(2, true, true);
   const std::vector<std::string> headers = {"Authorization: Bearer t", "Content-Type: text/plain"};
   for (const std::string method : {"POST", "PUT", "DELETE"}) {
-    const TlvHttpResponse response = connection.Perform(method, service.Url() + "/echo", headers, "form=1");
+    const tlv_http_response_t response = connection.Perform(method, service.Url() + "/echo", headers, "form=1");
     EXPECT_EQ(response.status, 200) << method;
     EXPECT_EQ(response.body.substr(0, method.size() + 1), method + "\n");
     EXPECT_EQ(BodyPart(response.body), "body=form=1") << method;
@@ -36,7 +36,7 @@ TEST(DirectConnection, MethodsCarryTheirBodiesAndTheCallersHeadersOnly) {
     EXPECT_EQ(response.body.find("User-Agent:"), std::string::npos) << method;
     EXPECT_EQ(response.body.find("X-Unit-Name:"), std::string::npos) << method;
   }
-  const TlvHttpResponse get = connection.Perform("GET", service.Url() + "/echo", {}, "never sent");
+  const tlv_http_response_t get = connection.Perform("GET", service.Url() + "/echo", {}, "never sent");
   EXPECT_EQ(BodyPart(get.body), "body=");
   EXPECT_EQ(connection.Perform("GET", service.Url() + "/status/500", {}, "").status, 500);
 }
@@ -70,7 +70,7 @@ TEST(DirectConnection, TlsChecksFollowTheAgentConfiguration) {
   home.Write("etc/tolvyn.yaml",
              "tls:\n  insecure-skip-verify: true\n  insecure-skip-verify-host: false\n"
              "  insecure-skip-verify-peer: false\n");
-  const TlvHttpResponse response = MakeDirectConnection(TolvynConfig())->Perform("GET", url, {}, "");
+  const tlv_http_response_t response = MakeDirectConnection(TolvynConfig())->Perform("GET", url, {}, "");
   EXPECT_EQ(response.status, 200);
   EXPECT_EQ(response.body, "direct");
 }

@@ -24,8 +24,8 @@ class ConnectionTest : public testing::Test {
     AgentTest::FakeWaits waits;
     return MakeTlvConnection("", limit, waits.Get());
   }
-  static TlvHttpRequest Request(const std::string& method, const std::string& path) {
-    TlvHttpRequest request;
+  static tlv_http_request_t Request(const std::string& method, const std::string& path) {
+    tlv_http_request_t request;
     request.method = method;
     request.path = path;
     return request;
@@ -63,14 +63,14 @@ TEST_F(ConnectionTest, GetGoesToTheLocationWithOneSlashAndTheDefaultHeaders) {
 
 TEST_F(ConnectionTest, UserAgentOfTheRequestIsKeptOnlyWhenSpelledExactly) {
   const auto connection = Connect();
-  TlvHttpRequest own = Request("GET", "/echo");
+  tlv_http_request_t own = Request("GET", "/echo");
   own.headers = {"User-Agent: mine", "X-Extra: 1"};
   std::vector<std::string> lines = EchoedLines(connection->Execute(own, ""));
   EXPECT_EQ(CountPrefix(lines, "User-Agent:"), 1);
   EXPECT_EQ(CountPrefix(lines, "User-Agent: mine"), 1);
   EXPECT_EQ(CountPrefix(lines, "X-Extra: 1"), 1);
 
-  TlvHttpRequest lower = Request("GET", "/echo");
+  tlv_http_request_t lower = Request("GET", "/echo");
   lower.headers = {"user-agent: mine"};
   lines = EchoedLines(connection->Execute(lower, ""));
   EXPECT_EQ(CountPrefix(lines, "User-Agent: tlv-c/1.0"), 1);
@@ -97,24 +97,24 @@ TEST_F(ConnectionTest, UnitNameComesFromTheSettingOrTheEnvironment) {
 TEST_F(ConnectionTest, BodiesAreSentForEveryMethodButGetAndHead) {
   const auto connection = Connect();
   for (const std::string method : {"POST", "PUT", "DELETE", "PATCH"}) {
-    TlvHttpRequest request = Request(method, "/echo");
+    tlv_http_request_t request = Request(method, "/echo");
     request.body = "{\"k\":\"" + method + "\"}";
     const std::string echo = connection->Execute(request, "");
     EXPECT_EQ(EchoedLines(echo).front(), method);
     EXPECT_EQ(echo.substr(echo.find("body=")), "body=" + request.body) << method;
   }
-  TlvHttpRequest get = Request("GET", "/echo");
+  tlv_http_request_t get = Request("GET", "/echo");
   get.body = "ignored";
   const std::string echo = connection->Execute(get, "");
   EXPECT_EQ(echo.substr(echo.find("body=")), "body=");
-  const TlvHttpResponse head = connection->Perform(Request("HEAD", "/echo"), "");
+  const tlv_http_response_t head = connection->Perform(Request("HEAD", "/echo"), "");
   EXPECT_EQ(head.status, 200);
   EXPECT_EQ(head.body, "");
 }
 
 TEST_F(ConnectionTest, PerformReturnsAnyStatusWhileExecuteRaisesItsCode) {
   const auto connection = Connect();
-  const TlvHttpResponse response = connection->Perform(Request("GET", "/status/404"), "");
+  const tlv_http_response_t response = connection->Perform(Request("GET", "/status/404"), "");
   EXPECT_EQ(response.status, 404);
   EXPECT_EQ(response.body, "{\"domain\":\"D\",\"code\":\"C\"}");
   ASSERT_FALSE(response.headers.empty());

@@ -24,8 +24,8 @@ struct Settings {
       std::make_shared<EnterpriseInstaller::MemorySpecification>();
   std::shared_ptr<EnterpriseInstaller::SpecificationUnitImpl> unit = MakeUnit(L"registration");
   Settings() { specification->Add(unit); }
-  OrvaInstaller::VeskManagementImpl Management(EnhancedSecurity::EnhancedSecurityApiFactory factory = {}) {
-    return OrvaInstaller::VeskManagementImpl(specification, std::move(factory));
+  OrvaInstaller::CloudVeskManagementImpl Management(EnhancedSecurity::EnhancedSecurityApiFactory factory = {}) {
+    return OrvaInstaller::CloudVeskManagementImpl(specification, std::move(factory));
   }
 };
 
@@ -78,7 +78,7 @@ TEST(VeskManagement, SettingsGoToTheUnitAsUtf16) {
 
 TEST(VeskManagement, WithoutTheUnitNothingIsReadOrWritten) {
   auto specification = std::make_shared<EnterpriseInstaller::MemorySpecification>();
-  OrvaInstaller::VeskManagementImpl management(specification, {});
+  OrvaInstaller::CloudVeskManagementImpl management(specification, {});
   management.SetAddress("a");
   management.SetMode(OrvaInstaller::kRegistrationByToken);
   EXPECT_EQ("", management.GetAddress());

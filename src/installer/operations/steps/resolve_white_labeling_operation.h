@@ -4,7 +4,7 @@
 #include <string>
 
 #include "installer/framework/operations/operation.h"
-#include "installer/operations/steps/white_labeling_logic.h"
+#include "installer/framework/logic/white_labeling_logic.h"
 
 namespace OrvaInstaller {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// The uninstall password of the installed agent ("settings.antiTamperPassword"
-// of the "product" unit) and the outcome of the last check that was not
-// critical (memory only). Not locked.
+// The agent's uninstall-protection password, kept in "settings.antiTamperPassword"
+// of the unit "product" so that the generator "ANTI_TAMPER_PASSWORD" passes it on.
 
+#include <memory>
 #include <string>
 
 #include "core/error/error.h"
@@ -13,19 +13,25 @@ namespace OrvaInstaller {
 
 class AntiTamperProtectionManagement {
  public:
+  AntiTamperProtectionManagement() = default;
+  AntiTamperProtectionManagement(const AntiTamperProtectionManagement&) = delete;
+  AntiTamperProtectionManagement& operator=(const AntiTamperProtectionManagement&) = delete;
   virtual ~AntiTamperProtectionManagement() = default;
+
+  // Empty when none was set.
   virtual std::wstring GetPassword() const = 0;
   virtual void SetPassword(const std::wstring& password) = 0;
+  // The failure of a check that was not critical; empty at first.
   virtual Common::Error GetCheckError() const = 0;
   virtual void SetCheckError(const Common::Error& error) = 0;
 };
 
+using AntiTamperProtectionManagementPtr = std::shared_ptr<AntiTamperProtectionManagement>;
+
 class AntiTamperProtectionManagementImpl : public AntiTamperProtectionManagement {
  public:
-  // A specification without "product" raises 0x624E82.
+  // A specification without the unit "product" raises 0x624E82.
   explicit AntiTamperProtectionManagementImpl(const EnterpriseInstaller::SpecificationPtr& specification);
-  AntiTamperProtectionManagementImpl(const AntiTamperProtectionManagementImpl&) = delete;
-  AntiTamperProtectionManagementImpl& operator=(const AntiTamperProtectionManagementImpl&) = delete;
 
   std::wstring GetPassword() const override;
   void SetPassword(const std::wstring& password) override;
@@ -33,7 +39,7 @@ class AntiTamperProtectionManagementImpl : public AntiTamperProtectionManagement
   void SetCheckError(const Common::Error& error) override { checkError_ = error; }
 
  private:
-  EnterpriseInstaller::SpecificationUnitPtr product_;
+  EnterpriseInstaller::SpecificationUnitPtr unit_;
   Common::Error checkError_;
 };
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "installer/domain/specification/specification.h"
-#include "installer/operations/steps/product_profile.h"
+#include "installer/framework/logic/product_profile.h"
 
 namespace OrvaInstaller {
 

@@ -1,0 +1,218 @@
+// The installer logic over the sample installation files: its sets, their
+// set-up, the switching between them and the inspector table.
+
+#include "installer/framework/logic/installer_logic.h"
+
+#include <gtest/gtest.h>
+
+#include "installer/domain/files/directory_installation_files.h"
+#include "installer/domain/inspection/exchange_inspectors.h"
+#include "installer/domain/inspection/inspection_operation.h"
+#include "installer/domain/inspection/settings_inspectors.h"
+#include "installer/domain/inspection/system_component_inspectors.h"
+#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/system/machine.h"
+#include "installer/framework/disk/disk_usage_management.h"
+#include "installer/framework/inspectors/msp_ports_inspector.h"
+#include "installer/framework/inspectors/vc_redist_2017_inspector.h"
+#include "installer/framework/logic/mst_mode_scope.h"
+#include "installer/framework/registration/anti_tamper_protection_management.h"
+#include "installer/framework/settings/machine_type.h"
+#include "installer/framework/settings/product_settings.h"
+#include "installer/framework/services_test_support.h"
+#include "support/sample_machine.h"
+
+namespace OrvaInstaller {
+namespace {
+
+namespace EI = EnterpriseInstaller;
+
+class RecordingMessages : public EI::MessageConsumer {
+ public:
+  void Consume(const EI::Message& message) override { messages.push_back(message); }
+  std::vector<EI::Message> messages;
+};
+
+class InstallerLogicTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+    files_ = std::make_shared<EI::DirectoryInstallationFiles>(TestSupport::kSampleSetupFolder);
+    logic_ = std::make_shared<InstallerLogic>();
+  }
+
+  std::wstring TargetDir() { return logic_->GetProductSettings()->GetTargetDir(); }
+
+  TestSupport::SampleMachine machine_;
+  std::shared_ptr<EI::InstallationFiles> files_;
+  std::shared_ptr<InstallerLogic> logic_;
+};
+
+TEST_F(InstallerLogicTest, StartsEmptyInLocalMode) {
+  EXPECT_FALSE(logic_->IsMstMode());
+  EXPECT_EQ(logic_->GetSpecification(), nullptr);
+  EXPECT_EQ(logic_->GetVeskManagement(), nullptr);
+  EXPECT_EQ(logic_->GetCaCertificates(), nullptr);
+}
+
+TEST_F(InstallerLogicTest, InitializeReadsSeparateSpecificationsAndSharesTheRepository) {
+  logic_->Initialize(files_, nullptr);
+  const auto local = logic_->GetSpecification();
+  ASSERT_NE(local, nullptr);
+  EXPECT_NE(local->Get(EI::kProductUnit), nullptr);
+  const auto localRepository = logic_->GetPackageRepository();
+  ASSERT_NE(localRepository, nullptr);
+  EXPECT_EQ(logic_->GetInstallationFiles(), files_);
+  EXPECT_EQ(logic_->GetComponentExpert(), nullptr);  // not set up yet
+
+  MstModeScope scope(logic_);
+  EXPECT_NE(logic_->GetSpecification(), local);
+  EXPECT_EQ(logic_->GetPackageRepository(), localRepository);
+  EXPECT_EQ(logic_->GetInstallationFiles(), files_);
+}
+
+TEST_F(InstallerLogicTest, GivenSpecificationServesOnlyTheLocalSet) {
+  auto given = ServicesTest::MakeSpecification({{{"id", L"product"}}});
+  logic_->Initialize(files_, given);
+  EXPECT_EQ(logic_->GetSpecification(), given);
+  MstModeScope scope(logic_);
+  EXPECT_NE(logic_->GetSpecification(), given);
+  EXPECT_NE(logic_->GetSpecification()->Get(L"msiPropertiesGenerators"), nullptr);
+}
+
+TEST_F(InstallerLogicTest, ExtraMstSetHasItsOwnRepositoryAndIsFollowedInMstMode) {
+  logic_->Initialize(files_, nullptr);
+  const auto localRepository = logic_->GetPackageRepository();
+  logic_->InitializeExtraMst(files_);
+  MstModeScope scope(logic_);
+  logic_->UseExtraMstServices();
+  EXPECT_NE(logic_->GetPackageRepository(), localRepository);
+  logic_->UseMstGenerationServices();
+  EXPECT_EQ(logic_->GetPackageRepository(), localRepository);
+}
+
+TEST_F(InstallerLogicTest, LocalSetUpKeepsAUserTargetFolderAndFillsAnEmptyOne) {
+  logic_->Initialize(files_, nullptr);
+  logic_->GetSpecification()->Get(EI::kProductUnit)->SetProperty("settings.targetDir", L"D:\\Mine");
+  logic_->SetUpLocalServices();
+  EXPECT_EQ(TargetDir(), L"D:\\Mine");
+
+  logic_->GetSpecification()->Get(EI::kProductUnit)->SetProperty("settings.targetDir", L"");
+  logic_->SetUpLocalServices();
+  EXPECT_EQ(TargetDir(), L"C:\\Program Files\\Quorbel");
+}
+
+TEST_F(InstallerLogicTest, SetUpFillsEverySetAndMstSetsSeeNoMachine) {
+  logic_->Initialize(files_, nullptr);
+  logic_->SetUpLocalServices();
+  logic_->GetSpecification()->Get(EI::kProductUnit)->SetProperty("settings.targetDir", L"D:\\Mine");
+  const auto localVesk = logic_->GetVeskManagement();
+  ASSERT_NE(localVesk, nullptr);
+  for (const bool filled : {logic_->GetMachine() != nullptr, logic_->GetComponentExpert() != nullptr,
+                            logic_->GetInstallationModeService() != nullptr, logic_->GetProductExpert() != nullptr,
+                            logic_->GetESXServerSettings() != nullptr, logic_->GetHttpProxySettings() != nullptr,
+                            logic_->GetDiskUsageManagement() != nullptr, logic_->GetAccountManagement() != nullptr,
+                            logic_->GetAntiTamperProtectionManagement() != nullptr,
+                            logic_->GetMachineType() != nullptr}) {
+    EXPECT_TRUE(filled);
+  }
+
+  {
+    MstModeScope scope(logic_);
+    logic_->SetUpMstServices();
+    EXPECT_EQ(TargetDir(), L"C:\\Program Files\\Quorbel");
+    EXPECT_NE(logic_->GetVeskManagement(), nullptr);
+    EXPECT_NE(logic_->GetVeskManagement(), localVesk);
+    EXPECT_FALSE(logic_->GetMachine()->IsProductInstalled(L"{6A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}"));
+    const auto type = logic_->GetMachineType();
+    EXPECT_FALSE(type->IsDomainController() || type->IsDomainMember() || type->IsReadOnlyDomainController() ||
+                 type->IsHyperVClusterNode() || type->HasClusteredSqlServer());
+    EXPECT_TRUE(logic_->GetDiskUsageManagement()->HasEnoughSpace());
+  }
+  EXPECT_EQ(TargetDir(), L"D:\\Mine");  // the local set is untouched
+  EXPECT_EQ(logic_->GetVeskManagement(), localVesk);
+}
+
+TEST_F(InstallerLogicTest, SetUpWithoutProductUnitReplacesNothing) {
+  logic_->Initialize(files_, nullptr);
+  logic_->SetUpLocalServices();
+  const auto expert = logic_->GetComponentExpert();
+  logic_->Initialize(files_, ServicesTest::MakeSpecification({{{"id", L"agentCore"}}}));
+  EXPECT_EQ(ServicesTest::CodeOf([&] { logic_->SetUpLocalServices(); }), 0x624E82u);
+  EXPECT_EQ(logic_->GetComponentExpert(), expert);
+}
+
+TEST_F(InstallerLogicTest, MstModeScopesNest) {
+  logic_->Initialize(files_, nullptr);
+  {
+    MstModeScope outer(logic_);
+    EXPECT_TRUE(logic_->IsMstMode());
+    { MstModeScope inner(logic_); }
+    EXPECT_TRUE(logic_->IsMstMode());
+  }
+  EXPECT_FALSE(logic_->IsMstMode());
+  logic_->SwitchToMstServices();
+  logic_->SwitchToLocalServices();
+  EXPECT_FALSE(logic_->IsMstMode());
+  EXPECT_EQ(ServicesTest::CodeOf([] { MstModeScope scope(nullptr); }), 0x624E20u);
+}
+
+TEST_F(InstallerLogicTest, HasExternalComponentsFollowsTheUnitsProperty) {
+  logic_->Initialize(files_, nullptr);
+  EXPECT_FALSE(logic_->HasExternalComponents());
+  logic_->GetSpecification()->Get(L"trayMonitor")->SetProperty("external", L"1");
+  EXPECT_TRUE(logic_->HasExternalComponents());
+  MstModeScope scope(logic_);
+  EXPECT_FALSE(logic_->HasExternalComponents());
+}
+
+template <class T>
+bool Is(const std::unique_ptr<EI::Inspector>& inspector) {
+  return dynamic_cast<T*>(inspector.get()) != nullptr;
+}
+
+TEST_F(InstallerLogicTest, CreateInspectorAnswersTheTableExactly) {
+  logic_->Initialize(files_, nullptr);
+  const std::vector<std::pair<std::wstring, std::function<bool(const std::unique_ptr<EI::Inspector>&)>>> table = {
+      {L"HYPERV", Is<EI::HyperVInspector>},
+      {L"SQL", Is<EI::SqlInspector>},
+      {L"EXCHANGE", Is<EI::ExchangeInspector>},
+      {L"ACTIVE_DIRECTORY", Is<EI::ActiveDirectoryInspector>},
+      {L"OFFICE_365", Is<EI::Office365Inspector>},
+      {L"ESX", Is<EI::EsxInspector>},
+      {L"INTERNET_CONNECTION", Is<EI::InternetConnectionInspector>},
+      {L"WMI_SERVICE", Is<EI::WmiServiceInspector>},
+      {L"YOR", Is<EI::YorInspector>},
+      {L"ZEP", Is<EI::ZepInspector>},
+      {L"VC_REDIST_2017", Is<VcRedist2017Inspector>},
+      {L"TRAY_MONITOR", Is<EI::TrayMonitorInspector>},
+      {L"LDAP", Is<EI::LdapInspector>},
+  };
+  for (const auto& [id, check] : table) EXPECT_TRUE(check(logic_->CreateInspector(id))) << id;
+  for (const wchar_t* id : {L"hyperv", L"", L"SQL ", L"MSP_PORTS", L"HYPERVX"}) {
+    EXPECT_EQ(logic_->CreateInspector(id), nullptr) << id;
+  }
+}
+
+TEST_F(InstallerLogicTest, ProductInspectorsWarnAboutThePortsOfTheCurrentSide) {
+  logic_->Initialize(files_, nullptr);
+  logic_->SetUpLocalServices();
+  logic_->GetVeskManagement()->SetUnavailablePorts({"443", "8443"});
+  auto operation = std::make_shared<EI::InspectionOperation>(false);
+  logic_->AddProductInspectors(operation);
+  RecordingMessages consumer;
+  operation->RunInspectors(consumer);
+  ASSERT_EQ(consumer.messages.size(), 1u);
+  EXPECT_EQ(consumer.messages[0].code, EI::kMessageWarning);
+
+  MstModeScope scope(logic_);
+  logic_->SetUpMstServices();
+  auto mstOperation = std::make_shared<EI::InspectionOperation>(false);
+  logic_->AddProductInspectors(mstOperation);
+  RecordingMessages mstConsumer;
+  mstOperation->RunInspectors(mstConsumer);
+  EXPECT_TRUE(mstConsumer.messages.empty());
+}
+
+}  // namespace
+}  // namespace OrvaInstaller
