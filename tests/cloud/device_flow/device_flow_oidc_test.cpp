@@ -1,0 +1,125 @@
+// The device flow against oidc-provider (tools/oidc/provider.mjs).
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "cloud/device_flow/server_api.h"
+#include "cloud/stand_in/cloud_fixture.h"
+#include "net/http/transport_factory.h"
+#include "support/peer_fixture.h"
+
+namespace {
+
+// Waits nothing: the server's answers decide; counts the polls.
+class InstantPacer : public RegistrationRestApi::PollPacer {
+ public:
+  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::time_point{}; }
+  bool WaitCancelled(Common::Event& cancel, std::chrono::milliseconds) override {
+    ++waits;
+    if (onWait) onWait(waits);
+    // A server that never ends the flow ends the test instead.
+    return cancel.Wait(0) || waits > 50;
+  }
+  int waits = 0;
+  std::function<void(int)> onWait;
+};
+
+class OidcPeer : public NetTest::Peer {
+ public:
+  TestSupport::PeerProblem Start(int deviceCodeSeconds) {
+    if (TestSupport::FindProgram("node").empty()) return {"oidc-provider", "node is not installed"};
+    port_ = NetTest::FreePort();
+    return Launch("oidc-provider", {"node", std::string(ORVA_SOURCE_DIR) + "/tools/oidc/provider.mjs",
+                                    std::to_string(port_), std::to_string(deviceCodeSeconds)},
+                  port_);
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  std::uint16_t port_ = 0;
+};
+
+class OidcDeviceFlowTest : public ::testing::Test {
+ protected:
+  void Start(int deviceCodeSeconds = 600) {
+    ORVA_REQUIRE_PEER(peer_.Start(deviceCodeSeconds));
+    started_ = true;
+  }
+  RegistrationRestApi::ServerApi Api() {
+    return RegistrationRestApi::ServerApi(Http::Endpoint{peer_.Url(), 0, false}, std::nullopt, {}, pacer_);
+  }
+  // The user's approval in the browser, through the test route.
+  void Approve(const std::string& userCode, bool deny = false) {
+    auto transport = Http::Curl::TransportFactory(std::make_shared<Http::Curl::GlobalOptions>())
+                         .CreateTransport(Http::Endpoint{peer_.Url(), 0, false}, Http::BasicCredentials{});
+    Http::Request request;
+    request.path = "/test/approve";
+    request.query = {{"user_code", userCode}};
+    if (deny) request.query["deny"] = "1";
+    EXPECT_EQ(200, transport->Post(request).status);
+  }
+
+  OidcPeer peer_;
+  bool started_ = false;
+  std::shared_ptr<InstantPacer> pacer_ = std::make_shared<InstantPacer>();
+};
+
+TEST_F(OidcDeviceFlowTest, ApprovedCodeGivesTheToken) {
+  Start();
+  if (!started_) return;
+  RegistrationRestApi::ServerApi api = Api();
+  RegistrationRestApi::DeviceAuthorizationData data;
+  ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"host.example", data).status);
+  EXPECT_FALSE(data.userCode.empty());
+  EXPECT_GT(data.expiresIn, 0);
+  pacer_->onWait = [&](int waits) {
+    if (waits == 2) Approve(data.userCode);
+  };
+  Common::Event cancel(true, false);
+  RegistrationRestApi::PollState state = RegistrationRestApi::kPollFailed;
+  std::string token;
+  const auto last = api.PollDeviceAuthorizationResult("installer", data.deviceCode, data.interval, data.expiresIn,
+                                                      cancel, state, token);
+  EXPECT_EQ(RegistrationRestApi::kPollTokenReceived, state) << last.body;
+  EXPECT_FALSE(token.empty());
+  EXPECT_EQ(2, pacer_->waits);
+}
+
+TEST_F(OidcDeviceFlowTest, DeniedCodeEndsThePollingAndCancellationStopsIt) {
+  Start();
+  if (!started_) return;
+  RegistrationRestApi::ServerApi api = Api();
+  RegistrationRestApi::DeviceAuthorizationData data;
+  ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"h", data).status);
+  Common::Event cancel(true, false);
+  RegistrationRestApi::PollState state = RegistrationRestApi::kPollTokenReceived;
+  std::string token;
+  pacer_->onWait = [&](int) { cancel.Set(); };
+  api.PollDeviceAuthorizationResult("installer", data.deviceCode, 0, 0, cancel, state, token);
+  EXPECT_EQ(RegistrationRestApi::kPollCancelled, state);
+
+  cancel.Reset();
+  pacer_->onWait = {};
+  Approve(data.userCode, true);
+  const auto last = api.PollDeviceAuthorizationResult("installer", data.deviceCode, 0, 0, cancel, state, token);
+  EXPECT_EQ(RegistrationRestApi::kPollFailed, state);
+  EXPECT_NE(std::string::npos, last.body.find("access_denied"));
+  EXPECT_TRUE(token.empty());
+}
+
+TEST_F(OidcDeviceFlowTest, ExpiredCodeIsReportedByTheServer) {
+  Start(1);
+  if (!started_) return;
+  RegistrationRestApi::ServerApi api = Api();
+  RegistrationRestApi::DeviceAuthorizationData data;
+  ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"h", data).status);
+  // The server's own clock must pass the code's second of life.
+  pacer_->onWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
+  Common::Event cancel(true, false);
+  RegistrationRestApi::PollState state = RegistrationRestApi::kPollFailed;
+  std::string token;
+  api.PollDeviceAuthorizationResult("installer", data.deviceCode, 0, 0, cancel, state, token);
+  EXPECT_EQ(RegistrationRestApi::kPollExpired, state);
+}
+
+}  // namespace

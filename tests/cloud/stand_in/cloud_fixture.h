@@ -1,0 +1,48 @@
+#pragma once
+
+// Tests that talk to a stand-in service on 127.0.0.1:443 in the process's
+// own network namespace, with the test CA's certificate.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cloud/stand_in/stand_in_server.h"
+#include "core/error/error.h"
+#include "support/peer_fixture.h"
+
+namespace CloudTest {
+
+class HttpsServiceTest : public ::testing::Test {
+ protected:
+  void StartService(Handler handler, bool tls = true, std::uint16_t port = 443) {
+    ORVA_REQUIRE_PEER(EnterPrivateNetwork());
+    ORVA_REQUIRE_PEER(server_.Start(std::move(handler), tls, port));
+    started_ = true;
+  }
+  std::string CaBundle() const { return NetTest::TestCa::Get().CaPem(); }
+
+  StandInServer server_;
+  bool started_ = false;
+};
+
+inline std::uint64_t NumberParam(const Common::Error& error, const char* name) {
+  return error.GetNode()->type->GetNumberParam(error.GetNode(), name);
+}
+inline std::string TextParam(const Common::Error& error, const char* name) {
+  const char* text = error.GetNode()->type->GetTextParamA(error.GetNode(), name);
+  return text != nullptr ? text : "";
+}
+
+// The error the call raises; the empty error when it raises none.
+template <class Call>
+Common::Error RaisedBy(Call call) {
+  try {
+    call();
+  } catch (const Common::Error& error) {
+    return error;
+  }
+  return Common::Error();
+}
+
+}  // namespace CloudTest

@@ -1,0 +1,57 @@
+// A device-flow authorisation server for the tests: one public client
+// "installer", a test route that approves or denies a user code. Listens on
+// 127.0.0.1 on the port given first (0: a free one), device codes living the
+// seconds given second (600), and prints "READY <url>".
+import http from 'node:http';
+import Provider from 'oidc-provider';
+
+const host = process.env.HOST || '127.0.0.1';
+const port = Number(process.argv[2] || process.env.PORT || 0);
+const ttl = Number(process.argv[3] || process.env.DEVICE_CODE_TTL || 600);
+let oidc = null;
+let provider = null;
+
+async function approve(req, res, url) {
+  const code = await provider.DeviceCode.findByUserCode(
+    (url.searchParams.get('user_code') || '').replace(/[^A-Za-z]/g, '').toUpperCase());
+  if (!code) { res.writeHead(404); res.end('unknown user code'); return; }
+  if (url.searchParams.has('deny')) {
+    code.error = 'access_denied';
+    code.errorDescription = 'denied by the test';
+  } else {
+    const grant = new provider.Grant({ accountId: url.searchParams.get('account') || 'user', clientId: code.clientId });
+    grant.addOIDCScope(code.scope || 'openid');
+    code.grantId = await grant.save();
+    code.accountId = grant.accountId;
+    code.authTime = Math.floor(Date.now() / 1000);
+  }
+  await code.save();
+  res.writeHead(200); res.end('ok');
+}
+
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, `http://${req.headers.host}`);
+  if (req.method === 'POST' && url.pathname === '/test/approve') {
+    approve(req, res, url).catch((e) => { res.writeHead(500); res.end(String(e)); });
+    return;
+  }
+  oidc(req, res);
+});
+
+server.listen(port, host, () => {
+  const issuer = `http://${host}:${server.address().port}`;
+  provider = new Provider(issuer, {
+    clients: [{
+      client_id: 'installer',
+      token_endpoint_auth_method: 'none',
+      grant_types: ['urn:ietf:params:oauth:grant-type:device_code'],
+      response_types: [],
+      redirect_uris: [],
+    }],
+    features: { deviceFlow: { enabled: true }, devInteractions: { enabled: false } },
+    ttl: { DeviceCode: ttl },
+    findAccount: async (ctx, id) => ({ accountId: id, claims: async () => ({ sub: id }) }),
+  });
+  oidc = provider.callback();
+  console.log(`READY ${issuer}`);
+});
