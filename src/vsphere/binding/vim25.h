@@ -228,6 +228,11 @@ class ns1__ArrayOfString : public xsd__anyType {
   std::vector<std::string> string 0;
 };
 
+class ns1__ArrayOfManagedObjectReference : public xsd__anyType {
+ public:
+  std::vector<ns1__ManagedObjectReference*> ManagedObjectReference 0;
+};
+
 // Property collector.
 
 class ns1__SelectionSpec : public ns1__DynamicData {
