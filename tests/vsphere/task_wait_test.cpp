@@ -60,11 +60,14 @@ TEST_F(TaskWaitTest, SuccessWithoutProgressReturnsAtOnceWithItsResult) {
   EXPECT_TRUE(clock_->sleeps.empty());
 }
 
-TEST_F(TaskWaitTest, SuccessShortOfAHundredIsPolledAgain) {
+TEST_F(TaskWaitTest, SuccessShortOfAHundredIsPolledAgainUntilItStopsMoving) {
   server_.Queue(kRP, {TaskPoll("success", 40), TaskPoll("success", 100)});
   EXPECT_EQ(WaitCode(kMinute), 0u);
   EXPECT_EQ(Polls(), 2u);
-  EXPECT_EQ(clock_->sleeps, std::vector<std::uint32_t>{3000});
+  server_.Queue(kRP, {TaskPoll("success", 0), TaskPoll("success", 60), TaskPoll("success", 60)});
+  EXPECT_EQ(WaitCode(kMinute), 0u);
+  EXPECT_EQ(Polls(), 5u);
+  EXPECT_EQ(clock_->sleeps, (std::vector<std::uint32_t>{3000, 3000, 3000}));
 }
 
 TEST_F(TaskWaitTest, ADroppedConnectionIsPolledAgainAfterTheBackOff) {

@@ -130,7 +130,11 @@ xsd__anyType* WaitForTask(VixSupp& session, const std::string& name, const std::
       throw Common::Error(COMMON_ERROR_LOCATION, TaskFaultToErrorCode(faultType),
                           TaskText(Common::Msg::VsphereTaskFailed, name).c_str());
     }
-    if (poll.state == ns1__TaskInfoState__success && (poll.progress == 100 || poll.progress == -1)) break;
+    // A success whose progress stays short of 100 is the server's last word
+    // (some report 0 for ever): waiting on would turn it into a time-out.
+    if (poll.state == ns1__TaskInfoState__success && (poll.progress == 100 || poll.progress == -1 || !changed)) {
+      break;
+    }
     pause();
   }
   if (remaining <= 0) throw TimeoutError(name);
