@@ -40,10 +40,6 @@ Common::Error LoginFault(const CannedReply& reply) {
   return {};
 }
 
-std::string Detail(const char* element, const char* type, const std::string& inner = "") {
-  return std::string("<") + element + " xmlns=\"urn:vim25\" xsi:type=\"" + type + "\">" + inner + "</" + element + ">";
-}
-
 TEST(FaultMappingTest, DetailElementsBecomeConvertedFaultsWithTheirParameters) {
   const struct {
     std::string detail;
@@ -52,21 +48,21 @@ TEST(FaultMappingTest, DetailElementsBecomeConvertedFaultsWithTheirParameters) {
     std::vector<std::pair<const char*, std::string>> narrow;
     std::vector<std::pair<const char*, std::wstring>> wide;
   } cases[] = {
-      {Detail("InvalidLoginFault", "InvalidLogin"), "InvalidLogin", "fault,$module", {}, {}},
-      {Detail("DuplicateNameFault", "DuplicateName", "<name>vm \xc3\xa9</name><object type=\"VirtualMachine\">vm-7</object>"),
+      {FaultDetail("InvalidLoginFault", "InvalidLogin"), "InvalidLogin", "fault,$module", {}, {}},
+      {FaultDetail("DuplicateNameFault", "DuplicateName", "<name>vm \xc3\xa9</name><object type=\"VirtualMachine\">vm-7</object>"),
        "DuplicateName", "fault,name,objectID,objectType,$module",
        {{"objectID", "vm-7"}, {"objectType", "VirtualMachine"}}, {{"name", L"vm \u00e9"}}},
-      {Detail("DuplicateNameFault", "DuplicateName", "<name>x</name>"), "DuplicateName",
+      {FaultDetail("DuplicateNameFault", "DuplicateName", "<name>x</name>"), "DuplicateName",
        "fault,name,objectID,objectType,$module", {{"objectID", ""}, {"objectType", ""}}, {}},
       // A derived type in a base element keeps the element's kind.
-      {Detail("FileFaultFault", "FileAlreadyExists", "<file>[ds] a.vmdk</file>"), "FileFault", "fault,file,$module",
+      {FaultDetail("FileFaultFault", "FileAlreadyExists", "<file>[ds] a.vmdk</file>"), "FileFault", "fault,file,$module",
        {}, {{"file", L"[ds] a.vmdk"}}},
-      {Detail("TaskInProgressFault", "TaskInProgress", "<task type=\"Task\">task-12</task>"), "TaskInProgress",
+      {FaultDetail("TaskInProgressFault", "TaskInProgress", "<task type=\"Task\">task-12</task>"), "TaskInProgress",
        "fault,taskID,taskType,$module", {{"taskID", "task-12"}, {"taskType", "Task"}}, {}},
-      {Detail("InvalidDatastoreFault", "InvalidDatastore", "<datastore type=\"Datastore\">ds-1</datastore><name>d</name>"),
+      {FaultDetail("InvalidDatastoreFault", "InvalidDatastore", "<datastore type=\"Datastore\">ds-1</datastore><name>d</name>"),
        "InvalidDatastore", "fault,datastoreID,datastoreType,name,$module",
        {{"datastoreID", "ds-1"}, {"datastoreType", "Datastore"}}, {{"name", L"d"}}},
-      {Detail("OutOfBoundsFault", "OutOfBounds", "<argumentName>index</argumentName>"), "OutOfBounds",
+      {FaultDetail("OutOfBoundsFault", "OutOfBounds", "<argumentName>index</argumentName>"), "OutOfBounds",
        "fault,argumentName,$module", {}, {{"argumentName", L"index"}}},
   };
   for (const auto& c : cases) {
@@ -87,9 +83,9 @@ TEST(FaultMappingTest, OpenPartFaultsKeepTheirTypeId) {
     std::string detail;
     std::uint64_t typeId;
   } cases[] = {
-      {Detail("NotAuthenticatedFault", "NotAuthenticated"), SOAP_TYPE_ns1__NotAuthenticated},
+      {FaultDetail("NotAuthenticatedFault", "NotAuthenticated"), SOAP_TYPE_ns1__NotAuthenticated},
       // A declared element without a kind of its own: the open part is empty.
-      {Detail("RequestCanceledFault", "RequestCanceled"), 0},
+      {FaultDetail("RequestCanceledFault", "RequestCanceled"), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.detail);
@@ -99,7 +95,7 @@ TEST(FaultMappingTest, OpenPartFaultsKeepTheirTypeId) {
     EXPECT_EQ(Number(error, "faultTypeId"), c.typeId);
     EXPECT_TRUE(IsFaultNamed(error, ""));
   }
-  const Common::Error expired = LoginFault(FaultReply(Detail("NotAuthenticatedFault", "NotAuthenticated")));
+  const Common::Error expired = LoginFault(FaultReply(FaultDetail("NotAuthenticatedFault", "NotAuthenticated")));
   EXPECT_TRUE(IsFaultTypeId(expired, SOAP_TYPE_ns1__NotAuthenticated));
   EXPECT_FALSE(IsFaultNamed(expired, "NotAuthenticated"));
 }
@@ -114,7 +110,7 @@ TEST(FaultMappingTest, FaultWithoutDetailIsSoapErrorWithTheContextCode) {
 
 TEST(FaultMappingTest, ChainTestsFindANodeBehindTheHead) {
   Common::Error head(COMMON_ERROR_LOCATION, 0x530040, L"outer");
-  head.SetCause(LoginFault(FaultReply(Detail("InvalidLoginFault", "InvalidLogin"))));
+  head.SetCause(LoginFault(FaultReply(FaultDetail("InvalidLoginFault", "InvalidLogin"))));
   EXPECT_TRUE(IsFaultNamed(head, "InvalidLogin"));
   EXPECT_FALSE(IsFaultNamed(head, "NotFound"));
   EXPECT_FALSE(IsFaultNamed(Common::Error(), ""));

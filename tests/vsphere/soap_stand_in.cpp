@@ -61,6 +61,16 @@ std::vector<std::string> SoapStandIn::Calls() const {
   return calls_;
 }
 
+void SoapStandIn::Queue(const std::string& method, std::vector<CannedReply> replies) {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (CannedReply& reply : replies) queued_[method].push_back(std::move(reply));
+}
+
+std::string SoapStandIn::LastRequest() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return lastRequest_;
+}
+
 void SoapStandIn::Serve() {
   while (!stopping_) {
     const int connection = ::accept(listener_, nullptr, nullptr);
@@ -86,12 +96,21 @@ void SoapStandIn::Answer(int connection) {
     }
   }
   const std::string method = MethodOf(request);
+  CannedReply reply;
   {
     std::lock_guard<std::mutex> hold(lock_);
     calls_.push_back(method);
+    lastRequest_ = request;
+    std::deque<CannedReply>& queue = queued_[method];
+    if (!queue.empty()) {
+      reply = std::move(queue.front());
+      queue.pop_front();
+    } else {
+      const auto found = replies_.find(method);
+      reply = found != replies_.end() ? found->second : FaultReply("");
+    }
   }
-  const auto found = replies_.find(method);
-  const CannedReply reply = found != replies_.end() ? found->second : FaultReply("");
+  if (reply.status == 0) return;
   const std::string body = kEnvelopeStart + reply.body + kEnvelopeEnd;
   const std::string response = "HTTP/1.1 " + std::to_string(reply.status) +
                                (reply.status == 200 ? " OK" : " Internal Server Error") +
@@ -116,6 +135,19 @@ CannedReply FaultReply(const std::string& detail) {
   if (!detail.empty()) fault += "<detail>" + detail + "</detail>";
   fault += "</soapenv:Fault>";
   return {500, fault};
+}
+
+std::string FaultDetail(const std::string& element, const std::string& type, const std::string& inner) {
+  return "<" + element + " xmlns=\"urn:vim25\" xsi:type=\"" + type + "\">" + inner + "</" + element + ">";
+}
+
+CannedReply PropertiesReply(const std::string& objectType, const std::string& objectId, const std::string& sets) {
+  return {200, "<RetrievePropertiesResponse xmlns=\"urn:vim25\"><returnval><obj type=\"" + objectType + "\">" +
+                   objectId + "</obj>" + sets + "</returnval></RetrievePropertiesResponse>"};
+}
+
+std::string Property(const std::string& name, const std::string& type, const std::string& value) {
+  return "<propSet><name>" + name + "</name><val xsi:type=\"" + type + "\">" + value + "</val></propSet>";
 }
 
 }  // namespace VsphereTest

@@ -5,6 +5,7 @@
 // and keeps the requests it got.
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -15,7 +16,7 @@
 namespace VsphereTest {
 
 struct CannedReply {
-  int status = 200;
+  int status = 200;   // 0: close the connection without an answer
   std::string body;  // the inside of the SOAP body
 };
 
@@ -29,12 +30,19 @@ class SoapStandIn {
   // "http://127.0.0.1:port": a host the session takes with its scheme.
   std::string Host() const;
   std::vector<std::string> Calls() const;
+  // Replies given, in order, to the next calls of the method before its
+  // standing reply.
+  void Queue(const std::string& method, std::vector<CannedReply> replies);
+  // The last request body received.
+  std::string LastRequest() const;
 
  private:
   void Serve();
   void Answer(int connection);
 
   std::map<std::string, CannedReply> replies_;
+  std::map<std::string, std::deque<CannedReply>> queued_;
+  std::string lastRequest_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
@@ -47,5 +55,11 @@ class SoapStandIn {
 CannedReply ServiceContentReply();
 // A SOAP 1.1 fault with this detail XML (none when empty).
 CannedReply FaultReply(const std::string& detail);
+// The detail element of a vim fault: <element xsi:type="type">inner</element>.
+std::string FaultDetail(const std::string& element, const std::string& type, const std::string& inner = "");
+// A RetrieveProperties reply with one object of these <propSet>/<missingSet> elements.
+CannedReply PropertiesReply(const std::string& objectType, const std::string& objectId, const std::string& sets);
+// A <propSet> element: name and the value's xsi:type and inner XML.
+std::string Property(const std::string& name, const std::string& type, const std::string& value);
 
 }  // namespace VsphereTest

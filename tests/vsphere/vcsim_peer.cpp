@@ -17,6 +17,7 @@ NetTest::PeerProblem VcsimPeer::Start(const Options& options) {
     const NetTest::TestCa& ca = NetTest::TestCa::Get();
     arguments.insert(arguments.end(), {"-cert", ca.Folder() + "/server.pem", "-key", ca.Folder() + "/server.key"});
   }
+  if (options.vcenter) arguments.push_back("-vcenter");
   port_ = NetTest::FreePort();
   arguments.insert(arguments.end(), {"-listen", Host()});
   return Launch("vcsim", arguments, port_);

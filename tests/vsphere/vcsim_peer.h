@@ -17,6 +17,8 @@ class VcsimPeer : public NetTest::Peer {
     std::string password = "Secret-1";
     // Serve the test CA's server certificate instead of Go's built-in one.
     bool testCaCertificate = true;
+    // Simulate a vCenter instead of a standalone ESX host.
+    bool vcenter = false;
   };
 
   NetTest::PeerProblem Start(const Options& options);

@@ -25,11 +25,11 @@ class ns1__DynamicData : public xsd__anyType {
  public:
 };
 
-class ns1__ManagedObjectReference {
+// Also a property value and a task result, so it derives from the root.
+class ns1__ManagedObjectReference : public xsd__anyType {
  public:
   std::string __item;
   @std::string type;
-  struct soap* soap;
 };
 
 class ns1__AboutInfo : public ns1__DynamicData {
@@ -217,6 +217,117 @@ class ns1__ResourceInUse : public ns1__VimFault { public: };
 class ns1__ToolsUnavailable : public ns1__VimFault { public: };
 class ns1__VAppConfigFault : public ns1__VimFault { public: };
 
+// Property values of simple types arrive with an xsi:type of their own.
+class xsd__int : public xsd__anyType {
+ public:
+  int __item;
+};
+
+class ns1__ArrayOfString : public xsd__anyType {
+ public:
+  std::vector<std::string> string 0;
+};
+
+class ns1__ArrayOfManagedObjectReference : public xsd__anyType {
+ public:
+  std::vector<ns1__ManagedObjectReference*> ManagedObjectReference 0;
+};
+
+// Property collector.
+
+class ns1__SelectionSpec : public ns1__DynamicData {
+ public:
+  std::string* name 0;
+};
+
+class ns1__TraversalSpec : public ns1__SelectionSpec {
+ public:
+  std::string type 1;
+  std::string path 1;
+  bool* skip 0;
+  std::vector<ns1__SelectionSpec*> selectSet 0;
+};
+
+class ns1__PropertySpec : public ns1__DynamicData {
+ public:
+  std::string type 1;
+  bool* all 0;
+  std::vector<std::string> pathSet 0;
+};
+
+class ns1__ObjectSpec : public ns1__DynamicData {
+ public:
+  ns1__ManagedObjectReference* obj 1;
+  bool* skip 0;
+  std::vector<ns1__SelectionSpec*> selectSet 0;
+};
+
+class ns1__PropertyFilterSpec : public ns1__DynamicData {
+ public:
+  std::vector<ns1__PropertySpec*> propSet 1;
+  std::vector<ns1__ObjectSpec*> objectSet 1;
+  bool* reportMissingObjectsInResults 0;
+};
+
+class ns1__DynamicProperty {
+ public:
+  std::string name 1;
+  xsd__anyType* val 1;
+  struct soap* soap;
+};
+
+class ns1__MissingProperty : public ns1__DynamicData {
+ public:
+  std::string path 1;
+  ns1__LocalizedMethodFault* fault 1;
+};
+
+class ns1__ObjectContent : public ns1__DynamicData {
+ public:
+  ns1__ManagedObjectReference* obj 1;
+  std::vector<ns1__DynamicProperty*> propSet 0;
+  std::vector<ns1__MissingProperty*> missingSet 0;
+};
+
+class ns1__RetrieveOptions : public ns1__DynamicData {
+ public:
+  int* maxObjects 0;
+};
+
+class ns1__RetrieveResult : public ns1__DynamicData {
+ public:
+  std::string* token 0;
+  std::vector<ns1__ObjectContent*> objects 1;
+};
+
+// Tasks. Only what the task waits read is declared; other members of the
+// server's TaskInfo are skipped on input.
+
+enum ns1__TaskInfoState { ns1__TaskInfoState__queued, ns1__TaskInfoState__running,
+                          ns1__TaskInfoState__success, ns1__TaskInfoState__error };
+
+// A TaskInfoState sent as a property value ("info.state").
+class ns1__TaskInfoState_ : public xsd__anyType {
+ public:
+  enum ns1__TaskInfoState __item;
+};
+
+class ns1__TaskInfo : public ns1__DynamicData {
+ public:
+  std::string key 1;
+  ns1__ManagedObjectReference* task 1;
+  std::string* name 0;
+  std::string descriptionId 1;
+  ns1__ManagedObjectReference* entity 0;
+  std::string* entityName 0;
+  enum ns1__TaskInfoState state 1;
+  bool cancelled 1;
+  bool cancelable 1;
+  ns1__LocalizedMethodFault* error 0;
+  xsd__anyType* result 0;
+  int* progress 0;
+};
+
 // The fault elements the vim25 operations declare, in this order; any other
 // element lands in the open part (__type and __fault).
 struct SOAP_ENV__Detail {
@@ -297,6 +408,58 @@ class _ns1__LogoutResponse {
   struct soap* soap;
 };
 
+class ns1__RetrievePropertiesRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::vector<ns1__PropertyFilterSpec*> specSet 1;
+  struct soap* soap;
+};
+
+class _ns1__RetrievePropertiesResponse {
+ public:
+  std::vector<ns1__ObjectContent*> returnval 0;
+  struct soap* soap;
+};
+
+class ns1__RetrievePropertiesExRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::vector<ns1__PropertyFilterSpec*> specSet 1;
+  ns1__RetrieveOptions* options 1;
+  struct soap* soap;
+};
+
+class _ns1__RetrievePropertiesExResponse {
+ public:
+  ns1__RetrieveResult* returnval 0;
+  struct soap* soap;
+};
+
+class ns1__ContinueRetrievePropertiesExRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string token 1;
+  struct soap* soap;
+};
+
+class _ns1__ContinueRetrievePropertiesExResponse {
+ public:
+  ns1__RetrieveResult* returnval 1;
+  struct soap* soap;
+};
+
+class ns1__PowerOffVMRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  struct soap* soap;
+};
+
+class _ns1__PowerOffVM_USCORETaskResponse {
+ public:
+  ns1__ManagedObjectReference* returnval 1;
+  struct soap* soap;
+};
+
 // Operations.
 
 //gsoap ns1 service method-style: RetrieveServiceContent document
@@ -314,3 +477,28 @@ int __ns1__Login(ns1__LoginRequestType* ns1__Login, _ns1__LoginResponse& ns1__Lo
 //gsoap ns1 service method-encoding: Logout literal
 //gsoap ns1 service method-action: Logout urn:vim25/7.0.1.0
 int __ns1__Logout(ns1__LogoutRequestType* ns1__Logout, _ns1__LogoutResponse& ns1__LogoutResponse);
+
+//gsoap ns1 service method-style: RetrieveProperties document
+//gsoap ns1 service method-encoding: RetrieveProperties literal
+//gsoap ns1 service method-action: RetrieveProperties urn:vim25/7.0.1.0
+int __ns1__RetrieveProperties(ns1__RetrievePropertiesRequestType* ns1__RetrieveProperties,
+                              _ns1__RetrievePropertiesResponse& ns1__RetrievePropertiesResponse);
+
+//gsoap ns1 service method-style: RetrievePropertiesEx document
+//gsoap ns1 service method-encoding: RetrievePropertiesEx literal
+//gsoap ns1 service method-action: RetrievePropertiesEx urn:vim25/7.0.1.0
+int __ns1__RetrievePropertiesEx(ns1__RetrievePropertiesExRequestType* ns1__RetrievePropertiesEx,
+                                _ns1__RetrievePropertiesExResponse& ns1__RetrievePropertiesExResponse);
+
+//gsoap ns1 service method-style: ContinueRetrievePropertiesEx document
+//gsoap ns1 service method-encoding: ContinueRetrievePropertiesEx literal
+//gsoap ns1 service method-action: ContinueRetrievePropertiesEx urn:vim25/7.0.1.0
+int __ns1__ContinueRetrievePropertiesEx(
+    ns1__ContinueRetrievePropertiesExRequestType* ns1__ContinueRetrievePropertiesEx,
+    _ns1__ContinueRetrievePropertiesExResponse& ns1__ContinueRetrievePropertiesExResponse);
+
+//gsoap ns1 service method-style: PowerOffVM_USCORETask document
+//gsoap ns1 service method-encoding: PowerOffVM_USCORETask literal
+//gsoap ns1 service method-action: PowerOffVM_USCORETask urn:vim25/7.0.1.0
+int __ns1__PowerOffVM_USCORETask(ns1__PowerOffVMRequestType* ns1__PowerOffVM_USCORETask,
+                                 _ns1__PowerOffVM_USCORETaskResponse& ns1__PowerOffVM_USCORETaskResponse);

@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
+#include "vsphere/connection/vix_client_impl.h"
+#include "vsphere/connection/vix_error_codes.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -20,11 +23,27 @@ class PurgeMemorySuppProvider final : public VixSuppProvider {
   std::shared_ptr<VixSupp> session_;
 };
 
+[[noreturn]] void ThrowWrongKind(Common::MessageKey key) {
+  throw Common::Error(COMMON_ERROR_LOCATION, kGeneralErrorCode, Common::GetLocalizedString(key));
+}
+
 class VixConnectionImpl final : public VixConnection {
  public:
   explicit VixConnectionImpl(std::shared_ptr<VixSuppProvider> provider) : provider_(std::move(provider)) {}
 
   bool IsVirtualCenter() override { return provider_->GetSupp()->IsVirtualCenter(); }
+
+  std::shared_ptr<VixClient> GetEsxHost() override {
+    if (IsVirtualCenter()) ThrowWrongKind(Common::Msg::VsphereVCenterNotManaged);
+    return std::make_shared<VixClientImpl>(provider_, "ha-host");
+  }
+
+  std::shared_ptr<VixCentralizedClient> GetVirtualCenter() override {
+    if (!IsVirtualCenter()) ThrowWrongKind(Common::Msg::VsphereNotVCenter);
+    return std::make_shared<VixClientImpl>(provider_);
+  }
+
+  std::shared_ptr<VixBasicClient> GetBasicClient() override { return std::make_shared<VixClientImpl>(provider_); }
 
  private:
   std::shared_ptr<VixSuppProvider> provider_;

@@ -11,6 +11,7 @@
 
 #include "core/error/error.h"
 #include "vsphere/connection/server_trust.h"
+#include "vsphere/connection/vix_client.h"
 #include "vsphere/connection/vix_supp.h"
 
 namespace VirtualWareRaw {
@@ -27,6 +28,12 @@ class VixConnection {
  public:
   virtual ~VixConnection() = default;
   virtual bool IsVirtualCenter() = 0;
+  // A client of the standalone host ("ha-host"); 0x530040 on a vCenter.
+  virtual std::shared_ptr<VixClient> GetEsxHost() = 0;
+  // A vCenter client; 0x530040 on a standalone host.
+  virtual std::shared_ptr<VixCentralizedClient> GetVirtualCenter() = 0;
+  // A vCenter client without asking the server's kind.
+  virtual std::shared_ptr<VixBasicClient> GetBasicClient() = 0;
 };
 
 // Throws what the session's creation throws: 0x530001 or 0x53012B, naming the host.

@@ -152,6 +152,13 @@ int GetSoapFaultTypeId(soap* context) {
   return d->__fault != nullptr ? d->__type : 0;
 }
 
+Common::Error MakePropertyError(const Common::ErrorLocation& location, const std::string& objectId,
+                                const std::string& path) {
+  const std::wstring text = Common::Format(
+      std::wstring(Common::GetLocalizedString(Common::Msg::VspherePropertyFailed)), path, objectId);
+  return Common::Error(location, kPropertyErrorCode, text.c_str());
+}
+
 Common::Error MakeConnectError(const Common::ErrorLocation& location, const std::string& host) {
   const std::wstring text =
       Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereConnectFailed)), host);

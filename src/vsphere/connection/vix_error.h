@@ -40,6 +40,9 @@ bool IsSoapErrorCode(const Common::Error& error, int number);
 // id of ns1__VimFault for a fault without detail.
 int GetSoapFaultTypeId(soap* context);
 
+// 0x53007A "Failed to obtain server object '{0}' ({1})." with the path and the object id.
+Common::Error MakePropertyError(const Common::ErrorLocation& location, const std::string& objectId,
+                                const std::string& path);
 // 0x530001 "Failed to connect to ESX(i) server '{0}'." with "host".
 Common::Error MakeConnectError(const Common::ErrorLocation& location, const std::string& host);
 // 0x53012B "... The user name or password is incorrect." with "host".

@@ -13,12 +13,17 @@
 
 #include "core/error/error.h"
 #include "vsphere/connection/server_trust.h"
+#include "vsphere/connection/soap_fault_control.h"
+#include "vsphere/connection/wait_clock.h"
 
 class ns1__ServiceContent;
+class ns1__ManagedObjectReference;
+class xsd__anyType;
 
 namespace VirtualWareRaw {
 
 class VimBinding;
+class TaskInfoProcessor;
 
 template <class T>
 class Cloner {
@@ -38,6 +43,25 @@ class VixSupp : public Cloner<VixSupp> {
   virtual Common::Error MakeFaultError(const Common::ErrorLocation& location) = 0;
   // The server's service content; 0x530060 when there is none. Survives PurgeMemory.
   virtual ns1__ServiceContent& GetServiceContent() = 0;
+  // Polls the task with back-off (3 s doubling to 60 s, back to 3 s when the
+  // progress moves) until it ends; its result, null when it has none. Only
+  // the pauses count against the time-out, and a moving progress restarts
+  // it. Throws 0x530094 (time-out), 0x530085 (poll failed), the task's own
+  // error, or 0x53009F when the session's waits were canceled.
+  virtual xsd__anyType* WaitForTaskResult(const std::string& name, const std::string& taskId,
+                                          std::int32_t timeoutMs) = 0;
+  // The id of the task's result when it is an object reference, else "".
+  virtual std::string WaitForTaskResultId(const std::string& name, const std::string& taskId,
+                                          std::int32_t timeoutMs) = 0;
+  // One property of one object; null when the server has no value for it.
+  // Logs in again once when the server session has expired. 0x53007A on failure.
+  virtual xsd__anyType* GetDynamicProperty(const ns1__ManagedObjectReference& object,
+                                           const std::string& path) = 0;
+  // The object's "disabledMethod" lists the method.
+  virtual bool IsMethodDisabled(const ns1__ManagedObjectReference& object, const std::string& method) = 0;
+  // Hands the task's current info to the processor; false when the server
+  // has none for this id. 0x530040 when the read fails.
+  virtual bool ProcessTaskInfo(const std::string& taskId, TaskInfoProcessor& processor) = 0;
   // Logs in with the session's credentials; 0x53012B naming the host on any Login fault.
   virtual void Relogon() = 0;
   // Whether a log-in happened since the last call (true once after creation).
@@ -50,6 +74,26 @@ class VixSupp : public Cloner<VixSupp> {
   virtual std::string ResolveUrlHost(const std::string& url) = 0;
   // Frees every object the context deserialised after the service content.
   virtual void PurgeMemory() = 0;
+  // The pauses of this session's fault controls and task waits; shared, so
+  // another thread may keep it to Cancel them.
+  virtual std::shared_ptr<WaitClock> GetWaitClock() = 0;
+  virtual void SetWaitClock(std::shared_ptr<WaitClock> clock) = 0;
+
+  // Runs one vim25 operation of the proxy (&VimBindingProxy::Name) and, while
+  // it fails and the fault control says so, repeats it with the same request
+  // and response. The error of the last try, empty on success. What the
+  // fault control throws (a failed re-log-in or task wait) leaves as is.
+  template <class Binding, class Request, class Response>
+  Common::Error Call(int (Binding::*operation)(Request*, Response&), Request* request, Response& response,
+                     std::shared_ptr<SoapFaultControl> control) {
+    int status = (GetBinding().*operation)(request, response);
+    while (status != 0) {
+      Common::Error error = MakeFaultError(COMMON_ERROR_LOCATION);
+      if (!control->TakeDecision(*this, error)) return error;
+      status = (GetBinding().*operation)(request, response);
+    }
+    return {};
+  }
 };
 
 // "https://" + host + "/sdk", or host + "/sdk" when the host begins with

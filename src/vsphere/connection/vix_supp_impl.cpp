@@ -8,6 +8,7 @@
 #include "core/strings/format.h"
 #include "soapH.h"
 #include "vsphere/connection/server_trust.h"
+#include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
@@ -26,7 +27,8 @@ class VixSuppImpl final : public VixSupp {
         userName_(std::move(userName)),
         password_(std::move(password)),
         url_(MakeSdkUrl(host_)),
-        trust_(std::move(trust)) {
+        trust_(std::move(trust)),
+        waitClock_(CreateWaitClock()) {
     SAFE_ASSERT(!host_.empty());
     soap_set_mode(binding_->soap, SOAP_C_UTFSTRING);
     binding_->soap_endpoint = url_.c_str();
@@ -107,6 +109,32 @@ class VixSuppImpl final : public VixSupp {
     if (serviceContent_ == nullptr) ThrowNoConnection();
     return *serviceContent_;
   }
+
+  xsd__anyType* WaitForTaskResult(const std::string& name, const std::string& taskId,
+                                  std::int32_t timeoutMs) override {
+    return WaitForTask(*this, name, taskId, timeoutMs);
+  }
+
+  std::string WaitForTaskResultId(const std::string& name, const std::string& taskId,
+                                  std::int32_t timeoutMs) override {
+    const auto* result = dynamic_cast<const ns1__ManagedObjectReference*>(WaitForTaskResult(name, taskId, timeoutMs));
+    return result != nullptr ? result->__item : std::string();
+  }
+
+  xsd__anyType* GetDynamicProperty(const ns1__ManagedObjectReference& object, const std::string& path) override {
+    return ReadDynamicProperty(*this, object, path);
+  }
+
+  bool IsMethodDisabled(const ns1__ManagedObjectReference& object, const std::string& method) override {
+    return ReadMethodDisabled(*this, object, method);
+  }
+
+  bool ProcessTaskInfo(const std::string& taskId, TaskInfoProcessor& processor) override {
+    return ReadTaskInfo(*this, taskId, processor);
+  }
+
+  std::shared_ptr<WaitClock> GetWaitClock() override { return waitClock_; }
+  void SetWaitClock(std::shared_ptr<WaitClock> clock) override { waitClock_ = std::move(clock); }
 
   void Relogon() override {
     ns1__LoginRequestType request;
@@ -190,6 +218,7 @@ class VixSuppImpl final : public VixSupp {
   std::string password_;
   std::string url_;
   ServerTrust trust_;
+  std::shared_ptr<WaitClock> waitClock_;
   Sha256Digest pin_{};
   ns1__ServiceContent* serviceContent_ = nullptr;
   soap_clist* purgeMark_ = nullptr;

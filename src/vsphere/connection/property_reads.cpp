@@ -1,0 +1,103 @@
+#include <algorithm>
+
+#include "core/error/safe_assert.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
+#include "soapH.h"
+#include "vsphere/connection/session_reads.h"
+#include "vsphere/connection/task_filter.h"
+#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/vix_error.h"
+#include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/connection/vix_task_status.h"
+
+namespace VirtualWareRaw {
+namespace {
+
+// The cause of a property error: the fault object's SOAP type as the code,
+// its localized message as the text.
+Common::Error MissingPropertyCause(const ns1__LocalizedMethodFault& fault) {
+  if (fault.localizedMessage == nullptr) return {};
+  const std::wstring text = Common::Utf8ToWString(*fault.localizedMessage);
+  return Common::Error(COMMON_ERROR_LOCATION, static_cast<std::uint32_t>(fault.fault->soap_type()), text.c_str());
+}
+
+}  // namespace
+
+xsd__anyType* ReadDynamicProperty(VixSupp& session, const ns1__ManagedObjectReference& object,
+                                  const std::string& path) {
+  ns1__ManagedObjectReference target;
+  target.__item = object.__item;
+  target.type = object.type;
+  bool no = false;
+  ns1__PropertySpec property;
+  property.type = object.type;
+  property.all = &no;
+  property.pathSet = {path};
+  ns1__ObjectSpec spec;
+  spec.obj = &target;
+  spec.skip = &no;
+  ns1__PropertyFilterSpec filter;
+  filter.propSet = {&property};
+  filter.objectSet = {&spec};
+  ns1__RetrievePropertiesRequestType request;
+  request._USCOREthis = session.GetServiceContent().propertyCollector;
+  request.specSet = {&filter};
+
+  bool relogged = false;
+  for (;;) {
+    _ns1__RetrievePropertiesResponse response;
+    if (session.GetBinding().RetrieveProperties(&request, response) != SOAP_OK) {
+      throw MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path)
+          .SetCause(session.MakeFaultError(COMMON_ERROR_LOCATION));
+    }
+    if (response.returnval.empty() || response.returnval.front() == nullptr) {
+      throw MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
+    }
+    const ns1__ObjectContent& content = *response.returnval.front();
+    if (!content.propSet.empty() && content.propSet.front() != nullptr) return content.propSet.front()->val;
+    const ns1__MissingProperty* missing = content.missingSet.empty() ? nullptr : content.missingSet.front();
+    if (missing == nullptr || missing->fault == nullptr || missing->fault->fault == nullptr) return nullptr;
+    if (dynamic_cast<const ns1__NotAuthenticated*>(missing->fault->fault) != nullptr && !relogged) {
+      session.Relogon();
+      relogged = true;
+      continue;
+    }
+    Common::Error error = MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
+    if (Common::Error cause = MissingPropertyCause(*missing->fault); !cause.IsEmpty()) error.SetCause(cause);
+    throw error;
+  }
+}
+
+bool ReadMethodDisabled(VixSupp& session, const ns1__ManagedObjectReference& object, const std::string& method) {
+  const auto* methods = dynamic_cast<const ns1__ArrayOfString*>(ReadDynamicProperty(session, object, "disabledMethod"));
+  return methods != nullptr && std::find(methods->string.begin(), methods->string.end(), method) != methods->string.end();
+}
+
+bool ReadTaskInfo(VixSupp& session, const std::string& taskId, TaskInfoProcessor& processor) {
+  TaskFilterSpec spec(taskId, {"info"});
+  ns1__RetrievePropertiesRequestType request;
+  request._USCOREthis = session.GetServiceContent().propertyCollector;
+  request.specSet = {&spec.filter};
+  _ns1__RetrievePropertiesResponse response;
+  if (session.GetBinding().RetrieveProperties(&request, response) != SOAP_OK) {
+    throw Common::Error(COMMON_ERROR_LOCATION, kGeneralErrorCode,
+                        Common::GetLocalizedString(Common::Msg::VsphereEnumerateTasksFailed))
+        .SetCause(session.MakeFaultError(COMMON_ERROR_LOCATION));
+  }
+  for (const ns1__ObjectContent* content : response.returnval) {
+    if (content == nullptr) continue;
+    for (const ns1__DynamicProperty* property : content->propSet) {
+      if (property == nullptr || property->name != "info") continue;
+      const auto* info = dynamic_cast<const ns1__TaskInfo*>(property->val);
+      SAFE_ASSERT(info != nullptr);
+      if (info == nullptr) continue;
+      processor.ProcessTaskInfo(*info);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace VirtualWareRaw

@@ -1,0 +1,73 @@
+#include "vsphere/connection/soap_fault_control.h"
+
+#include <limits>
+#include <string>
+
+#include "core/error/trace.h"
+#include "soapH.h"
+#include "vsphere/connection/vix_error.h"
+#include "vsphere/connection/vix_supp.h"
+#include "vsphere/connection/wait_clock.h"
+
+namespace VirtualWareRaw {
+namespace {
+
+// Authentication faults: a repeat without a new log-in cannot succeed, so
+// they never spend re-attempts.
+bool IsAuthenticationFault(const Common::Error& error) {
+  return IsFaultTypeId(error, SOAP_TYPE_ns1__NotAuthenticated) || IsFaultNamed(error, "NotAuthenticated") ||
+         IsFaultNamed(error, "InvalidLogin");
+}
+
+class SoapFaultControlImpl final : public SoapFaultControl {
+ public:
+  SoapFaultControlImpl(std::int32_t reattempts, std::int32_t reconnects)
+      : reattempts_(reattempts), reconnects_(reconnects) {}
+
+  bool TakeDecision(VixSupp& session, const Common::Error& error) override {
+    const std::wstring line = L"Taking decision on error '" + std::to_wstring(error.GetCode()) +
+                              L"' with reattempts available '" + std::to_wstring(reattempts_) +
+                              L"' and reconnects available '" + std::to_wstring(reconnects_) + L"'";
+    Common::TraceEvent(Common::TRACE_LEVEL_INFORMATION, 0, 0, line);
+
+    if (IsFaultTypeId(error, SOAP_TYPE_ns1__NotAuthenticated)) {
+      if (--reconnects_ < 0) return false;
+      session.Relogon();
+      Common::TraceError(Common::TRACE_LEVEL_INFORMATION, error);
+      return true;
+    }
+    if (!IsFaultNamed(error, "") || IsAuthenticationFault(error)) return false;
+    if (--reattempts_ < 0) return false;
+    if (IsFaultNamed(error, "TaskInProgress")) {
+      const std::string task = BlockingTaskId(error);
+      session.WaitForTaskResultId(task, task, std::numeric_limits<std::int32_t>::max());
+    } else if (!session.GetWaitClock()->Sleep(kReattemptPauseMs)) {
+      return false;
+    }
+    Common::TraceError(Common::TRACE_LEVEL_INFORMATION, error);
+    return true;
+  }
+
+ private:
+  static std::string BlockingTaskId(const Common::Error& error) {
+    const Common::ErrorNode* node = error.GetNode();
+    const char* id = node->type->GetTextParamA(node, "taskID");
+    return id != nullptr ? id : "";
+  }
+
+  std::int32_t reattempts_;
+  std::int32_t reconnects_;
+};
+
+}  // namespace
+
+std::shared_ptr<SoapFaultControl> CreateSoapFaultControl(std::int32_t reattempts, std::int32_t reconnects) {
+  return std::make_shared<SoapFaultControlImpl>(reattempts, reconnects);
+}
+
+bool IsSnapshotQuiesceFault(const Common::Error& error) {
+  return IsFaultNamed(error, "FilesystemQuiesceFault") || IsFaultNamed(error, "ApplicationQuiesceFault") ||
+         IsFaultNamed(error, "GenericVmConfigFault");
+}
+
+}  // namespace VirtualWareRaw
