@@ -1,49 +1,106 @@
 #include "installer/framework/system/vc_runtime.h"
 
-#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/error/error.h"
+#include "core/i18n/catalog.h"
+#include "core/registry/reg_value_data.h"
 #include "core/registry/registry_functions.h"
+#include "core/strings/format.h"
 #include "core/strings/version.h"
-#include "installer/domain/text/installer_paths.h"
 #include "platform/file_version.h"
-#include "platform/last_error.h"
-#include "platform/path_system.h"
-#include "platform/registry.h"
+#include "platform/shell.h"
 
 namespace OrvaInstaller {
 namespace {
 
-constexpr wchar_t kVcRuntimeKey[] = L"SOFTWARE\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64";
-constexpr std::uint32_t kVcRedist2017Build = 34438;
-constexpr std::uint32_t kPathCapacity = 260;
+constexpr wchar_t kRuntimeKey[] = L"Software\\Microsoft\\VisualStudio\\14.0\\VC\\Runtimes\\x64";
+constexpr wchar_t kBuildValue[] = L"Bld";
+constexpr std::uint32_t kMinimumBuild = 34438;
+constexpr std::uint32_t kFixedFileInfoSize = 52;
+constexpr int kView64 = 2;
 
-std::wstring SystemFolder() {
-  wchar_t buffer[kPathCapacity] = {};
-  const std::uint32_t length = Platform::GetSystemDirectoryW(buffer, kPathCapacity);
-  if (length == 0 || length >= kPathCapacity) {
-    throw Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, Platform::GetLastError(), L"GetSystemDirectoryW");
+[[noreturn]] void ThrowVersionError(Common::ErrorLocation location, std::uint32_t code, Common::MessageKey key,
+                                    const std::wstring& path, std::uint32_t windowsError) {
+  Common::Error error(location, code, Common::Format(Common::GetLocalizedString(key), path).c_str());
+  if (windowsError != 0) error.AddWindowsError(windowsError);
+  throw error;
+}
+
+// The PRODUCT version of the file's fixed version information: installers
+// stamp the runtime's release there, the file version follows the build.
+Common::Version GetFileVersion(const std::wstring& path) {
+  const std::uint32_t size = Platform::GetFileVersionInfoSize(path.c_str());
+  if (size == 0) {
+    const std::uint32_t windowsError = Platform::GetLastError();
+    if (windowsError == Platform::Win32::ERROR_FILE_NOT_FOUND)
+      ThrowVersionError(COMMON_ERROR_LOCATION, kVersionFileNotFoundCode, Common::Msg::VersionFileNotFound, path, 0);
+    ThrowVersionError(COMMON_ERROR_LOCATION, kVersionUnreadableCode, Common::Msg::VersionUnreadable, path,
+                      windowsError);
   }
-  return std::wstring(buffer, length);
+  std::vector<std::uint8_t> block(size);
+  if (!Platform::GetFileVersionInfo(path.c_str(), size, block.data()))
+    ThrowVersionError(COMMON_ERROR_LOCATION, kVersionUnreadableCode, Common::Msg::VersionUnreadable, path,
+                      Platform::GetLastError());
+  const void* value = nullptr;
+  std::uint32_t length = 0;
+  if (!Platform::VerQueryValue(block.data(), size, L"\\", &value, &length))
+    ThrowVersionError(COMMON_ERROR_LOCATION, kVersionUnreadableCode, Common::Msg::VersionUnreadable, path,
+                      Platform::GetLastError());
+  if (value == nullptr || length != kFixedFileInfoSize)
+    ThrowVersionError(COMMON_ERROR_LOCATION, kVersionUnreadableCode, Common::Msg::VersionUnreadable, path, 0);
+  // dwProductVersionMS and dwProductVersionLS follow the signature, struct
+  // version and the two file-version words.
+  std::uint32_t productHigh = 0, productLow = 0;
+  std::memcpy(&productHigh, static_cast<const std::uint8_t*>(value) + 16, sizeof productHigh);
+  std::memcpy(&productLow, static_cast<const std::uint8_t*>(value) + 20, sizeof productLow);
+  return Common::Version::FromNumbers(productHigh >> 16, productHigh & 0xFFFF, productLow >> 16, productLow & 0xFFFF);
+}
+
+std::wstring GetSystemDir() {
+  std::wstring path;
+  const Platform::HRESULT result = Platform::SHGetFolderPathW(Platform::Win32::CSIDL_SYSTEM, path);
+  if (static_cast<std::int32_t>(result) < 0) {
+    Common::Error error(COMMON_ERROR_LOCATION, kSystemFolderUnavailableCode,
+                        Common::GetLocalizedString(Common::Msg::SystemFolderUnavailable));
+    error.AddHResult(static_cast<std::uint32_t>(result));
+    throw error;
+  }
+  return path.substr(0, path.find(L'\0'));
+}
+
+std::uint32_t GetVcRuntimeBuild(int view) {
+  std::unique_ptr<Common::WinRegKey> key;
+  if (Common::OpenRegKey(key, Platform::HKEY_LOCAL_MACHINE, kRuntimeKey, true, view).IsSet() || !key) return 0;
+  Common::RegValueData value;
+  if (Common::ReadRegKeyValue(*key, kBuildValue, value).IsSet()) return 0;
+  if (value.which() != Common::kRegValueDword) return 0;
+  return boost::get<std::uint32_t>(value);
 }
 
 }  // namespace
 
 bool IsVcRedist2017Installed() {
-  std::uint32_t build = 0;
-  const Common::Error error = Common::RegistryReadValue(Platform::HKEY_LOCAL_MACHINE, kVcRuntimeKey, L"Bld", build);
-  return !error.IsSet() && build >= kVcRedist2017Build;
+  try {
+    return GetVcRuntimeBuild(kView64) >= kMinimumBuild;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool IsUniversalCrtAvailable() {
-  const std::wstring path = EnterpriseInstaller::CombinePath(SystemFolder(), L"ucrtbase.dll");
-  wchar_t version[64] = {};
-  std::uint32_t size = 64;
-  const std::uint32_t result = Platform::MsiGetFileVersion(path.c_str(), version, &size);
-  if (result == Platform::Win32::ERROR_FILE_NOT_FOUND || result == Platform::Win32::ERROR_PATH_NOT_FOUND) return false;
-  if (result != 0) throw Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, result, path.c_str());
-  return Common::Version::FromWideString(std::wstring(version, size)).Compare(Common::Version::FromNumbers(10, 0, 10240, 0)) >= 0;
+  std::wstring path = GetSystemDir();
+  if (path.empty() || (path.back() != L'\\' && path.back() != L'/')) path += L'\\';
+  path += L"ucrtbase.dll";
+  try {
+    return GetFileVersion(path).Compare(Common::Version::FromNumbers(10, 0, 10240, 0)) >= 0;
+  } catch (const Common::Error& error) {
+    if (error.GetCode() == kVersionFileNotFoundCode) return false;
+    throw;
+  }
 }
 
 }  // namespace OrvaInstaller

@@ -5,7 +5,7 @@
 #include "installer/domain/selection/selection_filter.h"
 #include "installer/framework/operations/installation_result_handlers.h"
 #include "installer/operations/prerequisites/install_prerequisite_operation.h"
-#include "installer/operations/runtime/vc_runtime.h"
+#include "installer/framework/system/vc_runtime.h"
 #include "installer/operations/steps/install_msi_operation.h"
 #include "logging/record/log.h"
 #include "msi/install/internal_error.h"

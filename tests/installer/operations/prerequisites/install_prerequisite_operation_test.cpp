@@ -16,7 +16,7 @@
 #include "installer/framework/operations/operation_handler.h"
 #include "installer/operations/checks/fake_installer_logic.h"
 #include "installer/operations/operations_test_support.h"
-#include "installer/operations/runtime/vc_runtime.h"
+#include "installer/framework/system/vc_runtime.h"
 #include "platform/cert_store.h"
 #include "platform/drive_map.h"
 #include "support/machine_fixture.h"

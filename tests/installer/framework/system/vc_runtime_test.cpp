@@ -1,4 +1,4 @@
-#include "installer/operations/runtime/vc_runtime.h"
+#include "installer/framework/system/vc_runtime.h"
 
 #include <gtest/gtest.h>
 
