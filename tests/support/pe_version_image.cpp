@@ -63,6 +63,9 @@ std::vector<std::uint8_t> MakePeVersionImage(std::uint16_t major, std::uint16_t 
   Put32(b, kRaw + kBlock + 44, 0x00010000);
   Put32(b, kRaw + kBlock + 48, (std::uint32_t{major} << 16) | minor);
   Put32(b, kRaw + kBlock + 52, (std::uint32_t{build} << 16) | revision);
+  // The product version as most files carry it: the same as the file version.
+  Put32(b, kRaw + kBlock + 56, (std::uint32_t{major} << 16) | minor);
+  Put32(b, kRaw + kBlock + 60, (std::uint32_t{build} << 16) | revision);
   return b;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The smallest PE32+ image that carries a version resource with the given
-// file version; tests put it where a program looks for a system library.
+// file version (and the same product version); tests put it where a program looks for a system library.
 namespace TestSupport {
 
 std::vector<std::uint8_t> MakePeVersionImage(std::uint16_t major, std::uint16_t minor, std::uint16_t build,
