@@ -3,6 +3,7 @@
 #include "agent/client/flat_client_handle.h"
 #include "agent/client/tlv_client.h"
 #include "agent/client/tlv_flat.h"
+#include "agent/direct/tlv_client_direct.h"
 #include "agent/text/environment_value.h"
 
 namespace {
@@ -11,9 +12,7 @@ using Tlv::Client;
 using Tlv::RunClientOperation;
 
 std::unique_ptr<Client> MakeInternalClient() {
-  if (Tlv::EnvironmentFlagSet(L"TLK_SERVERLESS")) {
-    throw Tlv::TlvErrorException(Tlv::kNotImplemented, "the direct cloud client is not available", "", "", 0);
-  }
+  if (Tlv::EnvironmentFlagSet(L"TLK_SERVERLESS")) return std::make_unique<Tlv::TlvClientDirect>();
   return std::make_unique<Tlv::TlvClient>();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "agent/client/flat_client_handle.h"
+#include "agent/direct/tlv_client_direct.h"
 #include "agent/stand_in/agent_fixture.h"
 #include "agent/stand_in/agent_service.h"
 #include "agent/stand_in/test_keys.h"
@@ -99,13 +100,9 @@ TEST_F(FlatInterfaceTest, ServerlessSwitchReadsTheVariableAsADecimalNumber) {
     ScopedWindowsVariable variable(L"TLK_SERVERLESS", c.value);
     tlv_client_t* client = reinterpret_cast<tlv_client_t*>(0x1);
     const int rc = RcAndFree(tlv_client_new(pair, &client));
-    if (c.direct) {
-      EXPECT_EQ(rc, kNotImplemented) << c.value;
-      EXPECT_EQ(client, reinterpret_cast<tlv_client_t*>(0x1));
-    } else {
-      EXPECT_EQ(rc, 0) << (c.value ? c.value : "unset");
-      tlv_client_free(client);
-    }
+    ASSERT_EQ(rc, 0) << (c.value ? c.value : "unset");
+    EXPECT_EQ(dynamic_cast<TlvClientDirect*>(client->client.get()) != nullptr, c.direct) << (c.value ? c.value : "unset");
+    tlv_client_free(client);
   }
 }
 

@@ -147,7 +147,9 @@ TEST_F(TolvynClientTest, PerformRequestCarriesHeadersBodyAndStatus) {
 }
 
 TEST_F(TolvynClientTest, LazyClientConnectsAtItsFirstCallAndAgainAfterAFailure) {
+  // A direct client cannot start on a broken registration file.
   AgentTest::ScopedWindowsVariable serverless(L"TLK_SERVERLESS", "1");
+  home.Write("var/tolvyn/reg.yml", "registration: [broken\n");
   TlvClientLazy lazy(ClientSettings{});
   EXPECT_TRUE(service.Received().empty());
   EXPECT_THROW(lazy.IsRegistered(), Common::Error);
