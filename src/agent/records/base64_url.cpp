@@ -1,25 +1,11 @@
 #include "agent/records/base64_url.h"
 
-#include <array>
 #include <cstdint>
 #include <stdexcept>
 
 #include "core/strings/base64.h"
 
 namespace Tlv {
-namespace {
-
-constexpr char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-constexpr std::array<signed char, 128> MakeTable() {
-  std::array<signed char, 128> table{};
-  for (auto& entry : table) entry = -1;
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kUrlAlphabet[i])] = static_cast<signed char>(i);
-  return table;
-}
-constexpr std::array<signed char, 128> kUrlTable = MakeTable();
-
-}  // namespace
 
 std::string DecodeBase64Url(const std::string& text) {
   for (const char c : text) {
@@ -28,7 +14,8 @@ std::string DecodeBase64Url(const std::string& text) {
   }
   std::string bytes((text.size() / 4 + 1) * 3, '\0');
   auto* first = reinterpret_cast<std::uint8_t*>(bytes.data());
-  const std::uint8_t* end = Common::Base64Decode(first, text.data(), text.data() + text.size(), kUrlTable.data(), false);
+  const std::uint8_t* end =
+      Common::Base64Decode(first, text.data(), text.data() + text.size(), Common::kBase64UrlDecodeTable.data(), false);
   if (end == nullptr) throw std::runtime_error("Invalid input");
   bytes.resize(static_cast<std::size_t>(end - first));
   return bytes;
@@ -37,7 +24,7 @@ std::string DecodeBase64Url(const std::string& text) {
 std::string EncodeBase64Url(const std::string& bytes) {
   std::string text((bytes.size() + 2) / 3 * 4, '\0');
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  char* end = Common::EncodeBase64(text.data(), data, data + bytes.size(), kUrlAlphabet, false);
+  char* end = Common::EncodeBase64(text.data(), data, data + bytes.size(), Common::kBase64UrlAlphabet, false);
   text.resize(static_cast<std::size_t>(end - text.data()));
   return text;
 }

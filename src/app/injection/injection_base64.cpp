@@ -1,22 +1,9 @@
 #include "app/injection/injection_base64.h"
 
-#include <array>
-
 #include "core/strings/base64.h"
 
 namespace Injection {
 namespace {
-
-constexpr char kUrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-
-constexpr std::array<signed char, 128> MakeUrlTable() {
-  std::array<signed char, 128> table{};
-  for (auto& entry : table) entry = -1;
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kUrlAlphabet[i])] = static_cast<signed char>(i);
-  return table;
-}
-
-constexpr std::array<signed char, 128> kUrlTable = MakeUrlTable();
 
 bool IsSkipped(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
@@ -32,7 +19,7 @@ std::uint8_t* DecodeBase64(std::uint8_t* out, const char* first, const char* las
       if (!IsSkipped(*p)) return nullptr;
     }
   }
-  return Common::Base64Decode(out, first, end, kUrlTable.data(), false);
+  return Common::Base64Decode(out, first, end, Common::kBase64UrlDecodeTable.data(), false);
 }
 
 std::string EncodeInjectedText(const std::vector<std::string>& entries) {
@@ -41,7 +28,7 @@ std::string EncodeInjectedText(const std::vector<std::string>& entries) {
     if (!text.empty()) text += '~';
     std::string encoded((entry.size() + 2) / 3 * 4, '\0');
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(entry.data());
-    const char* end = Common::EncodeBase64(encoded.data(), bytes, bytes + entry.size(), kUrlAlphabet, false);
+    const char* end = Common::EncodeBase64(encoded.data(), bytes, bytes + entry.size(), Common::kBase64UrlAlphabet, false);
     encoded.resize(static_cast<std::size_t>(end - encoded.data()));
     text += encoded;
   }

@@ -12,19 +12,23 @@
 namespace Common {
 
 inline constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+// The URL- and file-name-safe alphabet.
+inline constexpr char kBase64UrlAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 namespace detail {
-constexpr std::array<signed char, 128> MakeBase64DecodeTable() {
+constexpr std::array<signed char, 128> MakeBase64DecodeTable(const char* alphabet) {
   std::array<signed char, 128> table{};
   for (auto& entry : table) entry = -1;
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<signed char>(i);
+  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
   return table;
 }
 }  // namespace detail
 
-// Value of each ASCII character in the standard alphabet, -1 outside it
-// (pass its data() to the decoders).
-inline constexpr std::array<signed char, 128> kBase64DecodeTable = detail::MakeBase64DecodeTable();
+// Value of each ASCII character in the standard and the URL-safe alphabet,
+// -1 outside it (pass its data() to the decoders).
+inline constexpr std::array<signed char, 128> kBase64DecodeTable = detail::MakeBase64DecodeTable(kBase64Alphabet);
+inline constexpr std::array<signed char, 128> kBase64UrlDecodeTable =
+    detail::MakeBase64DecodeTable(kBase64UrlAlphabet);
 
 // Encodes [first, last) with the 64-character alphabet: 4 characters per 3
 // bytes, a final byte or pair gives 2 or 3 characters, followed by "==" or
