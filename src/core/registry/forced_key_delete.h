@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/system/windows_layer.h"
+#include "core/windows_layer/windows_layer.h"
 
 // Deletes a registry key that an ordinary delete cannot remove because the
 // caller lacks rights on it: takes ownership of the key, grants the current

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/system/windows_layer.h"
+#include "core/windows_layer/windows_layer.h"
 
 // Registry access below one root key in one registry view. No key stays
 // open: every operation builds the full path, opens the key with exactly the

@@ -3,7 +3,7 @@
 #include "core/security/accounts_token.h"
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
-#include "core/system/windows_layer.h"
+#include "core/windows_layer/windows_layer.h"
 #include "platform/last_error.h"
 #include "platform/reboot.h"
 

@@ -2,7 +2,7 @@
 // environment, console and the shell, and the late-bound families the
 // emulated system does not have (tool help, version resources, credentials,
 // the shell's file information).
-#include "core/system/windows_layer.h"
+#include "core/windows_layer/windows_layer.h"
 
 #include "core/process/child_process_command_line.h"
 #include "core/strings/text_conversion.h"

@@ -6,7 +6,7 @@
 #include "platform/registry.h"
 #include "platform/system_info.h"
 
-// The types of the Windows layer's operations (core/system/windows_layer.h).
+// The types of the Windows layer's operations (core/windows_layer/windows_layer.h).
 // Structures of the window system, fonts, common dialogs, tool help,
 // version resources and credentials are declared only: the layer answers
 // those operations without reading them.

@@ -1,5 +1,5 @@
 // The Windows layer: files and folders.
-#include "core/system/windows_layer.h"
+#include "core/windows_layer/windows_layer.h"
 
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"

@@ -1,6 +1,6 @@
 // The Windows layer: loading modules (apart from the process functions,
 // whose platform header names some of the same errors).
-#include "core/system/windows_layer.h"
+#include "core/windows_layer/windows_layer.h"
 
 #include "platform/dynamic_library.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/system/windows_layer_types.h"
+#include "core/windows_layer/windows_layer_types.h"
 
 // The core library's indirection over the wide-character system functions:
 // one process-wide object whose operations each forward to one function with

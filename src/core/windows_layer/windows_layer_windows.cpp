@@ -1,7 +1,7 @@
 // The window system, menus, dialogs, the clipboard and fonts: none exists
 // yet, so each operation answers its failure value with
 // ERROR_CALL_NOT_IMPLEMENTED.
-#include "core/system/windows_layer.h"
+#include "core/windows_layer/windows_layer.h"
 
 #include "platform/last_error.h"
 

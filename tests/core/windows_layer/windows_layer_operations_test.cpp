@@ -1,4 +1,4 @@
-#include "core/system/windows_layer.h"
+#include "core/windows_layer/windows_layer.h"
 
 #include <gtest/gtest.h>
 
