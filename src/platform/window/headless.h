@@ -15,8 +15,10 @@ struct ScreenDpi {
   std::int32_t y = 96;
 };
 
-// The DPI windows are painted at: 96 by 96 unless a test set another.
+// The DPI windows are painted at: 96 by 96 unless the display's presenter or
+// a test set another.
 ScreenDpi GetScreenDpi() noexcept;
+void SetScreenDpi(ScreenDpi dpi) noexcept;
 void SetScreenDpiForTesting(ScreenDpi dpi) noexcept;
 
 // A copy of what the window shows: its part of its top-level window's surface
@@ -31,6 +33,12 @@ bool SaveWindowPng(HWND window, const std::string& path);
 // disabled target drops it (as behind a modal dialog). Posted, so it may come
 // from any thread. False when nothing takes it.
 bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int32_t y);
+// The wheel turned by delta (WHEEL_DELTA a notch, positive away from the
+// user) with the pointer at a client point of a top-level window: WM_MOUSEWHEEL
+// to the thread's focus window when it is that window or inside it, else to
+// the window; the point travels in screen coordinates, as in Win32. False for
+// an unknown or disabled window.
+bool InjectMouseWheel(HWND topLevel, std::int32_t delta, std::int32_t x, std::int32_t y);
 // A key press (WM_KEYDOWN then WM_KEYUP) or a single key message to the focus
 // window of the thread that owns the window given; false with no focus.
 bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey);

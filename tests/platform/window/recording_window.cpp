@@ -7,7 +7,7 @@ thread_local std::vector<Received> tLog;
 thread_local Hook tHook = nullptr;
 
 Platform::LRESULT Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM w, Platform::LPARAM l) {
-  tLog.push_back({window, message, w});
+  tLog.push_back({window, message, w, l});
   if (tHook) {
     bool handled = false;
     Platform::LRESULT result = tHook(window, message, w, l, handled);

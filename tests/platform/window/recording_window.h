@@ -14,6 +14,7 @@ struct Received {
   Platform::HWND window;
   std::uint32_t message;
   Platform::WPARAM wParam;
+  Platform::LPARAM lParam;
 };
 
 using Hook = Platform::LRESULT (*)(Platform::HWND, std::uint32_t, Platform::WPARAM, Platform::LPARAM, bool& handled);

@@ -7,6 +7,7 @@
 #include "platform/linux/window/window_table.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/painter.h"
+#include "platform/window/presenter.h"
 #include "platform/window/window.h"
 
 namespace Platform {
@@ -54,11 +55,13 @@ ScreenDpi GetScreenDpi() noexcept {
   return surfaces.dpi;
 }
 
-void SetScreenDpiForTesting(ScreenDpi dpi) noexcept {
+void SetScreenDpi(ScreenDpi dpi) noexcept {
   Surfaces& surfaces = GetSurfaces();
   std::lock_guard lock(surfaces.mutex);
   surfaces.dpi = dpi;
 }
+
+void SetScreenDpiForTesting(ScreenDpi dpi) noexcept { SetScreenDpi(dpi); }
 
 PaintScope::PaintScope(HWND window) : window_(window) {
   if (!IsWindowVisible(window) || !GetUpdateRect(window, &paint_)) return;
@@ -77,8 +80,14 @@ PaintScope::PaintScope(HWND window) : window_(window) {
 }
 
 PaintScope::~PaintScope() {
+  bool painted = painter_ != nullptr;
   painter_.reset();
   ValidateRect(window_);
+  if (!painted) return;
+  POINT offset{};
+  GetOffsetInRoot(window_, &offset);
+  RECT inRoot{paint_.left + offset.x, paint_.top + offset.y, paint_.right + offset.x, paint_.bottom + offset.y};
+  PresenterEvents::SurfacePainted(GetAncestorRoot(window_), inRoot);
 }
 
 Image CaptureWindow(HWND window) {
@@ -125,6 +134,24 @@ bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int3
     point = {x - offset.x, y - offset.y};
   }
   return PostMessageW(target, message, 0, MakePointParam(point.x, point.y));
+}
+
+bool InjectMouseWheel(HWND topLevel, std::int32_t delta, std::int32_t x, std::int32_t y) {
+  HWND target = nullptr;
+  RECT rect{};
+  {
+    using namespace WindowSystem;
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, topLevel);
+    if (!data) return false;
+    rect = data->rect;
+    target = QueueOf(table, data->thread).focus;
+  }
+  if (target != topLevel && !IsChild(topLevel, target)) target = topLevel;
+  if (!IsWindowEnabled(topLevel)) return false;
+  auto wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16;
+  return PostMessageW(target, Win32::WM_MOUSEWHEEL, wParam, MakePointParam(rect.left + x, rect.top + y));
 }
 
 bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey) {

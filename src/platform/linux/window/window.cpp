@@ -6,6 +6,7 @@
 #include "platform/linux/window/window_table.h"
 #include "platform/thread.h"
 #include "platform/window/message_loop.h"
+#include "platform/window/presenter.h"
 
 namespace Platform {
 using namespace WindowSystem;
@@ -67,16 +68,22 @@ HWND CreateWindowExW(std::uint32_t exStyle, std::wstring_view className, std::ws
     DestroyWindow(handle);
     return nullptr;
   }
-  if (style & Win32::WS_VISIBLE) InvalidateRect(handle, nullptr);
+  if (style & Win32::WS_VISIBLE) {
+    InvalidateRect(handle, nullptr);
+    if (!(style & Win32::WS_CHILD)) PresenterEvents::TopLevelChanged(handle);
+  }
   return handle;
 }
 
 bool DestroyWindow(HWND window) noexcept {
   std::vector<HWND> tree;
+  bool topLevel = false;
   {
     Table& table = GetTable();
     std::lock_guard lock(table.mutex);
     CollectTree(table, window, tree);
+    WindowData* data = Find(table, window);
+    topLevel = data && !(data->style & Win32::WS_CHILD);
   }
   if (tree.empty()) return false;
   CallProcedure(window, Win32::WM_DESTROY, 0, 0);
@@ -84,19 +91,22 @@ bool DestroyWindow(HWND window) noexcept {
     if (w != window) CallProcedure(w, Win32::WM_DESTROY, 0, 0);
   }
   for (HWND w : tree) CallProcedure(w, Win32::WM_NCDESTROY, 0, 0);
-  Table& table = GetTable();
-  std::lock_guard lock(table.mutex);
-  for (HWND w : tree) {
-    WindowData* data = Find(table, w);
-    if (!data) continue;
-    ThreadQueue& queue = QueueOf(table, data->thread);
-    if (queue.focus == w) queue.focus = nullptr;
-    if (queue.capture == w) queue.capture = nullptr;
-    if (WindowData* parent = Find(table, data->parent); parent && (data->style & Win32::WS_CHILD)) {
-      std::erase(parent->children, w);
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    for (HWND w : tree) {
+      WindowData* data = Find(table, w);
+      if (!data) continue;
+      ThreadQueue& queue = QueueOf(table, data->thread);
+      if (queue.focus == w) queue.focus = nullptr;
+      if (queue.capture == w) queue.capture = nullptr;
+      if (WindowData* parent = Find(table, data->parent); parent && (data->style & Win32::WS_CHILD)) {
+        std::erase(parent->children, w);
+      }
+      table.windows.erase(reinterpret_cast<std::uintptr_t>(w));
     }
-    table.windows.erase(reinterpret_cast<std::uintptr_t>(w));
   }
+  if (topLevel) PresenterEvents::TopLevelDestroyed(window);
   return true;
 }
 
@@ -167,6 +177,7 @@ bool ShowWindow(HWND window, int command) noexcept {
   }
   SendMessageW(window, Win32::WM_SHOWWINDOW, show ? 1 : 0, 0);
   InvalidateRect(show ? window : GetAncestorRoot(window), nullptr);
+  if (GetAncestorRoot(window) == window) PresenterEvents::TopLevelChanged(window);
   return was;
 }
 
@@ -229,7 +240,9 @@ bool SetWindowPos(HWND window, std::int32_t x, std::int32_t y, std::int32_t widt
     GetClientRect(window, &client);
     SendMessageW(window, Win32::WM_SIZE, 0, MakePointParam(client.right, client.bottom));
   }
-  InvalidateRect(GetAncestorRoot(window), nullptr);
+  HWND root = GetAncestorRoot(window);
+  InvalidateRect(root, nullptr);
+  if (root == window) PresenterEvents::TopLevelChanged(window);
   return true;
 }
 
@@ -329,9 +342,32 @@ LRESULT CallWindowProcW(WNDPROC procedure, HWND window, std::uint32_t message, W
   return procedure ? procedure(window, message, wParam, lParam) : 0;
 }
 
-LRESULT DefWindowProcW(HWND window, std::uint32_t message, WPARAM, LPARAM) {
-  if (message == Win32::WM_PAINT) ValidateRect(window);
-  if (message == Win32::WM_CLOSE) DestroyWindow(window);
+LRESULT DefWindowProcW(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case Win32::WM_PAINT:
+      ValidateRect(window);
+      break;
+    case Win32::WM_CLOSE:
+      DestroyWindow(window);
+      break;
+    case Win32::WM_ACTIVATE: {
+      // An activated window takes the focus unless one of its own windows has it.
+      HWND focus = GetFocus();
+      if ((wParam & 0xFFFF) != Win32::WA_INACTIVE && focus != window && !IsChild(window, focus)) SetFocus(window);
+      break;
+    }
+    case Win32::WM_MOUSEWHEEL:
+      // The wheel climbs to the parents until one handles it.
+      if (GetWindowLongPtrW(window, Win32::GWL_STYLE) & Win32::WS_CHILD) {
+        return SendMessageW(GetParent(window), message, wParam, lParam);
+      }
+      break;
+    case Win32::WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == Win32::SC_MOVE) PresenterEvents::BeginDrag(GetAncestorRoot(window));
+      break;
+    default:
+      break;
+  }
   return 0;
 }
 
