@@ -42,6 +42,9 @@ class XClient {
   // Unmap takes it away again.
   std::uint32_t Cover(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   void Unmap(std::uint32_t window);
+  // Asks the window's program to close it, as a window manager does
+  // (WM_DELETE_WINDOW).
+  void Close(std::uint32_t window);
   // Returns when the server has handled everything sent so far.
   void Sync();
 
