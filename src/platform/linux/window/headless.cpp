@@ -1,4 +1,5 @@
 #include "platform/window/headless.h"
+#include "platform/window/layered_window.h"
 
 #include <map>
 #include <mutex>
@@ -143,6 +144,25 @@ bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virt
 bool InjectKeyPress(HWND anyWindowOfThread, std::uint32_t virtualKey) {
   return InjectKey(anyWindowOfThread, Win32::WM_KEYDOWN, virtualKey) &&
          InjectKey(anyWindowOfThread, Win32::WM_KEYUP, virtualKey);
+}
+
+bool UpdateLayeredWindow(HWND window, POINT position, const Image& bitmap) noexcept {
+  std::intptr_t style = GetWindowLongPtrW(window, Win32::GWL_STYLE);
+  std::intptr_t exStyle = GetWindowLongPtrW(window, Win32::GWL_EXSTYLE);
+  if (!IsWindow(window) || (style & Win32::WS_CHILD) || !(exStyle & Win32::WS_EX_LAYERED) || bitmap.IsEmpty()) {
+    return false;
+  }
+  SetWindowPos(window, position.x, position.y, bitmap.Width(), bitmap.Height(), 0);
+  {
+    Surfaces& surfaces = GetSurfaces();
+    std::lock_guard lock(surfaces.mutex);
+    Image* image = SurfaceFor(surfaces, window);
+    if (!image || image->Width() != bitmap.Width() || image->Height() != bitmap.Height()) return false;
+    *image = bitmap;
+  }
+  // The bitmap is the content: nothing is painted over it.
+  ValidateRect(window);
+  return true;
 }
 
 }  // namespace Platform
