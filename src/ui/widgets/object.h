@@ -211,7 +211,8 @@ class Object {
   std::int32_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
 
  private:
-  bool HasImage(std::uint32_t key) const { return images_.count(key) != 0 && images_.at(key) != nullptr; }
+  // Through GetStateImage, so widgets that keep their own images paint them.
+  bool HasImage(std::uint32_t key) const { return GetStateImage(key) != nullptr; }
   bool NeedsHoverRedraw() const;
   bool NeedsPressedRedraw() const;
   std::uint32_t OwnerThread() const;
