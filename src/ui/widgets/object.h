@@ -165,7 +165,6 @@ class Object {
   std::uint32_t GetFocusMode() const { return focusMode_; }
   void SetMouseTarget(Object* target) { mouseTarget_ = target; }
   Object* GetUserData() const { return userData_; }
-  std::uint32_t GetCreationFlags() const { return creationFlags_; }
 
   // Text and fonts.
   void SetTextAlignment(Platform::TextAlign alignment) { format_.alignment = alignment; }
