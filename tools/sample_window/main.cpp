@@ -8,14 +8,10 @@
 // With --x11 the DPI is the server's; --id-file receives the X window's id
 // once the window is on the screen.
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -28,7 +24,6 @@
 #include "ui/widgets/host_root.h"
 #include "ui/widgets/image_cache.h"
 #include "ui/widgets/label.h"
-#include "ui/widgets/resource_image_holder.h"
 
 namespace {
 
@@ -61,37 +56,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return !options.png.empty() && options.dpi >= 48 && options.dpi <= 480;
 }
 
-// The placeholder images of the sample: plain squares with a darker rim, made
-// here because the project carries no artwork.
-const std::map<std::uint32_t, std::pair<std::int32_t, std::uint32_t>> kImages = {
-    {1, {32, OrvaInstaller::TitleAreaColour}},
-    {2, {16, OrvaInstaller::AccentColour}},
-    {3, {16, OrvaInstaller::WarningColour}},
-};
-
-bool MakeImageResources(const std::filesystem::path& folder, std::map<std::uint32_t, std::string>& pngs) {
-  for (const auto& [id, look] : kImages) {
-    auto [size, colour] = look;
-    Platform::Image image(size, size);
-    for (std::int32_t y = 0; y < size; ++y) {
-      for (std::int32_t x = 0; x < size; ++x) {
-        bool rim = x == 0 || y == 0 || x == size - 1 || y == size - 1;
-        image.Data()[y * size + x] = rim ? (colour & 0xFF7F7F7F) : colour;
-      }
-    }
-    std::filesystem::path file = folder / (std::to_string(id) + ".png");
-    if (!Platform::SavePng(image, file.string())) return false;
-    std::ifstream in(file, std::ios::binary);
-    pngs[id].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
-  WTLUtils::SetResourceReader([pngs](std::wstring_view type, std::uint32_t id, std::string& bytes) {
-    auto found = pngs.find(id);
-    if (type != L"PNG_IMAGE" || found == pngs.end()) return false;
-    bytes = found->second;
-    return true;
-  });
-  return true;
-}
+// The program's own images (placeholders drawn at build time).
+constexpr std::uint32_t kHeadingImage = 1929;  // 32 x 32
+constexpr std::uint32_t kValidImage = 2025;    // 16 x 16
+constexpr std::uint32_t kWarningImage = 1948;  // 16 x 16
 
 Label* Text(Object* parent, const std::wstring& text, float points, std::uint32_t colour) {
   auto* label = new Label(parent, text);
@@ -130,7 +98,7 @@ void StatusRow(Object* parent, std::uint32_t imageId, const std::wstring& text,
 void Build(HostRoot& root, const OrvaInstaller::DesignSizes& sizes) {
   root.SetPadding(sizes.DialogPadding, sizes.DialogPadding, sizes.DialogPadding, sizes.DialogPadding);
   auto* heading = new ObjectHorizontalPacker(&root);
-  Icon(heading, 1);
+  Icon(heading, kHeadingImage);
   heading->AddSpacer(sizes.Spacing, 0, 0);
   auto* titles = new ObjectVerticalPacker(heading);
   Label* title = Text(titles, L"Backup agent setup", 16, OrvaInstaller::TextColour);
@@ -144,8 +112,8 @@ void Build(HostRoot& root, const OrvaInstaller::DesignSizes& sizes) {
   Text(&root, L"The installer checks this computer, then installs the components you select.", 10,
        OrvaInstaller::TextColour);
   root.AddSpacer(0, sizes.SmallSpacing, 0);
-  StatusRow(&root, 2, L"Enough free space", sizes);
-  StatusRow(&root, 3, L"A restart may be needed", sizes);
+  StatusRow(&root, kValidImage, L"Enough free space", sizes);
+  StatusRow(&root, kWarningImage, L"A restart may be needed", sizes);
 }
 
 void Pump() {
@@ -172,13 +140,6 @@ int main(int argc, char** argv) {
   } else {
     Platform::SetScreenDpi({options.dpi, options.dpi});
   }
-  std::string folder = (std::filesystem::temp_directory_path() / "orva-sample-window-XXXXXX").string();
-  if (!mkdtemp(folder.data())) return 4;
-  std::map<std::uint32_t, std::string> pngs;
-  bool imagesMade = MakeImageResources(folder, pngs);
-  std::filesystem::remove_all(folder);
-  if (!imagesMade) return 4;
-
   OrvaInstaller::DesignSizes sizes = OrvaInstaller::MakeDesignSizes(WTLWidgets::GetScreenDpi());
   int result = 0;
   {

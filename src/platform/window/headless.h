@@ -34,10 +34,8 @@ bool SaveWindowPng(HWND window, const std::string& path);
 // from any thread. False when nothing takes it.
 bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int32_t y);
 // The wheel turned by delta (WHEEL_DELTA a notch, positive away from the
-// user) with the pointer at a client point of a top-level window: WM_MOUSEWHEEL
-// to the thread's focus window when it is that window or inside it, else to
-// the window; the point travels in screen coordinates, as in Win32. False for
-// an unknown or disabled window.
+// user) in the high word of wParam: WM_MOUSEWHEEL routed like InjectMouse, its
+// point in the target's client coordinates like the other mouse messages.
 bool InjectMouseWheel(HWND topLevel, std::int32_t delta, std::int32_t x, std::int32_t y);
 // A key press (WM_KEYDOWN then WM_KEYUP) or a single key message to the focus
 // window of the thread that owns the window given; false with no focus.

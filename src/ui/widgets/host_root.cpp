@@ -88,6 +88,11 @@ Platform::LRESULT HostRoot::HandleMessage(std::uint32_t message, Platform::WPARA
     case WM_LBUTTONUP:
       (capture_ ? capture_ : this)->OnMouseUp(x, y);
       return 0;
+    case WM_MOUSEWHEEL:
+      // The window system gives wheel points in client coordinates, like
+      // the other mouse messages.
+      OnMouseWheel(x, y, wParam, lParam);
+      return 0;
     case WM_TIMER:
       OnTimer(wParam);
       return 0;

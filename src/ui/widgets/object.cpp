@@ -4,6 +4,7 @@
 
 #include "platform/thread.h"
 #include "platform/window/message_loop.h"
+#include "platform/window/window.h"
 
 namespace WTLWidgets {
 
@@ -14,7 +15,7 @@ std::uint32_t gUiThread = 0;
 
 bool IsUiThread() { return gUiThread != 0 && gUiThread == Platform::GetCurrentThreadId(); }
 
-Object::Object(Object* parent, std::uint32_t) : parent_(parent) {
+Object::Object(Object* parent, std::uint32_t creationFlags) : parent_(parent), creationFlags_(creationFlags) {
   if (!parent && gUiThread == 0) gUiThread = Platform::GetCurrentThreadId();
   if (parent) parent->children_.push_back(this);
   RebuildFont();
@@ -27,6 +28,7 @@ Object::~Object() {
     parent_->InvalidateLayout();
     std::erase(parent_->children_, this);
   }
+  DestroyOwnWindow();
   DestroyFocusHelper();
 }
 
@@ -147,6 +149,13 @@ void Object::OnChildFocused(Object* object) {
 Object* Object::GetMouseCapture() { return parent_ ? parent_->GetMouseCapture() : nullptr; }
 Platform::HWND Object::GetHostWindow() { return parent_ ? parent_->GetHostWindow() : nullptr; }
 Platform::HWND Object::GetDialogWindow() { return nullptr; }
+Platform::HWND Object::GetWindow() {
+  if (ownWindow_) return ownWindow_;
+  return parent_ ? parent_->GetWindow() : nullptr;
+}
+Platform::HWND Object::GetOwnWindow() { return ownWindow_; }
+void Object::Show() { SetVisible(true); }
+void Object::Hide() { SetVisible(false); }
 
 Object* Object::GetPaintRoot() {
   if (!parent_ || updatesSuspended_) return this;
@@ -165,6 +174,7 @@ void Object::RequestDeferredUpdate() {
 void Object::SuspendUpdates(bool suspend) {
   if (!suspend && updatesSuspended_) InvalidateLayout();
   updatesSuspended_ = suspend;
+  if (!suspend) SyncNativeWindows();
 }
 
 bool Object::AreUpdatesSuspended() const {
@@ -193,6 +203,7 @@ void Object::ReleaseMouse(Object* object) {
 void Object::SetText(const std::wstring& text) {
   if (text == text_) return;
   text_ = text;
+  if (ownWindow_) Platform::SetWindowTextW(ownWindow_, text_);
   InvalidateLayout();
   if (IsVisibleInTree()) Redraw();
 }
@@ -204,6 +215,18 @@ void Object::Arrange() {}
 void Object::Relayout() {
   if (parent_) parent_->Relayout();
 }
+
+void Object::SetScrollOffset(std::int32_t dx, std::int32_t dy) {
+  for (Object* child : GetChildren()) child->SetScrollOffset(dx, dy);
+}
+
+void Object::SetUserData(Object* object) { userData_ = object; }
+
+void Object::SyncNativeWindows() {
+  for (Object* child : GetChildren()) child->SyncNativeWindows();
+}
+
+void Object::ReservedHook() {}
 
 void Object::BroadcastCommand(std::uintptr_t a, std::intptr_t b) {
   for (Object* child : GetChildren()) child->BroadcastCommand(a, b);
@@ -306,7 +329,10 @@ const Platform::Image* Object::GetStateImage(std::uint32_t key) const {
   return it == images_.end() ? nullptr : it->second;
 }
 
-void Object::SetId(std::uint32_t id) { id_ = id; }
+void Object::SetId(std::uint32_t id) {
+  id_ = id;
+  if (ownWindow_) Platform::SetWindowLongPtrW(ownWindow_, Platform::Win32::GWLP_ID, id);
+}
 std::uint32_t Object::GetId() const { return id_; }
 
 void Object::SendLink(const std::wstring& link) {

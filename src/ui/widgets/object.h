@@ -39,10 +39,11 @@ enum ImageKey : std::uint32_t {
   kImageBackgroundPressed = 9, kImageBackgroundDisabled = 10,
 };
 
+// Creation flag: the own window, where one is made, is a check box.
+inline constexpr std::uint32_t kCreateCheckBoxWindow = 1;
+
 class Object {
  public:
-  // Creation flag bit 0 would ask for a native check box as the object's own
-  // window; own windows are not built, so the flags are not kept.
   Object(Object* parent, std::uint32_t creationFlags = 0);
   virtual ~Object();
   Object(const Object&) = delete;
@@ -65,8 +66,11 @@ class Object {
   virtual Object* GetMouseCapture();
   virtual Platform::HWND GetHostWindow();
   virtual Platform::HWND GetDialogWindow();
-  void Show() { SetVisible(true); }
-  void Hide() { SetVisible(false); }
+  // The own window, else the nearest own window up the tree, else null.
+  virtual Platform::HWND GetWindow();
+  virtual Platform::HWND GetOwnWindow();
+  virtual void Show();
+  virtual void Hide();
   virtual Object* GetPaintRoot();
   virtual void Redraw();
   virtual void RequestDeferredUpdate();
@@ -82,6 +86,10 @@ class Object {
   virtual std::int32_t GetLayoutHeight(std::int32_t width);
   virtual void Arrange();
   virtual void Relayout();
+  // Passed to every child; widgets with native controls move them by it.
+  virtual void SetScrollOffset(std::int32_t dx, std::int32_t dy);
+  // Stored only; widgets with native controls clip them to this object.
+  virtual void SetUserData(Object* object);
   virtual void BroadcastCommand(std::uintptr_t a, std::intptr_t b);
   virtual void SetPosition(std::int32_t x, std::int32_t y);
   virtual void SetWidth(std::int32_t width);
@@ -91,24 +99,34 @@ class Object {
   virtual void SetFixedHeight(std::int32_t height);
   virtual void SetSize(std::int32_t width, std::int32_t height);
   virtual void SetTextColour(std::uint32_t colour);
-  void SetTextColour(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+  virtual void SetTextColour(std::uint8_t r, std::uint8_t g, std::uint8_t b);
   virtual void SetBackgroundColour(std::uint32_t colour);
   virtual std::uint32_t GetBackgroundColour() const;
   virtual void SetHighlightColour(std::uint32_t colour);
   virtual std::uint32_t GetHighlightColour() const;
   virtual void ApplyDeferredVisibility();
   virtual void OnMouseMove(std::int32_t x, std::int32_t y);
+  // Passed to the children under the point while visible in the tree.
+  virtual void OnMouseWheel(std::int32_t x, std::int32_t y, Platform::WPARAM wParam, Platform::LPARAM lParam);
   virtual void OnMouseLeave();
   virtual std::uint32_t OnMouseDown(std::int32_t x, std::int32_t y, bool flag);
   virtual std::uint32_t OnMouseUp(std::int32_t x, std::int32_t y);
   virtual void OnCaptureStarted(Object* object);
   virtual void OnCaptureLost();
+  virtual void OnShown();
+  virtual void OnHidden();
+  virtual void OnEnabled();
+  virtual void OnDisabled();
+  // Passed to every child; widgets with native controls move and show them.
+  virtual void SyncNativeWindows();
   virtual void InvalidateLayout();
   virtual void OnFocusGained();
   virtual void OnFocusLost();
   virtual void Activate();
   virtual bool HandlesEnterKey() const;
   virtual void Click();
+  // Kept free for a later operation; nothing overrides it.
+  virtual void ReservedHook();
   virtual const Platform::Image* GetStateImage(std::uint32_t key) const;
   virtual void SetId(std::uint32_t id);
   virtual std::uint32_t GetId() const;
@@ -119,12 +137,12 @@ class Object {
   virtual bool OnLink(const std::wstring& link);
   virtual bool OnCommand(std::uint32_t id, bool flag);
   virtual void RebuildFont();
-  // Native windows: a focusable object gets a zero-size focus window in its
-  // host window, which gives it a place in the dialog's focus and tab order.
-  virtual void OnShown();
-  virtual void OnHidden();
-  virtual void OnEnabled();
-  virtual void OnDisabled();
+  // Native windows. An own window (a child window that clicks the object) is
+  // made only while own windows are switched on, which the installer never
+  // does. A focusable object gets a zero-size focus window in its host
+  // window, which gives it a place in the dialog's focus and tab order.
+  virtual void CreateOwnWindow();
+  virtual void DestroyOwnWindow();
   virtual void CreateFocusHelper();
   virtual void DestroyFocusHelper();
 
@@ -146,6 +164,7 @@ class Object {
   std::uint32_t GetClickMode() const { return clickMode_; }
   std::uint32_t GetFocusMode() const { return focusMode_; }
   void SetMouseTarget(Object* target) { mouseTarget_ = target; }
+  Object* GetUserData() const { return userData_; }
 
   // Text and fonts.
   void SetTextAlignment(Platform::TextAlign alignment) { format_.alignment = alignment; }
@@ -191,7 +210,8 @@ class Object {
   std::int32_t x_ = 0, y_ = 0, width_ = 0, height_ = 0;
 
  private:
-  bool HasImage(std::uint32_t key) const { return images_.count(key) != 0 && images_.at(key) != nullptr; }
+  // Through GetStateImage, so widgets that keep their own images paint them.
+  bool HasImage(std::uint32_t key) const { return GetStateImage(key) != nullptr; }
   bool NeedsHoverRedraw() const;
   bool NeedsPressedRedraw() const;
   std::uint32_t OwnerThread() const;
@@ -219,14 +239,21 @@ class Object {
   bool highlightOn_ = false;
   bool updatesSuspended_ = false;
   std::wstring text_;
+  Object* userData_ = nullptr;
   std::uint32_t ownerThread_ = 0;
+  std::uint32_t creationFlags_;
   bool windowsCreated_ = false;
+  Platform::HWND ownWindow_ = nullptr;
   Platform::HWND focusWindow_ = nullptr;
 };
 
 bool HitTest(Object& object, std::int32_t px, std::int32_t py);
 // The object of a focus window; null for any other window.
 Object* ObjectOfFocusWindow(Platform::HWND window);
+// The process-wide switch of own windows: off unless switched on. Objects
+// whose windows were made before a change keep them.
+void SetOwnWindowsEnabled(bool enabled);
+bool AreOwnWindowsEnabled();
 // The calling thread is the thread that made the first root object.
 bool IsUiThread();
 

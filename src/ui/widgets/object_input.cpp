@@ -48,6 +48,13 @@ void Object::OnMouseMove(std::int32_t x, std::int32_t y) {
   }
 }
 
+void Object::OnMouseWheel(std::int32_t x, std::int32_t y, Platform::WPARAM wParam, Platform::LPARAM lParam) {
+  if (!IsVisibleInTree()) return;
+  for (Object* child : GetChildren()) {
+    if (HitTest(*child, x, y)) child->OnMouseWheel(x, y, wParam, lParam);
+  }
+}
+
 void Object::OnMouseLeave() {
   if (!IsVisibleInTree()) return;
   if (IsHover()) {

@@ -9,6 +9,22 @@ using namespace Platform::Win32;
 namespace {
 
 constexpr wchar_t kFocusHelperClass[] = L"ObjectFocusHelper";
+constexpr wchar_t kOwnWindowClassPrefix[] = L"QuorbelGUIObject";
+constexpr std::uint32_t kCheckBoxStyle = 0x00000002;  // BS_CHECKBOX
+
+// Written on the UI thread before windows exist; nothing in the installer
+// switches it on.
+bool gOwnWindows = false;
+
+Platform::LRESULT OwnWindowProcedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
+                                     Platform::LPARAM lParam) {
+  auto* object = reinterpret_cast<Object*>(Platform::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (object && message == WM_LBUTTONDOWN && Platform::IsWindowVisible(window) && Platform::IsWindowEnabled(window)) {
+    object->Click();
+    return 0;
+  }
+  return Platform::DefWindowProcW(window, message, wParam, lParam);
+}
 
 Platform::LRESULT FocusHelperProcedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
                                        Platform::LPARAM lParam) {
@@ -44,6 +60,9 @@ void SyncWindow(Platform::HWND window, bool visible, bool enabled) {
 
 }  // namespace
 
+void SetOwnWindowsEnabled(bool enabled) { gOwnWindows = enabled; }
+bool AreOwnWindowsEnabled() { return gOwnWindows; }
+
 Object* ObjectOfFocusWindow(Platform::HWND window) {
   if (Platform::GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<std::intptr_t>(&FocusHelperProcedure)) {
     return nullptr;
@@ -56,8 +75,33 @@ void Object::CreateWindows() {
   if (!IsOwnerThread() || windowsCreated_) return;
   if (!GetHostWindow()) return;
   windowsCreated_ = true;
+  CreateOwnWindow();
   CreateFocusHelper();
   for (Object* child : GetChildren()) child->CreateWindows();
+}
+
+void Object::CreateOwnWindow() {
+  if (!gOwnWindows || ownWindow_) return;
+  Platform::HWND host = GetHostWindow();
+  if (!host) return;
+  // The window system has no native button class: a check-box window is one
+  // of the object's own class with the check-box style.
+  std::wstring className = kOwnWindowClassPrefix + debugName_;
+  Platform::RegisterClassW(className, &OwnWindowProcedure);
+  std::uint32_t style = WS_CHILD | ((creationFlags_ & kCreateCheckBoxWindow) ? kCheckBoxStyle : 0);
+  Platform::HWND parentWindow = parent_ ? parent_->GetWindow() : nullptr;
+  ownWindow_ = Platform::CreateWindowExW(0, className, L"", style, 0, 0, 0, 0, parentWindow ? parentWindow : host, id_);
+  if (!ownWindow_) return;
+  Platform::SetWindowLongPtrW(ownWindow_, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(this));
+  Platform::SetWindowTextW(ownWindow_, text_);
+  SyncWindow(ownWindow_, IsVisibleInTree(), IsEnabledInTree());
+}
+
+void Object::DestroyOwnWindow() {
+  if (!ownWindow_) return;
+  Platform::SetWindowLongPtrW(ownWindow_, GWLP_USERDATA, 0);
+  Platform::DestroyWindow(ownWindow_);
+  ownWindow_ = nullptr;
 }
 
 void Object::CreateFocusHelper() {
@@ -80,22 +124,26 @@ void Object::DestroyFocusHelper() {
 
 void Object::OnShown() {
   CreateWindows();
+  SyncWindow(ownWindow_, IsVisibleInTree(), IsEnabledInTree());
   SyncWindow(focusWindow_, IsVisibleInTree(), IsEnabledInTree());
   for (Object* child : GetChildren()) child->OnShown();
 }
 
 void Object::OnHidden() {
   CreateWindows();
+  SyncWindow(ownWindow_, IsVisibleInTree(), IsEnabledInTree());
   SyncWindow(focusWindow_, IsVisibleInTree(), IsEnabledInTree());
   for (Object* child : GetChildren()) child->OnHidden();
 }
 
 void Object::OnEnabled() {
+  SyncWindow(ownWindow_, IsVisibleInTree(), IsEnabledInTree());
   SyncWindow(focusWindow_, IsVisibleInTree(), IsEnabledInTree());
   for (Object* child : GetChildren()) child->OnEnabled();
 }
 
 void Object::OnDisabled() {
+  SyncWindow(ownWindow_, IsVisibleInTree(), IsEnabledInTree());
   SyncWindow(focusWindow_, IsVisibleInTree(), IsEnabledInTree());
   for (Object* child : GetChildren()) child->OnDisabled();
 }

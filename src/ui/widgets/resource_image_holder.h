@@ -12,8 +12,8 @@
 namespace WTLUtils {
 
 // Where resource bytes come from: the bytes of the resource of that type and
-// id, false when there is none. Process-wide; set before the first image is
-// loaded. Until one is set no resource exists.
+// id, false when there is none. Process-wide: the program's own resources
+// (ui/widgets/png_resources.h) unless a test sets another; null restores them.
 using ResourceReader = std::function<bool(std::wstring_view type, std::uint32_t id, std::string& bytes)>;
 void SetResourceReader(ResourceReader reader);
 

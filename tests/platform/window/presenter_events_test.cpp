@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/window/headless.h"
+#include "platform/window/layered_window.h"
 #include "platform/window/painter.h"
 #include "recording_window.h"
 
@@ -90,6 +91,17 @@ TEST_F(PresenterEventsTest, PaintingReportsTheRectangleInTheTopLevelSurface) {
   DestroyWindow(top);
 }
 
+TEST_F(PresenterEventsTest, ALayeredWindowsBitmapIsReportedAsPaintedWhole) {
+  HWND layered = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 5, 5});
+  SetWindowLongPtrW(layered, GWL_EXSTYLE, WS_EX_LAYERED);
+  WindowTest::Pump();
+  presenter_.calls.clear();
+  Image bitmap(30, 20);
+  ASSERT_TRUE(UpdateLayeredWindow(layered, {40, 50}, bitmap));
+  EXPECT_EQ(presenter_.calls, (std::vector<Call>{{'c', layered, {}}, {'p', layered, {0, 0, 30, 20}}}));
+  DestroyWindow(layered);
+}
+
 TEST_F(PresenterEventsTest, TheMoveCommandStartsADragOfTheTopLevelWindow) {
   HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 50, 40});
   HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, top, {10, 20, 30, 30});
@@ -114,32 +126,30 @@ TEST_F(PresenterEventsTest, ActivationFocusesTheWindowUnlessOneOfItsOwnHasTheFoc
   DestroyWindow(top);
 }
 
-TEST_F(PresenterEventsTest, TheWheelGoesToTheFocusInsideTheWindowAndClimbsToItsParents) {
+TEST_F(PresenterEventsTest, TheWheelGoesToTheWindowUnderThePointAndClimbsToItsParents) {
   HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {100, 200, 150, 240});
   HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, top, {10, 20, 30, 30});
-  HWND other = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 5, 5});
   struct Case {
-    HWND focus;
-    std::vector<HWND> receivers;
+    POINT at;  // in the top-level window
+    std::vector<std::pair<HWND, POINT>> receivers;
   };
-  for (const Case& c : {Case{child, {child, top}}, Case{top, {top}}, Case{other, {top}}}) {
-    SetFocus(c.focus);
+  for (const Case& c : {Case{{12, 23}, {{child, {2, 3}}, {top, {12, 23}}}}, Case{{7, 8}, {{top, {7, 8}}}}}) {
     WindowTest::Log().clear();
-    ASSERT_TRUE(InjectMouseWheel(top, -WHEEL_DELTA, 7, 8));
+    ASSERT_TRUE(InjectMouseWheel(top, -WHEEL_DELTA, c.at.x, c.at.y));
     WindowTest::Pump();
     std::vector<WindowTest::Received> wheel = WindowTest::Only(WM_MOUSEWHEEL);
     ASSERT_EQ(wheel.size(), c.receivers.size());
     for (std::size_t i = 0; i < wheel.size(); ++i) {
-      EXPECT_EQ(wheel[i].window, c.receivers[i]);
+      EXPECT_EQ(wheel[i].window, c.receivers[i].first);
       EXPECT_EQ(static_cast<std::int16_t>(wheel[i].wParam >> 16), -WHEEL_DELTA);
-      EXPECT_EQ(PointParamX(wheel[i].lParam), 107);  // screen coordinates
-      EXPECT_EQ(PointParamY(wheel[i].lParam), 208);
+      EXPECT_EQ(PointParamX(wheel[i].lParam), c.receivers[i].second.x);
+      EXPECT_EQ(PointParamY(wheel[i].lParam), c.receivers[i].second.y);
     }
   }
+  EXPECT_FALSE(InjectMouseWheel(top, WHEEL_DELTA, 60, 1));  // outside
   EnableWindow(top, false);
   EXPECT_FALSE(InjectMouseWheel(top, WHEEL_DELTA, 1, 1));
   DestroyWindow(top);
-  DestroyWindow(other);
   EXPECT_FALSE(InjectMouseWheel(top, WHEEL_DELTA, 1, 1));
 }
 

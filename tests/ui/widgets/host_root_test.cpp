@@ -96,6 +96,9 @@ TEST(HostRootTest, AModalDialogTakesEnterAndAnInjectedClick) {
   std::promise<Platform::HWND> ready;
   std::vector<std::uint32_t> commands;
   std::intptr_t result = 0;
+  // The first root of the process records the UI thread: let it be the test's
+  // thread, as in the program, so trees that later tests make here stay theirs.
+  Object uiThreadRoot(nullptr);
   std::thread ui([&] {
     DialogRoot root;
     root.Show();

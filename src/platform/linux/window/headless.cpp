@@ -1,4 +1,5 @@
 #include "platform/window/headless.h"
+#include "platform/window/layered_window.h"
 
 #include <map>
 #include <mutex>
@@ -110,7 +111,11 @@ Image CaptureWindow(HWND window) {
 
 bool SaveWindowPng(HWND window, const std::string& path) { return SavePng(CaptureWindow(window), path); }
 
-bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int32_t y) {
+namespace {
+
+// Mouse input goes to the capture holder, else to the window under the point,
+// in the target's client coordinates.
+bool InjectPointer(HWND topLevel, std::uint32_t message, WPARAM wParam, std::int32_t x, std::int32_t y) {
   HWND target = nullptr;
   {
     using namespace WindowSystem;
@@ -133,25 +138,18 @@ bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int3
     GetOffsetInRoot(target, &offset);
     point = {x - offset.x, y - offset.y};
   }
-  return PostMessageW(target, message, 0, MakePointParam(point.x, point.y));
+  return PostMessageW(target, message, wParam, MakePointParam(point.x, point.y));
+}
+
+}  // namespace
+
+bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int32_t y) {
+  return InjectPointer(topLevel, message, 0, x, y);
 }
 
 bool InjectMouseWheel(HWND topLevel, std::int32_t delta, std::int32_t x, std::int32_t y) {
-  HWND target = nullptr;
-  RECT rect{};
-  {
-    using namespace WindowSystem;
-    Table& table = GetTable();
-    std::lock_guard lock(table.mutex);
-    WindowData* data = Find(table, topLevel);
-    if (!data) return false;
-    rect = data->rect;
-    target = QueueOf(table, data->thread).focus;
-  }
-  if (target != topLevel && !IsChild(topLevel, target)) target = topLevel;
-  if (!IsWindowEnabled(topLevel)) return false;
   auto wParam = static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16;
-  return PostMessageW(target, Win32::WM_MOUSEWHEEL, wParam, MakePointParam(rect.left + x, rect.top + y));
+  return InjectPointer(topLevel, Win32::WM_MOUSEWHEEL, wParam, x, y);
 }
 
 bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey) {
@@ -170,6 +168,26 @@ bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virt
 bool InjectKeyPress(HWND anyWindowOfThread, std::uint32_t virtualKey) {
   return InjectKey(anyWindowOfThread, Win32::WM_KEYDOWN, virtualKey) &&
          InjectKey(anyWindowOfThread, Win32::WM_KEYUP, virtualKey);
+}
+
+bool UpdateLayeredWindow(HWND window, POINT position, const Image& bitmap) noexcept {
+  std::intptr_t style = GetWindowLongPtrW(window, Win32::GWL_STYLE);
+  std::intptr_t exStyle = GetWindowLongPtrW(window, Win32::GWL_EXSTYLE);
+  if (!IsWindow(window) || (style & Win32::WS_CHILD) || !(exStyle & Win32::WS_EX_LAYERED) || bitmap.IsEmpty()) {
+    return false;
+  }
+  SetWindowPos(window, position.x, position.y, bitmap.Width(), bitmap.Height(), 0);
+  {
+    Surfaces& surfaces = GetSurfaces();
+    std::lock_guard lock(surfaces.mutex);
+    Image* image = SurfaceFor(surfaces, window);
+    if (!image || image->Width() != bitmap.Width() || image->Height() != bitmap.Height()) return false;
+    *image = bitmap;
+  }
+  // The bitmap is the content: nothing is painted over it.
+  ValidateRect(window);
+  PresenterEvents::SurfacePainted(window, {0, 0, bitmap.Width(), bitmap.Height()});
+  return true;
 }
 
 }  // namespace Platform

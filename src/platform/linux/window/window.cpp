@@ -356,12 +356,16 @@ LRESULT DefWindowProcW(HWND window, std::uint32_t message, WPARAM wParam, LPARAM
       if ((wParam & 0xFFFF) != Win32::WA_INACTIVE && focus != window && !IsChild(window, focus)) SetFocus(window);
       break;
     }
-    case Win32::WM_MOUSEWHEEL:
-      // The wheel climbs to the parents until one handles it.
-      if (GetWindowLongPtrW(window, Win32::GWL_STYLE) & Win32::WS_CHILD) {
-        return SendMessageW(GetParent(window), message, wParam, lParam);
+    case Win32::WM_MOUSEWHEEL: {
+      // The wheel climbs to the parents until one handles it; its point is
+      // in client coordinates, so it moves with each step.
+      RECT rect{};
+      if ((GetWindowLongPtrW(window, Win32::GWL_STYLE) & Win32::WS_CHILD) && GetWindowRect(window, &rect)) {
+        return SendMessageW(GetParent(window), message, wParam,
+                            MakePointParam(PointParamX(lParam) + rect.left, PointParamY(lParam) + rect.top));
       }
       break;
+    }
     case Win32::WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == Win32::SC_MOVE) PresenterEvents::BeginDrag(GetAncestorRoot(window));
       break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../recording_window.h"
+#include "platform/window/layered_window.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/painter.h"
 #include "platform/window/window.h"
@@ -149,9 +150,9 @@ TEST_F(X11PresenterTest, XInputArrivesAsMessages) {
       {"activation by the click", [] {}, WM_ACTIVATE, WA_ACTIVE, std::nullopt},
       {"release", [&] { x.Button(1, false); }, WM_LBUTTONUP, 0, POINT{20, 30}},
       {"wheel away", [&] { x.Button(4, true), x.Button(4, false); }, WM_MOUSEWHEEL,
-       static_cast<WPARAM>(WHEEL_DELTA) << 16, POINT{220, 180}},
+       static_cast<WPARAM>(WHEEL_DELTA) << 16, POINT{20, 30}},
       {"wheel toward", [&] { x.Button(5, true), x.Button(5, false); }, WM_MOUSEWHEEL,
-       static_cast<WPARAM>(static_cast<std::uint16_t>(-WHEEL_DELTA)) << 16, POINT{220, 180}},
+       static_cast<WPARAM>(static_cast<std::uint16_t>(-WHEEL_DELTA)) << 16, POINT{20, 30}},
       {"key down", [&] { ASSERT_TRUE(x.Key('a', true)); }, WM_KEYDOWN, 'A', std::nullopt},
       {"its character", [] {}, WM_CHAR, 'a', std::nullopt},
       {"key up", [&] { ASSERT_TRUE(x.Key('a', false)); }, WM_KEYUP, 'A', std::nullopt},
@@ -193,6 +194,19 @@ TEST_F(X11PresenterTest, BorderlessPopupsAreOverrideRedirectAndLayeredOnesHaveAl
     DestroyWindow(window);
   }
   DestroyWindow(owner);
+}
+
+TEST_F(X11PresenterTest, ALayeredWindowShowsItsBitmapWithAlpha) {
+  HWND layered = Shown({10, 10, 20, 20}, 0, WS_EX_LAYERED);
+  Image bitmap(40, 30);
+  std::fill(bitmap.Data(), bitmap.Data() + 40 * 30, 0x40200000u);  // premultiplied, a quarter opaque
+  ASSERT_TRUE(UpdateLayeredWindow(layered, {500, 400}, bitmap));
+  EXPECT_TRUE(Presented(layered, 0x40200000u));
+  X11Test::WindowState state = client_->State(presenter_->XWindowOf(layered));
+  EXPECT_EQ(state.depth, 32);
+  EXPECT_EQ(state.x, 500);
+  EXPECT_EQ(state.width, 40);
+  DestroyWindow(layered);
 }
 
 TEST_F(X11PresenterTest, TheDragMovesTheWindowWithThePointer) {

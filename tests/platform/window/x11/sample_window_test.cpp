@@ -19,7 +19,11 @@
 
 namespace {
 
-constexpr std::uint32_t kHeadingImage = 0xFF00204D;  // the inside of the 32 x 32 heading image
+// The heading image, a 32 x 32 disc at the padding (24 design pixels): its
+// ring and its light centre.
+constexpr std::uint32_t kRing = 0xFF9BC225;
+constexpr std::uint32_t kCentre = 0xFFEBF3D3;
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kAccentBar = 0xFF9BC225;
 
 std::string Folder() {
@@ -128,13 +132,22 @@ TEST(SampleWindowTest, IsSavedAt96And144DpiWithoutADisplay) {
   ASSERT_EQ(at144.Width(), 576);
   // Text heights do not scale exactly; everything else does.
   EXPECT_NEAR(at144.Height(), at96.Height() * 1.5, at96.Height() * 0.1);
-  // The heading image at the padding, scaled with the DPI.
-  EXPECT_EQ(at96.Pixel(25, 25), kHeadingImage);
-  EXPECT_EQ(at96.Pixel(54, 54), kHeadingImage);
-  EXPECT_NE(at96.Pixel(57, 40), kHeadingImage);
-  EXPECT_EQ(at144.Pixel(37, 37), kHeadingImage);
-  EXPECT_EQ(at144.Pixel(82, 82), kHeadingImage);
-  EXPECT_NE(at144.Pixel(85, 60), kHeadingImage);
+  // The heading image, scaled with the DPI: ring left, right, top and bottom,
+  // centre, and the background beside it.
+  struct Probe {
+    const Platform::Image& image;
+    std::int32_t centre;
+    std::int32_t ring;
+    std::int32_t outside;
+  };
+  for (const Probe& p : {Probe{at96, 40, 11, 17}, Probe{at144, 60, 18, 26}}) {
+    EXPECT_EQ(p.image.Pixel(p.centre - p.ring, p.centre), kRing);
+    EXPECT_EQ(p.image.Pixel(p.centre + p.ring, p.centre), kRing);
+    EXPECT_EQ(p.image.Pixel(p.centre, p.centre - p.ring), kRing);
+    EXPECT_EQ(p.image.Pixel(p.centre, p.centre + p.ring), kRing);
+    EXPECT_EQ(p.image.Pixel(p.centre, p.centre), kCentre);
+    EXPECT_EQ(p.image.Pixel(p.centre + p.outside, p.centre), kWhite);
+  }
   EXPECT_TRUE(RowHas(at96, 200, kAccentBar));
   EXPECT_TRUE(RowHas(at144, 300, kAccentBar));
 }
@@ -165,7 +178,8 @@ TEST_F(SampleWindowAt144Test, TheServerDpiSizesTheShownWindow) {
   ASSERT_FALSE(shown.screenshot.IsEmpty());
   EXPECT_EQ(shown.screenshot.Width(), headless.Width());
   EXPECT_EQ(shown.screenshot.Height(), headless.Height());
-  EXPECT_EQ(shown.screenshot.Pixel(60, 60), kHeadingImage);
+  EXPECT_EQ(shown.screenshot.Pixel(42, 60), kRing);
+  EXPECT_EQ(shown.screenshot.Pixel(60, 60), kCentre);
 }
 
 }  // namespace
