@@ -4,12 +4,12 @@
 #include <sqlite3.h>
 
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/error/error.h"
+#include "support/error_code.h"
 #include "support/file_text.h"
 #include "support/temp_folder.h"
 #include "support/wixl_package.h"
@@ -19,15 +19,7 @@ namespace MsiTest {
 
 using TestSupport::TempFolder;
 
-// The error a call throws (the empty error when it throws none).
-inline Common::Error ErrorOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Common::Error& error) {
-    return error;
-  }
-  return Common::Error();
-}
+using TestSupport::ErrorOf;
 
 // The text of a file under tests/msi/fixtures.
 inline std::string ReadFixture(const std::string& name) {

@@ -77,6 +77,18 @@ struct ConfigParser::Document {
     }
     return current;
   }
+
+  // Stores the value at path, made when missing.
+  template <typename Value>
+  void Set(const std::string& path, const Value& value) {
+    try {
+      YAML::Node node = Make(path);
+      node = value;
+    } catch (const YAML::Exception& error) {
+      RaiseConversion(error);
+    }
+    loaded = true;
+  }
 };
 
 ConfigParser::ConfigParser(std::string path) : path_(std::move(path)), document_(std::make_unique<Document>()) {}
@@ -149,24 +161,12 @@ bool ConfigParser::GetBool(const std::string& path, bool defaultValue) const {
 
 void ConfigParser::SetString(const std::string& path, const std::string& value) {
   Guard guard(ConfigLock());
-  try {
-    YAML::Node node = document_->Make(path);
-    node = value;
-  } catch (const YAML::Exception& error) {
-    RaiseConversion(error);
-  }
-  document_->loaded = true;
+  document_->Set(path, value);
 }
 
 void ConfigParser::SetBool(const std::string& path, bool value) {
   Guard guard(ConfigLock());
-  try {
-    YAML::Node node = document_->Make(path);
-    node = value;
-  } catch (const YAML::Exception& error) {
-    RaiseConversion(error);
-  }
-  document_->loaded = true;
+  document_->Set(path, value);
 }
 
 void ConfigParser::Remove(const std::string& path) {

@@ -1,6 +1,7 @@
 // The Windows layer: files and folders.
 #include "core/windows_layer/windows_layer.h"
 
+#include "core/windows_layer/not_implemented.h"
 #include "platform/drive_map.h"
 #include "platform/file_handle.h"
 #include "platform/file_names.h"
@@ -9,15 +10,6 @@
 #include "platform/path_system.h"
 
 namespace Windows {
-namespace {
-
-template <typename Result>
-Result NotImplemented(Result failure) {
-  Platform::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return failure;
-}
-
-}  // namespace
 
 BOOL LayerNT::FindNextFileW(HANDLE, WIN32_FIND_DATAW*) { return NotImplemented<BOOL>(0); }
 

@@ -4,6 +4,7 @@
 // the shell's file information).
 #include "core/windows_layer/windows_layer.h"
 
+#include "core/windows_layer/not_implemented.h"
 #include "core/process/child_process_command_line.h"
 #include "core/strings/text_conversion.h"
 #include "platform/accounts.h"
@@ -21,12 +22,6 @@
 
 namespace Windows {
 namespace {
-
-template <typename Result>
-Result NotImplemented(Result failure) {
-  Platform::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return failure;
-}
 
 // ERROR_PROC_NOT_FOUND: the function was not found when the process started.
 constexpr DWORD kProcNotFound = 127;

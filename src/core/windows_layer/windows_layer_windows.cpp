@@ -3,18 +3,9 @@
 // ERROR_CALL_NOT_IMPLEMENTED.
 #include "core/windows_layer/windows_layer.h"
 
-#include "platform/last_error.h"
+#include "core/windows_layer/not_implemented.h"
 
 namespace Windows {
-namespace {
-
-template <typename Result>
-Result NotImplemented(Result failure) {
-  Platform::SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
-  return failure;
-}
-
-}  // namespace
 
 ATOM LayerNT::RegisterClassExW(const WNDCLASSEXW*) { return NotImplemented<ATOM>(0); }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <picojson.h>
 
 #include "agent/stand_in/client_fixture.h"
+#include "agent/stand_in/key_pair_files.h"
 #include "agent/stand_in/test_keys.h"
 #include "agent/transfer/library_settings.h"
 
@@ -170,11 +170,7 @@ TEST_F(TlvClientConnectTest, KeyPairAssertionIsAcceptedAndThePairIsKeptAsACopy) 
 TEST_F(TlvClientConnectTest, KeyPairFromTheAgentsFilesIsReadFromItsTempFolder) {
   AgentTest::TestKey key;
   ORVA_REQUIRE_PEER(AgentTest::GetTestKey(0, key));
-  service.SetPublicKey(key.publicPem);
-  home.Write("tmp/shared.prv", key.privatePem);
-  home.Write("tmp/shared.pub", key.publicPem);
-  const picojson::value folder(home.Home() + "\\tmp");
-  service.SetReply("GET /api/agent/v1/env", "{\"tempDirectory\":" + folder.serialize() + "}");
+  AgentTest::PlaceKeyPair(key, home, service);
   const auto client = MakeClient();
   client->ConnectWithKeyPair(nullptr);
   EXPECT_EQ(client->Mode(), kKeyPairMode);

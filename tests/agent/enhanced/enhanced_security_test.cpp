@@ -1,7 +1,6 @@
 #include "agent/enhanced/enhanced_security.h"
 
 #include <gtest/gtest.h>
-#include <picojson.h>
 
 #include <functional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "agent/stand_in/agent_fixture.h"
 #include "agent/stand_in/agent_service.h"
 #include "agent/stand_in/http_stand_in.h"
+#include "agent/stand_in/key_pair_files.h"
 #include "agent/stand_in/test_keys.h"
 #include "agent/transfer/library_settings.h"
 #include "core/registry/registry_functions.h"
@@ -34,10 +34,7 @@ class EnhancedSecurityTest : public testing::Test {
  protected:
   void SetUp() override {
     ORVA_REQUIRE_PEER(AgentTest::GetTestKey(0, key));
-    service.SetPublicKey(key.publicPem);
-    home.Write("tmp/shared.prv", key.privatePem);
-    home.Write("tmp/shared.pub", key.publicPem);
-    service.SetReply("GET /api/agent/v1/env", "{\"tempDirectory\":" + picojson::value(home.Home() + "\\tmp").serialize() + "}");
+    AgentTest::PlaceKeyPair(key, home, service);
     service.SetRegistration(R"({"cloud":true,"server":"https://cloud","tenantId":"t"})");
     home.Write("var/run/tolvyn/tolvyn.info", "location: " + service.Url() + "\n");
     home.Write("mms.unit", "port: " + std::to_string(mms.Port()) + "\n");

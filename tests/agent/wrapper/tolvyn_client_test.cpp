@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-#include <picojson.h>
 
 #include <limits>
 
 #include "agent/client/tlv_flat.h"
 #include "agent/stand_in/agent_fixture.h"
 #include "agent/stand_in/agent_service.h"
+#include "agent/stand_in/key_pair_files.h"
 #include "agent/stand_in/test_keys.h"
 #include "agent/wrapper/tlv_client_wrapper.h"
 
@@ -74,10 +74,7 @@ class TolvynClientTest : public testing::Test {
  protected:
   void SetUp() override {
     ORVA_REQUIRE_PEER(AgentTest::GetTestKey(0, key));
-    service.SetPublicKey(key.publicPem);
-    home.Write("tmp/shared.prv", key.privatePem);
-    home.Write("tmp/shared.pub", key.publicPem);
-    service.SetReply("GET /api/agent/v1/env", "{\"tempDirectory\":" + picojson::value(home.Home() + "\\tmp").serialize() + "}");
+    AgentTest::PlaceKeyPair(key, home, service);
   }
   void Locate() { home.Write("var/run/tolvyn/tolvyn.info", "location: " + service.Url() + "\n"); }
   AgentTest::TestKey key;

@@ -1,9 +1,8 @@
 #include "files/paths/file_ioctl.h"
 
 #include "core/fileobj/file_object_errors.h"
-#include "files/paths/file_system_root.h"
+#include "files/winnt/scratch_dir_test_support.h"
 #include "files/winnt/winnt_dir.h"
-#include "files/files_test_support.h"
 #include "platform/file_handle.h"
 
 #include <vector>
@@ -15,24 +14,16 @@ using FilesTest::PathParam;
 using FilesTest::WindowsCause;
 namespace Win32 = Platform::Win32;
 
-class WinntDirIoctlTest : public FilesTest::MachineTest {
+class WinntDirIoctlTest : public FilesTest::ScratchDirTest {
  protected:
   void SetUp() override {
-    MachineTest::SetUp();
-    auto root = CreateFileSystemRoot();
-    ASSERT_TRUE(root);
-    dir_.reset(root->OpenDir(Win().c_str()));
-    ASSERT_TRUE(dir_);
+    ScratchDirTest::SetUp();
+    if (HasFatalFailure()) return;
     FilesTest::WriteHostFile(Host("data.txt"), "backup me");
     FilesTest::WriteHostFile(Host("Long File Name.txt"), "x");
     FilesTest::WriteHostFile(Host("other.txt"), "y");
     std::filesystem::create_directories(Host("folder"));
   }
-
-  // The long form the directory hands to the system for a scratch entry.
-  std::wstring Long(const std::string& name) const { return L"\\\\?\\" + Win(name); }
-
-  std::unique_ptr<rio_dir> dir_;
 };
 
 TEST_F(WinntDirIoctlTest, BackupOpensReadFilesAndFolders) {

@@ -3,7 +3,7 @@
 #include "core/fileobj/file_object_errors.h"
 #include "files/paths/file_ioctl.h"
 #include "files/paths/file_system_root.h"
-#include "files/files_test_support.h"
+#include "files/winnt/scratch_dir_test_support.h"
 #include "platform/file_handle.h"
 #include "platform/registry.h"
 #include "platform/volume.h"
@@ -17,19 +17,8 @@ using FilesTest::PathParam;
 using FilesTest::WindowsCause;
 namespace Win32 = Platform::Win32;
 
-class WinntDirTest : public FilesTest::MachineTest {
+class WinntDirTest : public FilesTest::ScratchDirTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    auto root = CreateFileSystemRoot();
-    ASSERT_TRUE(root);
-    dir_.reset(root->OpenDir(Win().c_str()));
-    ASSERT_TRUE(dir_);
-  }
-
-  // The long form the directory hands to the system for a scratch entry.
-  std::wstring Long(const std::string& name) const { return L"\\\\?\\" + Win(name); }
-
   struct Entry {
     std::uint32_t type;
     std::uint64_t size;
@@ -48,8 +37,6 @@ class WinntDirTest : public FilesTest::MachineTest {
     }
     return entries;
   }
-
-  std::unique_ptr<rio_dir> dir_;
 };
 
 TEST_F(WinntDirTest, FailuresCarryTheCallThePathAndTheWindowsCause) {

@@ -4,15 +4,14 @@
 // units XML text, or from tables of properties.
 
 #include <cstdlib>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/fileobj/memory_file.h"
 #include "support/peers.h"
 #include "support/sample_set.h"
+#include "support/specification_tables.h"
 #include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
 #include "installer/domain/specification/units_xml.h"
@@ -42,19 +41,9 @@ inline std::string WriteText(const EnterpriseInstaller::Specification& specifica
   return data ? std::string(reinterpret_cast<const char*>(data), file->Size()) : std::string();
 }
 
-using Properties = std::vector<std::pair<std::string, std::wstring>>;
-
-inline EnterpriseInstaller::SpecificationUnitPtr MakeUnit(const Properties& properties) {
-  auto unit = std::make_shared<EnterpriseInstaller::SpecificationUnitImpl>();
-  for (const auto& [name, value] : properties) unit->SetProperty(name, value);
-  return unit;
-}
-
-inline EnterpriseInstaller::SpecificationPtr MakeSpecification(std::initializer_list<Properties> units) {
-  auto specification = std::make_shared<EnterpriseInstaller::MemorySpecification>();
-  for (const auto& properties : units) specification->Add(MakeUnit(properties));
-  return specification;
-}
+using TestSupport::MakeSpecification;
+using TestSupport::MakeUnit;
+using TestSupport::Properties;
 
 // The ids of the units, in order.
 inline std::vector<std::wstring> Ids(const std::vector<EnterpriseInstaller::SpecificationUnitPtr>& units) {

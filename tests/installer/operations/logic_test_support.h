@@ -2,8 +2,9 @@
 
 // An installer logic whose current specification and component expert are
 // the test's (and its package repository, when given), which records what
-// Initialize receives.
+// Initialize receives; and operations run with a handler of no services.
 
+#include <cstdint>
 #include <memory>
 
 #include "installer/domain/experts/component_expert.h"
@@ -14,6 +15,7 @@
 #include "msi/package/package_repository.h"
 #include "installer/framework/operations/operation.h"
 #include "installer/framework/operations/operation_handler.h"
+#include "support/error_code.h"
 
 namespace OperationsTest {
 
@@ -58,6 +60,13 @@ namespace OperationsTest {
 inline void ExecuteOperation(EnterpriseInstaller::Operation& operation) {
   EnterpriseInstaller::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
   operation.Execute(handler);
+}
+
+using TestSupport::CodeOf;
+
+// The code of the error the operation raises; 0 when it passes.
+inline std::uint32_t ExecuteForCode(EnterpriseInstaller::Operation& operation) {
+  return CodeOf([&operation] { ExecuteOperation(operation); });
 }
 
 }  // namespace OperationsTest

@@ -6,21 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/strings/text_conversion.h"
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/installation_mode_service.h"
-#include "installer/domain/specification/memory_specification.h"
-#include "installer/domain/specification/specification_unit_impl.h"
 #include "installer/operations/properties/msi_property.h"
 #include "support/logging_test_support.h"
+#include "support/specification_tables.h"
 
 namespace EnterpriseInstaller {
 
@@ -38,20 +35,9 @@ inline void PrintTo(const MsiProperty& property, std::ostream* out) {
 namespace OperationsTest {
 
 using EnterpriseInstaller::MsiProperties;
-using Properties = std::vector<std::pair<std::string, std::wstring>>;
-
-inline EnterpriseInstaller::SpecificationUnitPtr MakeUnit(const Properties& properties) {
-  auto unit = std::make_shared<EnterpriseInstaller::SpecificationUnitImpl>();
-  for (const auto& [name, value] : properties) unit->SetProperty(name, value);
-  return unit;
-}
-
-inline std::shared_ptr<EnterpriseInstaller::MemorySpecification> MakeSpecification(
-    std::initializer_list<Properties> units) {
-  auto specification = std::make_shared<EnterpriseInstaller::MemorySpecification>();
-  for (const auto& properties : units) specification->Add(MakeUnit(properties));
-  return specification;
-}
+using TestSupport::MakeSpecification;
+using TestSupport::MakeUnit;
+using TestSupport::Properties;
 
 // Answers per unit id; a unit it was not told about is absent and kept.
 class FakeComponentExpert : public EnterpriseInstaller::ComponentExpert {

@@ -149,6 +149,8 @@ TEST_F(LoggingCommandsTest, PropReadsAndSets) {
 TEST_F(LoggingCommandsTest, ListAndStatAppendToTheReplyText) {
   TuneFile("file");
   ASSERT_EQ(Manager().SetDefaultChannel("file"), Logging::LOGGING_RC_NOERROR);
+  // The statistics live as long as the process: earlier tests counted "file" too.
+  const std::uint32_t counted = Manager().GetStatistics()["file"];
   const std::string text = "one";
   Logging::LogText("file", Logging::INFORMATION, text.data(), 3);
   ReplyCollector sink;
@@ -157,7 +159,8 @@ TEST_F(LoggingCommandsTest, ListAndStatAppendToTheReplyText) {
   EXPECT_EQ(context, "earlier;name=file,type=file,enabled=1,level=INFORMATION,default=1");
   std::string stat;
   Logging::RunCommand(&sink, stat, "stat", Logging::GetLoggingCommands());
-  EXPECT_NE(stat.find("name=file,count=1,exists=1,usageCount=1"), std::string::npos) << stat;
+  EXPECT_NE(stat.find("name=file,count=" + std::to_string(counted + 1) + ",exists=1,usageCount=1"), std::string::npos)
+      << stat;
   EXPECT_EQ(sink.Texts().back(), stat);
 }
 

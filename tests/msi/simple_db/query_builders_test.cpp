@@ -44,7 +44,7 @@ std::unique_ptr<QueriesFactory> MakeFactory(const Backend& backend, std::shared_
   return std::make_unique<QueriesFactoryImpl>(std::move(gate), escape, backend.dialect);
 }
 
-std::uint32_t CodeOf(const std::function<void()>& call) { return MsiTest::ErrorOf(call).GetCode(); }
+using TestSupport::CodeOf;
 
 // One statement built on both back ends: the rendered texts, and the marked
 // text with its parameters that actually reaches the database.

@@ -64,6 +64,27 @@ bool BlockedByLock(const FileObject& object, std::uint64_t size, bool writing) {
   return ::fcntl(object.fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
+// Whether the handle was opened to move bytes that way, on a plain file.
+bool MayTransfer(const FileObject& object, bool writing) {
+  return (object.access & (writing ? kWriteAccess : kReadAccess)) != 0 && !object.directory && !object.link;
+}
+
+// The file of a handle about to move `size` bytes at its position; null, with
+// the last error set, when it may not.
+std::shared_ptr<FileObject> TransferringFile(HANDLE file, std::uint32_t size, bool writing) {
+  auto object = LookupFile(file);
+  if (!object) return nullptr;
+  if (!MayTransfer(*object, writing)) {
+    SetLastError(Win32::ERROR_ACCESS_DENIED);
+    return nullptr;
+  }
+  if (BlockedByLock(*object, size, writing)) {
+    SetLastError(Win32::ERROR_LOCK_VIOLATION);
+    return nullptr;
+  }
+  return object;
+}
+
 std::atomic<bool (*)()>& ChunkCopyHook() {
   static std::atomic<bool (*)()> hook{nullptr};
   return hook;
@@ -193,16 +214,8 @@ HANDLE CreateFileW(const wchar_t* path, std::uint32_t access, std::uint32_t shar
 
 bool ReadFile(HANDLE file, void* buffer, std::uint32_t size, std::uint32_t* done) {
   if (done != nullptr) *done = 0;
-  auto object = LookupFile(file);
+  auto object = TransferringFile(file, size, false);
   if (!object) return false;
-  if ((object->access & kReadAccess) == 0 || object->directory || object->link) {
-    SetLastError(Win32::ERROR_ACCESS_DENIED);
-    return false;
-  }
-  if (BlockedByLock(*object, size, false)) {
-    SetLastError(Win32::ERROR_LOCK_VIOLATION);
-    return false;
-  }
   std::uint32_t total = 0;
   auto* bytes = static_cast<char*>(buffer);
   while (total < size) {
@@ -222,16 +235,8 @@ bool ReadFile(HANDLE file, void* buffer, std::uint32_t size, std::uint32_t* done
 
 bool WriteFile(HANDLE file, const void* data, std::uint32_t size, std::uint32_t* done) {
   if (done != nullptr) *done = 0;
-  auto object = LookupFile(file);
+  auto object = TransferringFile(file, size, true);
   if (!object) return false;
-  if ((object->access & kWriteAccess) == 0 || object->directory || object->link) {
-    SetLastError(Win32::ERROR_ACCESS_DENIED);
-    return false;
-  }
-  if (BlockedByLock(*object, size, true)) {
-    SetLastError(Win32::ERROR_LOCK_VIOLATION);
-    return false;
-  }
   std::uint32_t total = 0;
   const auto* bytes = static_cast<const char*>(data);
   while (total < size) {
@@ -255,8 +260,7 @@ bool CopyFileChunk(HANDLE source, HANDLE target, std::uint32_t size, std::uint32
   auto from = LookupFile(source);
   auto to = LookupFile(target);
   if (!from || !to) return false;
-  if ((from->access & kReadAccess) == 0 || (to->access & kWriteAccess) == 0 || from->directory || from->link ||
-      to->directory || to->link) {
+  if (!MayTransfer(*from, false) || !MayTransfer(*to, true)) {
     SetLastError(Win32::ERROR_ACCESS_DENIED);
     return false;
   }

@@ -27,23 +27,25 @@ enum ShareByte : off_t {
   kDeniesDelete = 5,
 };
 
-bool LockByteShared(int fd, off_t byte) {
+// A lock of the given type on one byte of the share-mode range.
+struct flock ShareByte(short type, off_t byte) {
   struct flock lock = {};
-  lock.l_type = F_RDLCK;
+  lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = kShareLockBase + byte;
   lock.l_len = 1;
+  return lock;
+}
+
+bool LockByteShared(int fd, off_t byte) {
+  struct flock lock = ShareByte(F_RDLCK, byte);
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
 // Whether another open file holds the byte. A file system without these
 // locks has no share modes: nobody holds anything.
 bool OtherHoldsByte(int fd, off_t byte) {
-  struct flock lock = {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = kShareLockBase + byte;
-  lock.l_len = 1;
+  struct flock lock = ShareByte(F_WRLCK, byte);
   if (fcntl(fd, F_OFD_GETLK, &lock) != 0) return false;
   return lock.l_type != F_UNLCK;
 }

@@ -94,6 +94,26 @@ void SeedWellKnown(MachineDb& db, const MachineProfile& profile) {
   AddRight(db, CreateWellKnownSid(WellKnownSid::Service), L"SeCreateGlobalPrivilege");
 }
 
+// Where the session user's account lives: the domain or the machine.
+struct UserAuthority {
+  const Sid& sid;
+  std::uint32_t userRid;  // of a user other than the built-in Administrator
+  const std::wstring& name;
+  const Sid& users;
+  const Sid& admins;
+};
+
+// The session user's SID, its account added to the authority unless it is
+// the built-in Administrator.
+Sid AddSessionUser(MachineDb& db, const MachineProfile& profile, const UserAuthority& authority) {
+  if (profile.userName == L"Administrator") return WithRid(authority.sid, 500);
+  const Sid session = WithRid(authority.sid, authority.userRid);
+  Add(db, {session, std::wstring(profile.userName), authority.name, SidNameUse::User});
+  AddMember(db, authority.users, session);
+  if (profile.userIsAdmin) AddMember(db, authority.admins, session);
+  return session;
+}
+
 }  // namespace
 
 void Seed(MachineDb& db, const MachineProfile& profile) {
@@ -116,15 +136,7 @@ void Seed(MachineDb& db, const MachineProfile& profile) {
     AddMember(db, domainUsers, WithRid(domainSid, 500));
     AddMember(db, admins, domainAdmins);
     AddMember(db, users, domainUsers);
-    if (profile.userInDomain) {
-      session = WithRid(domainSid, 500);
-      if (profile.userName != L"Administrator") {
-        session = WithRid(domainSid, 1105);
-        Add(db, {session, std::wstring(profile.userName), domain, SidNameUse::User});
-        AddMember(db, domainUsers, session);
-        if (profile.userIsAdmin) AddMember(db, domainAdmins, session);
-      }
-    }
+    if (profile.userInDomain) session = AddSessionUser(db, profile, {domainSid, 1105, domain, domainUsers, domainAdmins});
   }
   if (!isDc) {
     const std::wstring computer(profile.computerName);
@@ -134,15 +146,7 @@ void Seed(MachineDb& db, const MachineProfile& profile) {
     Add(db, {WithRid(machineSid, 501), L"Guest", computer, SidNameUse::User, true});
     AddMember(db, admins, WithRid(machineSid, 500));
     AddMember(db, CreateWellKnownSid(WellKnownSid::BuiltinGuests), WithRid(machineSid, 501));
-    if (!profile.userInDomain) {
-      session = WithRid(machineSid, 500);
-      if (profile.userName != L"Administrator") {
-        session = WithRid(machineSid, 1001);
-        Add(db, {session, std::wstring(profile.userName), computer, SidNameUse::User});
-        AddMember(db, users, session);
-        if (profile.userIsAdmin) AddMember(db, admins, session);
-      }
-    }
+    if (!profile.userInDomain) session = AddSessionUser(db, profile, {machineSid, 1001, computer, users, admins});
   }
   db.SetSetting("session_user", SidToNarrowText(session));
 }

@@ -101,6 +101,20 @@ bool ValidName(const wchar_t* name) {
   return text.size() <= 256 && text.find_first_of(L"/\\") == std::wstring_view::npos;
 }
 
+// Whether the handle is a manager's and the name a valid service name; else sets
+// the last error.
+bool ManagerAndNameValid(SC_HANDLE manager, const wchar_t* name) {
+  if (!LookupHandle(manager, true)) {
+    SetLastError(Win32::ERROR_INVALID_HANDLE);
+    return false;
+  }
+  if (!ValidName(name)) {
+    SetLastError(Win32::ERROR_INVALID_NAME);
+    return false;
+  }
+  return true;
+}
+
 // Scripting: changes the named service's row in one transaction.
 template <class F>
 bool ChangeRow(const std::wstring& name, F&& change) {
@@ -130,14 +144,7 @@ SC_HANDLE OpenSCManager(const wchar_t* machine, const wchar_t* database, std::ui
 }
 
 SC_HANDLE OpenService(SC_HANDLE manager, const wchar_t* name, std::uint32_t) {
-  if (!LookupHandle(manager, true)) {
-    SetLastError(Win32::ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (!ValidName(name)) {
-    SetLastError(Win32::ERROR_INVALID_NAME);
-    return nullptr;
-  }
+  if (!ManagerAndNameValid(manager, name)) return nullptr;
   auto row = GuardMachineCall(std::optional<ServiceRow>(), kServiceDatabaseError,
                               [&](MachineDb& db) { return ServiceStore::Find(db, name); });
   if (!row) {
@@ -152,14 +159,7 @@ SC_HANDLE CreateService(SC_HANDLE manager, const wchar_t* name, const wchar_t* d
                         std::uint32_t errorControl, const wchar_t* binaryPath,
                         const wchar_t* loadOrderGroup, std::uint32_t* tagId,
                         const wchar_t* dependencies, const wchar_t* account, const wchar_t*) {
-  if (!LookupHandle(manager, true)) {
-    SetLastError(Win32::ERROR_INVALID_HANDLE);
-    return nullptr;
-  }
-  if (!ValidName(name)) {
-    SetLastError(Win32::ERROR_INVALID_NAME);
-    return nullptr;
-  }
+  if (!ManagerAndNameValid(manager, name)) return nullptr;
   if (binaryPath == nullptr || *binaryPath == 0 || startType > Win32::SERVICE_DISABLED ||
       errorControl > 3) {
     SetLastError(Win32::ERROR_INVALID_PARAMETER);

@@ -1,10 +1,7 @@
 #include "installer/domain/trust/file_trust.h"
 
 #include <gtest/gtest.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "core/registry/registry_functions.h"
@@ -14,6 +11,8 @@
 #include "platform/registry.h"
 #include "platform/win_trust.h"
 #include "support/machine_fixture.h"
+#include "support/sample_ca.h"
+#include "support/sample_set.h"
 #include "support/signing_fixture.h"
 
 namespace {
@@ -21,25 +20,9 @@ namespace {
 using EnterpriseInstaller::VerifyInstallationFileTrust;
 using SignTest::Format;
 using SignTest::Variant;
+using TestSupport::SamplesFile;
 
 constexpr wchar_t kDebugKey[] = L"SOFTWARE\\Quorbel\\Installer\\Debug";
-
-std::vector<std::uint8_t> PemToDer(const std::string& path) {
-  std::vector<std::uint8_t> der;
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return der;
-  X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
-  std::fclose(file);
-  if (certificate == nullptr) return der;
-  unsigned char* bytes = nullptr;
-  const int length = i2d_X509(certificate, &bytes);
-  if (length > 0) der.assign(bytes, bytes + length);
-  OPENSSL_free(bytes);
-  X509_free(certificate);
-  return der;
-}
-
-std::string SampleFile(const std::string& name) { return std::string(ORVA_SAMPLES_DIR) + "/files/" + name; }
 
 // The code and, when raised, the "filePath" parameter and the cause's code.
 struct Outcome {
@@ -75,10 +58,9 @@ class FileTrust : public ::testing::Test {
     EnterpriseInstaller::ResetTrustSkipDecisionForTesting();
     ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
     fixtures_ = SignTest::Fixtures::Get();
-    ASSERT_TRUE(std::filesystem::exists(SampleFile("AgentCore.msi"))) << "the build made no sample installation files";
+    ASSERT_TRUE(std::filesystem::exists(SamplesFile("AgentCore.msi"))) << "the build made no sample installation files";
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", fixtures_->CaDer(), std::nullopt));
-    ASSERT_TRUE(
-        Platform::CertAddToMachineStore("ROOT", PemToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"), std::nullopt));
+    ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", TestSupport::SampleCaDer(), std::nullopt));
   }
   void TearDown() override { EnterpriseInstaller::ResetTrustSkipDecisionForTesting(); }
 
@@ -91,8 +73,8 @@ class FileTrust : public ::testing::Test {
 };
 
 TEST_F(FileTrust, SignatureTable) {
-  const std::wstring maker = Platform::HostPathToWindows(SampleFile("AgentCore.msi"));
-  const std::wstring makerCab = Platform::HostPathToWindows(SampleFile("AgentForWindows.cab"));
+  const std::wstring maker = Platform::HostPathToWindows(SamplesFile("AgentCore.msi"));
+  const std::wstring makerCab = Platform::HostPathToWindows(SamplesFile("AgentForWindows.cab"));
   const std::wstring other = Fixture(Format::Msi, Variant::Valid);
   const std::wstring otherCab = Fixture(Format::Cab, Variant::Valid);
   const std::wstring unsignedMsi = Fixture(Format::Msi, Variant::Unsigned);

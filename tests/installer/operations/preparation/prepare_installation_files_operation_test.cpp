@@ -6,23 +6,17 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "core/strings/base64.h"
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/resolution/files_to_install_resolver.h"
-#include "installer/domain/trust/file_trust.h"
-#include "installer/framework/operations/operation_handler.h"
 #include "installer/operations/checks/fake_installer_logic.h"
-#include "installer/operations/operations_test_support.h"
-#include "platform/cert_store.h"
+#include "installer/operations/logic_test_support.h"
+#include "installer/operations/signed_samples_test_support.h"
 #include "platform/drive_map.h"
-#include "support/machine_fixture.h"
-#include "support/peers.h"
-#include "support/sample_set.h"
+#include "support/file_text.h"
 
 namespace OperationsTest {
 namespace {
@@ -80,35 +74,18 @@ class FlakyFiles : public EI::InstallationFiles {
   EI::DirectoryInstallationFiles real_;
 };
 
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// A machine that trusts the samples' CA; the source is a copy of signed
-// sample files, so a test may tamper with it.
-class PrepareInstallationFilesTest : public LogCaptureTest {
+// The source is a copy of signed sample files, so a test may tamper with it.
+class PrepareInstallationFilesTest : public SignedSamplesTest {
  protected:
   void SetUp() override {
-    LogCaptureTest::SetUp();
-    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
-    const std::string pem = ReadText(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem");
-    const std::size_t begin = pem.find('\n', pem.find("-----BEGIN")) + 1;
-    std::string body = pem.substr(begin, pem.find("-----END") - begin);
-    std::erase(body, '\n');
-    std::vector<std::uint8_t> der;
-    ASSERT_TRUE(Common::DecodeBase64(body, der));
-    ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", der, std::nullopt));
-    EI::ResetTrustSkipDecisionForTesting();
+    SignedSamplesTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
     source_ = machine_.Folder() + "/source";
     cache_ = machine_.Folder() + "/cache dir/nested";
     fs::create_directories(source_);
     for (const char* name : {"AgentCore.msi", "OrvaRuntimeSetup.exe", "resource.xml"})
       fs::copy_file(TestSupport::SamplesFile(name), source_ + "/" + name);
     files_ = std::make_shared<FlakyFiles>(Platform::HostPathToWindows(source_));
-    ready_ = true;
   }
 
   std::uint32_t Run(std::vector<std::wstring> names, const wchar_t* attempts, const wchar_t* skipTrust = L"0") {
@@ -119,13 +96,7 @@ class PrepareInstallationFilesTest : public LogCaptureTest {
     auto logic = std::make_shared<FakeInstallerLogic>(specification, files_);
     OrvaInstaller::PrepareInstallationFilesOperation operation(logic, progress_,
                                                                std::make_shared<FixedResolver>(std::move(names)));
-    EI::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
-    try {
-      operation.Execute(handler);
-    } catch (const Common::Error& error) {
-      return error.GetCode();
-    }
-    return 0;
+    return ExecuteForCode(operation);
   }
 
   void Tamper(const std::string& name) {
@@ -137,19 +108,15 @@ class PrepareInstallationFilesTest : public LogCaptureTest {
     file.write("tampered", 8);
   }
 
-  TestMachine machine_;
-  EI::NullProgressCallback progress_;
   std::shared_ptr<FlakyFiles> files_;
   std::string source_;
   std::string cache_;
-  bool ready_ = false;
 };
 
 TEST_F(PrepareInstallationFilesTest, CopiesAndVerifiesTheSignedSampleFiles) {
-  if (!ready_) return;
   EXPECT_EQ(Run({L"AgentCore.msi", L"OrvaRuntimeSetup.exe", L"resource.xml"}, L"3"), 0u);
   for (const char* name : {"AgentCore.msi", "OrvaRuntimeSetup.exe", "resource.xml"})
-    EXPECT_EQ(ReadText(cache_ + "/" + name), ReadText(source_ + "/" + name)) << name;
+    EXPECT_EQ(TestSupport::ReadFile(cache_ + "/" + name), TestSupport::ReadFile(source_ + "/" + name)) << name;
   const std::string source = Common::WideToUtf8String(Platform::HostPathToWindows(source_));
   const std::string cache = Common::WideToUtf8String(Platform::HostPathToWindows(cache_));
   const auto lines = LogLines();
@@ -165,7 +132,6 @@ TEST_F(PrepareInstallationFilesTest, CopiesAndVerifiesTheSignedSampleFiles) {
 }
 
 TEST_F(PrepareInstallationFilesTest, RetriesAFailedTransferUpToTheAttemptsNumber) {
-  if (!ready_) return;
   files_->failures = 2;
   EXPECT_EQ(Run({L"resource.xml"}, L"3"), 0u);
   EXPECT_EQ(files_->copies[L"resource.xml"], 3);
@@ -178,7 +144,6 @@ TEST_F(PrepareInstallationFilesTest, RetriesAFailedTransferUpToTheAttemptsNumber
 }
 
 TEST_F(PrepareInstallationFilesTest, ACancellationIsNotRetried) {
-  if (!ready_) return;
   files_->failures = 1;
   files_->failureCode = EI::kFilesCanceled;
   EXPECT_EQ(Run({L"resource.xml"}, L"5"), EI::kFilesCanceled);
@@ -186,7 +151,6 @@ TEST_F(PrepareInstallationFilesTest, ACancellationIsNotRetried) {
 }
 
 TEST_F(PrepareInstallationFilesTest, AnAttemptsNumberBelowOneStillTransfersOnce) {
-  if (!ready_) return;
   for (const wchar_t* attempts : {L"0", L"many"}) {
     files_->copies.clear();
     EXPECT_EQ(Run({L"resource.xml"}, attempts), 0u) << attempts;
@@ -195,7 +159,6 @@ TEST_F(PrepareInstallationFilesTest, AnAttemptsNumberBelowOneStillTransfersOnce)
 }
 
 TEST_F(PrepareInstallationFilesTest, ATamperedFileFailsUnlessEmbeddedOrSkipped) {
-  if (!ready_) return;
   Tamper("AgentCore.msi");
   EXPECT_EQ(Run({L"AgentCore.msi"}, L"1") >> 16, EI::kFilesTrustFailed >> 16);
   EXPECT_EQ(Run({L"AgentCore.msi"}, L"1", L"true"), EI::kFilesTrustFailed);  // only "1" skips
@@ -205,7 +168,6 @@ TEST_F(PrepareInstallationFilesTest, ATamperedFileFailsUnlessEmbeddedOrSkipped) 
 }
 
 TEST_F(PrepareInstallationFilesTest, AnEmptyListTransfersNothing) {
-  if (!ready_) return;
   EXPECT_EQ(Run({}, L"3"), 0u);
   const auto lines = LogLines();
   ASSERT_EQ(lines.size(), 3u);

@@ -49,12 +49,7 @@ TEST_F(ResolveCacheDirectoryOperationTest, MissingUnitOrPropertyFails) {
        {std::pair{MakeSpecification(withoutUnit), EnterpriseInstaller::kUnitNotFoundCode},
         std::pair{MakeSpecification({{{"id", L"installationFiles"}}}), EnterpriseInstaller::kPropertyNotFoundCode}}) {
     OrvaInstaller::ResolveCacheDirectoryOperation operation(std::make_shared<TestLogic>(units));
-    try {
-      ExecuteOperation(operation);
-      ADD_FAILURE() << "no error";
-    } catch (const Common::Error& error) {
-      EXPECT_EQ(code, error.GetCode());
-    }
+    EXPECT_EQ(code, ExecuteForCode(operation));
   }
 }
 

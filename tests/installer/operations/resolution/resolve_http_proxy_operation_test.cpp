@@ -119,12 +119,7 @@ TEST_F(ResolveHttpProxyOperationTest, NoProxyAnywhereGivesModeNone) {
 TEST_F(ResolveHttpProxyOperationTest, MissingPropertyOfAnExistingUnitFails) {
   auto spec = MakeSpecification({{{"id", L"httpProxy"}, {"settings.address", L""}}});
   OrvaInstaller::ResolveHttpProxyOperation operation(std::make_shared<TestLogic>(spec));
-  try {
-    ExecuteOperation(operation);
-    FAIL() << "no error";
-  } catch (const Common::Error& error) {
-    EXPECT_EQ(EnterpriseInstaller::kPropertyNotFoundCode, error.GetCode());
-  }
+  EXPECT_EQ(EnterpriseInstaller::kPropertyNotFoundCode, ExecuteForCode(operation));
 }
 
 }  // namespace

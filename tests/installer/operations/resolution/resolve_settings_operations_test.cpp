@@ -28,12 +28,7 @@ TEST_F(ResolveSettingsOperationsTest, EmptyProductLanguageBecomesTheUiLanguage) 
 
 TEST_F(ResolveSettingsOperationsTest, ProductLanguageNeedsTheProductUnit) {
   OrvaInstaller::ResolveProductLanguageOperation operation(std::make_shared<TestLogic>(MakeSpecification({})));
-  try {
-    ExecuteOperation(operation);
-    FAIL() << "no error";
-  } catch (const Common::Error& error) {
-    EXPECT_EQ(EnterpriseInstaller::kUnitNotFoundCode, error.GetCode());
-  }
+  EXPECT_EQ(EnterpriseInstaller::kUnitNotFoundCode, ExecuteForCode(operation));
 }
 
 struct RegistrationCase {
@@ -99,12 +94,7 @@ TEST_F(ResolveSettingsOperationsTest, ServiceAccountWithALoginBecomesCustom) {
 TEST_F(ResolveSettingsOperationsTest, ServiceAccountWithoutLoginPropertyFails) {
   auto spec = MakeSpecification({{{"id", L"agentForSql"}, {"settings.serviceUser.account", L"system"}}});
   OrvaInstaller::ResolveServiceAccountOperation operation(std::make_shared<TestLogic>(spec));
-  try {
-    ExecuteOperation(operation);
-    FAIL() << "no error";
-  } catch (const Common::Error& error) {
-    EXPECT_EQ(EnterpriseInstaller::kPropertyNotFoundCode, error.GetCode());
-  }
+  EXPECT_EQ(EnterpriseInstaller::kPropertyNotFoundCode, ExecuteForCode(operation));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "msi/install/null_messages_callback.h"
 #include "platform/drive_map.h"
 #include "platform/msi_install.h"
+#include "support/error_code.h"
 #include "support/file_text.h"
 #include "support/sample_machine.h"
 #include "support/wixl_package.h"
@@ -23,6 +24,7 @@ namespace OrvaInstaller {
 namespace {
 
 namespace EI = EnterpriseInstaller;
+using TestSupport::CodeOf;
 
 constexpr wchar_t kAgentCoreCode[] = L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}";
 constexpr wchar_t kOldAgentCoreCode[] = L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4AFF}";
@@ -36,15 +38,6 @@ std::string HostPath(const std::wstring& windowsPath) {
   std::string host;
   EXPECT_TRUE(Platform::WindowsPathToHost(windowsPath, host));
   return host;
-}
-
-std::uint32_t CodeOf(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const Common::Error& error) {
-    return error.GetCode();
-  }
-  return 0;
 }
 
 class InstallMsiOperationTest : public OperationsTest::LogCaptureTest {
