@@ -16,19 +16,16 @@
 // at most 1000 entries per request (as Active Directory's MaxPageSize);
 // paged searches get all.
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 
-#include "support/peers.h"
-#include "support/temp_folder.h"
+#include "support/peer_fixture.h"
 
 namespace LdapTest {
 
 using TestSupport::PeerProblem;
 
-class SlapdPeer {
+class SlapdPeer : public NetTest::Peer {
  public:
   static constexpr const char* kSuffix = "DC=example,DC=test";
   static constexpr const char* kConfigurationDn = "CN=Configuration,DC=example,DC=test";
@@ -39,9 +36,7 @@ class SlapdPeer {
   static constexpr const char* kUserPassword = "Reader-Pass-7";
 
   SlapdPeer();
-  ~SlapdPeer();
-  SlapdPeer(const SlapdPeer&) = delete;
-  SlapdPeer& operator=(const SlapdPeer&) = delete;
+  ~SlapdPeer() override;
 
   // Loads the base entries and then `ldif` (more entries: "dn:" records
   // separated by blank lines) offline, and starts the server.
@@ -49,21 +44,17 @@ class SlapdPeer {
   // Adds entries to the running server (same form as for Start).
   PeerProblem Add(const std::string& ldif);
   // Stops the server (also done by the destructor); a later Start loads afresh.
-  void Stop();
+  void Stop() { Peer::Stop(); }
 
-  bool Running() const { return pid_ > 0; }
   std::uint16_t Port() const { return port_; }
   // "ldap://127.0.0.1:<port>"
   std::string TcpUri() const;
   // "ldapi://<socket path, percent-encoded>"
   std::string LdapiUri() const;
-  const std::string& Folder() const { return folder_.Path(); }
+  const std::string& Folder() const { return Prefix(); }
 
  private:
-  TestSupport::TempFolder folder_;
-  std::string adminPassword_;
   std::uint16_t port_ = 0;
-  pid_t pid_ = -1;
 };
 
 }  // namespace LdapTest
