@@ -107,6 +107,7 @@ LdapRdnType::LdapRdnType(const std::wstring& escaped) : attributeType_(0) {
   const std::size_t equals = escaped.find(L'=');
   if (equals == std::wstring::npos) RaiseInvalid();
   FindRdnAttrId(escaped.substr(0, equals));
+  CheckEqualsSpace(escaped);
   const DnHolder dn = ParseText(escaped);
   if (dn == nullptr || dn.get()[0] == nullptr || dn.get()[1] != nullptr) RaiseInvalid();
   *this = FromRdn(dn.get()[0]);
