@@ -89,6 +89,12 @@ PeerProblem SlapdPeer::Start(const std::string& ldif) {
     if (!loaded.Succeeded()) return {"slapd", "loading " + file + " failed: " + loaded.Describe(load)};
   }
   port_ = NetTest::FreePort();
+  return Restart();
+}
+
+PeerProblem SlapdPeer::Restart() {
+  Stop();
+  const std::string conf = Prefix() + "/slapd.conf";
   const std::string listeners = TcpUri() + "/ " + LdapiUri() + "/";
   if (PeerProblem problem = Launch("slapd", {"slapd", "-d", "0", "-f", conf, "-h", listeners}, port_)) {
     const std::vector<std::string> check = {FindProgram("slaptest"), "-u", "-f", conf};
