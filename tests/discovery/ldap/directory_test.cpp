@@ -281,6 +281,17 @@ TEST_F(LiveDirectory, AnUnreachableServerIsABindingErrorNotACredentialsQuestion)
   EXPECT_NE(std::wstring::npos, error.GetCause().GetText().find(Wide(closed))) << error.GetFullTextUtf8();
 }
 
+TEST_F(LiveDirectory, PasswordsLeaveTheMachineOnlyOverTls) {
+  // The same server, addressed as no loopback name: StartTLS is required
+  // first, and this server offers none.
+  const std::string mapped = "ldap://[::ffff:127.0.0.1]:" + std::to_string(slapd_.Port());
+  auto factory = CreateLdapFactoryForServer(Wide(mapped), {Wide(SlapdPeer::kUserDn), Wide(SlapdPeer::kUserPassword)});
+  const Common::Error error = RaisedBy([&] { factory->GetEntry(Wide(SlapdPeer::kSuffix))->IsExist(); });
+  EXPECT_EQ(kLdapBindingFailed, error.GetCode()) << error.GetFullTextUtf8();
+  EXPECT_NE(std::wstring::npos, error.GetCause().GetText().find(L"unsupported extended operation"))
+      << error.GetFullTextUtf8();
+}
+
 // More entries than the server gives per request come page by page.
 class PagedDirectory : public DirectoryTest {
  protected:
