@@ -32,11 +32,15 @@ struct Setup {
     std::string ldif = "dn: CN=Copies,CN=Configuration,DC=example,DC=test\nobjectClass: container\ncn: Copies\n\n";
     for (int i = 0; i < kEntries; ++i) {
       const std::string cn = "Copy " + std::to_string(i);
-      ldif += "dn: CN=" + cn + ",CN=Copies,CN=Configuration,DC=example,DC=test\nobjectClass: msExchMDBCopy\n"
-              "objectClass: directoryObject\ncn: " + cn + "\n\n";
+      ldif += "dn: CN=" + cn +
+              ",CN=Copies,CN=Configuration,DC=example,DC=test\nobjectClass: msExchMDBCopy\n"
+              "objectClass: directoryObject\ncn: " +
+              cn + "\n\n";
     }
-    if (TestSupport::PeerProblem failed = slapd.Start(ldif)) problem = failed.peer + ": " + failed.reason;
-    else if (TestSupport::FindProgram("ldapsearch").empty()) problem = "ldapsearch is not installed";
+    if (TestSupport::PeerProblem failed = slapd.Start(ldif))
+      problem = failed.peer + ": " + failed.reason;
+    else if (TestSupport::FindProgram("ldapsearch").empty())
+      problem = "ldapsearch is not installed";
     TestSupport::WriteFile(slapd.Folder() + "/user.password", SlapdPeer::kUserPassword);
   }
 };
@@ -52,8 +56,8 @@ void BM_SearchEntries10000(benchmark::State& state) {
     state.SkipWithError(setup.problem.c_str());
     return;
   }
-  auto factory = DedIzeriz::CreateLdapFactoryForServer(
-      Wide(setup.slapd.TcpUri()), {Wide(SlapdPeer::kUserDn), Wide(SlapdPeer::kUserPassword)});
+  auto factory = DedIzeriz::CreateLdapFactoryForServer(Wide(setup.slapd.TcpUri()),
+                                                       {Wide(SlapdPeer::kUserDn), Wide(SlapdPeer::kUserPassword)});
   std::vector<std::wstring> found;
   for (auto _ : state) {
     try {
@@ -76,17 +80,30 @@ void BM_Ldapsearch10000(benchmark::State& state) {
     state.SkipWithError(setup.problem.c_str());
     return;
   }
-  const std::vector<std::string> command = {
-      TestSupport::FindProgram("ldapsearch"), "-x", "-LLL", "-H", setup.slapd.TcpUri(), "-D", SlapdPeer::kUserDn,
-      "-y", setup.slapd.Folder() + "/user.password", "-E", "pr=1000/noprompt", "-b", SlapdPeer::kConfigurationDn,
-      kExpandedFilter, "1.1"};
+  const std::vector<std::string> command = {TestSupport::FindProgram("ldapsearch"),
+                                            "-x",
+                                            "-LLL",
+                                            "-H",
+                                            setup.slapd.TcpUri(),
+                                            "-D",
+                                            SlapdPeer::kUserDn,
+                                            "-y",
+                                            setup.slapd.Folder() + "/user.password",
+                                            "-E",
+                                            "pr=1000/noprompt",
+                                            "-b",
+                                            SlapdPeer::kConfigurationDn,
+                                            kExpandedFilter,
+                                            "1.1"};
   for (auto _ : state) {
     const TestSupport::ProgramResult result = TestSupport::RunProgram(command);
     std::size_t entries = 0;
-    for (std::size_t at = result.output.find("dn: "); at != std::string::npos; at = result.output.find("\ndn: ", at + 1))
+    for (std::size_t at = result.output.find("dn: "); at != std::string::npos;
+         at = result.output.find("\ndn: ", at + 1))
       ++entries;
     if (!result.Succeeded() || entries != kEntries) {
-      state.SkipWithError(("ldapsearch found " + std::to_string(entries) + " entries; " + result.Describe(command)).c_str());
+      state.SkipWithError(
+          ("ldapsearch found " + std::to_string(entries) + " entries; " + result.Describe(command)).c_str());
       return;
     }
   }

@@ -107,9 +107,16 @@ PeerProblem SlapdPeer::Restart() {
 PeerProblem SlapdPeer::Add(const std::string& ldif) {
   if (PeerProblem missing = TestSupport::RequirePrograms({"ldapadd"})) return missing;
   WriteFile(Prefix() + "/add.ldif", ldif);
-  const std::vector<std::string> add = {FindProgram("ldapadd"), "-x", "-H", LdapiUri(), "-D",
-                                        "CN=Admin,DC=example,DC=test", "-y", Prefix() + "/admin.password",
-                                        "-f", Prefix() + "/add.ldif"};
+  const std::vector<std::string> add = {FindProgram("ldapadd"),
+                                        "-x",
+                                        "-H",
+                                        LdapiUri(),
+                                        "-D",
+                                        "CN=Admin,DC=example,DC=test",
+                                        "-y",
+                                        Prefix() + "/admin.password",
+                                        "-f",
+                                        Prefix() + "/add.ldif"};
   const TestSupport::ProgramResult added = RunProgram(add);
   if (!added.Succeeded()) return {"ldapadd", added.Describe(add)};
   return {};

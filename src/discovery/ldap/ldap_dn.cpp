@@ -71,14 +71,17 @@ LdapRdnType FromRdn(LDAPRDN rdn) {
 bool NeedsEscape(const std::wstring& value, std::size_t at) {
   const wchar_t c = value[at];
   switch (c) {
-    case L'"': case L'+': case L',': case L';': case L'<': case L'>': case L'\\': case L'=':
-      return true;
-    case L'#':
-      return at == 0;
-    case L' ':
-      return at == 0 || at + 1 == value.size();
-    default:
-      return false;
+    case L'"':
+    case L'+':
+    case L',':
+    case L';':
+    case L'<':
+    case L'>':
+    case L'\\':
+    case L'=': return true;
+    case L'#': return at == 0;
+    case L' ': return at == 0 || at + 1 == value.size();
+    default: return false;
   }
 }
 

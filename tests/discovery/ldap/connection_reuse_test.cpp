@@ -15,8 +15,9 @@ class ConnectionReuse : public DirectoryTest {
   // Connections the server has accepted so far, this question's included.
   std::uint64_t ConnectionsOpened() const {
     std::wstring total;
-    EXPECT_TRUE(PasswordFactory()->GetEntry(L"cn=Total,cn=Connections,cn=Monitor")->GetStringParameter(
-        L"monitorCounter", total));
+    EXPECT_TRUE(PasswordFactory()
+                    ->GetEntry(L"cn=Total,cn=Connections,cn=Monitor")
+                    ->GetStringParameter(L"monitorCounter", total));
     return std::stoull(total);
   }
   static void ReadSome(LdapFactory& factory) {

@@ -19,7 +19,8 @@ class DomainDirectory : public DirectoryTest {
 TEST_F(DomainDirectory, AMemberReadsTheDirectoryOnItsDomainController) {
   TestMachine machine("domain-member");
   ::Seed(L"SYSTEM\\CurrentControlSet\\Services\\Netlogon\\Parameters", L"PrimaryDomainController", Host());
-  EXPECT_EQ(Wide(SlapdPeer::kConfigurationDn), CreateLdapFactory(L"", User())->GetContextDn(ConfigurationNamingContext));
+  EXPECT_EQ(Wide(SlapdPeer::kConfigurationDn),
+            CreateLdapFactory(L"", User())->GetContextDn(ConfigurationNamingContext));
   EXPECT_EQ(Wide(SlapdPeer::kSuffix), CreateLdapFactory(L"CORP", User())->GetContextDn(DefaultNamingContext));
 }
 

@@ -30,9 +30,9 @@ TEST_F(ExchangeServerAttributes, AServerWithoutTheAddressRaises) {
   for (const auto& read : {GetServerNetworkAddress, GetServerNetbiosName}) {
     const Common::Error error = RaisedBy([&] { read(*mbx03); });
     EXPECT_EQ(kLdapParameterNotFound, error.GetCode());
-    EXPECT_EQ(L"The required parameter 'networkAddress' is not found in LDAP entry '" + Wide(DirectorySeed::kMbx03) +
-                  L"'.",
-              error.GetText());
+    EXPECT_EQ(
+        L"The required parameter 'networkAddress' is not found in LDAP entry '" + Wide(DirectorySeed::kMbx03) + L"'.",
+        error.GetText());
     EXPECT_FALSE(error.GetCause().IsSet());
   }
 }

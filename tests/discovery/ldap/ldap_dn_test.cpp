@@ -25,10 +25,11 @@ TEST(LdapDn, ParsesRootFirstUnescapesAndRendersInLdapOrder) {
       {L"CN=Smith\\, John,OU=Sales,DC=corp,DC=example",
        {{RdnDc, L"example"}, {RdnDc, L"corp"}, {RdnOu, L"Sales"}, {RdnCn, L"Smith, John"}},
        L"CN=Smith\\, John,OU=Sales,DC=corp,DC=example"},
-      {L"cn=mbx01,ou=servers,o=org,c=de", {{RdnC, L"de"}, {RdnO, L"org"}, {RdnOu, L"servers"}, {RdnCn, L"mbx01"}},
+      {L"cn=mbx01,ou=servers,o=org,c=de",
+       {{RdnC, L"de"}, {RdnO, L"org"}, {RdnOu, L"servers"}, {RdnCn, L"mbx01"}},
        L"CN=mbx01,OU=servers,O=org,C=de"},
-      {L"UID=jdoe,L=Berlin,ST=BE,STREET=Main 1", {{RdnStreet, L"Main 1"}, {RdnSt, L"BE"}, {RdnL, L"Berlin"},
-                                                    {RdnUid, L"jdoe"}},
+      {L"UID=jdoe,L=Berlin,ST=BE,STREET=Main 1",
+       {{RdnStreet, L"Main 1"}, {RdnSt, L"BE"}, {RdnL, L"Berlin"}, {RdnUid, L"jdoe"}},
        L"UID=jdoe,L=Berlin,ST=BE,STREET=Main 1"},
       {L"CN=a\\2Cb,DC=x", {{RdnDc, L"x"}, {RdnCn, L"a,b"}}, L"CN=a\\,b,DC=x"},
       {L"CN=a\\= b,DC=x", {{RdnDc, L"x"}, {RdnCn, L"a= b"}}, L"CN=a\\= b,DC=x"},
@@ -52,8 +53,9 @@ TEST(LdapDn, ParsesRootFirstUnescapesAndRendersInLdapOrder) {
 }
 
 TEST(LdapDn, RejectsWhatIsNoDnOfKnownTypes) {
-  for (const wchar_t* text : {L"CN= lead,DC=x", L"CN=a,DC= x", L"SN=Smith,DC=x", L"CN=a+OU=b,DC=x", L"CN=a+,DC=x", L"CN=,DC=x",
-                              L"CN,DC=x", L"2.5.4.3=a,DC=x", L"CN=#04024869,DC=x", L"CN=a,,DC=x", L"no dn"}) {
+  for (const wchar_t* text :
+       {L"CN= lead,DC=x", L"CN=a,DC= x", L"SN=Smith,DC=x", L"CN=a+OU=b,DC=x", L"CN=a+,DC=x", L"CN=,DC=x", L"CN,DC=x",
+        L"2.5.4.3=a,DC=x", L"CN=#04024869,DC=x", L"CN=a,,DC=x", L"no dn"}) {
     const Common::Error error = RaisedBy([&] { LdapDnType{std::wstring(text)}; });
     EXPECT_EQ(kInvalidLdapString, error.GetCode()) << Common::WideToUtf8String(text);
     EXPECT_EQ(L"An invalid syntax of the LDAP string.", error.GetText());

@@ -32,34 +32,39 @@ TEST(LdapErrors, ResultCodesBecomeTheHResultsWindowsReports) {
 }
 
 TEST(LdapErrors, AuthenticationFailures) {
-  for (std::uint32_t hresult : {0x80070005u, 0x80072027u, 0x80072028u, 0x80072029u, 0x8007202Au, 0x8007052Eu,
-                                0x800704DCu})
+  for (std::uint32_t hresult :
+       {0x80070005u, 0x80072027u, 0x80072028u, 0x80072029u, 0x8007202Au, 0x8007052Eu, 0x800704DCu})
     EXPECT_TRUE(IsAuthenticationFailure(hresult)) << std::hex << hresult;
-  for (std::uint32_t hresult : {0u, 0x80072030u, 0x8007203Au, 0x80004005u}) EXPECT_FALSE(IsAuthenticationFailure(hresult));
+  for (std::uint32_t hresult : {0u, 0x80072030u, 0x8007203Au, 0x80004005u})
+    EXPECT_FALSE(IsAuthenticationFailure(hresult));
 }
 
 TEST(LdapErrors, DetailsCarryTheLastFailureAndAuthenticationAsksForCredentials) {
   SetLastLdapError(LDAP_INSUFFICIENT_ACCESS, L"Insufficient access (LDAP result 50)");
-  const Common::Error denied = AttachLdapError(Common::Error(COMMON_ERROR_LOCATION, kLdapBindingFailed, L"bind"), 0x80072030);
+  const Common::Error denied =
+      AttachLdapError(Common::Error(COMMON_ERROR_LOCATION, kLdapBindingFailed, L"bind"), 0x80072030);
   EXPECT_EQ((std::vector<std::uint32_t>{kLdapCredentialsRequired, kLdapBindingFailed, kLdapErrorDetails, 0x80070005}),
             ChainCodes(denied));
   const Common::Error details = denied.GetCause().GetCause();
   EXPECT_EQ(0x80072030u, details.GetNode()->type->GetNumberParam(details.GetNode(), "Code"));
   EXPECT_EQ(0x80070005u, details.GetNode()->type->GetNumberParam(details.GetNode(), "ExtendedCode"));
-  EXPECT_EQ(L"The following error has occurred in the Active Directory Service Interfaces API: 'Insufficient access "
-            L"(LDAP result 50)'. HRESULT: -2147016656; Extended error code: -2147024891; Provider: 'LDAP Provider'.",
-            details.GetText());
+  EXPECT_EQ(
+      L"The following error has occurred in the Active Directory Service Interfaces API: 'Insufficient access "
+      L"(LDAP result 50)'. HRESULT: -2147016656; Extended error code: -2147024891; Provider: 'LDAP Provider'.",
+      details.GetText());
 
   SetLastLdapError(LDAP_NO_SUCH_OBJECT, L"No such object");
-  const Common::Error missing = AttachLdapError(Common::Error(COMMON_ERROR_LOCATION, kLdapObjectNotFound, L"gone"), 0x80072030);
+  const Common::Error missing =
+      AttachLdapError(Common::Error(COMMON_ERROR_LOCATION, kLdapObjectNotFound, L"gone"), 0x80072030);
   EXPECT_EQ((std::vector<std::uint32_t>{kLdapObjectNotFound, kLdapErrorDetails, 0x80072030}), ChainCodes(missing));
 
   // Without a recorded failure the HRESULT itself stands under the details.
   SetLastLdapError(LDAP_SUCCESS, L"");
   std::uint32_t extended = 1;
-  const Common::Error plain = AddLdapErrorDetails(Common::Error(COMMON_ERROR_LOCATION, kLdapComError, L"com"), 0x80004005, extended);
+  const Common::Error plain =
+      AddLdapErrorDetails(Common::Error(COMMON_ERROR_LOCATION, kLdapPropertyFailed, L"property"), 0x80004005, extended);
   EXPECT_EQ(0u, extended);
-  EXPECT_EQ((std::vector<std::uint32_t>{kLdapComError, kLdapErrorDetails, 0x80004005}), ChainCodes(plain));
+  EXPECT_EQ((std::vector<std::uint32_t>{kLdapPropertyFailed, kLdapErrorDetails, 0x80004005}), ChainCodes(plain));
 }
 
 }  // namespace
