@@ -130,7 +130,11 @@ int LdapConnection::Open(const LdapEndpoint& endpoint, std::unique_ptr<LdapConne
   return bound;
 }
 
-LdapConnection::~LdapConnection() { ldap_unbind_ext_s(ld_, nullptr, nullptr); }
+LdapConnection::~LdapConnection() {
+  // Also at thread exit, when the server may be long gone.
+  const SigpipeGuard guard;
+  ldap_unbind_ext_s(ld_, nullptr, nullptr);
+}
 
 int LdapConnection::Record(int result) const {
   std::string text = ldap_err2string(result);
