@@ -1,6 +1,8 @@
 #include "app/console/orva_console_wizard.h"
 
 #include "app/console/processor_cmd_logic.h"
+#include "app/injection/injected_data.h"
+#include "cloud/installation_files/resolve_installation_files_cloud_operation.h"
 #include "cloud/protection/check_anti_tamper_protection_operation.h"
 #include "cloud/registration_address/resolve_registration_address_operation.h"
 #include "cloud/registration_check/check_cloud_registration_operation.h"
@@ -18,9 +20,10 @@ void TraceStep(const char* name) {
 
 void OrvaConsoleWizard::Initialize() {
   TraceStep("OrvaConsoleWizard::Initialize");
-  // The cloud's variant is not in this build yet: the installation files
-  // come from the option, the saved configuration or the default web source.
-  RunInitialize(CreateResolveInstallationFilesOperation());
+  const std::shared_ptr<Injection::InjectedData> injected = Logic()->GetInjectedData();
+  RunInitialize(std::make_shared<ResolveInstallationFilesCloudOperation>(
+      Logic(), std::make_shared<ProcessorCmdLogic>(Logic()), *Progress(), CreateRetryPolicy(),
+      injected ? injected->GetRegistrationAddress() : std::string()));
 }
 
 void OrvaConsoleWizard::Tune() {
