@@ -43,17 +43,17 @@ void CheckAccessRights(const std::vector<std::string>& roles) {
 void CheckByCredentials(const std::string& address, const Credentials& credentials,
                         const std::optional<Network::HttpProxy>& proxy, const Vesk::TlsOptions& tls,
                         UnreachableHosts& unreachable) {
-  const Http::Endpoint server{Vesk::NormalizeUrl(address), kCloudPort, false};
-  Log(Common::Format("host: '{0}', port: '{1}'.", server.address, kCloudPort));
-
-  const ServiceAddress target = ParseServiceAddress(server.address, kCloudPort);
+  // The test and the requests go where the URL says, 443 unless it names a port.
+  const std::string url = Vesk::NormalizeUrl(address);
+  const ServiceAddress target = ParseServiceAddress(url, kCloudPort);
+  const Http::Endpoint server{url, target.port, false};
+  Log(Common::Format("host: '{0}', port: '{1}'.", url, target.port));
   try {
     TestConnection(target.host, target.port, proxy);
   } catch (const Common::Error& error) {
-    Common::Error failure(COMMON_ERROR_LOCATION, kCloudCannotConnectCode,
-                          Common::Format(Common::GetLocalizedString(Common::Msg::CloudCannotConnect), server.address,
-                                         kCloudPort)
-                              .c_str());
+    Common::Error failure(
+        COMMON_ERROR_LOCATION, kCloudCannotConnectCode,
+        Common::Format(Common::GetLocalizedString(Common::Msg::CloudCannotConnect), url, target.port).c_str());
     throw failure.SetCause(error);
   }
 

@@ -21,13 +21,14 @@ RegistrationRestApi::TlsSettings ToServerTls(const Vesk::TlsOptions& tls) {
 
 void CheckDeviceFlow(const std::string& address, const std::optional<Network::HttpProxy>& proxy,
                      const Vesk::TlsOptions& tls) {
-  const std::string url = NormalizeServerAddress(address + "/bc", true);
-  Logging::LogMessage(nullptr, Common::Format("host: '{0}', port: '{1}'.", url, kCloudPort).c_str());
+  // Trailing slashes of the address go first, so that "/bc" follows the host once.
+  const std::string url = NormalizeServerAddress(address, true) + "/bc";
+  const ServiceAddress target = ParseServiceAddress(url, kCloudPort);
+  Logging::LogMessage(nullptr, Common::Format("host: '{0}', port: '{1}'.", url, target.port).c_str());
   try {
-    RegistrationRestApi::ServerApi server(Http::Endpoint{url, kCloudPort, false}, proxy, ToServerTls(tls));
+    RegistrationRestApi::ServerApi server(Http::Endpoint{url, target.port, false}, proxy, ToServerTls(tls));
     const RegistrationRestApi::ServerResponse response = server.GetAuthorizationServerMetadata();
     if (response.status < 200 || response.status > 299) {
-      const ServiceAddress target = ParseServiceAddress(url, kCloudPort);
       Network::HttpProxy hostAndPort;
       hostAndPort.host = target.host;
       hostAndPort.port = static_cast<std::uint16_t>(target.port);
@@ -38,7 +39,7 @@ void CheckDeviceFlow(const std::string& address, const std::optional<Network::Ht
   } catch (const Common::Error& error) {
     Common::Error failure(
         COMMON_ERROR_LOCATION, kCloudCannotConnectCode,
-        Common::Format(Common::GetLocalizedString(Common::Msg::CloudCannotConnect), url, kCloudPort).c_str());
+        Common::Format(Common::GetLocalizedString(Common::Msg::CloudCannotConnect), url, target.port).c_str());
     throw failure.SetCause(error);
   }
 }
