@@ -1,25 +1,41 @@
 // Unattended runs and the cloud registration: the settings are checked
-// after the tuning and before anything is installed.
+// after the tuning and before anything is installed. Runs that reach a
+// service do so in the test's own network namespace, where the stand-ins
+// listen on their real ports and nothing else answers.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
+
 #include "e2e/program_run.h"
+#include "platform/cert_store.h"
+#include "support/peer_fixture.h"
 #include "support/sample_set.h"
+#include "support/stand_in_server.h"
 
 namespace {
 
 using E2E::ProgramRun;
+using TestSupport::Received;
+using TestSupport::Reply;
 
 std::string OperationCompleted(const char* name) {
   return std::string("Operation '") + name + "' has been successfully completed.";
+}
+
+std::string ErrorLine(std::uint32_t code) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Error 0x%x", code);
+  return text;
 }
 
 TEST(CloudRun, RegistrationByTokenPassesTuneWithoutAskingTheCloud) {
   ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
   ProgramRun run;
   // "cloud.test" resolves nowhere: any request for it would fail the run.
-  run.Start({"--quiet", "--installation-files=" + TestSupport::SamplesFile(""),
-                                 "--reg-token=T", "--reg-address=https://cloud.test"});
+  run.Start({"--quiet", "--installation-files=" + TestSupport::SamplesFile(""), "--reg-token=T",
+             "--reg-address=https://cloud.test"});
   const std::string log = run.Log();
   for (const char* name : {"ResolveWhiteLabelingOperation", "ResolveRegistrationAddressOperation",
                            "CheckCloudRegistrationOperation", "CheckAntiTamperProtectionOperation"}) {
@@ -29,5 +45,61 @@ TEST(CloudRun, RegistrationByTokenPassesTuneWithoutAskingTheCloud) {
   EXPECT_NE(log.find("A registration token is not validated. Skipped"), std::string::npos) << log;
   EXPECT_EQ(log.find("host: '"), std::string::npos) << log;
 }
+
+struct CriticalCase {
+  const char* name;
+  std::vector<std::string> options;
+  // A stand-in: TLS on 443 for the cloud, plain on 6109 for the protection service.
+  std::optional<std::uint16_t> servicePort;
+  Reply reply;
+  std::uint32_t code;
+  const char* logged;
+};
+
+class CriticalCheckTest : public ::testing::TestWithParam<CriticalCase> {};
+
+TEST_P(CriticalCheckTest, EndsTheRunBeforeAnythingIsInstalled) {
+  const CriticalCase& c = GetParam();
+  ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+  ORVA_REQUIRE_PEER(TestSupport::EnterPrivateNetwork());
+  ProgramRun run;
+  // The program pins no certificate of its own: the machine's roots decide.
+  ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
+  TestSupport::StandInServer service;
+  if (c.servicePort) {
+    const Reply reply = c.reply;
+    ORVA_REQUIRE_PEER(service.Start([reply](const Received&) { return reply; }, *c.servicePort == 443,
+                                    *c.servicePort));
+  }
+  std::vector<std::string> arguments = {"--quiet", "--installation-files=" + TestSupport::SamplesFile("")};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  const auto result = run.Start(arguments);
+  EXPECT_EQ(result.exitCode, static_cast<int>(c.code & 0xFF)) << run.Describe(result);
+  const std::string log = run.Log();
+  EXPECT_NE(log.find(ErrorLine(c.code)), std::string::npos) << log;
+  EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  EXPECT_EQ(log.find("Operation 'UpdateDiskUsageOperation' has started."), std::string::npos) << log;
+  EXPECT_EQ(log.find("Pw-Secret-7"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CriticalCheckTest,
+    ::testing::Values(
+        CriticalCase{"TokenWithoutAddress", {"--reg-token=T"}, std::nullopt, {}, 0x627569,
+                     "The management server address is not specified."},
+        CriticalCase{"AddressWithoutToken", {"--reg-address=https://localhost"}, std::nullopt, {}, 0x62756A,
+                     "The token value is not specified."},
+        CriticalCase{"UnreachableAccountServer",
+                     {"--registration=by-credentials", "--reg-address=localhost", "--reg-login=ann",
+                      "--reg-password=Pw-Secret-7"},
+                     std::nullopt, {}, 0x627566, "Cannot connect to server 'https://localhost' using port '443'."},
+        CriticalCase{"RegistrationServerWithoutMetadata",
+                     {"--registration=device-flow", "--reg-address=https://localhost"}, 443, Reply{404, "{}"},
+                     0x627566, "HTTP status code: 404."},
+        CriticalCase{"UninstallPasswordRequired",
+                     {"--reg-token=T", "--reg-address=https://localhost"}, 6109,
+                     Reply{200, R"({"passwordProtectionEnabled":true})"}, 0x627577,
+                     "Operation 'CheckAntiTamperProtectionOperation' failed."}),
+    [](const ::testing::TestParamInfo<CriticalCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
