@@ -6,17 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "e2e/program_run.h"
 #include "platform/cert_store.h"
 #include "support/peer_fixture.h"
 #include "support/sample_set.h"
+#include "support/samples_server.h"
 #include "support/stand_in_server.h"
 
 namespace {
 
 using E2E::ProgramRun;
+
+// Distinctive enough that no other text of a log holds it.
+constexpr char kToken[] = "tok-Cl0ud-8Rq3-Nw5P";
 using TestSupport::Received;
 using TestSupport::Reply;
 
@@ -44,6 +49,42 @@ TEST(CloudRun, RegistrationByTokenPassesTuneWithoutAskingTheCloud) {
   EXPECT_NE(log.find("dc address: 'https://cloud.test'."), std::string::npos) << log;
   EXPECT_NE(log.find("A registration token is not validated. Skipped"), std::string::npos) << log;
   EXPECT_EQ(log.find("host: '"), std::string::npos) << log;
+}
+
+// Without "installation-files" the account server of the registration
+// address names the download server; the build's folder below it holds the
+// sample set.
+TEST(CloudRun, ByTokenFindsItsFilesThroughTheAccountServerAndInstalls) {
+  ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+  ORVA_REQUIRE_PEER(TestSupport::EnterPrivateNetwork());
+  ProgramRun run;
+  const std::string build = std::string("/") + ORVA_VERSION + "/multi/x64/windows";
+  std::filesystem::create_directories(run.Path("www") + build);
+  std::filesystem::copy(TestSupport::SamplesFile(""), run.Path("www") + build, std::filesystem::copy_options::recursive);
+  TestSupport::SamplesServer downloads;
+  ORVA_REQUIRE_PEER(downloads.Start(run.Path("www")));
+  ASSERT_TRUE(run.TrustSamplesCa());
+  ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
+  const std::string base = "https://127.0.0.1:" + std::to_string(downloads.Port());
+  TestSupport::StandInServer account;
+  ORVA_REQUIRE_PEER(account.Start(
+      [base](const Received& request) {
+        return request.target == "/bc/api/qms/links/list"
+                   ? Reply{200, R"({"installers_files":{"url":")" + base + R"("}})"}
+                   : Reply{404, "{}"};
+      },
+      true, 443));
+
+  const std::string report = run.Path("report.txt");
+  const auto result = run.Start({"--quiet", std::string("--reg-token=") + kToken, "--reg-address=https://localhost",
+                                 "--report-file=" + report});
+  const std::string log = run.Log();
+  ASSERT_EQ(result.exitCode, 0) << run.Describe(result) << "\n" << log;
+  EXPECT_NE(log.find("installation files: '" + base + build + "'."), std::string::npos) << log;
+  EXPECT_EQ(1u, account.Requests().size());
+  EXPECT_NE(run.Products().find("Orva Agent Core"), std::string::npos) << run.Products();
+  EXPECT_NE(TestSupport::ReadFile(report).find("[Result] Success [Code] 0"), std::string::npos);
+  EXPECT_EQ(run.AllLogs().find(kToken), std::string::npos);
 }
 
 struct CriticalCase {
