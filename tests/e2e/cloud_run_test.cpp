@@ -42,10 +42,14 @@ TEST(CloudRun, RegistrationByTokenPassesTuneWithoutAskingTheCloud) {
   run.Start({"--quiet", "--installation-files=" + TestSupport::SamplesFile(""), "--reg-token=T",
              "--reg-address=https://cloud.test"});
   const std::string log = run.Log();
+  // After the base tuning, in this order.
+  std::size_t at = log.find(OperationCompleted("ResolveProductLanguageOperation"));
   for (const char* name : {"ResolveWhiteLabelingOperation", "ResolveRegistrationAddressOperation",
                            "CheckCloudRegistrationOperation", "CheckAntiTamperProtectionOperation"}) {
-    EXPECT_NE(log.find(OperationCompleted(name)), std::string::npos) << name << "\n" << log;
+    ASSERT_NE(at, std::string::npos) << name << "\n" << log;
+    at = log.find(OperationCompleted(name), at);
   }
+  EXPECT_NE(at, std::string::npos) << log;
   EXPECT_NE(log.find("dc address: 'https://cloud.test'."), std::string::npos) << log;
   EXPECT_NE(log.find("A registration token is not validated. Skipped"), std::string::npos) << log;
   EXPECT_EQ(log.find("host: '"), std::string::npos) << log;
