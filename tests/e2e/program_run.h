@@ -2,22 +2,23 @@
 
 // One run of the built program on a fresh machine with a fresh log folder.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/cert_store.h"
+#include "platform/drive_map.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
-#include "support/pe_version_image.h"
+#include "support/pem_file.h"
 #include "support/spawn.h"
 
 namespace E2E {
 
 class ProgramRun {
  public:
-  // The machine's Windows Installer is version 5.0, as on current Windows.
-  explicit ProgramRun(const std::string& profile = Platform::kDefaultMachineProfile) : machine_(profile) {
-    TestSupport::WritePeVersionFile(L"C:\\Windows\\System32\\msi.dll", 5, 0, 20348, 1);
-  }
+  // The machine is a fresh one of the profile, with its Windows Installer.
+  explicit ProgramRun(const std::string& profile = Platform::kDefaultMachineProfile) : machine_(profile) {}
 
   // Runs orva-setup with the arguments after "--log-dir=<the run's folder>".
   TestSupport::ProgramResult Start(std::vector<std::string> arguments) {
@@ -33,6 +34,35 @@ class ProgramRun {
   std::string Log() const { return TestSupport::ReadFile(LogFolder() + "/bootstrapper.log"); }
   std::string Path(const std::string& name) const { return machine_.Folder() + "/" + name; }
   std::string Describe(const TestSupport::ProgramResult& result) const { return result.Describe(last_); }
+
+  // Every log the run wrote (the bootstrapper's, the packages' and the
+  // prerequisites'), one after the other.
+  std::string AllLogs() const {
+    std::string text;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(LogFolder(), error)) {
+      if (entry.is_regular_file()) text += TestSupport::ReadFile(entry.path().string());
+    }
+    return text;
+  }
+
+  // The host path of a Windows path of the machine; empty when it has none.
+  std::string HostPath(const std::wstring& windowsPath) const {
+    std::string host;
+    return Platform::WindowsPathToHost(windowsPath, host) ? host : std::string();
+  }
+
+  // The samples' test CA, which signs the packages and the download
+  // server's certificate, as a root of the machine.
+  bool TrustSamplesCa() const {
+    return Platform::CertAddToMachineStore(
+        "ROOT", TestSupport::PemFileToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"), std::nullopt);
+  }
+
+  // What `orva-machine products` shows of the machine.
+  std::string Products() const {
+    return TestSupport::RunProgram({ORVA_MACHINE_PROGRAM, "--root", machine_.Root(), "products"}).output;
+  }
 
  private:
   TestMachine machine_;
