@@ -12,8 +12,6 @@ inline constexpr std::uint32_t kInvalidCommandLineCode = 0x627556;
 inline constexpr std::uint32_t kCriticalIssuesCode = 0x62755B;
 // A start that needs the graphical wizard, which this build does not carry.
 inline constexpr std::uint32_t kWizardNotBuiltCode = 0x6275A0;
-// A step whose operation this build does not carry.
-inline constexpr std::uint32_t kOperationNotBuiltCode = 0x6275A1;
 // Start-up failed before the application existed.
 inline constexpr int kStartUpFailedExitCode = -1;
 
