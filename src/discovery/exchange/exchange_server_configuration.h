@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "discovery/exchange/exchange_version.h"
 #include "discovery/exchange/ldap_factory.h"
 
 // The configuration of the Microsoft Exchange Server installed on this
@@ -24,10 +25,6 @@ struct ExchangeServerConfiguration {
   std::int32_t reserved1 = 0;
   std::int32_t reserved2 = 0;
 };
-
-// The code of a version text that starts "major.minor" followed by "." or a
-// blank: 14.x gives 3, 15.0 4, 15.1 5, 15.2 6; anything else 0.
-std::int32_t GetVersionCode(const std::wstring& text);
 
 // True when an installed Exchange Server was found (the record is filled). With
 // a factory, the directory must know the local mailbox server, else 0x5B000D

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "registry_seed.h"
+#include "discovery/diagnostics/registry_checks.h"
+#include "discovery/diagnostics/registry_fixture.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -35,8 +36,40 @@ TEST(ExchangeVersionCode, MajorAndMinorDecide) {
     int code;
   } cases[] = {{L"15.1.2507.6", 5}, {L"15.0.1497.2", 4}, {L"15.2.986.5", 6}, {L"14.3.123.4", 3},
                {L"15.1", 0},        {L"15.3.1.1", 0},    {L"8.0.1.1", 0},    {L"x.1.2", 0},
-               {L"15.1 beta", 5},   {L"", 0}};
+               {L"15.1 beta", 5},   {L"", 0},           {L" 15 .1.0", 5},   {L"15. 1.0", 0},
+               {L"15..1", 0},       {L"14", 0},         {L"15.1.", 5},      {L"-15.1.0", 0}};
   for (const Case& c : cases) EXPECT_EQ(c.code, GetVersionCode(c.text)) << std::string(c.text, c.text + wcslen(c.text));
+}
+
+TEST(ExchangeVersionCode, FromTheSerialNumber) {
+  struct Case {
+    const wchar_t* serial;
+    const wchar_t* text;
+    int code;
+  } cases[] = {{L"Version 15.1 (Build 2507.6)", L"15.1 (Build 2507.6)", 5},
+               {L"Version 14.3 (Build 123.4)", L"14.3 (Build 123.4)", 3},
+               {L"Version 15.1", L"15.1", 0},
+               {L"Version", L"", 0},
+               {L"", L"", 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::wstring(c.text), GetSerialNumberVersionText(c.serial));
+    EXPECT_EQ(c.code, GetVersionCodeFromSerialNumber(c.serial)) << c.code;
+  }
+  const auto pair = ParseMajorMinorVersion(L"15.2.986.5");
+  ASSERT_TRUE(pair);
+  EXPECT_EQ((std::pair<std::uint64_t, std::uint64_t>{15, 2}), pair.Get(COMMON_ERROR_LOCATION));
+}
+
+TEST(LocalServerConfiguration, AnUnreadableKeyIsRaised) {
+  TestMachine machine;
+  DiagnosticsTest::SeedClosedKey(kV15);
+  ExchangeServerConfiguration configuration;
+  try {
+    GetLocalServerConfiguration(nullptr, configuration);
+    FAIL() << "access denied is no absence";
+  } catch (const Common::Error& e) {
+    EXPECT_EQ(DedIzeriz::kRegistryKeyUnreadable, e.GetCode());
+  }
 }
 
 TEST(LocalServerConfiguration, FromTheRegistry) {
