@@ -31,13 +31,4 @@ std::int32_t GetVersionCode(const std::wstring& text) {
   }
 }
 
-std::wstring GetSerialNumberVersionText(const std::wstring& serialNumber) {
-  const std::size_t blank = serialNumber.find(L' ');
-  return blank == std::wstring::npos ? std::wstring() : serialNumber.substr(blank + 1);
-}
-
-std::int32_t GetVersionCodeFromSerialNumber(const std::wstring& serialNumber) {
-  return GetVersionCode(GetSerialNumberVersionText(serialNumber));
-}
-
 }  // namespace MsExchangeBackup

@@ -5,8 +5,8 @@
 
 #include "discovery/common/optional.h"
 
-// Exchange version codes from version texts ("15.1.2507.6") and from the
-// "serialNumber" of a server's directory object ("Version 15.1 (Build ...)").
+// Exchange version codes from version texts ("15.1.2507.6"). The directory
+// layer reads them out of a server's "serialNumber" the same way.
 namespace MsExchangeBackup {
 
 // Version codes: 0 none or unsupported, 3 Exchange 2010, 4 2013, 5 2016, 6 2019.
@@ -21,8 +21,5 @@ inline constexpr std::int32_t kExchange2019 = 6;
 Core::Optional<std::pair<std::uint64_t, std::uint64_t>> ParseMajorMinorVersion(const std::wstring& text);
 // 14.x gives 3, 15.0 4, 15.1 5, 15.2 6; anything else 0.
 std::int32_t GetVersionCode(const std::wstring& text);
-// The text after the first blank; empty when there is none.
-std::wstring GetSerialNumberVersionText(const std::wstring& serialNumber);
-std::int32_t GetVersionCodeFromSerialNumber(const std::wstring& serialNumber);
 
 }  // namespace MsExchangeBackup

@@ -4,6 +4,7 @@
 
 #include "discovery/diagnostics/registry_checks.h"
 #include "discovery/diagnostics/registry_fixture.h"
+#include "discovery/ldap/exchange_server_attributes.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -12,23 +13,6 @@ using namespace MsExchangeBackup;
 
 const std::wstring kV15 = L"SOFTWARE\\Microsoft\\ExchangeServer\\v15";
 const std::wstring kV14 = L"SOFTWARE\\Microsoft\\ExchangeServer\\v14";
-
-// A directory that knows one mailbox server, or none.
-class FakeDirectory : public DedIzeriz::LdapFactory {
- public:
-  explicit FakeDirectory(bool knowsServer) : knowsServer_(knowsServer) {}
-  std::shared_ptr<ServerInfo> FindLocalServer(std::int32_t versionCode) override {
-    if (!knowsServer_) return nullptr;
-    return std::make_shared<ServerInfo>(ServerInfo{versionCode, L"EX01", L"CN=EX01,CN=Servers"});
-  }
-  std::optional<std::wstring> GetStringParameter(const std::wstring& dn, const std::wstring& attribute) override {
-    if (dn == L"CN=EX01,CN=Servers" && attribute == L"serialNumber") return L"Version 15.1 (Build 2507.6)";
-    return std::nullopt;
-  }
-
- private:
-  bool knowsServer_;
-};
 
 TEST(ExchangeVersionCode, MajorAndMinorDecide) {
   struct Case {
@@ -110,30 +94,10 @@ TEST(LocalServerConfiguration, UnpackedVersionAndMissingParts) {
   EXPECT_EQ(true, configuration.mailboxRole);
 }
 
-TEST(ExchangeInfo, TheDirectoryMustKnowTheLocalServer) {
-  TestMachine machine;
-  EnterpriseInstaller::ExchangeInfoImpl none([] { return std::make_shared<FakeDirectory>(true); });
-  ExchangeServerConfiguration empty;
-  EXPECT_FALSE(none.Query(empty)) << "no Exchange on this machine";
-
-  Seed(kV15 + L"\\MailboxRole", L"ConfiguredVersion", std::wstring(L"15.1.2507.6"));
-  Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"C:\\Exchange"));
-  ExchangeServerConfiguration known;
-  EXPECT_TRUE(EnterpriseInstaller::ExchangeInfoImpl([] { return std::make_shared<FakeDirectory>(true); }).Query(known));
-  EXPECT_EQ(L"Version 15.1 (Build 2507.6)", known.serialNumber);
-  ASSERT_NE(nullptr, known.discoveryItem);
-
-  ExchangeServerConfiguration unknown;
-  try {
-    EnterpriseInstaller::ExchangeInfoImpl([] { return std::make_shared<FakeDirectory>(false); }).Query(unknown);
-    FAIL();
-  } catch (const Common::Error& e) {
-    EXPECT_EQ(kMailboxRoleNotRegistered, e.GetCode());
-  }
-}
-
 TEST(ExchangeInfo, WithoutADirectoryTheDomainControllerIsUnreachable) {
   TestMachine machine;
+  ExchangeServerConfiguration none;
+  EXPECT_FALSE(EnterpriseInstaller::ExchangeInfoImpl().Query(none)) << "no Exchange: the directory is not asked";
   Seed(kV15 + L"\\MailboxRole", L"ConfiguredVersion", std::wstring(L"15.1.2507.6"));
   Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"C:\\Exchange"));
   ExchangeServerConfiguration configuration;
@@ -141,6 +105,7 @@ TEST(ExchangeInfo, WithoutADirectoryTheDomainControllerIsUnreachable) {
     EnterpriseInstaller::ExchangeInfoImpl().Query(configuration);
     FAIL();
   } catch (const Common::Error& e) {
+    EXPECT_EQ(DedIzeriz::kLdapDomainNotFound, e.GetCode()) << e.GetFullTextUtf8();
     EXPECT_FALSE(e.FindByCode(DedIzeriz::kDomainControllerUnavailable).IsEmpty());
   }
 }
