@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "discovery/common/local_ip_addresses.h"
 #include "discovery/common/windows_cluster.h"
+#include "discovery/exchange/dag_info.h"
 #include "discovery/exchange/exchange_directory.h"
 #include "discovery/ldap/exchange_server_attributes.h"
 
@@ -281,6 +284,110 @@ TEST_F(DatabaseAvailabilityGroup, ADagDnWithParenthesesFindsItsMembers) {
   dag->GetDatabases(databases);
   ASSERT_EQ(1u, databases.size());
   EXPECT_EQ(L"DB-EAST", databases[0]->GetName());
+}
+
+// What the records need of the directory, and what a missing piece raises.
+TEST_F(DatabaseAvailabilityGroup, MissingAttributesRaiseNamingThem) {
+  const std::string copy = "CN=EX02," + Database("DB01");
+  struct Case {
+    const char* name;
+    std::string change;
+    std::function<void(DagInfo&)> action;
+    std::uint32_t code;
+    const wchar_t* textEnd;
+  } cases[] = {
+      {"a member without objectGUID", "dn: " + Server("EX02") + "\nchangetype: modify\ndelete: objectGUID\n",
+       [](DagInfo& dag) {
+         Nodes nodes;
+         dag.GetNodeList(nodes, false);
+       },
+       kEntryAttributeMissing, L"does not have attribute 'objectGUID'."},
+      {"a member without a DNS address",
+       "dn: " + Server("EX02") + "\nchangetype: modify\nreplace: networkAddress\nnetworkAddress: netbios:EX02\n",
+       [](DagInfo& dag) {
+         Nodes nodes;
+         dag.GetNodeList(nodes, false);
+       },
+       kLdapParameterNotFound, L"The required parameter 'networkAddress' is not found in LDAP entry"},
+      {"a member without a NetBIOS address",
+       "dn: " + Server("EX02") +
+           "\nchangetype: modify\nreplace: networkAddress\nnetworkAddress: ncacn_ip_tcp:ex02.corp.example.com\n",
+       [](DagInfo& dag) {
+         Nodes nodes;
+         dag.GetNodeList(nodes, false);
+       },
+       kLdapParameterNotFound, L"The required parameter 'networkAddress' is not found in LDAP entry"},
+      {"a database without its owner", "dn: " + Database("DB01") + "\nchangetype: modify\ndelete: msExchOwningServer\n",
+       [](DagInfo& dag) {
+         std::vector<std::shared_ptr<ClusterInfo>> databases;
+         dag.GetDatabases(databases);
+         databases.at(0)->GetOwner();
+       },
+       kEntryAttributeMissing, L"does not have attribute 'msExchOwningServer'."},
+      {"a copy without its server", "dn: " + copy + "\nchangetype: modify\ndelete: msExchHostServerLink\n",
+       [](DagInfo& dag) {
+         std::vector<std::shared_ptr<ClusterInfo>> databases;
+         dag.GetDatabases(databases);
+         const auto earlier = std::make_shared<ServerInfo>();
+         Nodes copies = {earlier};
+         const Common::Error error = RaisedBy([&] { databases.at(0)->GetNodeList(copies, false); });
+         // Emptied first: only the copy read before the failure is there.
+         ASSERT_EQ(1u, copies.size());
+         EXPECT_EQ(L"ORVA-SRV", copies[0]->Name);
+         throw error;
+       },
+       kEntryAttributeMissing, L"does not have attribute 'msExchHostServerLink'."},
+      {"a DAG left without members",
+       "dn: " + Server("EX02") + "\nchangetype: modify\ndelete: msExchMDBAvailabilityGroupLink\n\n" + "dn: " +
+           Server("ORVA-SRV") + "\nchangetype: modify\ndelete: msExchMDBAvailabilityGroupLink\n",
+       [](DagInfo& dag) { dag.GetNetworkAddress(); }, kDagConfigurationInvalid,
+       L"The configuration of Microsoft Exchange cluster 'DAG01' is invalid or is being updated."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case starts from the seeded directory.
+    slapd_.Stop();
+    ORVA_REQUIRE_PEER(slapd_.Start(Seed()));
+    Change(c.change);
+    const Common::Error error = RaisedBy([&] { c.action(*item_->GetDagInfo()); });
+    EXPECT_EQ(c.code, error.GetCode()) << error.GetFullTextUtf8();
+    const std::wstring text = error.GetText();
+    const std::wstring end = c.textEnd;
+    EXPECT_NE(std::wstring::npos, text.find(end)) << error.GetFullTextUtf8();
+  }
+}
+
+TEST_F(DatabaseAvailabilityGroup, ListsAreEmptiedAlsoWhenTheDirectoryFails) {
+  slapd_.Stop();
+  Nodes nodes = {std::make_shared<ServerInfo>()};
+  std::vector<std::shared_ptr<ClusterInfo>> databases = {nullptr};
+  EXPECT_TRUE(RaisedBy([&] { dag_->GetNodeList(nodes, false); }).IsSet());
+  EXPECT_TRUE(RaisedBy([&] { dag_->GetDatabases(databases); }).IsSet());
+  EXPECT_TRUE(nodes.empty());
+  EXPECT_TRUE(databases.empty());
+}
+
+// Without a cluster accessor the record opens the cluster a member names and
+// keeps it once it opened.
+TEST_F(DatabaseAvailabilityGroup, ARecordWithoutAnAccessorOpensTheMembersCluster) {
+  auto dag = std::make_shared<Detail::DagInfoImpl>(factory_, std::shared_ptr<DedIzeriz::LdapEntry>(
+                                                                 factory_->GetEntry(Wide(Dag("DAG01")))),
+                                                   std::make_shared<Detail::GetCurrentNodeStrategy>(), nullptr, nullptr);
+  Nodes nodes;
+  dag->GetNodeList(nodes, false);
+  ASSERT_EQ(2u, nodes.size());
+  EXPECT_FALSE(nodes[0]->IsCurrentNode) << "undecided";
+  EXPECT_TRUE(nodes[0]->IpAddresses.empty());
+  // The cluster answers to its name and its nodes' names, not to DNS names.
+  EXPECT_FALSE(dag->IsClusterReachable());
+  EXPECT_TRUE(DedIzeriz::IsClusterServerUnavailableError(RaisedBy([&] { dag->GetNodeList(nodes, true); })));
+  Change("dn: " + Server("ORVA-SRV") +
+         "\nchangetype: modify\nreplace: networkAddress\nnetworkAddress: ncacn_ip_tcp:ORVA-SRV\n"
+         "networkAddress: netbios:ORVA-SRV\n");
+  EXPECT_TRUE(dag->IsClusterReachable());
+  dag->GetNodeList(nodes, true);
+  EXPECT_EQ(ServerInfo::Online, nodes[0]->State);
+  EXPECT_EQ(ServerInfo::Offline, nodes[1]->State) << "the cluster kept from the first member answers";
 }
 
 }  // namespace
