@@ -89,6 +89,12 @@ PeerProblem SlapdPeer::Start(const std::string& ldif) {
     if (!loaded.Succeeded()) return {"slapd", "loading " + file + " failed: " + loaded.Describe(load)};
   }
   port_ = NetTest::FreePort();
+  return Restart();
+}
+
+PeerProblem SlapdPeer::Restart() {
+  Stop();
+  const std::string conf = Prefix() + "/slapd.conf";
   const std::string listeners = TcpUri() + "/ " + LdapiUri() + "/";
   if (PeerProblem problem = Launch("slapd", {"slapd", "-d", "0", "-f", conf, "-h", listeners}, port_)) {
     const std::vector<std::string> check = {FindProgram("slaptest"), "-u", "-f", conf};
@@ -101,9 +107,16 @@ PeerProblem SlapdPeer::Start(const std::string& ldif) {
 PeerProblem SlapdPeer::Add(const std::string& ldif) {
   if (PeerProblem missing = TestSupport::RequirePrograms({"ldapadd"})) return missing;
   WriteFile(Prefix() + "/add.ldif", ldif);
-  const std::vector<std::string> add = {FindProgram("ldapadd"), "-x", "-H", LdapiUri(), "-D",
-                                        "CN=Admin,DC=example,DC=test", "-y", Prefix() + "/admin.password",
-                                        "-f", Prefix() + "/add.ldif"};
+  const std::vector<std::string> add = {FindProgram("ldapadd"),
+                                        "-x",
+                                        "-H",
+                                        LdapiUri(),
+                                        "-D",
+                                        "CN=Admin,DC=example,DC=test",
+                                        "-y",
+                                        Prefix() + "/admin.password",
+                                        "-f",
+                                        Prefix() + "/add.ldif"};
   const TestSupport::ProgramResult added = RunProgram(add);
   if (!added.Succeeded()) return {"ldapadd", added.Describe(add)};
   return {};

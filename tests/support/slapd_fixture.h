@@ -45,6 +45,9 @@ class SlapdPeer : public NetTest::Peer {
   PeerProblem Add(const std::string& ldif);
   // Stops the server (also done by the destructor); a later Start loads afresh.
   void Stop() { Peer::Stop(); }
+  // Stops the server and starts it again over the same data, port and socket:
+  // clients' connections are gone, their addresses still good.
+  PeerProblem Restart();
 
   std::uint16_t Port() const { return port_; }
   // "ldap://127.0.0.1:<port>"

@@ -24,7 +24,9 @@ std::wstring GetServerNetworkAddress(DedIzeriz::LdapEntry& entry) {
   return GetEntryNetworkAddressAttr(entry, L"ncacn_ip_tcp:");
 }
 
-std::wstring GetServerNetbiosName(DedIzeriz::LdapEntry& entry) { return GetEntryNetworkAddressAttr(entry, L"netbios:"); }
+std::wstring GetServerNetbiosName(DedIzeriz::LdapEntry& entry) {
+  return GetEntryNetworkAddressAttr(entry, L"netbios:");
+}
 
 std::wstring GetSerialNumberVersionText(const std::wstring& serialNumber) {
   const std::size_t blank = serialNumber.find(L' ');

@@ -110,7 +110,8 @@ int LdapConnection::Open(const LdapEndpoint& endpoint, std::unique_ptr<LdapConne
   LDAP* ld = nullptr;
   const int initialized = ldap_initialize(&ld, endpoint.uri.c_str());
   if (initialized != LDAP_SUCCESS) {
-    SetLastLdapError(initialized, Common::Utf8ToWString(std::string(ldap_err2string(initialized)) + ": " + endpoint.uri));
+    SetLastLdapError(initialized,
+                     Common::Utf8ToWString(std::string(ldap_err2string(initialized)) + ": " + endpoint.uri));
     return initialized;
   }
   std::unique_ptr<LdapConnection> made(new LdapConnection(ld));
@@ -129,7 +130,11 @@ int LdapConnection::Open(const LdapEndpoint& endpoint, std::unique_ptr<LdapConne
   return bound;
 }
 
-LdapConnection::~LdapConnection() { ldap_unbind_ext_s(ld_, nullptr, nullptr); }
+LdapConnection::~LdapConnection() {
+  // Also at thread exit, when the server may be long gone.
+  const SigpipeGuard guard;
+  ldap_unbind_ext_s(ld_, nullptr, nullptr);
+}
 
 int LdapConnection::Record(int result) const {
   std::string text = ldap_err2string(result);

@@ -40,8 +40,7 @@ class LdapConnection {
   int ReadObject(const std::string& dn, const std::vector<std::string>& attributes, MessageHolder& reply);
   // Visits the entries in the server's order. Without a size limit the
   // entries come in pages of 1000; with one, reaching it is success.
-  int Search(const std::string& base, int scope, const std::string& filter, int sizeLimit,
-             const EntryVisitor& visit);
+  int Search(const std::string& base, int scope, const std::string& filter, int sizeLimit, const EntryVisitor& visit);
   // The server's attribute types, read on first use.
   int GetAttributeTypes(const AttributeTypes*& types);
   // Records a failed result with the server's diagnostic message; returns it.

@@ -71,14 +71,17 @@ LdapRdnType FromRdn(LDAPRDN rdn) {
 bool NeedsEscape(const std::wstring& value, std::size_t at) {
   const wchar_t c = value[at];
   switch (c) {
-    case L'"': case L'+': case L',': case L';': case L'<': case L'>': case L'\\': case L'=':
-      return true;
-    case L'#':
-      return at == 0;
-    case L' ':
-      return at == 0 || at + 1 == value.size();
-    default:
-      return false;
+    case L'"':
+    case L'+':
+    case L',':
+    case L';':
+    case L'<':
+    case L'>':
+    case L'\\':
+    case L'=': return true;
+    case L'#': return at == 0;
+    case L' ': return at == 0 || at + 1 == value.size();
+    default: return false;
   }
 }
 
@@ -107,6 +110,7 @@ LdapRdnType::LdapRdnType(const std::wstring& escaped) : attributeType_(0) {
   const std::size_t equals = escaped.find(L'=');
   if (equals == std::wstring::npos) RaiseInvalid();
   FindRdnAttrId(escaped.substr(0, equals));
+  CheckEqualsSpace(escaped);
   const DnHolder dn = ParseText(escaped);
   if (dn == nullptr || dn.get()[0] == nullptr || dn.get()[1] != nullptr) RaiseInvalid();
   *this = FromRdn(dn.get()[0]);

@@ -30,7 +30,8 @@ class LdapRdnType {
   // Raises 0x15D0002 for a type outside the table and 0x15D0075 for an empty value.
   LdapRdnType(std::int32_t attributeType, std::wstring value);
   // From escaped text ("CN=a\,b"); the type name is matched ignoring case.
-  // Raises 0x15D0075 when the text is not one RDN of a known type with a value.
+  // Raises 0x15D0075 when the text is not one RDN of a known type with a
+  // value, and for "= " as LdapDnType does.
   explicit LdapRdnType(const std::wstring& escaped);
 
   std::int32_t GetAttributeType() const { return attributeType_; }

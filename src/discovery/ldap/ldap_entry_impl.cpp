@@ -38,7 +38,8 @@ std::vector<std::string> ValuesOf(LDAP* ld, LDAPMessage* entry, const char* desc
 std::vector<std::string> DescriptionsOf(LDAP* ld, LDAPMessage* entry) {
   std::vector<std::string> descriptions;
   BerElement* ber = nullptr;
-  for (char* name = ldap_first_attribute(ld, entry, &ber); name != nullptr; name = ldap_next_attribute(ld, entry, ber)) {
+  for (char* name = ldap_first_attribute(ld, entry, &ber); name != nullptr;
+       name = ldap_next_attribute(ld, entry, ber)) {
     descriptions.emplace_back(name);
     ldap_memfree(name);
   }
@@ -284,8 +285,9 @@ bool LdapEntryImpl::GetDnParameter(const std::wstring& name, LdapDnType& value) 
 
 bool LdapEntryImpl::GetStringListParameter(const std::wstring& name, std::vector<std::wstring>& values) {
   values.clear();
-  ServerRanges ranges([&](const std::function<int(LdapConnection&)>& request) { Request(name, L"String List Item", request); },
-                      ObjectDn(), Utf8(name));
+  ServerRanges ranges(
+      [&](const std::function<int(LdapConnection&)>& request) { Request(name, L"String List Item", request); },
+      ObjectDn(), Utf8(name));
   std::vector<std::string> raw;
   const bool found = ReadInRanges(ranges, raw);
   for (const std::string& value : raw) {

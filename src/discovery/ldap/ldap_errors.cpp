@@ -97,15 +97,14 @@ void SetLastLdapError(int result, std::wstring text) { lastError = {result, std:
 const LdapLastError& GetLastLdapError() { return lastError; }
 
 Common::Error AddLdapErrorDetails(Common::Error error, std::uint32_t hresult, std::uint32_t& extendedCode) {
-  if (static_cast<std::int32_t>(hresult) >= 0)
-    throw MakeExpressionError(COMMON_ERROR_LOCATION, "FAILED(hresult)");
+  if (static_cast<std::int32_t>(hresult) >= 0) throw MakeExpressionError(COMMON_ERROR_LOCATION, "FAILED(hresult)");
   extendedCode = LdapResultToHResult(lastError.result);
   const std::wstring text = Common::Format(
       L"The following error has occurred in the Active Directory Service Interfaces API: '{0}'. HRESULT: {1}; "
       L"Extended error code: {2}; Provider: '{3}'.",
-      lastError.text, static_cast<std::int32_t>(hresult), static_cast<std::int32_t>(extendedCode),
-      L"LDAP Provider");
-  Common::Error details = kDetailsKind.Make(error.GetLocation(), kLdapErrorDetails, {text.c_str(), hresult, extendedCode});
+      lastError.text, static_cast<std::int32_t>(hresult), static_cast<std::int32_t>(extendedCode), L"LDAP Provider");
+  Common::Error details =
+      kDetailsKind.Make(error.GetLocation(), kLdapErrorDetails, {text.c_str(), hresult, extendedCode});
   details.AddHResult(extendedCode == 0 || extendedCode == kInvalidData ? hresult : extendedCode);
   error.SetCause(details);
   return error;

@@ -43,8 +43,8 @@ ValueRange SliceRange(const std::vector<std::string>& whole, std::uint32_t low, 
   return range;
 }
 
-bool ParseRangeOption(const std::string& description, const std::string& name, std::uint32_t& low,
-                      std::uint32_t& high, bool& last) {
+bool ParseRangeOption(const std::string& description, const std::string& name, std::uint32_t& low, std::uint32_t& high,
+                      bool& last) {
   static const std::string kOption = ";range=";
   if (description.size() <= name.size() + kOption.size() ||
       strncasecmp(description.c_str(), name.c_str(), name.size()) != 0 ||

@@ -36,7 +36,7 @@ ValueRange SliceRange(const std::vector<std::string>& whole, std::uint32_t low, 
 // The range a returned attribute description names for the attribute
 // ("name;range=low-high", "name;range=low-*"); false for another attribute
 // or no range option.
-bool ParseRangeOption(const std::string& description, const std::string& name, std::uint32_t& low,
-                      std::uint32_t& high, bool& last);
+bool ParseRangeOption(const std::string& description, const std::string& name, std::uint32_t& low, std::uint32_t& high,
+                      bool& last);
 
 }  // namespace DedIzeriz::Detail

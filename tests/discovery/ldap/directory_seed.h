@@ -31,7 +31,8 @@ inline std::string Group(const std::string& dn, const std::string& cn, int membe
 }
 
 inline std::string Ldif() {
-  const std::string category = "objectCategory: CN=ms-Exch-Exchange-Server,CN=Schema,CN=Configuration,DC=example,DC=test\n";
+  const std::string category =
+      "objectCategory: CN=ms-Exch-Exchange-Server,CN=Schema,CN=Configuration,DC=example,DC=test\n";
   std::string ldif =
       "dn: CN=Exchange,CN=Configuration,DC=example,DC=test\nobjectClass: container\ncn: Exchange\n\n"
       "dn: CN=Servers,CN=Exchange,CN=Configuration,DC=example,DC=test\nobjectClass: container\ncn: Servers\n\n"
@@ -55,7 +56,8 @@ inline std::string Ldif() {
           kDag + "\n" + category + "\n";
   ldif += std::string("dn: ") + kMbx03 +
           "\nobjectClass: msExchExchangeServer\nobjectClass: directoryObject\ncn: MBX03\n"
-          "serialNumber: Version15.2\nmsExchCurrentServerRoles: -1\n" + category + "\n";
+          "serialNumber: Version15.2\nmsExchCurrentServerRoles: -1\n" +
+          category + "\n";
   ldif += std::string("dn: ") + kSlashed + "\nobjectClass: container\ncn: Site/East\ndescription: east\n\n";
   ldif += Group(kBigGroup, "Big Group", 2500);
   ldif += Group(kThousandGroup, "Thousand", 1000);

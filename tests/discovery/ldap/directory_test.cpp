@@ -3,10 +3,10 @@
 #include <cstring>
 
 #include "core/strings/text_conversion.h"
-#include "discovery/ldap/ldap_errors.h"
-#include "discovery/ldap/ldap_filter.h"
 #include "discovery/ldap/directory_fixture.h"
 #include "discovery/ldap/directory_seed.h"
+#include "discovery/ldap/ldap_errors.h"
+#include "discovery/ldap/ldap_filter.h"
 
 namespace {
 
@@ -84,8 +84,7 @@ TEST_F(LiveDirectory, TypedGettersConvertEachSyntax) {
   Common::Guid guid;
   ASSERT_TRUE(mbx01->GetGuidParameter(L"objectGUID", guid));
   EXPECT_EQ("03020100-0504-0706-0809-0A0B0C0D0E0F", guid.ToString());
-  EXPECT_EQ(L"CN=ms-Exch-Exchange-Server,CN=Schema,CN=Configuration,DC=example,DC=test",
-            mbx01->GetObjectCategory());
+  EXPECT_EQ(L"CN=ms-Exch-Exchange-Server,CN=Schema,CN=Configuration,DC=example,DC=test", mbx01->GetObjectCategory());
   EXPECT_EQ(Wide(DirectorySeed::kMbx01), mbx01->GetDn());
 }
 
@@ -240,10 +239,10 @@ TEST_F(LiveDirectory, EscapedValuesAndDirectoryDnsInFilters) {
   // A DN read from the directory goes into a filter escaped.
   std::wstring dag;
   ASSERT_TRUE(factory_->GetEntry(found.front())->GetStringParameter(L"msExchMDBAvailabilityGroupLink", dag));
-  factory_->SearchEntries(base,
-                          L"(&(objectCategory=msExchExchangeServer)(msExchMDBAvailabilityGroupLink=" +
-                              EscapeLdapFilterValue(dag) + L"))",
-                          0, found);
+  factory_->SearchEntries(
+      base,
+      L"(&(objectCategory=msExchExchangeServer)(msExchMDBAvailabilityGroupLink=" + EscapeLdapFilterValue(dag) + L"))",
+      0, found);
   EXPECT_EQ(Dns({DirectorySeed::kMbx01, DirectorySeed::kMbx02}), Dns(found));
 
   // Unescaped, its parentheses break the filter.
@@ -281,6 +280,17 @@ TEST_F(LiveDirectory, AnUnreachableServerIsABindingErrorNotACredentialsQuestion)
   EXPECT_NE(std::wstring::npos, error.GetCause().GetText().find(Wide(closed))) << error.GetFullTextUtf8();
 }
 
+TEST_F(LiveDirectory, PasswordsLeaveTheMachineOnlyOverTls) {
+  // The same server, addressed as no loopback name: StartTLS is required
+  // first, and this server offers none.
+  const std::string mapped = "ldap://[::ffff:127.0.0.1]:" + std::to_string(slapd_.Port());
+  auto factory = CreateLdapFactoryForServer(Wide(mapped), {Wide(SlapdPeer::kUserDn), Wide(SlapdPeer::kUserPassword)});
+  const Common::Error error = RaisedBy([&] { factory->GetEntry(Wide(SlapdPeer::kSuffix))->IsExist(); });
+  EXPECT_EQ(kLdapBindingFailed, error.GetCode()) << error.GetFullTextUtf8();
+  EXPECT_NE(std::wstring::npos, error.GetCause().GetText().find(L"unsupported extended operation"))
+      << error.GetFullTextUtf8();
+}
+
 // More entries than the server gives per request come page by page.
 class PagedDirectory : public DirectoryTest {
  protected:
@@ -288,8 +298,8 @@ class PagedDirectory : public DirectoryTest {
     std::string ldif = "dn: CN=Copies,CN=Configuration,DC=example,DC=test\nobjectClass: container\ncn: Copies\n\n";
     for (int i = 0; i < 1500; ++i) {
       const std::string cn = "Copy " + std::to_string(i);
-      ldif += "dn: CN=" + cn + ",CN=Copies,CN=Configuration,DC=example,DC=test\nobjectClass: msExchMDBCopy\ncn: " +
-              cn + "\n\n";
+      ldif += "dn: CN=" + cn + ",CN=Copies,CN=Configuration,DC=example,DC=test\nobjectClass: msExchMDBCopy\ncn: " + cn +
+              "\n\n";
     }
     return ldif;
   }
