@@ -17,7 +17,7 @@ std::vector<std::uint32_t> Codes(const Common::Error& error) {
 
 // Outside a domain nothing is contacted: every request is a binding to an
 // unknown domain, with the details code the inspector looks for.
-TEST(DomainDirectory, OutsideADomainEveryRequestFailsAsAnUnknownDomain) {
+TEST(ExchangeDomainDirectory, OutsideADomainEveryRequestFailsAsAnUnknownDomain) {
   TestMachine machine;
   const auto directory = DedIzeriz::CreateDomainDirectory();
   std::vector<std::wstring> dns = {L"earlier"};
@@ -37,7 +37,7 @@ TEST(DomainDirectory, OutsideADomainEveryRequestFailsAsAnUnknownDomain) {
 }
 
 // In a domain the query asks the domain controller the machine's locator names.
-TEST(DomainDirectory, InADomainTheControllerIsAsked) {
+TEST(ExchangeDomainDirectory, InADomainTheControllerIsAsked) {
   TestMachine machine("domain-member");
   // A controller that refuses at once: nothing listens on port 1.
   Seed(L"SYSTEM\\CurrentControlSet\\Services\\Netlogon\\Parameters", L"PrimaryDomainController",
