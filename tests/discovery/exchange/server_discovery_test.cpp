@@ -202,6 +202,15 @@ TEST_F(DatabaseAvailabilityGroup, IsADagItemAndTheSlotHoldsThisMachinesServer) {
   EXPECT_EQ(AsDn(Dag("DAG01")), AsDn(dag_->GetDn()));
   EXPECT_EQ(L"DAG01.corp.example.com", dag_->GetNetworkAddress());
   EXPECT_EQ(kItemTypeInvalid, RaisedBy([&] { item_->GetServerInfo(); }).GetCode());
+
+  // The DAG link decides, not the mailbox role.
+  DropMailboxRole();
+  auto slot = std::make_shared<ServerInfo>();
+  const auto item = Discover(factory_, slot);
+  ASSERT_NE(nullptr, item);
+  EXPECT_EQ(DiscoveryItem::Dag, item->GetType());
+  EXPECT_EQ(ServerInfo::ClientAccess, slot->Roles);
+  EXPECT_EQ(ServerInfo::Online, slot->State);
 }
 
 TEST_F(DatabaseAvailabilityGroup, MembersWithTheirClusterAddressesAndStates) {
@@ -385,6 +394,7 @@ TEST_F(DatabaseAvailabilityGroup, ARecordWithoutAnAccessorOpensTheMembersCluster
          "\nchangetype: modify\nreplace: networkAddress\nnetworkAddress: ncacn_ip_tcp:ORVA-SRV\n"
          "networkAddress: netbios:ORVA-SRV\n");
   EXPECT_TRUE(dag->IsClusterReachable());
+  EXPECT_EQ(L"DAG01", dag->GetNetworkAddress()) << "a first member without a domain adds none";
   dag->GetNodeList(nodes, true);
   EXPECT_EQ(ServerInfo::Online, nodes[0]->State);
   EXPECT_EQ(ServerInfo::Offline, nodes[1]->State) << "the cluster kept from the first member answers";
