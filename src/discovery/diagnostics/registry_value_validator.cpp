@@ -3,9 +3,13 @@
 #include "core/registry/registry_errors.h"
 #include "core/registry/registry_functions.h"
 #include "core/registry/win_reg_key.h"
+#include "discovery/common/error_makers.h"
 
 namespace DedIzeriz::Diagnostics {
 namespace {
+
+constexpr int kView64 = 2;
+constexpr int kView32 = 3;
 
 template <class T>
 class RegistryValueValidator : public Validator {
@@ -16,30 +20,37 @@ class RegistryValueValidator : public Validator {
         view_(view) {}
 
   Common::Error Validate() override {
+    T actual{};
+    if (Common::Error e = ReadRegValue(view_, actual); e.IsSet()) return e;
+    return CompareValue(actual);
+  }
+
+ protected:
+  // The key is closed again before this returns.
+  Common::Error ReadRegValue(int view, T& actual) const {
     std::unique_ptr<Common::WinRegKey> handle;
-    if (Common::Error e = Common::OpenRegKey(handle, Platform::HKEY_LOCAL_MACHINE, key_.c_str(), true, view_);
-        !e.IsEmpty()) {
-      if (e.GetCode() == Common::kRegistrySubkeyNotFound) {
-        const std::wstring text = L"The registry key '" + key_ + L"' does not exist.";
-        return Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kRegistryKeyMissing, text.c_str());
-      }
+    if (Common::Error e = Common::OpenRegKey(handle, Platform::HKEY_LOCAL_MACHINE, key_.c_str(), true, view);
+        e.IsSet()) {
+      if (e.GetCode() == Common::kRegistrySubkeyNotFound)
+        return MakeFormattedReturnCodeError(COMMON_ERROR_LOCATION, kRegistryKeyMissing,
+                                            L"The registry key '{0}' does not exist.", key_);
       return Unreadable(e);
     }
-    T actual{};
-    if (Common::Error e = Common::RegistryReadValue(*handle, name_, actual); !e.IsEmpty()) return Unreadable(e);
+    if (Common::Error e = Common::RegistryReadValue(*handle, name_, actual); e.IsSet()) return Unreadable(e);
+    return Common::Error();
+  }
+
+  Common::Error CompareValue(const T& actual) const {
     if (accept_(actual, expected_)) return Common::Error();
-    const std::wstring text =
-        L"The registry value '" + key_ + L"/" + name_ + L"' mismatch. Expected value: " + ToText(expected_) + L".";
-    return Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kRegistryValueMismatch, text.c_str());
+    return MakeFormattedReturnCodeError(COMMON_ERROR_LOCATION, kRegistryValueMismatch,
+                                        L"The registry value '{0}/{1}' mismatch. Expected value: {2}.", key_, name_,
+                                        expected_);
   }
 
  private:
-  static std::wstring ToText(const std::wstring& value) { return value; }
-  static std::wstring ToText(std::uint32_t value) { return std::to_wstring(value); }
-
   Common::Error Unreadable(const Common::Error& cause) const {
-    const std::wstring text = L"Failed to validate the registry value '" + key_ + L"/" + name_ + L"'.";
-    Common::Error error = Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kRegistryValueUnreadable, text.c_str());
+    Common::Error error = MakeFormattedReturnCodeError(COMMON_ERROR_LOCATION, kRegistryValueUnreadable,
+                                                       L"Failed to validate the registry value '{0}/{1}'.", key_, name_);
     error.SetCause(cause);
     return error;
   }
@@ -51,27 +62,24 @@ class RegistryValueValidator : public Validator {
   int view_;
 };
 
-constexpr int kView64 = 2;
-constexpr int kView32 = 3;
-
-// Passes when the first passes, else answers the second's result (the 32-bit view's failure).
-class EitherViewValidator : public Validator {
+// The 64-bit view answers when its value can be read, mismatch included; only
+// a failed read falls back to the 32-bit view, whose failure is the answer.
+template <class T>
+class AnyPlatformRegistryValueValidator : public RegistryValueValidator<T> {
  public:
-  EitherViewValidator(std::unique_ptr<Validator> first, std::unique_ptr<Validator> second)
-      : first_(std::move(first)), second_(std::move(second)) {}
-  Common::Error Validate() override {
-    if (Common::Error e = first_->Validate(); e.IsEmpty()) return e;
-    return second_->Validate();
-  }
+  AnyPlatformRegistryValueValidator(std::wstring key, std::wstring name, T expected,
+                                    std::function<bool(const T&, const T&)> accept)
+      : RegistryValueValidator<T>(std::move(key), std::move(name), std::move(expected), std::move(accept), 0) {}
 
- private:
-  std::unique_ptr<Validator> first_;
-  std::unique_ptr<Validator> second_;
+  Common::Error Validate() override {
+    T actual{};
+    if (this->ReadRegValue(kView64, actual).IsEmpty()) return this->CompareValue(actual);
+    if (Common::Error e = this->ReadRegValue(kView32, actual); e.IsSet()) return e;
+    return this->CompareValue(actual);
+  }
 };
 
-std::unique_ptr<Validator> AnyView(std::unique_ptr<Validator> view64, std::unique_ptr<Validator> view32) {
-  return std::make_unique<EitherViewValidator>(std::move(view64), std::move(view32));
-}
+bool Equal(const std::uint32_t& actual, const std::uint32_t& expected) { return actual == expected; }
 
 }  // namespace
 
@@ -83,21 +91,18 @@ std::unique_ptr<Validator> CreateRegistryValueValidator(
 
 std::unique_ptr<Validator> CreateRegistryValueValidator(const std::wstring& key, const std::wstring& name,
                                                         std::uint32_t expected, int view) {
-  return std::make_unique<RegistryValueValidator<std::uint32_t>>(
-      key, name, expected, [](std::uint32_t a, std::uint32_t b) { return a == b; }, view);
+  return std::make_unique<RegistryValueValidator<std::uint32_t>>(key, name, expected, Equal, view);
 }
 
 std::unique_ptr<Validator> CreateAnyPlatformRegistryValueValidator(
     const std::wstring& key, const std::wstring& name, const std::wstring& expected,
     std::function<bool(const std::wstring&, const std::wstring&)> accept) {
-  return AnyView(CreateRegistryValueValidator(key, name, expected, accept, kView64),
-                 CreateRegistryValueValidator(key, name, expected, accept, kView32));
+  return std::make_unique<AnyPlatformRegistryValueValidator<std::wstring>>(key, name, expected, std::move(accept));
 }
 
 std::unique_ptr<Validator> CreateAnyPlatformRegistryValueValidator(const std::wstring& key, const std::wstring& name,
                                                                    std::uint32_t expected) {
-  return AnyView(CreateRegistryValueValidator(key, name, expected, kView64),
-                 CreateRegistryValueValidator(key, name, expected, kView32));
+  return std::make_unique<AnyPlatformRegistryValueValidator<std::uint32_t>>(key, name, expected, Equal);
 }
 
 }  // namespace DedIzeriz::Diagnostics

@@ -207,8 +207,8 @@ bool ErrorIsReturnCode(const Common::Error& error) {
 }
 
 bool ChainHasReturnCode(const Common::Error& error) {
-  for (Common::Error e = error; !e.IsEmpty(); e = e.GetCause())
-    if (ErrorIsReturnCode(e)) return true;
+  for (const Common::Error& node : ListErrorChain(error))
+    if (ErrorIsReturnCode(node)) return true;
   return false;
 }
 

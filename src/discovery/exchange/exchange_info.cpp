@@ -4,14 +4,14 @@
 
 namespace EnterpriseInstaller {
 
-ExchangeInfoImpl::ExchangeInfoImpl(FactoryMaker makeFactory)
-    : makeFactory_(makeFactory ? std::move(makeFactory) : [] { return DedIzeriz::CreateLdapFactory(L""); }) {}
+ExchangeInfoImpl::ExchangeInfoImpl(DirectoryMaker makeDirectory)
+    : makeDirectory_(makeDirectory ? std::move(makeDirectory) : DedIzeriz::CreateDomainDirectory) {}
 
 bool ExchangeInfoImpl::Query(MsExchangeBackup::ExchangeServerConfiguration& configuration) {
   COMLibraryHolder com;
   // Released before COM is.
-  std::shared_ptr<DedIzeriz::LdapFactory> factory = makeFactory_();
-  return MsExchangeBackup::GetLocalServerConfiguration(factory, configuration) && configuration.serverInfo != nullptr;
+  const std::shared_ptr<DedIzeriz::LdapFactory> directory = makeDirectory_();
+  return MsExchangeBackup::GetLocalServerConfiguration(directory, configuration) && configuration.serverInfo != nullptr;
 }
 
 }  // namespace EnterpriseInstaller

@@ -3,63 +3,8 @@
 #include <string>
 
 #include "core/i18n/catalog.h"
-#include "core/registry/registry_key.h"
-#include "core/strings/format.h"
+#include "discovery/common/error_makers.h"
 #include "discovery/diagnostics/registry_value_validator.h"
-
-namespace DedIzeriz {
-namespace {
-
-using Diagnostics::Validator;
-
-const wchar_t kNdpKey[] = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP";
-
-class DotNetVersionValidator : public Validator {
- public:
-  explicit DotNetVersionValidator(const Version& required) : required_(required) {}
-  Common::Error Validate() override {
-    if (!searched_) {
-      found_ = FindInstalledDotNetVersion(required_);
-      searched_ = true;
-    }
-    if (found_) return Common::Error();
-    const std::wstring text =
-        Common::Format(Common::GetLocalizedString(Common::Msg::DotNetVersionUnsupported), VersionToString(required_));
-    return Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kDotNetTooOld, text.c_str());
-  }
-
- private:
-  Version required_;
-  bool searched_ = false;
-  std::optional<Version> found_;
-};
-
-bool StartsWithV(const std::wstring& name) { return !name.empty() && (name[0] == L'v' || name[0] == L'V'); }
-
-}  // namespace
-
-std::optional<Version> FindInstalledDotNetVersion(const Version& required) {
-  const Windows::RegistryKey registry(Platform::HKEY_LOCAL_MACHINE, 0);
-  if (!registry.KeyExists(kNdpKey, 0, true, nullptr)) return std::nullopt;
-  std::wstring name;
-  for (Windows::DWORD index = 0; registry.EnumSubkey(kNdpKey, index, name); ++index) {
-    if (!StartsWithV(name)) continue;
-    const std::wstring key = std::wstring(kNdpKey) + L"\\" + name;
-    const bool installed = registry.GetDWord(key, L"Install", 0) != 0 || registry.GetDWord(key + L"\\Full", L"Install", 0) != 0;
-    if (!installed) continue;
-    const Version version = GetVersionFromStringVersion(name.substr(1));
-    if (!IsVersionLess(version, required)) return version;
-  }
-  return std::nullopt;
-}
-
-namespace Diagnostics {
-std::unique_ptr<Validator> CreateDotNetVersionValidator(const Version& required) {
-  return std::make_unique<DotNetVersionValidator>(required);
-}
-}  // namespace Diagnostics
-
-}  // namespace DedIzeriz
 
 namespace MsExchange {
 namespace {
@@ -80,7 +25,7 @@ class PowerShellValidator : public Validator {
     auto validation = DedIzeriz::Diagnostics::CreateStrictAndValidation();
     validation->Add(DedIzeriz::Diagnostics::CreateDotNetVersionValidator(runtime), DedIzeriz::EHM_THROW);
     const Common::Error failure = validation->Validate();
-    if (failure.IsEmpty()) return failure;
+    if (!failure.IsSet()) return Common::Error();
     Common::Error error = PowerShellMissing();
     error.SetCause(failure);
     return error;
@@ -100,15 +45,14 @@ class PowerShellVersionValidator : public Validator {
                  DedIzeriz::EHM_THROW);
     present->Add(CreateAnyPlatformRegistryValueValidator(L"SOFTWARE\\Microsoft\\PowerShell\\3", L"Install", 1u),
                  DedIzeriz::EHM_THROW);
-    if (Common::Error e = present->Validate(); !e.IsEmpty()) return e;
+    if (Common::Error e = present->Validate(); e.IsSet()) return e;
     const std::wstring text = DedIzeriz::VersionToString(required_);
-    const std::wstring message =
-        Common::Format(Common::GetLocalizedString(Common::Msg::PowerShellVersionUnsupported), text);
-    auto recent = DedIzeriz::Diagnostics::CreateOrValidation(
-        Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, kPowerShellTooOld, message.c_str()));
+    auto recent = DedIzeriz::Diagnostics::CreateOrValidation(DedIzeriz::MakeFormattedReturnCodeError(
+        COMMON_ERROR_LOCATION, kPowerShellTooOld, Common::GetLocalizedString(Common::Msg::PowerShellVersionUnsupported),
+        text));
+    // A text that is no version raises, which the OR counts as that key's failure.
     const auto accept = [](const std::wstring& actual, const std::wstring& expected) {
-      return actual == expected || !DedIzeriz::IsVersionLess(DedIzeriz::GetVersionFromStringVersion(actual),
-                                                             DedIzeriz::GetVersionFromStringVersion(expected));
+      return DedIzeriz::AreVersionsEqual(actual, expected) || !DedIzeriz::IsVersionLess(actual, expected);
     };
     for (const wchar_t* key : {L"SOFTWARE\\Microsoft\\PowerShell\\1\\PowerShellEngine",
                                L"SOFTWARE\\Microsoft\\PowerShell\\3\\PowerShellEngine"})

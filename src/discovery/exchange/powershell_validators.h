@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <memory>
-#include <optional>
 
+#include "discovery/diagnostics/dotnet_version_validator.h"
 #include "discovery/diagnostics/validation.h"
 #include "discovery/diagnostics/versions.h"
 
@@ -16,25 +16,12 @@ inline constexpr std::uint32_t kUnsupportedExchange = 0x5B0008;
 
 // PowerShell 2.0 or later, then .NET Framework 3.5 or later (strict AND).
 std::unique_ptr<DedIzeriz::Diagnostics::Validator> CreatePowerShellPrerequisitesValidator();
-// The .NET runtime of the adapter for the Exchange version code; a failure is 0x5B08BD over it.
+// The .NET runtime of the adapter for the Exchange version code; a failure
+// is 0x5B08BD over it. Validate raises 0x5B0008 for an unsupported code.
 std::unique_ptr<DedIzeriz::Diagnostics::Validator> CreatePowerShellValidator(std::int32_t versionCode);
+// PowerShell present (0x5B08BD), then its engine at least required (0x5B08C3).
 std::unique_ptr<DedIzeriz::Diagnostics::Validator> CreatePowerShellVersionValidator(const DedIzeriz::Version& required);
 // 3 and 144..147: 3.5; 4..6: 4.0; any other code raises 0x5B0008.
 DedIzeriz::Version GetComPsAdapterRuntimeVersion(std::int32_t versionCode);
 
 }  // namespace MsExchange
-
-namespace DedIzeriz {
-
-inline constexpr std::uint32_t kDotNetTooOld = 0x15D0777;
-
-// The first installed .NET Framework version (registry order) not lower than required.
-std::optional<Version> FindInstalledDotNetVersion(const Version& required);
-
-namespace Diagnostics {
-// Fails with 0x15D0777 when no such .NET Framework is installed; the registry
-// is searched once per validator.
-std::unique_ptr<Validator> CreateDotNetVersionValidator(const Version& required);
-}  // namespace Diagnostics
-
-}  // namespace DedIzeriz

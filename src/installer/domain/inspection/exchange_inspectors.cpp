@@ -7,7 +7,7 @@
 #include "core/system/windows_version.h"
 #include "discovery/diagnostics/validation.h"
 #include "discovery/exchange/installation_validator.h"
-#include "discovery/exchange/ldap_factory.h"
+#include "discovery/exchange/domain_directory.h"
 #include "discovery/exchange/powershell_validators.h"
 
 namespace EnterpriseInstaller {

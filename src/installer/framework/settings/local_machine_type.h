@@ -20,7 +20,7 @@ struct MachineQueries {
   std::function<Common::Error(std::wstring& name)> getDomainControllerName;
   std::function<bool()> isHyperVSupportedWindowsVersion;
   std::function<Common::Error(bool& installed)> isHyperVInstalled;
-  // Opens the local cluster and closes it again; true when it opened.
+  // Opens the cluster of "localhost" and closes it again; true when it opened.
   std::function<bool()> canOpenLocalCluster;
   // 0 none, 1 stand-alone instances only, 2 a clustered instance exists.
   std::function<int()> detectSqlServerInstances;

@@ -1,5 +1,5 @@
-#include "core/process/windows_service.h"
 #include "core/security/accounts.h"
+#include "discovery/common/windows_cluster.h"
 #include "discovery/hyperv/hyperv_detection.h"
 #include "discovery/mssql/detect_instances.h"
 #include "installer/framework/settings/local_machine_type.h"
@@ -8,14 +8,10 @@ namespace OrvaInstaller {
 
 namespace {
 
-// The local cluster opens while the node's cluster service runs.
+// The cluster of "localhost" opens; the handle is closed again at once.
 bool CanOpenLocalCluster() {
-  try {
-    ServiceSupp::WindowsService service(L"ClusSvc");
-    return service.Exists() && !service.IsStopped();
-  } catch (const Common::Error&) {
-    return false;
-  }
+  Common::Error error;
+  return DedIzeriz::OpenWindowsCluster(L"localhost", error) != nullptr;
 }
 
 MachineQueries SystemMachineQueries() {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "core/registry/registry_functions.h"
-#include "discovery/exchange/ldap_factory.h"
+#include "discovery/exchange/domain_directory.h"
 #include "installer/domain/inspection/recording_consumer.h"
 #include "support/machine_fixture.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/process/windows_service.h"
+#include "core/registry/registry_functions.h"
 #include "discovery/hyperv/hyperv_detection.h"
 #include "platform/service_manager.h"
 #include "installer/framework/services_test_support.h"
@@ -166,27 +167,52 @@ TEST(LocalMachineTypeOfTheMachine, DomainRolesOfTheProfiles) {
   SetWmiRetrySleepForTesting(nullptr);
 }
 
-// A Hyper-V host whose cluster service runs is a cluster node; once the
-// service stops it is not.
-TEST(LocalMachineTypeOfTheMachine, HyperVHostWithARunningClusterService) {
-  TestMachine machine("win10-server");
-  struct WmiAnswersYes {
-    WmiAnswersYes() {
-      SetWmiQueryForTesting([](const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& value) {
-        value = L"Hyper-V";
-        return true;
-      });
+// A Hyper-V host is a cluster node when the cluster of "localhost" opens: its
+// cluster service runs and the machine holds a cluster description.
+TEST(LocalMachineTypeOfTheMachine, HyperVHostIsAClusterNodeWhenTheLocalClusterOpens) {
+  struct Case {
+    const char* name;
+    bool service;
+    std::uint32_t state;
+    bool description;
+    std::uint32_t failOpen;  // a scripted OpenCluster failure, 0 for none
+    bool node;
+  };
+  const std::uint32_t running = Platform::Win32::SERVICE_RUNNING;
+  const std::uint32_t stopped = Platform::Win32::SERVICE_STOPPED;
+  for (const Case& c : {Case{"running with a description", true, running, true, 0, true},
+                        Case{"running without a description", true, running, false, 0, false},
+                        Case{"stopped", true, stopped, true, 0, false},
+                        Case{"no cluster service", false, 0, true, 0, false},
+                        Case{"opening refused", true, running, true, 1749, false}}) {
+    TestMachine machine("win10-server");
+    struct WmiAnswersYes {
+      WmiAnswersYes() {
+        SetWmiQueryForTesting([](const std::wstring&, const std::wstring&, const std::wstring&, std::wstring& value) {
+          value = L"Hyper-V";
+          return true;
+        });
+      }
+      ~WmiAnswersYes() { SetWmiQueryForTesting(nullptr); }
+    } wmi;
+    if (c.service) {
+      ServiceSupp::ServiceConfig config;
+      config.name = L"ClusSvc";
+      config.binaryPath = L"C:\\Windows\\Cluster\\clussvc.exe";
+      ServiceSupp::WindowsService(L"ClusSvc").Create(config);
+      ASSERT_TRUE(Platform::SetServiceState(L"ClusSvc", c.state)) << c.name;
     }
-    ~WmiAnswersYes() { SetWmiQueryForTesting(nullptr); }
-  } wmi;
-  ServiceSupp::ServiceConfig config;
-  config.name = L"ClusSvc";
-  config.binaryPath = L"C:\\Windows\\Cluster\\clussvc.exe";
-  ServiceSupp::WindowsService(L"ClusSvc").Create(config);
-  ASSERT_TRUE(Platform::SetServiceState(L"ClusSvc", Platform::Win32::SERVICE_RUNNING));
-  EXPECT_TRUE(LocalMachineType().IsHyperVClusterNode());
-  ASSERT_TRUE(Platform::SetServiceState(L"ClusSvc", Platform::Win32::SERVICE_STOPPED));
-  EXPECT_FALSE(LocalMachineType().IsHyperVClusterNode());
+    const std::wstring cluster = L"SYSTEM\\Cluster";
+    if (c.description) {
+      ASSERT_FALSE(Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, cluster, L"ClusterName",
+                                              std::wstring(L"HVCLUSTER"))
+                       .IsSet());
+    }
+    if (c.failOpen != 0) {
+      ASSERT_FALSE(Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, cluster, L"FailOpen", c.failOpen).IsSet());
+    }
+    EXPECT_EQ(c.node, LocalMachineType().IsHyperVClusterNode()) << c.name;
+  }
 }
 
 }  // namespace

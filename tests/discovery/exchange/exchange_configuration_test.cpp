@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "registry_seed.h"
+#include "discovery/diagnostics/registry_checks.h"
+#include "discovery/diagnostics/registry_fixture.h"
+#include "discovery/ldap/exchange_server_attributes.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -12,31 +14,46 @@ using namespace MsExchangeBackup;
 const std::wstring kV15 = L"SOFTWARE\\Microsoft\\ExchangeServer\\v15";
 const std::wstring kV14 = L"SOFTWARE\\Microsoft\\ExchangeServer\\v14";
 
-// A directory that knows one mailbox server, or none.
-class FakeDirectory : public DedIzeriz::LdapFactory {
- public:
-  explicit FakeDirectory(bool knowsServer) : knowsServer_(knowsServer) {}
-  std::shared_ptr<ServerInfo> FindLocalServer(std::int32_t versionCode) override {
-    if (!knowsServer_) return nullptr;
-    return std::make_shared<ServerInfo>(ServerInfo{versionCode, L"EX01", L"CN=EX01,CN=Servers"});
-  }
-  std::optional<std::wstring> GetStringParameter(const std::wstring& dn, const std::wstring& attribute) override {
-    if (dn == L"CN=EX01,CN=Servers" && attribute == L"serialNumber") return L"Version 15.1 (Build 2507.6)";
-    return std::nullopt;
-  }
-
- private:
-  bool knowsServer_;
-};
-
 TEST(ExchangeVersionCode, MajorAndMinorDecide) {
   struct Case {
     const wchar_t* text;
     int code;
   } cases[] = {{L"15.1.2507.6", 5}, {L"15.0.1497.2", 4}, {L"15.2.986.5", 6}, {L"14.3.123.4", 3},
                {L"15.1", 0},        {L"15.3.1.1", 0},    {L"8.0.1.1", 0},    {L"x.1.2", 0},
-               {L"15.1 beta", 5},   {L"", 0}};
+               {L"15.1 beta", 5},   {L"", 0},           {L" 15 .1.0", 5},   {L"15. 1.0", 0},
+               {L"15..1", 0},       {L"14", 0},         {L"15.1.", 5},      {L"-15.1.0", 0}};
   for (const Case& c : cases) EXPECT_EQ(c.code, GetVersionCode(c.text)) << std::string(c.text, c.text + wcslen(c.text));
+}
+
+TEST(ExchangeVersionCode, FromTheSerialNumber) {
+  struct Case {
+    const wchar_t* serial;
+    const wchar_t* text;
+    int code;
+  } cases[] = {{L"Version 15.1 (Build 2507.6)", L"15.1 (Build 2507.6)", 5},
+               {L"Version 14.3 (Build 123.4)", L"14.3 (Build 123.4)", 3},
+               {L"Version 15.1", L"15.1", 0},
+               {L"Version", L"", 0},
+               {L"", L"", 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::wstring(c.text), GetSerialNumberVersionText(c.serial));
+    EXPECT_EQ(c.code, GetVersionCodeFromSerialNumber(c.serial)) << c.code;
+  }
+  const auto pair = ParseMajorMinorVersion(L"15.2.986.5");
+  ASSERT_TRUE(pair);
+  EXPECT_EQ((std::pair<std::uint64_t, std::uint64_t>{15, 2}), pair.Get(COMMON_ERROR_LOCATION));
+}
+
+TEST(LocalServerConfiguration, AnUnreadableKeyIsRaised) {
+  TestMachine machine;
+  DiagnosticsTest::SeedClosedKey(kV15);
+  ExchangeServerConfiguration configuration;
+  try {
+    GetLocalServerConfiguration(nullptr, configuration);
+    FAIL() << "access denied is no absence";
+  } catch (const Common::Error& e) {
+    EXPECT_EQ(DedIzeriz::kRegistryKeyUnreadable, e.GetCode());
+  }
 }
 
 TEST(LocalServerConfiguration, FromTheRegistry) {
@@ -77,30 +94,10 @@ TEST(LocalServerConfiguration, UnpackedVersionAndMissingParts) {
   EXPECT_EQ(true, configuration.mailboxRole);
 }
 
-TEST(ExchangeInfo, TheDirectoryMustKnowTheLocalServer) {
-  TestMachine machine;
-  EnterpriseInstaller::ExchangeInfoImpl none([] { return std::make_shared<FakeDirectory>(true); });
-  ExchangeServerConfiguration empty;
-  EXPECT_FALSE(none.Query(empty)) << "no Exchange on this machine";
-
-  Seed(kV15 + L"\\MailboxRole", L"ConfiguredVersion", std::wstring(L"15.1.2507.6"));
-  Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"C:\\Exchange"));
-  ExchangeServerConfiguration known;
-  EXPECT_TRUE(EnterpriseInstaller::ExchangeInfoImpl([] { return std::make_shared<FakeDirectory>(true); }).Query(known));
-  EXPECT_EQ(L"Version 15.1 (Build 2507.6)", known.serialNumber);
-  ASSERT_NE(nullptr, known.discoveryItem);
-
-  ExchangeServerConfiguration unknown;
-  try {
-    EnterpriseInstaller::ExchangeInfoImpl([] { return std::make_shared<FakeDirectory>(false); }).Query(unknown);
-    FAIL();
-  } catch (const Common::Error& e) {
-    EXPECT_EQ(kMailboxRoleNotRegistered, e.GetCode());
-  }
-}
-
 TEST(ExchangeInfo, WithoutADirectoryTheDomainControllerIsUnreachable) {
   TestMachine machine;
+  ExchangeServerConfiguration none;
+  EXPECT_FALSE(EnterpriseInstaller::ExchangeInfoImpl().Query(none)) << "no Exchange: the directory is not asked";
   Seed(kV15 + L"\\MailboxRole", L"ConfiguredVersion", std::wstring(L"15.1.2507.6"));
   Seed(kV15 + L"\\Setup", L"Services", std::wstring(L"C:\\Exchange"));
   ExchangeServerConfiguration configuration;
@@ -108,6 +105,7 @@ TEST(ExchangeInfo, WithoutADirectoryTheDomainControllerIsUnreachable) {
     EnterpriseInstaller::ExchangeInfoImpl().Query(configuration);
     FAIL();
   } catch (const Common::Error& e) {
+    EXPECT_EQ(DedIzeriz::kLdapDomainNotFound, e.GetCode()) << e.GetFullTextUtf8();
     EXPECT_FALSE(e.FindByCode(DedIzeriz::kDomainControllerUnavailable).IsEmpty());
   }
 }

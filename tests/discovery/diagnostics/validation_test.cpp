@@ -138,4 +138,88 @@ TEST(Validation, DecorationComesFirstInTheChain) {
   EXPECT_FALSE(ErrorIsReturnCode(e));
 }
 
+std::string ExpressionOf(const Common::Error& e) {
+  const Common::ErrorNode* node = e.GetNode();
+  const char* text = node ? node->type->GetTextParamA(node, "Expression") : nullptr;
+  return text ? text : "";
+}
+
+// A strategy that wrongly answers success.
+class SwallowingStrategy : public ErrorHandlingStrategy {
+ public:
+  Common::Error OnError(const Common::Error&) override { return Common::Error(); }
+};
+
+TEST(Validation, ModesOfAStrictAnd) {
+  struct Case {
+    const char* name;
+    ErrorHandlingMode mode;
+    std::shared_ptr<ErrorHandlingStrategy> strategy;
+    std::uint32_t answer;
+    std::string expression;
+    std::vector<std::uint32_t> traced;
+  } cases[] = {
+      {"trace: logged, passes", EHM_TRACE, nullptr, 0, "", {0x10}},
+      {"throw: the failure is the answer", EHM_THROW, nullptr, 0x10, "", {}},
+      {"a strategy answering success breaks its contract", EHM_TRACE, std::make_shared<SwallowingStrategy>(),
+       kExpressionTestFailed, "error", {}},
+      {"a caller strategy with trace", EHM_TRACE, std::make_shared<RecordingStrategy>(), 0, "", {0x10}},
+  };
+  for (const Case& c : cases) {
+    TraceCapture capture;
+    auto validation = CreateStrictAndValidation();
+    auto child = std::make_shared<FakeValidator>(Plain(0x10));
+    if (c.strategy) validation->Add(child, c.mode, c.strategy);
+    else validation->Add(child, c.mode);
+    const Common::Error answer = validation->Validate();
+    EXPECT_EQ(c.answer, answer.GetCode()) << c.name;
+    EXPECT_EQ(c.expression, ExpressionOf(answer)) << c.name;
+    EXPECT_EQ(c.traced, g_traced) << c.name;
+    EXPECT_EQ(1, child->runs) << c.name;
+  }
+}
+
+TEST(Validation, AnUnknownModeIsRefusedByBothForms) {
+  auto validation = CreateLenientAndValidation();
+  auto child = std::make_shared<FakeValidator>(ReturnCode(1));
+  for (bool withStrategy : {false, true}) {
+    try {
+      if (withStrategy) validation->Add(child, static_cast<ErrorHandlingMode>(3), std::make_shared<RecordingStrategy>());
+      else validation->Add(child, static_cast<ErrorHandlingMode>(3));
+      ADD_FAILURE() << withStrategy;
+    } catch (const Common::Error& e) {
+      EXPECT_EQ(kUnknownErrorHandlingMode, e.GetCode());
+    }
+  }
+  try {
+    validation->Add(child, EHM_SILENT);
+    ADD_FAILURE();
+  } catch (const Common::Error& e) {
+    EXPECT_EQ("mode != EHM_SILENT", ExpressionOf(e));
+  }
+  EXPECT_TRUE(validation->Validate().IsEmpty());
+  EXPECT_EQ(0, child->runs);
+}
+
+TEST(Validation, TraceErrorLevels) {
+  struct Case {
+    int level;
+    int traced;
+  } cases[] = {{1, 1}, {3, 3}, {5, 5}, {0, 4}, {6, 4}, {-1, 4}};
+  static int s_level = 0;
+  const auto previous = Common::SetTraceErrorCallback([](int level, const Common::Error&) { s_level = level; });
+  const int threshold = Common::GetTraceThreshold();
+  Common::SetTraceThreshold(1);
+  for (const Case& c : cases) {
+    s_level = 0;
+    EXPECT_TRUE(DedIzeriz::TraceError(c.level, Plain(1))) << c.level;
+    EXPECT_EQ(c.traced, s_level) << c.level;
+  }
+  s_level = 0;
+  EXPECT_FALSE(DedIzeriz::TraceError(3, Common::Error()));
+  EXPECT_EQ(0, s_level);
+  Common::SetTraceThreshold(threshold);
+  Common::SetTraceErrorCallback(previous);
+}
+
 }  // namespace
