@@ -159,6 +159,7 @@ def main():
     parser.add_argument("--stamp", type=Path, required=True, help="touched when the set is complete")
     args = parser.parse_args()
     args.source = args.source.resolve()
+    args.out = args.out.resolve()
     args.ca = args.out / "ca"
     files = args.out / "files"
     next_files = args.out / "files-next"
