@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "e2e/program_run.h"
+#include "e2e/sample_install.h"
 #include "platform/registry.h"
-#include "platform/registry_data.h"
 #include "support/peer_fixture.h"
 #include "support/sample_set.h"
 #include "support/samples_server.h"
@@ -19,30 +19,14 @@ namespace {
 
 using E2E::ProgramRun;
 
-// Distinctive enough that no other text of a log holds it.
-constexpr char kToken[] = "tok-7Qx2-Zv9w-Lm4K";
-
-std::vector<std::string> InstallArguments(const std::string& files, const std::string& report) {
-  return {"--quiet", "--installation-files=" + files, std::string("--reg-token=") + kToken,
-          "--reg-address=https://cloud.test", "--report-file=" + report};
-}
-
-// The last line of a text whose lines end in CR LF or LF.
-std::string LastLine(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text.substr(text.find_last_of('\n') + 1);
-}
+using E2E::kSampleToken;
+using E2E::LastLine;
+using E2E::SampleInstallArguments;
 
 void ExpectSampleSetInstalled(const ProgramRun& run, const TestSupport::ProgramResult& result,
                               const std::string& report) {
   ASSERT_EQ(result.exitCode, 0) << run.Describe(result) << "\n" << run.Log();
-  const std::string version = ORVA_VERSION;
-  EXPECT_EQ(run.Products(), "{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}  Orva Agent Core  " + version +
-                                "\n    AgentCore  local\n    CommandLine  local\n"
-                                "{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4B01}  Orva Agent for Windows  " + version +
-                                "\n    AgentForWindows  local\n    AgentForSql  local\n"
-                                "{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4C01}  Orva Tray Monitor  " + version +
-                                "\n    TrayMonitor  local\n");
+  EXPECT_EQ(E2E::ProductBlocks(run.Products()), E2E::SampleProducts(ORVA_VERSION, E2E::kSampleProductCodes));
 
   const std::string payload = std::string(ORVA_SOURCE_DIR) + "/samples/payload/";
   const std::vector<std::pair<std::wstring, std::string>> files = {
@@ -81,9 +65,9 @@ void ExpectSampleSetInstalled(const ProgramRun& run, const TestSupport::ProgramR
   }
 
   const std::string reportText = TestSupport::ReadFile(report);
-  EXPECT_EQ(LastLine(reportText), "[Result] Success [Code] 0 [Description] ") << reportText;
+  EXPECT_EQ(LastLine(reportText), E2E::kSuccessLine) << reportText;
   for (const std::string& text : {run.AllLogs(), reportText, result.output, result.errors}) {
-    EXPECT_EQ(text.find(kToken), std::string::npos);
+    EXPECT_EQ(text.find(kSampleToken), std::string::npos);
   }
 }
 
@@ -92,7 +76,7 @@ TEST(InstallRun, FromTheSampleFolder) {
   ProgramRun run;
   ASSERT_TRUE(run.TrustSamplesCa());
   const std::string report = run.Path("report.txt");
-  const auto result = run.Start(InstallArguments(TestSupport::SamplesFile(""), report));
+  const auto result = run.Start(SampleInstallArguments(TestSupport::SamplesFile(""), report));
   ExpectSampleSetInstalled(run, result, report);
 }
 
@@ -103,7 +87,7 @@ TEST(InstallRun, OverHttpsFromTheDownloadServer) {
   ProgramRun run;
   ASSERT_TRUE(run.TrustSamplesCa());
   const std::string report = run.Path("report.txt");
-  const auto result = run.Start(InstallArguments(server.Url("127.0.0.1", ""), report));
+  const auto result = run.Start(SampleInstallArguments(server.Url("127.0.0.1", ""), report));
   ExpectSampleSetInstalled(run, result, report);
   EXPECT_NE(run.Log().find("installation files: '" + server.Url("127.0.0.1", "") + "'."), std::string::npos);
 }
@@ -122,30 +106,15 @@ TEST_P(ProxyRun, DownloadsGoThroughTheMachinesProxy) {
   ORVA_REQUIRE_PEER(proxy.Start("setup", "proxy-secret"));
   ProgramRun run;
   ASSERT_TRUE(run.TrustSamplesCa());
-  Platform::HKEY key = nullptr;
-  ASSERT_EQ(Platform::RegCreateKeyEx(Platform::HKEY_LOCAL_MACHINE, L"Software\\Quorbel\\Global\\HttpProxy", 0, nullptr,
-                                     0, Platform::Win32::KEY_ALL_ACCESS | Platform::Win32::KEY_WOW64_64KEY, nullptr, &key,
-                                     nullptr),
-            Platform::Win32::ERROR_SUCCESS);
-  const auto set = [key](const wchar_t* name, std::uint32_t type, const std::string& data) {
-    return Platform::RegSetValueEx(key, name, 0, type, reinterpret_cast<const std::uint8_t*>(data.data()),
-                                   static_cast<std::uint32_t>(data.size()));
-  };
-  const auto setText = [&set](const wchar_t* name, const std::wstring& text) {
-    return set(name, Platform::Win32::REG_SZ, Platform::StringRegData(text));
-  };
-  const auto setNumber = [&set](const wchar_t* name, std::uint32_t value) {
-    return set(name, Platform::Win32::REG_DWORD, Platform::DwordRegData(value));
-  };
-  EXPECT_EQ(setNumber(L"Enabled", 1), Platform::Win32::ERROR_SUCCESS);
-  EXPECT_EQ(setText(L"Host", L"127.0.0.1"), Platform::Win32::ERROR_SUCCESS);
-  EXPECT_EQ(setNumber(L"Port", proxy.Port()), Platform::Win32::ERROR_SUCCESS);
-  EXPECT_EQ(setText(L"Login", L"setup"), Platform::Win32::ERROR_SUCCESS);
-  EXPECT_EQ(setText(L"Password", rightPassword ? L"proxy-secret" : L"not-the-secret"), Platform::Win32::ERROR_SUCCESS);
-  Platform::RegCloseKey(key);
+  const std::wstring settings = L"Software\\Quorbel\\Global\\HttpProxy";
+  ASSERT_TRUE(run.SetMachineNumber(settings, L"Enabled", 1));
+  ASSERT_TRUE(run.SetMachineText(settings, L"Host", L"127.0.0.1"));
+  ASSERT_TRUE(run.SetMachineNumber(settings, L"Port", proxy.Port()));
+  ASSERT_TRUE(run.SetMachineText(settings, L"Login", L"setup"));
+  ASSERT_TRUE(run.SetMachineText(settings, L"Password", rightPassword ? L"proxy-secret" : L"not-the-secret"));
 
   const std::string report = run.Path("report.txt");
-  const auto result = run.Start(InstallArguments(server.Url("127.0.0.1", ""), report));
+  const auto result = run.Start(SampleInstallArguments(server.Url("127.0.0.1", ""), report));
   if (rightPassword) {
     ExpectSampleSetInstalled(run, result, report);
     EXPECT_NE(run.Log().find("HTTP proxy: '127.0.0.1:" + std::to_string(proxy.Port()) + "'."), std::string::npos);

@@ -8,6 +8,8 @@
 
 #include "platform/cert_store.h"
 #include "platform/drive_map.h"
+#include "platform/registry.h"
+#include "platform/registry_data.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
 #include "support/pem_file.h"
@@ -59,12 +61,35 @@ class ProgramRun {
         "ROOT", TestSupport::PemFileToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"), std::nullopt);
   }
 
+  // Writes a REG_SZ or REG_DWORD value under HKEY_LOCAL_MACHINE (64-bit
+  // view), making the key; false when that fails.
+  bool SetMachineText(const std::wstring& key, const wchar_t* name, const std::wstring& text) const {
+    return SetMachineValue(key, name, Platform::Win32::REG_SZ, Platform::StringRegData(text));
+  }
+  bool SetMachineNumber(const std::wstring& key, const wchar_t* name, std::uint32_t value) const {
+    return SetMachineValue(key, name, Platform::Win32::REG_DWORD, Platform::DwordRegData(value));
+  }
+
   // What `orva-machine products` shows of the machine.
   std::string Products() const {
     return TestSupport::RunProgram({ORVA_MACHINE_PROGRAM, "--root", machine_.Root(), "products"}).output;
   }
 
  private:
+  static bool SetMachineValue(const std::wstring& key, const wchar_t* name, std::uint32_t type,
+                              const std::string& data) {
+    Platform::HKEY handle = nullptr;
+    if (Platform::RegCreateKeyEx(Platform::HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0,
+                                 Platform::Win32::KEY_ALL_ACCESS | Platform::Win32::KEY_WOW64_64KEY, nullptr, &handle,
+                                 nullptr) != Platform::Win32::ERROR_SUCCESS) {
+      return false;
+    }
+    const bool set = Platform::RegSetValueEx(handle, name, 0, type, reinterpret_cast<const std::uint8_t*>(data.data()),
+                                             static_cast<std::uint32_t>(data.size())) == Platform::Win32::ERROR_SUCCESS;
+    Platform::RegCloseKey(handle);
+    return set;
+  }
+
   TestMachine machine_;
   std::vector<std::string> last_;
 };
