@@ -12,7 +12,7 @@
 #include "platform/registry_data.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
-#include "support/pem_file.h"
+#include "support/sample_ca.h"
 #include "support/spawn.h"
 
 namespace E2E {
@@ -58,7 +58,7 @@ class ProgramRun {
   // server's certificate, as a root of the machine.
   bool TrustSamplesCa() const {
     return Platform::CertAddToMachineStore(
-        "ROOT", TestSupport::PemFileToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"), std::nullopt);
+        "ROOT", TestSupport::SampleCaDer(), std::nullopt);
   }
 
   // Writes a REG_SZ or REG_DWORD value under HKEY_LOCAL_MACHINE (64-bit
