@@ -7,17 +7,13 @@
 
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
-#include "support/pe_version_image.h"
 #include "support/spawn.h"
 
 namespace E2E {
 
 class ProgramRun {
  public:
-  // The machine's Windows Installer is version 5.0, as on current Windows.
-  explicit ProgramRun(const std::string& profile = Platform::kDefaultMachineProfile) : machine_(profile) {
-    TestSupport::WritePeVersionFile(L"C:\\Windows\\System32\\msi.dll", 5, 0, 20348, 1);
-  }
+  explicit ProgramRun(const std::string& profile = Platform::kDefaultMachineProfile) : machine_(profile) {}
 
   // Runs orva-setup with the arguments after "--log-dir=<the run's folder>".
   TestSupport::ProgramResult Start(std::vector<std::string> arguments) {
