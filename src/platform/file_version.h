@@ -2,7 +2,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/last_error.h"
 
@@ -25,10 +24,6 @@ struct FileVersionNumbers {
   std::uint16_t build = 0;
   std::uint16_t revision = 0;
 };
-
-// The smallest PE32+ image whose version resource carries `version` as its
-// file and product version: what a new machine's system libraries hold.
-std::vector<std::uint8_t> MakeVersionImage(const FileVersionNumbers& version);
 
 // Reads the file version from an image in memory: ERROR_SUCCESS,
 // ERROR_FILE_INVALID when it is no PE image or has no version resource,

@@ -71,20 +71,4 @@ TEST(MsiGetFileVersion, TextOfAFileOnTheMachine) {
   EXPECT_EQ(Platform::Win32::ERROR_FILE_NOT_FOUND, Platform::MsiGetFileVersion(L"C:\\Windows\\nothing.dll", text, &size));
 }
 
-// A new machine's Windows Installer is the one its Windows release ships.
-TEST(MsiGetFileVersion, ANewMachineHasTheWindowsInstallerOfItsRelease) {
-  const struct {
-    const char* profile;
-    const wchar_t* version;
-  } cases[] = {{"default", L"5.0.20348.1"}, {"win61-workstation", L"5.0.7601.1"},
-               {"win60-server", L"4.5.6002.1"}, {"win51-workstation", L"3.1.4001.1"}};
-  for (const auto& c : cases) {
-    TestMachine machine(c.profile);
-    wchar_t text[32];
-    std::uint32_t size = 32;
-    ASSERT_EQ(0u, Platform::MsiGetFileVersion(L"C:\\Windows\\System32\\msi.dll", text, &size)) << c.profile;
-    EXPECT_EQ(std::wstring(c.version), text) << c.profile;
-  }
-}
-
 }  // namespace

@@ -4,13 +4,11 @@
 
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/file_version.h"
 #include "platform/last_error.h"
 #include "platform/linux/machine/machine_seed.h"
 #include "platform/linux/machine/machine_db.h"
@@ -76,23 +74,6 @@ void MakeStandardFolders(const std::string& root, const MachineProfile& profile)
   for (const std::string& folder : folders) std::filesystem::create_directories(root + "/drive_c/" + folder, ignored);
 }
 
-// The Windows Installer version a release ships with (revision 1 stands
-// for the release's own updates).
-FileVersionNumbers WindowsInstallerVersion(const MachineProfile& profile) {
-  const auto build = static_cast<std::uint16_t>(profile.build);
-  if (profile.major < 6) return {3, 1, 4001, 1};
-  if (profile.major == 6 && profile.minor == 0) return {4, 5, build, 1};
-  return {5, 0, build, 1};
-}
-
-// The system libraries that code reads the version of: msi.dll.
-bool MakeSystemLibraries(const std::string& root, const MachineProfile& profile) {
-  const std::vector<std::uint8_t> image = MakeVersionImage(WindowsInstallerVersion(profile));
-  std::ofstream file(root + "/drive_c/Windows/System32/msi.dll", std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  return static_cast<bool>(file.flush());
-}
-
 }  // namespace
 
 std::uint32_t CreateMachine(const std::string& root, const std::string& profile) {
@@ -105,7 +86,6 @@ std::uint32_t CreateMachine(const std::string& root, const std::string& profile)
     SeedMachine(db, profile);
     transaction.Commit();
     MakeStandardFolders(StripSlashes(root), *found);
-    if (!MakeSystemLibraries(StripSlashes(root), *found)) return Win32::ERROR_ACCESS_DENIED;
     return 0;
   } catch (const MachineDbError&) {
     return Win32::ERROR_ACCESS_DENIED;
