@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "machine_tool/cert_command.h"
+#include "machine_tool/products_command.h"
 #include "machine_tool/reg_command.h"
 #include "machine_tool/tool_io.h"
 #include "platform/machine_profile.h"
@@ -25,6 +27,9 @@ constexpr wchar_t kUsage[] =
     L"                        as Windows' reg command, e.g.\n"
     L"                        reg add \"HKLM\\SOFTWARE\\X\" /v Name /t REG_SZ /d text /f\n"
     L"                        reg query \"HKLM\\SOFTWARE\\X\" [/v Name | /ve] [/s] [/reg:32 | /reg:64]\n"
+    L"  certutil -addstore STORE FILE\n"
+    L"                        add a certificate (DER or PEM) to a machine store, e.g. ROOT\n"
+    L"  products              list the installed products and their features\n"
     L"  reboots               list the recorded restart requests\n"
     L"  lock on|off           mark the machine locked or unlocked\n"
     L"The machine is FOLDER, else $ORVA_MACHINE_ROOT, else the user's default machine.\n";
@@ -99,6 +104,8 @@ int main(int argc, char** argv) {
   if (command == "profiles") return Profiles();
   if (command == "reboots") return Reboots();
   if (command == "lock") return Lock(rest);
+  if (command == "products" && rest.empty()) return MachineTool::RunProductsCommand();
+  if (command == "certutil") return MachineTool::RunCertCommand(rest);
   if (command == "reg") {
     std::vector<std::wstring> wide;
     for (const auto& arg : rest) wide.push_back(Wide(arg));

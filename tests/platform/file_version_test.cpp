@@ -71,4 +71,21 @@ TEST(MsiGetFileVersion, TextOfAFileOnTheMachine) {
   EXPECT_EQ(Platform::Win32::ERROR_FILE_NOT_FOUND, Platform::MsiGetFileVersion(L"C:\\Windows\\nothing.dll", text, &size));
 }
 
+
+TEST(MsiGetFileVersion, AFreshMachineHasTheWindowsInstallerItsSystemShipped) {
+  struct Case {
+    const char* profile;
+    const wchar_t* version;
+  };
+  for (const Case& c : {Case{"default", L"5.0.20348.1"}, Case{"win60-server", L"4.0.6002.1"},
+                        Case{"win51-workstation", L"3.1.2600.1"}}) {
+    SCOPED_TRACE(c.profile);
+    TestMachine machine(c.profile);
+    wchar_t text[32];
+    std::uint32_t size = 32;
+    ASSERT_EQ(0u, Platform::MsiGetFileVersion(L"C:\\Windows\\System32\\msi.dll", text, &size));
+    EXPECT_EQ(std::wstring(c.version), text);
+  }
+}
+
 }  // namespace

@@ -5,11 +5,16 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/machine_fixture.h"
+#include "support/msi_install_test_support.h"
+#include "support/signing_fixture.h"
+#include "platform/cert_store.h"
+#include "platform/msi_install.h"
 #include "platform/registry.h"
 #include "platform/registry_data.h"
 
@@ -155,6 +160,47 @@ TEST_F(MachineToolTest, ToolAndLibraryWritingAtOnceLoseNothing) {
             ERROR_SUCCESS);
   EXPECT_EQ(values, static_cast<std::uint32_t>(kToolWrites + kLibraryWrites));
   RegCloseKey(key);
+}
+
+TEST_F(MachineToolTest, CertutilAddsAPemOrDerCertificateToAStore) {
+  ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
+  const SignTest::Fixtures& fixtures = *SignTest::Fixtures::Get();
+  const auto storeHolds = [](const char* name, const std::vector<std::uint8_t>& der) {
+    HCERTSTORE store = CertOpenSystemStoreLocalMachine(name, CERT_STORE_READONLY_FLAG);
+    if (store == nullptr) return false;
+    bool found = false;
+    for (const CERT_CONTEXT* c = CertEnumCertificatesInStore(store, nullptr); c != nullptr;
+         c = CertEnumCertificatesInStore(store, c)) {
+      found = found || std::vector<std::uint8_t>(c->pbCertEncoded, c->pbCertEncoded + c->cbCertEncoded) == der;
+    }
+    CertCloseStore(store);
+    return found;
+  };
+  const Result pem = RunTool(machine_.Root(), {"certutil", "-addstore", "ROOT", fixtures.CaPem()});
+  EXPECT_EQ(pem.exitCode, 0) << pem.out;
+  EXPECT_NE(pem.out.find("CertUtil: -addstore command completed successfully."), std::string::npos) << pem.out;
+  EXPECT_TRUE(storeHolds("ROOT", fixtures.CaDer()));
+
+  const std::string der = machine_.Folder() + "/ca.cer";
+  std::ofstream(der, std::ios::binary)
+      .write(reinterpret_cast<const char*>(fixtures.CaDer().data()), static_cast<std::streamsize>(fixtures.CaDer().size()));
+  EXPECT_EQ(RunTool(machine_.Root(), {"certutil", "-addstore", "CA", der}).exitCode, 0);
+  EXPECT_TRUE(storeHolds("CA", fixtures.CaDer()));
+
+  const std::string text = machine_.Folder() + "/not-a-certificate.txt";
+  std::ofstream(text) << "hello\n";
+  EXPECT_EQ(RunTool(machine_.Root(), {"certutil", "-addstore", "ROOT", text}).exitCode, 1);
+  EXPECT_EQ(RunTool(machine_.Root(), {"certutil", "-addstore", "ROOT"}).exitCode, 1);
+}
+
+TEST_F(MachineToolTest, ProductsListsTheRecordedProductsAndTheStatesOfTheirFeatures) {
+  ORVA_REQUIRE_PEER(EngineTest::RequireV1AndV2());
+  EXPECT_EQ(RunTool(machine_.Root(), {"products"}).out, "");
+  ASSERT_EQ(MsiInstallProduct(EngineTest::Wide(EngineTest::V1()), L"ADDLOCAL=Core"), Win32::ERROR_SUCCESS);
+  const Result listed = RunTool(machine_.Root(), {"products"});
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(listed.out, EngineTest::Narrow(EngineTest::kProductV1) +
+                            "  Engine Fixture  1.0.0\n    Core  local\n    Tools  absent\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -167,6 +168,20 @@ TEST(ProcessTest, SpawnFailures) {
     EXPECT_EQ(GetLastError(), c.error) << (c.arguments.empty() ? "" : Utf16UnitsToUtf8(c.arguments[0]));
     EXPECT_EQ(id, 0u);
   }
+}
+
+// A program copied onto the machine carries no execute bit, yet Windows runs
+// whatever it can read as a program.
+TEST(ProcessTest, ACopiedProgramRunsWithoutTheExecuteBit) {
+  TempFolder folder;
+  const std::string program = folder.Path() + "/Echo Tool.exe";
+  std::filesystem::copy_file("/bin/echo", program);
+  std::filesystem::permissions(program, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ProcessStartup startup;
+  startup.arguments = {OnDriveZ(program), L"copied"};
+  const ChildRun run = RunCaptured(startup);
+  EXPECT_EQ(run.output, "copied\n");
+  EXPECT_EQ(run.exitCode, 0u);
 }
 
 TEST(ProcessTest, WorkingFolderBatchFilesAndCommandInterpreter) {

@@ -132,7 +132,8 @@ TEST_F(ShellTest, FolderPathsByCsidl) {
 TEST(ShellFreshMachine, TheStandardFoldersOfEveryWindowsExistFromTheStart) {
   TestMachine machine;
   for (int csidl : {CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILES_COMMON,
-                    CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_APPDATA}) {
+                    CSIDL_PROGRAM_FILES_COMMONX86, CSIDL_COMMON_APPDATA, CSIDL_COMMON_PROGRAMS, CSIDL_APPDATA,
+                    CSIDL_LOCAL_APPDATA}) {
     SCOPED_TRACE(csidl);
     std::wstring path;
     EXPECT_EQ(SHGetFolderPathW(csidl, path), Hr::S_OK);

@@ -113,6 +113,7 @@ TEST_F(SampleComponentsHelp, TheOperationCompletesTheHelpThatTheOptionsShow) {
   EXPECT_NE(help.find(L"\n--add-components=<list>\n  Components to install, separated by commas. Supported values:"
                       L"\n      commandLine - Command-Line Tool"
                       L"\n      agentForWindows - Agent for Windows"
+                      L"\n      agentForSql - Agent for SQL Server"
                       L"\n      trayMonitor - Tray Monitor"
                       L"\n\nSupported group values:"
                       L"\n      agents - Every agent of the installation files\n"

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwctype>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -70,6 +71,17 @@ bool IsCommandInterpreter(const std::wstring& program) {
   return lower == L"cmd" || lower == L"cmd.exe" || EndsWith(lower, L"\\cmd.exe");
 }
 
+// Windows has no execute permission: a program copied onto the machine runs
+// when it can be read. The host wants the bit on its programs (ELF images),
+// so it is added here.
+void AllowRunning(const std::string& program) {
+  struct stat status {};
+  if (::stat(program.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || (status.st_mode & S_IXUSR) != 0) return;
+  char magic[4] = {};
+  std::ifstream(program, std::ios::binary).read(magic, sizeof magic);
+  if (std::string(magic, sizeof magic) == "\x7f" "ELF") ::chmod(program.c_str(), status.st_mode | S_IXUSR);
+}
+
 // The host argument vector and whether the program is searched in PATH.
 bool ResolveProgram(std::vector<std::wstring> arguments, std::vector<std::string>& argv, bool& search) {
   while (arguments.size() >= 2 && IsCommandInterpreter(arguments[0]) && LowerAscii(arguments[1]) == L"/c") {
@@ -93,6 +105,7 @@ bool ResolveProgram(std::vector<std::wstring> arguments, std::vector<std::string
     search = false;
   } else {
     search = program.find('/') == std::string::npos;
+    if (!search) AllowRunning(program);
   }
   argv.push_back(program);
   for (std::size_t i = 1; i < arguments.size(); ++i) argv.push_back(Utf16UnitsToUtf8(arguments[i]));

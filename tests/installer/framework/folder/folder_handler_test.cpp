@@ -8,7 +8,10 @@
 
 #include <cwchar>
 
+#include <filesystem>
+
 #include "core/error/error.h"
+#include "platform/drive_map.h"
 #include "platform/shell.h"
 #include "support/machine_fixture.h"
 
@@ -99,8 +102,15 @@ TEST(FolderHandlerTest, ReadsTheFoldersOfTheMachineOnce) {
   const std::vector<std::uint32_t> folders = {Win32::CSIDL_SYSTEM, Win32::CSIDL_PROGRAM_FILES_COMMON,
                                               Win32::CSIDL_PROGRAM_FILES_COMMONX86, Win32::CSIDL_COMMON_PROGRAMS,
                                               Win32::CSIDL_LOCAL_APPDATA, Win32::CSIDL_COMMON_APPDATA};
-  // A new emulated machine has none of them yet and the handler creates
-  // nothing; the failure leaves no handler, so the next call tries again.
+  // Without them the handler creates nothing; the failure leaves no
+  // handler, so the next call tries again.
+  for (std::uint32_t csidl : {Win32::CSIDL_COMMON_PROGRAMS, Win32::CSIDL_LOCAL_APPDATA}) {
+    std::wstring path;
+    std::string host;
+    ASSERT_EQ(Platform::SHGetFolderPathW(csidl, path), Platform::Hr::S_OK) << csidl;
+    ASSERT_TRUE(Platform::WindowsPathToHost(path, host));
+    std::filesystem::remove_all(host);
+  }
   EXPECT_THROW(GetFolderHandler(), Common::Error);
   for (std::uint32_t csidl : folders) {
     std::wstring path;

@@ -6,6 +6,7 @@
 
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/domain/filters/property_filter.h"
+#include "installer/domain/selection/selection.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "installer/framework/operations/operation_handler.h"
 #include "platform/drive_map.h"
@@ -54,14 +55,20 @@ TEST_F(CheckInstallationOptionsTest, AnInstallationThatChangesNothingIsAnErrorIs
   EXPECT_TRUE(consumer_->messages[0].IsError());
 }
 
-// The sample set does not carry the edition's mandatory component: that is
-// an issue handed over, not an error raised.
+// The sample set installs on a fresh machine without issues; once the
+// edition's mandatory component cannot be installed, that is an issue handed
+// over, not an error raised.
 TEST_F(CheckInstallationOptionsTest, TheInstallationInspectorsHandOverTheirIssues) {
   if (!logic_) return;
   OrvaInstaller::CheckInstallationOptionsOperation(logic_, consumer_).Execute(handler_);
+  EXPECT_TRUE(consumer_->messages.empty());
+
+  const EI::SpecificationPtr specification = logic_->GetSpecification();
+  EI::CreateSelection(specification)->Disable(specification->Get(L"agentForSql"), L"No SQL Server here.");
+  OrvaInstaller::CheckInstallationOptionsOperation(logic_, consumer_).Execute(handler_);
   ASSERT_EQ(consumer_->messages.size(), 1u);
   EXPECT_TRUE(consumer_->messages[0].IsError());
-  EXPECT_NE(consumer_->messages[0].text.find(L"'agentForSql'"), std::wstring::npos);
+  EXPECT_EQ(consumer_->messages[0].text, L"No SQL Server here.");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/strings/text_conversion.h"
 #include "installer/domain/files/installation_files_by_location.h"
 #include "installer/domain/selection/selection.h"
 #include "installer/framework/logic/installer_logic.h"
@@ -108,8 +109,9 @@ TEST_F(ComponentSelectionTest, DefaultsOfAFirstInstallation) {
 
   OrvaInstaller::SelectComponentsOperation operation(logic);
   ExecuteOperation(operation);
-  EXPECT_TRUE(selection->IsSelected(specification->Get(L"commandLine")));
-  EXPECT_TRUE(selection->IsSelected(specification->Get(L"trayMonitor")));
+  for (const wchar_t* id : {L"agentForSql", L"commandLine", L"trayMonitor"}) {
+    EXPECT_TRUE(selection->IsSelected(specification->Get(id))) << Common::WideToUtf8String(id);
+  }
   EXPECT_FALSE(selection->IsSelected(specification->Get(L"agentForWindows")));
 }
 
