@@ -4,6 +4,7 @@
 #include "app/application/unavailable_gui_wizard.h"
 #include "app/console/orva_console_wizard.h"
 #include "app/injection/injected_data.h"
+#include "cloud/settings/vesk_management_impl.h"
 #include "core/strings/format.h"
 #include "logging/record/log.h"
 
@@ -12,6 +13,7 @@ namespace OrvaInstaller {
 InstallerLogicPtr OrvaApplication::CreateLogic() {
   auto logic = std::make_shared<InstallerLogic>();
   logic->SetOptionsProcessor(GetOptionsProcessor());
+  logic->SetVeskManagementFactory(&CreateCloudVeskManagement);
   Injection::InjectedDataResult injected = Injection::GetInjectedData(0, std::nullopt);
   if (injected.error.IsSet()) {
     Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,

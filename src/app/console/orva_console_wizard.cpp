@@ -1,6 +1,11 @@
 #include "app/console/orva_console_wizard.h"
 
-#include "app/console/missing_operation.h"
+#include "app/console/processor_cmd_logic.h"
+#include "app/injection/injected_data.h"
+#include "cloud/installation_files/resolve_installation_files_cloud_operation.h"
+#include "cloud/protection/check_anti_tamper_protection_operation.h"
+#include "cloud/registration_address/resolve_registration_address_operation.h"
+#include "cloud/registration_check/check_cloud_registration_operation.h"
 #include "installer/operations/steps/resolve_white_labeling_operation.h"
 #include "logging/record/log.h"
 
@@ -11,23 +16,27 @@ void TraceStep(const char* name) {
   Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, nullptr, name);
 }
 
-EnterpriseInstaller::OperationPtr Missing(const char* name) { return std::make_shared<MissingOperation>(name); }
-
 }  // namespace
 
 void OrvaConsoleWizard::Initialize() {
   TraceStep("OrvaConsoleWizard::Initialize");
-  // The cloud's variant is not in this build yet: the installation files
-  // come from the option, the saved configuration or the default web source.
-  RunInitialize(CreateResolveInstallationFilesOperation());
+  const std::shared_ptr<Injection::InjectedData> injected = Logic()->GetInjectedData();
+  RunInitialize(std::make_shared<ResolveInstallationFilesCloudOperation>(
+      Logic(), std::make_shared<ProcessorCmdLogic>(Logic()), *Progress(), CreateRetryPolicy(),
+      injected ? injected->GetRegistrationAddress() : std::string()));
 }
 
 void OrvaConsoleWizard::Tune() {
   TraceStep("OrvaConsoleWizard::Tune");
   InstallationConsoleWizard::Tune();
+  const auto options = std::make_shared<ProcessorCmdLogic>(Logic());
+  // Both checks are critical: an unattended run stops before it installs an
+  // agent that cannot register or cannot replace the protected one.
   RunOperations({std::make_shared<ResolveWhiteLabelingOperation>(Logic()),
-                 Missing("ResolveRegistrationAddressOperation"), Missing("CheckCloudRegistrationOperation"),
-                 Missing("CheckAntiTamperProtectionOperation")});
+                 std::make_shared<ResolveRegistrationAddressOperation>(options),
+                 std::make_shared<CheckCloudRegistrationOperation>(Logic(), options, true),
+                 std::make_shared<CheckAntiTamperProtectionOperation>(Logic()->GetAntiTamperProtectionManagement(),
+                                                                      true)});
 }
 
 }  // namespace OrvaInstaller

@@ -2,6 +2,7 @@
 
 #include "agent/text/text_helpers.h"
 #include "cloud/json/json_reading.h"
+#include "cloud/transport/client_limits.h"
 #include "core/strings/text_conversion.h"
 #include "net/http/system_ca_certificates.h"
 
@@ -77,6 +78,7 @@ std::unique_ptr<Http::Curl::TransportComponent> CreateTransportComponent(
   if (tls.mode == 5) options->SetPinnedPublicKey(tls.pinnedPublicKey);
   options->SetVerifyPeer(tls.mode == 3 || tls.mode == 4 ? 1 : 0);
   options->SetTimeout(kRequestTimeoutSeconds);
+  CloudTransport::ApplyClientLimits(*options);
   if (proxy) options->SetProxy(proxy->host, proxy->port, proxy->login, proxy->password);
   return std::make_unique<Http::Curl::TransportComponent>(options);
 }

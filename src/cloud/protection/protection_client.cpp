@@ -3,6 +3,7 @@
 #include "cloud/json/json_reading.h"
 #include "cloud/protection/password_hash.h"
 #include "cloud/protection/protection_errors.h"
+#include "cloud/transport/client_limits.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
@@ -43,6 +44,7 @@ RestApiClient::RestApiClient(const Http::Endpoint& service) {
   options->SetVerifyHost(0);
   options->SetVerifyPeer(0);
   options->SetTimeout(kRequestTimeoutSeconds);
+  CloudTransport::ApplyClientLimits(*options);
   transport_ = Http::Curl::TransportFactory(options).CreateTransport(service, Http::BasicCredentials{});
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cloud/json/json_reading.h"
+#include "cloud/transport/client_limits.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
@@ -22,6 +23,7 @@ std::wstring AskLocalService(const std::string& path, std::int32_t port) {
   auto options = std::make_shared<Http::Curl::GlobalOptions>();
   options->SetVerifyHost(0);
   options->SetVerifyPeer(0);
+  CloudTransport::ApplyClientLimits(*options);
   Http::Curl::TransportComponent component(options);
   const std::unique_ptr<Http::Transport> transport =
       component.CreateTransport(Http::Endpoint{"http://localhost", port, false}, Http::BasicCredentials{});

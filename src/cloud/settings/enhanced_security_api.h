@@ -1,17 +1,14 @@
 #pragma once
 
+// The registration settings ask the agent-core client's enhanced-security
+// service whether the tenant requires enhanced security.
+
 #include <functional>
 #include <memory>
 
-namespace EnhancedSecurity {
+#include "agent/enhanced/enhanced_security.h"
 
-// Whether the tenant of the registered agent requires enhanced security, as
-// the local management service says; failures raise Common::Error.
-class EnhancedSecurityApi {
- public:
-  virtual ~EnhancedSecurityApi() = default;
-  virtual bool IsEnhancedSecurityEnabled() = 0;
-};
+namespace EnhancedSecurity {
 
 using EnhancedSecurityApiFactory = std::function<std::unique_ptr<EnhancedSecurityApi>()>;
 

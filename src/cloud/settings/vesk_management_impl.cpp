@@ -118,4 +118,8 @@ std::shared_ptr<EnterpriseInstaller::PropertyFilter> CloudVeskManagementImpl::Ge
   return filter;
 }
 
+VeskManagementPtr CreateCloudVeskManagement(EnterpriseInstaller::SpecificationPtr specification) {
+  return std::make_shared<CloudVeskManagementImpl>(std::move(specification), &EnhancedSecurity::CreateEnhancedSecurityApi);
+}
+
 }  // namespace OrvaInstaller

@@ -50,4 +50,8 @@ class CloudVeskManagementImpl : public CloudVeskManagement {
   std::vector<std::string> unavailablePorts_;
 };
 
+// The installer logic's registration management of a service set, asking
+// the agent-core client about enhanced security.
+VeskManagementPtr CreateCloudVeskManagement(EnterpriseInstaller::SpecificationPtr specification);
+
 }  // namespace OrvaInstaller

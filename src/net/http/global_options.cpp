@@ -71,6 +71,11 @@ void GlobalOptions::ApplySslOptions(CURL* handle) {
 void GlobalOptions::ApplyToHandle(CURL* handle) {
   ApplySslOptions(handle);
   if (timeout_ != 0) curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
+  if (connectTimeout_ != 0) curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
+  if (lowSpeedTime_ != 0) {
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeedLimit_));
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedTime_));
+  }
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   // An empty text, so that curl takes no proxy from the environment either.
   curl_easy_setopt(handle, CURLOPT_PROXY, "");

@@ -11,7 +11,7 @@
 
 // The connection settings shared by all transports of one client: TLS
 // verification and the CA source (bundle file, provider of DER certificates,
-// or a pinned public key), the whole-request time-out and the proxy.
+// or a pinned public key), the time-outs, the low-speed abort and the proxy.
 // Set up right after construction; afterwards only read, from any thread.
 namespace Http {
 
@@ -33,6 +33,15 @@ class GlobalOptions {
   void SetVerifyHost(int verify) { verifyHost_ = verify; }
   void SetVerifyPeer(int verify) { verifyPeer_ = verify; }
   void SetTimeout(int seconds) { timeout_ = seconds; }
+  // Time allowed to connect, TLS handshake included; 0 keeps the transport's.
+  void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
+  // A transfer that moves fewer than `bytesPerSecond` for `seconds` in a row
+  // is aborted, so a peer that accepts and then stays silent cannot hold the
+  // caller until the whole-request time-out; 0 seconds: never.
+  void SetLowSpeedLimit(int bytesPerSecond, int seconds) {
+    lowSpeedLimit_ = bytesPerSecond;
+    lowSpeedTime_ = seconds;
+  }
   // An empty host means no proxy; login and password are kept either way.
   void SetProxy(const std::string& host, std::uint16_t port, const std::string& login,
                 const std::string& password);
@@ -54,6 +63,9 @@ class GlobalOptions {
   int VerifyHost() const { return verifyHost_; }
   int VerifyPeer() const { return verifyPeer_; }
   int Timeout() const { return timeout_; }
+  int ConnectTimeout() const { return connectTimeout_; }
+  int LowSpeedLimit() const { return lowSpeedLimit_; }
+  int LowSpeedTime() const { return lowSpeedTime_; }
   const std::string& Proxy() const { return proxy_; }
   const std::string& ProxyLogin() const { return proxyLogin_; }
   const std::string& ProxyPassword() const { return proxyPassword_; }
@@ -66,6 +78,9 @@ class GlobalOptions {
   int verifyHost_ = 1;
   int verifyPeer_ = 1;
   int timeout_ = 0;
+  int connectTimeout_ = 0;
+  int lowSpeedLimit_ = 0;
+  int lowSpeedTime_ = 0;
   std::string proxy_;
   std::string proxyLogin_;
   std::string proxyPassword_;

@@ -116,6 +116,8 @@ class FixedSecurity : public EnhancedSecurity::EnhancedSecurityApi {
     if (answer_ < 0) throw Common::Error(COMMON_ERROR_LOCATION, 0x2470001, L"no service");
     return answer_ == 1;
   }
+  EnhancedSecurity::PasswordCheckResult ValidatePassword(const std::wstring&) override { return {}; }
+  void SetPassword(const std::wstring&) override {}
 
  private:
   int answer_;

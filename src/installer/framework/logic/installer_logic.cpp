@@ -78,12 +78,13 @@ std::unique_ptr<EI::Inspector> InstallerLogic::CreateInspector(const std::wstrin
   return nullptr;
 }
 
-void InstallerLogic::CreateMstVeskManagement() {
-  mstVesk_ = std::make_shared<VeskManagementImpl>(MstGenerationSet().specification);
-}
+void InstallerLogic::CreateMstVeskManagement() { mstVesk_ = MakeVeskManagement(MstGenerationSet().specification); }
 
-void InstallerLogic::CreateLocalVeskManagement() {
-  localVesk_ = std::make_shared<VeskManagementImpl>(LocalSet().specification);
+void InstallerLogic::CreateLocalVeskManagement() { localVesk_ = MakeVeskManagement(LocalSet().specification); }
+
+VeskManagementPtr InstallerLogic::MakeVeskManagement(EI::SpecificationPtr specification) const {
+  if (veskFactory_) return veskFactory_(std::move(specification));
+  return std::make_shared<VeskManagementImpl>(std::move(specification));
 }
 
 }  // namespace OrvaInstaller

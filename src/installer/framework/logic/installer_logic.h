@@ -3,6 +3,7 @@
 // The product's installer logic: its inspectors, the registration management
 // of each side and the injected data.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,12 +35,20 @@ class InstallerLogic : public InstallerLogicBase {
   std::shared_ptr<Injection::InjectedData> GetInjectedData() const { return injectedData_; }
   // The current side's; empty before its set-up.
   VeskManagementPtr GetVeskManagement() const { return *currentVesk_; }
+  // Makes the registration management of a service set. The cloud library
+  // (a later one) provides the full one; without a factory the minimal one
+  // is made.
+  using VeskManagementFactory = std::function<VeskManagementPtr(EnterpriseInstaller::SpecificationPtr)>;
+  void SetVeskManagementFactory(VeskManagementFactory factory) { veskFactory_ = std::move(factory); }
 
  private:
+  VeskManagementPtr MakeVeskManagement(EnterpriseInstaller::SpecificationPtr specification) const;
+
   std::shared_ptr<Injection::InjectedData> injectedData_;
   VeskManagementPtr localVesk_;
   VeskManagementPtr mstVesk_;
   VeskManagementPtr* currentVesk_ = &localVesk_;
+  VeskManagementFactory veskFactory_;
 };
 
 using InstallerLogicPtr = std::shared_ptr<InstallerLogic>;

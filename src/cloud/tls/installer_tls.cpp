@@ -1,0 +1,29 @@
+#include "cloud/tls/installer_tls.h"
+
+#include "installer/domain/temporary/temporary_certificate_storage.h"
+#include "msi/install/internal_error.h"
+
+namespace OrvaInstaller {
+
+namespace {
+constexpr char kSkipCertVerificationOption[] = "skip-https-cert-verification";
+}  // namespace
+
+CaBundleSource InstallerCaBundle(std::shared_ptr<InstallerLogicBase> logic) {
+  return [logic = std::move(logic)] {
+    if (!logic) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+    if (!logic->GetCaCertificates()) {
+      logic->SetCaCertificates(std::make_shared<EnterpriseInstaller::TemporaryCertificateStorage>(false));
+    }
+    return logic->GetCaCertificates()->GetPath();
+  };
+}
+
+Vesk::TlsOptions MakeInstallerTls(CmdLogic& options, const CaBundleSource& caBundle) {
+  Vesk::TlsOptions tls;
+  tls.skipVerification = options.HasOption(kSkipCertVerificationOption);
+  if (!tls.skipVerification) tls.caBundlePath = caBundle();
+  return tls;
+}
+
+}  // namespace OrvaInstaller
