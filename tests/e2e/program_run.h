@@ -17,12 +17,18 @@ class ProgramRun {
 
   // Runs orva-setup with the arguments after "--log-dir=<the run's folder>".
   TestSupport::ProgramResult Start(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "--log-dir=" + LogFolder());
-    arguments.insert(arguments.begin(), ORVA_SETUP_PROGRAM);
-    TestSupport::SpawnOptions options;
-    options.environment = {"ORVA_MACHINE_ROOT=" + machine_.Root()};
-    last_ = arguments;
-    return TestSupport::RunProgram(arguments, options);
+    last_ = Command(std::move(arguments));
+    return TestSupport::RunProgram(last_, Options());
+  }
+  // The same without waiting: the process, for the caller to signal and wait for.
+  pid_t Spawn(std::vector<std::string> arguments) {
+    last_ = Command(std::move(arguments));
+    return TestSupport::SpawnProgram(last_, Options());
+  }
+  // Runs the machine tool on the run's machine ("products", "reg add ...").
+  TestSupport::ProgramResult Machine(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), ORVA_MACHINE_TOOL);
+    return TestSupport::RunProgram(arguments, Options());
   }
 
   std::string LogFolder() const { return machine_.Folder() + "/logs"; }
@@ -31,6 +37,17 @@ class ProgramRun {
   std::string Describe(const TestSupport::ProgramResult& result) const { return result.Describe(last_); }
 
  private:
+  std::vector<std::string> Command(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "--log-dir=" + LogFolder());
+    arguments.insert(arguments.begin(), ORVA_SETUP_PROGRAM);
+    return arguments;
+  }
+  TestSupport::SpawnOptions Options() const {
+    TestSupport::SpawnOptions options;
+    options.environment = {"ORVA_MACHINE_ROOT=" + machine_.Root()};
+    return options;
+  }
+
   TestMachine machine_;
   std::vector<std::string> last_;
 };
