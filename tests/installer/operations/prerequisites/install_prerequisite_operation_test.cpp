@@ -1,9 +1,15 @@
 #include "installer/operations/prerequisites/install_prerequisite_operation.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,7 +100,7 @@ class InstallPrerequisiteTest : public LogCaptureTest {
 
   TestMachine machine_;
   TestSupport::ScopedEnvironment root_{"ORVA_MACHINE_ROOT", machine_.Root()};
-  EnterpriseInstaller::NullProgressCallback progress_;
+  RecordingProgress progress_;
   EnterpriseInstaller::OperationHandlerImpl handler_{nullptr, nullptr, nullptr};
   std::string cacheHost_;
   std::string logHost_;
@@ -168,6 +174,34 @@ TEST_F(InstallPrerequisiteTest, ACancelBeforeTheStartEndsTheRunAsCanceled) {
   EXPECT_EQ(RunForCode(*operation), EnterpriseInstaller::kBatchCancelledCode);
   const auto lines = LogLines();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("result: '", 0) == 0; }));
+}
+
+TEST_F(InstallPrerequisiteTest, AnnouncesItsStageWithTheTitle) {
+  if (!ready_) return;
+  Make(kSampleCommandLine, ExeHandler())->Execute(handler_);
+  EXPECT_EQ(progress_.stages,
+            (std::vector<RecordingProgress::Stage>{{2, L"Installing the Orva Runtime Components", 1}}));
+}
+
+// The child says through one FIFO that it runs and then blocks reading
+// another, so the cancel comes while it runs; the run must end it.
+TEST_F(InstallPrerequisiteTest, ACancelWhileTheChildRunsEndsItAndTheRunAsCanceled) {
+  if (!ready_) return;
+  const std::string started = cacheHost_ + "/started.fifo";
+  ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((cacheHost_ + "/hold.fifo").c_str(), 0600), 0);
+  std::ofstream(cacheHost_ + "/block.bat") << "echo started > started.fifo\nexec cat hold.fifo\n";
+  const int startedFd = ::open(started.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(startedFd, 0);
+  auto operation = Make(L"block.bat", ExeHandler(), L"1");
+  auto run = std::async(std::launch::async, [&] { return RunForCode(*operation); });
+  pollfd wait{startedFd, POLLIN, 0};
+  const bool running = ::poll(&wait, 1, 60000) == 1;
+  operation->Cancel();
+  ::close(startedFd);
+  EXPECT_TRUE(running) << "the child never ran";
+  EXPECT_EQ(run.get(), EnterpriseInstaller::kBatchCancelledCode);
+  EXPECT_TRUE(HasLine(LogLines(), "result: '1'."));  // a terminated child exits with 1
 }
 
 }  // namespace
