@@ -29,6 +29,7 @@
 #include "support/peers.h"
 #include "support/sample_set.h"
 #include "support/scoped_environment.h"
+#include "support/signing_fixture.h"
 
 namespace OperationsTest {
 namespace {
@@ -202,6 +203,18 @@ TEST_F(InstallPrerequisiteTest, ACancelWhileTheChildRunsEndsItAndTheRunAsCancele
   EXPECT_TRUE(running) << "the child never ran";
   EXPECT_EQ(run.get(), EnterpriseInstaller::kBatchCancelledCode);
   EXPECT_TRUE(HasLine(LogLines(), "result: '1'."));  // a terminated child exits with 1
+}
+
+// A trusted signature is not enough: the prerequisite must be the maker's.
+TEST_F(InstallPrerequisiteTest, AProgramOfAnotherSignerIsNotRun) {
+  if (!ready_) return;
+  ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
+  const SignTest::Fixtures* fixtures = SignTest::Fixtures::Get();
+  ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", fixtures->CaDer(), std::nullopt));
+  fs::copy_file(fixtures->Path(SignTest::Format::Elf, SignTest::Variant::Valid), cacheHost_ + "/Other.exe");
+  auto operation = Make(L"Other.exe /quiet", ExeHandler());
+  EXPECT_EQ(RunForCode(*operation), EnterpriseInstaller::kFilesCertificateInvalid);
+  EXPECT_FALSE(HasLine(LogLines(), "result: '0'."));
 }
 
 }  // namespace
