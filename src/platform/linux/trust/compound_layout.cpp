@@ -136,6 +136,8 @@ bool CompoundFile::IsTight(bool metadataSigned) const {
       !regularSlackIsZero(root.size) || (root.size == 0 && root.start != kEndOfChain))
     return false;
 
+  // Every mini sector of the mini stream has its entry in the mini FAT.
+  if (miniFat_.size() < root.size / kMiniSectorSize) return false;
   Claims miniClaims(miniFat_, root.size / kMiniSectorSize);
   std::vector<std::uint32_t> miniChain;
   for (std::size_t i = 1; i < entries_.size(); ++i) {
