@@ -16,8 +16,25 @@ configure: setup $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/src/orva-smoke
+# The unattended installation of the sample set into a fresh emulated machine
+# (recreated each time) that trusts the samples' test CA; then the report
+# file and the installed products. Failed assertions go to assertions.log.
+RUN_MACHINE ?= $(BUILD)/run-machine
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target orva-setup orva-machine samples
+	@rm -rf $(RUN_MACHINE) && mkdir -p $(RUN_MACHINE)
+	@$(BUILD)/src/orva-machine --root $(RUN_MACHINE)/root init
+	@$(BUILD)/src/orva-machine --root $(RUN_MACHINE)/root certutil -addstore ROOT $(BUILD)/samples/ca/ca.pem >/dev/null
+	@echo "== orva-setup --quiet (log: $(RUN_MACHINE)/logs/bootstrapper.log)"
+	@ORVA_MACHINE_ROOT=$(abspath $(RUN_MACHINE))/root QUORBEL_SAFE_ASSERT="log stack" \
+	  QUORBEL_SAFE_ASSERT_LOGFILE=$(abspath $(RUN_MACHINE))/assertions.log \
+	  $(BUILD)/src/app/orva-setup --quiet --log-dir=$(abspath $(RUN_MACHINE))/logs \
+	  --installation-files=$(abspath $(BUILD))/samples/files --reg-token=sample-registration-token \
+	  --reg-address=https://cloud.test --report-file=$(abspath $(RUN_MACHINE))/report.txt; \
+	status=$$?; echo "== exit status $$status"; \
+	echo "== report $(RUN_MACHINE)/report.txt"; cat $(RUN_MACHINE)/report.txt; \
+	echo "== installed products"; $(BUILD)/src/orva-machine --root $(RUN_MACHINE)/root products; \
+	exit $$status
 
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600

@@ -3,7 +3,8 @@
 OUT/ca): three signed MSI packages built with wixl, one with an external
 signed cabinet, the SQLite copies of their tables, the signed prerequisite
 program, "resource.xml" and its Russian copy, "web-setup.xml" and an ".md5"
-beside every file. See README.md."""
+beside every file. With --next-version, the same set of that higher version,
+whose packages upgrade the first set's, into OUT/files-next. See README.md."""
 
 import argparse
 import hashlib
@@ -11,6 +12,7 @@ import os
 import shutil
 import subprocess
 import sys
+import uuid
 import xml.etree.ElementTree as ElementTree
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
@@ -35,7 +37,9 @@ def statements(path):
 class Package:
     """One WiX source of samples/packages and what the generator needs of it."""
 
-    def __init__(self, source):
+    def __init__(self, source, newer=None):
+        """newer: the version of a set that upgrades the pinned one; its
+        packages get product and package codes of their own."""
         self.source = source
         self.stem = source.stem
         self.name = source.stem + ".msi"
@@ -44,14 +48,22 @@ class Package:
         self.title = product.get("Name")
         self.maker = product.get("Manufacturer")
         self.package_code = product.find(WIX + "Package").get("Id")
+        self.product_code = product.get("Id")
+        if newer is not None:
+            self.package_code = _derived_code(self.package_code, newer)
+            self.product_code = _derived_code(self.product_code, newer)
         media = product.find(WIX + "Media")
         self.cabinet = media.get("Cabinet")
         self.embedded = media.get("EmbedCab") == "yes"
         self.sources = {f.get("Id"): f.get("Source") for f in product.iter(WIX + "File")}
 
-    def build(self, args, work, files):
+    def build(self, args, work, files, version):
         unsigned = work / self.name
-        run(["wixl", "-a", "x64", "-D", "Version=" + args.version, "-o", unsigned, self.source],
+        source = work / self.source.name
+        source.write_text(self.source.read_text(encoding="utf-8").replace(
+            'Product Id="%s"' % ElementTree.parse(self.source).getroot().find(WIX + "Product").get("Id"),
+            'Product Id="%s"' % self.product_code), encoding="utf-8")
+        run(["wixl", "-a", "x64", "-D", "Version=" + version, "-o", unsigned, source],
             cwd=args.source / "payload")
         # wixl makes a random package code; the summary information pins it.
         run(["msibuild", unsigned, "-s", self.title, self.maker, "x64;1033", self.package_code])
@@ -91,6 +103,11 @@ class Package:
         signing.authenticode(args.ca, plain, files / self.cabinet, self.title)
 
 
+def _derived_code(code, version):
+    """A fixed GUID of its own for a pinned code in the set of that version."""
+    return "{%s}" % str(uuid.uuid5(uuid.UUID(code.strip("{}")), version)).upper()
+
+
 def from_template(template, target, values):
     text = template.read_text(encoding="utf-8")
     for name, value in values.items():
@@ -112,11 +129,30 @@ def missing_tools(signer):
     return missing
 
 
+def build_set(args, files, work, version, newer):
+    """One set of installation files of the version into files."""
+    files.mkdir(parents=True)
+    work.mkdir(parents=True)
+    # The packages are independent; building them side by side keeps the
+    # set within a few seconds (every tool call costs about 0.1 s).
+    with ThreadPoolExecutor(max_workers=3) as pool:
+        builds = [pool.submit(Package(source, newer).build, args, work, files, version)
+                  for source in sorted((args.source / "packages").glob("*.wxs"))]
+        for build in builds:
+            build.result()
+    signing.module_signature(args.signer, args.ca, args.prerequisite, files / PREREQUISITE)
+    values = {"@VERSION@": version, "@BUILD@": version.split(".")[2]}
+    for name in ("resource.xml", "ru/resource.xml", "web-setup.xml"):
+        from_template(args.source / (name + ".in"), files / name, values)
+    write_sums(files)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--source", type=Path, required=True, help="the samples folder of the source tree")
     parser.add_argument("--out", type=Path, required=True, help="the samples folder of the build tree")
     parser.add_argument("--version", required=True, help="the installer's version, major.minor.build")
+    parser.add_argument("--next-version", help="the version of the upgrading set, major.minor.build")
     parser.add_argument("--signing-name", required=True, help="CN of the code-signing certificate")
     parser.add_argument("--prerequisite", type=Path, required=True, help="the built prerequisite program")
     parser.add_argument("--signer", type=Path, help="the orva-sign program")
@@ -125,9 +161,10 @@ def main():
     args.source = args.source.resolve()
     args.ca = args.out / "ca"
     files = args.out / "files"
+    next_files = args.out / "files-next"
     work = args.out / "work"
     args.stamp.unlink(missing_ok=True)
-    for folder in (files, work):
+    for folder in (files, next_files, work):
         shutil.rmtree(folder, ignore_errors=True)
 
     missing = missing_tools(args.signer)
@@ -141,20 +178,9 @@ def main():
         return 1
 
     signing.ensure_ca(args.ca, args.signing_name)
-    files.mkdir(parents=True)
-    work.mkdir(parents=True)
-    # The packages are independent; building them side by side keeps the
-    # set within a few seconds (every tool call costs about 0.1 s).
-    with ThreadPoolExecutor(max_workers=3) as pool:
-        builds = [pool.submit(Package(source).build, args, work, files)
-                  for source in sorted((args.source / "packages").glob("*.wxs"))]
-        for build in builds:
-            build.result()
-    signing.module_signature(args.signer, args.ca, args.prerequisite, files / PREREQUISITE)
-    values = {"@VERSION@": args.version, "@BUILD@": args.version.split(".")[2]}
-    for name in ("resource.xml", "ru/resource.xml", "web-setup.xml"):
-        from_template(args.source / (name + ".in"), files / name, values)
-    write_sums(files)
+    build_set(args, files, work / "set", args.version, None)
+    if args.next_version:
+        build_set(args, next_files, work / "next", args.next_version, args.next_version)
     shutil.rmtree(work)
     args.stamp.touch()
     return 0

@@ -16,7 +16,7 @@
 
 #include "e2e/program_run.h"
 #include "e2e/sample_variant.h"
-#include "support/sample_machine.h"
+#include "support/sample_set.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ class CancelRun : public ::testing::TestWithParam<SignalCase> {};
 TEST_P(CancelRun, WhileAPrerequisiteRunsEndsCanceledWithNothingInstalled) {
   ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
   ProgramRun run;
-  ASSERT_TRUE(TestSupport::TrustSamplesCa());
+  ASSERT_TRUE(run.TrustSamplesCa());
   const std::string started = run.Path("started.fifo");
   const std::string hold = run.Path("hold.fifo");
   ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
@@ -85,9 +85,7 @@ TEST_P(CancelRun, WhileAPrerequisiteRunsEndsCanceledWithNothingInstalled) {
   EXPECT_EQ(log.find("Operation 'InstallMsiOperation' has started."), std::string::npos) << log;
   EXPECT_NE(TestSupport::ReadFile(report).find("[Result] Canceled [Code] 6452537 "), std::string::npos)
       << TestSupport::ReadFile(report);
-  const auto products = run.Machine({"products"});
-  EXPECT_TRUE(products.Succeeded());
-  EXPECT_EQ(products.output, "");
+  EXPECT_EQ(run.Products(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CancelRun,

@@ -6,14 +6,14 @@
 #include <filesystem>
 
 #include "e2e/program_run.h"
-#include "support/sample_machine.h"
+#include "support/sample_set.h"
 
 namespace {
 
 TEST(ConfigurationFileRun, SettingsComeBackButACommandLineDoesNot) {
   ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
   E2E::ProgramRun run;
-  ASSERT_TRUE(TestSupport::TrustSamplesCa());
+  ASSERT_TRUE(run.TrustSamplesCa());
   const std::string config = run.Path("config.xml");
   // The prerequisite's command line would make it fail if it were taken.
   TestSupport::WriteFile(config,

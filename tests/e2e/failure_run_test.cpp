@@ -10,7 +10,7 @@
 #include "e2e/program_run.h"
 #include "e2e/sample_variant.h"
 #include "support/peer_fixture.h"
-#include "support/sample_machine.h"
+#include "support/sample_set.h"
 
 namespace {
 
@@ -21,13 +21,6 @@ std::string Hex(std::uint32_t code) {
   char text[16];
   std::snprintf(text, sizeof text, "0x%x", code);
   return text;
-}
-
-// The products the machine tool lists (empty when none is installed).
-std::string Products(const ProgramRun& run) {
-  const auto result = run.Machine({"products"});
-  EXPECT_TRUE(result.Succeeded()) << result.errors;
-  return result.output;
 }
 
 // The version field of the units with "9." in front: another version.
@@ -49,7 +42,7 @@ TEST_P(FailureRun, EndsWithItsCodeAndReport) {
   ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
   const FailureCase& c = GetParam();
   ProgramRun run;
-  ASSERT_TRUE(TestSupport::TrustSamplesCa());
+  ASSERT_TRUE(run.TrustSamplesCa());
   const SampleVariant set(run.Path("set"));
   c.alter(set);
   const std::string report = run.Path("report.txt");
@@ -60,7 +53,7 @@ TEST_P(FailureRun, EndsWithItsCodeAndReport) {
   EXPECT_NE(run.Log().find("Error " + Hex(c.code)), std::string::npos) << run.Log();
   const std::string ending = std::string("[Result] ") + c.result + " [Code] " + std::to_string(c.code) + " ";
   EXPECT_NE(TestSupport::ReadFile(report).find(ending), std::string::npos) << TestSupport::ReadFile(report);
-  const std::string products = Products(run);
+  const std::string products = run.Products();
   if (c.installed == nullptr) {
     EXPECT_EQ(products, "");
   } else {
@@ -94,17 +87,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FailureRunOfAVariant, AllowAlienInstallationFilesLetsAnotherVersionThrough) {
   ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
   ProgramRun run;
-  ASSERT_TRUE(TestSupport::TrustSamplesCa());
+  ASSERT_TRUE(run.TrustSamplesCa());
   const SampleVariant set(run.Path("set"));
   ChangeVersion(set);
-  ASSERT_TRUE(run.Machine({"reg", "add", "HKLM\\SOFTWARE\\Quorbel\\Installer\\Debug", "/v",
-                           "AllowAlienInstallationFiles", "/t", "REG_SZ", "/d", "1", "/f"})
-                  .Succeeded());
+  ASSERT_TRUE(run.SetMachineText(L"SOFTWARE\\Quorbel\\Installer\\Debug", L"AllowAlienInstallationFiles", L"1"));
   const auto result = run.Start({"--quiet", "--installation-files=" + set.Folder(), "--reg-token=T",
                                  "--reg-address=https://cloud.test"});
   EXPECT_EQ(result.exitCode, 0) << run.Describe(result) << run.Log();
   EXPECT_NE(run.Log().find("installation files version: '9.18.1."), std::string::npos) << run.Log();
-  EXPECT_NE(Products(run).find("Orva Tray Monitor"), std::string::npos);
+  EXPECT_NE(run.Products().find("Orva Tray Monitor"), std::string::npos);
 }
 
 // The web source checks what it extracts against the server's ".md5": the
@@ -114,7 +105,7 @@ TEST(FailureRunOfAVariant, AWrongSumOnTheServerEndsTheRunBeforeAnythingIsInstall
   NetTest::NginxPeer server;
   ORVA_REQUIRE_PEER(server.Start());
   ProgramRun run;
-  ASSERT_TRUE(TestSupport::TrustSamplesCa());
+  ASSERT_TRUE(run.TrustSamplesCa());
   const SampleVariant set(server.WwwFile("set"));
   TestSupport::WriteFile(set.File("AgentCore.msi.db.md5"), "0123456789abcdef0123456789abcdef  AgentCore.msi.db\n");
   const std::string report = run.Path("report.txt");
@@ -123,7 +114,7 @@ TEST(FailureRunOfAVariant, AWrongSumOnTheServerEndsTheRunBeforeAnythingIsInstall
   EXPECT_EQ(result.exitCode, 0x1B) << run.Describe(result) << run.Log();
   EXPECT_NE(run.Log().find("Error 0x176001b"), std::string::npos) << run.Log();
   EXPECT_NE(TestSupport::ReadFile(report).find("[Result] Failed [Code] 24510491 "), std::string::npos);
-  EXPECT_EQ(Products(run), "");
+  EXPECT_EQ(run.Products(), "");
 }
 
 }  // namespace

@@ -4,39 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "samples/samples_support.h"
 #include "support/peer_fixture.h"
+#include "support/samples_server.h"
 
 namespace SamplesTest {
 namespace {
 
-class SamplesServer : public NetTest::Peer {
- public:
-  TestSupport::PeerProblem Start() {
-    port_ = NetTest::FreePort();
-    std::filesystem::create_directories(Prefix() + "/logs");
-    std::filesystem::create_directories(Prefix() + "/tmp");
-    std::string config = ReadBytes(std::string(ORVA_SOURCE_DIR) + "/tools/nginx/samples.conf.in");
-    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"@PREFIX@", Prefix()}, {"@PORT@", std::to_string(port_)}, {"@ROOT@", FilesDir()}, {"@CA@", CaDir()}}) {
-      for (std::size_t at = config.find(name); at != std::string::npos; at = config.find(name, at + value.size())) {
-        config.replace(at, name.size(), value);
-      }
-    }
-    NetTest::WriteFile(Prefix() + "/nginx.conf", config);
-    return Launch("nginx", {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
-                   Prefix() + "/logs/error.log"},
-                  port_);
-  }
-  std::string Url(const std::string& host, const std::string& name) const {
-    return "https://" + host + ":" + std::to_string(port_) + "/" + name;
-  }
-
- private:
-  std::uint16_t port_ = 0;
-};
+using TestSupport::SamplesServer;
 
 // Status line and body of one request with curl, trusting only the test CA.
 std::pair<std::string, std::string> Fetch(const std::string& url, const std::string& range) {

@@ -5,10 +5,6 @@
 // the user's local application data that every installed Windows has, for
 // tests that run the installer over them as a real run would.
 
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +14,7 @@
 #include "platform/drive_map.h"
 #include "platform/shell.h"
 #include "support/machine_fixture.h"
+#include "support/pem_file.h"
 #include "support/sample_set.h"
 
 namespace TestSupport {
@@ -27,18 +24,8 @@ inline constexpr wchar_t kSampleSetupFolder[] = L"C:\\Setup";
 // Puts the CA that signed the sample set into the current machine's ROOT
 // store, as the maker's CA is on a real machine; false when it cannot.
 inline bool TrustSamplesCa() {
-  FILE* file = std::fopen((std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem").c_str(), "r");
-  if (file == nullptr) return false;
-  X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
-  std::fclose(file);
-  if (certificate == nullptr) return false;
-  unsigned char* bytes = nullptr;
-  const int length = i2d_X509(certificate, &bytes);
-  X509_free(certificate);
-  if (length <= 0) return false;
-  const std::vector<std::uint8_t> der(bytes, bytes + length);
-  OPENSSL_free(bytes);
-  return Platform::CertAddToMachineStore("ROOT", der, std::nullopt);
+  return Platform::CertAddToMachineStore("ROOT", PemFileToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"),
+                                         std::nullopt);
 }
 
 class SampleMachine {

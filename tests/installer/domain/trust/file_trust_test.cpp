@@ -1,10 +1,7 @@
 #include "installer/domain/trust/file_trust.h"
 
 #include <gtest/gtest.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
 
-#include <cstdio>
 #include <filesystem>
 
 #include "core/registry/registry_functions.h"
@@ -14,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/win_trust.h"
 #include "support/machine_fixture.h"
+#include "support/pem_file.h"
 #include "support/signing_fixture.h"
 
 namespace {
@@ -24,20 +22,7 @@ using SignTest::Variant;
 
 constexpr wchar_t kDebugKey[] = L"SOFTWARE\\Quorbel\\Installer\\Debug";
 
-std::vector<std::uint8_t> PemToDer(const std::string& path) {
-  std::vector<std::uint8_t> der;
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return der;
-  X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
-  std::fclose(file);
-  if (certificate == nullptr) return der;
-  unsigned char* bytes = nullptr;
-  const int length = i2d_X509(certificate, &bytes);
-  if (length > 0) der.assign(bytes, bytes + length);
-  OPENSSL_free(bytes);
-  X509_free(certificate);
-  return der;
-}
+using TestSupport::PemFileToDer;
 
 std::string SampleFile(const std::string& name) { return std::string(ORVA_SAMPLES_DIR) + "/files/" + name; }
 
@@ -78,7 +63,7 @@ class FileTrust : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(SampleFile("AgentCore.msi"))) << "the build made no sample installation files";
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", fixtures_->CaDer(), std::nullopt));
     ASSERT_TRUE(
-        Platform::CertAddToMachineStore("ROOT", PemToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"), std::nullopt));
+        Platform::CertAddToMachineStore("ROOT", PemFileToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"), std::nullopt));
   }
   void TearDown() override { EnterpriseInstaller::ResetTrustSkipDecisionForTesting(); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/registry/registry_functions.h"
 #include "core/strings/text_conversion.h"
@@ -12,9 +13,11 @@
 #include "installer/domain/text/installer_text.h"
 #include "installer/domain/web/fake_progress.h"
 #include "installer/domain/web/web_server_test.h"
+#include "platform/cert_store.h"
 #include "platform/drive_map.h"
 #include "platform/registry.h"
 #include "support/machine_fixture.h"
+#include "support/pem_file.h"
 
 namespace {
 
@@ -183,6 +186,20 @@ TEST_F(WebFiles, EmptyCaPathAcceptsTheServerAndAWrongCaRejectsIt) {
   EXPECT_FALSE(unverified.HasError());
   EnterpriseInstaller::WebFile wrongCa(url, WebTest::SamplesDir() + "/ca/signer.pem", QuickRetry(0));
   EXPECT_EQ(Chain(wrongCa.GetLastError()), (std::vector<std::uint32_t>{0x40001, 0x0176001C, 0x01760005}));
+}
+
+// The program's bundle lies on the machine and pins no certificate: the
+// machine's ROOT store alone decides.
+TEST_F(WebFiles, ABundleOnTheMachineWithoutCertificatesLeavesTheMachinesRoots) {
+  const std::string url = nginx_->HttpsUrl() + "/web-setup.xml";
+  std::ofstream(machine_.Folder() + "/bundle.pem") << "# no certificates pinned\n";
+  const std::string bundle = Common::WideToUtf8String(Platform::HostPathToWindows(machine_.Folder() + "/bundle.pem"));
+  EnterpriseInstaller::WebFile untrusted(url, bundle, QuickRetry(0));
+  EXPECT_EQ(Chain(untrusted.GetLastError()), (std::vector<std::uint32_t>{0x40001, 0x0176001C, 0x01760005}));
+
+  ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", TestSupport::PemFileToDer(nginx_->CaPath()), std::nullopt));
+  EnterpriseInstaller::WebFile trusted(url, bundle, QuickRetry(0));
+  EXPECT_FALSE(trusted.HasError()) << Common::Error::GetFullTextUtf8(trusted.GetLastError());
 }
 
 TEST(WebBase, OnlyTheFirstPlaceholdersAreFilled) {

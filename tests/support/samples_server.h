@@ -1,0 +1,48 @@
+#pragma once
+
+// nginx serving the sample installation files (build/samples/files) over
+// HTTPS on 127.0.0.1 with the samples' test CA, byte ranges on, from
+// tools/nginx/samples.conf.in; for the test programs compiled with
+// ORVA_SAMPLES_DIR. Another folder of sets may be served in its place.
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/peer_fixture.h"
+
+namespace TestSupport {
+
+class SamplesServer : public NetTest::Peer {
+ public:
+  // Serves root (default: the sample installation files).
+  PeerProblem Start(const std::string& root = std::string(ORVA_SAMPLES_DIR) + "/files") {
+    port_ = NetTest::FreePort();
+    std::filesystem::create_directories(Prefix() + "/logs");
+    std::filesystem::create_directories(Prefix() + "/tmp");
+    std::string config = NetTest::ReadFile(std::string(ORVA_SOURCE_DIR) + "/tools/nginx/samples.conf.in");
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"@PREFIX@", Prefix()},
+             {"@PORT@", std::to_string(port_)},
+             {"@ROOT@", root},
+             {"@CA@", std::string(ORVA_SAMPLES_DIR) + "/ca"}}) {
+      for (std::size_t at = config.find(name); at != std::string::npos; at = config.find(name, at + value.size())) {
+        config.replace(at, name.size(), value);
+      }
+    }
+    NetTest::WriteFile(Prefix() + "/nginx.conf", config);
+    return Launch("nginx", {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
+                            Prefix() + "/logs/error.log"},
+                  port_);
+  }
+  std::uint16_t Port() const { return port_; }
+  std::string Url(const std::string& host, const std::string& name) const {
+    return "https://" + host + ":" + std::to_string(port_) + "/" + name;
+  }
+
+ private:
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace TestSupport
