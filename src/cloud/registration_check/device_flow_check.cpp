@@ -12,7 +12,7 @@ namespace {
 
 RegistrationRestApi::TlsSettings ToServerTls(const Vesk::TlsOptions& tls) {
   RegistrationRestApi::TlsSettings settings;
-  settings.mode = tls.skipVerification ? 2 : 4;
+  settings.mode = tls.skipVerification ? 2 : tls.machineRoots ? 3 : 4;
   settings.caBundlePath = tls.caBundlePath;
   return settings;
 }

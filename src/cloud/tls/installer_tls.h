@@ -1,7 +1,8 @@
 #pragma once
 
 // The TLS of the installer's cloud clients: the peer and its host name are
-// verified against the CA bundle the installer extracted from its resources;
+// verified against the CA bundle the installer extracted from its resources
+// (the machine's CA and root stores when the bundle holds no certificate);
 // only the option "skip-https-cert-verification" turns that off.
 
 #include <functional>
@@ -21,7 +22,8 @@ using CaBundleSource = std::function<std::string()>;
 // logic for the rest of the run.
 CaBundleSource InstallerCaBundle(std::shared_ptr<InstallerLogicBase> logic);
 
-// The bundle is asked for only when verification is on.
+// The bundle (a Windows path or a host path) is asked for only when
+// verification is on.
 Vesk::TlsOptions MakeInstallerTls(CmdLogic& options, const CaBundleSource& caBundle);
 
 }  // namespace OrvaInstaller

@@ -7,6 +7,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
+#include "net/http/system_ca_certificates.h"
 #include "net/http/transport_factory.h"
 
 namespace Vesk {
@@ -20,6 +21,7 @@ std::unique_ptr<Http::Transport> MakeTransport(const Http::Endpoint& address, co
                                                const TlsOptions& tls, const std::optional<Network::HttpProxy>& proxy) {
   auto options = std::make_shared<Http::Curl::GlobalOptions>();
   options->SetCaBundlePath(tls.caBundlePath);
+  if (tls.machineRoots) options->SetCaDataProvider(&Http::EnumSystemCACertificates);
   options->SetVerifyHost(tls.skipVerification ? 0 : 2);
   options->SetVerifyPeer(tls.skipVerification ? 0 : 1);
   if (proxy) options->SetProxy(proxy->host, proxy->port, proxy->login, proxy->password);

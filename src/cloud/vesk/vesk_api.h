@@ -20,10 +20,13 @@
 
 namespace Vesk {
 
-// TLS of a client: verification is on unless skipVerification is set.
+// TLS of a client: verification is on unless skipVerification is set,
+// against the bundle, or against the machine's CA and root stores when
+// machineRoots is set.
 struct TlsOptions {
   std::string caBundlePath;
   bool skipVerification = false;
+  bool machineRoots = false;
 };
 
 class VeskApi {

@@ -7,11 +7,17 @@
 
 #include <string>
 
-#include "cloud/stand_in/stand_in_server.h"
 #include "core/error/error.h"
 #include "support/peer_fixture.h"
+#include "support/stand_in_server.h"
 
 namespace CloudTest {
+
+using TestSupport::EnterPrivateNetwork;
+using TestSupport::Handler;
+using TestSupport::Received;
+using TestSupport::Reply;
+using TestSupport::StandInServer;
 
 class HttpsServiceTest : public ::testing::Test {
  protected:

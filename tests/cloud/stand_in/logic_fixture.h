@@ -4,6 +4,7 @@
 // machine, with the cloud's registration management and a command line of
 // the test's own, for the installer operations of the cloud library.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,9 +23,10 @@ namespace CloudTest {
 // Options given as name and value; a switch has an empty value.
 class OptionsStub : public OrvaInstaller::CmdLogic {
  public:
-  explicit OptionsStub(std::shared_ptr<OrvaInstaller::InstallerLogic> logic) : logic_(std::move(logic)) {}
+  using SpecificationSource = std::function<EnterpriseInstaller::SpecificationPtr()>;
+  explicit OptionsStub(SpecificationSource specification) : specification_(std::move(specification)) {}
 
-  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return logic_->GetSpecification(); }
+  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return specification_(); }
   std::vector<OrvaInstaller::CmdOption> GetOptions() override { return {}; }
   bool HasOption(const std::string& name) override { return given.count(name) != 0; }
   std::wstring GetOption(const std::string& name) override { return given.at(name); }
@@ -32,7 +34,7 @@ class OptionsStub : public OrvaInstaller::CmdLogic {
   std::map<std::string, std::wstring> given;
 
  private:
-  std::shared_ptr<OrvaInstaller::InstallerLogic> logic_;
+  SpecificationSource specification_;
 };
 
 class SampleLogic {
@@ -41,7 +43,7 @@ class SampleLogic {
   // sample set leaves the logic empty (the caller's ORVA_REQUIRE_PEER).
   SampleLogic() {
     logic = std::make_shared<OrvaInstaller::InstallerLogic>();
-    options = std::make_shared<OptionsStub>(logic);
+    options = std::make_shared<OptionsStub>([logic = logic] { return logic->GetSpecification(); });
     if (TestSupport::SampleSetProblem()) return;
     logic->SetVeskManagementFactory(&OrvaInstaller::CreateCloudVeskManagement);
     logic->Initialize(std::make_shared<EnterpriseInstaller::DirectoryInstallationFiles>(TestSupport::kSampleSetupFolder),

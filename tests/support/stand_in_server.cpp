@@ -1,4 +1,4 @@
-#include "cloud/stand_in/stand_in_server.h"
+#include "support/stand_in_server.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 
 #include "support/peer_fixture.h"
 
-namespace CloudTest {
+namespace TestSupport {
 namespace {
 
 constexpr std::size_t kMaxRequest = 1 << 20;
@@ -210,4 +210,4 @@ TestSupport::PeerProblem EnterPrivateNetwork() {
   return problem;
 }
 
-}  // namespace CloudTest
+}  // namespace TestSupport

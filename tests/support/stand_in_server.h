@@ -1,6 +1,6 @@
 #pragma once
 
-// A scripted HTTP(S) service for the cloud clients' tests: every request is
+// A scripted HTTP(S) service standing in for a cloud service: every request is
 // recorded and answered by the test's handler. It listens on one loopback
 // address and port, one connection at a time, one request per connection.
 // With TLS it presents the test CA's server certificate (127.0.0.1,
@@ -16,7 +16,7 @@
 
 #include "support/peers.h"
 
-namespace CloudTest {
+namespace TestSupport {
 
 struct Received {
   std::string method;
@@ -65,4 +65,4 @@ class StandInServer {
 // other test's. A problem names why that is not possible.
 TestSupport::PeerProblem EnterPrivateNetwork();
 
-}  // namespace CloudTest
+}  // namespace TestSupport
