@@ -24,12 +24,13 @@ class ProgramRun {
 
   // Runs orva-setup with the arguments after "--log-dir=<the run's folder>".
   TestSupport::ProgramResult Start(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "--log-dir=" + LogFolder());
-    arguments.insert(arguments.begin(), ORVA_SETUP_PROGRAM);
-    TestSupport::SpawnOptions options;
-    options.environment = {"ORVA_MACHINE_ROOT=" + machine_.Root()};
-    last_ = arguments;
-    return TestSupport::RunProgram(arguments, options);
+    last_ = Command(std::move(arguments));
+    return TestSupport::RunProgram(last_, Options());
+  }
+  // The same without waiting: the process, for the caller to signal and wait for.
+  pid_t Spawn(std::vector<std::string> arguments) {
+    last_ = Command(std::move(arguments));
+    return TestSupport::SpawnProgram(last_, Options());
   }
 
   std::string LogFolder() const { return machine_.Folder() + "/logs"; }
@@ -76,6 +77,16 @@ class ProgramRun {
   }
 
  private:
+  std::vector<std::string> Command(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "--log-dir=" + LogFolder());
+    arguments.insert(arguments.begin(), ORVA_SETUP_PROGRAM);
+    return arguments;
+  }
+  TestSupport::SpawnOptions Options() const {
+    TestSupport::SpawnOptions options;
+    options.environment = {"ORVA_MACHINE_ROOT=" + machine_.Root()};
+    return options;
+  }
   static bool SetMachineValue(const std::wstring& key, const wchar_t* name, std::uint32_t type,
                               const std::string& data) {
     Platform::HKEY handle = nullptr;

@@ -18,7 +18,7 @@
 #include "installer/framework/report/file_report.h"
 #include "app/log/log_directory.h"
 #include "installer/operations/builders/installation_operation_builders.h"
-#include "app/console/update_disk_usage_operation.h"
+#include "installer/framework/disk/update_disk_usage_operation.h"
 #include "installer/operations/checks/check_http_proxy_operation.h"
 #include "installer/operations/checks/check_installation_options_operation.h"
 #include "installer/operations/checks/disable_inaccessible_components_operation.h"

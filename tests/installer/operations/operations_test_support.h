@@ -15,6 +15,7 @@
 #include "core/strings/text_conversion.h"
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/installation_mode_service.h"
+#include "installer/framework/operations/progress_callback.h"
 #include "installer/operations/properties/msi_property.h"
 #include "support/logging_test_support.h"
 #include "support/specification_tables.h"
@@ -93,6 +94,23 @@ class FakeInstallationModeService : public EnterpriseInstaller::InstallationMode
 
  private:
   std::map<std::wstring, std::uint32_t> modes_;
+};
+
+// Records the stage announcements and the progress values.
+class RecordingProgress : public EnterpriseInstaller::ProgressCallback {
+ public:
+  struct Stage {
+    std::uint32_t stage;
+    std::wstring text;
+    std::uint32_t flags;
+    bool operator==(const Stage&) const = default;
+  };
+  void SetStage(std::uint32_t stage, const std::wstring& text, std::uint32_t flags) override {
+    stages.push_back({stage, text, flags});
+  }
+  void SetProgress(std::uint32_t percent, const std::wstring&) override { percents.push_back(percent); }
+  std::vector<Stage> stages;
+  std::vector<std::uint32_t> percents;
 };
 
 // Makes a recording channel the default one for the test.

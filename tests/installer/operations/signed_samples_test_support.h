@@ -28,7 +28,8 @@ class SignedSamplesTest : public LogCaptureTest {
   }
 
   TestMachine machine_;
-  EnterpriseInstaller::NullProgressCallback progress_;
+  // Records the stages and percents the operation announces.
+  RecordingProgress progress_;
 };
 
 }  // namespace OperationsTest

@@ -5,9 +5,12 @@
 
 #include "core/error/error_kind.h"
 #include "core/i18n/catalog.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
 #include "core/system/windows_version_predicates.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/trust/debug_registry.h"
+#include "logging/record/log.h"
 #include "platform/cert_name.h"
 #include "platform/file_signature.h"
 #include "platform/win_trust.h"
@@ -83,7 +86,15 @@ void VerifyQuorbelCertificate(const std::wstring& path) {
 const wchar_t* MakerSigningName() { return L"" ORVA_SIGNING_NAME; }
 
 void VerifyInstallationFileTrust(const std::wstring& path, int flags) {
-  if (SkipVerification() || !IsVerifiedKind(path)) return;
+  if (SkipVerification()) {
+    if (!IsVerifiedKind(path)) return;
+    // A file that is installed or run unchecked must at least be on record.
+    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
+                       Common::WideToUtf8String(
+                           Common::Format(L"file trust verification is off on this machine: '{0}' is not checked.", path)));
+    return;
+  }
+  if (!IsVerifiedKind(path)) return;
   if ((flags & TrustCheck::kSignature) != 0) VerifyTrust(path);
   if ((flags & TrustCheck::kMakerSigner) != 0) VerifyQuorbelCertificate(path);
 }

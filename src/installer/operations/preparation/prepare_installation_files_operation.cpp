@@ -112,6 +112,10 @@ void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
   Log(Common::Format(L"source: '{0}', destination: '{1}', skip file trust verification: '{2}', attempts number: {3}.",
                      files->GetLocation(L""), cacheDirectory, skipTrust ? L"1" : L"0",
                      static_cast<unsigned long long>(attempts)));
+  if (skipTrust) {
+    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
+                       "file trust verification is skipped: the signatures of the installation files are not checked.");
+  }
 
   std::vector<std::wstring> names;
   std::int64_t total = 0;

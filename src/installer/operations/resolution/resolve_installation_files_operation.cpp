@@ -16,6 +16,7 @@
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "installer/domain/text/installer_text.h"
 #include "installer/domain/trust/debug_registry.h"
+#include "installer/framework/system/saved_settings.h"
 #include "logging/record/log.h"
 #include "msi/install/internal_error.h"
 
@@ -67,13 +68,13 @@ void ResolveInstallationFilesOperation::Execute(EnterpriseInstaller::OperationHa
                      EnterpriseInstaller::ProgressCallback::kSimulatedProgress);
   const std::string caPath = PrepareCaPath();
 
-  EnterpriseInstaller::SpecificationPtr specification;
+  EnterpriseInstaller::SpecificationPtr saved;
   std::wstring savedSource;
   if (options_->HasOption(kConfigurationFileOption)) {
     const std::wstring path = options_->GetOption(kConfigurationFileOption);
     Log(Common::Format("configuration file: '{0}'.", path));
-    specification = ReadConfigurationFile(path);
-    if (auto unit = specification->Find(EnterpriseInstaller::kInstallationFilesUnit)) {
+    saved = ReadConfigurationFile(path);
+    if (auto unit = saved->Find(EnterpriseInstaller::kInstallationFilesUnit)) {
       savedSource = unit->GetProperty("settings.source");
       Log(Common::Format("path to the installation files from configuration file: '{0}'.", savedSource));
     }
@@ -90,7 +91,11 @@ void ResolveInstallationFilesOperation::Execute(EnterpriseInstaller::OperationHa
   }
   Log(Common::Format("installation files: '{0}'.", files->GetLocation(L"")));
 
-  if (!specification) specification = EnterpriseInstaller::ReadLocalizedSpecification(files, Common::GetUILanguage());
+  // The units always come from the installation files; a saved
+  // configuration brings back only their settings.
+  const EnterpriseInstaller::SpecificationPtr specification =
+      EnterpriseInstaller::ReadLocalizedSpecification(files, Common::GetUILanguage());
+  if (saved) ApplySavedSettings(*saved, *specification);
   Validate(*specification);
   logic_->Initialize(std::move(files), std::move(specification));
 }

@@ -57,11 +57,14 @@ bool CompoundFile::ReadFat() {
   const std::uint32_t fatSectors = Get32(header + 0x2C);
   const std::size_t sectorCount = SectorCount();
   if (fatSectors == 0 || fatSectors > sectorCount) return false;
-  std::vector<std::uint32_t> fatList;
+  std::vector<std::uint32_t>& fatList = fatSectors_;
+  fatList.clear();
+  difatSectors_.clear();
   for (std::size_t i = 0; i < 109 && fatList.size() < fatSectors; ++i) fatList.push_back(Get32(header + 0x4C + i * 4));
   std::uint32_t difat = Get32(header + 0x44);
   for (std::size_t hops = 0; fatList.size() < fatSectors; ++hops) {
     if (difat >= sectorCount || hops > sectorCount) return false;
+    difatSectors_.push_back(difat);
     const unsigned char* sector = At(file_, (difat + 1) * sectorSize_);
     const std::size_t perSector = sectorSize_ / 4 - 1;
     for (std::size_t i = 0; i < perSector && fatList.size() < fatSectors; ++i) fatList.push_back(Get32(sector + i * 4));
@@ -146,9 +149,9 @@ bool CompoundFile::ReadDirectory() {
     entry.size = Get32(raw + 0x78);
     links[i] = {Get32(raw + 0x44), Get32(raw + 0x48), Get32(raw + 0x4C)};
   }
-  std::vector<bool> seen(count, false);
-  seen[0] = true;
-  return LinkChildren(0, links[0].child, links, seen, 0);
+  reachable_.assign(count, false);
+  reachable_[0] = true;
+  return LinkChildren(0, links[0].child, links, reachable_, 0);
 }
 
 // Walks the sibling tree below node, adding each entry to parent's children

@@ -39,6 +39,15 @@ class CompoundFile {
   // The bytes of a stream entry; false when its chain is damaged.
   bool ReadStream(const Entry& entry, std::string& out) const;
 
+  // True when every byte outside the streams' contents is what the format
+  // prescribes (in compound_layout.cpp): no sector, slack, free space,
+  // unused entry or unreachable entry can carry bytes of its own, and
+  // siblings lie in name order. A digest of the contents then covers the
+  // whole file but for the names (beyond their order) and the entries'
+  // colours; with metadataSigned the storages' state bits and times are
+  // the signature's business, otherwise they must be zero.
+  bool IsTight(bool metadataSigned) const;
+
  private:
   std::size_t SectorCount() const;
   bool ReadFat();
@@ -53,6 +62,9 @@ class CompoundFile {
 
   std::string_view file_;
   std::size_t sectorSize_ = 512;
+  std::vector<std::uint32_t> fatSectors_;
+  std::vector<std::uint32_t> difatSectors_;
+  std::vector<bool> reachable_;  // per directory entry
   std::vector<std::uint32_t> fat_;
   std::vector<std::uint32_t> miniFat_;
   std::string miniStream_;

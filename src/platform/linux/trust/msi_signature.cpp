@@ -3,7 +3,11 @@
 // stream, storages recursively, children ordered by their stored UTF-16LE
 // names byte by byte (of two names equal over the shorter's length, the
 // longer first), each storage followed by its class id. With "\x05MsiDigitalSignatureEx"
-// present, the digest of the entries' metadata comes first.
+// present, the digest of the entries' metadata comes first. Only a tight
+// file (CompoundFile::IsTight) has a digest: in any other, bytes outside
+// the contents could change unnoticed.
+
+#include <openssl/asn1.h>
 
 #include <algorithm>
 #include <cstring>
@@ -107,14 +111,26 @@ SignatureSearch MsiSignature(std::string_view file, std::string& der) {
   const Entry* stream = RootStream(compound, kDigitalSignature);
   if (stream == nullptr) return SignatureSearch::Unsigned;
   if (stream->size == 0 || !compound.ReadStream(*stream, der)) return SignatureSearch::Malformed;
+  // Nothing may follow the signature in its stream: those bytes would be
+  // covered neither by the digest nor by the signature.
+  const unsigned char* cursor = reinterpret_cast<const unsigned char*>(der.data());
+  long length = 0;
+  int tag = 0;
+  int cls = 0;
+  if ((ASN1_get_object(&cursor, &length, &tag, &cls, static_cast<long>(der.size())) & 0x80) != 0 ||
+      cursor + length != reinterpret_cast<const unsigned char*>(der.data()) + der.size())
+    return SignatureSearch::Malformed;
   return SignatureSearch::Found;
 }
 
 bool MsiDigest(std::string_view file, const EVP_MD* md, std::string& digest) {
   CompoundFile compound;
   if (!compound.Open(file)) return false;
+  const bool metadataSigned = RootStream(compound, kDigitalSignatureEx) != nullptr;
+  // Bytes outside the digested contents must not be free to change.
+  if (!compound.IsTight(metadataSigned)) return false;
   Digester digester(md);
-  if (RootStream(compound, kDigitalSignatureEx) != nullptr) {
+  if (metadataSigned) {
     Digester metadata(md);
     std::string prehash;
     if (!DigestMetadata(compound, 0, metadata, 0) || !metadata.Finish(prehash)) return false;

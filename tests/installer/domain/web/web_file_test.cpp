@@ -7,7 +7,7 @@
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/web/fake_progress.h"
 #include "installer/domain/web/fake_retry.h"
-#include "installer/domain/web/script_server.h"
+#include "support/script_server.h"
 #include "installer/domain/web/web_progress.h"
 
 namespace {

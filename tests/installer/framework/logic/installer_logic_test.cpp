@@ -99,7 +99,7 @@ TEST_F(InstallerLogicTest, LocalSetUpKeepsAUserTargetFolderAndFillsAnEmptyOne) {
 
   logic_->GetSpecification()->Get(EI::kProductUnit)->SetProperty("settings.targetDir", L"");
   logic_->SetUpLocalServices();
-  EXPECT_EQ(TargetDir(), L"C:\\Program Files\\Quorbel");
+  EXPECT_EQ(TargetDir(), L"C:\\Program Files\\VazaraDodiro");
 }
 
 TEST_F(InstallerLogicTest, SetUpFillsEverySetAndMstSetsSeeNoMachine) {
@@ -120,7 +120,7 @@ TEST_F(InstallerLogicTest, SetUpFillsEverySetAndMstSetsSeeNoMachine) {
   {
     MstModeScope scope(logic_);
     logic_->SetUpMstServices();
-    EXPECT_EQ(TargetDir(), L"C:\\Program Files\\Quorbel");
+    EXPECT_EQ(TargetDir(), L"C:\\Program Files\\VazaraDodiro");
     EXPECT_NE(logic_->GetVeskManagement(), nullptr);
     EXPECT_NE(logic_->GetVeskManagement(), localVesk);
     EXPECT_FALSE(logic_->GetMachine()->IsProductInstalled(L"{6A1B2C3D-4E5F-4061-8273-94A5B6C7D8E9}"));

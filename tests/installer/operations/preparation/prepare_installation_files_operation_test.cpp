@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/strings/text_conversion.h"
 #include "installer/domain/files/directory_installation_files.h"
+#include "installer/domain/files/installation_files_by_location.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/resolution/files_to_install_resolver.h"
 #include "installer/operations/checks/fake_installer_logic.h"
@@ -17,6 +22,10 @@
 #include "installer/operations/signed_samples_test_support.h"
 #include "platform/drive_map.h"
 #include "support/file_text.h"
+#include "support/machine_fixture.h"
+#include "support/peers.h"
+#include "support/sample_set.h"
+#include "support/script_server.h"
 
 namespace OperationsTest {
 namespace {
@@ -173,6 +182,63 @@ TEST_F(PrepareInstallationFilesTest, AnEmptyListTransfersNothing) {
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], "total files number: '0'.");
   EXPECT_EQ(lines[2], "total files size: '0'.");
+}
+
+TEST_F(PrepareInstallationFilesTest, AnnouncesTheCopyStageAndRunsTheBarOnceToTheEnd) {
+  ASSERT_EQ(Run({L"AgentCore.msi", L"resource.xml"}, L"1"), 0u);
+  EXPECT_EQ(progress_.stages, (std::vector<RecordingProgress::Stage>{{1, L"Copying installation files", 0}}));
+  ASSERT_GE(progress_.percents.size(), 2u);
+  EXPECT_EQ(progress_.percents.front(), 0u);
+  EXPECT_EQ(progress_.percents.back(), 100u);
+  EXPECT_TRUE(std::is_sorted(progress_.percents.begin(), progress_.percents.end()));
+}
+
+TEST_F(PrepareInstallationFilesTest, ASkippedTrustCheckIsLoggedAsAWarning) {
+  Tamper("AgentCore.msi");
+  ASSERT_EQ(Run({L"AgentCore.msi"}, L"1", L"1"), 0u);
+  const auto lines = LogLines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "file trust verification is skipped: the signatures of the installation files are not checked."),
+            lines.end());
+}
+
+// The run's cancellation reaches a download that the server has stalled:
+// the operation ends at once with the transfer's cancellation, no retry.
+TEST_F(PrepareInstallationFilesTest, ACancelDuringAStalledDownloadEndsTheTransfer) {
+  const std::string content(1 << 20, 'x');
+  std::promise<void> stalled;
+  std::atomic<bool> once{false};
+  WebTest::ScriptServer server([&](const WebTest::Request& request) {
+    WebTest::Reply reply = WebTest::ServeContent(request, content);
+    if (request.method == "GET" && !once.exchange(true)) {
+      reply.stallAfter = 1000;
+      stalled.set_value();
+    }
+    return reply;
+  });
+  auto specification = MakeSpecification({{{"id", L"installationFiles"},
+                                           {"settings.cacheDirectory", Platform::HostPathToWindows(cache_)},
+                                           {"settings.skipFileTrustVerification", L"1"},
+                                           {"settings.attemptsNumber", L"5"}}});
+  auto files = EI::CreateInstallationFilesByLocation(Common::Utf8ToWString(server.Url("/set/")), "", nullptr);
+  auto logic = std::make_shared<FakeInstallerLogic>(specification, files);
+  OrvaInstaller::PrepareInstallationFilesOperation operation(
+      logic, progress_, std::make_shared<FixedResolver>(std::vector<std::wstring>{L"big.bin"}));
+  auto run = std::async(std::launch::async, [&]() -> std::uint32_t {
+    EI::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
+    try {
+      operation.Execute(handler);
+    } catch (const Common::Error& error) {
+      return error.GetCode();
+    }
+    return 0;
+  });
+  stalled.get_future().wait();
+  operation.Cancel();
+  EXPECT_EQ(run.get(), EI::kFilesCanceled);
+  std::size_t gets = 0;
+  for (const WebTest::Request& request : server.Requests()) gets += request.method == "GET" ? 1 : 0;
+  EXPECT_EQ(gets, 1u);
 }
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include "installer/operations/prerequisites/install_prerequisite_operation.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +25,7 @@
 #include "platform/drive_map.h"
 #include "support/file_text.h"
 #include "support/scoped_environment.h"
+#include "support/signing_fixture.h"
 
 namespace OperationsTest {
 namespace {
@@ -63,6 +71,7 @@ class InstallPrerequisiteTest : public SignedSamplesTest {
   }
 
   TestSupport::ScopedEnvironment root_{"ORVA_MACHINE_ROOT", machine_.Root()};
+  EnterpriseInstaller::OperationHandlerImpl handler_{nullptr, nullptr, nullptr};
   std::string cacheHost_;
   std::string logHost_;
 };
@@ -129,6 +138,43 @@ TEST_F(InstallPrerequisiteTest, ACancelBeforeTheStartEndsTheRunAsCanceled) {
   EXPECT_EQ(ExecuteForCode(*operation), EnterpriseInstaller::kBatchCancelledCode);
   const auto lines = LogLines();
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("result: '", 0) == 0; }));
+}
+
+TEST_F(InstallPrerequisiteTest, AnnouncesItsStageWithTheTitle) {
+  Make(kSampleCommandLine, ExeHandler())->Execute(handler_);
+  EXPECT_EQ(progress_.stages,
+            (std::vector<RecordingProgress::Stage>{{2, L"Installing the Orva Runtime Components", 1}}));
+}
+
+// The child says through one FIFO that it runs and then blocks reading
+// another, so the cancel comes while it runs; the run must end it.
+TEST_F(InstallPrerequisiteTest, ACancelWhileTheChildRunsEndsItAndTheRunAsCanceled) {
+  const std::string started = cacheHost_ + "/started.fifo";
+  ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((cacheHost_ + "/hold.fifo").c_str(), 0600), 0);
+  std::ofstream(cacheHost_ + "/block.bat") << "echo started > started.fifo\nexec cat hold.fifo\n";
+  const int startedFd = ::open(started.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(startedFd, 0);
+  auto operation = Make(L"block.bat", ExeHandler(), L"1");
+  auto run = std::async(std::launch::async, [&] { return ExecuteForCode(*operation); });
+  pollfd wait{startedFd, POLLIN, 0};
+  const bool running = ::poll(&wait, 1, 60000) == 1;
+  operation->Cancel();
+  ::close(startedFd);
+  EXPECT_TRUE(running) << "the child never ran";
+  EXPECT_EQ(run.get(), EnterpriseInstaller::kBatchCancelledCode);
+  EXPECT_TRUE(HasLine(LogLines(), "result: '1'."));  // a terminated child exits with 1
+}
+
+// A trusted signature is not enough: the prerequisite must be the maker's.
+TEST_F(InstallPrerequisiteTest, AProgramOfAnotherSignerIsNotRun) {
+  ORVA_REQUIRE_PEER(SignTest::Fixtures::Problem());
+  const SignTest::Fixtures* fixtures = SignTest::Fixtures::Get();
+  ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", fixtures->CaDer(), std::nullopt));
+  fs::copy_file(fixtures->Path(SignTest::Format::Elf, SignTest::Variant::Valid), cacheHost_ + "/Other.exe");
+  auto operation = Make(L"Other.exe /quiet", ExeHandler());
+  EXPECT_EQ(ExecuteForCode(*operation), EnterpriseInstaller::kFilesCertificateInvalid);
+  EXPECT_FALSE(HasLine(LogLines(), "result: '0'."));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "core/registry/reg_value_data.h"
@@ -40,19 +41,6 @@ class NoRetry : public EnterpriseInstaller::QueryRetry {
   bool Retry(const std::string&, const Common::Error&) override { return false; }
 };
 
-class RecordingProgress : public EnterpriseInstaller::ProgressCallback {
- public:
-  void SetStage(std::uint32_t stage, const std::wstring& text, std::uint32_t flags) override {
-    stages.push_back({stage, text, flags});
-  }
-  void SetProgress(std::uint32_t, const std::wstring&) override {}
-  struct Stage {
-    std::uint32_t stage;
-    std::wstring text;
-    std::uint32_t flags;
-  };
-  std::vector<Stage> stages;
-};
 
 void SetDebugValue(const wchar_t* name, const std::wstring& value) {
   ASSERT_FALSE(Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, L"SOFTWARE\\Quorbel\\Installer\\Debug", name,
@@ -68,8 +56,10 @@ class ResolveInstallationFilesTest : public LogCaptureTest {
   }
 
   // A saved configuration: "metaInformation" of the version, a unit marking
-  // where it came from, and "installationFiles" with the source when given.
-  std::wstring WriteConfiguration(const std::string& version, const std::optional<std::string>& source) {
+  // where it came from, and "installationFiles" with the source when given,
+  // then whatever records the test adds.
+  std::wstring WriteConfiguration(const std::string& version, const std::optional<std::string>& source,
+                                  const std::string& records = "") {
     const std::string path = machine_.Folder() + "/config.xml";
     std::ofstream out(path);
     out << "<root><installer><db>"
@@ -79,8 +69,20 @@ class ResolveInstallationFilesTest : public LogCaptureTest {
       out << "<record><field name=\"id\" value=\"installationFiles\"/><field name=\"settings.source\" value=\"" << *source
           << "\"/></record>";
     }
-    out << "</db></installer></root>";
+    out << records << "</db></installer></root>";
     return Common::Utf8ToWString(path);
+  }
+
+  // A copy of the sample set whose units carry another version.
+  std::wstring SamplesOfVersion(const std::string& version) {
+    const std::string folder = machine_.Folder() + "/set-" + version;
+    std::filesystem::copy(TestSupport::SamplesFile(""), folder, std::filesystem::copy_options::recursive);
+    std::ifstream in(folder + "/resource.xml");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string field = "<field name=\"version\" value=\"" + kVersion + "\"";
+    text.replace(text.find(field), field.size(), "<field name=\"version\" value=\"" + version + "\"");
+    std::ofstream(folder + "/resource.xml", std::ios::trunc) << text;
+    return Common::Utf8ToWString(folder);
   }
 
   void Execute(std::map<std::string, std::wstring> options) {
@@ -123,11 +125,12 @@ TEST_F(ResolveInstallationFilesTest, OptionFolderWithTheSpecificationOfTheFiles)
   EXPECT_EQ("installer version: '" + kVersion + ".0', installation files version: '" + kVersion + "'.", lines[1]);
 }
 
-TEST_F(ResolveInstallationFilesTest, OptionWinsOverTheSavedSourceButTheSpecificationIsTheSavedOne) {
+TEST_F(ResolveInstallationFilesTest, OptionWinsOverTheSavedSourceAndTheUnitsComeFromTheFiles) {
   const std::wstring config = WriteConfiguration(kVersion + ".0", "/nowhere/saved-files");
   Execute({{"installation-files", samples_}, {"configuration-file", config}});
   ASSERT_TRUE(logic_->initializedSpecification);
-  EXPECT_TRUE(logic_->initializedSpecification->Find(L"fromConfiguration"));
+  EXPECT_TRUE(logic_->initializedSpecification->Find(L"agentCore"));
+  EXPECT_FALSE(logic_->initializedSpecification->Find(L"fromConfiguration"));
   const std::wstring location = logic_->initializedFiles->GetLocation(L"");
   EXPECT_EQ(std::wstring::npos, location.find(L"nowhere")) << Common::WideToUtf8String(location);
   const std::vector<std::string> lines = LogLines();
@@ -138,14 +141,49 @@ TEST_F(ResolveInstallationFilesTest, OptionWinsOverTheSavedSourceButTheSpecifica
 
 TEST_F(ResolveInstallationFilesTest, SavedSourceIsUsedWithoutTheOption) {
   Execute({{"configuration-file", WriteConfiguration(kVersion, TestSupport::SamplesFile(""))}});
-  EXPECT_TRUE(logic_->initializedSpecification->Find(L"fromConfiguration"));
-  EXPECT_TRUE(logic_->initializedFiles);
+  ASSERT_TRUE(logic_->initializedFiles);
+  EXPECT_TRUE(logic_->initializedSpecification->Find(L"agentCore"));
+  EXPECT_EQ(logic_->initializedSpecification->Get(L"installationFiles")->GetProperty("settings.source"),
+            Common::Utf8ToWString(TestSupport::SamplesFile("")));
+}
+
+// A saved configuration brings back settings, never units, commands,
+// packages, a version or the values it could not save.
+TEST_F(ResolveInstallationFilesTest, ASavedConfigurationChangesOnlyTheSettingsOfSettingsUnits) {
+  const std::string records =
+      "<record><field name=\"id\" value=\"product\"/><field name=\"settings.targetDir\" value=\"D:\\Saved\"/>"
+      "<field name=\"msi.package\" value=\"Other.msi\"/></record>"
+      "<record><field name=\"id\" value=\"registration\"/>"
+      "<field name=\"settings.password\" value=\"\" attributes=\"hidden\"/></record>"
+      "<record><field name=\"id\" value=\"orvaRuntime\"/>"
+      "<field name=\"exe.commandLine\" value=\"evil.exe\"/><field name=\"settings.x\" value=\"1\"/></record>";
+  const auto original = [&] {
+    Execute({{"installation-files", samples_}});
+    return logic_->initializedSpecification;
+  }();
+  const std::wstring password = original->Get(L"registration")->HasProperty("settings.password")
+                                    ? original->Get(L"registration")->GetProperty("settings.password")
+                                    : L"<none>";
+  logic_ = std::make_shared<TestLogic>();
+  Execute({{"installation-files", samples_}, {"configuration-file", WriteConfiguration("1.0.0.0", std::nullopt, records)}});
+  const auto run = logic_->initializedSpecification;
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->Get(L"product")->GetProperty("settings.targetDir"), L"D:\\Saved");
+  EXPECT_EQ(run->Get(L"product")->HasProperty("msi.package"), original->Get(L"product")->HasProperty("msi.package"));
+  EXPECT_EQ(run->Get(L"orvaRuntime")->GetProperty("exe.commandLine"),
+            original->Get(L"orvaRuntime")->GetProperty("exe.commandLine"));
+  EXPECT_FALSE(run->Get(L"orvaRuntime")->HasProperty("settings.x"));
+  EXPECT_EQ(run->Get(L"registration")->HasProperty("settings.password")
+                ? run->Get(L"registration")->GetProperty("settings.password")
+                : L"<none>",
+            password);
+  EXPECT_EQ(run->Get(L"metaInformation")->GetProperty("version"), Common::Utf8ToWString(kVersion));
+  EXPECT_FALSE(run->Find(L"fromConfiguration"));
 }
 
 TEST_F(ResolveInstallationFilesTest, VersionsMustAgreeOnAllFourParts) {
   for (const std::string& version : {kVersion + ".1", std::string("18.1.41197"), std::string("18.1")}) {
-    const Common::Error error =
-        ExecuteFailing({{"configuration-file", WriteConfiguration(version, TestSupport::SamplesFile(""))}});
+    const Common::Error error = ExecuteFailing({{"installation-files", SamplesOfVersion(version)}});
     EXPECT_EQ(OrvaInstaller::kInstallationFilesVersionMismatchCode, error.GetCode()) << version;
     EXPECT_EQ(L"The version of the installer (" + Common::Utf8ToWString(kVersion) +
                   L".0) and the version of the installation files (" + Common::Utf8ToWString(version) +
@@ -156,11 +194,11 @@ TEST_F(ResolveInstallationFilesTest, VersionsMustAgreeOnAllFourParts) {
 }
 
 TEST_F(ResolveInstallationFilesTest, AlienFilesAreAcceptedOnlyWithTheDebugValueOne) {
-  const std::wstring config = WriteConfiguration("17.0.1.5", TestSupport::SamplesFile(""));
+  const std::wstring alien = SamplesOfVersion("17.0.1.5");
   SetDebugValue(L"AllowAlienInstallationFiles", L"yes");
-  EXPECT_EQ(OrvaInstaller::kInstallationFilesVersionMismatchCode, ExecuteFailing({{"configuration-file", config}}).GetCode());
+  EXPECT_EQ(OrvaInstaller::kInstallationFilesVersionMismatchCode, ExecuteFailing({{"installation-files", alien}}).GetCode());
   SetDebugValue(L"AllowAlienInstallationFiles", L"1");
-  Execute({{"configuration-file", config}});
+  Execute({{"installation-files", alien}});
   EXPECT_TRUE(logic_->initializedFiles);
   EXPECT_EQ("installer version: '" + kVersion + ".0', installation files version: '17.0.1.5'.", LogLines().back());
 }

@@ -1,4 +1,4 @@
-#include "app/console/update_disk_usage_operation.h"
+#include "installer/framework/disk/update_disk_usage_operation.h"
 
 #include "installer/framework/disk/disk_usage_management.h"
 #include "msi/install/internal_error.h"

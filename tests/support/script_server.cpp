@@ -1,4 +1,4 @@
-#include "installer/domain/web/script_server.h"
+#include "support/script_server.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
