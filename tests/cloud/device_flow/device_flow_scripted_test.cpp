@@ -119,7 +119,7 @@ TEST_F(ScriptedDeviceFlowTest, ATokenReplyThatIsNotJsonIsAnError) {
   if (!started_) return;
   tokenReplies = {Reply{200, "plain text"}};
   std::string token;
-  EXPECT_EQ(RegistrationRestApi::kJsonReplyError, CloudTest::RaisedBy([&] { Poll(3, 0, token); }).GetCode());
+  EXPECT_EQ(RegistrationRestApi::kJsonReplyError, CloudTest::ErrorOf([&] { Poll(3, 0, token); }).GetCode());
 }
 
 TEST_F(ScriptedDeviceFlowTest, DeviceDataIsReadAndFormValuesAreEncoded) {
@@ -156,7 +156,7 @@ TEST_F(ScriptedDeviceFlowTest, MetadataFailureIsReturned) {
   EXPECT_EQ(404, api.GetAuthorizationServerMetadata().status);
   metadata = Reply{200, "not json"};
   EXPECT_EQ(RegistrationRestApi::kJsonReplyError,
-            CloudTest::RaisedBy([&] { api.GetAuthorizationServerMetadata(); }).GetCode());
+            CloudTest::ErrorOf([&] { api.GetAuthorizationServerMetadata(); }).GetCode());
 }
 
 TEST(ServerResponseText, RawResponsesAndLogForms) {

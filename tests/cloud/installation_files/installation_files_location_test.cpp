@@ -168,7 +168,7 @@ TEST_F(InstallationFilesLocationTest, AccountServerIsVerifiedAgainstTheBundle) {
 
 TEST_F(InstallationFilesLocationTest, FailingLookupOfTheInstalledAgentFailsTheOperation) {
   agentFails_ = true;
-  EXPECT_EQ(0x624E20u, CloudTest::RaisedBy([this] { Location(); }).GetCode());
+  EXPECT_EQ(0x624E20u, CloudTest::ErrorOf([this] { Location(); }).GetCode());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 namespace {
 
-using CloudTest::RaisedBy;
+using CloudTest::ErrorOf;
 using CloudTest::Received;
 using CloudTest::Reply;
 
@@ -47,7 +47,7 @@ class ProtectionTest : public CloudTest::HttpsServiceTest {
     management->SetPassword(password);
     OrvaInstaller::CheckAntiTamperProtectionOperation operation(management, critical);
     EnterpriseInstaller::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
-    return RaisedBy([&] { operation.Execute(handler); });
+    return ErrorOf([&] { operation.Execute(handler); });
   }
 
   Reply status{200, R"({"passwordProtectionEnabled":true})"};
@@ -132,7 +132,7 @@ TEST(ProtectionServiceAbsent, PassesWithTheTwoLogLines) {
   management->SetPassword(L"");
   OrvaInstaller::CheckAntiTamperProtectionOperation operation(management, true);
   EnterpriseInstaller::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
-  EXPECT_EQ(0u, RaisedBy([&] { operation.Execute(handler); }).GetCode());
+  EXPECT_EQ(0u, ErrorOf([&] { operation.Execute(handler); }).GetCode());
   const std::vector<std::string> lines = log.Lines();
   ASSERT_EQ(2u, lines.size());
   EXPECT_EQ("Failed to connect to Vigilor service.", lines[0]);
@@ -141,7 +141,7 @@ TEST(ProtectionServiceAbsent, PassesWithTheTwoLogLines) {
 
 TEST(ProtectionManagement, NeedsTheProductUnit) {
   auto specification = std::make_shared<EnterpriseInstaller::MemorySpecification>();
-  EXPECT_EQ(0x624E82u, RaisedBy([&] { OrvaInstaller::AntiTamperProtectionManagementImpl m(specification); }).GetCode());
+  EXPECT_EQ(0x624E82u, ErrorOf([&] { OrvaInstaller::AntiTamperProtectionManagementImpl m(specification); }).GetCode());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(RegistrationAddress, AbsentServiceAndUnknownIds) {
   // Nothing listens in the private network.
   EXPECT_EQ(L"", OrvaInstaller::GetAgentRegistrationAddress(L"agentCore", [] { return 43234; }));
   EXPECT_EQ(L"", OrvaInstaller::GetAgentRegistrationAddress(L"storageNode"));
-  EXPECT_EQ(0x624E20u, CloudTest::RaisedBy([] { OrvaInstaller::GetAgentRegistrationAddress(L"AgentCore"); }).GetCode());
+  EXPECT_EQ(0x624E20u, CloudTest::ErrorOf([] { OrvaInstaller::GetAgentRegistrationAddress(L"AgentCore"); }).GetCode());
 }
 
 TEST(ManagementServicePort, IsReadFromTheUnitFile) {

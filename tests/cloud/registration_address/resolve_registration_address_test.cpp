@@ -20,7 +20,7 @@ class ResolveRegistrationAddressTest : public ::testing::Test {
   }
   Common::Error Run() {
     OrvaInstaller::ResolveRegistrationAddressOperation operation(options_);
-    return CloudTest::RaisedBy([&] { operation.Execute(CloudTest::SampleLogic::Handler()); });
+    return CloudTest::ErrorOf([&] { operation.Execute(CloudTest::SampleLogic::Handler()); });
   }
 
   std::shared_ptr<EnterpriseInstaller::MemorySpecification> specification_ =

@@ -16,7 +16,7 @@
 
 namespace {
 
-using CloudTest::RaisedBy;
+using CloudTest::ErrorOf;
 using CloudTest::Received;
 using CloudTest::Reply;
 using Props = std::map<std::string, std::wstring>;
@@ -67,7 +67,7 @@ class CheckCloudRegistrationTest : public CloudTest::HttpsServiceTest {
   Common::Error Run(bool critical = true) {
     OrvaInstaller::CheckCloudRegistrationOperation operation(sample_.logic, sample_.options, critical,
                                                              [this] { return CaBundle(); });
-    return RaisedBy([&] { operation.Execute(CloudTest::SampleLogic::Handler()); });
+    return ErrorOf([&] { operation.Execute(CloudTest::SampleLogic::Handler()); });
   }
   std::vector<std::string> RequestedPaths() {
     std::vector<std::string> paths;
@@ -332,13 +332,13 @@ TEST_F(DeviceFlowCheckTest, ServerIsVerifiedUnlessTheOptionSaysOtherwise) {
   // A bundle without the stand-in's CA.
   const auto otherBundle = [] { return NetTest::TestCa::Get().OtherPem(); };
   OrvaInstaller::CheckCloudRegistrationOperation verified(sample_.logic, sample_.options, true, otherBundle);
-  const Common::Error error = RaisedBy([&] { verified.Execute(CloudTest::SampleLogic::Handler()); });
+  const Common::Error error = ErrorOf([&] { verified.Execute(CloudTest::SampleLogic::Handler()); });
   EXPECT_EQ(OrvaInstaller::kCloudCannotConnectCode, error.GetCode());
   EXPECT_TRUE(error.GetCause().IsSet());
 
   sample_.options->given["skip-https-cert-verification"] = L"";
   OrvaInstaller::CheckCloudRegistrationOperation unverified(sample_.logic, sample_.options, true, otherBundle);
-  EXPECT_FALSE(RaisedBy([&] { unverified.Execute(CloudTest::SampleLogic::Handler()); }).IsSet());
+  EXPECT_FALSE(ErrorOf([&] { unverified.Execute(CloudTest::SampleLogic::Handler()); }).IsSet());
 }
 
 }  // namespace

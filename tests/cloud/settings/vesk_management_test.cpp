@@ -9,7 +9,7 @@
 
 namespace {
 
-using CloudTest::RaisedBy;
+using CloudTest::ErrorOf;
 using OrvaInstaller::Credentials;
 using OrvaInstaller::RegistrationMode;
 
@@ -73,7 +73,7 @@ TEST(VeskManagement, SettingsGoToTheUnitAsUtf16) {
   // A property the unit lacks is the unit's error.
   settings.unit = MakeUnit(L"registration");
   Settings bare;
-  EXPECT_EQ(0x624E81u, RaisedBy([&] { bare.Management().GetRegToken(); }).GetCode());
+  EXPECT_EQ(0x624E81u, ErrorOf([&] { bare.Management().GetRegToken(); }).GetCode());
 }
 
 TEST(VeskManagement, WithoutTheUnitNothingIsReadOrWritten) {
@@ -87,7 +87,7 @@ TEST(VeskManagement, WithoutTheUnitNothingIsReadOrWritten) {
   std::wstring script = L"kept", parameters = L"kept";
   management.GetScript(script, parameters);
   EXPECT_EQ(L"kept", script);
-  EXPECT_EQ(0x624E20u, RaisedBy([&] { management.GetBackupConsoleAddress("ca.pem"); }).GetCode());
+  EXPECT_EQ(0x624E20u, ErrorOf([&] { management.GetBackupConsoleAddress("ca.pem"); }).GetCode());
 }
 
 TEST(VeskManagement, ValidationErrorIsKeptAndLoggedEvenWhenEmpty) {
@@ -163,7 +163,7 @@ TEST_F(BackupConsoleTest, AsksTheDataCentreOfTheLoginAndAddsTheScheme) {
   auto management = settings.Management();
   management.SetAddress(" localhost ");
   management.SetCredentials({L"", L""});
-  EXPECT_EQ(0x624E20u, RaisedBy([&] { management.GetBackupConsoleAddress(CaBundle()); }).GetCode());
+  EXPECT_EQ(0x624E20u, ErrorOf([&] { management.GetBackupConsoleAddress(CaBundle()); }).GetCode());
   EXPECT_TRUE(server_.Requests().empty());
 
   management.SetCredentials({L"ann", L"pw"});

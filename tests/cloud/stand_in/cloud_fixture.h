@@ -10,6 +10,7 @@
 #include "core/error/error.h"
 #include "support/peer_fixture.h"
 #include "support/stand_in_server.h"
+#include "support/error_code.h"
 
 namespace CloudTest {
 
@@ -40,15 +41,6 @@ inline std::string TextParam(const Common::Error& error, const char* name) {
   return text != nullptr ? text : "";
 }
 
-// The error the call raises; the empty error when it raises none.
-template <class Call>
-Common::Error RaisedBy(Call call) {
-  try {
-    call();
-  } catch (const Common::Error& error) {
-    return error;
-  }
-  return Common::Error();
-}
+using TestSupport::ErrorOf;
 
 }  // namespace CloudTest

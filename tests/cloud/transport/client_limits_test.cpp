@@ -30,14 +30,14 @@ class SilentCloudPeerTest : public ::testing::Test {
 TEST_F(SilentCloudPeerTest, AccountClientAbortsASilentReply) {
   ASSERT_NE(peer_.Port(), 0);
   Vesk::VeskApi api(Http::Endpoint{peer_.Url("http"), 0, false}, Vesk::TlsOptions{}, std::nullopt);
-  ExpectGivenUp(CloudTest::RaisedBy([&] { api.GetInstallationFilesBaseUrl(); }), "Operation too slow");
+  ExpectGivenUp(CloudTest::ErrorOf([&] { api.GetInstallationFilesBaseUrl(); }), "Operation too slow");
 }
 
 TEST_F(SilentCloudPeerTest, RegistrationServerClientTimesOutASilentHandshake) {
   ASSERT_NE(peer_.Port(), 0);
   RegistrationRestApi::ServerApi api(Http::Endpoint{peer_.Url("https"), 0, false}, std::nullopt,
                                      RegistrationRestApi::TlsSettings{4, NetTest::TestCa::Get().CaPem(), ""});
-  ExpectGivenUp(CloudTest::RaisedBy([&] { api.GetAuthorizationServerMetadata(); }), "SSL connection timeout");
+  ExpectGivenUp(CloudTest::ErrorOf([&] { api.GetAuthorizationServerMetadata(); }), "SSL connection timeout");
 }
 
 }  // namespace

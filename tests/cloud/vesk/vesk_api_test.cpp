@@ -9,7 +9,7 @@
 
 namespace {
 
-using CloudTest::RaisedBy;
+using CloudTest::ErrorOf;
 using CloudTest::Received;
 using CloudTest::Reply;
 
@@ -74,7 +74,7 @@ TEST_F(VeskApiTest, CredentialsGoAsBasicAuthenticationAndHostsAreRead) {
   EXPECT_EQ("https://files.example/", api.GetInstallationFilesBaseUrl());
   EXPECT_EQ("Basic YW5uOnB3OjE=", server_.Requests().at(0).headers.at("authorization"));
   // A port given as text is not an integer: the reply is malformed.
-  EXPECT_EQ(Vesk::kUnexpectedResponse, RaisedBy([&] { api.GetHosts(); }).GetCode());
+  EXPECT_EQ(Vesk::kUnexpectedResponse, ErrorOf([&] { api.GetHosts(); }).GetCode());
   EXPECT_EQ("POST", server_.Requests().back().method);
 }
 
@@ -110,7 +110,7 @@ TEST_F(VeskApiTest, UserRolesRefuseUnusableReplies) {
   for (const Case& c : cases) {
     me = c.me;
     policies = c.policies;
-    const Common::Error error = RaisedBy([&] { api.GetUserRoles(); });
+    const Common::Error error = ErrorOf([&] { api.GetUserRoles(); });
     EXPECT_EQ(c.code, error.GetCode()) << c.me << " " << c.policies;
     EXPECT_EQ(c.requests, server_.Requests().size() - before) << c.me;
     if (c.code == Vesk::kUnexpectedResponse) {
@@ -155,7 +155,7 @@ TEST_F(VeskApiTest, StatusesAndBodiesMapToTheirErrors) {
   Vesk::VeskApi api = Anonymous();
   for (const Case& c : cases) {
     current = Reply{c.status, c.body};
-    const Common::Error error = RaisedBy([&] { api.GetBackupConsoleAddress(); });
+    const Common::Error error = ErrorOf([&] { api.GetBackupConsoleAddress(); });
     ASSERT_EQ(c.code, error.GetCode()) << c.status << " " << c.body;
     const std::wstring text = error.GetText();
     if (c.code == Vesk::kJsonParseFailed) {
@@ -180,14 +180,14 @@ TEST_F(VeskApiTest, TheServerMustBeTrustedByTheBundle) {
   if (!started_) return;
   Vesk::VeskApi untrusted(Http::Endpoint{"https://localhost", 443, false},
                           Vesk::TlsOptions{NetTest::TestCa::Get().OtherPem()}, std::nullopt);
-  EXPECT_EQ(Http::kTransferError, RaisedBy([&] { untrusted.GetRegionalServer("a"); }).GetCode());
+  EXPECT_EQ(Http::kTransferError, ErrorOf([&] { untrusted.GetRegionalServer("a"); }).GetCode());
   Vesk::VeskApi skipping(Http::Endpoint{"https://localhost", 443, false},
                          Vesk::TlsOptions{NetTest::TestCa::Get().OtherPem(), true}, std::nullopt);
   EXPECT_EQ("", skipping.GetRegionalServer("a"));
 }
 
 TEST(VeskApiCredentials, AreNeverSentOverPlainHttp) {
-  const Common::Error error = RaisedBy([] {
+  const Common::Error error = ErrorOf([] {
     Vesk::VeskApi api(Http::Endpoint{"http://localhost", 443, false}, OrvaInstaller::Credentials{L"a", L"b"},
                       Vesk::TlsOptions{}, std::nullopt);
   });

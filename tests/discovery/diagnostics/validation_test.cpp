@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/error/trace.h"
+#include "support/trace_capture.h"
 
 namespace {
 
@@ -40,20 +41,7 @@ class RecordingStrategy : public ErrorHandlingStrategy {
 Common::Error Plain(std::uint32_t code) { return Common::Error(COMMON_ERROR_LOCATION, code, L"plain"); }
 Common::Error ReturnCode(std::uint32_t code) { return Common::MakeReturnCodeError(COMMON_ERROR_LOCATION, code, L"rc"); }
 
-std::vector<std::uint32_t> g_traced;
-class TraceCapture {
- public:
-  TraceCapture() {
-    g_traced.clear();
-    previous_ = Common::SetTraceErrorCallback([](int level, const Common::Error& e) {
-      if (level == 3) g_traced.push_back(e.GetCode());
-    });
-  }
-  ~TraceCapture() { Common::SetTraceErrorCallback(previous_); }
-
- private:
-  Common::TraceErrorCallback previous_;
-};
+using TestSupport::TraceCapture;
 
 TEST(Validation, StrictAndStopsAtTheFirstThrownFailure) {
   auto a = std::make_shared<FakeValidator>(Common::Error());
@@ -77,7 +65,7 @@ TEST(Validation, LenientAndPassesOnOnlyReturnCodeFailures) {
       .Add(std::make_shared<FakeValidator>(decorated), EHM_SILENT, strategy);
   EXPECT_TRUE(validation->Validate().IsEmpty()) << "silent: the strategy's result is dropped";
   EXPECT_EQ(std::vector<std::uint32_t>{0x5B007C}, strategy->seen);
-  EXPECT_EQ(std::vector<std::uint32_t>{0x20}, g_traced);
+  EXPECT_EQ(std::vector<std::uint32_t>{0x20}, TraceCapture::Traced());
 
   auto throwing = CreateLenientAndValidation();
   throwing->Add(std::make_shared<FakeValidator>(ReturnCode(0x30)), EHM_THROW, strategy);
@@ -101,12 +89,12 @@ TEST(Validation, OrAnswersItsOwnErrorOnlyWhenEveryChildFailed) {
       .Add(third, EHM_THROW);
   EXPECT_TRUE(passing->Validate().IsEmpty());
   EXPECT_EQ(0, third->runs);
-  EXPECT_TRUE(g_traced.empty());
+  EXPECT_TRUE(TraceCapture::Traced().empty());
 
   auto failing = CreateOrValidation(Plain(0x99));
   failing->Add(std::make_shared<FakeValidator>(Plain(1)), EHM_THROW).Add(std::make_shared<FakeValidator>(Plain(2)), EHM_THROW);
   EXPECT_EQ(0x99u, failing->Validate().GetCode());
-  EXPECT_EQ((std::vector<std::uint32_t>{1, 2}), g_traced);
+  EXPECT_EQ((std::vector<std::uint32_t>{1, 2}), TraceCapture::Traced());
 }
 
 TEST(Validation, RefusedAdditionsLeaveTheCompositeAsItWas) {
@@ -174,7 +162,7 @@ TEST(Validation, ModesOfAStrictAnd) {
     const Common::Error answer = validation->Validate();
     EXPECT_EQ(c.answer, answer.GetCode()) << c.name;
     EXPECT_EQ(c.expression, ExpressionOf(answer)) << c.name;
-    EXPECT_EQ(c.traced, g_traced) << c.name;
+    EXPECT_EQ(c.traced, TraceCapture::Traced()) << c.name;
     EXPECT_EQ(1, child->runs) << c.name;
   }
 }

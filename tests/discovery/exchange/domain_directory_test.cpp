@@ -22,9 +22,9 @@ TEST(ExchangeDomainDirectory, OutsideADomainEveryRequestFailsAsAnUnknownDomain) 
   const auto directory = DedIzeriz::CreateDomainDirectory();
   std::vector<std::wstring> dns = {L"earlier"};
   const Common::Error errors[] = {
-      RaisedBy([&] { directory->GetContextDn(DedIzeriz::ConfigurationNamingContext); }),
-      RaisedBy([&] { directory->GetEntry(L"CN=Servers"); }),
-      RaisedBy([&] { directory->SearchEntries(L"CN=Configuration", L"(cn=*)", 0, dns); }),
+      ErrorOf([&] { directory->GetContextDn(DedIzeriz::ConfigurationNamingContext); }),
+      ErrorOf([&] { directory->GetEntry(L"CN=Servers"); }),
+      ErrorOf([&] { directory->SearchEntries(L"CN=Configuration", L"(cn=*)", 0, dns); }),
   };
   for (const Common::Error& error : errors) {
     ASSERT_GE(Codes(error).size(), 2u) << error.GetFullTextUtf8();
@@ -33,7 +33,7 @@ TEST(ExchangeDomainDirectory, OutsideADomainEveryRequestFailsAsAnUnknownDomain) 
   }
   EXPECT_EQ(L"An LDAP binding error. Cannot find domain 'RootDSE'.", errors[0].GetText());
   EXPECT_TRUE(dns.empty());
-  EXPECT_EQ(DedIzeriz::kInvalidLdapContext, RaisedBy([&] { directory->GetContextDn(4); }).GetCode());
+  EXPECT_EQ(DedIzeriz::kInvalidLdapContext, ErrorOf([&] { directory->GetContextDn(4); }).GetCode());
 }
 
 // In a domain the query asks the domain controller the machine's locator names.
@@ -44,7 +44,7 @@ TEST(ExchangeDomainDirectory, InADomainTheControllerIsAsked) {
        std::wstring(L"127.0.0.1:1"));
   SeedExchangeSetup(L"15.1.2507.6");
   MsExchangeBackup::ExchangeServerConfiguration configuration;
-  const Common::Error error = RaisedBy([&] { EnterpriseInstaller::ExchangeInfoImpl().Query(configuration); });
+  const Common::Error error = ErrorOf([&] { EnterpriseInstaller::ExchangeInfoImpl().Query(configuration); });
   EXPECT_EQ(DedIzeriz::kLdapBindingFailed, error.GetCode()) << error.GetFullTextUtf8();
   EXPECT_FALSE(error.FindByCode(DedIzeriz::kDomainControllerUnavailable).IsEmpty());
 }

@@ -69,7 +69,7 @@ TEST_F(ExchangeInfoOverADirectory, AMailboxServerTheDirectoryDoesNotKnow) {
   SeedExchangeSetup(L"15.1.2507.6");
   DropMailboxRole();
   ExchangeServerConfiguration configuration;
-  const Common::Error error = RaisedBy([&] { Query(configuration); });
+  const Common::Error error = ErrorOf([&] { Query(configuration); });
   EXPECT_EQ(kMailboxRoleNotRegistered, error.GetCode()) << error.GetFullTextUtf8();
   EXPECT_EQ(L"The mailbox role is not registered.", error.GetText());
   EXPECT_EQ(kExchange2016, configuration.versionCode) << "what the registry said stays";
@@ -79,7 +79,7 @@ TEST_F(ExchangeInfoOverADirectory, AnUnreachableDirectoryCarriesTheDetailsCode) 
   SeedExchangeSetup(L"15.1.2507.6");
   slapd_.Stop();
   ExchangeServerConfiguration configuration;
-  const Common::Error error = RaisedBy([&] { Query(configuration); });
+  const Common::Error error = ErrorOf([&] { Query(configuration); });
   EXPECT_FALSE(error.FindByCode(DedIzeriz::kDomainControllerUnavailable).IsEmpty()) << error.GetFullTextUtf8();
 }
 

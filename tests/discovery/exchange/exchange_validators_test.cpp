@@ -6,6 +6,7 @@
 #include "discovery/exchange/installation_validator.h"
 #include "discovery/exchange/powershell_validators.h"
 #include "support/machine_fixture.h"
+#include "support/trace_capture.h"
 
 namespace {
 
@@ -18,21 +19,7 @@ const std::wstring kNdp = L"SOFTWARE\\Microsoft\\NET Framework Setup\\NDP";
 const std::wstring kPs1 = L"SOFTWARE\\Microsoft\\PowerShell\\1";
 const std::wstring kPs3 = L"SOFTWARE\\Microsoft\\PowerShell\\3";
 
-std::vector<std::uint32_t> g_traced;
-// Records what is traced at the warning level.
-class TraceCapture {
- public:
-  TraceCapture() {
-    g_traced.clear();
-    previous_ = Common::SetTraceErrorCallback([](int level, const Common::Error& e) {
-      if (level == 3) g_traced.push_back(e.GetCode());
-    });
-  }
-  ~TraceCapture() { Common::SetTraceErrorCallback(previous_); }
-
- private:
-  Common::TraceErrorCallback previous_;
-};
+using TestSupport::TraceCapture;
 
 std::uint32_t RaisedCode(const std::function<void()>& action) {
   try {
@@ -126,7 +113,7 @@ TEST(InstallationValidator, UnderALenientCompositeOnlyUserFailuresReachTheStrate
                    DedIzeriz::EHM_SILENT, strategy);
     EXPECT_TRUE(composite->Validate().IsEmpty()) << c.name;
     EXPECT_EQ(c.seen, strategy->seen) << c.name;
-    EXPECT_EQ(c.traced, g_traced) << c.name;
+    EXPECT_EQ(c.traced, TraceCapture::Traced()) << c.name;
   }
 }
 
@@ -252,7 +239,7 @@ TEST(PowerShellVersion, FailedPresenceTracesBothKeys) {
   EXPECT_EQ(std::vector<std::uint32_t>{MsExchange::kPowerShellMissing}, Codes(e));
   EXPECT_EQ((std::vector<std::uint32_t>{DedIzeriz::Diagnostics::kRegistryKeyMissing,
                                         DedIzeriz::Diagnostics::kRegistryKeyMissing}),
-            g_traced);
+            TraceCapture::Traced());
 }
 
 TEST(PowerShellValidator, TheAdapterRuntimeOfTheExchangeVersion) {

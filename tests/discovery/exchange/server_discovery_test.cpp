@@ -68,8 +68,8 @@ TEST_F(StandaloneServer, IsAServerItemOverThisMachinesServerObject) {
   EXPECT_NE(slot, again);
   EXPECT_EQ(ServerInfo::Unknown, again->State);
 
-  EXPECT_EQ(kItemTypeInvalid, RaisedBy([&] { item->GetDagInfo(); }).GetCode());
-  const Common::Error cluster = RaisedBy([&] { item->GetClusterInfo(); });
+  EXPECT_EQ(kItemTypeInvalid, ErrorOf([&] { item->GetDagInfo(); }).GetCode());
+  const Common::Error cluster = ErrorOf([&] { item->GetClusterInfo(); });
   EXPECT_EQ(kItemTypeInvalid, cluster.GetCode());
   EXPECT_EQ(L"The type of the discovered item is invalid.", cluster.GetText());
 }
@@ -120,7 +120,7 @@ TEST_F(StandaloneServer, AClusterThatCannotBeOpenedIsRaised) {
   ::Seed(L"SYSTEM\\Cluster", L"ClusterName", std::wstring(L"CLUSTER01"));
   ::Seed(L"SYSTEM\\Cluster", L"FailOpen", 1722u);
   auto slot = std::make_shared<ServerInfo>();
-  const Common::Error error = RaisedBy([&] { Discover(factory_, slot); });
+  const Common::Error error = ErrorOf([&] { Discover(factory_, slot); });
   EXPECT_EQ(DedIzeriz::kClusterOpenFailed, error.GetCode()) << error.GetFullTextUtf8();
   EXPECT_TRUE(DedIzeriz::IsClusterServerUnavailableError(error));
 }
@@ -156,7 +156,7 @@ TEST_F(ClusteredMailboxServer, EndsTheDiscoveryAsAnUnsupportedType) {
   AddServer("CMS01-ELSEWHERE", "cms01.other.example.com", 2);
   AddServer("CMS01", "cms01.corp.example.com", 2);
   auto slot = std::make_shared<ServerInfo>();
-  EXPECT_EQ(kItemTypeInvalid, RaisedBy([&] { Discover(factory_, slot); }).GetCode());
+  EXPECT_EQ(kItemTypeInvalid, ErrorOf([&] { Discover(factory_, slot); }).GetCode());
 }
 
 TEST_F(ClusteredMailboxServer, WithoutTheMailboxRoleOrInAnotherDomainIsNoItem) {
@@ -201,7 +201,7 @@ TEST_F(DatabaseAvailabilityGroup, IsADagItemAndTheSlotHoldsThisMachinesServer) {
   EXPECT_EQ(CountingGuid(0x30), dag_->GetGuid());
   EXPECT_EQ(AsDn(Dag("DAG01")), AsDn(dag_->GetDn()));
   EXPECT_EQ(L"DAG01.corp.example.com", dag_->GetNetworkAddress());
-  EXPECT_EQ(kItemTypeInvalid, RaisedBy([&] { item_->GetServerInfo(); }).GetCode());
+  EXPECT_EQ(kItemTypeInvalid, ErrorOf([&] { item_->GetServerInfo(); }).GetCode());
 
   // The DAG link decides, not the mailbox role.
   DropMailboxRole();
@@ -259,12 +259,12 @@ TEST_F(DatabaseAvailabilityGroup, DatabasesWithTheirCopiesAndOwners) {
 TEST_F(DatabaseAvailabilityGroup, WithoutAClusterNodeMembersCannotBeListed) {
   ::Seed(L"SYSTEM\\Cluster", L"FailOpen", 1753u);
   Nodes nodes = {std::make_shared<ServerInfo>()};
-  const Common::Error error = RaisedBy([&] { dag_->GetNodeList(nodes, false); });
+  const Common::Error error = ErrorOf([&] { dag_->GetNodeList(nodes, false); });
   EXPECT_TRUE(DedIzeriz::IsNoClusterServiceError(error)) << error.GetFullTextUtf8();
   EXPECT_TRUE(nodes.empty()) << "the list is emptied first";
   EXPECT_FALSE(dag_->IsClusterReachable()) << "members without a cluster service are passed over";
   ::Seed(L"SYSTEM\\Cluster", L"FailOpen", 5u);
-  EXPECT_EQ(DedIzeriz::kClusterOpenFailed, RaisedBy([&] { dag_->IsClusterReachable(); }).GetCode());
+  EXPECT_EQ(DedIzeriz::kClusterOpenFailed, ErrorOf([&] { dag_->IsClusterReachable(); }).GetCode());
 }
 
 // A DAG whose name holds parentheses: its DN goes into the members' and the
@@ -339,7 +339,7 @@ TEST_F(DatabaseAvailabilityGroup, MissingAttributesRaiseNamingThem) {
          dag.GetDatabases(databases);
          const auto earlier = std::make_shared<ServerInfo>();
          Nodes copies = {earlier};
-         const Common::Error error = RaisedBy([&] { databases.at(0)->GetNodeList(copies, false); });
+         const Common::Error error = ErrorOf([&] { databases.at(0)->GetNodeList(copies, false); });
          // Emptied first: only the copy read before the failure is there.
          ASSERT_EQ(1u, copies.size());
          EXPECT_EQ(L"ORVA-SRV", copies[0]->Name);
@@ -358,7 +358,7 @@ TEST_F(DatabaseAvailabilityGroup, MissingAttributesRaiseNamingThem) {
     slapd_.Stop();
     ORVA_REQUIRE_PEER(slapd_.Start(Seed()));
     Change(c.change);
-    const Common::Error error = RaisedBy([&] { c.action(*item_->GetDagInfo()); });
+    const Common::Error error = ErrorOf([&] { c.action(*item_->GetDagInfo()); });
     EXPECT_EQ(c.code, error.GetCode()) << error.GetFullTextUtf8();
     const std::wstring text = error.GetText();
     const std::wstring end = c.textEnd;
@@ -370,8 +370,8 @@ TEST_F(DatabaseAvailabilityGroup, ListsAreEmptiedAlsoWhenTheDirectoryFails) {
   slapd_.Stop();
   Nodes nodes = {std::make_shared<ServerInfo>()};
   std::vector<std::shared_ptr<ClusterInfo>> databases = {nullptr};
-  EXPECT_TRUE(RaisedBy([&] { dag_->GetNodeList(nodes, false); }).IsSet());
-  EXPECT_TRUE(RaisedBy([&] { dag_->GetDatabases(databases); }).IsSet());
+  EXPECT_TRUE(ErrorOf([&] { dag_->GetNodeList(nodes, false); }).IsSet());
+  EXPECT_TRUE(ErrorOf([&] { dag_->GetDatabases(databases); }).IsSet());
   EXPECT_TRUE(nodes.empty());
   EXPECT_TRUE(databases.empty());
 }
@@ -389,7 +389,7 @@ TEST_F(DatabaseAvailabilityGroup, ARecordWithoutAnAccessorOpensTheMembersCluster
   EXPECT_TRUE(nodes[0]->IpAddresses.empty());
   // The cluster answers to its name and its nodes' names, not to DNS names.
   EXPECT_FALSE(dag->IsClusterReachable());
-  EXPECT_TRUE(DedIzeriz::IsClusterServerUnavailableError(RaisedBy([&] { dag->GetNodeList(nodes, true); })));
+  EXPECT_TRUE(DedIzeriz::IsClusterServerUnavailableError(ErrorOf([&] { dag->GetNodeList(nodes, true); })));
   Change("dn: " + Server("ORVA-SRV") +
          "\nchangetype: modify\nreplace: networkAddress\nnetworkAddress: ncacn_ip_tcp:ORVA-SRV\n"
          "networkAddress: netbios:ORVA-SRV\n");

@@ -8,6 +8,7 @@
 #include "core/error/error.h"
 #include "discovery/ldap/ldap_factory.h"
 #include "support/slapd_fixture.h"
+#include "support/error_code.h"
 
 // A test with its own slapd, loaded with the entries of Seed(), and
 // factories over it.
@@ -43,13 +44,4 @@ inline std::vector<std::uint32_t> ChainCodes(const Common::Error& error) {
   return codes;
 }
 
-// The error a call raises; the empty error when it raises none.
-template <class Call>
-Common::Error RaisedBy(Call call) {
-  try {
-    call();
-  } catch (const Common::Error& error) {
-    return error;
-  }
-  return {};
-}
+using TestSupport::ErrorOf;

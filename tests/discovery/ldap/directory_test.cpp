@@ -47,8 +47,8 @@ TEST_F(LiveDirectory, NamingContextsFromTheRootDseForBothKindsOfBind) {
   for (const auto& factory : factories) {
     for (const auto& context : contexts) EXPECT_EQ(Wide(context.dn), factory->GetContextDn(context.type));
   }
-  EXPECT_EQ(kInvalidLdapContext, RaisedBy([&] { factory_->GetContextDn(4); }).GetCode());
-  EXPECT_EQ(kInvalidLdapContext, RaisedBy([&] { factory_->GetContextDn(-1); }).GetCode());
+  EXPECT_EQ(kInvalidLdapContext, ErrorOf([&] { factory_->GetContextDn(4); }).GetCode());
+  EXPECT_EQ(kInvalidLdapContext, ErrorOf([&] { factory_->GetContextDn(-1); }).GetCode());
 }
 
 TEST_F(LiveDirectory, CallingIdentityBindsOverTheSocketOnly) {
@@ -57,7 +57,7 @@ TEST_F(LiveDirectory, CallingIdentityBindsOverTheSocketOnly) {
   EXPECT_EQ(Dns({SlapdPeer::kExternalDn}), Dns(found));
   // Over TCP nothing vouches for the caller: credentials are needed.
   auto tcp = CreateLdapFactoryForServer(Wide(slapd_.TcpUri()));
-  const Common::Error error = RaisedBy([&] { tcp->GetEntry(Wide(SlapdPeer::kSuffix))->IsExist(); });
+  const Common::Error error = ErrorOf([&] { tcp->GetEntry(Wide(SlapdPeer::kSuffix))->IsExist(); });
   EXPECT_EQ(kLdapCredentialsRequired, error.GetCode()) << error.GetFullTextUtf8();
   EXPECT_EQ(kLdapBindingFailed, error.GetCause().GetCode());
 }
@@ -133,7 +133,7 @@ TEST_F(LiveDirectory, AValueOfAnotherTypeIsATypeMismatchNamingTheTypeFound) {
   };
   for (const auto& c : cases) {
     auto entry = Entry(c.dn);
-    const Common::Error error = RaisedBy([&] {
+    const Common::Error error = ErrorOf([&] {
       bool b;
       std::uint32_t d;
       std::uint64_t q;
@@ -186,7 +186,7 @@ TEST_F(LiveDirectory, ChildrenInTheDirectoryOrder) {
 
   children = {L"kept"};
   const Common::Error missing =
-      RaisedBy([&] { Entry("CN=Gone,CN=Configuration,DC=example,DC=test")->GetChildren(children); });
+      ErrorOf([&] { Entry("CN=Gone,CN=Configuration,DC=example,DC=test")->GetChildren(children); });
   EXPECT_EQ(kLdapObjectNotFound, missing.GetCode());
   EXPECT_EQ(std::vector<std::wstring>{L"kept"}, children) << "a failed walk leaves the list alone";
 }
@@ -200,7 +200,7 @@ TEST_F(LiveDirectory, ObjectsExistOrNotAndNamesWithSlashesAreRead) {
 
   // Reading a missing object is a binding error naming it.
   auto gone = Entry("CN=Gone,DC=example,DC=test");
-  const Common::Error error = RaisedBy([&] { gone->GetStringParameter(L"cn", description); });
+  const Common::Error error = ErrorOf([&] { gone->GetStringParameter(L"cn", description); });
   EXPECT_EQ((std::vector<std::uint32_t>{kLdapObjectNotFound, kLdapErrorDetails, kHResultNoSuchObject}),
             ChainCodes(error));
   EXPECT_EQ(L"An LDAP binding error. Cannot find object 'CN=Gone,DC=example,DC=test'.", error.GetText());
@@ -247,7 +247,7 @@ TEST_F(LiveDirectory, EscapedValuesAndDirectoryDnsInFilters) {
 
   // Unescaped, its parentheses break the filter.
   const std::wstring broken = L"(msExchMDBAvailabilityGroupLink=" + dag + L")";
-  const Common::Error error = RaisedBy([&] { factory_->SearchEntries(base, broken, 0, found); });
+  const Common::Error error = ErrorOf([&] { factory_->SearchEntries(base, broken, 0, found); });
   EXPECT_EQ(kLdapSearchFailed, error.GetCode()) << error.GetFullTextUtf8();
   EXPECT_NE(std::wstring::npos, error.GetText().find(L"Filter: '" + broken + L"'"));
   EXPECT_TRUE(found.empty());
@@ -257,7 +257,7 @@ TEST_F(LiveDirectory, AFailedBindAsksForCredentials) {
   auto wrong = CreateLdapFactoryForServer(Wide(slapd_.TcpUri()), {Wide(SlapdPeer::kUserDn), L"not the password"});
   // Making the entry does not fail; using it does.
   auto entry = wrong->GetEntry(Wide(SlapdPeer::kSuffix));
-  const Common::Error error = RaisedBy([&] { entry->IsExist(); });
+  const Common::Error error = ErrorOf([&] { entry->IsExist(); });
   EXPECT_EQ((std::vector<std::uint32_t>{kLdapCredentialsRequired, kLdapBindingFailed, kLdapErrorDetails,
                                         kHResultLogonFailure}),
             ChainCodes(error))
@@ -275,7 +275,7 @@ TEST_F(LiveDirectory, AnUnreachableServerIsABindingErrorNotACredentialsQuestion)
   const std::string closed = "ldap://127.0.0.1:" + std::to_string(NetTest::FreePort());
   auto factory = CreateLdapFactoryForServer(Wide(closed), {Wide(SlapdPeer::kUserDn), Wide(SlapdPeer::kUserPassword)});
   auto entry = factory->GetEntry(Wide(SlapdPeer::kSuffix));
-  const Common::Error error = RaisedBy([&] { entry->IsExist(); });
+  const Common::Error error = ErrorOf([&] { entry->IsExist(); });
   EXPECT_EQ((std::vector<std::uint32_t>{kLdapBindingFailed, kLdapErrorDetails, 0x8007203Au}), ChainCodes(error));
   EXPECT_NE(std::wstring::npos, error.GetCause().GetText().find(Wide(closed))) << error.GetFullTextUtf8();
 }
@@ -285,7 +285,7 @@ TEST_F(LiveDirectory, PasswordsLeaveTheMachineOnlyOverTls) {
   // first, and this server offers none.
   const std::string mapped = "ldap://[::ffff:127.0.0.1]:" + std::to_string(slapd_.Port());
   auto factory = CreateLdapFactoryForServer(Wide(mapped), {Wide(SlapdPeer::kUserDn), Wide(SlapdPeer::kUserPassword)});
-  const Common::Error error = RaisedBy([&] { factory->GetEntry(Wide(SlapdPeer::kSuffix))->IsExist(); });
+  const Common::Error error = ErrorOf([&] { factory->GetEntry(Wide(SlapdPeer::kSuffix))->IsExist(); });
   EXPECT_EQ(kLdapBindingFailed, error.GetCode()) << error.GetFullTextUtf8();
   EXPECT_NE(std::wstring::npos, error.GetCause().GetText().find(L"unsupported extended operation"))
       << error.GetFullTextUtf8();

@@ -28,7 +28,7 @@ TEST_F(ExchangeServerAttributes, AddressesByPrefixWhateverTheirOrderAndCase) {
 TEST_F(ExchangeServerAttributes, AServerWithoutTheAddressRaises) {
   auto mbx03 = Entry(DirectorySeed::kMbx03);
   for (const auto& read : {GetServerNetworkAddress, GetServerNetbiosName}) {
-    const Common::Error error = RaisedBy([&] { read(*mbx03); });
+    const Common::Error error = ErrorOf([&] { read(*mbx03); });
     EXPECT_EQ(kLdapParameterNotFound, error.GetCode());
     EXPECT_EQ(
         L"The required parameter 'networkAddress' is not found in LDAP entry '" + Wide(DirectorySeed::kMbx03) + L"'.",

@@ -56,7 +56,7 @@ TEST(LdapDn, RejectsWhatIsNoDnOfKnownTypes) {
   for (const wchar_t* text :
        {L"CN= lead,DC=x", L"CN=a,DC= x", L"SN=Smith,DC=x", L"CN=a+OU=b,DC=x", L"CN=a+,DC=x", L"CN=,DC=x", L"CN,DC=x",
         L"2.5.4.3=a,DC=x", L"CN=#04024869,DC=x", L"CN=a,,DC=x", L"no dn"}) {
-    const Common::Error error = RaisedBy([&] { LdapDnType{std::wstring(text)}; });
+    const Common::Error error = ErrorOf([&] { LdapDnType{std::wstring(text)}; });
     EXPECT_EQ(kInvalidLdapString, error.GetCode()) << Common::WideToUtf8String(text);
     EXPECT_EQ(L"An invalid syntax of the LDAP string.", error.GetText());
   }
@@ -73,24 +73,24 @@ TEST(LdapDn, RdnsFromTextOrFromTypeAndValue) {
   EXPECT_EQ(L"CN=a\\+b\\;c\\<d\\>e\\\"f\\\\g", LdapRdnType(RdnCn, L"a+b;c<d>e\"f\\g").GetString());
 
   for (const wchar_t* text : {L"CN", L"CN=", L"XX=a", L"CN=a,DC=b", L"CN= a"}) {
-    EXPECT_EQ(kInvalidLdapString, RaisedBy([&] { LdapRdnType{std::wstring(text)}; }).GetCode())
+    EXPECT_EQ(kInvalidLdapString, ErrorOf([&] { LdapRdnType{std::wstring(text)}; }).GetCode())
         << Common::WideToUtf8String(text);
   }
-  EXPECT_EQ(kInvalidLdapString, RaisedBy([] { LdapRdnType(RdnCn, L""); }).GetCode());
-  EXPECT_EQ(kApplicationError, RaisedBy([] { LdapRdnType(9, L"x"); }).GetCode());
-  EXPECT_EQ(kApplicationError, RaisedBy([] { LdapRdnType(-1, L"x"); }).GetCode());
+  EXPECT_EQ(kInvalidLdapString, ErrorOf([] { LdapRdnType(RdnCn, L""); }).GetCode());
+  EXPECT_EQ(kApplicationError, ErrorOf([] { LdapRdnType(9, L"x"); }).GetCode());
+  EXPECT_EQ(kApplicationError, ErrorOf([] { LdapRdnType(-1, L"x"); }).GetCode());
 }
 
 TEST(LdapDn, LeafValuesAndLists) {
   EXPECT_EQ(L"ms-Exch-MDB-Availability-Group",
             GetDnLeafValue(L"CN=ms-Exch-MDB-Availability-Group,CN=Schema,CN=Configuration,DC=example,DC=test"));
   EXPECT_EQ(L"", GetDnLeafValue(L""));
-  EXPECT_EQ(kInvalidLdapString, RaisedBy([] { GetDnLeafValue(L"msExchMDBAvailabilityGroup"); }).GetCode());
+  EXPECT_EQ(kInvalidLdapString, ErrorOf([] { GetDnLeafValue(L"msExchMDBAvailabilityGroup"); }).GetCode());
 
   const std::vector<LdapDnType> list = ParseDnList({L"CN=a,DC=x", L"CN=b,DC=x"});
   ASSERT_EQ(2u, list.size());
   EXPECT_EQ(L"b", list[1].GetElements().back().GetValue());
-  EXPECT_EQ(kInvalidLdapString, RaisedBy([] { ParseDnList({L"CN=a,DC=x", L"SN=b", L"CN= c"}); }).GetCode());
+  EXPECT_EQ(kInvalidLdapString, ErrorOf([] { ParseDnList({L"CN=a,DC=x", L"SN=b", L"CN= c"}); }).GetCode());
 }
 
 }  // namespace
