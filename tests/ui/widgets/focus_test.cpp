@@ -5,32 +5,14 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "ui/widgets/design/palette.h"
+#include "ui/widgets/command_root.h"
 #include "ui/widgets/host_root.h"
 
 namespace {
 using namespace WTLWidgets;
 using namespace Platform::Win32;
+using WidgetsTest::CommandRoot;
 
-class CommandRoot : public HostRoot {
- public:
-  CommandRoot() : HostRoot(nullptr, OrvaInstaller::White) {
-    Show();
-    Place(0, 0, 100, 100);
-    Platform::ShowWindow(GetHostWindow(), SW_SHOW);
-  }
-  ~CommandRoot() override {
-    Platform::MSG m;
-    while (Platform::PeekMessageW(&m, PM_REMOVE)) Platform::DispatchMessageW(m);
-  }
-  bool OnCommand(std::uint32_t id, bool) override {
-    commands.push_back(id);
-    return true;
-  }
-  bool Key(std::uint32_t vk) {
-    return Platform::IsDialogMessageW(GetHostWindow(), {Platform::GetFocus(), WM_KEYDOWN, vk, 0});
-  }
-  std::vector<std::uint32_t> commands;
-};
 
 // Takes the keyboard but leaves Enter to the dialog, as an edit box does.
 class NoEnter : public Object {

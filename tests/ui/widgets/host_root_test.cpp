@@ -1,3 +1,4 @@
+#include "ui/widgets/command_root.h"
 #include "ui/widgets/host_root.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,8 @@
 namespace {
 using namespace WTLWidgets;
 using namespace Platform::Win32;
+using WidgetsTest::Pump;
 
-void Pump() {
-  Platform::MSG m;
-  while (Platform::PeekMessageW(&m, PM_REMOVE)) Platform::DispatchMessageW(m);
-}
 
 // A shown root in a shown window of the size.
 struct Hosted {

@@ -6,6 +6,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "ui/widgets/design/palette.h"
+#include "ui/widgets/command_root.h"
 #include "ui/widgets/host_root.h"
 
 // The operations that reach native windows: the wheel, the scroll offset and
@@ -13,26 +14,10 @@
 namespace {
 using namespace WTLWidgets;
 using namespace Platform::Win32;
+using WidgetsTest::CommandRoot;
+using WidgetsTest::Pump;
 
-void Pump() {
-  Platform::MSG m;
-  while (Platform::PeekMessageW(&m, PM_REMOVE)) Platform::DispatchMessageW(m);
-}
 
-class CommandRoot : public HostRoot {
- public:
-  CommandRoot() : HostRoot(nullptr, OrvaInstaller::White) {
-    Show();
-    Place(0, 0, 100, 100);
-    Platform::ShowWindow(GetHostWindow(), SW_SHOW);
-  }
-  ~CommandRoot() override { Pump(); }
-  bool OnCommand(std::uint32_t id, bool) override {
-    commands.push_back(id);
-    return true;
-  }
-  std::vector<std::uint32_t> commands;
-};
 
 // Records what a native-control widget would act on.
 class Recorder : public Object {
