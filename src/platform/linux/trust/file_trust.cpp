@@ -84,7 +84,8 @@ int ReadRange(BIO* bio, char* out, std::size_t size, std::size_t* read) {
   auto* range = static_cast<FileRange*>(BIO_get_data(bio));
   *read = 0;
   if (range->offset >= range->end) return 0;
-  const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>({size, range->end - range->offset, kDigestChunk}));
+  const std::size_t take =
+      static_cast<std::size_t>(std::min<std::uint64_t>({size, range->end - range->offset, kDigestChunk}));
   if (!range->file->Read(range->offset, take, range->chunk)) return 0;
   std::memcpy(out, range->chunk.data(), take);
   range->offset += take;
@@ -109,9 +110,6 @@ struct Pkcs7Free {
 };
 struct BioFree {
   void operator()(BIO* bio) const { BIO_free(bio); }
-};
-struct BioMethodFree {
-  void operator()(BIO_METHOD* method) const { BIO_meth_free(method); }
 };
 struct SequenceFree {
   void operator()(ASN1_SEQUENCE_ANY* sequence) const { sk_ASN1_TYPE_pop_free(sequence, ASN1_TYPE_free); }
@@ -167,14 +165,24 @@ bool SignatureVerifies(PKCS7* p7, std::string_view signedBytes) {
   return SignatureVerifies(p7, data.get());
 }
 
+// Made once for the process: OpenSSL has few BIO type numbers to hand out.
+const BIO_METHOD* FileRangeMethod() {
+  static const BIO_METHOD* const method = [] {
+    BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "file range");
+    if (made != nullptr && (BIO_meth_set_read_ex(made, ReadRange) != 1 || BIO_meth_set_ctrl(made, ControlRange) != 1)) {
+      BIO_meth_free(made);
+      made = nullptr;
+    }
+    return made;
+  }();
+  return method;
+}
+
 bool SignatureVerifies(PKCS7* p7, const ByteSource& file, std::uint64_t size) {
-  std::unique_ptr<BIO_METHOD, BioMethodFree> method(
-      BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "file range"));
-  if (!method || BIO_meth_set_read_ex(method.get(), ReadRange) != 1 ||
-      BIO_meth_set_ctrl(method.get(), ControlRange) != 1)
-    return false;
+  const BIO_METHOD* method = FileRangeMethod();
+  if (method == nullptr) return false;
   FileRange range{&file, 0, size, {}};
-  std::unique_ptr<BIO, BioFree> data(BIO_new(method.get()));
+  std::unique_ptr<BIO, BioFree> data(BIO_new(method));
   if (!data) return false;
   BIO_set_data(data.get(), &range);
   BIO_set_init(data.get(), 1);

@@ -14,7 +14,8 @@ bool MemorySource::Read(std::uint64_t offset, std::size_t size, std::string& out
 
 SignedFormat DetectSignedFormat(const ByteSource& file) {
   std::string head;
-  if (!file.Read(0, static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), 8)), head)) return SignedFormat::Unknown;
+  if (!file.Read(0, static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), 8)), head))
+    return SignedFormat::Unknown;
   if (head.starts_with("MZ")) return SignedFormat::Pe;
   if (head == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) return SignedFormat::Msi;
   if (head.starts_with("MSCF")) return SignedFormat::Cab;
