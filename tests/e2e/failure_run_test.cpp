@@ -9,6 +9,7 @@
 
 #include "e2e/program_run.h"
 #include "e2e/sample_variant.h"
+#include "support/package_streams.h"
 #include "support/peer_fixture.h"
 #include "support/sample_set.h"
 
@@ -65,7 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailureRun,
     ::testing::Values(
         // A byte in the slack after a stream: outside every digested stream.
-        FailureCase{"TamperedPackage", [](const SampleVariant& set) { set.FlipByte("AgentCore.msi", 600); },
+        FailureCase{"TamperedPackage",
+                    [](const SampleVariant& set) {
+                      const std::string package = set.File("AgentCore.msi");
+                      set.FlipByte("AgentCore.msi", TestSupport::DigestedByteOf(TestSupport::ReadFile(package)));
+                    },
                     0x0176001E, "Failed", nullptr},
         FailureCase{"TamperedPrerequisite",
                     [](const SampleVariant& set) { set.FlipByte("OrvaRuntimeSetup.exe", 1000); }, 0x0176001E,

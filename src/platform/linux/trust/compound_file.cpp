@@ -19,113 +19,182 @@ constexpr std::size_t kMiniSectorSize = 64;
 constexpr std::uint32_t kMiniCutoff = 4096;
 constexpr int kMaxTreeDepth = 4096;
 
-const unsigned char* At(std::string_view file, std::size_t offset) {
-  return reinterpret_cast<const unsigned char*>(file.data()) + offset;
+const unsigned char* At(const std::string& bytes, std::size_t offset) {
+  return reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
 }
+
+// Joins adjacent ranges, up to a digest chunk, before passing them on.
+class RangeJoiner {
+ public:
+  explicit RangeJoiner(const CompoundFile::RangeVisitor& visit) : visit_(visit) {}
+  bool Add(std::uint64_t offset, std::size_t size) {
+    if (size_ > 0 && offset == offset_ + size_ && size_ + size <= kDigestChunk) {
+      size_ += size;
+      return true;
+    }
+    if (!Flush()) return false;
+    offset_ = offset;
+    size_ = size;
+    return true;
+  }
+  bool Flush() {
+    const std::size_t size = size_;
+    size_ = 0;
+    return size == 0 || visit_(offset_, size);
+  }
+
+ private:
+  const CompoundFile::RangeVisitor& visit_;
+  std::uint64_t offset_ = 0;
+  std::size_t size_ = 0;
+};
 
 }  // namespace
 
-bool CompoundFile::Open(std::string_view file) {
-  file_ = file;
+bool CompoundFile::Open(const ByteSource& file) {
+  file_ = &file;
   entries_.clear();
-  if (file.size() < kHeaderSize || std::memcmp(file.data(), kMagic, sizeof kMagic) != 0) return false;
-  const unsigned char* header = At(file, 0);
-  const std::uint16_t major = Get16(header + 0x1A);
-  const std::uint16_t shift = Get16(header + 0x1E);
-  if (Get16(header + 0x1C) != 0xFFFE || Get16(header + 0x20) != 6 || Get32(header + 0x38) != kMiniCutoff) return false;
+  miniStreamSectors_.clear();
+  miniStreamSize_ = 0;
+  std::string header;
+  if (file.Size() < kHeaderSize || !file.Read(0, kHeaderSize, header) ||
+      std::memcmp(header.data(), kMagic, sizeof kMagic) != 0)
+    return false;
+  const unsigned char* h = At(header, 0);
+  const std::uint16_t major = Get16(h + 0x1A);
+  const std::uint16_t shift = Get16(h + 0x1E);
+  if (Get16(h + 0x1C) != 0xFFFE || Get16(h + 0x20) != 6 || Get32(h + 0x38) != kMiniCutoff) return false;
   if (!((major == 3 && shift == 9) || (major == 4 && shift == 12))) return false;
   sectorSize_ = std::size_t{1} << shift;
-  if (file.size() < 2 * sectorSize_) return false;
-  if (!ReadFat() || !ReadDirectory()) return false;
+  if (file.Size() < 2 * sectorSize_) return false;
+  if (!ReadFat(header) || !ReadDirectory(header)) return false;
   const Entry& root = entries_[0];
   if (root.type != kRoot) return false;
-  if (root.size > 0 && !ReadChain(root.start, root.size, miniStream_)) return false;
+  if (root.size > 0) {
+    // The mini stream is read through its sectors when asked for.
+    std::vector<std::uint32_t> sectors;
+    const bool chained = ChainRanges(root.start, root.size, [&](std::uint64_t offset, std::size_t size) {
+      for (std::size_t done = 0; done < size; done += sectorSize_)
+        sectors.push_back(static_cast<std::uint32_t>((offset + done) / sectorSize_ - 1));
+      return true;
+    });
+    if (!chained) return false;
+    miniStreamSectors_ = std::move(sectors);
+    miniStreamSize_ = root.size;
+  }
   std::string miniFat;
-  const std::uint32_t miniFatStart = Get32(header + 0x3C);
-  const std::uint64_t miniFatSize = std::uint64_t{Get32(header + 0x40)} * sectorSize_;
-  if (miniFatStart < kMaxRegular && !ReadChain(miniFatStart, miniFatSize, miniFat)) return false;
+  const std::uint32_t miniFatStart = Get32(h + 0x3C);
+  const std::uint64_t miniFatSize = std::uint64_t{Get32(h + 0x40)} * sectorSize_;
+  if (miniFatStart < kMaxRegular) {
+    const bool read = ChainRanges(miniFatStart, miniFatSize, [&](std::uint64_t offset, std::size_t size) {
+      std::string part;
+      if (!file.Read(offset, size, part)) return false;
+      miniFat.append(part);
+      return true;
+    });
+    if (!read) return false;
+  }
   miniFat_.resize(miniFat.size() / 4);
   for (std::size_t i = 0; i < miniFat_.size(); ++i) miniFat_[i] = Get32(At(miniFat, i * 4));
   return true;
 }
 
 // Whole sectors after the header's own; a partial last sector is not read.
-std::size_t CompoundFile::SectorCount() const { return file_.size() / sectorSize_ - 1; }
+std::size_t CompoundFile::SectorCount() const { return file_->Size() / sectorSize_ - 1; }
 
-bool CompoundFile::ReadFat() {
-  const unsigned char* header = At(file_, 0);
-  const std::uint32_t fatSectors = Get32(header + 0x2C);
+bool CompoundFile::ReadFat(const std::string& header) {
+  const unsigned char* h = At(header, 0);
+  const std::uint32_t fatSectors = Get32(h + 0x2C);
   const std::size_t sectorCount = SectorCount();
   if (fatSectors == 0 || fatSectors > sectorCount) return false;
-  std::vector<std::uint32_t>& fatList = fatSectors_;
-  fatList.clear();
-  difatSectors_.clear();
-  for (std::size_t i = 0; i < 109 && fatList.size() < fatSectors; ++i) fatList.push_back(Get32(header + 0x4C + i * 4));
-  std::uint32_t difat = Get32(header + 0x44);
+  std::vector<std::uint32_t> fatList;
+  for (std::size_t i = 0; i < 109 && fatList.size() < fatSectors; ++i) fatList.push_back(Get32(h + 0x4C + i * 4));
+  std::uint32_t difat = Get32(h + 0x44);
+  std::string sector;
   for (std::size_t hops = 0; fatList.size() < fatSectors; ++hops) {
-    if (difat >= sectorCount || hops > sectorCount) return false;
-    difatSectors_.push_back(difat);
-    const unsigned char* sector = At(file_, (difat + 1) * sectorSize_);
+    if (difat >= sectorCount || hops > sectorCount || !file_->Read(SectorOffset(difat), sectorSize_, sector))
+      return false;
     const std::size_t perSector = sectorSize_ / 4 - 1;
-    for (std::size_t i = 0; i < perSector && fatList.size() < fatSectors; ++i) fatList.push_back(Get32(sector + i * 4));
-    difat = Get32(sector + perSector * 4);
+    for (std::size_t i = 0; i < perSector && fatList.size() < fatSectors; ++i)
+      fatList.push_back(Get32(At(sector, i * 4)));
+    difat = Get32(At(sector, perSector * 4));
   }
   fat_.clear();
   fat_.reserve(fatList.size() * (sectorSize_ / 4));
-  for (std::uint32_t sector : fatList) {
-    if (sector >= sectorCount) return false;
-    const unsigned char* bytes = At(file_, (sector + 1) * sectorSize_);
-    for (std::size_t i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(Get32(bytes + i * 4));
+  for (std::uint32_t fatSector : fatList) {
+    if (fatSector >= sectorCount || !file_->Read(SectorOffset(fatSector), sectorSize_, sector)) return false;
+    for (std::size_t i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(Get32(At(sector, i * 4)));
   }
   return true;
 }
 
-bool CompoundFile::ReadChain(std::uint32_t start, std::uint64_t size, std::string& out) const {
-  out.clear();
+bool CompoundFile::ChainRanges(std::uint32_t start, std::uint64_t size, const RangeVisitor& visit) const {
   const std::size_t sectorCount = SectorCount();
-  if (size > file_.size()) return false;
+  if (size > file_->Size()) return false;
+  RangeJoiner joiner(visit);
   std::uint32_t sector = start;
-  for (std::size_t hops = 0; out.size() < size; ++hops) {
+  std::uint64_t done = 0;
+  for (std::size_t hops = 0; done < size; ++hops) {
     if (sector >= sectorCount || sector >= fat_.size() || hops > fat_.size()) return false;
-    const std::size_t take = std::min<std::uint64_t>(sectorSize_, size - out.size());
-    out.append(file_.substr((sector + 1) * sectorSize_, take));
+    const std::size_t take = std::min<std::uint64_t>(sectorSize_, size - done);
+    if (!joiner.Add(SectorOffset(sector), take)) return false;
+    done += take;
     sector = fat_[sector];
   }
-  return true;
+  return joiner.Flush();
 }
 
-bool CompoundFile::ReadMiniChain(std::uint32_t start, std::uint32_t size, std::string& out) const {
-  out.clear();
+bool CompoundFile::MiniChainRanges(std::uint32_t start, std::uint32_t size, const RangeVisitor& visit) const {
+  RangeJoiner joiner(visit);
   std::uint32_t sector = start;
-  for (std::size_t hops = 0; out.size() < size; ++hops) {
+  std::uint32_t done = 0;
+  for (std::size_t hops = 0; done < size; ++hops) {
     if (sector >= miniFat_.size() || hops > miniFat_.size()) return false;
     const std::size_t offset = std::size_t{sector} * kMiniSectorSize;
-    if (offset >= miniStream_.size()) return false;
-    const std::size_t take = std::min<std::size_t>({kMiniSectorSize, size - out.size(), miniStream_.size() - offset});
-    out.append(miniStream_, offset, take);
+    if (offset >= miniStreamSize_) return false;
+    const std::size_t take = std::min<std::size_t>({kMiniSectorSize, size - done, miniStreamSize_ - offset});
+    // A mini sector never straddles two sectors of the mini stream.
+    const std::uint32_t holder = miniStreamSectors_[offset / sectorSize_];
+    if (!joiner.Add(SectorOffset(holder) + offset % sectorSize_, take)) return false;
+    done += static_cast<std::uint32_t>(take);
     sector = miniFat_[sector];
   }
-  return true;
+  return joiner.Flush();
+}
+
+bool CompoundFile::StreamRanges(const Entry& entry, const RangeVisitor& visit) const {
+  if (entry.type != kStream) return false;
+  if (entry.size == 0) return true;
+  return entry.size < kMiniCutoff ? MiniChainRanges(entry.start, entry.size, visit)
+                                  : ChainRanges(entry.start, entry.size, visit);
 }
 
 bool CompoundFile::ReadStream(const Entry& entry, std::string& out) const {
-  if (entry.type != kStream) return false;
-  if (entry.size == 0) {
-    out.clear();
+  out.clear();
+  std::string part;
+  return StreamRanges(entry, [&](std::uint64_t offset, std::size_t size) {
+    if (!file_->Read(offset, size, part)) return false;
+    out.append(part);
     return true;
-  }
-  return entry.size < kMiniCutoff ? ReadMiniChain(entry.start, entry.size, out)
-                                  : ReadChain(entry.start, entry.size, out);
+  });
 }
 
-bool CompoundFile::ReadDirectory() {
+bool CompoundFile::DigestStream(const Entry& entry, Digester& digester) const {
+  return StreamRanges(entry,
+                      [&](std::uint64_t offset, std::size_t size) { return digester.AddRange(*file_, offset, size); });
+}
+
+bool CompoundFile::ReadDirectory(const std::string& header) {
   // The directory's length is not stored: follow its chain to the end.
   std::string directory;
+  std::string part;
   const std::size_t sectorCount = SectorCount();
-  std::uint32_t sector = Get32(At(file_, 0x30));
+  std::uint32_t sector = Get32(At(header, 0x30));
   for (std::size_t hops = 0; sector != kEndOfChain; ++hops) {
-    if (sector >= sectorCount || sector >= fat_.size() || hops > fat_.size()) return false;
-    directory.append(file_.substr((sector + 1) * sectorSize_, sectorSize_));
+    if (sector >= sectorCount || sector >= fat_.size() || hops > fat_.size() ||
+        !file_->Read(SectorOffset(sector), sectorSize_, part))
+      return false;
+    directory.append(part);
     sector = fat_[sector];
   }
   const std::size_t count = directory.size() / kEntrySize;
@@ -149,9 +218,9 @@ bool CompoundFile::ReadDirectory() {
     entry.size = Get32(raw + 0x78);
     links[i] = {Get32(raw + 0x44), Get32(raw + 0x48), Get32(raw + 0x4C)};
   }
-  reachable_.assign(count, false);
-  reachable_[0] = true;
-  return LinkChildren(0, links[0].child, links, reachable_, 0);
+  std::vector<bool> seen(count, false);
+  seen[0] = true;
+  return LinkChildren(0, links[0].child, links, seen, 0);
 }
 
 // Walks the sibling tree below node, adding each entry to parent's children

@@ -3,14 +3,17 @@
 // A read-only view of a compound file, the storage format of MSI packages:
 // its directory tree and the bytes of its streams. Every sector number,
 // chain and size is checked against the file, so a damaged file reads as
-// malformed instead of crashing.
+// malformed instead of crashing. Only the tables (FAT, mini FAT, directory)
+// are held; streams are read from the file as they are asked for.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "platform/linux/trust/signed_formats.h"
 
 namespace Platform::Detail {
 
@@ -29,45 +32,45 @@ class CompoundFile {
     std::vector<std::size_t> children;
   };
 
-  // False when file is not a well-formed compound file. The view must
+  // False when file is not a well-formed compound file. The source must
   // outlive the object.
-  bool Open(std::string_view file);
+  bool Open(const ByteSource& file);
 
   // Entry 0 is the root storage.
   const std::vector<Entry>& Entries() const { return entries_; }
 
+  // Where a stream entry's content lies in the file: visit gets each range
+  // (file offset, size) in the content's order, contiguous sectors joined.
+  // False when the chain is damaged or visit returns false.
+  using RangeVisitor = std::function<bool(std::uint64_t offset, std::size_t size)>;
+  bool StreamRanges(const Entry& entry, const RangeVisitor& visit) const;
+
   // The bytes of a stream entry; false when its chain is damaged.
   bool ReadStream(const Entry& entry, std::string& out) const;
 
-  // True when every byte outside the streams' contents is what the format
-  // prescribes (in compound_layout.cpp): no sector, slack, free space,
-  // unused entry or unreachable entry can carry bytes of its own, and
-  // siblings lie in name order. A digest of the contents then covers the
-  // whole file but for the names (beyond their order) and the entries'
-  // colours; with metadataSigned the storages' state bits and times are
-  // the signature's business, otherwise they must be zero.
-  bool IsTight(bool metadataSigned) const;
+  // Adds a stream entry's bytes to digester as they are read; false when its
+  // chain is damaged.
+  bool DigestStream(const Entry& entry, Digester& digester) const;
 
  private:
   std::size_t SectorCount() const;
-  bool ReadFat();
-  bool ReadChain(std::uint32_t start, std::uint64_t size, std::string& out) const;
-  bool ReadMiniChain(std::uint32_t start, std::uint32_t size, std::string& out) const;
-  bool ReadDirectory();
+  std::uint64_t SectorOffset(std::uint32_t sector) const { return (std::uint64_t{sector} + 1) * sectorSize_; }
+  bool ReadFat(const std::string& header);
+  bool ChainRanges(std::uint32_t start, std::uint64_t size, const RangeVisitor& visit) const;
+  bool MiniChainRanges(std::uint32_t start, std::uint32_t size, const RangeVisitor& visit) const;
+  bool ReadDirectory(const std::string& header);
   struct Links {
     std::uint32_t left, right, child;
   };
   bool LinkChildren(std::size_t parent, std::uint32_t node, const std::vector<Links>& links,
                     std::vector<bool>& seen, int depth);
 
-  std::string_view file_;
+  const ByteSource* file_ = nullptr;
   std::size_t sectorSize_ = 512;
-  std::vector<std::uint32_t> fatSectors_;
-  std::vector<std::uint32_t> difatSectors_;
-  std::vector<bool> reachable_;  // per directory entry
   std::vector<std::uint32_t> fat_;
   std::vector<std::uint32_t> miniFat_;
-  std::string miniStream_;
+  std::vector<std::uint32_t> miniStreamSectors_;  // the root's chain, which holds the mini stream
+  std::uint32_t miniStreamSize_ = 0;
   std::vector<Entry> entries_;
 };
 

@@ -7,18 +7,18 @@
 #include <openssl/objects.h>
 #include <openssl/pkcs7.h>
 #include <openssl/x509v3.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "platform/last_error.h"
 #include "platform/shell.h"  // HresultFromWin32
 #include "platform/linux/trust/signed_formats.h"
 #include "platform/linux/trust/trust_store.h"
-#include "platform/module_signature.h"
 #include "platform/win_trust.h"
 
 namespace Platform::Detail {
@@ -28,43 +28,82 @@ namespace {
 constexpr const char* kSpcIndirectData = "1.3.6.1.4.1.311.2.1.4";
 constexpr std::uint32_t kOutOfMemory = HresultFromWin32(Win32::ERROR_OUTOFMEMORY);
 
-// The file's bytes, mapped read-only for the life of the object.
-class MappedFile {
+// The file's bytes, read with pread a range at a time: a large package is
+// never held whole, nor mapped, so a check's memory does not grow with it.
+class FileSource final : public ByteSource {
  public:
-  explicit MappedFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+  explicit FileSource(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
       error_ = errno == ENOENT || errno == ENOTDIR ? Win32::ERROR_FILE_NOT_FOUND : Win32::ERROR_ACCESS_DENIED;
       return;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
       error_ = Win32::ERROR_ACCESS_DENIED;
-    } else if (info.st_size > 0) {
-      void* address = ::mmap(nullptr, static_cast<std::size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-      if (address == MAP_FAILED) {
-        error_ = Win32::ERROR_NOT_ENOUGH_MEMORY;
-      } else {
-        address_ = address;
-        size_ = static_cast<std::size_t>(info.st_size);
-      }
+    } else {
+      size_ = static_cast<std::uint64_t>(info.st_size);
     }
-    ::close(fd);
   }
-  ~MappedFile() {
-    if (address_ != nullptr) ::munmap(address_, size_);
+  ~FileSource() override {
+    if (fd_ >= 0) ::close(fd_);
   }
-  MappedFile(const MappedFile&) = delete;
-  MappedFile& operator=(const MappedFile&) = delete;
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
 
   std::uint32_t Error() const { return error_; }
-  std::string_view Bytes() const { return std::string_view(static_cast<const char*>(address_), size_); }
+  std::uint64_t Size() const override { return size_; }
+  bool Read(std::uint64_t offset, std::size_t size, std::string& out) const override {
+    if (error_ != 0 || offset > size_ || size_ - offset < size) return false;
+    out.resize(size);
+    for (std::size_t done = 0; done < size;) {
+      const ssize_t got = ::pread(fd_, out.data() + done, size - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;  // an error, or a file cut while checked
+      done += static_cast<std::size_t>(got);
+    }
+    return true;
+  }
 
  private:
-  void* address_ = nullptr;
-  std::size_t size_ = 0;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
   std::uint32_t error_ = 0;
 };
+
+// A read-only BIO over a range of a file, so that the content of a large
+// signed program is verified a chunk at a time.
+struct FileRange {
+  const ByteSource* file;
+  std::uint64_t offset;
+  std::uint64_t end;
+  std::string chunk;
+};
+
+int ReadRange(BIO* bio, char* out, std::size_t size, std::size_t* read) {
+  auto* range = static_cast<FileRange*>(BIO_get_data(bio));
+  *read = 0;
+  if (range->offset >= range->end) return 0;
+  const std::size_t take =
+      static_cast<std::size_t>(std::min<std::uint64_t>({size, range->end - range->offset, kDigestChunk}));
+  if (!range->file->Read(range->offset, take, range->chunk)) return 0;
+  std::memcpy(out, range->chunk.data(), take);
+  range->offset += take;
+  *read = take;
+  return 1;
+}
+
+long ControlRange(BIO* bio, int command, long, void*) {
+  const auto* range = static_cast<const FileRange*>(BIO_get_data(bio));
+  switch (command) {
+    case BIO_CTRL_EOF:
+      return range->offset >= range->end ? 1 : 0;
+    case BIO_CTRL_FLUSH:
+      return 1;
+    default:
+      return 0;
+  }
+}
 
 struct Pkcs7Free {
   void operator()(PKCS7* p7) const { PKCS7_free(p7); }
@@ -117,9 +156,37 @@ bool ContentOctets(const ASN1_STRING* content, std::string_view& octets) {
   return true;
 }
 
+bool SignatureVerifies(PKCS7* p7, BIO* data) {
+  return data != nullptr && PKCS7_verify(p7, nullptr, nullptr, data, nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) == 1;
+}
+
 bool SignatureVerifies(PKCS7* p7, std::string_view signedBytes) {
   std::unique_ptr<BIO, BioFree> data(BIO_new_mem_buf(signedBytes.data(), static_cast<int>(signedBytes.size())));
-  return data && PKCS7_verify(p7, nullptr, nullptr, data.get(), nullptr, PKCS7_NOVERIFY | PKCS7_BINARY) == 1;
+  return SignatureVerifies(p7, data.get());
+}
+
+// Made once for the process: OpenSSL has few BIO type numbers to hand out.
+const BIO_METHOD* FileRangeMethod() {
+  static const BIO_METHOD* const method = [] {
+    BIO_METHOD* made = BIO_meth_new(BIO_get_new_index() | BIO_TYPE_SOURCE_SINK, "file range");
+    if (made != nullptr && (BIO_meth_set_read_ex(made, ReadRange) != 1 || BIO_meth_set_ctrl(made, ControlRange) != 1)) {
+      BIO_meth_free(made);
+      made = nullptr;
+    }
+    return made;
+  }();
+  return method;
+}
+
+bool SignatureVerifies(PKCS7* p7, const ByteSource& file, std::uint64_t size) {
+  const BIO_METHOD* method = FileRangeMethod();
+  if (method == nullptr) return false;
+  FileRange range{&file, 0, size, {}};
+  std::unique_ptr<BIO, BioFree> data(BIO_new(method));
+  if (!data) return false;
+  BIO_set_data(data.get(), &range);
+  BIO_set_init(data.get(), 1);
+  return SignatureVerifies(p7, data.get());
 }
 
 std::uint32_t ChainResult(int error) {
@@ -153,19 +220,19 @@ std::uint32_t VerifyChain(X509* signer, STACK_OF(X509) * carried) {
 }
 
 void Check(const std::string& hostPath, FileTrust& trust) {
-  MappedFile file(hostPath);
+  FileSource file(hostPath);
   if (file.Error() != 0) {
     trust.result = TRUST_E_NOSIGNATURE;
     trust.lastError = file.Error();
     return;
   }
-  const SignedFormat format = DetectSignedFormat(file.Bytes());
+  const SignedFormat format = DetectSignedFormat(file);
   if (format == SignedFormat::Unknown) {
     trust.result = TRUST_E_SUBJECT_FORM_UNKNOWN;
     return;
   }
   std::string der;
-  const SignatureSearch search = ExtractSignature(format, file.Bytes(), der);
+  const SignatureSearch search = ExtractSignature(format, file, der);
   const unsigned char* cursor = reinterpret_cast<const unsigned char*>(der.data());
   std::unique_ptr<PKCS7, Pkcs7Free> p7(search == SignatureSearch::Found
                                            ? d2i_PKCS7(nullptr, &cursor, static_cast<long>(der.size()))
@@ -185,8 +252,12 @@ void Check(const std::string& hostPath, FileTrust& trust) {
   sk_X509_free(signers);
 
   std::string_view signedBytes;
+  ModuleSignatureRange module;
   if (format == SignedFormat::Elf) {
-    signedBytes = SplitModuleSignature(file.Bytes())->content;
+    if (!FindModuleSignature(file, module)) {
+      trust.result = TRUST_E_NOSIGNATURE;
+      return;
+    }
   } else {
     PKCS7* inner = p7->d.sign->contents;
     char type[64] = {};
@@ -200,12 +271,13 @@ void Check(const std::string& hostPath, FileTrust& trust) {
       trust.result = TRUST_E_NOSIGNATURE;
       return;
     }
-    if (!AuthenticodeDigest(format, file.Bytes(), md, fileDigest) || fileDigest != signedDigest) {
+    if (!AuthenticodeDigest(format, file, md, fileDigest) || fileDigest != signedDigest) {
       trust.result = TRUST_E_BAD_DIGEST;
       return;
     }
   }
-  if (!SignatureVerifies(p7.get(), signedBytes)) {
+  if (format == SignedFormat::Elf ? !SignatureVerifies(p7.get(), file, module.contentSize)
+                                  : !SignatureVerifies(p7.get(), signedBytes)) {
     trust.result = TRUST_E_BAD_DIGEST;
     return;
   }

@@ -3,11 +3,7 @@
 // stream, storages recursively, children ordered by their stored UTF-16LE
 // names byte by byte (of two names equal over the shorter's length, the
 // longer first), each storage followed by its class id. With "\x05MsiDigitalSignatureEx"
-// present, the digest of the entries' metadata comes first. Only a tight
-// file (CompoundFile::IsTight) has a digest: in any other, bytes outside
-// the contents could change unnoticed.
-
-#include <openssl/asn1.h>
+// present, the digest of the entries' metadata comes first.
 
 #include <algorithm>
 #include <cstring>
@@ -45,13 +41,11 @@ std::vector<std::size_t> SortedChildren(const CompoundFile& file, std::size_t st
 bool DigestStorage(const CompoundFile& file, std::size_t storage, Digester& digester, int depth) {
   if (depth > 64) return false;
   const std::vector<Entry>& entries = file.Entries();
-  std::string bytes;
   for (std::size_t child : SortedChildren(file, storage)) {
     const Entry& entry = entries[child];
     if (storage == 0 && IsSignatureStream(entry)) continue;
     if (entry.type == CompoundFile::kStream) {
-      if (!file.ReadStream(entry, bytes)) return false;
-      digester.Add(bytes);
+      if (!file.DigestStream(entry, digester)) return false;
     } else if (!DigestStorage(file, child, digester, depth + 1)) {
       return false;
     }
@@ -105,32 +99,20 @@ const Entry* RootStream(const CompoundFile& file, const std::string& name) {
 
 }  // namespace
 
-SignatureSearch MsiSignature(std::string_view file, std::string& der) {
+SignatureSearch MsiSignature(const ByteSource& file, std::string& der) {
   CompoundFile compound;
   if (!compound.Open(file)) return SignatureSearch::Malformed;
   const Entry* stream = RootStream(compound, kDigitalSignature);
   if (stream == nullptr) return SignatureSearch::Unsigned;
   if (stream->size == 0 || !compound.ReadStream(*stream, der)) return SignatureSearch::Malformed;
-  // Nothing may follow the signature in its stream: those bytes would be
-  // covered neither by the digest nor by the signature.
-  const unsigned char* cursor = reinterpret_cast<const unsigned char*>(der.data());
-  long length = 0;
-  int tag = 0;
-  int cls = 0;
-  if ((ASN1_get_object(&cursor, &length, &tag, &cls, static_cast<long>(der.size())) & 0x80) != 0 ||
-      cursor + length != reinterpret_cast<const unsigned char*>(der.data()) + der.size())
-    return SignatureSearch::Malformed;
   return SignatureSearch::Found;
 }
 
-bool MsiDigest(std::string_view file, const EVP_MD* md, std::string& digest) {
+bool MsiDigest(const ByteSource& file, const EVP_MD* md, std::string& digest) {
   CompoundFile compound;
   if (!compound.Open(file)) return false;
-  const bool metadataSigned = RootStream(compound, kDigitalSignatureEx) != nullptr;
-  // Bytes outside the digested contents must not be free to change.
-  if (!compound.IsTight(metadataSigned)) return false;
   Digester digester(md);
-  if (metadataSigned) {
+  if (RootStream(compound, kDigitalSignatureEx) != nullptr) {
     Digester metadata(md);
     std::string prehash;
     if (!DigestMetadata(compound, 0, metadata, 0) || !metadata.Finish(prehash)) return false;

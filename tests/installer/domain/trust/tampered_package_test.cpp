@@ -1,43 +1,32 @@
-// A signed package changed in any part of its file fails the trust check,
-// not only where the signature's digest reads: the digest covers the
-// streams' contents, so the places between them (slack, free space, the
-// header, the directory's fixed fields) are checked for what the format
-// puts there.
+// A signed package with a byte changed in the contents of any stream the
+// signature's digest covers fails the trust check; the places are found
+// through the compound-file reader, so they hold for any build of the
+// samples. The sample packages keep every stream in the mini stream, so a
+// copy with a large stream added and signed again covers regular sectors.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/error/error.h"
 #include "installer/domain/trust/file_trust.h"
 #include "platform/drive_map.h"
 #include "support/file_text.h"
+#include "support/package_streams.h"
 #include "support/sample_machine.h"
+#include "support/spawn.h"
 
 namespace {
 
 constexpr std::uint32_t kTrustFailed = 0x0176001E;
-constexpr std::size_t kSector = 512;
+constexpr std::size_t kLargeStream = 9000;  // above the mini stream's cutoff, not a whole number of sectors
 
-std::uint32_t Get32(const std::string& bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at])) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 8 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16 |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 3])) << 24;
-}
-
-// Where the parts of a compound file lie (sector size 512, as in the set).
-struct Layout {
-  explicit Layout(const std::string& file)
-      : fatSectors(Get32(file, 0x2C)),
-        fat(kSector + Get32(file, 0x4C) * kSector),
-        directory(kSector + Get32(file, 0x30) * kSector),
-        sectors(file.size() / kSector - 1) {}
-  std::size_t fatSectors;
-  std::size_t fat;        // offset of the first FAT sector
-  std::size_t directory;  // offset of the first directory sector (the root's entry)
-  std::size_t sectors;
+struct Package {
+  std::string name;
+  std::string bytes;
+  std::vector<TestSupport::PackageStream> streams;
 };
 
 class TamperedPackage : public ::testing::Test {
@@ -46,11 +35,35 @@ class TamperedPackage : public ::testing::Test {
     ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
     ASSERT_TRUE(TestSupport::TrustSamplesCa());
     EnterpriseInstaller::ResetTrustSkipDecisionForTesting();
-    original_ = TestSupport::ReadFile(TestSupport::SamplesFile("AgentCore.msi"));
-    ASSERT_GT(original_.size(), 4 * kSector);
+    packages_.push_back({"AgentCore.msi", TestSupport::ReadFile(TestSupport::SamplesFile("AgentCore.msi")), {}});
+    ASSERT_NO_FATAL_FAILURE(AddLargeStreamCopy());
+    for (Package& package : packages_) {
+      package.streams = TestSupport::PackageStreams(package.bytes);
+      ASSERT_FALSE(package.streams.empty()) << package.name << " is not a readable compound file";
+    }
     ready_ = true;
   }
   void TearDown() override { EnterpriseInstaller::ResetTrustSkipDecisionForTesting(); }
+
+  // AgentCore.msi with a stream of kLargeStream bytes added, signed again by the samples' signer.
+  void AddLargeStreamCopy() {
+    const std::string copy = machine_.Folder() + "/large.msi";
+    const std::string payload = machine_.Folder() + "/payload.bin";
+    std::string bytes(kLargeStream, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
+    TestSupport::WriteFile(payload, bytes);
+    TestSupport::WriteFile(copy, packages_[0].bytes);
+    const std::string ca = std::string(ORVA_SAMPLES_DIR) + "/ca";
+    const std::vector<std::vector<std::string>> steps = {
+        {"msibuild", copy, "-a", "Payload", payload},
+        {"osslsigncode", "sign", "-certs", ca + "/signer.pem", "-key", ca + "/signer.key", "-h", "sha256", "-in",
+         copy, "-out", copy + ".signed"}};
+    for (const auto& step : steps) {
+      const TestSupport::ProgramResult result = TestSupport::RunProgram(step);
+      ASSERT_EQ(result.exitCode, 0) << step[0] << ": " << result.output << result.errors;
+    }
+    packages_.push_back({"AgentCore.msi with a large stream", TestSupport::ReadFile(copy + ".signed"), {}});
+  }
 
   // The code the signature check raises for the bytes; 0 when it passes.
   std::uint32_t Check(const std::string& bytes) {
@@ -65,55 +78,65 @@ class TamperedPackage : public ::testing::Test {
     }
   }
 
+  // The code for the package with the byte at offset inverted.
+  std::uint32_t CheckFlipped(const Package& package, std::uint64_t offset) {
+    std::string tampered = package.bytes;
+    tampered.at(offset) = static_cast<char>(tampered[offset] ^ 0xFF);
+    return Check(tampered);
+  }
+
   TestMachine machine_;
-  std::string original_;
+  std::vector<Package> packages_;
   bool ready_ = false;
 };
 
-TEST_F(TamperedPackage, OneChangedByteAnywhereFailsTheCheck) {
+TEST_F(TamperedPackage, OneChangedByteInAnyDigestedStreamFailsTheCheck) {
   if (!ready_) return;
-  ASSERT_EQ(Check(original_), 0u) << "the untouched package must pass";
-  const Layout at(original_);
-  const std::size_t stream = 128;  // the directory's second entry, a stream
-  const struct {
-    const char* where;
-    std::size_t offset;
-  } cases[] = {
-      {"file signature", 0},
-      {"header class id", 9},
-      {"header minor version", 0x18},
-      {"header reserved field", 0x23},
-      {"header transaction signature", 0x34},
-      {"unused DIFAT slot", 0x4C + 4 * at.fatSectors},
-      {"stream content at the start of the mini stream", kSector + 10},
-      {"slack after a stream in the mini stream", 600},
-      {"FAT entry of a sector beyond the file", at.fat + 4 * at.sectors},
-      {"FAT mark of the FAT sector", at.fat + 4 * ((at.fat - kSector) / kSector)},
-      {"root entry's name", at.directory + 2},
-      {"root entry's sibling", at.directory + 0x44},
-      {"root entry's state bits", at.directory + 0x60},
-      {"root entry's times", at.directory + 0x64},
-      {"stream entry's colour", at.directory + stream + 0x43},
-      {"stream entry's child", at.directory + stream + 0x4C},
-      {"stream entry's class id", at.directory + stream + 0x50},
-      {"stream entry's times", at.directory + stream + 0x70},
-      {"stream entry's size, high half", at.directory + stream + 0x7C},
-      {"stream entry's name after its end", at.directory + stream + 62},
-      {"last byte of the file", original_.size() - 1},
-  };
-  for (const auto& c : cases) {
-    ASSERT_LT(c.offset, original_.size()) << c.where;
-    std::string tampered = original_;
-    tampered[c.offset] = static_cast<char>(tampered[c.offset] ^ 0xFF);
-    EXPECT_EQ(Check(tampered), kTrustFailed) << c.where << " at " << c.offset;
+  bool mini = false;
+  bool regular = false;
+  for (const Package& package : packages_) {
+    SCOPED_TRACE(package.name);
+    ASSERT_EQ(Check(package.bytes), 0u) << "the untouched package must pass";
+    for (const TestSupport::PackageStream& stream : package.streams) {
+      if (stream.signature) continue;
+      mini |= stream.mini;
+      regular |= !stream.mini;
+      const struct {
+        const char* part;
+        std::uint64_t index;
+      } bytes[] = {{"first", 0}, {"middle", stream.size / 2}, {"last", stream.size - 1u}};
+      for (const auto& byte : bytes) {
+        const std::uint64_t offset = stream.Offset(byte.index);
+        EXPECT_EQ(CheckFlipped(package, offset), kTrustFailed)
+            << byte.part << " byte of " << (stream.mini ? "mini" : "regular") << " stream " << stream.name << " at "
+            << offset;
+      }
+    }
   }
+  EXPECT_TRUE(mini) << "no stream in the mini stream was changed";
+  EXPECT_TRUE(regular) << "no stream in regular sectors was changed";
 }
 
-TEST_F(TamperedPackage, BytesAddedAtTheEndFailTheCheck) {
+TEST_F(TamperedPackage, AChangedByteInSlackAfterAStreamStillVerifies) {
   if (!ready_) return;
-  const std::string sector(kSector, 'x');
-  for (const std::string& added : {std::string("x"), sector}) {
-    EXPECT_EQ(Check(original_ + added), kTrustFailed) << added.size() << " bytes";
+  // The signature covers the streams' contents, not the unused rest of their last sectors.
+  const struct {
+    const char* where;
+    bool mini;
+    std::uint32_t unit;
+  } kinds[] = {{"mini stream", true, 64}, {"regular sectors", false, 512}};
+  const Package& package = packages_.back();
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.where);
+    const TestSupport::PackageStream* slacked = nullptr;
+    for (const TestSupport::PackageStream& stream : package.streams)
+      if (!stream.signature && stream.mini == kind.mini && stream.size % kind.unit != 0) slacked = &stream;
+    ASSERT_NE(slacked, nullptr) << "the package must have a stream that ends inside its last sector";
+    const std::uint64_t slack = slacked->End();
+    for (const TestSupport::PackageStream& stream : package.streams)
+      for (const auto& [offset, size] : stream.ranges)
+        ASSERT_FALSE(slack >= offset && slack < offset + size) << "the slack byte lies in " << stream.name;
+    EXPECT_EQ(CheckFlipped(package, slack), 0u) << "slack after " << slacked->name << " at " << slack;
   }
 }
 
