@@ -86,19 +86,25 @@ TestSupport::SamplesServer* Server() {
   return server;
 }
 
-void BM_WholeUnattendedRun(benchmark::State& state) {
-  if (Server() == nullptr) return state.SkipWithError("nginx did not start");
+// Times whole runs from source, each into a fresh machine, and records the
+// highest peak memory of the runs.
+void TimeRuns(benchmark::State& state, const std::string& source) {
   long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     FreshMachine machine;
     if (!machine.ready) return state.SkipWithError("no machine");
     state.ResumeTiming();
-    const RunOutcome outcome = RunSetup(machine, Server()->Url("127.0.0.1", ""));
+    const RunOutcome outcome = RunSetup(machine, source);
     if (outcome.exitCode != 0) return state.SkipWithError("the run failed");
     peak = std::max(peak, outcome.peakKib);
   }
   state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024;
+}
+
+void BM_WholeUnattendedRun(benchmark::State& state) {
+  if (Server() == nullptr) return state.SkipWithError("nginx did not start");
+  TimeRuns(state, Server()->Url("127.0.0.1", ""));
 }
 BENCHMARK(BM_WholeUnattendedRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -169,18 +175,8 @@ void BM_PeakMemoryOfARunWithA1GiBPackage(benchmark::State& state) {
   if (set.files.empty()) return state.SkipWithError("the large set could not be generated");
   TestSupport::SamplesServer server;
   if (server.Start(set.files)) return state.SkipWithError("nginx did not start");
-  long peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    FreshMachine machine;
-    if (!machine.ready) return state.SkipWithError("no machine");
-    state.ResumeTiming();
-    const RunOutcome outcome = RunSetup(machine, server.Url("127.0.0.1", ""));
-    if (outcome.exitCode != 0) return state.SkipWithError("the run failed");
-    peak = std::max(peak, outcome.peakKib);
-  }
+  TimeRuns(state, server.Url("127.0.0.1", ""));
   state.counters["package_MiB"] = static_cast<double>(set.packageBytes) / (1 << 20);
-  state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024;
 }
 BENCHMARK(BM_PeakMemoryOfARunWithA1GiBPackage)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
