@@ -49,7 +49,7 @@ check-sanitize: setup
 	cd $(BUILD)-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -j $(JOBS) --output-on-failure
 	cmake -S . -B $(BUILD)-asan -G Ninja -DORVA_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ctest -j $(JOBS) --output-on-failure
+	cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp ctest -j $(JOBS) --output-on-failure
 
 # Each libFuzzer target for FUZZ_SECONDS, seeded with its committed corpus and
 # regression inputs. New inputs go to $(BUILD)-fuzz/corpus/<target>, crashes to

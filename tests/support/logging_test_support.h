@@ -159,6 +159,19 @@ inline bool WaitForFile(const std::string& path) {
 
 inline Logging::LoggingManager& Manager() { return *Logging::GetLoggingManager(); }
 
+// Removes a channel when the scope ends. Declared after the tracer a channel
+// holds, it ends the channel before the tracer goes.
+class ChannelGuard {
+ public:
+  explicit ChannelGuard(std::string name) : name_(std::move(name)) {}
+  ~ChannelGuard() { Manager().RemoveChannel(name_.c_str()); }
+  ChannelGuard(const ChannelGuard&) = delete;
+  ChannelGuard& operator=(const ChannelGuard&) = delete;
+
+ private:
+  std::string name_;
+};
+
 // Each test starts and ends with no channel and "debugger" as the default.
 class ManagerTest : public ::testing::Test {
  protected:

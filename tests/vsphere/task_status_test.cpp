@@ -41,7 +41,6 @@ TEST(TaskInfoProcessorTest, ProgressThenFaultThenState) {
       {ns1__TaskInfoState__error, 70, true, {"progress 70", vimFault, "state 5"}},
       {ns1__TaskInfoState__queued, -1, false, {"state 1"}},
       {ns1__TaskInfoState__success, 100, false, {"progress 100", "state 3"}},
-      {7, -1, false, {"state 0"}},
   };
   for (const auto& c : cases) {
     ns1__TaskInfo info;
@@ -53,6 +52,9 @@ TEST(TaskInfoProcessorTest, ProgressThenFaultThenState) {
     EXPECT_TRUE(VirtualWareRaw::CreateTaskInfoProcessor(handler)->ProcessTaskInfo(info));
     EXPECT_EQ(handler.calls, c.calls) << "state " << c.state;
   }
+  // A state this build does not know (the enum cannot hold it, so it is
+  // given as the number the reply would carry).
+  EXPECT_EQ(VirtualWareRaw::FromNativeTaskState(7), VirtualWareRaw::TaskStateUnknown);
 }
 
 CannedReply InfoReply(const std::string& inner) {

@@ -87,6 +87,7 @@ TEST_F(RegistrationAddressTest, OnlyAnHttpsUrlWithAHostIsUsedAndAnIgnoredOneIsLo
   };
   for (const auto& c : cases) {
     LoggingTest::RecordingTracer tracer;
+    LoggingTest::ChannelGuard channel("debugger");
     ASSERT_EQ(0, TuneCustom("debugger", tracer));
     const Injection::InjectedData data(Segment(std::string("registration_address=") + c.address));
     EXPECT_EQ(data.GetRegistrationAddress(), c.used ? c.address : "") << c.address;
@@ -98,12 +99,12 @@ TEST_F(RegistrationAddressTest, OnlyAnHttpsUrlWithAHostIsUsedAndAnIgnoredOneIsLo
       EXPECT_EQ(logged[0].find(c.address), std::string::npos) << "the outside value is not logged";
       EXPECT_NE(logged[0].find("not an https URL with a host"), std::string::npos) << logged[0];
     }
-    LoggingTest::Manager().RemoveChannel("debugger");
   }
 }
 
 TEST_F(RegistrationAddressTest, NoAddressIsNotLogged) {
   LoggingTest::RecordingTracer tracer;
+  LoggingTest::ChannelGuard channel("debugger");
   ASSERT_EQ(0, TuneCustom("debugger", tracer));
   EXPECT_EQ(Injection::InjectedData(Segment("a=1")).GetRegistrationAddress(), "");
   EXPECT_TRUE(tracer.Texts().empty());

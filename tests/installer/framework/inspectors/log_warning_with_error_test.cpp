@@ -10,6 +10,7 @@ class LogWarningWithErrorTest : public LoggingTest::ManagerTest {};
 
 TEST_F(LogWarningWithErrorTest, FillsThePatternWithTheErrorText) {
   LoggingTest::RecordingTracer tracer;
+  LoggingTest::ChannelGuard channel("debugger");
   ASSERT_EQ(0, TuneCustom("debugger", tracer));
   const Common::Error error(COMMON_ERROR_LOCATION, 0x1760005, L"Cannot connect.");
   OrvaInstaller::LogWarningWithError(nullptr, "Failed to ask the account server: {0}", error);

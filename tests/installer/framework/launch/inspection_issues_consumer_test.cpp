@@ -13,6 +13,7 @@ class InspectionIssuesConsumerTest : public LoggingTest::ManagerTest {};
 
 TEST_F(InspectionIssuesConsumerTest, KeepsAndLogsEachIssueInOrder) {
   LoggingTest::RecordingTracer tracer;
+  LoggingTest::ChannelGuard channel("debugger");
   ASSERT_EQ(0, TuneCustom("debugger", tracer));
   InspectionIssuesConsumer consumer;
 

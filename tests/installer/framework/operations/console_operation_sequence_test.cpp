@@ -74,6 +74,7 @@ TEST_F(ConsoleSequenceTest, CancellationCodesAreFoundAnywhereInTheChain) {
     Journal journal;
     RecordingCallback callback(journal);
     LoggingTest::RecordingTracer tracer;
+    LoggingTest::ChannelGuard channel("debugger");
     ASSERT_EQ(0, TuneCustom("debugger", tracer));
     ConsoleOperationSequence sequence(&callback);
     sequence.Add(std::make_shared<ScriptedOperation>("Step", journal, [&] { throw c.thrown; }));

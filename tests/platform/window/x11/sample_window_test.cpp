@@ -126,8 +126,8 @@ void ExpectSamePixels(const Platform::Image& a, const Platform::Image& b, std::i
 
 TEST(SampleWindowTest, IsSavedAt96And144DpiWithoutADisplay) {
   // Kept in the build folder for people to look at.
-  Platform::Image at96 = Headless(96, Folder() + "/sample-window-96.png");
-  Platform::Image at144 = Headless(144, Folder() + "/sample-window-144.png");
+  Platform::Image at96 = Headless(96, Folder() + "/sample-window-program-96.png");
+  Platform::Image at144 = Headless(144, Folder() + "/sample-window-program-144.png");
   ASSERT_EQ(at96.Width(), 384);
   ASSERT_EQ(at144.Width(), 576);
   // Text heights do not scale exactly; everything else does.
