@@ -1,13 +1,12 @@
 #include "discovery/ldap/ldap_connection.h"
 
-#include <pthread.h>
-#include <signal.h>
 #include <sys/time.h>
 
 #include <cerrno>
 
 #include "core/strings/text_conversion.h"
 #include "discovery/ldap/ldap_errors.h"
+#include "platform/sigpipe_guard.h"
 
 namespace DedIzeriz::Detail {
 namespace {
@@ -24,36 +23,9 @@ struct CachedConnection {
 };
 thread_local std::vector<CachedConnection> cachedConnections;
 
-// libldap writes to sockets without MSG_NOSIGNAL: a server that has gone
-// would end the process with SIGPIPE. The signal is held back for this
-// thread around each use, and one it caused is taken out again, so the
-// process's own disposition stays as it is.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-  }
-  ~SigpipeGuard() {
-    if (!wasPending_) {
-      const timespec zero = {};
-      while (sigtimedwait(&pipe_, nullptr, &zero) < 0 && errno == EINTR) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  SigpipeGuard(const SigpipeGuard&) = delete;
-  SigpipeGuard& operator=(const SigpipeGuard&) = delete;
-
- private:
-  sigset_t pipe_;
-  sigset_t old_;
-  bool wasPending_ = false;
-};
+// libldap writes to sockets without MSG_NOSIGNAL: each use runs under a
+// Platform::SigpipeGuard, so a server that has gone cannot end the process.
+using Platform::SigpipeGuard;
 
 struct UrlDeleter {
   void operator()(LDAPURLDesc* url) const { ldap_free_urldesc(url); }

@@ -1,13 +1,11 @@
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <ctime>
 
 #include "platform/linux/process/pipe_object.h"
 #include "platform/process.h"
+#include "platform/sigpipe_guard.h"
 
 namespace Platform {
 namespace {
@@ -22,36 +20,6 @@ std::uint32_t ErrnoToWin32(int error) {
     default: return Win32::ERROR_INVALID_FUNCTION;
   }
 }
-
-// A write to a pipe without reader raises SIGPIPE for the writing thread;
-// the signal is held back around the write and a signal it caused is taken
-// out again, so the process's own disposition stays untouched.
-class SigpipeGuard {
- public:
-  SigpipeGuard() {
-    sigemptyset(&pipeSet_);
-    sigaddset(&pipeSet_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipeSet_, &old_);
-  }
-  ~SigpipeGuard() {
-    if (raised_ && !wasPending_) {
-      const timespec zero = {};
-      while (sigtimedwait(&pipeSet_, nullptr, &zero) < 0 && errno == EINTR) {
-      }
-    }
-    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-  }
-  void Raised() noexcept { raised_ = true; }
-
- private:
-  sigset_t pipeSet_;
-  sigset_t old_;
-  bool wasPending_ = false;
-  bool raised_ = false;
-};
 
 }  // namespace
 
@@ -119,7 +87,6 @@ bool WritePipe(HANDLE writeEnd, const void* data, std::uint32_t size, std::uint3
     const ssize_t count = ::write(pipe->fd, bytes + written, size - written);
     if (count < 0) {
       if (errno == EINTR) continue;
-      if (errno == EPIPE) guard.Raised();
       SetLastError(ErrnoToWin32(errno));
       if (done != nullptr) *done = written;
       return false;
