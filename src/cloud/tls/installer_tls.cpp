@@ -1,30 +1,16 @@
 #include "cloud/tls/installer_tls.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 
-#include "core/strings/text_conversion.h"
+#include "installer/domain/temporary/ca_bundle_file.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "msi/install/internal_error.h"
-#include "platform/drive_map.h"
 
 namespace OrvaInstaller {
 
 namespace {
 
 constexpr char kSkipCertVerificationOption[] = "skip-https-cert-verification";
-
-// The TLS library opens the bundle through the host's file system.
-std::string HostPath(const std::string& path) {
-  std::string host;
-  return Platform::WindowsPathToHost(Common::Utf8ToWString(path), host) ? host : path;
-}
-
-bool HoldsCertificate(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return text.find("-----BEGIN CERTIFICATE-----") != std::string::npos;
-}
 
 }  // namespace
 
@@ -42,10 +28,9 @@ Vesk::TlsOptions MakeInstallerTls(CmdLogic& options, const CaBundleSource& caBun
   Vesk::TlsOptions tls;
   tls.skipVerification = options.HasOption(kSkipCertVerificationOption);
   if (tls.skipVerification) return tls;
-  const std::string bundle = HostPath(caBundle());
   // A build that pins no certificate leaves the machine's roots to decide.
-  if (HoldsCertificate(bundle)) {
-    tls.caBundlePath = bundle;
+  if (const std::optional<std::string> bundle = EnterpriseInstaller::UsableCaBundle(caBundle())) {
+    tls.caBundlePath = *bundle;
   } else {
     tls.machineRoots = true;
   }

@@ -8,19 +8,17 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 #include "core/error/error_kind.h"
 #include "core/fileobj/file_object_errors.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/string_utils.h"
-#include "core/strings/text_conversion.h"
 #include "installer/domain/files/installation_files_errors.h"
+#include "installer/domain/temporary/ca_bundle_file.h"
 #include "installer/domain/web/web_progress.h"
 #include "net/http/system_ca_certificates.h"
 #include "net/proxy/http_proxy.h"
-#include "platform/drive_map.h"
 
 namespace EnterpriseInstaller {
 namespace {
@@ -70,21 +68,6 @@ int IgnoreProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { retu
 
 bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0; }
 
-// The TLS library opens the bundle through the host's file system: a
-// Windows path of the machine (the extracted bundle) becomes its host path.
-std::string HostCaPath(const std::string& caPath) {
-  std::string host;
-  return Platform::WindowsPathToHost(Common::Utf8ToWString(caPath), host) ? host : caPath;
-}
-
-// The TLS library refuses a bundle without certificates (the program pins
-// none); the machine's roots that SslCtxCallback adds then stand alone.
-bool HoldsCertificate(const std::string& hostPath) {
-  std::ifstream in(hostPath, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return text.find("-----BEGIN CERTIFICATE-----") != std::string::npos;
-}
-
 }  // namespace
 
 void WebFile::SetLowSpeedTimeForTesting(long seconds) { lowSpeedTime = seconds; }
@@ -95,9 +78,10 @@ WebFile::WebFile(const std::string& url, const std::string& caPath, std::shared_
   if (!caPath.empty()) {
     handle_.SetOption(CURLOPT_SSL_VERIFYPEER, 1L);
     handle_.SetOption(CURLOPT_SSL_VERIFYHOST, 2L);
-    const std::string bundle = HostCaPath(caPath);
-    if (HoldsCertificate(bundle)) {
-      handle_.SetOption(CURLOPT_CAINFO, bundle);
+    // Without a certificate of the program's own, the machine's roots that
+    // SslCtxCallback adds stand alone.
+    if (const std::optional<std::string> bundle = UsableCaBundle(caPath)) {
+      handle_.SetOption(CURLOPT_CAINFO, *bundle);
     } else {
       handle_.SetOption(CURLOPT_CAINFO, static_cast<void*>(nullptr));
       handle_.SetOption(CURLOPT_CAPATH, static_cast<void*>(nullptr));
