@@ -19,6 +19,7 @@
 #include "platform/drive_map.h"
 #include "platform/machine_root.h"
 #include "platform/msi_install.h"
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/pem_file.h"
 #include "support/samples_server.h"
@@ -29,8 +30,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSamples = std::string(ORVA_SAMPLES_DIR);
-const std::string kSetup = std::string(ORVA_BINARY_DIR) + "/src/app/orva-setup";
+const std::string kSamples = TestSupport::SamplesDir();
+const std::string kSetup = TestSupport::SetupProgram();
 
 // The files a run of the sample set downloads: the units, the package
 // tables and the files to install, each with its sum.
@@ -160,8 +161,8 @@ struct LargeSet {
 
   LargeSet() {
     const std::string out = folder.Path("files");
-    if (TestSupport::RunProgram({"bash", std::string(ORVA_SOURCE_DIR) + "/bench/make_large_set.sh", kSamples,
-                                 std::string(ORVA_SOURCE_DIR) + "/samples", out})
+    if (TestSupport::RunProgram({"bash", TestSupport::SourceDir() + "/bench/make_large_set.sh", kSamples,
+                                 TestSupport::SourceDir() + "/samples", out})
             .exitCode != 0) {
       return;
     }

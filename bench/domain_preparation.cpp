@@ -19,13 +19,14 @@
 #include "msi/package/sqlite_package.h"
 #include "msi/simple_db/sqlite_queries_factory.h"
 #include "platform/drive_map.h"
+#include "support/build_paths.h"
 #include "support/machine_fixture.h"
 
 namespace {
 
 using namespace EnterpriseInstaller;
 
-std::string SamplesFile(const std::string& name) { return std::string(ORVA_BINARY_DIR) + "/samples/files/" + name; }
+std::string SamplesFile(const std::string& name) { return TestSupport::SamplesDir() + "/files/" + name; }
 
 long g_statements = 0;
 

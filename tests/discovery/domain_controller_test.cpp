@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/error/error.h"
+#include "support/build_paths.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ std::vector<std::uint64_t> Chain(const Common::Error& error) {
 }
 
 // Puts a build of the locator stand-in into the machine's system folder.
-void InstallLocator(const TestMachine& machine, const char* module) {
+void InstallLocator(const TestMachine& machine, const std::string& module) {
   const std::filesystem::path folder = std::filesystem::path(machine.Root()) / "drive_c" / "Windows" / "System32";
   std::filesystem::create_directories(folder);
   std::filesystem::copy_file(module, folder / "NETAPI32.dll", std::filesystem::copy_options::overwrite_existing);
@@ -36,7 +37,7 @@ TEST(DomainController, FromTheMachineRole) {
   for (const Case& c : cases) {
     TestMachine machine(c.profile);
     EXPECT_EQ(c.controller, IsDomainController()) << c.profile;
-    InstallLocator(machine, ORVA_NETAPI32_STANDIN);
+    InstallLocator(machine, TestSupport::Netapi32Standin());
     EXPECT_EQ(c.controller, IsDomainController(*CreateWinAdsiApi())) << c.profile;
   }
 }
@@ -50,7 +51,7 @@ TEST(DomainController, TheLocatorLibraryMustBeComplete) {
     EXPECT_EQ((std::vector<std::uint64_t>{kLibraryLoadFailed, 0x8007007E}), Chain(e));
     EXPECT_EQ(L"Failed to load library 'NETAPI32.dll'.", e.GetText());
   }
-  InstallLocator(machine, ORVA_NETAPI32_PARTIAL);
+  InstallLocator(machine, TestSupport::Netapi32Partial());
   try {
     CreateWinAdsiApi();
     FAIL();
@@ -62,7 +63,7 @@ TEST(DomainController, TheLocatorLibraryMustBeComplete) {
 
 TEST(DomainController, ControllersOfADomain) {
   TestMachine machine("domain-member");
-  InstallLocator(machine, ORVA_NETAPI32_STANDIN);
+  InstallLocator(machine, TestSupport::Netapi32Standin());
   const auto api = CreateWinAdsiApi();
   std::vector<std::wstring> controllers;
   EXPECT_EQ(259u, api->GetDomainControllers(L"corp.example", controllers));

@@ -9,6 +9,7 @@
 
 #include "e2e/program_run.h"
 #include "e2e/sample_install.h"
+#include "support/build_paths.h"
 #include "support/sample_set.h"
 
 namespace {
@@ -18,7 +19,7 @@ using E2E::SampleInstallArguments;
 
 constexpr wchar_t kDebugKey[] = L"SOFTWARE\\Quorbel\\Installer\\Debug";
 
-std::string NextSet() { return std::string(ORVA_SAMPLES_DIR) + "/files-next/"; }
+std::string NextSet() { return TestSupport::SamplesDir() + "/files-next/"; }
 
 class ChangeRun : public ::testing::Test {
  protected:

@@ -11,6 +11,7 @@
 #include "e2e/program_run.h"
 #include "e2e/sample_install.h"
 #include "platform/registry.h"
+#include "support/build_paths.h"
 #include "support/peer_fixture.h"
 #include "support/sample_set.h"
 #include "support/samples_server.h"
@@ -28,7 +29,7 @@ void ExpectSampleSetInstalled(const ProgramRun& run, const TestSupport::ProgramR
   ASSERT_EQ(result.exitCode, 0) << run.Describe(result) << "\n" << run.Log();
   EXPECT_EQ(E2E::ProductBlocks(run.Products()), E2E::SampleProducts(ORVA_VERSION, E2E::kSampleProductCodes));
 
-  const std::string payload = std::string(ORVA_SOURCE_DIR) + "/samples/payload/";
+  const std::string payload = TestSupport::SourceDir() + "/samples/payload/";
   const std::vector<std::pair<std::wstring, std::string>> files = {
       {L"C:\\Program Files\\Quorbel\\AgentCore\\agent_core.cfg", "AgentCore/agent_core.cfg"},
       {L"C:\\Program Files\\Quorbel\\AgentCore\\cli\\orva-cli.txt", "AgentCore/cli/orva-cli.txt"},

@@ -10,6 +10,7 @@
 #include "platform/drive_map.h"
 #include "platform/registry.h"
 #include "platform/registry_data.h"
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
 #include "support/sample_ca.h"
@@ -73,13 +74,13 @@ class ProgramRun {
 
   // What `orva-machine products` shows of the machine.
   std::string Products() const {
-    return TestSupport::RunProgram({ORVA_MACHINE_PROGRAM, "--root", machine_.Root(), "products"}).output;
+    return TestSupport::RunProgram({TestSupport::MachineProgram(), "--root", machine_.Root(), "products"}).output;
   }
 
  private:
   std::vector<std::string> Command(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), "--log-dir=" + LogFolder());
-    arguments.insert(arguments.begin(), ORVA_SETUP_PROGRAM);
+    arguments.insert(arguments.begin(), TestSupport::SetupProgram());
     return arguments;
   }
   TestSupport::SpawnOptions Options() const {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/sample_set.h"
 #include "support/spawn.h"
@@ -47,7 +48,7 @@ class SampleVariant {
   // Runs an MSI query on the package, then signs it again.
   void ChangePackage(const std::string& name, const std::string& query) const {
     Run({"msibuild", File(name), "-q", query});
-    const std::string ca = std::string(ORVA_SAMPLES_DIR) + "/ca";
+    const std::string ca = TestSupport::SamplesDir() + "/ca";
     Run({"osslsigncode", "sign", "-certs", ca + "/signer.pem", "-key", ca + "/signer.key", "-h", "sha256", "-in",
          File(name), "-out", File(name) + ".signed"});
     std::filesystem::rename(File(name) + ".signed", File(name));
@@ -55,9 +56,9 @@ class SampleVariant {
 
   // Puts the program, signed by the samples' signer, in place of `name`.
   void SignProgramAs(const std::string& program, const std::string& name) const {
-    const std::string ca = std::string(ORVA_SAMPLES_DIR) + "/ca";
+    const std::string ca = TestSupport::SamplesDir() + "/ca";
     std::filesystem::remove(File(name));
-    Run({ORVA_SIGN_TOOL, "--cert", ca + "/signer.pem", "--key", ca + "/signer.key", "--in", program, "--out",
+    Run({TestSupport::SignTool(), "--cert", ca + "/signer.pem", "--key", ca + "/signer.key", "--in", program, "--out",
          File(name)});
     std::filesystem::permissions(File(name), std::filesystem::perms::owner_all);
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "support/build_paths.h"
 #include "support/error_code.h"
 #include "support/file_text.h"
 #include "support/temp_folder.h"
@@ -23,7 +24,7 @@ using TestSupport::ErrorOf;
 
 // The text of a file under tests/msi/fixtures.
 inline std::string ReadFixture(const std::string& name) {
-  const std::string path = std::string(ORVA_SOURCE_DIR) + "/tests/msi/fixtures/" + name;
+  const std::string path = TestSupport::SourceDir() + "/tests/msi/fixtures/" + name;
   if (!TestSupport::PathExists(path)) throw std::runtime_error("missing fixture " + name);
   return TestSupport::ReadFile(path);
 }

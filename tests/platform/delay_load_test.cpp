@@ -15,6 +15,7 @@
 
 #include "platform/drive_map.h"
 #include "platform/last_error.h"
+#include "support/build_paths.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -61,8 +62,8 @@ class DelayLoadTest : public ::testing::Test {
     ResetDelayLoadForTesting();
     log_.folder = machine_.Folder() + "/extracted";
     std::filesystem::create_directories(log_.folder);
-    std::filesystem::copy_file(ORVA_DELAY_ALPHA, log_.folder + "/alpha.dll");
-    std::filesystem::copy_file(ORVA_DELAY_BETA, log_.folder + "/beta.dll");
+    std::filesystem::copy_file(TestSupport::DelayAlpha(), log_.folder + "/alpha.dll");
+    std::filesystem::copy_file(TestSupport::DelayBeta(), log_.folder + "/beta.dll");
     hookLog = &log_;
     previousNotify_ = SetDliNotifyHook(LoadFromFolder);
     previousFailure_ = SetDliFailureHook(RaiseOnFailure);
@@ -155,7 +156,7 @@ TEST_F(DelayLoadTest, LibrariesLoadOnlyByFullPath) {
   const std::wstring missing = HostPathToWindows(log_.folder + "/gamma.dll");
   EXPECT_EQ(LoadLibraryExW(missing.c_str(), nullptr, 0), nullptr);
   EXPECT_EQ(GetLastError(), Win32::ERROR_MOD_NOT_FOUND);
-  std::filesystem::copy_file(ORVA_SOURCE_DIR "/tests/platform/fixtures/delay_load/alpha.c", log_.folder + "/text.dll");
+  std::filesystem::copy_file(TestSupport::SourceDir() + "/tests/platform/fixtures/delay_load/alpha.c", log_.folder + "/text.dll");
   const std::wstring text = HostPathToWindows(log_.folder + "/text.dll");
   EXPECT_EQ(LoadLibraryExW(text.c_str(), nullptr, 0), nullptr);
   EXPECT_EQ(GetLastError(), Win32::ERROR_BAD_EXE_FORMAT);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 #include "support/signing_fixture.h"
@@ -25,7 +26,7 @@ using namespace Platform::Win32;
 
 namespace {
 
-const std::string kTool = std::string(ORVA_BINARY_DIR) + "/src/orva-machine";
+const std::string kTool = TestSupport::MachineProgram();
 
 struct Result {
   int exitCode = -1;

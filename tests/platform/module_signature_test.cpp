@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/signing_fixture.h"
 
@@ -23,7 +24,7 @@ using namespace Platform;
 using SignTest::Format;
 using SignTest::Variant;
 
-const std::string kSignTool = std::string(ORVA_BINARY_DIR) + "/src/orva-sign";
+const std::string kSignTool = TestSupport::SignTool();
 
 TEST(ModuleSignature, SplitsOnlyWellFormedFiles) {
   const std::string signature = "SIG-BYTES";

@@ -9,6 +9,7 @@
 #include "core/strings/text_conversion.h"
 #include "core/strings/token_escaped_list.h"
 #include "core/xml/xml_reader.h"
+#include "support/build_paths.h"
 #include "support/fake_files.h"
 #include "support/file_text.h"
 #include "support/spawn.h"
@@ -20,8 +21,8 @@ std::string Utf8(const std::wstring& text) { return Common::WideToUtf8String(tex
 
 }  // namespace
 
-std::string FilesDir() { return std::string(ORVA_SAMPLES_DIR) + "/files"; }
-std::string CaDir() { return std::string(ORVA_SAMPLES_DIR) + "/ca"; }
+std::string FilesDir() { return TestSupport::SamplesDir() + "/files"; }
+std::string CaDir() { return TestSupport::SamplesDir() + "/ca"; }
 std::string File(const std::string& name) { return FilesDir() + "/" + name; }
 
 std::string ReadBytes(const std::string& path) { return TestSupport::ReadFile(path); }

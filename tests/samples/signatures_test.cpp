@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "samples/samples_support.h"
+#include "support/build_paths.h"
 #include "support/peer_fixture.h"
 #include "support/scoped_environment.h"
 
@@ -68,7 +69,7 @@ TEST(SamplePrerequisite, CarriesTheModuleSignature) {
   const std::size_t contentSize = bytes.size() - marker - 12 - length;
 
   // The signed content is the program the build made, unchanged.
-  EXPECT_EQ(bytes.substr(0, contentSize), ReadBytes(std::string(ORVA_SAMPLES_DIR) + "/orva_runtime_setup"));
+  EXPECT_EQ(bytes.substr(0, contentSize), ReadBytes(TestSupport::SamplesDir() + "/orva_runtime_setup"));
 
   NetTest::TempFolder scratch;
   NetTest::WriteFile(scratch.Path() + "/content", bytes.substr(0, contentSize));

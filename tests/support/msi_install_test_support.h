@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/temp_folder.h"
 #include "support/wixl_package.h"
@@ -55,7 +56,7 @@ inline PeerProblem BuildVariant(const std::string& folder, const std::string& na
   TestSupport::WriteFile(payload + "/core.txt", CoreBytes(variant.version));
   TestSupport::WriteFile(payload + "/data.bin", DataBytes(variant.version));
   TestSupport::WriteFile(payload + "/tool.txt", ToolBytes(variant.version));
-  std::string source = std::string(ORVA_SOURCE_DIR) + "/tests/platform/fixtures/msi_engine/product.wxs";
+  std::string source = TestSupport::SourceDir() + "/tests/platform/fixtures/msi_engine/product.wxs";
   std::string output = folder + "/" + name + ".msi";
   if (PeerProblem problem = RunTool(payload, {"wixl", "-a", "x64", "-D", "ProductCode=" + Narrow(variant.productCode),
                                               "-D", "Version=" + variant.version, "-o", output, source})) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "support/build_paths.h"
 #include "support/spawn.h"
 
 namespace NetTest {
@@ -20,7 +21,7 @@ namespace {
 using TestSupport::FindProgram;
 using TestSupport::RunProgram;
 
-std::string Tools() { return std::string(ORVA_SOURCE_DIR) + "/tools"; }
+std::string Tools() { return TestSupport::SourceDir() + "/tools"; }
 
 std::string Fill(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
   for (const auto& [name, value] : values) {
@@ -95,7 +96,7 @@ const TestCa& TestCa::Get() {
     TestCa made;
     // Made in a side folder of the build folder and renamed, so a parallel
     // test process sees a whole CA or none.
-    const std::string shared = std::string(ORVA_BINARY_DIR) + "/tests/net-testca";
+    const std::string shared = TestSupport::BinaryDir() + "/tests/net-testca";
     if (std::filesystem::exists(shared + "/other.pem")) {
       made.folder_ = shared;
       return made;

@@ -13,6 +13,7 @@
 #include "platform/cert_store.h"
 #include "platform/drive_map.h"
 #include "platform/shell.h"
+#include "support/build_paths.h"
 #include "support/machine_fixture.h"
 #include "support/pem_file.h"
 #include "support/sample_set.h"
@@ -24,7 +25,7 @@ inline constexpr wchar_t kSampleSetupFolder[] = L"C:\\Setup";
 // Puts the CA that signed the sample set into the current machine's ROOT
 // store, as the maker's CA is on a real machine; false when it cannot.
 inline bool TrustSamplesCa() {
-  return Platform::CertAddToMachineStore("ROOT", PemFileToDer(std::string(ORVA_SAMPLES_DIR) + "/ca/ca.pem"),
+  return Platform::CertAddToMachineStore("ROOT", PemFileToDer(TestSupport::SamplesDir() + "/ca/ca.pem"),
                                          std::nullopt);
 }
 

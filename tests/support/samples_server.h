@@ -2,14 +2,14 @@
 
 // nginx serving the sample installation files (build/samples/files) over
 // HTTPS on 127.0.0.1 with the samples' test CA, byte ranges on, from
-// tools/nginx/samples.conf.in; for the test programs compiled with
-// ORVA_SAMPLES_DIR. Another folder of sets may be served in its place.
+// tools/nginx/samples.conf.in. Another folder of sets may be served in its place.
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/peer_fixture.h"
 
 namespace TestSupport {
@@ -17,16 +17,16 @@ namespace TestSupport {
 class SamplesServer : public NetTest::Peer {
  public:
   // Serves root (default: the sample installation files).
-  PeerProblem Start(const std::string& root = std::string(ORVA_SAMPLES_DIR) + "/files") {
+  PeerProblem Start(const std::string& root = TestSupport::SamplesDir() + "/files") {
     port_ = NetTest::FreePort();
     std::filesystem::create_directories(Prefix() + "/logs");
     std::filesystem::create_directories(Prefix() + "/tmp");
-    std::string config = NetTest::ReadFile(std::string(ORVA_SOURCE_DIR) + "/tools/nginx/samples.conf.in");
+    std::string config = NetTest::ReadFile(TestSupport::SourceDir() + "/tools/nginx/samples.conf.in");
     for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
              {"@PREFIX@", Prefix()},
              {"@PORT@", std::to_string(port_)},
              {"@ROOT@", root},
-             {"@CA@", std::string(ORVA_SAMPLES_DIR) + "/ca"}}) {
+             {"@CA@", TestSupport::SamplesDir() + "/ca"}}) {
       for (std::size_t at = config.find(name); at != std::string::npos; at = config.find(name, at + value.size())) {
         config.replace(at, name.size(), value);
       }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/module_signature.h"
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/spawn.h"
 #include "support/wixl_package.h"
@@ -15,7 +16,7 @@ namespace SignTest {
 
 namespace {
 
-const std::string kSignTool = std::string(ORVA_BINARY_DIR) + "/src/orva-sign";
+const std::string kSignTool = TestSupport::SignTool();
 
 const std::vector<std::string> kTools = {"openssl", "osslsigncode", "clang", "lld-link", "gcab",
                                          "wixl",    "msibuild",     "cc"};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/spawn.h"
 
@@ -18,7 +19,7 @@ using TestSupport::ReadFile;
 using TestSupport::RunProgram;
 using TestSupport::WriteFile;
 
-std::string Tools() { return std::string(ORVA_SOURCE_DIR) + "/tools/slapd"; }
+std::string Tools() { return TestSupport::SourceDir() + "/tools/slapd"; }
 
 std::string Fill(std::string text, const std::string& name, const std::string& value) {
   for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/peers.h"
 #include "support/spawn.h"
@@ -63,7 +64,7 @@ inline PeerProblem BuildPackage(const std::string& folder, const std::string& na
   TestSupport::WriteFile(folder + "/page.bin", StreamBytes(kPageSize, 1));
   TestSupport::WriteFile(folder + "/odd.bin", StreamBytes(kOddSize, 2));
   TestSupport::WriteFile(folder + "/readme.txt", "read me\n");
-  const std::string source = std::string(ORVA_SOURCE_DIR) + "/tests/msi/fixtures/package.wxs";
+  const std::string source = TestSupport::SourceDir() + "/tests/msi/fixtures/package.wxs";
   const std::vector<std::vector<std::string>> steps = {
       {"wixl", "-a", "x64", "-o", name, source},
       {"msibuild", name, "-q", "CREATE TABLE Numbers (Id SHORT NOT NULL, Amount LONG, Note CHAR(20) PRIMARY KEY Id)"},

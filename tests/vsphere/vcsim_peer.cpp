@@ -1,3 +1,4 @@
+#include "support/build_paths.h"
 #include "vsphere/vcsim_peer.h"
 
 #include <openssl/evp.h>
@@ -10,7 +11,7 @@
 namespace VsphereTest {
 
 NetTest::PeerProblem VcsimPeer::Start(const Options& options) {
-  std::vector<std::string> arguments{ORVA_VCSIM, "-user", options.user, "-password", options.password,
+  std::vector<std::string> arguments{TestSupport::VcsimProgram(), "-user", options.user, "-password", options.password,
                                      "-calls", Prefix() + "/calls.log", "-tmpdir", Prefix()};
   if (options.testCaCertificate) {
     if (NetTest::PeerProblem missing = NetTest::TestCa::Problem()) return missing;

@@ -9,6 +9,7 @@
 #include "app/injection/injection_errors.h"
 #include "app/app_test_support.h"
 #include "files/zip/resource_archive.h"
+#include "support/build_paths.h"
 
 extern char** environ;
 
@@ -16,7 +17,7 @@ namespace {
 
 // Runs the tool with the arguments; its exit status, -1 when it did not exit.
 int RunInjectTool(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), ORVA_INJECT_TOOL);
+  arguments.insert(arguments.begin(), TestSupport::InjectTool());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -30,13 +31,13 @@ int RunInjectTool(std::vector<std::string> arguments) {
 class InjectToolTest : public AppTest::MachineTest {};
 
 TEST_F(InjectToolTest, WritesABlockIntoACopyThatKeepsItsLengthAndArchive) {
-  const std::string program = AppTest::ReadFile(ORVA_SMOKE_PROGRAM);
+  const std::string program = AppTest::ReadFile(TestSupport::SmokeProgram());
   ASSERT_GT(program.size(), 4096u);
-  const auto original = Injection::GetInjectedData(1, std::string(ORVA_SMOKE_PROGRAM));
+  const auto original = Injection::GetInjectedData(1, TestSupport::SmokeProgram());
   EXPECT_EQ(original.error.GetCode(), Injection::kDataReadFailed) << "the build reserves the placeholder";
 
   const std::string copy = Host("orva-smoke");
-  ASSERT_EQ(RunInjectTool({ORVA_SMOKE_PROGRAM, copy, "https://cloud.example.com", "token=abc"}), 0);
+  ASSERT_EQ(RunInjectTool({TestSupport::SmokeProgram(), copy, "https://cloud.example.com", "token=abc"}), 0);
   const std::string injected = AppTest::ReadFile(copy);
   ASSERT_EQ(injected.size(), program.size());
   EXPECT_EQ(injected.substr(0, program.size() - 4096), program.substr(0, program.size() - 4096))
@@ -59,10 +60,10 @@ TEST_F(InjectToolTest, WritesABlockIntoACopyThatKeepsItsLengthAndArchive) {
 
 TEST_F(InjectToolTest, RefusesWhatDoesNotFitAndProgramsWithoutTheBlock) {
   const std::string copy = Host("copy");
-  EXPECT_NE(RunInjectTool({ORVA_SMOKE_PROGRAM, copy, "key=" + std::string(3100, 'v')}), 0) << "too long";
-  EXPECT_NE(RunInjectTool({ORVA_INJECT_TOOL, copy, "key=v"}), 0) << "no reserved block";
+  EXPECT_NE(RunInjectTool({TestSupport::SmokeProgram(), copy, "key=" + std::string(3100, 'v')}), 0) << "too long";
+  EXPECT_NE(RunInjectTool({TestSupport::InjectTool(), copy, "key=v"}), 0) << "no reserved block";
   EXPECT_NE(RunInjectTool({Host("missing"), copy, "key=v"}), 0);
-  EXPECT_NE(RunInjectTool({ORVA_SMOKE_PROGRAM, copy}), 0) << "no entries";
+  EXPECT_NE(RunInjectTool({TestSupport::SmokeProgram(), copy}), 0) << "no entries";
   EXPECT_FALSE(std::filesystem::exists(copy));
 }
 

@@ -6,6 +6,7 @@
 #include "cloud/device_flow/server_api.h"
 #include "cloud/stand_in/cloud_fixture.h"
 #include "net/http/transport_factory.h"
+#include "support/build_paths.h"
 #include "support/peer_fixture.h"
 
 namespace {
@@ -29,7 +30,7 @@ class OidcPeer : public NetTest::Peer {
   TestSupport::PeerProblem Start(int deviceCodeSeconds) {
     if (TestSupport::FindProgram("node").empty()) return {"oidc-provider", "node is not installed"};
     port_ = NetTest::FreePort();
-    return Launch("oidc-provider", {"node", std::string(ORVA_SOURCE_DIR) + "/tools/oidc/provider.mjs",
+    return Launch("oidc-provider", {"node", TestSupport::SourceDir() + "/tools/oidc/provider.mjs",
                                     std::to_string(port_), std::to_string(deviceCodeSeconds)},
                   port_);
   }

@@ -1,4 +1,5 @@
 #include "core/error/safe_assert.h"
+#include "support/build_paths.h"
 #include "support/file_text.h"
 
 #include <gmock/gmock.h>
@@ -143,7 +144,7 @@ TEST_F(SafeAssertDeathTest, MessageBoxAnsweredIgnoreGoesOnDespiteAbort) {
 }
 
 TEST_F(SafeAssertDeathTest, LogFileReceivesTheLinesEvenWhenTheProcessAborts) {
-  const std::string path = std::string(ORVA_BINARY_DIR) + "/safe_assert_test.log";
+  const std::string path = TestSupport::BinaryDir() + "/safe_assert_test.log";
   std::remove(path.c_str());
   EXPECT_EXIT(FailUnder({"log stack abort", path.c_str()}), testing::KilledBySignal(SIGABRT),
               Not(HasSubstr("Assertion failed")));
@@ -154,7 +155,7 @@ TEST_F(SafeAssertDeathTest, LogFileReceivesTheLinesEvenWhenTheProcessAborts) {
 }
 
 TEST_F(SafeAssertDeathTest, StdoutTargetWritesToStandardOutput) {
-  const std::string path = std::string(ORVA_BINARY_DIR) + "/safe_assert_stdout.txt";
+  const std::string path = TestSupport::BinaryDir() + "/safe_assert_stdout.txt";
   // The child sends its standard output to a file and shows that file on standard error.
   auto run = [&] {
     if (!std::freopen(path.c_str(), "w", stdout))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/strings/hex.h"
+#include "support/build_paths.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST(Md5, PaddingBoundaries) {
 
 TEST(Md5, LargeStreamInOddPiecesMatchesMd5sum) {
   // 64 MiB of pseudo-random bytes go both to md5sum and, in pieces of odd sizes, to Md5.
-  const std::string result = std::string(ORVA_BINARY_DIR) + "/md5_test_large.txt";
+  const std::string result = TestSupport::BinaryDir() + "/md5_test_large.txt";
   std::FILE* tool = popen(("md5sum > '" + result + "'").c_str(), "w");
   ASSERT_NE(nullptr, tool);
   const std::vector<std::size_t> pieces = {1, 7, 63, 64, 65, 4099, (1u << 20) + 3};

@@ -1,5 +1,6 @@
 #include "core/xml/xml_errors.h"
 #include "core/xml/xml_reader.h"
+#include "support/build_paths.h"
 #include "support/fake_files.h"
 #include "support/file_text.h"
 #include "core/xml_test_support.h"
@@ -177,7 +178,7 @@ TEST(XmlReader, ReplacesTheOldTree) {
 }
 
 TEST(XmlReader, ReadsARealWorldDocument) {
-  const auto result = ReadXml(TestSupport::ReadFile(ORVA_SOURCE_DIR "/tests/core/xml_fixtures/real_world.xml"));
+  const auto result = ReadXml(TestSupport::ReadFile(TestSupport::SourceDir() + "/tests/core/xml_fixtures/real_world.xml"));
   ASSERT_TRUE(result.ok) << result.line << ":" << result.column;
   const Xml::Node& root = *result.root;
   EXPECT_EQ(root.name, "configuration");

@@ -9,6 +9,7 @@
 #include "discovery/cluster_seed.h"
 #include "discovery/ldap/directory_fixture.h"
 #include "discovery/ldap/ldap_dn.h"
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
 
@@ -35,7 +36,7 @@ inline DedIzeriz::LdapDnType AsDn(const std::wstring& dn) { return DedIzeriz::Ld
 inline std::string Ldif(std::initializer_list<const char*> files) {
   std::string ldif;
   for (const char* file : files) {
-    const std::string text = TestSupport::ReadFile(std::string(ORVA_SOURCE_DIR) + "/tests/discovery/exchange/ldif/" + file);
+    const std::string text = TestSupport::ReadFile(TestSupport::SourceDir() + "/tests/discovery/exchange/ldif/" + file);
     EXPECT_FALSE(text.empty()) << file;
     ldif += text + "\n";
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "support/build_paths.h"
 #include "support/spawn.h"
 #include "msi/progress/progress_callback.h"
 #include "platform/drive_map.h"
@@ -110,8 +111,8 @@ inline void UseTestModuleZip() {
     WriteZip(path, {{"payload.bin", kPayload},
                     {"sub/inner.txt", kInner},
                     {"cert_bundle.pem", kCertBundle},
-                    {"Alpha.dll", ReadFile(ORVA_DELAY_ALPHA)},
-                    {"beta.dll", ReadFile(ORVA_DELAY_BETA)}});
+                    {"Alpha.dll", ReadFile(TestSupport::DelayAlpha())},
+                    {"beta.dll", ReadFile(TestSupport::DelayBeta())}});
     Files::SetModuleZipPathForTesting(path);
     return made;
   }();

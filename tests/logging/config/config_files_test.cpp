@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "logging/config/config_classes.h"
+#include "support/build_paths.h"
 #include "support/logging_test_support.h"
 #include "support/scoped_environment.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 using namespace LoggingTest;
 
-const std::string kFixtures = std::string(ORVA_SOURCE_DIR) + "/tests/logging/config/fixtures/";
+const std::string kFixtures = TestSupport::SourceDir() + "/tests/logging/config/fixtures/";
 
 class ConfigFilesTest : public ManagerTest {
  protected:

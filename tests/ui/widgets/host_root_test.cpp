@@ -1,3 +1,4 @@
+#include "support/build_paths.h"
 #include "ui/widgets/command_root.h"
 #include "ui/widgets/host_root.h"
 
@@ -154,7 +155,7 @@ Platform::Image SampleWindow(std::int32_t dpi, const std::string& path) {
 }
 
 TEST(HostRootTest, TheSampleWindowIsSavedAt96And144Dpi) {
-  std::string folder = std::string(ORVA_BINARY_DIR) + "/ui-samples";
+  std::string folder = TestSupport::BinaryDir() + "/ui-samples";
   std::filesystem::create_directories(folder);
   Platform::Image at96 = SampleWindow(96, folder + "/sample-window-96.png");
   Platform::Image at144 = SampleWindow(144, folder + "/sample-window-144.png");

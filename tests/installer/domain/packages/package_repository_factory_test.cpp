@@ -13,6 +13,7 @@
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/units_test_support.h"
 #include "msi/install/internal_error.h"
+#include "support/build_paths.h"
 #include "support/temp_folder.h"
 
 namespace EnterpriseInstaller {
@@ -66,7 +67,7 @@ class PackageRepositoryFactoryTest : public ::testing::Test {
   }
 
   std::shared_ptr<FolderFiles> Samples() {
-    auto files = std::make_shared<FolderFiles>(std::string(ORVA_SAMPLES_DIR) + "/files");
+    auto files = std::make_shared<FolderFiles>(TestSupport::SamplesDir() + "/files");
     for (const char* name : {"AgentCore.msi.db", "AgentForWindows.msi.db", "TrayMonitor.msi.db"}) files->Serve(name);
     return files;
   }

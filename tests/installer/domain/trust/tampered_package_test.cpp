@@ -13,6 +13,7 @@
 #include "core/error/error.h"
 #include "installer/domain/trust/file_trust.h"
 #include "platform/drive_map.h"
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/package_streams.h"
 #include "support/sample_machine.h"
@@ -53,7 +54,7 @@ class TamperedPackage : public ::testing::Test {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 256);
     TestSupport::WriteFile(payload, bytes);
     TestSupport::WriteFile(copy, packages_[0].bytes);
-    const std::string ca = std::string(ORVA_SAMPLES_DIR) + "/ca";
+    const std::string ca = TestSupport::SamplesDir() + "/ca";
     const std::vector<std::vector<std::string>> steps = {
         {"msibuild", copy, "-a", "Payload", payload},
         {"osslsigncode", "sign", "-certs", ca + "/signer.pem", "-key", ca + "/signer.key", "-h", "sha256", "-in",

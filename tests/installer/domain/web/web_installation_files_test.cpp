@@ -16,6 +16,7 @@
 #include "platform/cert_store.h"
 #include "platform/drive_map.h"
 #include "platform/registry.h"
+#include "support/build_paths.h"
 #include "support/machine_fixture.h"
 #include "support/pem_file.h"
 
@@ -35,7 +36,7 @@ std::vector<std::uint32_t> Chain(Common::Error error) {
 
 TEST_F(WebFiles, ExtractDownloadsAndChecksTheSumInFourRequests) {
   const std::wstring path = Source()->Extract(L"AgentCore.msi", target_.get());
-  EXPECT_EQ(Host(path), NetTest::ReadFile(WebTest::SamplesDir() + "/files/AgentCore.msi"));
+  EXPECT_EQ(Host(path), NetTest::ReadFile(TestSupport::SamplesDir() + "/files/AgentCore.msi"));
   EXPECT_EQ(
       nginx_->TakeRequests(4),
       (std::vector<std::string>{"HEAD /AgentCore.msi \"-\" 200", "GET /AgentCore.msi \"-\" 200",
@@ -184,7 +185,7 @@ TEST_F(WebFiles, EmptyCaPathAcceptsTheServerAndAWrongCaRejectsIt) {
   const std::string url = nginx_->HttpsUrl() + "/web-setup.xml";
   EnterpriseInstaller::WebFile unverified(url, "", QuickRetry(0));
   EXPECT_FALSE(unverified.HasError());
-  EnterpriseInstaller::WebFile wrongCa(url, WebTest::SamplesDir() + "/ca/signer.pem", QuickRetry(0));
+  EnterpriseInstaller::WebFile wrongCa(url, TestSupport::SamplesDir() + "/ca/signer.pem", QuickRetry(0));
   EXPECT_EQ(Chain(wrongCa.GetLastError()), (std::vector<std::uint32_t>{0x40001, 0x0176001C, 0x01760005}));
 }
 

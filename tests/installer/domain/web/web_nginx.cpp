@@ -1,4 +1,5 @@
 #include "installer/domain/web/web_nginx.h"
+#include "support/build_paths.h"
 
 #include <chrono>
 #include <filesystem>
@@ -24,23 +25,21 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-std::string SamplesDir() { return ORVA_SAMPLES_DIR; }
-
 TestSupport::PeerProblem WebNginx::Start() {
   if (TestSupport::PeerProblem missing = TestSupport::RequirePrograms({"nginx"})) return missing;
-  if (!std::filesystem::exists(SamplesDir() + "/files/AgentCore.msi")) {
-    return {"sample installation files", "the build made none in " + SamplesDir()};
+  if (!std::filesystem::exists(TestSupport::SamplesDir() + "/files/AgentCore.msi")) {
+    return {"sample installation files", "the build made none in " + TestSupport::SamplesDir()};
   }
   for (const char* folder : {"/logs", "/tmp"}) std::filesystem::create_directories(Prefix() + folder);
-  std::filesystem::copy(SamplesDir() + "/files", Www(), std::filesystem::copy_options::recursive);
+  std::filesystem::copy(TestSupport::SamplesDir() + "/files", Www(), std::filesystem::copy_options::recursive);
   httpsPort_ = NetTest::FreePort();
   httpPort_ = NetTest::FreePort();
-  const std::string config = Fill(NetTest::ReadFile(std::string(ORVA_SOURCE_DIR) + "/tools/nginx/web-files.conf.in"),
+  const std::string config = Fill(NetTest::ReadFile(TestSupport::SourceDir() + "/tools/nginx/web-files.conf.in"),
                                   {{"@PREFIX@", Prefix()},
                                    {"@HTTPS_PORT@", std::to_string(httpsPort_)},
                                    {"@HTTP_PORT@", std::to_string(httpPort_)},
                                    {"@ROOT@", Www()},
-                                   {"@CERTS@", SamplesDir() + "/ca"}});
+                                   {"@CERTS@", TestSupport::SamplesDir() + "/ca"}});
   NetTest::WriteFile(Prefix() + "/nginx.conf", config);
   return Launch(
       "nginx", {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e", Prefix() + "/logs/error.log"},

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/peer_fixture.h"
 
 namespace WebTest {
-
-std::string SamplesDir();
 
 class WebNginx : public NetTest::Peer {
  public:
@@ -20,7 +19,7 @@ class WebNginx : public NetTest::Peer {
   TestSupport::PeerProblem Start();
   std::string HttpsUrl() const { return "https://127.0.0.1:" + std::to_string(httpsPort_); }
   std::string HttpUrl() const { return "http://127.0.0.1:" + std::to_string(httpPort_); }
-  std::string CaPath() const { return SamplesDir() + "/ca/ca.pem"; }
+  std::string CaPath() const { return TestSupport::SamplesDir() + "/ca/ca.pem"; }
   std::string Www() const { return Prefix() + "/www"; }
   void Put(const std::string& name, const std::string& bytes) const;
 

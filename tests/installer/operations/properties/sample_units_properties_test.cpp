@@ -7,6 +7,7 @@
 #include "installer/operations/properties/common_msi_properties_generators_factory.h"
 #include "installer/operations/properties/msi_properties_run.h"
 #include "installer/operations/properties/msi_property_text.h"
+#include "support/build_paths.h"
 #include "support/file_text.h"
 
 namespace {
@@ -15,7 +16,7 @@ using namespace EnterpriseInstaller;
 
 // The units of the sample installation files, from their source.
 SpecificationPtr SampleUnits() {
-  const std::string bytes = TestSupport::ReadFile(std::string(ORVA_SOURCE_DIR) + "/samples/resource.xml.in");
+  const std::string bytes = TestSupport::ReadFile(TestSupport::SourceDir() + "/samples/resource.xml.in");
   Xml::MemoryFile stream(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
   return ReadSpecification(stream);
 }

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/window/image.h"
+#include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/spawn.h"
 #include "support/temp_folder.h"
@@ -27,7 +28,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kAccentBar = 0xFF9BC225;
 
 std::string Folder() {
-  std::string folder = std::string(ORVA_BINARY_DIR) + "/ui-samples";
+  std::string folder = TestSupport::BinaryDir() + "/ui-samples";
   std::filesystem::create_directories(folder);
   return folder;
 }
@@ -42,7 +43,7 @@ Platform::Image ReadPng(const std::string& path) {
 // Saved without a display at the path.
 Platform::Image Headless(std::int32_t dpi, const std::string& path) {
   std::filesystem::remove(path);
-  std::vector<std::string> arguments = {ORVA_SAMPLE_WINDOW_PROGRAM, "--png", path, "--dpi", std::to_string(dpi)};
+  std::vector<std::string> arguments = {TestSupport::SampleWindowProgram(), "--png", path, "--dpi", std::to_string(dpi)};
   TestSupport::ProgramResult result = TestSupport::RunProgram(arguments);
   EXPECT_TRUE(result.Succeeded()) << result.Describe(arguments);
   return ReadPng(path);
@@ -85,7 +86,7 @@ OnScreen ShowAndShoot(const std::string& display) {
   TestSupport::SpawnOptions onDisplay;
   onDisplay.environment = {"DISPLAY=" + display};
   pid_t pid = TestSupport::SpawnProgram(
-      {ORVA_SAMPLE_WINDOW_PROGRAM, "--x11", "--png", folder.Path("shown.png"), "--id-file", idFile}, onDisplay);
+      {TestSupport::SampleWindowProgram(), "--x11", "--png", folder.Path("shown.png"), "--id-file", idFile}, onDisplay);
   if (pid <= 0) {
     ADD_FAILURE() << "cannot start the sample program";
     return result;
