@@ -12,7 +12,6 @@
 namespace Platform {
 
 namespace Win32 {
-inline constexpr std::uint32_t ERROR_INVALID_DATA = 13;
 inline constexpr std::uint32_t ERROR_FILE_INVALID = 1006;
 inline constexpr std::uint32_t ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
 }  // namespace Win32

@@ -5,10 +5,6 @@
 
 #include "platform/registry.h"
 
-namespace Platform::Win32 {
-inline constexpr std::uint32_t ERROR_INVALID_DATA = 13;
-}  // namespace Platform::Win32
-
 // Registry paths and .reg files as text, as the `reg` command and the
 // registry editor write them ("Windows Registry Editor Version 5.00").
 namespace Platform {
