@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Holds the libraries under src/ to the layer table of the README.
+
+The table (README.md, section "Layers") names each library, its folders and
+the libraries it may use. This check reads every `#include "..."` of src/ and
+every target_link_libraries of src/'s CMake files, and fails, naming the file
+and line, on
+- an include or a link that the table does not allow, and
+- a header used from a library that the including library does not link
+  (directly or through what it links), so nothing builds by accident.
+Executables (the programs and tools) may use any library.
+
+Usage: check_layers.py [--root DIR]   (DIR: the top of the tree, default ..)
+"""
+
+import argparse
+import os
+import re
+import sys
+
+TABLE_HEADING = "### Layers"
+NAME = re.compile(r"`([^`]+)`")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+LIBRARY_CALL = re.compile(r"\b(orva_library|add_library)\(\s*([A-Za-z0-9_]+)")
+LINK_CALL = re.compile(r"\btarget_link_libraries\(\s*([A-Za-z0-9_.:-]+)([^)]*)\)", re.S)
+
+
+class Table:
+    """Libraries in table order, their folders and what each may use."""
+
+    def __init__(self):
+        self.folders = {}   # library -> [folder below src/]
+        self.allowed = {}   # library -> set of libraries
+
+    def library_of(self, path_below_src):
+        """The library whose folder holds the path (the longest folder wins)."""
+        best, best_length = None, -1
+        for library, folders in self.folders.items():
+            for folder in folders:
+                if (path_below_src == folder or path_below_src.startswith(folder + "/")) and len(folder) > best_length:
+                    best, best_length = library, len(folder)
+        return best
+
+
+def read_table(readme_path):
+    with open(readme_path, encoding="utf-8") as readme:
+        lines = readme.read().splitlines()
+    try:
+        start = lines.index(TABLE_HEADING)
+    except ValueError:
+        sys.exit(f"{readme_path}: no '{TABLE_HEADING}' section with the layer table")
+    table = Table()
+    for line in lines[start + 1:]:
+        if line.startswith("#"):
+            break
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) != 3 or not cells[0].startswith("`"):
+            continue
+        library = NAME.findall(cells[0])[0]
+        table.folders[library] = [folder.removeprefix("src/") for folder in NAME.findall(cells[1])]
+        table.allowed[library] = set(NAME.findall(cells[2]))
+    if not table.folders:
+        sys.exit(f"{readme_path}: the '{TABLE_HEADING}' section holds no table rows")
+    for library, allowed in table.allowed.items():
+        unknown = allowed - set(table.folders)
+        if unknown:
+            sys.exit(f"{readme_path}: {library} may use unknown libraries {sorted(unknown)}")
+    return table
+
+
+def source_files(src):
+    for folder, _, names in os.walk(src):
+        for name in sorted(names):
+            if name.endswith((".h", ".cpp", ".c", ".in")):
+                yield os.path.join(folder, name)
+
+
+def cmake_files(src):
+    for folder, _, names in os.walk(src):
+        if "CMakeLists.txt" in names:
+            yield os.path.join(folder, "CMakeLists.txt")
+
+
+def line_of(text, offset):
+    return text.count("\n", 0, offset) + 1
+
+
+def read_links(root, table, problems):
+    """Links between table libraries, checked against the table as read."""
+    links = {library: set() for library in table.folders}
+    for path in cmake_files(os.path.join(root, "src")):
+        text = open(path, encoding="utf-8").read()
+        relative = os.path.relpath(path, root)
+        libraries = {match.group(2) for match in LIBRARY_CALL.finditer(text)}
+        for match in LINK_CALL.finditer(text):
+            target = match.group(1)
+            if target not in table.folders:
+                if target in libraries:
+                    problems.append(f"{relative}:{line_of(text, match.start())}: library {target} is not in the layer table")
+                continue
+            for item in match.group(2).split():
+                if item in table.folders:
+                    links[target].add(item)
+                    if item != target and item not in table.allowed[target]:
+                        problems.append(f"{relative}:{line_of(text, match.start())}: {target} links {item}, "
+                                        f"which the layer table does not allow it to use")
+    return links
+
+
+def closure(links, library):
+    seen, pending = set(), [library]
+    while pending:
+        for used in links.get(pending.pop(), ()):
+            if used not in seen:
+                seen.add(used)
+                pending.append(used)
+    return seen
+
+
+def check_includes(root, table, links, problems):
+    src = os.path.join(root, "src")
+    for path in source_files(src):
+        below_src = os.path.relpath(path, src)
+        library = table.library_of(below_src)
+        if library is None:
+            continue  # the programs and tools may use any library
+        linked = closure(links, library)
+        with open(path, encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match:
+                    continue
+                used = table.library_of(match.group(1))
+                if used is None or used == library:
+                    continue
+                where = f"src/{below_src}:{number}"
+                if used not in table.allowed[library]:
+                    problems.append(f"{where}: {library} includes {match.group(1)} of {used}, "
+                                    f"which the layer table does not allow it to use")
+                elif used not in linked:
+                    problems.append(f"{where}: {library} includes {match.group(1)} of {used} without linking {used}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    root = os.path.abspath(parser.parse_args().root)
+    table = read_table(os.path.join(root, "README.md"))
+    problems = []
+    links = read_links(root, table, problems)
+    check_includes(root, table, links, problems)
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"{len(problems)} layer problem(s); the table is in README.md, section Layers")
+        return 1
+    print(f"layers: {len(table.folders)} libraries hold to the table")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
