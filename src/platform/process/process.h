@@ -17,7 +17,6 @@
 namespace Platform {
 
 namespace Win32 {
-inline constexpr std::uint32_t STILL_ACTIVE = 259;
 inline constexpr std::uint32_t ERROR_BAD_EXE_FORMAT = 193;
 }  // namespace Win32
 

@@ -34,6 +34,8 @@ inline constexpr std::uint32_t ERROR_NO_DATA = 232;
 inline constexpr std::uint32_t ERROR_MORE_DATA = 234;
 inline constexpr std::uint32_t ERROR_NO_MORE_ITEMS = 259;
 inline constexpr std::uint32_t WAIT_TIMEOUT = 258;
+// The exit code of a process or thread that has not ended.
+inline constexpr std::uint32_t STILL_ACTIVE = 259;
 inline constexpr std::uint32_t ERROR_TIMEOUT = 1460;
 }  // namespace Win32
 

@@ -14,7 +14,6 @@
 namespace Platform {
 
 namespace Win32 {
-inline constexpr std::uint32_t STILL_ACTIVE = 259;
 inline constexpr int THREAD_PRIORITY_IDLE = -15;
 inline constexpr int THREAD_PRIORITY_LOWEST = -2;
 inline constexpr int THREAD_PRIORITY_BELOW_NORMAL = -1;

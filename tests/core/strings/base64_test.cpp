@@ -33,7 +33,7 @@ TEST(EncodeBase64, Rfc4648Vectors) {
   }
 }
 
-struct DecodeCase {
+struct Base64DecodeCase {
   std::wstring text;
   bool strict;
   bool ok;
@@ -41,7 +41,7 @@ struct DecodeCase {
 };
 
 TEST(Base64DecodeWide, StrictAndLenientRules) {
-  const std::vector<DecodeCase> cases = {
+  const std::vector<Base64DecodeCase> cases = {
       {L"", true, true, ""},
       {L"Zm9vYmFy", true, true, "foobar"},
       {L"Zg==", true, true, "f"},
