@@ -66,6 +66,40 @@ TEST(SecurityDescriptorText, RightsByWholeNameByBitsOrInHex) {
   }
 }
 
+// "ab721a53-1e2f-11d0-9819-00aa0040529b" and "bf967aba-0de6-11d0-a285-00aa003049e2" as stored.
+constexpr ObjectTypeGuid kChangePassword = {0x53, 0x1a, 0x72, 0xab, 0x2f, 0x1e, 0xd0, 0x11,
+                                            0x98, 0x19, 0x00, 0xaa, 0x00, 0x40, 0x52, 0x9b};
+constexpr ObjectTypeGuid kUserClass = {0xba, 0x7a, 0x96, 0xbf, 0xe6, 0x0d, 0xd0, 0x11,
+                                       0xa2, 0x85, 0x00, 0xaa, 0x00, 0x30, 0x49, 0xe2};
+
+TEST(SecurityDescriptorText, DirectoryEntriesWithObjectTypesAndTheLabel) {
+  FileSecurityDescriptor descriptor;
+  descriptor.dacl = std::vector<Ace>{
+      {ACCESS_ALLOWED_OBJECT_ACE_TYPE, 0, 0x100, SidOf(L"S-1-1-0"), kChangePassword, std::nullopt},
+      {ACCESS_DENIED_OBJECT_ACE_TYPE, CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE, 0x20, SidOf(L"S-1-5-10"),
+       std::nullopt, kUserClass},
+      {ACCESS_ALLOWED_OBJECT_ACE_TYPE, 0, 0x10, SidOf(L"S-1-5-11"), kChangePassword, kUserClass},
+      {ACCESS_ALLOWED_OBJECT_ACE_TYPE, 0, 0x10, SidOf(L"S-1-5-11")},
+  };
+  descriptor.sacl = std::vector<Ace>{
+      {SYSTEM_AUDIT_OBJECT_ACE_TYPE, 0x80, 0x20, SidOf(L"S-1-1-0"), kUserClass, std::nullopt},
+      {SYSTEM_MANDATORY_LABEL_ACE_TYPE, 0, 0x1 | 0x4, SidOf(L"S-1-16-12288")},
+  };
+  const std::vector<std::uint8_t> bytes = MakeSelfRelativeSecurityDescriptor(descriptor);
+  FileSecurityDescriptor back;
+  ASSERT_TRUE(ParseSelfRelativeSecurityDescriptor(bytes.data(), bytes.size(), back));
+  EXPECT_EQ(descriptor, back);
+
+  EXPECT_EQ(L"D:(OA;;CR;ab721a53-1e2f-11d0-9819-00aa0040529b;;WD)"
+            L"(OD;CIIO;WP;;bf967aba-0de6-11d0-a285-00aa003049e2;PS)"
+            L"(OA;;RP;ab721a53-1e2f-11d0-9819-00aa0040529b;bf967aba-0de6-11d0-a285-00aa003049e2;AU)"
+            L"(OA;;RP;;;AU)"
+            L"S:(OU;FA;WP;bf967aba-0de6-11d0-a285-00aa003049e2;;WD)(ML;;NWNX;;;HI)",
+            Sddl(descriptor));
+  EXPECT_EQ(L"S:(ML;;NWNX;;;HI)", Sddl(descriptor, LABEL_SECURITY_INFORMATION));
+  EXPECT_EQ(L"S:(OU;FA;WP;bf967aba-0de6-11d0-a285-00aa003049e2;;WD)", Sddl(descriptor, SACL_SECURITY_INFORMATION));
+}
+
 TEST(SecurityDescriptorText, MalformedDescriptorsAndRevisionsFail) {
   FileSecurityDescriptor descriptor;
   descriptor.owner = SidOf(L"S-1-5-32-544");

@@ -15,8 +15,13 @@ constexpr char kGuarded[] = "CN=Guarded,CN=Users,DC=example,DC=test";
 constexpr char kTruncated[] = "CN=Truncated,CN=Users,DC=example,DC=test";
 constexpr char kUnguarded[] = "CN=Unguarded,CN=Users,DC=example,DC=test";
 
+// "ab721a53-1e2f-11d0-9819-00aa0040529b", the right to change a password, as stored.
+constexpr Platform::ObjectTypeGuid kChangePassword = {0x53, 0x1a, 0x72, 0xab, 0x2f, 0x1e, 0xd0, 0x11,
+                                                      0x98, 0x19, 0x00, 0xaa, 0x00, 0x40, 0x52, 0x9b};
+
 // Domain Admins own it; authenticated users may read it, the domain's users
-// may not change its permissions, and writes by anyone are audited.
+// may not change its permissions, everyone may change a password, and writes
+// by anyone are audited.
 std::vector<std::uint8_t> GuardedDescriptor() {
   Platform::Sid domainAdmins, domainUsers, system, users, world;
   Platform::TextToSid(L"S-1-5-21-1004336348-1177238915-682003330-512", domainAdmins);
@@ -32,6 +37,7 @@ std::vector<std::uint8_t> GuardedDescriptor() {
       {ACCESS_DENIED_ACE_TYPE, 0, WRITE_DAC, domainUsers},
       {ACCESS_ALLOWED_ACE_TYPE, CONTAINER_INHERIT_ACE, 0x10 | 0x4 | 0x80 | READ_CONTROL, users},
       {ACCESS_ALLOWED_ACE_TYPE, CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE, GENERIC_ALL, system},
+      {ACCESS_ALLOWED_OBJECT_ACE_TYPE, 0, 0x100, world, kChangePassword, std::nullopt},
   };
   descriptor.sacl = std::vector<Platform::Ace>{{SYSTEM_AUDIT_ACE_TYPE, 0x40, 0x20, world}};
   return Platform::MakeSelfRelativeSecurityDescriptor(descriptor);
@@ -61,7 +67,7 @@ TEST_F(SecurityDescriptors, AStoredDescriptorIsReadAsItsSddlText) {
   ASSERT_TRUE(Get(kGuarded)->GetSecurityDescriptorParameter(L"nTSecurityDescriptor", sddl));
   EXPECT_EQ(L"O:S-1-5-21-1004336348-1177238915-682003330-512G:SY"
             L"D:PAI(D;;WD;;;S-1-5-21-1004336348-1177238915-682003330-513)(A;CI;LCRPLORC;;;AU)(A;CIIO;GA;;;SY)"
-            L"S:(AU;SA;WP;;;WD)",
+            L"(OA;;CR;ab721a53-1e2f-11d0-9819-00aa0040529b;;WD)S:(AU;SA;WP;;;WD)",
             sddl);
 }
 

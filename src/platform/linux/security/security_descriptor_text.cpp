@@ -1,6 +1,8 @@
 #include "platform/security_descriptor_text.h"
 
+#include <algorithm>
 #include <cwchar>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -27,7 +29,12 @@ constexpr std::pair<std::wstring_view, std::wstring_view> kSidAliases[] = {
 constexpr Named kAceTypes[] = {{Win32::ACCESS_ALLOWED_ACE_TYPE, L"A"},
                                {Win32::ACCESS_DENIED_ACE_TYPE, L"D"},
                                {Win32::SYSTEM_AUDIT_ACE_TYPE, L"AU"},
-                               {Win32::SYSTEM_ALARM_ACE_TYPE, L"AL"}};
+                               {Win32::SYSTEM_ALARM_ACE_TYPE, L"AL"},
+                               {Win32::ACCESS_ALLOWED_OBJECT_ACE_TYPE, L"OA"},
+                               {Win32::ACCESS_DENIED_OBJECT_ACE_TYPE, L"OD"},
+                               {Win32::SYSTEM_AUDIT_OBJECT_ACE_TYPE, L"OU"},
+                               {Win32::SYSTEM_ALARM_OBJECT_ACE_TYPE, L"OL"},
+                               {Win32::SYSTEM_MANDATORY_LABEL_ACE_TYPE, L"ML"}};
 
 // In bit order; 0x40 and 0x80 are the audit entries' success and failure.
 constexpr Named kAceFlags[] = {{Win32::OBJECT_INHERIT_ACE, L"OI"}, {Win32::CONTAINER_INHERIT_ACE, L"CI"},
@@ -50,6 +57,9 @@ constexpr Named kRightNames[] = {
     {Win32::GENERIC_WRITE, L"GW"},             {Win32::GENERIC_READ, L"GR"},
 };
 
+// A label's mask is its policy: no writing, reading or executing up.
+constexpr Named kLabelPolicies[] = {{0x1, L"NW"}, {0x2, L"NR"}, {0x4, L"NX"}};
+
 std::wstring SidString(const Sid& sid) {
   const std::wstring text = SidToText(sid);
   for (const auto& [full, alias] : kSidAliases)
@@ -57,12 +67,13 @@ std::wstring SidString(const Sid& sid) {
   return text;
 }
 
-std::wstring RightsString(std::uint32_t mask) {
+std::wstring RightsString(std::uint8_t type, std::uint32_t mask) {
+  const bool label = type == Win32::SYSTEM_MANDATORY_LABEL_ACE_TYPE;
   for (const Named& whole : kMaskNames)
-    if (mask == whole.value) return std::wstring(whole.name);
+    if (!label && mask == whole.value) return std::wstring(whole.name);
   std::wstring names;
   std::uint32_t left = mask;
-  for (const Named& right : kRightNames) {
+  for (const Named& right : label ? std::span<const Named>(kLabelPolicies) : std::span<const Named>(kRightNames)) {
     if ((mask & right.value) == 0) continue;
     names += right.name;
     left &= ~right.value;
@@ -73,6 +84,16 @@ std::wstring RightsString(std::uint32_t mask) {
   return hex;
 }
 
+// "bf967aba-0de6-11d0-a285-00aa003049e2"; empty when there is none.
+std::wstring GuidString(const std::optional<ObjectTypeGuid>& guid) {
+  if (!guid) return {};
+  const ObjectTypeGuid& b = *guid;
+  wchar_t text[40];
+  std::swprintf(text, 40, L"%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[3], b[2], b[1],
+                b[0], b[5], b[4], b[7], b[6], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  return text;
+}
+
 std::wstring AceString(const Ace& ace) {
   std::wstring text = L"(";
   for (const Named& type : kAceTypes)
@@ -80,17 +101,23 @@ std::wstring AceString(const Ace& ace) {
   text += L';';
   for (const Named& flag : kAceFlags)
     if ((ace.flags & flag.value) != 0) text += flag.name;
-  return text + L';' + RightsString(ace.mask) + L";;;" + SidString(ace.sid) + L')';
+  return text + L';' + RightsString(ace.type, ace.mask) + L';' + GuidString(ace.objectType) + L';' +
+         GuidString(ace.inheritedObjectType) + L';' + SidString(ace.sid) + L')';
 }
 
-std::wstring AclString(const std::vector<Ace>& acl, std::uint16_t control, std::uint16_t protectedFlag,
-                       std::uint16_t autoInheritedFlag) {
+// The list's flags (when `flags`) and those of its entries `wanted` keeps.
+template <class Wanted>
+std::wstring AclString(const std::vector<Ace>& acl, std::uint16_t control, bool flags, std::uint16_t protectedFlag,
+                       std::uint16_t autoInheritedFlag, Wanted wanted) {
   std::wstring text;
-  if ((control & protectedFlag) != 0) text += L"P";
-  if ((control & autoInheritedFlag) != 0) text += L"AI";
-  for (const Ace& ace : acl) text += AceString(ace);
+  if (flags && (control & protectedFlag) != 0) text += L"P";
+  if (flags && (control & autoInheritedFlag) != 0) text += L"AI";
+  for (const Ace& ace : acl)
+    if (wanted(ace)) text += AceString(ace);
   return text;
 }
+
+bool IsLabel(const Ace& ace) { return ace.type == Win32::SYSTEM_MANDATORY_LABEL_ACE_TYPE; }
 
 }  // namespace
 
@@ -107,10 +134,16 @@ bool ConvertSecurityDescriptorToStringSecurityDescriptorW(const void* descriptor
   if ((information & Win32::OWNER_SECURITY_INFORMATION) != 0 && parts.owner) result += L"O:" + SidString(*parts.owner);
   if ((information & Win32::GROUP_SECURITY_INFORMATION) != 0 && parts.group) result += L"G:" + SidString(*parts.group);
   if ((information & Win32::DACL_SECURITY_INFORMATION) != 0 && parts.dacl) {
-    result += L"D:" + AclString(*parts.dacl, parts.control, Win32::SE_DACL_PROTECTED, Win32::SE_DACL_AUTO_INHERITED);
+    result += L"D:" + AclString(*parts.dacl, parts.control, true, Win32::SE_DACL_PROTECTED,
+                                Win32::SE_DACL_AUTO_INHERITED, [](const Ace&) { return true; });
   }
-  if ((information & Win32::SACL_SECURITY_INFORMATION) != 0 && parts.sacl) {
-    result += L"S:" + AclString(*parts.sacl, parts.control, Win32::SE_SACL_PROTECTED, Win32::SE_SACL_AUTO_INHERITED);
+  // The label lives in the SACL but is asked for on its own.
+  const bool audit = (information & Win32::SACL_SECURITY_INFORMATION) != 0;
+  const bool label = (information & Win32::LABEL_SECURITY_INFORMATION) != 0;
+  if (parts.sacl && (audit || (label && std::any_of(parts.sacl->begin(), parts.sacl->end(), IsLabel)))) {
+    result += L"S:" + AclString(*parts.sacl, parts.control, audit, Win32::SE_SACL_PROTECTED,
+                                Win32::SE_SACL_AUTO_INHERITED,
+                                [&](const Ace& ace) { return IsLabel(ace) ? label : audit; });
   }
   text = std::move(result);
   return true;
