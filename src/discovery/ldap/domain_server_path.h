@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 
 // Where the directory of a domain is read: "ldap://" and a host, then "/".
 namespace DedIzeriz::Detail {

@@ -9,7 +9,7 @@
 #include "discovery/common/error_makers.h"
 #include "discovery/ldap/ldap_errors.h"
 #include "discovery/ldap/ranged_values.h"
-#include "platform/security_descriptor_text.h"
+#include "platform/security/security_descriptor_text.h"
 
 namespace DedIzeriz::Detail {
 namespace {

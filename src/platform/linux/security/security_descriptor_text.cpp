@@ -1,4 +1,4 @@
-#include "platform/security_descriptor_text.h"
+#include "platform/security/security_descriptor_text.h"
 
 #include <algorithm>
 #include <cwchar>
