@@ -42,6 +42,10 @@ class LdapEntry {
   virtual bool GetDnListParameter(const std::wstring& name, std::vector<LdapDnType>& values) = 0;
   // A 16-byte octet value, copied in order.
   virtual bool GetGuidParameter(const std::wstring& name, Common::Guid& value) = 0;
+  // A binary security descriptor as its SDDL text (owner, group, DACL and
+  // SACL). A value that is not a valid descriptor raises 0x15D0078 with the
+  // Windows error of the conversion.
+  virtual bool GetSecurityDescriptorParameter(const std::wstring& name, std::wstring& value) = 0;
 };
 
 }  // namespace DedIzeriz

@@ -9,6 +9,7 @@
 #include "discovery/common/error_makers.h"
 #include "discovery/ldap/ldap_errors.h"
 #include "discovery/ldap/ranged_values.h"
+#include "platform/security/security_descriptor_text.h"
 
 namespace DedIzeriz::Detail {
 namespace {
@@ -312,6 +313,28 @@ bool LdapEntryImpl::GetGuidParameter(const std::wstring& name, Common::Guid& val
   if (typed.type != (VtArray | VtUi1) || typed.values.front().size() != sizeof value)
     RaiseTypeMismatch(L"GUID", name, typed.type);
   std::memcpy(&value, typed.values.front().data(), sizeof value);
+  return true;
+}
+
+bool LdapEntryImpl::GetSecurityDescriptorParameter(const std::wstring& name, std::wstring& value) {
+  TypedValues typed;
+  if (!GetParameter(name, L"IDispatch", typed)) return false;
+  // The directory holds the descriptor in its self-relative binary form.
+  if (typed.type != (VtArray | VtUi1)) RaiseTypeMismatch(L"IDispatch", name, typed.type);
+  using namespace Platform::Win32;
+  constexpr std::uint32_t kEveryPart = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
+                                       DACL_SECURITY_INFORMATION | SACL_SECURITY_INFORMATION |
+                                       LABEL_SECURITY_INFORMATION;
+  const std::string& bytes = typed.values.front();
+  std::wstring text;
+  if (!Platform::ConvertSecurityDescriptorToStringSecurityDescriptorW(bytes.data(), bytes.size(), SDDL_REVISION_1,
+                                                                      kEveryPart, text)) {
+    const std::uint32_t error = Platform::GetLastError();
+    throw Common::Error(COMMON_ERROR_LOCATION, kLdapConversionFailed,
+                        L"An error has occurred while converting the property value.")
+        .AddWindowsError(error);
+  }
+  value = std::move(text);
   return true;
 }
 

@@ -45,6 +45,7 @@ class LdapEntryImpl : public LdapEntry {
   bool GetStringListParameter(const std::wstring& name, std::vector<std::wstring>& values) override;
   bool GetDnListParameter(const std::wstring& name, std::vector<LdapDnType>& values) override;
   bool GetGuidParameter(const std::wstring& name, Common::Guid& value) override;
+  bool GetSecurityDescriptorParameter(const std::wstring& name, std::wstring& value) override;
 
  private:
   LdapEndpoint Endpoint() const { return MakeEndpoint(*server_, credentials_); }

@@ -21,6 +21,7 @@ inline constexpr std::uint32_t kLdapTypeMismatch = 0x15D0071;
 inline constexpr std::uint32_t kLdapPropertyFailed = 0x15D0072;
 inline constexpr std::uint32_t kLdapSearchFailed = 0x15D0073;
 inline constexpr std::uint32_t kLdapSearchResultUnknown = 0x15D0074;
+inline constexpr std::uint32_t kLdapConversionFailed = 0x15D0078;
 inline constexpr std::uint32_t kLdapErrorDetails = 0x15D007A;
 
 // HRESULTs the layer tests for.

@@ -43,7 +43,8 @@ class LdapFactory {
 
 // The directory of the domain (empty: this computer's DNS domain) on its
 // domain controller ("ldap://<controller>/"; the domain's name itself on a
-// domain controller or when no controller is found).
+// domain controller or when no controller is found). A domain the locator
+// does not know is read on the controller of the computer's primary domain.
 std::unique_ptr<LdapFactory> CreateLdapFactory(const std::wstring& domain, const LdapCredentials& credentials = {});
 
 // The directory of one server, given as an LDAP URI ("ldap://127.0.0.1:3890",

@@ -1,12 +1,11 @@
 #include <functional>
 
-#include "core/security/accounts.h"
 #include "discovery/common/error_makers.h"
 #include "discovery/common/machine_names.h"
+#include "discovery/ldap/domain_server_path.h"
 #include "discovery/ldap/ldap_entry_impl.h"
 #include "discovery/ldap/ldap_errors.h"
 #include "discovery/ldap/search_filter.h"
-#include "platform/security/accounts.h"
 
 namespace DedIzeriz {
 namespace {
@@ -16,27 +15,16 @@ using Detail::LdapEntryImpl;
 constexpr const wchar_t* kContextAttributes[] = {L"defaultNamingContext", L"rootDomainNamingContext",
                                                  L"configurationNamingContext", L"schemaNamingContext"};
 
-// The LDAP URI of the domain's directory: its controller as the machine's
-// locator names it, or the domain's own name on a domain controller and
-// when no controller is known.
-std::wstring LocateDomainDirectory(const std::wstring& domain) {
-  std::wstring host = domain;
-  std::wstring controller;
-  if (!Windows::IsDomainController() && Platform::NetGetDCName(nullptr, domain.c_str(), controller) == 0) {
-    const std::size_t start = controller.find_first_not_of(L"\\/");
-    if (start != std::wstring::npos) host = controller.substr(start);
-  }
-  return L"ldap://" + host + L"/";
-}
-
 class LdapFactoryImpl : public LdapFactory {
  public:
-  using Locator = std::function<std::wstring()>;
+  // The server's URI; forced after a failed probe, when the last one found
+  // may have gone.
+  using Locator = std::function<std::wstring(bool forceRediscovery)>;
 
   LdapFactoryImpl(LdapCredentials credentials, Locator locate)
       : credentials_(std::move(credentials)),
         locate_(std::move(locate)),
-        server_(std::make_shared<const std::wstring>(locate_())) {}
+        server_(std::make_shared<const std::wstring>(locate_(false))) {}
 
   std::wstring GetContextDn(std::int32_t contextType) override {
     if (contextType < DefaultNamingContext || contextType > SchemaNamingContext)
@@ -82,7 +70,7 @@ class LdapFactoryImpl : public LdapFactory {
  private:
   void Relocate() {
     try {
-      server_ = std::make_shared<const std::wstring>(locate_());
+      server_ = std::make_shared<const std::wstring>(locate_(true));
     } catch (const Common::Error&) {
       // Nothing better is known: the old server stays.
     }
@@ -97,11 +85,13 @@ class LdapFactoryImpl : public LdapFactory {
 
 std::unique_ptr<LdapFactory> CreateLdapFactory(const std::wstring& domain, const LdapCredentials& credentials) {
   const std::wstring name = domain.empty() ? GetCurrentDomainName() : domain;
-  return std::make_unique<LdapFactoryImpl>(credentials, [name] { return LocateDomainDirectory(name); });
+  return std::make_unique<LdapFactoryImpl>(credentials, [name](bool forceRediscovery) {
+    return Detail::BuildServerPath(name, forceRediscovery, Detail::SystemDomainControllerLocator());
+  });
 }
 
 std::unique_ptr<LdapFactory> CreateLdapFactoryForServer(const std::wstring& uri, const LdapCredentials& credentials) {
-  return std::make_unique<LdapFactoryImpl>(credentials, [uri] { return uri; });
+  return std::make_unique<LdapFactoryImpl>(credentials, [uri](bool) { return uri; });
 }
 
 }  // namespace DedIzeriz

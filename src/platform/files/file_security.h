@@ -28,6 +28,14 @@ inline constexpr std::uint32_t ERROR_INVALID_SECURITY_DESCR = 1338;
 
 inline constexpr std::uint8_t SYSTEM_AUDIT_ACE_TYPE = 2;
 inline constexpr std::uint8_t SYSTEM_ALARM_ACE_TYPE = 3;
+inline constexpr std::uint8_t ACCESS_ALLOWED_OBJECT_ACE_TYPE = 5;
+inline constexpr std::uint8_t ACCESS_DENIED_OBJECT_ACE_TYPE = 6;
+inline constexpr std::uint8_t SYSTEM_AUDIT_OBJECT_ACE_TYPE = 7;
+inline constexpr std::uint8_t SYSTEM_ALARM_OBJECT_ACE_TYPE = 8;
+inline constexpr std::uint8_t SYSTEM_MANDATORY_LABEL_ACE_TYPE = 0x11;
+
+inline constexpr std::uint32_t ACE_OBJECT_TYPE_PRESENT = 0x1;
+inline constexpr std::uint32_t ACE_INHERITED_OBJECT_TYPE_PRESENT = 0x2;
 
 inline constexpr std::uint16_t SE_OWNER_DEFAULTED = 0x0001;
 inline constexpr std::uint16_t SE_GROUP_DEFAULTED = 0x0002;
@@ -69,8 +77,10 @@ const GenericMapping& FileGenericMapping() noexcept;
 
 // The self-relative form: a 20-byte header (revision 1, control with
 // SE_SELF_RELATIVE, offsets of owner, group, SACL and DACL, 0 for none),
-// then the parts. ACLs are revision 2; ACEs of the types allowed, denied,
-// audit and alarm (header, mask, SID).
+// then the parts. ACLs are revision 2 (4 when they hold an object entry);
+// ACEs of the types allowed, denied, audit, alarm and mandatory label
+// (header, mask, SID) and the object forms of the first four (header, mask,
+// which GUIDs follow, the GUIDs, SID).
 std::vector<std::uint8_t> MakeSelfRelativeSecurityDescriptor(const FileSecurityDescriptor& descriptor);
 
 // Reads a self-relative descriptor of `size` bytes; every offset, length and

@@ -66,6 +66,34 @@ std::uint32_t NetUserGetLocalGroups(const wchar_t* serverName, const std::wstrin
 std::uint32_t NetGetDCName(const wchar_t* serverName, const wchar_t* domainName, std::wstring& dcName);
 
 namespace Win32 {
+inline constexpr std::uint32_t ERROR_NO_SUCH_DOMAIN = 1355;
+
+inline constexpr std::uint32_t DS_FORCE_REDISCOVERY = 0x00000001;
+inline constexpr std::uint32_t DS_DIRECTORY_SERVICE_REQUIRED = 0x00000010;
+inline constexpr std::uint32_t DS_IS_FLAT_NAME = 0x00010000;
+inline constexpr std::uint32_t DS_IS_DNS_NAME = 0x00020000;
+inline constexpr std::uint32_t DS_RETURN_DNS_NAME = 0x40000000;
+inline constexpr std::uint32_t DS_RETURN_FLAT_NAME = 0x80000000;
+}  // namespace Win32
+
+struct DomainControllerInfo {
+  std::wstring domainControllerName;  // "\\" and the controller's name
+  std::wstring domainName;            // in the form the flags asked for
+  std::wstring dnsForestName;
+};
+
+// DsGetDcNameW: the controller of the machine's domain (domainName null or
+// empty), named by its flat or DNS name (only the DNS name with
+// DS_IS_DNS_NAME, only the flat one with DS_IS_FLAT_NAME). With
+// DS_RETURN_DNS_NAME a controller recorded by its host name alone is given
+// with the domain's DNS suffix. ERROR_NO_SUCH_DOMAIN for any other domain, on
+// a machine in no domain and when no controller is recorded;
+// ERROR_INVALID_FLAGS for both name forms at once; ERROR_BAD_NETPATH for
+// another computer.
+std::uint32_t DsGetDcNameW(const wchar_t* computerName, const wchar_t* domainName, const wchar_t* siteName,
+                           std::uint32_t flags, DomainControllerInfo& info);
+
+namespace Win32 {
 inline constexpr std::uint32_t DSROLE_PRIMARY_DS_RUNNING = 0x1;
 inline constexpr std::uint32_t DSROLE_PRIMARY_DS_READONLY = 0x8;
 inline constexpr std::uint32_t DSROLE_PRIMARY_DOMAIN_GUID_PRESENT = 0x01000000;

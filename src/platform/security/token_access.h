@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,11 +44,18 @@ inline constexpr std::uint32_t DACL_SECURITY_INFORMATION = 0x4;
 inline constexpr std::uint32_t SACL_SECURITY_INFORMATION = 0x8;
 }  // namespace Win32
 
+// A GUID as its 16 bytes are stored (the first three fields little-endian).
+using ObjectTypeGuid = std::array<std::uint8_t, 16>;
+
 struct Ace {
   std::uint8_t type = Win32::ACCESS_ALLOWED_ACE_TYPE;
   std::uint8_t flags = 0;
   std::uint32_t mask = 0;
   Sid sid;
+  // Only entries of the object types (the directory's) have these: the kind
+  // of object or property the entry is about, and the kind that inherits it.
+  std::optional<ObjectTypeGuid> objectType{};
+  std::optional<ObjectTypeGuid> inheritedObjectType{};
   bool operator==(const Ace&) const = default;
 };
 

@@ -24,6 +24,16 @@ TEST_F(DomainDirectory, AMemberReadsTheDirectoryOnItsDomainController) {
   EXPECT_EQ(Wide(SlapdPeer::kSuffix), CreateLdapFactory(L"CORP", User())->GetContextDn(DefaultNamingContext));
 }
 
+TEST_F(DomainDirectory, AComputerWhoseDnsSuffixIsNotItsDomainReadsItsPrimaryDomain) {
+  TestMachine machine("domain-member");
+  // The locator knows no domain by the computer's own suffix.
+  ::Seed(L"SYSTEM\\CurrentControlSet\\Services\\Tcpip\\Parameters", L"Domain", std::wstring(L"branch.example"));
+  ::Seed(L"SYSTEM\\CurrentControlSet\\Services\\Netlogon\\Parameters", L"PrimaryDomainController", Host());
+  EXPECT_EQ(Wide(SlapdPeer::kSuffix), CreateLdapFactory(L"", User())->GetContextDn(DefaultNamingContext));
+  EXPECT_EQ(Wide(SlapdPeer::kSuffix),
+            CreateLdapFactory(L"elsewhere.example", User())->GetContextDn(DefaultNamingContext));
+}
+
 TEST_F(DomainDirectory, ADomainControllerAsksItsDomainByName) {
   TestMachine machine("domain-controller");
   // The machine's domain is named as the test's server; its locator would

@@ -90,7 +90,9 @@ TEST(FileSecurityFormat, MalformedDescriptorsAreRefused) {
       {"more entries than the ACL holds", [](auto& b) { b[40] = 2; }, Win32::ERROR_INVALID_ACL},
       {"entry smaller than its SID", [](auto& b) { b[46] = 12; }, Win32::ERROR_INVALID_ACL},
       {"entry beyond its ACL", [](auto& b) { b[46] = 24; }, Win32::ERROR_INVALID_ACL},
-      {"object entry", [](auto& b) { b[44] = 5; }, Win32::ERROR_INVALID_ACL},
+      {"callback entry", [](auto& b) { b[44] = 9; }, Win32::ERROR_INVALID_ACL},
+      // The SID's first bytes read as "an object type follows", with no room for it.
+      {"object entry whose GUID runs past it", [](auto& b) { b[44] = 5; }, Win32::ERROR_INVALID_ACL},
       {"SID inside an entry", [](auto& b) { b[53] = 3; }, Win32::ERROR_INVALID_ACL},
   };
   for (const Case& c : cases) {

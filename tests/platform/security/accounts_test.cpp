@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "platform/machine/locale_info.h"
 #include "support/machine_fixture.h"
 #include "platform/security/token.h"
 
@@ -137,6 +138,37 @@ TEST(Accounts, LocalGroupsAreTheDirectMemberships) {
     EXPECT_EQ(NetUserGetLocalGroups(nullptr, c.user, groups), c.status) << c.user;
     EXPECT_EQ(groups, c.groups) << c.user;
   }
+}
+
+TEST(Accounts, TheLocatorKnowsOnlyTheMachinesOwnDomain) {
+  struct Case {
+    const char* profile;
+    const wchar_t* domain;
+    std::uint32_t flags;
+    std::uint32_t status;
+    std::wstring controller;
+  };
+  constexpr std::uint32_t kDns = DS_IS_DNS_NAME | DS_RETURN_DNS_NAME;
+  const Case cases[] = {
+      {"domain-member", nullptr, 0, ERROR_SUCCESS, L"\\\\DC01"},
+      {"domain-member", L"CORP", DS_IS_FLAT_NAME, ERROR_SUCCESS, L"\\\\DC01"},
+      {"domain-member", L"corp.example.com", kDns, ERROR_SUCCESS, L"\\\\DC01.corp.example.com"},
+      // The flat name is no DNS name, and another domain is not known here.
+      {"domain-member", L"CORP", kDns, ERROR_NO_SUCH_DOMAIN, L""},
+      {"domain-member", L"elsewhere.example", kDns, ERROR_NO_SUCH_DOMAIN, L""},
+      {"domain-member", L"CORP", DS_IS_FLAT_NAME | DS_IS_DNS_NAME, ERROR_INVALID_FLAGS, L""},
+      {"default", nullptr, kDns, ERROR_NO_SUCH_DOMAIN, L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.domain != nullptr ? c.domain : L"(own)");
+    TestMachine machine(c.profile);
+    DomainControllerInfo info;
+    EXPECT_EQ(DsGetDcNameW(nullptr, c.domain, nullptr, c.flags, info), c.status);
+    EXPECT_EQ(info.domainControllerName, c.controller);
+  }
+  TestMachine machine("domain-member");
+  DomainControllerInfo info;
+  EXPECT_EQ(DsGetDcNameW(L"\\\\elsewhere", nullptr, nullptr, 0, info), ERROR_BAD_NETPATH);
 }
 
 TEST(Accounts, LogonChecksStoredHashesOnly) {

@@ -15,6 +15,7 @@ constexpr std::size_t kAclHeaderSize = 8;
 constexpr std::size_t kAceFixedSize = 8;  // header and mask
 constexpr std::uint8_t kAclRevision = 2;
 constexpr std::uint8_t kAclRevisionDs = 4;
+constexpr std::size_t kGuidSize = std::tuple_size_v<ObjectTypeGuid>;
 constexpr std::uint16_t kPartFlags = Win32::SE_OWNER_DEFAULTED | Win32::SE_GROUP_DEFAULTED |
                                      Win32::SE_DACL_DEFAULTED | Win32::SE_SACL_DEFAULTED |
                                      Win32::SE_DACL_AUTO_INHERITED | Win32::SE_SACL_AUTO_INHERITED |
@@ -30,6 +31,30 @@ void AppendSid(std::vector<std::uint8_t>& out, const Sid& sid) {
   }
 }
 
+bool IsObjectAce(std::uint8_t type) {
+  return type >= Win32::ACCESS_ALLOWED_OBJECT_ACE_TYPE && type <= Win32::SYSTEM_ALARM_OBJECT_ACE_TYPE;
+}
+
+bool IsKnownAce(std::uint8_t type) {
+  return type <= Win32::SYSTEM_ALARM_ACE_TYPE || IsObjectAce(type) || type == Win32::SYSTEM_MANDATORY_LABEL_ACE_TYPE;
+}
+
+// An object entry's GUIDs, preceded by the field saying which are present.
+void AppendObjectTypes(std::vector<std::uint8_t>& out, const Ace& ace) {
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  std::uint32_t present = 0;
+  if (ace.objectType) {
+    present |= Win32::ACE_OBJECT_TYPE_PRESENT;
+    out.insert(out.end(), ace.objectType->begin(), ace.objectType->end());
+  }
+  if (ace.inheritedObjectType) {
+    present |= Win32::ACE_INHERITED_OBJECT_TYPE_PRESENT;
+    out.insert(out.end(), ace.inheritedObjectType->begin(), ace.inheritedObjectType->end());
+  }
+  Put32(out, at, present);
+}
+
 void AppendAcl(std::vector<std::uint8_t>& out, const std::vector<Ace>& acl) {
   const std::size_t start = out.size();
   out.resize(start + kAclHeaderSize);
@@ -39,9 +64,13 @@ void AppendAcl(std::vector<std::uint8_t>& out, const std::vector<Ace>& acl) {
     out.resize(at + kAceFixedSize);
     out[at] = ace.type;
     out[at + 1] = ace.flags;
-    Put16(out, at + 2, static_cast<std::uint32_t>(kAceFixedSize + ace.sid.BinarySize()));
     Put32(out, at + 4, ace.mask);
+    if (IsObjectAce(ace.type)) {
+      out[start] = kAclRevisionDs;
+      AppendObjectTypes(out, ace);
+    }
     AppendSid(out, ace.sid);
+    Put16(out, at + 2, static_cast<std::uint32_t>(out.size() - at));
   }
   Put16(out, start + 2, static_cast<std::uint32_t>(out.size() - start));
   Put16(out, start + 4, static_cast<std::uint32_t>(acl.size()));
@@ -57,6 +86,23 @@ bool ReadSid(const std::uint8_t* p, std::size_t room, Sid& sid) {
   return true;
 }
 
+// The GUIDs of an object entry of `size` bytes; `at` moves past them.
+bool ReadObjectTypes(const std::uint8_t* ace, std::size_t size, std::size_t& at, Ace& entry) {
+  if (size - at < 4) return false;
+  const std::uint32_t present = Get32(ace + at);
+  at += 4;
+  auto read = [&](std::uint32_t flag, std::optional<ObjectTypeGuid>& guid) {
+    if ((present & flag) == 0) return true;
+    if (size - at < kGuidSize) return false;
+    guid.emplace();
+    std::copy(ace + at, ace + at + kGuidSize, guid->begin());
+    at += kGuidSize;
+    return true;
+  };
+  return read(Win32::ACE_OBJECT_TYPE_PRESENT, entry.objectType) &&
+         read(Win32::ACE_INHERITED_OBJECT_TYPE_PRESENT, entry.inheritedObjectType);
+}
+
 bool ReadAcl(const std::uint8_t* p, std::size_t room, std::vector<Ace>& acl) {
   if (room < kAclHeaderSize || (p[0] != kAclRevision && p[0] != kAclRevisionDs)) return false;
   const std::size_t aclSize = Get16(p + 2);
@@ -69,12 +115,14 @@ bool ReadAcl(const std::uint8_t* p, std::size_t room, std::vector<Ace>& acl) {
     const std::uint8_t* ace = p + at;
     const std::size_t aceSize = Get16(ace + 2);
     if (aceSize < kAceFixedSize + 8 || aceSize % 4 != 0 || aceSize > aclSize - at) return false;
-    if (ace[0] > Win32::SYSTEM_ALARM_ACE_TYPE) return false;
+    if (!IsKnownAce(ace[0])) return false;
     Ace entry;
     entry.type = ace[0];
     entry.flags = ace[1];
     entry.mask = Get32(ace + 4);
-    if (!ReadSid(ace + kAceFixedSize, aceSize - kAceFixedSize, entry.sid)) return false;
+    std::size_t sidAt = kAceFixedSize;
+    if (IsObjectAce(entry.type) && !ReadObjectTypes(ace, aceSize, sidAt, entry)) return false;
+    if (!ReadSid(ace + sidAt, aceSize - sidAt, entry.sid)) return false;
     acl.push_back(std::move(entry));
     at += aceSize;
   }

@@ -7,6 +7,7 @@
 #include "platform/linux/machine/machine_facts.h"
 #include "platform/linux/machine/machine_guard.h"
 #include "platform/linux/machine/machine_db.h"
+#include "platform/machine/locale_info.h"
 #include "platform/machine/machine_fold.h"
 
 namespace Platform {
@@ -130,6 +131,29 @@ std::uint32_t NetGetDCName(const wchar_t* serverName, const wchar_t* domainName,
         !SameName(domainName, dns.value_or(L"")))
       return Win32::NERR_DCNotFound;
     dcName = L"\\\\" + *pdc;
+    return Win32::ERROR_SUCCESS;
+  });
+}
+
+std::uint32_t DsGetDcNameW(const wchar_t* computerName, const wchar_t* domainName, const wchar_t* /*siteName*/,
+                           std::uint32_t flags, DomainControllerInfo& info) {
+  if ((flags & Win32::DS_IS_DNS_NAME) != 0 && (flags & Win32::DS_IS_FLAT_NAME) != 0) return Win32::ERROR_INVALID_FLAGS;
+  return GuardMachineCall(Win32::ERROR_NO_SUCH_DOMAIN, Win32::ERROR_NO_SUCH_DOMAIN, [&](MachineDb& db) {
+    if (!IsLocalSystem(db, computerName)) return Win32::ERROR_BAD_NETPATH;
+    const std::wstring flat = Facts::ReadString(db, Facts::kNetlogonKey, L"DomainName").value_or(L"");
+    const std::wstring dns = Facts::ReadString(db, Facts::kNetlogonKey, L"DnsDomainName").value_or(L"");
+    const std::wstring pdc = Facts::ReadString(db, Facts::kNetlogonKey, L"PrimaryDomainController").value_or(L"");
+    if (flat.empty() || pdc.empty()) return Win32::ERROR_NO_SUCH_DOMAIN;
+    if (domainName != nullptr && *domainName != 0) {
+      const bool byDns = (flags & Win32::DS_IS_FLAT_NAME) == 0 && !dns.empty() && SameName(domainName, dns);
+      const bool byFlat = (flags & Win32::DS_IS_DNS_NAME) == 0 && SameName(domainName, flat);
+      if (!byDns && !byFlat) return Win32::ERROR_NO_SUCH_DOMAIN;
+    }
+    const bool dnsForm = (flags & Win32::DS_RETURN_DNS_NAME) != 0 && !dns.empty();
+    const bool hostOnly = pdc.find(L'.') == std::wstring::npos;
+    info.domainControllerName = L"\\\\" + (dnsForm && hostOnly ? pdc + L"." + dns : pdc);
+    info.domainName = dnsForm ? dns : flat;
+    info.dnsForestName = dns;
     return Win32::ERROR_SUCCESS;
   });
 }
