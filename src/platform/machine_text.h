@@ -7,7 +7,7 @@
 // UTF-16 code units) and hexadecimal digits.
 //
 // DecodeUtf8Sequence is the program's one UTF-8 decoder: the machine text
-// below and the core library's converter (Common::Utf8ToWide, Part 1.103)
+// below and the core library's converter (Common::Utf8ToWide)
 // both read with it and differ only in what they store for a faulty sequence.
 namespace Platform {
 

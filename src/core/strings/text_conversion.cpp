@@ -51,7 +51,7 @@ bool Utf8ToWide(std::wstring& out, const char* text, std::ptrdiff_t count) {
   out.resize(n);
   wchar_t* const begin = out.data();
   wchar_t* dst = begin;
-  // The platform's decoder (Part 1.103's rules); what is stored for each form
+  // The platform's decoder; what is stored for each form
   // is this converter's.
   const std::string_view input(text, n);
   bool valid = true;
