@@ -4,8 +4,8 @@
 #include "core/error/error.h"
 #include "net/json/rest_json.h"
 
-// Reading the management service's JSON replies, which the Part reads with
-// jsoncpp (net/json/rest_json.h), not with the agent-core library's picojson.
+// Reading the management service's JSON replies, read with
+// jsoncpp (net/json/rest_json.h) like the cloud's, not with the agent-core library's picojson.
 namespace EnhancedSecurity {
 
 // An empty body is null; a body that is not JSON throws 0xAC0004

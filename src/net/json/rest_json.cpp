@@ -7,6 +7,11 @@
 namespace RestJson {
 
 bool Parse(const std::string& text, Json::Value& out, std::string& messages) {
+  out = Json::Value();
+  if (text.size() > kMaxReplySize) {
+    messages = "reply too large";
+    return false;
+  }
   Json::Reader reader;
   try {
     if (reader.parse(text, out)) return true;

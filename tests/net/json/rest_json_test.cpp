@@ -1,5 +1,5 @@
 // The REST clients' JSON as jsoncpp reads, converts and writes it: the
-// forms the Parts give for logged replies and sent bodies, and the reader's
+// forms of logged replies and sent bodies, and the reader's
 // messages that the clients' errors carry.
 #include "net/json/rest_json.h"
 
@@ -34,6 +34,8 @@ TEST(RestJsonParse, FailsWithTheReadersMessages) {
       {"{\n\"a\" 1}", "* Line 2, Column 5\n  Missing ':' after object member name\n"},
       // Past the reader's depth limit the reader throws; its text is the message.
       {std::string(2000, '['), "Exceeded stackLimit in readValue()."},
+      // A reply past the bound is refused before the reader sees it.
+      {"\"" + std::string(RestJson::kMaxReplySize, 'x') + "\"", "reply too large"},
   };
   for (const Case& c : cases) {
     Json::Value value(7);
@@ -46,6 +48,7 @@ TEST(RestJsonParse, FailsWithTheReadersMessages) {
 
 TEST(RestJsonParse, ReadsWhatTheDefaultReaderReads) {
   // Any value at the root, comments, and anything after the first value.
+  EXPECT_EQ(RestJson::kMaxReplySize - 2, Read("\"" + std::string(RestJson::kMaxReplySize - 2, 'x') + "\"").asString().size());
   EXPECT_EQ(3, Read("3").asInt());
   EXPECT_EQ("x", Read("\"x\"").asString());
   EXPECT_TRUE(Read("null").isNull());
@@ -67,7 +70,7 @@ TEST(RestJsonReadReply, RaisesTheJsonReplyErrorWithTheMessages) {
   EXPECT_EQ("b", RestJson::ReadReply("{\"a\":\"b\"}")["a"].asString());
 }
 
-// jsoncpp's rules, which the Parts name: booleans from booleans, numbers
+// jsoncpp's rules: booleans from booleans, numbers
 // (non-zero is true) and null; texts from texts, numbers (their decimal
 // form), booleans and null (""); integers from numbers in range, booleans and
 // null; arrays and objects are none of these.
