@@ -1,6 +1,6 @@
 #include "cloud/device_flow/server_response.h"
 
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace RegistrationRestApi {
 namespace {

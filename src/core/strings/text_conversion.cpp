@@ -6,7 +6,7 @@
 
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Common {
 namespace {
