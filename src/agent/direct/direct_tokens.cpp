@@ -4,21 +4,13 @@
 #include <vector>
 
 #include "agent/errors/tlv_error.h"
+#include "agent/requests/json_reply.h"
 #include "agent/text/text_helpers.h"
-#include "platform/system/hidden_value.h"
 
 namespace Tlv {
 namespace {
 
 constexpr char kFormContentType[] = "Content-Type: application/x-www-form-urlencoded";
-
-std::string Shown(const std::string& body, bool hideBody) { return hideBody ? Platform::kHiddenValue : body; }
-
-// picojson's text quotes the input after "near:"; a hidden body keeps it out.
-std::string ParserText(const std::string& error, bool hideBody) {
-  if (!hideBody) return error;
-  return error.substr(0, error.find(" near:"));
-}
 
 std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string body;
@@ -40,15 +32,14 @@ std::string PostForToken(DirectConnection& connection, const std::string& url, s
 
 void CheckResponseStatus(const tlv_http_response_t& reply, bool hideBody) {
   const int code = HttpStatusToCode(reply.status);
-  if (code != kNoError) throw TlvErrorException(code, Shown(reply.body, hideBody), "", "", reply.status);
+  if (code != kNoError) throw TlvErrorException(code, LoggedBody(reply.body, hideBody), "", "", reply.status);
 }
 
 picojson::object ParseReplyObject(const std::string& body, bool hideBody) {
   picojson::value value;
-  const std::string error = picojson::parse(value, body);
-  if (!error.empty() || !value.is<picojson::object>()) {
-    throw TlvErrorException(kIncorrectResponse,
-                            "can't parse json '" + Shown(body, hideBody) + "': " + ParserText(error, hideBody), "",
+  std::string error;
+  if (!ReadObject(body, value, error, hideBody)) {
+    throw TlvErrorException(kIncorrectResponse, "can't parse json '" + LoggedBody(body, hideBody) + "': " + error, "",
                             "", 0);
   }
   return value.get<picojson::object>();
@@ -58,7 +49,7 @@ std::string RequireString(const picojson::object& object, const char* name, cons
                           const std::string& body, bool hideBody) {
   const auto found = object.find(name);
   if (found == object.end() || !found->second.is<std::string>()) {
-    throw TlvErrorException(kIncorrectResponse, failure + Shown(body, hideBody) + "'", "", "", 0);
+    throw TlvErrorException(kIncorrectResponse, failure + LoggedBody(body, hideBody) + "'", "", "", 0);
   }
   return found->second.get<std::string>();
 }

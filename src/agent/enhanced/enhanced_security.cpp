@@ -1,5 +1,7 @@
 #include "agent/enhanced/enhanced_security.h"
 
+#include <optional>
+
 #include "agent/client/tlv_flat.h"
 #include "agent/enhanced/mms_reply.h"
 #include "agent/mms/mms_port.h"
@@ -45,8 +47,23 @@ struct Reply {
   std::string body;
 };
 
+// The library's styled form: tab indentation, a line feed after the closing brace.
 std::string PasswordBody(const std::wstring& password) {
-  return "{\n\t\"password\" : " + picojson::value(Common::WideToUtf8String(password)).serialize() + "\n}\n";
+  Json::Value body(Json::objectValue);
+  body["password"] = Common::WideToUtf8String(password);
+  return body.toStyledString();
+}
+
+// jsoncpp's conversions: booleans from booleans, numbers and null; texts from
+// texts, numbers, booleans and null. None for a missing member or another kind.
+std::optional<bool> BoolMember(const Json::Value& object, const char* name) {
+  if (!object.isMember(name) || !object[name].isConvertibleTo(Json::booleanValue)) return std::nullopt;
+  return object[name].asBool();
+}
+
+std::optional<std::string> TextMember(const Json::Value& object, const char* name) {
+  if (!object.isMember(name) || !object[name].isConvertibleTo(Json::stringValue)) return std::nullopt;
+  return object[name].asString();
 }
 
 class EnhancedSecurityApiImpl : public EnhancedSecurityApi {
@@ -56,31 +73,27 @@ class EnhancedSecurityApiImpl : public EnhancedSecurityApi {
   bool IsEnhancedSecurityEnabled() override {
     if (!client_.IsRegistered()) return false;
     const Reply reply = Send("GET", kEnhancedSecurityPath, "");
-    const picojson::value body = ParseMmsReply(reply.body);
-    std::optional<bool> enabled;
-    if (body.is<picojson::object>() && body.contains("enabled")) enabled = AsBool(body.get("enabled"));
+    const Json::Value body = ParseMmsReply(reply.body);
+    const std::optional<bool> enabled = body.isObject() ? BoolMember(body, "enabled") : std::nullopt;
     if (!enabled) throw Unexpected(reply);
     return *enabled;
   }
 
   PasswordCheckResult ValidatePassword(const std::wstring& password) override {
     const Reply reply = Send("POST", kValidatePath, PasswordBody(password));
-    const picojson::value body = ParseMmsReply(reply.body);
-    if (!body.is<picojson::object>()) throw Unexpected(reply);
+    const Json::Value body = ParseMmsReply(reply.body);
+    if (!body.isObject()) throw Unexpected(reply);
     PasswordCheckResult result;
-    const std::optional<bool> valid = body.contains("is_password_valid") ? AsBool(body.get("is_password_valid"))
-                                                                         : std::nullopt;
+    const std::optional<bool> valid = BoolMember(body, "is_password_valid");
     if (!valid) throw Unexpected(reply);
     result.isPasswordValid = *valid;
-    const std::optional<std::string> complexity =
-        body.contains("complexity") ? AsText(body.get("complexity")) : std::nullopt;
+    const std::optional<std::string> complexity = TextMember(body, "complexity");
     if (!complexity) throw Unexpected(reply);
     result.complexity = Complexity(*complexity, reply);
-    if (!body.contains("weaknesses") || !body.get("weaknesses").is<picojson::array>()) throw Unexpected(reply);
-    for (const picojson::value& item : body.get("weaknesses").get<picojson::array>()) {
-      const std::optional<std::string> name = AsText(item);
-      if (!name) throw Unexpected(reply);
-      result.*WeaknessMember(*name, reply) = true;
+    if (!body["weaknesses"].isArray()) throw Unexpected(reply);
+    for (const Json::Value& item : body["weaknesses"]) {
+      if (!item.isConvertibleTo(Json::stringValue)) throw Unexpected(reply);
+      result.*WeaknessMember(item.asString(), reply) = true;
     }
     return result;
   }

@@ -11,13 +11,19 @@ namespace {
 
 picojson::value ParseObject(const std::string& body, bool hidden, const char* failureText) {
   picojson::value value;
-  const std::string error = picojson::parse(value, body);
-  if (error.empty() && value.is<picojson::object>()) return value;
+  std::string error;
+  if (ReadObject(body, value, error, hidden)) return value;
   TlvLog(kLogErr, failureText + LoggedBody(body, hidden) + "': " + error);
   throw TlvErrorException(kIncorrectResponse, "", "", "", 0);
 }
 
 }  // namespace
+
+bool ReadObject(const std::string& body, picojson::value& out, std::string& error, bool hidden) {
+  error = picojson::parse(out, body);
+  if (hidden) error = error.substr(0, error.find(" near:"));
+  return error.empty() && out.is<picojson::object>();
+}
 
 std::string LoggedBody(const std::string& body, bool hidden) { return hidden ? Platform::kHiddenValue : body; }
 

@@ -7,7 +7,15 @@
 #include "agent/errors/tlv_error.h"
 
 // Reading the JSON replies of the agent-core service and handing texts out.
+// The agent-core client library's one JSON reader (picojson, as its Parts
+// say); the REST clients outside it read with jsoncpp (net/json/rest_json.h).
 namespace Tlv {
+
+// The body parsed as a JSON object. False when it is not one, with picojson's
+// text in `error` (empty for a valid value that is not an object); with
+// `hidden` the part of that text that quotes the body (from " near:") is left
+// out, so that a secret reply reaches no log or error text.
+bool ReadObject(const std::string& body, picojson::value& out, std::string& error, bool hidden = false);
 
 // The parsed body, always an object; anything else is logged and raises
 // code 4 with empty texts (the detail is only in the log).

@@ -3,14 +3,15 @@
 #include <stdexcept>
 
 #include "agent/records/base64_url.h"
+#include "agent/requests/json_reply.h"
 
 namespace Tlv {
 namespace {
 
 picojson::object DecodeObject(const std::string& part, const char* what) {
   picojson::value value;
-  const std::string error = picojson::parse(value, DecodeBase64Url(part));
-  if (!error.empty() || !value.is<picojson::object>()) {
+  std::string error;
+  if (!ReadObject(DecodeBase64Url(part), value, error)) {
     throw std::runtime_error(std::string("the token's ") + what + " is not a JSON object");
   }
   return value.get<picojson::object>();

@@ -2,6 +2,7 @@
 
 #include "agent/errors/tlv_log.h"
 #include "agent/records/rsa_key_pair.h"
+#include "agent/requests/json_reply.h"
 
 namespace Tlv {
 namespace {
@@ -34,12 +35,7 @@ const picojson::object* FindJwkByKid(const picojson::array& keys, const std::str
 }
 
 SigningKey ParseJwks(const std::string& body, const std::string& keyId) {
-  picojson::value value;
-  const std::string error = picojson::parse(value, body);
-  if (!error.empty() || !value.is<picojson::object>()) {
-    TlvLog(kLogErr, "can't parse json '" + body + "': " + error);
-    Raise(kIncorrectResponse);
-  }
+  const picojson::value value = ParseObjectReply(body);
   const picojson::object& members = value.get<picojson::object>();
   const auto keys = members.find("keys");
   if (keys == members.end() || !keys->second.is<picojson::array>()) {

@@ -1,38 +1,25 @@
 #include "agent/transfer/error_reply.h"
 
-#include <picojson.h>
-
 #include "agent/errors/tlv_log.h"
+#include "agent/requests/json_reply.h"
 
 namespace Tlv {
-namespace {
-
-std::string StringMember(const picojson::object& object, const char* name) {
-  const auto found = object.find(name);
-  if (found == object.end() || !found->second.is<std::string>()) return {};
-  return found->second.get<std::string>();
-}
-
-}  // namespace
 
 ErrorReply ParseErrorReply(const std::string& body) {
   ErrorReply reply;
   if (body.empty()) return reply;
   picojson::value value;
-  const std::string error = picojson::parse(value, body);
-  if (!error.empty() || !value.is<picojson::object>()) {
+  std::string error;
+  if (!ReadObject(body, value, error)) {
     TlvLog(kLogErr, "can't parse json '" + body + "': " + error);
     return reply;
   }
-  const picojson::object& object = value.get<picojson::object>();
-  reply.domain = StringMember(object, "domain");
-  reply.code = StringMember(object, "code");
-  reply.error = StringMember(object, "error");
-  reply.errorDescription = StringMember(object, "error_description");
-  const auto debug = object.find("debug");
-  if (debug != object.end() && debug->second.is<picojson::object>()) {
-    reply.debugMessage = StringMember(debug->second.get<picojson::object>(), "msg");
-  }
+  reply.domain = StringMemberOrEmpty(value, "domain");
+  reply.code = StringMemberOrEmpty(value, "code");
+  reply.error = StringMemberOrEmpty(value, "error");
+  reply.errorDescription = StringMemberOrEmpty(value, "error_description");
+  // Empty unless "debug" is an object holding the string "msg".
+  reply.debugMessage = StringMemberOrEmpty(value.get("debug"), "msg");
   return reply;
 }
 

@@ -1,7 +1,6 @@
 #include "agent/transfer/location_discovery.h"
 
 #include <curl/curl.h>
-#include <picojson.h>
 
 #include <cstdio>
 #include <exception>
@@ -9,6 +8,7 @@
 
 #include "agent/config/agent_location.h"
 #include "agent/errors/tlv_log.h"
+#include "agent/requests/json_reply.h"
 #include "agent/transfer/library_settings.h"
 
 namespace Tlv {
@@ -31,8 +31,8 @@ std::string AskService(const std::string& pipePath, const PipeHttpClient::Waits&
   if (code != kNoError) throw TlvErrorException(code, "", "", "", 0);
   const std::string& body = client.Body();
   picojson::value value;
-  const std::string error = picojson::parse(value, body);
-  if (!error.empty() || !value.is<picojson::object>()) {
+  std::string error;
+  if (!ReadObject(body, value, error)) {
     TlvLog(kLogErr, "can't parse json '" + body + "': " + error);
     throw TlvErrorException(kIncorrectResponse, body, "", "", 0);
   }

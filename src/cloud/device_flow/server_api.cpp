@@ -1,7 +1,6 @@
 #include "cloud/device_flow/server_api.h"
 
 #include "agent/text/text_helpers.h"
-#include "cloud/json/json_reading.h"
 #include "cloud/transport/client_limits.h"
 #include "core/strings/text_conversion.h"
 #include "net/http/system_ca_certificates.h"
@@ -23,28 +22,22 @@ class SystemPollPacer : public PollPacer {
 
 bool IsSuccess(std::int32_t status) { return status >= 200 && status <= 299; }
 
-picojson::value ParseReply(const std::string& body) {
-  picojson::value value;
-  std::string message;
-  if (!CloudJson::Parse(body, value, message)) {
-    throw Common::Error(COMMON_ERROR_LOCATION, kJsonReplyError, Common::Utf8ToWString(message).c_str());
-  }
-  return value;
-}
-
-std::string TextMember(const picojson::value& reply, const char* name) {
+// A member read with jsoncpp's conversions; a reply whose member cannot be
+// read so (an object where a text is wanted, a reply that is not an object)
+// raises 0xAC0004 with jsoncpp's message.
+std::string TextMember(const Json::Value& reply, const char* name) {
   try {
-    return CloudJson::AsText(CloudJson::Member(reply, name));
-  } catch (const CloudJson::JsonTypeError& error) {
-    throw Common::Error(COMMON_ERROR_LOCATION, kJsonReplyError, Common::Utf8ToWString(error.what()).c_str());
+    return reply[name].asString();
+  } catch (const Json::Exception& error) {
+    throw Common::Error::FromAnsiText(COMMON_ERROR_LOCATION, kJsonReplyError, error.what());
   }
 }
 
-std::int32_t IntMember(const picojson::value& reply, const char* name) {
+std::int32_t IntMember(const Json::Value& reply, const char* name) {
   try {
-    return CloudJson::AsInt(CloudJson::Member(reply, name));
-  } catch (const CloudJson::JsonTypeError& error) {
-    throw Common::Error(COMMON_ERROR_LOCATION, kJsonReplyError, Common::Utf8ToWString(error.what()).c_str());
+    return reply[name].asInt();
+  } catch (const Json::Exception& error) {
+    throw Common::Error::FromAnsiText(COMMON_ERROR_LOCATION, kJsonReplyError, error.what());
   }
 }
 
@@ -103,7 +96,7 @@ ServerResponse ServerApi::GetAuthorizationServerMetadata() {
   request.path = "/.well-known/openid-configuration";
   const ServerResponse response = ToServerResponse(transport_->Get(request));
   if (IsSuccess(response.status)) {
-    const picojson::value document = ParseReply(response.body);
+    const Json::Value document = RestJson::ReadReply(response.body);
     deviceAuthorizationEndpoint_ = AcceptedEndpoint(TextMember(document, "device_authorization_endpoint"));
     tokenEndpoint_ = AcceptedEndpoint(TextMember(document, "token_endpoint"));
   }
@@ -131,7 +124,7 @@ ServerResponse ServerApi::GetDeviceAuthorizationData(const std::string& clientId
                                                  "&scope=" + Tlv::EscapeUrlComponent(scope) + "&display_name=" +
                                                  Tlv::EscapeUrlComponent(Core::ConvertToUtf8(displayName)));
   if (IsSuccess(response.status)) {
-    const picojson::value reply = ParseReply(response.body);
+    const Json::Value reply = RestJson::ReadReply(response.body);
     data.deviceCode = TextMember(reply, "device_code");
     data.userCode = TextMember(reply, "user_code");
     data.verificationUri = TextMember(reply, "verification_uri");
@@ -162,14 +155,14 @@ ServerResponse ServerApi::PollDeviceAuthorizationResult(const std::string& clien
   for (;;) {
     const ServerResponse response = PostForm(tokenEndpoint_, body);
     if (response.status == 200) {
-      const picojson::value reply = ParseReply(response.body);
+      const Json::Value reply = RestJson::ReadReply(response.body);
       accessToken = TextMember(reply, "access_token");
       state = kPollTokenReceived;
       return response;
     }
     if (response.status != 400) return response;
-    const picojson::value reply = ParseJsonOrNull(response.body);
-    if (!reply.is<picojson::object>()) return response;
+    const Json::Value reply = ParseJsonOrNull(response.body);
+    if (!reply.isObject()) return response;
     const std::string error = TextMember(reply, "error");
     if (error == "expired_token" || (error == "invalid_request" && waited)) {
       state = kPollExpired;

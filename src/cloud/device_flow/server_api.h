@@ -20,7 +20,7 @@
 
 namespace RegistrationRestApi {
 
-inline constexpr std::uint32_t kJsonReplyError = 0xAC0004;
+inline constexpr std::uint32_t kJsonReplyError = RestJson::kReplyNotJson;
 
 // 2: nothing verified (only for the "skip-https-cert-verification" option);
 // 3: chain against the system stores; 4: chain against the CA bundle;

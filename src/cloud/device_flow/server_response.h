@@ -3,12 +3,11 @@
 // The reply records of the device authorisation client and the helpers that
 // read and log them.
 
-#include <picojson.h>
-
 #include <cstdint>
 #include <string>
 
 #include "net/http/http_types.h"
+#include "net/json/rest_json.h"
 
 namespace RegistrationRestApi {
 
@@ -24,10 +23,11 @@ ServerResponse ToServerResponse(const Http::TransportResult& result);
 ServerResponse ParseRawResponse(const std::string& text);
 
 // Null for an empty text or one that is not JSON.
-picojson::value ParseJsonOrNull(const std::string& text);
+Json::Value ParseJsonOrNull(const std::string& text);
 
 // For the log: the status and a line feed (left out for status 0), then the
-// body, pretty-printed when it is JSON. Token members are masked.
+// body: a body that is a non-null JSON value in jsoncpp's styled form with
+// three blanks (RestJson::Styled), token members masked; any other as it is.
 std::string FormatServerResponse(const ServerResponse& response);
 
 }  // namespace RegistrationRestApi

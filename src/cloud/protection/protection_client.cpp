@@ -1,6 +1,5 @@
 #include "cloud/protection/protection_client.h"
 
-#include "cloud/json/json_reading.h"
 #include "cloud/protection/password_hash.h"
 #include "cloud/protection/protection_errors.h"
 #include "cloud/transport/client_limits.h"
@@ -8,6 +7,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "net/http/transport_factory.h"
+#include "net/json/rest_json.h"
 
 namespace AntiTamperProtection {
 namespace {
@@ -22,19 +22,20 @@ bool BooleanMember(const Http::TransportResult& result, const char* name) {
                                {Common::GetLocalizedString(Common::Msg::AntiTamperConnectFailed),
                                 static_cast<std::int64_t>(result.status), body.c_str()});
   }
-  picojson::value reply;
-  std::string message;
-  if (!CloudJson::Parse(body, reply, message)) {
+  Json::Value parsed;
+  std::string messages;
+  if (!RestJson::Parse(body, parsed, messages)) {
     const std::wstring text = Common::Format(
-        std::wstring(Common::GetLocalizedString(Common::Msg::AntiTamperJsonParseFailed)), Common::Utf8ToWString(message));
+        std::wstring(Common::GetLocalizedString(Common::Msg::AntiTamperJsonParseFailed)), Common::Utf8ToWString(messages));
     throw Common::Error(COMMON_ERROR_LOCATION, kJsonParseFailed, text.c_str());
   }
-  if (!CloudJson::IsMember(reply, name) || !reply.get(name).is<bool>()) {
+  const Json::Value& reply = parsed;
+  if (!reply.isObject() || !reply[name].isBool()) {
     throw kReplyErrorKind.Make(COMMON_ERROR_LOCATION, kUnexpectedResponse,
                                {Common::GetLocalizedString(Common::Msg::AntiTamperUnexpectedResponse),
                                 static_cast<std::int64_t>(result.status), body.c_str()});
   }
-  return reply.get(name).get<bool>();
+  return reply[name].asBool();
 }
 
 }  // namespace
@@ -55,9 +56,9 @@ bool RestApiClient::IsPasswordRequired() {
 }
 
 bool RestApiClient::CheckPassword(const std::wstring& password) {
-  picojson::object document;
-  document["passwordHash"] = picojson::value(CalculateHash(Core::ConvertToUtf8(password)));
-  const std::string body = picojson::value(document).serialize() + "\n";
+  Json::Value document(Json::objectValue);
+  document["passwordHash"] = CalculateHash(Core::ConvertToUtf8(password));
+  const std::string body = RestJson::Compact(document);
   Http::Request request;
   request.path = "/api/vigilor/v2/uninstall-password-protection/validate";
   request.headers["Content-Type"] = "application/json";

@@ -3,13 +3,13 @@
 #include <fstream>
 #include <memory>
 
-#include "cloud/json/json_reading.h"
 #include "cloud/transport/client_limits.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "logging/record/log.h"
 #include "net/http/transport_factory.h"
+#include "net/json/rest_json.h"
 
 namespace OrvaInstaller {
 
@@ -36,18 +36,17 @@ std::wstring AskLocalService(const std::string& path, std::int32_t port) {
     return std::wstring();
   }
   if (result.status < 200 || result.status > 299) return std::wstring();
-  picojson::value reply;
-  std::string message;
-  if (!CloudJson::Parse(std::string(result.body.begin(), result.body.end()), reply, message)) return std::wstring();
+  Json::Value parsed;
+  std::string messages;
+  if (!RestJson::Parse(std::string(result.body.begin(), result.body.end()), parsed, messages)) return std::wstring();
+  const Json::Value& reply = parsed;
   try {
-    if (CloudJson::IsMember(reply, "uplink")) {
-      return Common::Utf8ToWString(CloudJson::AsText(CloudJson::Member(reply.get("uplink"), "address")));
-    }
-    const std::string address = CloudJson::AsText(CloudJson::Member(reply, "address"));
+    if (reply.isMember("uplink")) return Common::Utf8ToWString(reply["uplink"]["address"].asString());
+    const std::string address = reply["address"].asString();
     if (address.empty()) return std::wstring();
-    const std::int32_t replyPort = CloudJson::AsInt(CloudJson::Member(reply, "port"));
+    const std::int32_t replyPort = reply["port"].asInt();
     return Common::Utf8ToWString(address + ":" + std::to_string(replyPort));
-  } catch (const CloudJson::JsonTypeError&) {
+  } catch (const Json::Exception&) {
     // A malformed reply counts as no answer.
     return std::wstring();
   }

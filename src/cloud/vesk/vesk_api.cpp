@@ -1,6 +1,5 @@
 #include "cloud/vesk/vesk_api.h"
 
-#include "cloud/json/json_reading.h"
 #include "agent/text/text_helpers.h"
 #include "cloud/transport/client_limits.h"
 #include "cloud/vesk/vesk_errors.h"
@@ -9,6 +8,7 @@
 #include "core/strings/text_conversion.h"
 #include "net/http/system_ca_certificates.h"
 #include "net/http/transport_factory.h"
+#include "net/json/rest_json.h"
 
 namespace Vesk {
 namespace {
@@ -34,10 +34,11 @@ bool IsHttps(const std::string& address) {
   return address.size() >= 8 && Common::Utf8ToWString(address.substr(0, 8)) == L"https://";
 }
 
-picojson::value ParseJson(const std::string& body) {
-  picojson::value value;
-  std::string message;
-  if (!CloudJson::Parse(body, value, message)) throw MakeJsonError(COMMON_ERROR_LOCATION, message);
+// The reply read with jsoncpp; 0x640004 with the reader's messages when it is not JSON.
+Json::Value ParseJson(const std::string& body) {
+  Json::Value value;
+  std::string messages;
+  if (!RestJson::Parse(body, value, messages)) throw MakeJsonError(COMMON_ERROR_LOCATION, messages);
   return value;
 }
 
@@ -45,15 +46,12 @@ Common::Error StatusError(std::uint32_t code, std::int32_t status, const std::ws
   return kStatusErrorKind.Make(COMMON_ERROR_LOCATION, code, {text.c_str(), static_cast<std::int64_t>(status)});
 }
 
-// The text of a 401 reply; JsonTypeError when its error object is malformed.
-std::wstring UnauthorizedText(const picojson::value& reply) {
-  const picojson::value& error = CloudJson::Member(reply, "error");
-  const picojson::value& code = CloudJson::Member(error, "code");
-  if (code.is<std::string>()) {
-    return Common::Utf8ToWString(code.get<std::string>() + ": " +
-                                 CloudJson::AsText(CloudJson::Member(error, "message")));
-  }
-  if (CloudJson::AsInt(code) == kTwoFactorCode) return Common::GetLocalizedString(Common::Msg::VeskTwoFactorEnabled);
+// The text of a 401 reply; Json::Exception when its error object is malformed.
+std::wstring UnauthorizedText(const Json::Value& reply) {
+  const Json::Value& error = reply["error"];
+  const Json::Value& code = error["code"];
+  if (code.isString()) return Common::Utf8ToWString(code.asString() + ": " + error["message"].asString());
+  if (code.asInt() == kTwoFactorCode) return Common::GetLocalizedString(Common::Msg::VeskTwoFactorEnabled);
   return Common::GetLocalizedString(Common::Msg::VeskLoginIncorrect);
 }
 
@@ -82,11 +80,11 @@ void VeskApi::CheckResponse(std::int32_t status, const std::string& body) {
   if (status < 400) return;
   switch (status) {
     case 401: {
-      const picojson::value reply = ParseJson(body);
+      const Json::Value reply = ParseJson(body);
       std::wstring text;
       try {
         text = UnauthorizedText(reply);
-      } catch (const CloudJson::JsonTypeError& malformed) {
+      } catch (const Json::Exception& malformed) {
         Common::Error error = MakeUnexpectedResponse(COMMON_ERROR_LOCATION, body);
         error.SetCause(MakeJsonError(COMMON_ERROR_LOCATION, malformed.what()));
         throw error;
@@ -124,85 +122,83 @@ std::string VeskApi::Send(const std::string& path, const std::map<std::string, s
 }
 
 std::string VeskApi::GetRegionalServer(const std::string& login) {
-  const picojson::value reply = ParseJson(Send("/api/1/accounts/", {{"login", login}}, false));
+  const std::string body = Send("/api/1/accounts/", {{"login", login}}, false);
+  const Json::Value reply = ParseJson(body);
   try {
-    return CloudJson::AsText(CloudJson::Member(reply, "server_url"));
-  } catch (const CloudJson::JsonTypeError&) {
-    throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, reply.serialize());
+    return reply["server_url"].asString();
+  } catch (const Json::Exception&) {
+    throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, body);
   }
 }
 
 BackupConsoleAddress VeskApi::GetBackupConsoleAddress() {
   const std::string body = Send("/api/1/groups/self/backupconsole", {}, false);
-  const picojson::value reply = ParseJson(body);
+  const Json::Value reply = ParseJson(body);
   try {
-    return {CloudJson::AsText(CloudJson::Member(reply, "server_address")),
-            CloudJson::AsText(CloudJson::Member(reply, "url"))};
-  } catch (const CloudJson::JsonTypeError&) {
+    return {reply["server_address"].asString(), reply["url"].asString()};
+  } catch (const Json::Exception&) {
     throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, body);
   }
 }
 
 std::string VeskApi::GetInstallationFilesBaseUrl() {
   const std::string body = Send("/bc/api/qms/links/list", {}, false);
-  const picojson::value reply = ParseJson(body);
+  const Json::Value reply = ParseJson(body);
   try {
-    const picojson::value& files = CloudJson::Member(reply, "installers_files");
-    if (files.is<picojson::null>()) return std::string();
-    if (files.is<picojson::array>() && files.get<picojson::array>().empty()) return std::string();
-    if (files.is<picojson::object>() && files.get<picojson::object>().empty()) return std::string();
-    return CloudJson::AsText(CloudJson::Member(files, "url"));
-  } catch (const CloudJson::JsonTypeError&) {
+    const Json::Value& files = reply["installers_files"];
+    // Missing, null, or an empty array or object.
+    if (files.empty()) return std::string();
+    return files["url"].asString();
+  } catch (const Json::Exception&) {
     throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, body);
   }
 }
 
 std::vector<std::string> VeskApi::GetUserRoles() {
   const std::string userBody = Send("/api/2/users/me", {}, false);
-  const picojson::value user = ParseJson(userBody);
+  const Json::Value user = ParseJson(userBody);
   std::string id;
   try {
-    if (CloudJson::Member(user, "personal_tenant_id").is<picojson::null>()) {
+    if (user["personal_tenant_id"].isNull()) {
       throw Common::Error(COMMON_ERROR_LOCATION, kNotCustomerAccount,
                           Common::GetLocalizedString(Common::Msg::VeskNotCustomerAccount));
     }
-    const picojson::value& idValue = CloudJson::Member(user, "id");
-    if (idValue.is<picojson::null>() || !CloudJson::IsConvertibleToText(idValue)) {
+    const Json::Value& idValue = user["id"];
+    if (idValue.isNull() || !idValue.isConvertibleTo(Json::stringValue)) {
       throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, userBody);
     }
-    id = CloudJson::AsText(idValue);
-  } catch (const CloudJson::JsonTypeError&) {
+    id = idValue.asString();
+  } catch (const Json::Exception&) {
     throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, userBody);
   }
   // The id becomes a path segment: anything but an unreserved character is escaped.
   const std::string policiesBody = Send("/api/2/users/" + Tlv::EscapeUrlComponent(id) + "/access_policies", {}, false);
-  const picojson::value policies = ParseJson(policiesBody);
-  if (!CloudJson::IsMember(policies, "items") || !policies.get("items").is<picojson::array>()) {
+  const Json::Value policies = ParseJson(policiesBody);
+  if (!policies.isObject() || !policies["items"].isArray()) {
     throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, policiesBody);
   }
   std::vector<std::string> roles;
-  for (const picojson::value& item : policies.get("items").get<picojson::array>()) {
-    if (!CloudJson::IsMember(item, "role_id")) continue;
-    const picojson::value& role = item.get("role_id");
-    if (role.is<picojson::null>() || !CloudJson::IsConvertibleToText(role)) continue;
-    roles.push_back(CloudJson::AsText(role));
+  for (const Json::Value& item : policies["items"]) {
+    // Objects with a role that is a string, number or boolean; others are skipped.
+    if (!item.isObject()) continue;
+    const Json::Value& role = item["role_id"];
+    if (role.isNull() || !role.isConvertibleTo(Json::stringValue)) continue;
+    roles.push_back(role.asString());
   }
   return roles;
 }
 
 std::vector<Host> VeskApi::GetHosts() {
   const std::string body = Send("/api/1/users/self/hosts", {}, true);
-  const picojson::value reply = ParseJson(body);
+  const Json::Value reply = ParseJson(body);
   std::vector<Host> hosts;
-  if (reply.is<picojson::null>()) return hosts;
-  if (!reply.is<picojson::array>()) throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, body);
+  if (reply.isNull()) return hosts;
+  if (!reply.isArray()) throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, body);
   try {
-    for (const picojson::value& item : reply.get<picojson::array>()) {
-      hosts.push_back({CloudJson::AsText(CloudJson::Member(item, "host")),
-                       CloudJson::AsText(CloudJson::Member(item, "name")),
-                       CloudJson::AsInt(CloudJson::Member(item, "port"))});
+    for (const Json::Value& item : reply) {
+      hosts.push_back({item["host"].asString(), item["name"].asString(), item["port"].asInt()});
     }
-  } catch (const CloudJson::JsonTypeError&) {
+  } catch (const Json::Exception&) {
     throw MakeUnexpectedResponse(COMMON_ERROR_LOCATION, body);
   }
   return hosts;

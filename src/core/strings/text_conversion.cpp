@@ -2,16 +2,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
+#include "platform/machine/machine_text.h"
 
 namespace Common {
 namespace {
 
 constexpr wchar_t kReplacement = 0xFFFD;
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 // Length of the input: up to `count` units or the first zero.
 template <typename Char>
@@ -46,52 +46,37 @@ char* WriteUtf8(char* out, std::uint32_t cp) {
 bool Utf8ToWide(std::wstring& out, const char* text, std::ptrdiff_t count) {
   out.clear();
   if (text == nullptr) return true;
-  const auto* in = reinterpret_cast<const unsigned char*>(text);
   const std::size_t n = BoundedLength(text, count);
   // Every byte gives at most one unit (a surrogate pair takes four bytes).
   out.resize(n);
   wchar_t* const begin = out.data();
   wchar_t* dst = begin;
+  // The platform's decoder; what is stored for each form
+  // is this converter's.
+  const std::string_view input(text, n);
   bool valid = true;
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char lead = in[i];
-    if (lead < 0x80) {
-      *dst++ = static_cast<wchar_t>(lead);
-      ++i;
-      continue;
-    }
-    std::size_t extra = 0;
-    std::uint32_t cp = 0;
-    std::uint32_t minimum = 0;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, cp = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, cp = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, cp = lead & 0x07, minimum = 0x10000;
-    }
-    bool complete = extra != 0 && extra < n - i;
-    for (std::size_t k = 1; complete && k <= extra; ++k) complete = IsContinuation(in[i + k]);
-    if (!complete) {
-      // Lone continuation byte, truncated sequence or 0xF8..0xFF: replace
-      // this byte only and resynchronise on the next one.
-      *dst++ = kReplacement;
-      valid = false;
-      ++i;
-      continue;
-    }
-    for (std::size_t k = 1; k <= extra; ++k) cp = (cp << 6) | (in[i + k] & 0x3F);
-    i += extra + 1;
-    if (cp < minimum) valid = false;  // over-long form: keep the value, flag it
-    if (cp < 0x10000) {
-      *dst++ = static_cast<wchar_t>(cp);
-    } else if (cp <= 0x10FFFF) {
-      *dst++ = static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10));
-      *dst++ = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      *dst++ = kReplacement;
-      valid = false;
+  for (std::size_t i = 0; i < n;) {
+    const Platform::Utf8Sequence sequence = Platform::DecodeUtf8Sequence(input, i);
+    i += sequence.length;
+    switch (sequence.form) {
+      case Platform::Utf8Form::kValid:
+        if (sequence.value < 0x10000) {
+          *dst++ = static_cast<wchar_t>(sequence.value);
+        } else {
+          *dst++ = static_cast<wchar_t>(0xD800 + ((sequence.value - 0x10000) >> 10));
+          *dst++ = static_cast<wchar_t>(0xDC00 + (sequence.value & 0x3FF));
+        }
+        break;
+      case Platform::Utf8Form::kOverLong:
+        // Stored as its value (always one unit), but the text is not valid.
+        *dst++ = static_cast<wchar_t>(sequence.value);
+        valid = false;
+        break;
+      case Platform::Utf8Form::kBeyondUnicode:  // one U+FFFD for the four bytes
+      case Platform::Utf8Form::kBroken:         // one U+FFFD for the byte; the next byte starts afresh
+        *dst++ = kReplacement;
+        valid = false;
+        break;
     }
   }
   out.resize(static_cast<std::size_t>(dst - begin));

@@ -81,6 +81,8 @@ TEST_F(EnhancedSecurityTest, EnabledFlagIsReadWithTheUsualConversions) {
       {200, R"({"enabled":null})", 0, false},    {200, R"({"enabled":"true"})", kUnexpectedResponse, false},
       {200, R"({"enabled":{}})", kUnexpectedResponse, false}, {200, "", kUnexpectedResponse, false},
       {200, "[true]", kUnexpectedResponse, false}, {200, "{enabled", kJsonReadError, false},
+      {200, R"({"enabled":0.5})", 0, true},       {200, R"({"enabled":0})", 0, false},
+      {200, R"({"enabled":false} trailing)", 0, false},
       {401, R"({"enabled":true})", kConnectionFailed, false}, {500, "down", kConnectionFailed, false},
   };
   for (const Case& c : cases) {
@@ -117,7 +119,9 @@ TEST_F(EnhancedSecurityTest, PasswordCheckReadsComplexityAndWeaknesses) {
   const auto request = mms.Received().back();
   EXPECT_EQ(request.method, "POST");
   EXPECT_EQ(request.target, "/api/mms/local_encryption/validate_password");
-  EXPECT_EQ(request.body, "{\n\t\"password\" : \"p\xC3\xA4ssword\"\n}\n");
+  // jsoncpp's styled form: tabs, a blank on each side of the colon, text
+  // outside ASCII as \u escapes.
+  EXPECT_EQ(request.body, "{\n\t\"password\" : \"p\\u00e4ssword\"\n}\n");
 }
 
 TEST_F(EnhancedSecurityTest, PasswordCheckRefusesUnknownOrMalformedReplies) {
@@ -153,11 +157,21 @@ TEST_F(EnhancedSecurityTest, PasswordCheckRefusesUnknownOrMalformedReplies) {
   EXPECT_EQ(strong.complexity, kStrong);
 }
 
+TEST_F(EnhancedSecurityTest, AReplyThatIsNotJsonGivesTheReadersMessages) {
+  Answer(200, "{enabled");
+  std::wstring text;
+  EXPECT_EQ(CodeOf([&] { api->IsEnhancedSecurityEnabled(); }, &text), kJsonReadError);
+  EXPECT_EQ(text, L"* Line 1, Column 2\n  Missing '}' or object member name\n");
+}
+
 TEST_F(EnhancedSecurityTest, SetPasswordPostsItAndIgnoresTheReply) {
   Answer(200, "not json");
   api->SetPassword(L"");
   EXPECT_EQ(mms.Received().back().target, "/api/mms/local_encryption");
   EXPECT_EQ(mms.Received().back().body, "{\n\t\"password\" : \"\"\n}\n");
+  // The library escapes quotes and back-slashes and leaves "/" as it is.
+  api->SetPassword(L"a/b\"c\\d");
+  EXPECT_EQ(mms.Received().back().body, "{\n\t\"password\" : \"a/b\\\"c\\\\d\"\n}\n");
   Answer(503, "");
   EXPECT_EQ(CodeOf([&] { api->SetPassword(L"p"); }), kConnectionFailed);
 }

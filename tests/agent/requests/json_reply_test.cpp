@@ -30,6 +30,42 @@ TEST(JsonReplyTest, OnlyObjectsAreAcceptedAndTheDetailGoesToTheLog) {
   EXPECT_GT(lines.back().size(), std::string("level=err; message=can't parse the response '': ").size());
 }
 
+TEST(JsonReplyTest, ReadObjectTakesOnlyObjectsAndGivesPicojsonsText) {
+  struct Case {
+    std::string body;
+    bool hidden;
+    bool object;
+    std::string error;  // the whole text, or its start when it ends in "near: "
+  };
+  const Case cases[] = {
+      {"{\"a\":1}", false, true, ""},
+      {"[1]", false, false, ""},
+      {"\"text\"", true, false, ""},
+      {"{\"a\":secret-1}", false, false, "syntax error at line 1 near: "},
+      // A hidden body's parser text stops before it quotes the body.
+      {"{\"a\":secret-1}", true, false, "syntax error at line 1"},
+      {"{\n\"a\":\nsecret-1}", true, false, "syntax error at line 3"},
+  };
+  for (const Case& c : cases) {
+    picojson::value value;
+    std::string error;
+    EXPECT_EQ(ReadObject(c.body, value, error, c.hidden), c.object) << c.body;
+    if (c.error.ends_with("near: ")) {
+      EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+      EXPECT_NE(error.find("secret-1"), std::string::npos) << error;
+    } else {
+      EXPECT_EQ(error, c.error) << c.body;
+    }
+  }
+}
+
+TEST(JsonReplyTest, AHiddenReplyKeepsItsTextOutOfTheLog) {
+  AgentTest::LogCapture log;
+  EXPECT_THROW(ParseObjectReply("{\"access_token\":secret-1}", true), TlvErrorException);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines().back(), "level=err; message=can't parse json '*****': syntax error at line 1");
+}
+
 TEST(JsonReplyTest, GetStringOrEmptyReadsOnlyStrings) {
   picojson::value value;
   for (const char* text : {"null", "12", "{\"a\":\"b\"}", "[\"a\"]", "true"}) {

@@ -119,7 +119,34 @@ TEST_F(ScriptedDeviceFlowTest, ATokenReplyThatIsNotJsonIsAnError) {
   if (!started_) return;
   tokenReplies = {Reply{200, "plain text"}};
   std::string token;
-  EXPECT_EQ(RegistrationRestApi::kJsonReplyError, CloudTest::ErrorOf([&] { Poll(3, 0, token); }).GetCode());
+  const Common::Error error = CloudTest::ErrorOf([&] { Poll(3, 0, token); });
+  EXPECT_EQ(RegistrationRestApi::kJsonReplyError, error.GetCode());
+  // The text is jsoncpp's reader's messages.
+  EXPECT_EQ(L"* Line 1, Column 1\n  Syntax error: value, object or array expected.\n", error.GetText());
+}
+
+// jsoncpp's conversions: a number reads as its decimal text, null as "", a
+// real as its integer part, a boolean as 0 or 1; a text is no integer.
+TEST_F(ScriptedDeviceFlowTest, DeviceDataFollowsJsoncppsConversions) {
+  if (!started_) return;
+  deviceReply = R"({"device_code":"d","user_code":12345,"verification_uri":null,"verification_uri_complete":true,)"
+                R"("expires_in":600.9,"interval":true})";
+  RegistrationRestApi::ServerApi api = Api();
+  RegistrationRestApi::DeviceAuthorizationData data;
+  EXPECT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"host", data).status);
+  EXPECT_EQ("12345", data.userCode);
+  EXPECT_EQ("", data.verificationUri);
+  EXPECT_EQ("true", data.verificationUriComplete);
+  EXPECT_EQ(600, data.expiresIn);
+  EXPECT_EQ(1, data.interval);
+  deviceReply = R"({"device_code":"d","expires_in":"600"})";
+  Common::Error error = CloudTest::ErrorOf([&] { api.GetDeviceAuthorizationData("installer", "openid", L"host", data); });
+  EXPECT_EQ(RegistrationRestApi::kJsonReplyError, error.GetCode());
+  EXPECT_EQ(L"Value is not convertible to Int.", error.GetText());
+  deviceReply = R"({"device_code":{"a":1}})";
+  error = CloudTest::ErrorOf([&] { api.GetDeviceAuthorizationData("installer", "openid", L"host", data); });
+  EXPECT_EQ(RegistrationRestApi::kJsonReplyError, error.GetCode());
+  EXPECT_EQ(L"Type is not convertible to string", error.GetText());
 }
 
 TEST_F(ScriptedDeviceFlowTest, DeviceDataIsReadAndFormValuesAreEncoded) {
@@ -168,10 +195,33 @@ TEST(ServerResponseText, RawResponsesAndLogForms) {
   EXPECT_EQ(200, RegistrationRestApi::ParseRawResponse("200;").status);
   EXPECT_EQ("", RegistrationRestApi::ParseRawResponse("200;").body);
   EXPECT_EQ("plain", RegistrationRestApi::FormatServerResponse({0, "plain"}));
-  EXPECT_TRUE(RegistrationRestApi::ParseJsonOrNull("").is<picojson::null>());
-  const std::string logged =
-      RegistrationRestApi::FormatServerResponse({200, R"({"access_token":"secret-t","scope":"openid"})"});
-  EXPECT_EQ("200\n{\n   \"access_token\": \"*****\",\n   \"scope\": \"openid\"\n}\n", logged);
+  EXPECT_TRUE(RegistrationRestApi::ParseJsonOrNull("").isNull());
+  EXPECT_TRUE(RegistrationRestApi::ParseJsonOrNull("{").isNull());
+  EXPECT_EQ(7, RegistrationRestApi::ParseJsonOrNull("{\"a\":7}")["a"].asInt());
+}
+
+// jsoncpp's styled form with three blanks: a blank on each side of the colon,
+// an object or array member opening on the next line, short arrays of plain
+// values on one line, a line feed after the last brace.
+TEST(ServerResponseText, LoggedRepliesAreInJsoncppsStyledForm) {
+  struct Case {
+    RegistrationRestApi::ServerResponse response;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {{200, R"({"access_token":"secret-t","scope":"openid"})"},
+       "200\n{\n   \"access_token\" : \"*****\",\n   \"scope\" : \"openid\"\n}\n"},
+      {{400, R"({"error":"authorization_pending","detail":{"codes":[1,2],"refresh_token":"r","x":null}})"},
+       "400\n{\n   \"detail\" : \n   {\n      \"codes\" : [ 1, 2 ],\n      \"refresh_token\" : \"*****\",\n"
+       "      \"x\" : null\n   },\n   \"error\" : \"authorization_pending\"\n}\n"},
+      {{0, R"([{"device_code":"d"},"a/b"])"}, "[\n   {\n      \"device_code\" : \"*****\"\n   },\n   \"a/b\"\n]\n"},
+      {{500, "null"}, "500\nnull"},
+      {{502, "<html>bad gateway</html>"}, "502\n<html>bad gateway</html>"},
+      {{200, ""}, "200\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.logged, RegistrationRestApi::FormatServerResponse(c.response)) << c.response.body;
+  }
 }
 
 }  // namespace

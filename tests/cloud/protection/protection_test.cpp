@@ -29,7 +29,7 @@ TEST(PasswordHash, IsStableBcryptWithTheFixedSalt) {
 }
 
 // The protection service on localhost:6109, answering the status and the
-// validation as the test says; the right password is "open sesame".
+// validation as the test says; the right password is `right`.
 class ProtectionTest : public CloudTest::HttpsServiceTest {
  protected:
   void Serve() {
@@ -37,9 +37,9 @@ class ProtectionTest : public CloudTest::HttpsServiceTest {
         [this](const Received& request) {
           if (request.target == kStatusPath) return status;
           if (validate.status != 200) return validate;
-          const bool right = request.body == "{\"passwordHash\":\"" +
-                                                 AntiTamperProtection::CalculateHash("open sesame") + "\"}\n";
-          return Reply{200, right ? R"({"result":true})" : R"({"result":false})"};
+          const bool matches =
+              request.body == "{\"passwordHash\":\"" + AntiTamperProtection::CalculateHash(right) + "\"}\n";
+          return Reply{200, matches ? R"({"result":true})" : R"({"result":false})"};
         },
         false, 6109);
   }
@@ -50,6 +50,7 @@ class ProtectionTest : public CloudTest::HttpsServiceTest {
     return ErrorOf([&] { operation.Execute(handler); });
   }
 
+  std::string right = "open sesame";
   Reply status{200, R"({"passwordProtectionEnabled":true})"};
   Reply validate{200, ""};
   std::shared_ptr<OrvaInstaller::AntiTamperProtectionManagementImpl> management = [] {
@@ -73,6 +74,17 @@ TEST_F(ProtectionTest, RightPasswordPassesWrongOrEmptyFail) {
   EXPECT_EQ(std::string::npos, validation.body.find("open sesame"));
 }
 
+// jsoncpp's compact writer: one line, a line feed, and the "/" of the hash as
+// it is (a writer that escapes it as "\/" sends a hash the service never had).
+TEST_F(ProtectionTest, TheHashGoesInTheCompactFormWithItsSlashAsItIs) {
+  right = "wrong";
+  Serve();
+  if (!started_) return;
+  EXPECT_EQ(0u, Check(L"wrong", true).GetCode());
+  EXPECT_EQ("{\"passwordHash\":\"$2a$12$R1H0WRbSWUzuXVGwS0Dqb.GRCygC9xzU6yFYpj0v94IKPsaA/knD2\"}\n",
+            server_.Requests().at(1).body);
+}
+
 TEST_F(ProtectionTest, StatusAnswersThatPassOrFail) {
   struct Case {
     Reply status;
@@ -83,8 +95,13 @@ TEST_F(ProtectionTest, StatusAnswersThatPassOrFail) {
       {{200, R"({"passwordProtectionEnabled":false})"}, 0, "Anti-tamper password is not required."},
       {{500, "down"}, 0, "Failed to connect to Vigilor service."},
       {{200, R"({"passwordProtectionEnabled":"true"})"}, AntiTamperProtection::kUnexpectedResponse, nullptr},
+      {{200, R"({"passwordProtectionEnabled":1})"}, AntiTamperProtection::kUnexpectedResponse, nullptr},
       {{200, "{}"}, AntiTamperProtection::kUnexpectedResponse, nullptr},
+      {{200, "[true]"}, AntiTamperProtection::kUnexpectedResponse, nullptr},
       {{200, "not json"}, AntiTamperProtection::kJsonParseFailed, nullptr},
+      {{200, ""}, AntiTamperProtection::kJsonParseFailed, nullptr},
+      // jsoncpp's reader stops after the value.
+      {{200, R"({"passwordProtectionEnabled":false} and more)"}, 0, "Anti-tamper password is not required."},
   };
   Serve();
   if (!started_) return;
@@ -99,6 +116,10 @@ TEST_F(ProtectionTest, StatusAnswersThatPassOrFail) {
     if (c.code == AntiTamperProtection::kUnexpectedResponse) {
       EXPECT_EQ(200u, CloudTest::NumberParam(error, "HttpStatus"));
       EXPECT_EQ(c.status.body, CloudTest::TextParam(error, "HttpResponse"));
+    }
+    if (c.code == AntiTamperProtection::kJsonParseFailed) {
+      EXPECT_EQ(L"Failed to parse JSON '* Line 1, Column 1\n  Syntax error: value, object or array expected.\n'.",
+                error.GetText());
     }
   }
 }

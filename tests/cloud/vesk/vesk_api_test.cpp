@@ -86,6 +86,31 @@ TEST_F(VeskApiTest, UserRolesFollowTheUserIdAndKeepTextualRoles) {
   EXPECT_EQ((std::vector<std::string>{"company_admin", "7"}), WithCredentials().GetUserRoles());
 }
 
+// Members are read with jsoncpp's conversions: a number or boolean reads as its
+// text, null as "" or 0, a real as its integer part; the reader stops after
+// the first value.
+TEST_F(VeskApiTest, RepliesFollowJsoncppsConversions) {
+  Serve({{"/api/1/accounts/", {200, R"({"server_url":8443} and then some)"}},
+         {"/api/1/groups/self/backupconsole", {200, R"({"server_address":null,"url":true})"}},
+         {"/api/1/users/self/hosts", {200, R"([{"host":"h","name":"web","port":443.7},{"host":7,"port":null}])"}},
+         {"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":42})"}},
+         {"/api/2/users/42/access_policies",
+          {200, R"({"items":[{"role_id":true},{"role_id":null},{"role_id":1.5},{"role_id":[]}]})"}}});
+  if (!started_) return;
+  Vesk::VeskApi api = WithCredentials();
+  EXPECT_EQ("8443", api.GetRegionalServer("ann"));
+  const Vesk::BackupConsoleAddress console = api.GetBackupConsoleAddress();
+  EXPECT_EQ("", console.serverAddress);
+  EXPECT_EQ("true", console.url);
+  const std::vector<Vesk::Host> hosts = api.GetHosts();
+  ASSERT_EQ(2u, hosts.size());
+  EXPECT_EQ(443, hosts[0].port);
+  EXPECT_EQ("7", hosts[1].host);
+  EXPECT_EQ("", hosts[1].name);
+  EXPECT_EQ(0, hosts[1].port);
+  EXPECT_EQ((std::vector<std::string>{"true", "1.5"}), api.GetUserRoles());
+}
+
 TEST_F(VeskApiTest, UserRolesRefuseUnusableReplies) {
   struct Case {
     std::string me;
@@ -159,7 +184,9 @@ TEST_F(VeskApiTest, StatusesAndBodiesMapToTheirErrors) {
     ASSERT_EQ(c.code, error.GetCode()) << c.status << " " << c.body;
     const std::wstring text = error.GetText();
     if (c.code == Vesk::kJsonParseFailed) {
-      EXPECT_EQ(0u, text.find(L"Failed to parse json: ")) << c.body;
+      // jsoncpp's reader's messages, an empty body included.
+      EXPECT_EQ(L"Failed to parse json: * Line 1, Column 1\n  Syntax error: value, object or array expected.\n.", text)
+          << c.body;
     } else if (c.code == Vesk::kAccessDenied) {
       EXPECT_EQ(0u, text.find(c.text));
     } else {
@@ -171,6 +198,9 @@ TEST_F(VeskApiTest, StatusesAndBodiesMapToTheirErrors) {
     if (c.code == Vesk::kUnexpectedResponse) {
       EXPECT_EQ(c.body, CloudTest::TextParam(error, "Response"));
       EXPECT_EQ(Vesk::kJsonParseFailed, error.GetCause().GetCode());
+      // The cause carries jsoncpp's exception text.
+      EXPECT_EQ(L"Failed to parse json: in Json::Value::find(begin, end): requires objectValue or nullValue.",
+                error.GetCause().GetText());
     }
   }
 }

@@ -17,40 +17,22 @@ void AppendCodePoint(std::wstring& out, char32_t cp) {
   }
 }
 
-// Decodes one sequence at text[i]; advances i past it. Returns kReplacement for
-// an invalid or overlong sequence (consuming only its first byte).
-char32_t DecodeOne(std::string_view text, std::size_t& i) {
-  const auto lead = static_cast<unsigned char>(text[i++]);
-  if (lead < 0x80) return lead;
-  int extra = 0;
-  char32_t cp = 0;
-  char32_t minimum = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    extra = 1, cp = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    extra = 2, cp = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    extra = 3, cp = lead & 0x07, minimum = 0x10000;
-  } else {
-    return kReplacement;
-  }
-  if (i + extra > text.size()) return kReplacement;
-  for (int k = 0; k < extra; ++k) {
-    const auto c = static_cast<unsigned char>(text[i + k]);
-    if ((c & 0xC0) != 0x80) return kReplacement;
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kReplacement;
-  i += extra;
-  return cp;
-}
-
 }  // namespace
 
 std::wstring Utf8ToUtf16Units(std::string_view text) {
   std::wstring out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) AppendCodePoint(out, DecodeOne(text, i));
+  for (std::size_t i = 0; i < text.size();) {
+    const Utf8Sequence sequence = DecodeUtf8Sequence(text, i);
+    if (sequence.form == Utf8Form::kValid) {
+      AppendCodePoint(out, sequence.value);
+      i += sequence.length;
+    } else {
+      // Its first byte only: the next byte may start a valid sequence.
+      AppendCodePoint(out, kReplacement);
+      ++i;
+    }
+  }
   return out;
 }
 
