@@ -46,7 +46,7 @@ Common::Error CheckLogFileWritable(const std::wstring& file) {
   const Platform::HANDLE handle = Platform::CreateFileW(file.c_str(), W::FILE_APPEND_DATA,
                                                         W::FILE_SHARE_READ | W::FILE_SHARE_WRITE, W::OPEN_ALWAYS, 0);
   Common::Error failure;
-  if (handle == nullptr) return failure.AddWindowsError(Platform::GetLastError());
+  if (handle == nullptr) return failure.AddWindowsErrorAt(COMMON_ERROR_LOCATION, Platform::GetLastError());
   Platform::CloseHandle(handle);
   return failure;
 }
