@@ -3,8 +3,8 @@
 #include <string>
 
 #include "machine_tool/tool_io.h"
-#include "platform/machine_root.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_root.h"
+#include "platform/machine/machine_text.h"
 
 namespace MachineTool {
 

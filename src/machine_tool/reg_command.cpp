@@ -10,11 +10,11 @@
 
 #include "machine_tool/existing_machine.h"
 #include "machine_tool/tool_io.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
-#include "platform/registry.h"
-#include "platform/registry_data.h"
-#include "platform/registry_text.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_data.h"
+#include "platform/registry/registry_text.h"
 
 namespace MachineTool {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -9,8 +9,8 @@
 #include "files/paths/file_system_root.h"
 #include "files/paths/file_utilities.h"
 #include "files/paths/path_utilities.h"
-#include "platform/file_handle.h"
-#include "platform/last_error.h"
+#include "platform/files/file_handle.h"
+#include "platform/system/last_error.h"
 
 namespace OrvaInstaller {
 namespace {

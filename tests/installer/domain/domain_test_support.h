@@ -17,7 +17,7 @@
 #include "support/build_paths.h"
 #include "support/spawn.h"
 #include "msi/progress/progress_callback.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"

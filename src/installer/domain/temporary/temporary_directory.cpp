@@ -9,7 +9,7 @@
 #include "files/win32/win32_dir.h"
 #include "installer/domain/text/installer_paths.h"
 #include "msi/install/internal_error.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -9,7 +9,7 @@
 #include "core/strings/string_utils.h"
 #include "core/strings/text_conversion.h"
 #include "msi/install/internal_error.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -4,8 +4,8 @@
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/operations/operation_log.h"
 #include "msi/install/internal_error.h"
-#include "platform/event.h"
-#include "platform/thread.h"
+#include "platform/threading/event.h"
+#include "platform/threading/thread.h"
 
 namespace EnterpriseInstaller {
 namespace {

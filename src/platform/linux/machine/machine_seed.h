@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/linux/machine/machine_db.h"
-#include "platform/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 // Making a new machine from a profile.
 namespace Platform {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <vector>
 
-#include "platform/machine_text.h"
-#include "platform/version_image.h"
+#include "platform/machine/machine_text.h"
+#include "platform/machine/version_image.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 namespace Platform {
 

@@ -8,7 +8,7 @@
 
 #include "installer/domain/system/product_filters.h"
 #include "msi/install/internal_error.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 

@@ -8,8 +8,8 @@
 #include "core/fileobj/memory_file.h"
 #include "installer/framework/services_test_support.h"
 #include "msi/install/internal_error.h"
-#include "platform/drive_map.h"
-#include "platform/environment.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/environment.h"
 #include "support/machine_fixture.h"
 
 namespace EnterpriseInstaller {
