@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machine_tool/cert_command.h"
+#include "machine_tool/existing_machine.h"
 #include "machine_tool/products_command.h"
 #include "machine_tool/reg_command.h"
 #include "machine_tool/tool_io.h"
@@ -32,9 +33,17 @@ constexpr wchar_t kUsage[] =
     L"  products              list the installed products and their features\n"
     L"  reboots               list the recorded restart requests\n"
     L"  lock on|off           mark the machine locked or unlocked\n"
-    L"The machine is FOLDER, else $ORVA_MACHINE_ROOT, else the user's default machine.\n";
+    L"The machine is FOLDER, else $ORVA_MACHINE_ROOT, else the user's default machine.\n"
+    L"The commands that only read (products, reboots, reg query, reg export)\n"
+    L"refuse a folder that holds no machine; the others make one there as init does.\n";
 
 std::wstring Wide(const std::string& text) { return Platform::Utf8ToUtf16Units(text); }
+
+bool IsCommand(const std::string& name) {
+  for (const char* command : {"init", "profiles", "reg", "certutil", "products", "reboots", "lock"})
+    if (name == command) return true;
+  return false;
+}
 
 int Init(const std::vector<std::string>& args) {
   if (args.size() > 1) {
@@ -61,6 +70,7 @@ int Profiles() {
 }
 
 int Reboots() {
+  if (!MachineTool::RequireExistingMachine()) return 1;
   for (const auto& request : Platform::GetRebootRequests()) {
     const std::time_t seconds = static_cast<std::time_t>(request.timeMs / 1000);
     char stamp[32];
@@ -104,13 +114,15 @@ int main(int argc, char** argv) {
   if (command == "profiles") return Profiles();
   if (command == "reboots") return Reboots();
   if (command == "lock") return Lock(rest);
-  if (command == "products" && rest.empty()) return MachineTool::RunProductsCommand();
+  if (command == "products" && rest.empty())
+    return MachineTool::RequireExistingMachine() ? MachineTool::RunProductsCommand() : 1;
   if (command == "certutil") return MachineTool::RunCertCommand(rest);
   if (command == "reg") {
     std::vector<std::wstring> wide;
     for (const auto& arg : rest) wide.push_back(Wide(arg));
     return MachineTool::RunRegCommand(wide);
   }
+  if (!IsCommand(command)) PrintError(L"ERROR: unknown command \"" + Wide(command) + L"\".\n");
   PrintError(kUsage);
   return 1;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "machine_tool/existing_machine.h"
 #include "machine_tool/tool_io.h"
 #include "platform/machine/machine_fold.h"
 #include "platform/machine/machine_text.h"
@@ -23,6 +24,17 @@ using namespace Platform::Win32;
 
 constexpr wchar_t kSuccess[] = L"The operation completed successfully.\n";
 constexpr wchar_t kSyntax[] = L"ERROR: Invalid syntax.\nType \"orva-machine reg /?\" for usage.\n";
+constexpr wchar_t kUsage[] =
+    L"Usage: orva-machine [--root FOLDER] reg OPERATION KEY [SWITCHES]\n"
+    L"  query KEY [/v NAME | /ve] [/s] [/reg:32 | /reg:64]\n"
+    L"  add KEY [/v NAME | /ve] [/t TYPE] [/s SEPARATOR] [/d DATA] [/f] [/reg:32 | /reg:64]\n"
+    L"  delete KEY [/v NAME | /ve | /va] [/f] [/reg:32 | /reg:64]\n"
+    L"  export KEY FILE [/y] [/reg:32 | /reg:64]\n"
+    L"  import FILE [/reg:32 | /reg:64]\n"
+    L"KEY is ROOT\\SUBKEY, ROOT one of HKLM, HKCU, HKU and HKCR (or their long names).\n"
+    L"TYPE is REG_SZ (the default), REG_EXPAND_SZ, REG_MULTI_SZ, REG_DWORD,\n"
+    L"REG_DWORD_BIG_ENDIAN, REG_QWORD, REG_BINARY or REG_NONE.\n"
+    L"Switches may begin with \"/\" or \"-\".\n";
 constexpr std::size_t kMaxImportBytes = 64u << 20;
 
 struct TypeName {
@@ -440,12 +452,17 @@ int RunRegCommand(const std::vector<std::wstring>& args) {
     PrintError(kSyntax);
     return 1;
   }
+  if (args[0] == L"/?" || args[0] == L"-?") {
+    Print(kUsage);
+    return 0;
+  }
   const std::wstring operation = Platform::FoldNameCase(args[0]);
   Options options;
   if (!ParseOptions(args, operation == L"ADD", options)) {
     PrintError(kSyntax);
     return 1;
   }
+  if ((operation == L"QUERY" || operation == L"EXPORT") && !RequireExistingMachine()) return 1;
   if (operation == L"QUERY") return Query(options);
   if (operation == L"ADD") return Add(options);
   if (operation == L"DELETE") return Delete(options);

@@ -70,6 +70,8 @@ void ExpectSampleSetInstalled(const ProgramRun& run, const TestSupport::ProgramR
   for (const std::string& text : {run.AllLogs(), reportText, result.output, result.errors}) {
     EXPECT_EQ(text.find(kSampleToken), std::string::npos);
   }
+  // Neither a failure line nor a failed assertion.
+  EXPECT_EQ(result.errors, "");
 }
 
 TEST(InstallRun, FromTheSampleFolder) {

@@ -28,6 +28,13 @@ class ProgramRun {
     last_ = Command(std::move(arguments));
     return TestSupport::RunProgram(last_, Options());
   }
+  // Runs orva-setup with exactly these arguments: the logs go where the
+  // program puts them by itself, or where an argument says.
+  TestSupport::ProgramResult StartAsTyped(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), TestSupport::SetupProgram());
+    last_ = arguments;
+    return TestSupport::RunProgram(last_, Options());
+  }
   // The same without waiting: the process, for the caller to signal and wait for.
   pid_t Spawn(std::vector<std::string> arguments) {
     last_ = Command(std::move(arguments));
@@ -37,6 +44,7 @@ class ProgramRun {
   std::string LogFolder() const { return machine_.Folder() + "/logs"; }
   std::string Log() const { return TestSupport::ReadFile(LogFolder() + "/bootstrapper.log"); }
   std::string Path(const std::string& name) const { return machine_.Folder() + "/" + name; }
+  const std::string& Root() const { return machine_.Root(); }
   std::string Describe(const TestSupport::ProgramResult& result) const { return result.Describe(last_); }
 
   // Every log the run wrote (the bootstrapper's, the packages' and the
@@ -83,9 +91,11 @@ class ProgramRun {
     arguments.insert(arguments.begin(), TestSupport::SetupProgram());
     return arguments;
   }
+  // Failed assertions go to standard error, as they do for a user, whatever
+  // the environment of the tests says.
   TestSupport::SpawnOptions Options() const {
     TestSupport::SpawnOptions options;
-    options.environment = {"ORVA_MACHINE_ROOT=" + machine_.Root()};
+    options.environment = {"ORVA_MACHINE_ROOT=" + machine_.Root(), "QUORBEL_SAFE_ASSERT="};
     return options;
   }
   static bool SetMachineValue(const std::wstring& key, const wchar_t* name, std::uint32_t type,

@@ -38,13 +38,50 @@ TEST(StartUp, SwitchGivenAValueEndsBeforeAnyLogExists) {
   EXPECT_FALSE(TestSupport::PathExists(run.LogFolder()));
 }
 
-TEST(StartUp, WithoutQuietSaysTheWizardIsNotBuilt) {
+// The graphical road, also taken by spellings of help the program does not
+// know: one plain sentence on the terminal, where it was raised in the log.
+class WithoutQuiet : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(WithoutQuiet, SaysTheWizardIsNotBuiltInOneLine) {
   ProgramRun run;
-  const auto result = run.Start({});
+  const auto result = run.Start(GetParam());
   EXPECT_EQ(result.exitCode, 0x6275A0 & 0xFF) << run.Describe(result);
-  EXPECT_NE(result.errors.find("--quiet"), std::string::npos) << result.errors;
-  EXPECT_NE(run.Log().find("Error 0x6275a0"), std::string::npos) << run.Log();
+  EXPECT_EQ(result.errors, "orva-setup: The graphical wizard is not built yet: start the installer with --quiet. "
+                           "Error 0x6275a0, exit status 160; the logs are in '" + run.LogFolder() + "'.\n");
+  const std::string log = run.Log();
+  EXPECT_NE(log.find("Error 0x6275a0"), std::string::npos) << log;
+  EXPECT_NE(log.find("| file: src/app/application/"), std::string::npos) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(Spellings, WithoutQuiet,
+                         ::testing::Values(std::vector<std::string>{}, std::vector<std::string>{"-h"},
+                                           std::vector<std::string>{"/?"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                           return info.param.empty() ? std::string("Nothing")
+                                                     : info.param[0] == "-h" ? std::string("DashH") : "SlashQuestion";
+                         });
+
+// A folder that cannot hold the log ends the run before anything else runs.
+class UnusableLogFolder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnusableLogFolder, EndsTheRunAtOnceWithItsError) {
+  ProgramRun run;
+  const std::string folder = GetParam();
+  const auto result =
+      run.StartAsTyped({"--quiet", "--log-dir=" + folder, "--installation-files=/nonexistent/orva-files"});
+  EXPECT_EQ(result.exitCode, 0x627552 & 0xFF) << run.Describe(result);
+  EXPECT_EQ(result.errors.rfind("orva-setup: Failed to create directory '" + folder + "' for the log. ", 0), 0u)
+      << result.errors;
+  EXPECT_NE(result.errors.find("Error 0x627552, exit status 82; no log was written.\n"), std::string::npos)
+      << result.errors;
+  EXPECT_EQ(result.errors.find("installer files"), std::string::npos) << result.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, UnusableLogFolder,
+                         ::testing::Values("/proc/orva-no-such/logs", "/proc"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "CannotBeMade" : "TakesNoFiles");
+                         });
 
 TEST(StartUp, SecretValuesOfTheCommandLineNeverReachTheLog) {
   ProgramRun run;

@@ -8,6 +8,7 @@
 #include "app/application/user_groups_text.h"
 #include "app/command_line/builtin_options.h"
 #include "app/command_line/secret_options.h"
+#include "app/console/run_failure_line.h"
 #include "app/log/bootstrapper_log.h"
 #include "app/log/log_directory.h"
 #include "core/i18n/catalog.h"
@@ -36,9 +37,11 @@ std::uint32_t Application::Run() {
     return RunSteps();
   } catch (const Common::Error& error) {
     Logging::LogError(nullptr, error);
+    SayRunFailure(error);
     return error.GetCode();
   } catch (const std::exception& error) {
     Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, error.what());
+    SayRunFailure(Common::Utf8ToWString(error.what()), kUnexpectedExceptionCode);
     return kUnexpectedExceptionCode;
   }
 }

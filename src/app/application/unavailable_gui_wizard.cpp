@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/application/app_errors.h"
+#include "app/console/run_failure_line.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
 #include "logging/record/log.h"
@@ -17,11 +18,12 @@ void Say(std::FILE* stream, const std::wstring& text) {
   std::fflush(stream);
 }
 
+// The log keeps where it was raised; the terminal gets the plain sentence.
 std::uint32_t NotBuilt() {
   const Common::Error error(COMMON_ERROR_LOCATION, kWizardNotBuiltCode,
                             Common::GetLocalizedString(Common::Msg::AppWizardNotBuilt));
   Logging::LogError(nullptr, error);
-  Say(stderr, Common::Error::GetFullText(error));
+  SayRunFailure(error);
   return kWizardNotBuiltCode;
 }
 
@@ -39,12 +41,13 @@ std::uint32_t UnavailableGuiWizard::Run() {
 
 std::uint32_t UnavailableGuiWizard::RunWithText(const std::wstring& text) {
   Say(stderr, text);
-  return NotBuilt();
+  return kWizardNotBuiltCode;
 }
 
+// The run's error was logged by the caller; the terminal gets its line only.
 std::uint32_t UnavailableGuiWizard::RunWithError(const Common::Error& error) {
-  Say(stderr, Common::Error::GetFullText(error));
-  return NotBuilt();
+  SayRunFailure(error);
+  return kWizardNotBuiltCode;
 }
 
 }  // namespace OrvaInstaller

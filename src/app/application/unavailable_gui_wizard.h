@@ -2,8 +2,9 @@
 
 // Stands in for the graphical wizard, which this build does not carry. A
 // request for help prints the help of the options known at start on standard
-// output; anything else says on standard error that only the unattended
-// mode exists and ends with 0x6275A0.
+// output; anything else says in one line on standard error that only the
+// unattended mode exists (where it was raised goes to the log only) and ends
+// with 0x6275A0. A text or error it is given to show is said in one line.
 
 #include <memory>
 

@@ -7,6 +7,7 @@
 #include "app/console/log_issues_consumers.h"
 #include "app/console/processor_cmd_logic.h"
 #include "app/console/run_cancellation.h"
+#include "app/console/run_failure_line.h"
 #include "app/option_checks/verify_cmd_operation.h"
 #include "app/settings_options/refine_cmd_help_operation.h"
 #include "core/i18n/catalog.h"
@@ -79,6 +80,7 @@ std::uint32_t InstallationConsoleWizard::Run() {
     return 0;
   } catch (const Common::Error& error) {
     Logging::LogError(nullptr, error);
+    SayRunFailure(error);
     return error.GetCode();
   }
 }

@@ -1,6 +1,5 @@
 #include "app/log/log_directory.h"
 
-#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -10,6 +9,8 @@
 #include "files/paths/file_system_root.h"
 #include "files/paths/file_utilities.h"
 #include "files/paths/path_utilities.h"
+#include "platform/files/file_handle.h"
+#include "platform/system/last_error.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -26,8 +27,28 @@ std::wstring& Folder() {
   return folder;
 }
 
-std::wstring CreateFailedText(const std::wstring& path) {
-  return Common::Format(Common::GetLocalizedString(Common::Msg::LogDirectoryCreateFailed), path);
+Common::Error Unusable(const Common::ErrorLocation& location, const std::wstring& path, const Common::Error& cause) {
+  Common::Error error(location, kLogDirectoryUnusable,
+                      Common::Format(Common::GetLocalizedString(Common::Msg::LogDirectoryCreateFailed), path).c_str());
+  error.SetCause(cause);
+  return error;
+}
+
+std::wstring JoinBootstrapperLog(const std::wstring& folder) {
+  if (folder.empty() || folder.back() == L'/') return folder + kBootstrapperLogName;
+  return FileUtils::JoinPath(folder, kBootstrapperLogName);
+}
+
+// Opened as the log channel will open it (appending, never emptied), so a
+// folder that takes no files is known before the run goes on without a log.
+Common::Error CheckLogFileWritable(const std::wstring& file) {
+  namespace W = Platform::Win32;
+  const Platform::HANDLE handle = Platform::CreateFileW(file.c_str(), W::FILE_APPEND_DATA,
+                                                        W::FILE_SHARE_READ | W::FILE_SHARE_WRITE, W::OPEN_ALWAYS, 0);
+  Common::Error failure;
+  if (handle == nullptr) return failure.AddWindowsErrorAt(COMMON_ERROR_LOCATION, Platform::GetLastError());
+  Platform::CloseHandle(handle);
+  return failure;
 }
 
 }  // namespace
@@ -35,18 +56,13 @@ std::wstring CreateFailedText(const std::wstring& path) {
 void SetLogDirectory(const std::wstring& path) {
   std::unique_ptr<rio_dir> root = CreateFileSystemRoot();
   std::unique_ptr<rio_dir> directory(root ? root->OpenDir(path.c_str()) : nullptr);
-  if (directory == nullptr) {
-    Common::Error error(COMMON_ERROR_LOCATION, kLogDirectoryUnusable, CreateFailedText(path).c_str());
-    if (root) error.SetCause(root->TakeLastError());
-    throw error;
-  }
+  if (directory == nullptr)
+    throw Unusable(COMMON_ERROR_LOCATION, path, root ? root->TakeLastError() : Common::Error());
   const Common::Error created = CreateDirRecursive(directory.get());
-  if (created.IsSet()) {
-    Common::Error report(COMMON_ERROR_LOCATION, kLogDirectoryUnusable, CreateFailedText(path).c_str());
-    report.SetCause(created);
-    std::fprintf(stderr, "%s\n", Common::Error::GetFullTextUtf8(report).c_str());
-  }
+  if (created.IsSet()) throw Unusable(COMMON_ERROR_LOCATION, path, created);
   const std::wstring full = directory->GetSystemPath();
+  const Common::Error writable = CheckLogFileWritable(JoinBootstrapperLog(full));
+  if (writable.IsSet()) throw Unusable(COMMON_ERROR_LOCATION, path, writable);
   std::lock_guard<std::mutex> hold(FolderLock());
   Folder() = full;
 }
@@ -56,10 +72,6 @@ std::wstring GetLogDirectory() {
   return Folder();
 }
 
-std::wstring GetBootstrapperLogPath() {
-  const std::wstring folder = GetLogDirectory();
-  if (folder.empty() || folder.back() == L'/') return folder + kBootstrapperLogName;
-  return FileUtils::JoinPath(folder, kBootstrapperLogName);
-}
+std::wstring GetBootstrapperLogPath() { return JoinBootstrapperLog(GetLogDirectory()); }
 
 }  // namespace OrvaInstaller

@@ -14,9 +14,10 @@ inline constexpr std::uint32_t kLogDirectoryUnusable = 0x00627552;
 
 // Makes the folder (and its missing parents) and keeps its full path, a
 // relative path being taken from the current folder. Raises 0x00627552, the
-// file layer's error as cause, when the path names no folder. A folder that
-// cannot be created is reported on standard error, since there is no log to
-// report it in, and kept all the same.
+// file layer's or the system's error as cause, when the path names no folder,
+// the folder cannot be created, or "bootstrapper.log" cannot be opened in it
+// for appending (it is made when missing): a run never goes on without its
+// log. Nothing is kept then.
 void SetLogDirectory(const std::wstring& path);
 
 // The kept folder; empty before SetLogDirectory succeeded.

@@ -30,4 +30,8 @@ inline constexpr char kDefaultMachineProfile[] = "default";
 // ERROR_PATH_NOT_FOUND when the folder or database cannot be made.
 std::uint32_t CreateMachine(const std::string& root, const std::string& profile);
 
+// Whether root holds a machine. Never makes one, so a reader can refuse a
+// folder that was mistyped instead of filling it.
+bool MachineExists(const std::string& root);
+
 }  // namespace Platform

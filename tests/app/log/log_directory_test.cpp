@@ -57,17 +57,30 @@ TEST_F(LogDirectoryTest, APathThatNamesNoFolderRaisesAndKeepsTheFormerFolder) {
   EXPECT_EQ(OrvaInstaller::GetLogDirectory(), Win("former") + L"\\");
 }
 
-// There is no log yet to report the failure in, so it goes to standard error.
-TEST_F(LogDirectoryTest, AFolderThatCannotBeCreatedIsReportedOnStandardError) {
+// A run never goes on without its log: a folder that cannot be made, or that
+// takes no files, raises with the reason, and the former folder stays.
+TEST_F(LogDirectoryTest, AnUnusableFolderRaisesWithItsReason) {
   AppTest::WriteFile(Host("file"), "in the way");
-  ::testing::internal::CaptureStderr();
-  OrvaInstaller::SetLogDirectory(Win("file/logs"));
-  const std::string reported = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(reported.find("Failed to create directory '" + Common::WideToUtf8String(Win("file/logs")) + "' for the log."),
-            std::string::npos)
-      << reported;
-  EXPECT_NE(reported.find("CreateDirectoryW"), std::string::npos) << "the reason is given: " << reported;
-  EXPECT_EQ(OrvaInstaller::GetLogDirectory(), Win("file/logs") + L"\\");
+  OrvaInstaller::SetLogDirectory(Win("former"));
+  struct Case {
+    std::wstring path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{Win("file/logs"), "CreateDirectoryW"},
+                        Case{L"Z:\\proc", "The system cannot find the file specified"}}) {
+    try {
+      OrvaInstaller::SetLogDirectory(c.path);
+      ADD_FAILURE() << "no error for " << Common::WideToUtf8String(c.path);
+    } catch (const Common::Error& error) {
+      const std::string text = Common::Error::GetFullTextUtf8(error);
+      EXPECT_EQ(error.GetCode(), OrvaInstaller::kLogDirectoryUnusable) << text;
+      EXPECT_NE(text.find("Failed to create directory '" + Common::WideToUtf8String(c.path) + "' for the log."),
+                std::string::npos)
+          << text;
+      EXPECT_NE(text.find(c.reason), std::string::npos) << "the reason is given: " << text;
+    }
+    EXPECT_EQ(OrvaInstaller::GetLogDirectory(), Win("former") + L"\\");
+  }
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ std::vector<std::wstring> SplitPlain(const std::wstring& text) {
   }
 }
 
+std::wstring ReadOrEmpty(const MarkExternalComponentsOperation::EmbeddedComponentsReader& reader) {
+  try {
+    return reader();
+  } catch (const Common::Error&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 MarkExternalComponentsOperation::MarkExternalComponentsOperation(std::shared_ptr<InstallerLogicBase> logic)
@@ -56,10 +64,10 @@ MarkExternalComponentsOperation::MarkExternalComponentsOperation(std::shared_ptr
 }
 
 void MarkExternalComponentsOperation::Execute(EI::OperationHandler&) {
-  std::wstring embedded;
-  try {
-    embedded = reader_();
-  } catch (const Common::Error&) {
+  // A web installer's entry is empty (it carries nothing), which spares the
+  // failed lookup, and its assertion, that a missing entry costs.
+  const std::wstring embedded = ReadOrEmpty(reader_);
+  if (embedded.empty()) {
     Log(L"Skipped. We are either have no components inside (web-installer) or all components (full-installer)");
     return;
   }

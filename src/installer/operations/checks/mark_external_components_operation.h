@@ -12,7 +12,8 @@ class InstallerLogicBase;
 // Marks every installable component that the program does not carry
 // ("embedded-components" of its resource list) as external: "external" = "1"
 // and the check "INTERNET_CONNECTION" added to its disabling checks. Without
-// that entry (a pure web or a full installer) nothing is marked.
+// that entry, or with it empty (a pure web or a full installer), nothing is
+// marked.
 class MarkExternalComponentsOperation : public EnterpriseInstaller::Operation {
  public:
   // The reader of "embedded-components"; raises Common::Error when missing.

@@ -84,11 +84,7 @@ MachineDb& MachineDb::ForThread() {
   if (conn.db != nullptr && conn.generation == generation) return *conn.db;
   conn.db.reset();
   auto db = std::make_unique<MachineDb>(GetMachineRoot());
-  if (!IsMachineSeeded(*db)) {
-    MachineTransaction transaction(*db);
-    if (!IsMachineSeeded(*db)) SeedMachine(*db, kDefaultMachineProfile);
-    transaction.Commit();
-  }
+  if (!IsMachineSeeded(*db)) MakeMachineIfNew(*db, *FindMachineProfile(kDefaultMachineProfile));
   conn.db = std::move(db);
   conn.generation = generation;
   return *conn.db;

@@ -2,6 +2,7 @@
 
 #include "platform/linux/security/accounts_store.h"
 #include "platform/linux/machine/machine_facts.h"
+#include "platform/linux/machine/standard_folders.h"
 #include "platform/linux/registry/registry_store.h"
 #include "platform/registry/registry.h"
 #include "platform/security/token_access.h"
@@ -124,10 +125,7 @@ void SeedSystem(MachineDb& db, const MachineProfile& p) {
   }
 }
 
-}  // namespace
-
-bool IsMachineSeeded(MachineDb& db) { return db.Setting("profile").has_value(); }
-
+// Fills the database; the caller holds a transaction.
 void SeedMachine(MachineDb& db, const MachineProfile& profile) {
   RegistryStore::RequireSchema(db);
   SeedHives(db, profile.architecture == kArchitectureAmd64);
@@ -137,10 +135,17 @@ void SeedMachine(MachineDb& db, const MachineProfile& profile) {
   db.SetSetting("profile", profile.name);
 }
 
-void SeedMachine(MachineDb& db, const std::string& profileName) {
-  const MachineProfile* profile = FindMachineProfile(profileName);
-  if (profile == nullptr) throw MachineDbError(0, "unknown machine profile " + profileName);
-  SeedMachine(db, *profile);
+}  // namespace
+
+bool IsMachineSeeded(MachineDb& db) { return db.Setting("profile").has_value(); }
+
+bool MakeMachineIfNew(MachineDb& db, const MachineProfile& profile) {
+  MachineTransaction transaction(db);
+  if (IsMachineSeeded(db)) return false;
+  SeedMachine(db, profile);
+  MakeStandardFolders(db.Root(), profile);
+  transaction.Commit();
+  return true;
 }
 
 }  // namespace Platform

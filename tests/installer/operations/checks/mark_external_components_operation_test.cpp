@@ -54,6 +54,15 @@ TEST_F(MarkExternalComponentsTest, WithoutTheEntryNothingIsMarked) {
                             "(full-installer)"}));
 }
 
+TEST_F(MarkExternalComponentsTest, AnEmptyEntryMarksNothingAsAMissingOne) {
+  Run([] { return std::wstring(); });
+  EXPECT_EQ(Property(L"agentCore", "external"), L"(none)");
+  EXPECT_EQ(Property(L"agentForSql", "selection.disabled.checks"), L"SQL");
+  EXPECT_EQ(LogLines(), (std::vector<std::string>{
+                            "Skipped. We are either have no components inside (web-installer) or all components "
+                            "(full-installer)"}));
+}
+
 TEST_F(MarkExternalComponentsTest, AnUnknownCarriedComponentFails) {
   for (const wchar_t* embedded : {L"agentCore;ghost", L"agentCore;"}) {
     try {

@@ -1,0 +1,66 @@
+#include "app/console/run_failure_line.h"
+
+#include <cstdio>
+#include <cwctype>
+
+#include "app/log/log_directory.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
+#include "platform/files/drive_map.h"
+
+namespace OrvaInstaller {
+namespace {
+
+std::wstring OneLine(std::wstring text) {
+  for (wchar_t& c : text) {
+    if (c == L'\r' || c == L'\n' || c == L'\t') c = L' ';
+  }
+  return text;
+}
+
+// The chain's texts, first to last, each ended as a sentence (system texts
+// come without the full stop), so a failure and its causes read as one.
+std::wstring ChainText(const Common::Error& error) {
+  std::wstring text;
+  for (Common::Error node = error; !node.IsEmpty(); node = node.GetCause()) {
+    std::wstring own = node.GetText();
+    while (!own.empty() && std::iswspace(own.back())) own.pop_back();
+    if (own.empty()) continue;
+    if (own.back() != L'.') own += L'.';
+    if (!text.empty()) text += L' ';
+    text += own;
+  }
+  return text;
+}
+
+// Written as the log writes codes, so the line leads to the log's entry.
+std::wstring HexCode(std::uint32_t code) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", code);
+  return Common::Utf8ToWString(text);
+}
+
+std::wstring RunFailureLine(const std::wstring& text, std::uint32_t code) {
+  const std::wstring status = std::to_wstring(code & 0xFF);
+  const std::wstring folder = GetLogDirectory();
+  if (folder.empty())
+    return OneLine(Common::Format(Common::GetLocalizedString(Common::Msg::AppRunFailedWithoutLog), text,
+                                  HexCode(code), status));
+  std::string host;
+  const std::wstring shown = Platform::WindowsPathToHost(folder, host) ? Common::Utf8ToWString(host) : folder;
+  return OneLine(
+      Common::Format(Common::GetLocalizedString(Common::Msg::AppRunFailed), text, HexCode(code), status, shown));
+}
+
+}  // namespace
+
+void SayRunFailure(const std::wstring& text, std::uint32_t code) {
+  const std::string line = "orva-setup: " + Common::WideToUtf8String(RunFailureLine(text, code)) + "\n";
+  std::fputs(line.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+void SayRunFailure(const Common::Error& error) { SayRunFailure(ChainText(error), error.GetCode()); }
+
+}  // namespace OrvaInstaller
