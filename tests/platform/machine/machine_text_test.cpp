@@ -89,7 +89,7 @@ TEST(MachineText, ReplacesEachByteOfAFaultySequenceAndKeepsSurrogates) {
 }
 
 TEST(MachineText, LoneSurrogatesComeBackFromTheirThreeBytes) {
-  for (const std::wstring units : {std::wstring{wchar_t(0xD800)}, std::wstring{L'a', wchar_t(0xDC00), L'b'},
+  for (const std::wstring& units : {std::wstring{wchar_t(0xD800)}, std::wstring{L'a', wchar_t(0xDC00), L'b'},
                                    std::wstring{wchar_t(0xDE00), wchar_t(0xD83D)}}) {
     EXPECT_EQ(Utf8ToUtf16Units(Utf16UnitsToUtf8(units)), units);
   }
