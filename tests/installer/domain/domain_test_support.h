@@ -16,7 +16,7 @@
 #include "core/error/error.h"
 #include "support/build_paths.h"
 #include "support/spawn.h"
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 #include "platform/files/drive_map.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"

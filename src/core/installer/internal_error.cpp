@@ -1,4 +1,4 @@
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 #include "core/i18n/catalog.h"
 

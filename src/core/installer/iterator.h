@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 
