@@ -42,10 +42,7 @@ class OidcPeer : public NetTest::Peer {
 
 class OidcDeviceFlowTest : public ::testing::Test {
  protected:
-  void Start(int deviceCodeSeconds = 600) {
-    ORVA_REQUIRE_PEER(peer_.Start(deviceCodeSeconds));
-    started_ = true;
-  }
+  [[nodiscard]] TestSupport::PeerProblem Start(int deviceCodeSeconds = 600) { return peer_.Start(deviceCodeSeconds); }
   RegistrationRestApi::ServerApi Api() {
     return RegistrationRestApi::ServerApi(Http::Endpoint{peer_.Url(), 0, false}, std::nullopt, {}, pacer_);
   }
@@ -61,13 +58,11 @@ class OidcDeviceFlowTest : public ::testing::Test {
   }
 
   OidcPeer peer_;
-  bool started_ = false;
   std::shared_ptr<InstantPacer> pacer_ = std::make_shared<InstantPacer>();
 };
 
 TEST_F(OidcDeviceFlowTest, ApprovedCodeGivesTheToken) {
-  Start();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Start());
   RegistrationRestApi::ServerApi api = Api();
   RegistrationRestApi::DeviceAuthorizationData data;
   ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"host.example", data).status);
@@ -87,8 +82,7 @@ TEST_F(OidcDeviceFlowTest, ApprovedCodeGivesTheToken) {
 }
 
 TEST_F(OidcDeviceFlowTest, DeniedCodeEndsThePollingAndCancellationStopsIt) {
-  Start();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Start());
   RegistrationRestApi::ServerApi api = Api();
   RegistrationRestApi::DeviceAuthorizationData data;
   ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"h", data).status);
@@ -109,8 +103,7 @@ TEST_F(OidcDeviceFlowTest, DeniedCodeEndsThePollingAndCancellationStopsIt) {
 }
 
 TEST_F(OidcDeviceFlowTest, ExpiredCodeIsReportedByTheServer) {
-  Start(1);
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Start(1));
   RegistrationRestApi::ServerApi api = Api();
   RegistrationRestApi::DeviceAuthorizationData data;
   ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"h", data).status);

@@ -32,8 +32,8 @@ TEST(PasswordHash, IsStableBcryptWithTheFixedSalt) {
 // validation as the test says; the right password is "open sesame".
 class ProtectionTest : public CloudTest::HttpsServiceTest {
  protected:
-  void Serve() {
-    StartService(
+  [[nodiscard]] TestSupport::PeerProblem Serve() {
+    return StartService(
         [this](const Received& request) {
           if (request.target == kStatusPath) return status;
           if (validate.status != 200) return validate;
@@ -62,8 +62,7 @@ class ProtectionTest : public CloudTest::HttpsServiceTest {
 };
 
 TEST_F(ProtectionTest, RightPasswordPassesWrongOrEmptyFail) {
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   EXPECT_EQ(0u, Check(L"open sesame", true).GetCode());
   EXPECT_EQ(OrvaInstaller::kPasswordIncorrect, Check(L"open sesam", true).GetCode());
   EXPECT_EQ(OrvaInstaller::kPasswordEmpty, Check(L"", true).GetCode());
@@ -86,8 +85,7 @@ TEST_F(ProtectionTest, StatusAnswersThatPassOrFail) {
       {{200, "{}"}, AntiTamperProtection::kUnexpectedResponse, nullptr},
       {{200, "not json"}, AntiTamperProtection::kJsonParseFailed, nullptr},
   };
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   for (const Case& c : cases) {
     CloudTest::LogCapture log;
     status = c.status;
@@ -104,8 +102,7 @@ TEST_F(ProtectionTest, StatusAnswersThatPassOrFail) {
 }
 
 TEST_F(ProtectionTest, FailedValidationIsNotForgiven) {
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   validate = Reply{500, "broken"};
   const Common::Error error = Check(L"open sesame", true);
   EXPECT_EQ(AntiTamperProtection::kConnectFailed, error.GetCode());
@@ -113,8 +110,7 @@ TEST_F(ProtectionTest, FailedValidationIsNotForgiven) {
 }
 
 TEST_F(ProtectionTest, NonCriticalFailureIsKeptAndSuccessLeavesIt) {
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   EXPECT_EQ(0u, Check(L"wrong", false).GetCode());
   EXPECT_EQ(OrvaInstaller::kPasswordIncorrect, management->GetCheckError().GetCode());
   EXPECT_EQ(0u, Check(L"open sesame", false).GetCode());
