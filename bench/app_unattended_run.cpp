@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cert_store.h"
-#include "platform/drive_map.h"
-#include "platform/machine_root.h"
-#include "platform/msi_install.h"
+#include "platform/security/cert_store.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/machine_root.h"
+#include "platform/msi/msi_install.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/pem_file.h"

@@ -19,7 +19,7 @@
 #include "files/paths/file_system_root.h"
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/domain/files/installation_file_copy.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "installer/domain/specification/localized_specification.h"
 #include "msi/package/sqlite_package.h"
 #include "msi/simple_db/sqlite_queries_factory.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/build_paths.h"
 #include "support/machine_fixture.h"
 

@@ -19,7 +19,7 @@
 #include "files/paths/file_system_root.h"
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/web/web_installation_files.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "files/backup/stream_chunker.h"
-#include "platform/backup_stream.h"
+#include "platform/files/backup_stream.h"
 #include "support/fake_backup_stream.h"
 
 #include <string>

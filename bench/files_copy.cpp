@@ -15,7 +15,7 @@
 
 #include "files/paths/file_system_root.h"
 #include "files/paths/file_utilities.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace {
 

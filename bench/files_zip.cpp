@@ -11,7 +11,7 @@
 
 #include "files/paths/file_system_root.h"
 #include "files/zip/zip_dir.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine_root.h"
-#include "platform/msi_install.h"
+#include "platform/machine/machine_root.h"
+#include "platform/msi/msi_install.h"
 
 namespace {
 

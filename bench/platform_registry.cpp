@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/machine_root.h"
-#include "platform/registry.h"
-#include "platform/registry_data.h"
-#include "platform/registry_text.h"
+#include "platform/machine/machine_root.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_data.h"
+#include "platform/registry/registry_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/error/error.h"
 #include "core/strings/command_line_quoting.h"
 #include "core/strings/command_line_tokenizer.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 #include <cstddef>
 #include <cstdint>

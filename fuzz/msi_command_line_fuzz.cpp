@@ -2,7 +2,7 @@
 // installation. A parsed list must format and parse back to itself.
 
 #include "platform/linux/msi/engine/command_line.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "app/command_line/options_processor.h"
 #include "app/command_line/secret_options.h"
 #include "core/error/error.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // forms the Internet settings and the environment give.
 
 #include "net/proxy/http_proxy.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 #include <cstddef>
 #include <cstdint>

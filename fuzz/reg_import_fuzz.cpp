@@ -3,7 +3,7 @@
 // user's. What lands under the seeds' key must export and import again; the
 // key is then deleted so inputs do not pile up state for the next ones.
 
-#include "platform/registry_text.h"
+#include "platform/registry/registry_text.h"
 #include "support/machine_fixture.h"
 
 #include <cstddef>

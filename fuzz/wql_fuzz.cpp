@@ -2,7 +2,7 @@
 // parsed condition against one instance holding each kind of value.
 
 #include "platform/linux/services/wmi_query.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/drive_map.h"
-#include "platform/registry.h"
+#include "platform/files/drive_map.h"
+#include "platform/registry/registry.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "machine_tool/tool_io.h"
-#include "platform/cert_store.h"
-#include "platform/machine_text.h"
+#include "platform/security/cert_store.h"
+#include "platform/machine/machine_text.h"
 
 namespace MachineTool {
 namespace {

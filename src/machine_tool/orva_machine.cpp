@@ -9,10 +9,10 @@
 #include "machine_tool/products_command.h"
 #include "machine_tool/reg_command.h"
 #include "machine_tool/tool_io.h"
-#include "platform/machine_profile.h"
-#include "platform/machine_root.h"
-#include "platform/machine_text.h"
-#include "platform/reboot.h"
+#include "platform/machine/machine_profile.h"
+#include "platform/machine/machine_root.h"
+#include "platform/machine/machine_text.h"
+#include "platform/machine/reboot.h"
 
 namespace {
 

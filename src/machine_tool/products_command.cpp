@@ -3,7 +3,7 @@
 #include <string>
 
 #include "machine_tool/tool_io.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace MachineTool {
 namespace {

@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "machine_tool/tool_io.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
-#include "platform/registry.h"
-#include "platform/registry_data.h"
-#include "platform/registry_text.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_data.h"
+#include "platform/registry/registry_text.h"
 
 namespace MachineTool {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <iostream>
 
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
 
 namespace MachineTool {
 

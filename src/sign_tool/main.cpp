@@ -18,7 +18,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/module_signature.h"
+#include "platform/trust/module_signature.h"
 
 namespace {
 

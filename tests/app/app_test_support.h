@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
 

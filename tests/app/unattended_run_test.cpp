@@ -24,8 +24,8 @@
 #include "installer/operations/steps/install_msi_operation.h"
 #include "installer/operations/steps/resolve_white_labeling_operation.h"
 #include "msi/install/null_messages_callback.h"
-#include "platform/drive_map.h"
-#include "platform/msi_install.h"
+#include "platform/files/drive_map.h"
+#include "platform/msi/msi_install.h"
 #include "support/file_text.h"
 #include "support/sample_machine.h"
 

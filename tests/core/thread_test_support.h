@@ -8,7 +8,7 @@
 
 #include "core/error/assertion.h"
 #include "core/error/assertion_config.h"
-#include "platform/thread_token.h"
+#include "platform/security/thread_token.h"
 
 namespace ThreadTests {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "core/process/windows_service.h"
-#include "platform/service_manager.h"
-#include "platform/system_info.h"
+#include "platform/services/service_manager.h"
+#include "platform/machine/system_info.h"
 #include "registry_seed.h"
 
 // A cluster description on the emulated machine: the cluster service in a

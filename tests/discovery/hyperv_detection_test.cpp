@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/error/error.h"
 #include "discovery/common/local_ip_addresses.h"
 #include "registry_seed.h"
-#include "platform/system_info.h"
+#include "platform/machine/system_info.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/cluster.h"
+#include "platform/cluster/cluster.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "e2e/program_run.h"
-#include "platform/cert_store.h"
+#include "platform/security/cert_store.h"
 #include "support/peer_fixture.h"
 #include "support/sample_set.h"
 #include "support/samples_server.h"

@@ -10,7 +10,7 @@
 
 #include "e2e/program_run.h"
 #include "e2e/sample_install.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "support/build_paths.h"
 #include "support/peer_fixture.h"
 #include "support/sample_set.h"

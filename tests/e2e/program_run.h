@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cert_store.h"
-#include "platform/drive_map.h"
-#include "platform/registry.h"
-#include "platform/registry_data.h"
+#include "platform/security/cert_store.h"
+#include "platform/files/drive_map.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_data.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"

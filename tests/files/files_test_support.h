@@ -5,10 +5,10 @@
 // run without privileges.
 
 #include "core/error/error.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 #include <gtest/gtest.h>
 #include <grp.h>

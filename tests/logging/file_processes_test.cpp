@@ -8,7 +8,7 @@
 #include "logging/record/log.h"
 #include "support/logging_test_support.h"
 #include "support/thread_state.h"
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/strings/text_conversion.h"
 #include "msi/install/cancel_handler.h"
 #include "msi/install/messages_callback.h"
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 #include "msi/progress/progress_handler.h"
 
 namespace MsiTest {

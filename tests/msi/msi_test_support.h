@@ -14,7 +14,7 @@
 #include "support/file_text.h"
 #include "support/temp_folder.h"
 #include "support/wixl_package.h"
-#include "platform/msi_database.h"
+#include "platform/msi/msi_database.h"
 
 namespace MsiTest {
 

@@ -16,7 +16,7 @@
 #include "net/http/system_ca_certificates.h"
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"
-#include "platform/cert_store.h"
+#include "platform/security/cert_store.h"
 #include "support/machine_fixture.h"
 #include "support/scoped_environment.h"
 

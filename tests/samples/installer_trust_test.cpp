@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/cert_name.h"
-#include "platform/cert_store.h"
-#include "platform/drive_map.h"
-#include "platform/file_signature.h"
-#include "platform/win_trust.h"
+#include "platform/trust/cert_name.h"
+#include "platform/security/cert_store.h"
+#include "platform/files/drive_map.h"
+#include "platform/trust/file_signature.h"
+#include "platform/trust/win_trust.h"
 #include "samples/samples_support.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 #include "support/scoped_environment.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/machine_root.h"
+#include "platform/machine/machine_root.h"
 #include "support/temp_folder.h"
 
 // A fresh emulated machine in a temporary folder for the life of the object;

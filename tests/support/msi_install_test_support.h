@@ -17,8 +17,8 @@
 #include "support/file_text.h"
 #include "support/temp_folder.h"
 #include "support/wixl_package.h"
-#include "platform/drive_map.h"
-#include "platform/msi_install.h"
+#include "platform/files/drive_map.h"
+#include "platform/msi/msi_install.h"
 
 namespace EngineTest {
 

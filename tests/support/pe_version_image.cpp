@@ -4,8 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/drive_map.h"
-#include "platform/version_image.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/version_image.h"
 
 namespace TestSupport {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cert_store.h"
-#include "platform/drive_map.h"
-#include "platform/shell.h"
+#include "platform/security/cert_store.h"
+#include "platform/files/drive_map.h"
+#include "platform/shell/shell.h"
 #include "support/build_paths.h"
 #include "support/machine_fixture.h"
 #include "support/pem_file.h"

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <memory>
 
-#include "platform/module_signature.h"
+#include "platform/trust/module_signature.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/spawn.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/cert_store.h"
+#include "platform/security/cert_store.h"
 #include "support/machine_fixture.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_error.h"

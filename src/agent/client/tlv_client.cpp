@@ -4,7 +4,7 @@
 #include "agent/requests/json_reply.h"
 #include "agent/transfer/error_reply.h"
 #include "agent/transfer/library_settings.h"
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace Tlv {
 namespace {

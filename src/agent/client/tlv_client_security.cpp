@@ -4,7 +4,7 @@
 #include "agent/requests/standard_requests.h"
 #include "agent/security/key_pair_auth.h"
 #include "agent/security/token_verification.h"
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 
 namespace Tlv {
 

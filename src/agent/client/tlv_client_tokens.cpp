@@ -2,7 +2,7 @@
 #include "agent/errors/tlv_log.h"
 #include "agent/requests/json_reply.h"
 #include "agent/requests/standard_requests.h"
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace Tlv {
 namespace {

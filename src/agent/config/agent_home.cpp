@@ -6,8 +6,8 @@
 
 #include "agent/text/environment_value.h"
 #include "core/strings/text_conversion.h"
-#include "platform/drive_map.h"
-#include "platform/shell.h"
+#include "platform/files/drive_map.h"
+#include "platform/shell/shell.h"
 
 namespace Tlv {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/strings/text_conversion.h"
-#include "platform/drive_map.h"
-#include "platform/random.h"
+#include "platform/files/drive_map.h"
+#include "platform/threading/random.h"
 
 namespace Tlv {
 namespace {

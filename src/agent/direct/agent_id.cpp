@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/strings/text_conversion.h"
-#include "platform/system_info.h"
+#include "platform/machine/system_info.h"
 
 namespace Tlv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "agent/errors/tlv_error.h"
 #include "agent/text/text_helpers.h"
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace Tlv {
 namespace {

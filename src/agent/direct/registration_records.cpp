@@ -5,7 +5,7 @@
 #include "agent/direct/direct_tokens.h"
 #include "agent/direct/server_url.h"
 #include "agent/errors/tlv_error.h"
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace Tlv {
 namespace {

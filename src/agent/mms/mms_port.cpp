@@ -8,7 +8,7 @@
 #include "agent/mms/settings.h"
 #include "core/strings/text_conversion.h"
 #include "logging/record/log.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace MmsHelpers {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "agent/errors/tlv_error.h"
 #include "agent/pipe/pipe_http_reply_parser.h"
-#include "platform/clock.h"
-#include "platform/last_error.h"
-#include "platform/thread.h"
+#include "platform/threading/clock.h"
+#include "platform/system/last_error.h"
+#include "platform/threading/thread.h"
 
 namespace Tlv {
 namespace {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/named_pipe.h"
+#include "platform/net/named_pipe.h"
 
 // The one HTTP exchange over the agent-core service's named pipe: a GET,
 // then the whole reply. Opening tries five times (a second apart while the

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "agent/errors/tlv_log.h"
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace Tlv {
 

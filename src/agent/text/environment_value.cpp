@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/strings/text_conversion.h"
-#include "platform/environment.h"
+#include "platform/machine/environment.h"
 
 namespace Tlv {
 

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace Tlv {
 

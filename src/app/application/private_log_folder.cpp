@@ -5,8 +5,8 @@
 #include "files/paths/file_system_root.h"
 #include "files/paths/file_utilities.h"
 #include "installer/domain/text/installer_paths.h"
-#include "platform/file_io.h"
-#include "platform/file_names.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
 
 namespace OrvaInstaller {
 

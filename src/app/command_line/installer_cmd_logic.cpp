@@ -1,7 +1,7 @@
 #include "app/command_line/installer_cmd_logic.h"
 
 #include "app/command_line/options_processor.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

@@ -6,7 +6,7 @@
 #include "app/command_line/command_line_split.h"
 #include "core/error/error.h"
 #include "core/strings/command_line_quoting.h"
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace OrvaInstaller {
 namespace {

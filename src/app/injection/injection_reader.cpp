@@ -9,8 +9,8 @@
 #include "core/registry/registry_functions.h"
 #include "core/strings/text_conversion.h"
 #include "files/paths/file_system_root.h"
-#include "platform/path_system.h"
-#include "platform/registry.h"
+#include "platform/files/path_system.h"
+#include "platform/registry/registry.h"
 
 namespace Injection {
 namespace {

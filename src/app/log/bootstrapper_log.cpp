@@ -5,7 +5,7 @@
 #include "app/log/log_directory.h"
 #include "logging/config/config_classes.h"
 #include "logging/record/log.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 
 namespace EnterpriseInstaller {
 

@@ -9,8 +9,8 @@
 #include "core/i18n/catalog.h"
 #include "core/i18n/resource_strings.h"
 #include "installer/domain/temporary/temporary_dll_storage.h"
-#include "platform/process_subsystems.h"
-#include "platform/version_info.h"
+#include "platform/system/process_subsystems.h"
+#include "platform/machine/version_info.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -1,7 +1,7 @@
 #include "cloud/device_flow/server_response.h"
 
 #include "cloud/json/json_reading.h"
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace RegistrationRestApi {
 namespace {

@@ -3,7 +3,7 @@
 #include "core/strings/format.h"
 #include "installer/domain/keys/unit_names.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

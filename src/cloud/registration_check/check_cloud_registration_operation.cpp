@@ -9,7 +9,7 @@
 #include "installer/domain/keys/unit_names.h"
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

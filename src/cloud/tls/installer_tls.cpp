@@ -4,7 +4,7 @@
 
 #include "installer/domain/temporary/ca_bundle_file.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

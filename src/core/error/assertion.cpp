@@ -10,8 +10,8 @@
 #include "core/error/assertion_message_box.h"
 #include "core/error/stack_trace.h"
 #include "core/error/trace.h"
-#include "platform/debug_output.h"
-#include "platform/debugger.h"
+#include "platform/process/debug_output.h"
+#include "platform/process/debugger.h"
 
 namespace Common {
 namespace {

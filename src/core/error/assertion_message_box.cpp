@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/debugger.h"
-#include "platform/path_system.h"
+#include "platform/process/debugger.h"
+#include "platform/files/path_system.h"
 
 namespace Common {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/error/error.h"
 #include "core/error/error_node.h"
 
-#include "platform/format_message.h"
+#include "platform/system/format_message.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/stack_capture.h"
+#include "platform/process/stack_capture.h"
 
 // Stack traces of the calling thread, one text per frame.
 namespace Common {

@@ -1,7 +1,7 @@
 #include "core/fileobj/file_object_errors.h"
 
 #include "core/i18n/catalog.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
 #include "core/i18n/catalog.h"
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "core/strings/text_conversion.h"
 #include "core/i18n/ui_language.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <cstring>
 #include <vector>

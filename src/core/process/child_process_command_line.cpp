@@ -3,9 +3,9 @@
 #include "core/process/child_process_errors.h"
 #include "core/strings/command_line_quoting.h"
 #include "core/strings/command_line_tokenizer.h"
-#include "platform/ascii_text.h"
-#include "platform/hidden_value.h"
-#include "platform/process.h"
+#include "platform/system/ascii_text.h"
+#include "platform/system/hidden_value.h"
+#include "platform/process/process.h"
 
 namespace ChildProcess {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/process/child_process_errors.h"
 #include "core/fileobj/file_object_errors.h"
 #include "core/error/trace.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 namespace ChildProcess {
 namespace {

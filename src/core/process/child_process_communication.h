@@ -8,7 +8,7 @@
 
 #include "core/fileobj/file_object.h"
 #include "core/threading/thread.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 namespace ChildProcess {
 

@@ -7,8 +7,8 @@
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
 #include "core/security/security_context.h"
-#include "platform/file_handle.h"
-#include "platform/token.h"
+#include "platform/files/file_handle.h"
+#include "platform/security/token.h"
 
 namespace ChildProcess {
 namespace {

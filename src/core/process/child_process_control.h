@@ -8,7 +8,7 @@
 
 #include "core/process/child_process.h"
 #include "core/process/child_process_communication.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 namespace ChildProcess {
 

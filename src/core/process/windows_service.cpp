@@ -8,8 +8,8 @@
 #include "core/message_keys.h"
 #include "core/security/service_account_names.h"
 #include "core/system/windows_version.h"
-#include "platform/clock.h"
-#include "platform/thread.h"
+#include "platform/threading/clock.h"
+#include "platform/threading/thread.h"
 
 namespace ServiceSupp {
 namespace {

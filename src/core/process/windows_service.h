@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/service_manager.h"
+#include "platform/services/service_manager.h"
 
 // One Windows service of the local or a remote computer's Service Control
 // Manager. Every operation opens the manager and the service with the access

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/version_info.h"
+#include "platform/machine/version_info.h"
 
 namespace Windows {
 namespace {

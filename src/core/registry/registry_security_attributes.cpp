@@ -1,8 +1,8 @@
 #include "core/registry/registry_security_attributes.h"
 
 #include "core/security/accounts_token.h"
-#include "platform/last_error.h"
-#include "platform/machine_fold.h"
+#include "platform/system/last_error.h"
+#include "platform/machine/machine_fold.h"
 
 namespace Windows {
 namespace {

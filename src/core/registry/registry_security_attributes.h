@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 // A SECURITY_ATTRIBUTES record whose descriptor carries a DACL built from
 // explicit entries (as SetEntriesInAcl with SET_ACCESS builds it). A trustee

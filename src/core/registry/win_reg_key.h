@@ -5,7 +5,7 @@
 
 #include "core/error/error.h"
 #include "core/registry/reg_value.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 namespace Windows {
 class RegistryKey;

@@ -2,8 +2,8 @@
 
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
-#include "platform/accounts.h"
-#include "platform/version_info.h"
+#include "platform/security/accounts.h"
+#include "platform/machine/version_info.h"
 
 namespace Windows {
 namespace {

@@ -4,8 +4,8 @@
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
 #include "core/windows_layer/windows_layer.h"
-#include "platform/last_error.h"
-#include "platform/reboot.h"
+#include "platform/system/last_error.h"
+#include "platform/machine/reboot.h"
 
 namespace Windows {
 namespace {

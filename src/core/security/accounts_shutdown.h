@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/system_info.h"
+#include "platform/machine/system_info.h"
 
 // System information and restarts of the machine.
 namespace Windows {

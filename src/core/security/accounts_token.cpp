@@ -4,8 +4,8 @@
 #include <new>
 
 #include "core/strings/text_conversion.h"
-#include "platform/accounts.h"
-#include "platform/last_error.h"
+#include "platform/security/accounts.h"
+#include "platform/system/last_error.h"
 
 namespace Windows {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sid.h"
-#include "platform/token.h"
+#include "platform/security/sid.h"
+#include "platform/security/token.h"
 
 // Tokens, privileges, membership and SIDs of the Windows helpers. Failures
 // answer false or nothing with the Windows last error set.

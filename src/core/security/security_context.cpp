@@ -2,7 +2,7 @@
 
 #include "core/error/error.h"
 #include "core/error/trace.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Windows {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/token.h"
+#include "platform/security/token.h"
 
 // Runs the calling thread as a given token, or as the process with a null
 // token, for the scope, and restores the thread's previous impersonation at

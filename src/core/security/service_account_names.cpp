@@ -4,8 +4,8 @@
 
 #include "core/system/local_host_name.h"
 #include "core/strings/to_lower.h"
-#include "platform/ascii_text.h"
-#include "platform/system_info.h"
+#include "platform/system/ascii_text.h"
+#include "platform/machine/system_info.h"
 
 namespace ServiceSupp {
 namespace {

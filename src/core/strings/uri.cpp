@@ -3,7 +3,7 @@
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
 #include "core/strings/text_conversion.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Common {
 namespace {

@@ -1,7 +1,7 @@
 #include "core/system/com_holder.h"
 
 #include "core/error/safe_assert.h"
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 
 namespace EnterpriseInstaller {
 

@@ -9,7 +9,7 @@
 #include "core/strings/format.h"
 #include "core/system/random.h"
 #include "core/error/safe_assert.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Common {
 namespace {

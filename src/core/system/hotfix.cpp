@@ -7,7 +7,7 @@
 #include "core/error/error.h"
 #include "core/message_keys.h"
 #include "core/system/wmi.h"
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 
 namespace EnterpriseInstaller {
 namespace {

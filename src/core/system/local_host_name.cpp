@@ -1,6 +1,6 @@
 #include "core/system/local_host_name.h"
 
-#include "platform/system_info.h"
+#include "platform/machine/system_info.h"
 
 namespace Network {
 

@@ -1,7 +1,7 @@
 #include "core/system/random.h"
 
 #include "core/error/safe_assert.h"
-#include "platform/random.h"
+#include "platform/threading/random.h"
 
 namespace Common {
 

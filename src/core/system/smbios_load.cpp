@@ -5,8 +5,8 @@
 #include <new>
 
 #include "core/error/error_kind.h"
-#include "platform/firmware.h"
-#include "platform/last_error.h"
+#include "platform/machine/firmware.h"
+#include "platform/system/last_error.h"
 
 namespace SMBIOS {
 namespace {

@@ -4,7 +4,7 @@
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
 #include "core/message_keys.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace EnterpriseInstaller::WindowsDiscovering {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/system_info.h"
-#include "platform/version_info.h"
+#include "platform/machine/system_info.h"
+#include "platform/machine/version_info.h"
 
 // Windows version and edition predicates of the installer.
 namespace EnterpriseInstaller::WindowsDiscovering {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/error/error.h"
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 
 // WMI access: connect to a namespace, list a class's instances or those that
 // satisfy a condition, step through them and read properties as text.

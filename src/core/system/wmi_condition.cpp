@@ -4,7 +4,7 @@
 #include "core/error/error.h"
 #include "core/message_keys.h"
 #include "core/system/wmi.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Windows {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 namespace Common {
 

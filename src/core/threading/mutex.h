@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/critical_section.h"
+#include "platform/threading/critical_section.h"
 
 namespace Common {
 

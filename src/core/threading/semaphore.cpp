@@ -1,8 +1,8 @@
 #include "core/threading/semaphore.h"
 
 #include "core/error/error.h"
-#include "platform/last_error.h"
-#include "platform/semaphore.h"
+#include "platform/system/last_error.h"
+#include "platform/threading/semaphore.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 // A counting semaphore (maximum count 0x7fffffff) whose failures are thrown
 // as Common::Error: code 20 (create), 21 (release), 22 (wait), each with the

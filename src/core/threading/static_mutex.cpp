@@ -1,7 +1,7 @@
 #include "core/threading/static_mutex.h"
 
 #include "core/threading/thread_id.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 namespace Common {
 namespace {

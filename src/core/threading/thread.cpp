@@ -7,8 +7,8 @@
 #include "core/error/safe_assert.h"
 #include "core/threading/thread_entry.h"
 #include "core/threading/thread_id.h"
-#include "platform/thread.h"
-#include "platform/thread_token.h"
+#include "platform/threading/thread.h"
+#include "platform/security/thread_token.h"
 
 namespace Common {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "core/threading/thread_accessor.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 namespace Common {
 

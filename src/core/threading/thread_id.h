@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 
 namespace Common {
 

@@ -2,7 +2,7 @@
 
 #include "core/error/safe_assert.h"
 #include "core/threading/static_mutex.h"
-#include "platform/thread_local_slots.h"
+#include "platform/threading/thread_local_slots.h"
 
 namespace Common {
 namespace {

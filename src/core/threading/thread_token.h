@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/thread_token.h"
+#include "platform/security/thread_token.h"
 
 namespace Common {
 

@@ -1,6 +1,6 @@
 #include "core/threading/timeout_tick.h"
 
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 
 namespace Common {
 namespace {

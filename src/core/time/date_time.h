@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/time/date_time_calendar.h"
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 
 #include <compare>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/locale_info.h"
+#include "platform/threading/clock.h"
+#include "platform/machine/locale_info.h"
 
 // Locale texts and the system's date and time rendering, each read with the
 // two-call pattern (ask the length, then fill a buffer of it).

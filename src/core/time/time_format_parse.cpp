@@ -5,7 +5,7 @@
 
 #include "core/time/time_format_locale.h"
 #include "core/time/time_format_win.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Common {
 namespace {

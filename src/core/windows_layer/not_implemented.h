@@ -4,7 +4,7 @@
 // counterpart for.
 
 #include "core/windows_layer/windows_layer_types.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Windows {
 

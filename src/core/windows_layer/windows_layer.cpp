@@ -1,6 +1,6 @@
 #include "core/windows_layer/windows_layer.h"
 
-#include "platform/environment.h"
+#include "platform/machine/environment.h"
 
 namespace Windows {
 namespace {

@@ -2,12 +2,12 @@
 #include "core/windows_layer/windows_layer.h"
 
 #include "core/windows_layer/not_implemented.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
-#include "platform/file_names.h"
-#include "platform/file_security.h"
-#include "platform/last_error.h"
-#include "platform/path_system.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_security.h"
+#include "platform/system/last_error.h"
+#include "platform/files/path_system.h"
 
 namespace Windows {
 

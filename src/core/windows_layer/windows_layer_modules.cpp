@@ -2,7 +2,7 @@
 // whose platform header names some of the same errors).
 #include "core/windows_layer/windows_layer.h"
 
-#include "platform/dynamic_library.h"
+#include "platform/loader/dynamic_library.h"
 
 namespace Windows {
 

@@ -7,14 +7,14 @@
 #include "core/windows_layer/not_implemented.h"
 #include "core/process/child_process_command_line.h"
 #include "core/strings/text_conversion.h"
-#include "platform/accounts.h"
-#include "platform/debug_output.h"
-#include "platform/environment.h"
-#include "platform/format_message.h"
-#include "platform/last_error.h"
-#include "platform/path_system.h"
-#include "platform/process.h"
-#include "platform/shell.h"
+#include "platform/security/accounts.h"
+#include "platform/process/debug_output.h"
+#include "platform/machine/environment.h"
+#include "platform/system/format_message.h"
+#include "platform/system/last_error.h"
+#include "platform/files/path_system.h"
+#include "platform/process/process.h"
+#include "platform/shell/shell.h"
 
 #include <cwchar>
 #include <string>

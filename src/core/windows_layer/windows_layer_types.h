@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/event.h"
-#include "platform/locale_info.h"
-#include "platform/registry.h"
-#include "platform/system_info.h"
+#include "platform/threading/event.h"
+#include "platform/machine/locale_info.h"
+#include "platform/registry/registry.h"
+#include "platform/machine/system_info.h"
 
 // The types of the Windows layer's operations (core/windows_layer/windows_layer.h).
 // Structures of the window system, fonts, common dialogs, tool help,

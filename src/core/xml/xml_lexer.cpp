@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/strings/text_conversion.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Xml {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "core/error/error.h"
 #include "core/strings/text_conversion.h"
-#include "platform/dynamic_library.h"
-#include "platform/last_error.h"
-#include "platform/path_system.h"
+#include "platform/loader/dynamic_library.h"
+#include "platform/system/last_error.h"
+#include "platform/files/path_system.h"
 
 namespace DedIzeriz::AD {
 namespace {

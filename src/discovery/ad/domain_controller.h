@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 
 // Whether the local machine is a domain controller, from the machine role of
 // the directory-service role API, and the domain controllers of a domain.

@@ -1,7 +1,7 @@
 #include "discovery/common/machine_names.h"
 
 #include "discovery/common/win_api_executor.h"
-#include "platform/system_info.h"
+#include "platform/machine/system_info.h"
 
 namespace DedIzeriz {
 namespace {

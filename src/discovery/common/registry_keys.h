@@ -4,7 +4,7 @@
 #include <string>
 
 #include "discovery/common/data_enumerator.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 // Subkeys of a registry key as an enumerator, the test whether a key
 // exists, and the holders that turn a root type into the predefined key.

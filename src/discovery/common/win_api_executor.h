@@ -9,7 +9,7 @@
 #include "core/error/error_node.h"
 #include "discovery/common/buffer.h"
 #include "discovery/common/error_makers.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 // Calls a system function that fills a caller's buffer, growing the buffer
 // while the function reports that more data is available, and raises the

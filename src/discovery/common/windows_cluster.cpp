@@ -2,8 +2,8 @@
 
 #include "core/registry/reg_value_data.h"
 #include "discovery/common/win_api_executor.h"
-#include "platform/cluster.h"
-#include "platform/registry_data.h"
+#include "platform/cluster/cluster.h"
+#include "platform/registry/registry_data.h"
 
 namespace DedIzeriz {
 namespace {

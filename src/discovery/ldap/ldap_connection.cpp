@@ -6,7 +6,7 @@
 
 #include "core/strings/text_conversion.h"
 #include "discovery/ldap/ldap_errors.h"
-#include "platform/sigpipe_guard.h"
+#include "platform/process/sigpipe_guard.h"
 
 namespace DedIzeriz::Detail {
 namespace {

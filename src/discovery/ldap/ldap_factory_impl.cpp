@@ -6,7 +6,7 @@
 #include "discovery/ldap/ldap_entry_impl.h"
 #include "discovery/ldap/ldap_errors.h"
 #include "discovery/ldap/search_filter.h"
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 
 namespace DedIzeriz {
 namespace {

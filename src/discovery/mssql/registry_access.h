@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/error/error.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 // The registry as the SQL Server detection reads it: a raw interface that
 // answers errors, a facade that raises them, and values held as text.

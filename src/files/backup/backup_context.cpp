@@ -3,9 +3,9 @@
 #include "core/error/error_kind.h"
 #include "core/fileobj/file_object_errors.h"
 #include "files/paths/path_errors.h"
-#include "platform/raw_encrypted_file.h"
+#include "platform/files/raw_encrypted_file.h"
 #include "core/strings/text_conversion.h"
-#include "platform/token.h"
+#include "platform/security/token.h"
 
 #include <atomic>
 

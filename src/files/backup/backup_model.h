@@ -5,7 +5,7 @@
 //
 // Chunk kinds, in the order a backup produces them:
 //   1 attributes (u32, little endian), always first;
-//   2 the BackupRead stream of the entry (platform/backup_stream.h);
+//   2 the BackupRead stream of the entry (platform/files/backup_stream.h);
 //   3 raw encrypted data; 4 plain content of an encrypted file;
 //   5 times: i64 last write, i64 creation, milliseconds since 1970 UTC (0:
 //     none), always last.

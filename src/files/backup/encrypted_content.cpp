@@ -2,8 +2,8 @@
 
 #include "core/fileobj/file_object_errors.h"
 #include "files/paths/path_errors.h"
-#include "platform/file_handle.h"
-#include "platform/raw_encrypted_file.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/raw_encrypted_file.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include "core/fileobj/file_object_errors.h"
 #include "files/paths/path_errors.h"
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 FileHandle::FileHandle(const wchar_t* path, std::uint32_t access, std::uint32_t disposition, std::uint32_t flags,
                        std::uint32_t share, SubstituteToken token)

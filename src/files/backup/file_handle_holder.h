@@ -6,7 +6,7 @@
 
 #include "core/fileobj/file_object.h"
 #include "files/paths/token_substitution.h"
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 #include "core/error/safe_assert.h"
 #include "core/fileobj/file_object_errors.h"
 #include "files/backup/backup_context.h"
-#include "platform/backup_stream.h"
+#include "platform/files/backup_stream.h"
 
 #include <algorithm>
 

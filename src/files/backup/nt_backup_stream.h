@@ -6,7 +6,7 @@
 
 #include "core/fileobj/file_object.h"
 #include "files/paths/token_substitution.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 #include <cstdint>
 

@@ -8,9 +8,9 @@
 #include "files/backup/restore_streams.h"
 #include "files/paths/path_errors.h"
 #include "files/win32/win32_file.h"
-#include "platform/file_encryption.h"
-#include "platform/file_handle.h"
-#include "platform/file_names.h"
+#include "platform/files/file_encryption.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_names.h"
 
 #include <cwchar>
 

@@ -6,8 +6,8 @@
 #include "files/backup/stream_chunker.h"
 #include "files/paths/path_errors.h"
 #include "files/win32/win32_file.h"
-#include "platform/file_handle.h"
-#include "platform/file_attribute_data.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_attribute_data.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "core/error/safe_assert.h"
 #include "core/fileobj/file_object_errors.h"
-#include "platform/backup_stream.h"
-#include "platform/file_handle.h"
+#include "platform/files/backup_stream.h"
+#include "platform/files/file_handle.h"
 
 #include <cstring>
 #include <vector>

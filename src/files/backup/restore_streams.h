@@ -9,7 +9,7 @@
 #include "files/backup/backup_model.h"
 #include "files/backup/file_handle_holder.h"
 #include "files/paths/token_substitution.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "core/error/safe_assert.h"
 #include "core/fileobj/file_object_errors.h"
-#include "platform/backup_stream.h"
+#include "platform/files/backup_stream.h"
 
 #include <algorithm>
 #include <cstring>

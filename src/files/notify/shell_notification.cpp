@@ -2,7 +2,7 @@
 
 #include "core/fileobj/file_object_errors.h"
 #include "files/win32/win32_shell_dir.h"
-#include "platform/shell_notify.h"
+#include "platform/shell/shell_notify.h"
 
 #include <condition_variable>
 #include <deque>

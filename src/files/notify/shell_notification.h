@@ -11,7 +11,7 @@
 
 #include "core/error/error.h"
 #include "core/fileobj/file_object_dir.h"
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 #include <cstdint>
 

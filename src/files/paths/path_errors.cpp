@@ -2,7 +2,7 @@
 
 #include "core/error/error_kind.h"
 #include "core/fileobj/file_object_errors.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // "path"; the Windows error as the cause.
 
 #include "core/error/error.h"
-#include "platform/file_listing.h"
+#include "platform/files/file_listing.h"
 
 #include <cstdint>
 

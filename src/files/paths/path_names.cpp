@@ -1,7 +1,7 @@
 #include "files/paths/path_names.h"
 
-#include "platform/ascii_text.h"
-#include "platform/path_system.h"
+#include "platform/system/ascii_text.h"
+#include "platform/files/path_system.h"
 
 #include <cwchar>
 

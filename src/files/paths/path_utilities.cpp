@@ -4,7 +4,7 @@
 #include "core/error/error_kind.h"
 #include "core/fileobj/file_object_errors.h"
 #include "files/paths/file_system_root.h"
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "files/paths/token_substitution.h"
 
 #include "core/fileobj/file_object_errors.h"
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 
 namespace SubstToken {
 

@@ -7,7 +7,7 @@
 // thread's earlier identity at the end. Scopes nest.
 
 #include "core/error/error.h"
-#include "platform/token.h"
+#include "platform/security/token.h"
 
 #include <string>
 

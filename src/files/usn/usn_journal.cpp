@@ -2,8 +2,8 @@
 
 #include "core/fileobj/file_object_errors.h"
 #include "files/usn/usn_journal_reader.h"
-#include "platform/file_handle.h"
-#include "platform/volume_journal.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/volume_journal.h"
 
 #include <algorithm>
 #include <cstring>

@@ -10,7 +10,7 @@
 
 #include "core/error/error.h"
 #include "core/fileobj/file_object.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 #include <cstdint>
 #include <memory>

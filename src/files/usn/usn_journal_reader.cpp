@@ -1,7 +1,7 @@
 #include "files/usn/usn_journal_reader.h"
 
 #include "core/fileobj/file_object_errors.h"
-#include "platform/volume_journal.h"
+#include "platform/files/volume_journal.h"
 
 namespace {
 

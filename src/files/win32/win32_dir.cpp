@@ -7,9 +7,9 @@
 #include "files/win32/win32_dir_notification.h"
 #include "files/win32/win32_file.h"
 #include "files/win32/win32_shell_dir.h"
-#include "platform/ascii_text.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
+#include "platform/system/ascii_text.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
 
 #include <memory>
 #include <new>

@@ -10,7 +10,7 @@
 #include "core/fileobj/file_object_dir.h"
 #include "files/paths/token_substitution.h"
 #include "files/win32/windows_dir.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 #include <cstdint>
 #include <memory>
@@ -18,7 +18,7 @@
 
 class win32_file;
 
-// The type code (130 to 137) of a system drive type (platform/drive_map.h).
+// The type code (130 to 137) of a system drive type (platform/files/drive_map.h).
 std::uint32_t DriveTypeCode(std::uint32_t driveType) noexcept;
 
 // Whether the name is a drive letter and ":" alone, as the computer's

@@ -2,7 +2,7 @@
 
 #include "core/fileobj/file_object_dir.h"
 #include "files/win32/win32_dir.h"
-#include "platform/change_notification.h"
+#include "platform/files/change_notification.h"
 
 #include <array>
 #include <memory>

@@ -14,7 +14,7 @@
 // 1 + 63 * k + i; 0 is none. A new item takes the first free place, so ids
 // are reused.
 
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 class notify_sink;
 class win32_dir;

@@ -2,10 +2,10 @@
 
 #include "core/fileobj/file_object_errors.h"
 #include "files/zip/zip_format.h"
-#include "platform/clock.h"
-#include "platform/file_extents.h"
-#include "platform/file_handle.h"
-#include "platform/file_information.h"
+#include "platform/threading/clock.h"
+#include "platform/files/file_extents.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_information.h"
 
 #include <algorithm>
 #include <cstring>

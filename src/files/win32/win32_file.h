@@ -10,7 +10,7 @@
 
 #include "core/fileobj/file_object.h"
 #include "files/paths/file_ioctl.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 #include <cstdint>
 #include <memory>

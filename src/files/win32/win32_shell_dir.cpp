@@ -5,7 +5,7 @@
 #include "files/paths/the_identifier.h"
 #include "files/win32/win32_shell_dir_iterator.h"
 #include "files/winnt/winnt_dir.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // A read-only directory over a folder of the shell namespace
-// (platform/shell.h): the folder and its absolute item-id list. It reaches
+// (platform/shell/shell.h): the folder and its absolute item-id list. It reaches
 // the special folders (the computer, the network, the documents, the
 // application-data folders, the desktop folder), lists shell folders like
 // ordinary directories, and hands out an NT directory on the folder's
@@ -15,7 +15,7 @@
 
 #include "core/fileobj/file_object_dir.h"
 #include "files/notify/shell_notification.h"
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 #include <cstdint>
 #include <memory>

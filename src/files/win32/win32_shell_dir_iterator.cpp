@@ -4,9 +4,9 @@
 #include "files/paths/the_identifier.h"
 #include "files/win32/win32_dir.h"
 #include "files/win32/win32_file.h"
-#include "platform/ascii_text.h"
-#include "platform/drive_map.h"
-#include "platform/machine_fold.h"
+#include "platform/system/ascii_text.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/machine_fold.h"
 
 #include <algorithm>
 

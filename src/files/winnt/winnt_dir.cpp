@@ -6,17 +6,17 @@
 #include "files/paths/the_identifier.h"
 #include "files/winnt/winnt_dir_errors.h"
 #include "files/winnt/winnt_dir_iterator.h"
-#include "platform/ascii_text.h"
-#include "platform/last_error.h"
-#include "platform/drive_map.h"
-#include "platform/change_notification.h"
-#include "platform/file_handle.h"
-#include "platform/file_names.h"
-#include "platform/file_security.h"
-#include "platform/machine_fold.h"
-#include "platform/path_system.h"
-#include "platform/registry.h"  // SECURITY_ATTRIBUTES
-#include "platform/volume.h"
+#include "platform/system/ascii_text.h"
+#include "platform/system/last_error.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/change_notification.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_security.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/files/path_system.h"
+#include "platform/registry/registry.h"  // SECURITY_ATTRIBUTES
+#include "platform/files/volume.h"
 
 #include <cwchar>
 #include <new>

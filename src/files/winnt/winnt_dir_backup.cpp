@@ -6,8 +6,8 @@
 #include "files/paths/the_identifier.h"
 #include "files/usn/usn_journal.h"
 #include "files/winnt/winnt_dir_errors.h"
-#include "platform/file_io.h"
-#include "platform/file_names.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "files/paths/the_identifier.h"
 #include "files/winnt/winnt_dir_security.h"
 #include "core/security/accounts_token.h"
-#include "platform/ascii_text.h"
-#include "platform/file_handle.h"
-#include "platform/file_security.h"
+#include "platform/system/ascii_text.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_security.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The listings of the NT directory. winnt_dir::iterator reads a folder with
-// the NT listing calls (platform/file_listing.h): one call fills a buffer
+// the NT listing calls (platform/files/file_listing.h): one call fills a buffer
 // with many entries and their sizes, times, attributes, reparse tags and file
 // ids, and the same iterator serves listings by pattern and the lookup of one
 // exact name. Owner and link facts are fetched only when asked for, once per
@@ -10,7 +10,7 @@
 // A share and a volume root list as one entry of their own.
 
 #include "files/winnt/winnt_dir.h"
-#include "platform/file_listing.h"
+#include "platform/files/file_listing.h"
 
 #include <cstdint>
 #include <string>

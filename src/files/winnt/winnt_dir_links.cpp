@@ -5,9 +5,9 @@
 #include "files/paths/path_names.h"
 #include "files/paths/the_identifier.h"
 #include "files/winnt/winnt_dir_errors.h"
-#include "platform/file_handle.h"
-#include "platform/file_names.h"
-#include "platform/last_error.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_names.h"
+#include "platform/system/last_error.h"
 
 #include <vector>
 

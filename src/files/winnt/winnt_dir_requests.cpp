@@ -9,12 +9,12 @@
 #include "files/win32/win32_file.h"
 #include "files/winnt/winnt_dir_errors.h"
 #include "files/winnt/winnt_dir_security.h"
-#include "platform/file_encryption.h"
-#include "platform/file_handle.h"
-#include "platform/file_names.h"
-#include "platform/file_short_names.h"
-#include "platform/last_error.h"
-#include "platform/volume.h"
+#include "platform/files/file_encryption.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_short_names.h"
+#include "platform/system/last_error.h"
+#include "platform/files/volume.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "files/winnt/winnt_dir_security.h"
 
 #include "files/zip/zip_format.h"
-#include "platform/file_security.h"
+#include "platform/files/file_security.h"
 
 namespace {
 

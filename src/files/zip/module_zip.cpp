@@ -1,7 +1,7 @@
 #include "files/zip/module_zip.h"
 
 #include "core/i18n/catalog.h"
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 #include <atomic>
 #include <cstdlib>

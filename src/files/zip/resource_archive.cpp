@@ -3,7 +3,7 @@
 #include "core/strings/text_conversion.h"
 #include "files/paths/file_system_root.h"
 #include "files/zip/zip_entry_file.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace Files {
 

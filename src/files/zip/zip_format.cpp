@@ -1,6 +1,6 @@
 #include "files/zip/zip_format.h"
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "logging/record/thread_wrapper.h"
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace Logging {
 namespace {

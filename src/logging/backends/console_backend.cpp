@@ -3,7 +3,7 @@
 
 #include "logging/backends/color_sequence.h"
 #include "logging/backends/simple_backends.h"
-#include "platform/console.h"
+#include "platform/process/console.h"
 
 namespace Logging {
 namespace {

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "logging/backends/simple_backends.h"
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 
 namespace Logging {
 

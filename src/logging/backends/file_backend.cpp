@@ -6,8 +6,8 @@
 #include "logging/config/names.h"
 #include "logging/record/program_info.h"
 #include "logging/manager/self_diagnostics.h"
-#include "platform/file_io.h"
-#include "platform/last_error.h"
+#include "platform/files/file_io.h"
+#include "platform/system/last_error.h"
 
 namespace Logging {
 namespace {

@@ -13,7 +13,7 @@
 #include "logging/backends/backend.h"
 #include "logging/config/config_classes.h"
 #include "logging/record/file_io.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 namespace Logging {
 

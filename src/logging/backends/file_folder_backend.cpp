@@ -7,7 +7,7 @@
 #include "logging/record/program_info.h"
 #include "logging/manager/self_diagnostics.h"
 #include "logging/record/thread_wrapper.h"
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace Logging {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "logging/backends/file_backends.h"
 #include "logging/manager/self_diagnostics.h"
-#include "platform/clock.h"
-#include "platform/file_io.h"
-#include "platform/last_error.h"
+#include "platform/threading/clock.h"
+#include "platform/files/file_io.h"
+#include "platform/system/last_error.h"
 
 namespace Logging {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "logging/manager/logging_manager.h"
 #include "logging/manager/self_diagnostics.h"
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 
 namespace Logging {
 namespace {

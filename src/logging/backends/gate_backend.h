@@ -12,7 +12,7 @@
 
 #include "logging/backends/backend.h"
 #include "logging/config/config_classes.h"
-#include "platform/datagram_socket.h"
+#include "platform/net/datagram_socket.h"
 
 namespace Logging {
 

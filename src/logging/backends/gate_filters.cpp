@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "logging/backends/gate_backend.h"
-#include "platform/clock.h"
-#include "platform/thread.h"
+#include "platform/threading/clock.h"
+#include "platform/threading/thread.h"
 
 namespace Logging {
 namespace {

@@ -2,8 +2,8 @@
 #include "logging/record/local_time.h"
 #include "logging/config/name_template.h"
 #include "logging/manager/self_diagnostics.h"
-#include "platform/file_io.h"
-#include "platform/last_error.h"
+#include "platform/files/file_io.h"
+#include "platform/system/last_error.h"
 
 namespace Logging {
 namespace {

@@ -8,7 +8,7 @@
 #include "logging/config/config_classes.h"
 #include "logging/config/names.h"
 #include "logging/manager/logging_manager.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Logging::Commands {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "logging/config/channel_config.h"
 #include "logging/record/log.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Logging {
 namespace {

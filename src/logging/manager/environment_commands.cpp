@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "logging/config/names.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Logging {
 namespace {

@@ -8,10 +8,10 @@
 #include "logging/record/local_time.h"
 #include "logging/record/program_info.h"
 #include "logging/manager/self_diagnostics.h"
-#include "platform/clock.h"
-#include "platform/file_io.h"
-#include "platform/last_error.h"
-#include "platform/thread.h"
+#include "platform/threading/clock.h"
+#include "platform/files/file_io.h"
+#include "platform/system/last_error.h"
+#include "platform/threading/thread.h"
 
 namespace Logging {
 namespace {

@@ -51,7 +51,7 @@ class FileIo {
   std::int64_t endOfFile_ = 0;
 };
 
-// Opens with the given C runtime flags (platform/file_io.h), not inherited,
+// Opens with the given C runtime flags (platform/files/file_io.h), not inherited,
 // denying other writers, after RemoveSymbolicLinks; -1 when that or the open
 // fails.
 int OpenLogFile(const std::string& path, int openFlags, int permission);

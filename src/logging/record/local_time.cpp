@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 
 namespace Logging {
 

@@ -13,7 +13,7 @@
 
 #include "core/error/error_location.h"
 #include "logging/config/public_config.h"
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace Common {
 class Error;

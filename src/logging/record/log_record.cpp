@@ -11,8 +11,8 @@
 #include "logging/backends/color_sequence.h"
 #include "logging/config/name_template.h"
 #include "logging/record/program_info.h"
-#include "platform/clock.h"
-#include "platform/thread.h"
+#include "platform/threading/clock.h"
+#include "platform/threading/thread.h"
 
 namespace Logging {
 namespace {

@@ -1,6 +1,6 @@
 #include "logging/record/program_info.h"
 
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 namespace Logging {
 namespace {

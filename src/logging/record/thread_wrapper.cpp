@@ -4,8 +4,8 @@
 #include <new>
 
 #include "core/error/safe_assert.h"
-#include "platform/event.h"
-#include "platform/thread.h"
+#include "platform/threading/event.h"
+#include "platform/threading/thread.h"
 
 namespace Logging {
 

@@ -7,8 +7,8 @@
 #include "logging/manager/self_diagnostics.h"
 #include "logging/record/file_io.h"
 #include "logging/scope/gz_writer.h"
-#include "platform/file_io.h"
-#include "platform/last_error.h"
+#include "platform/files/file_io.h"
+#include "platform/system/last_error.h"
 
 namespace Logging {
 namespace {

@@ -6,8 +6,8 @@
 #include "logging/manager/self_diagnostics.h"
 #include "logging/record/local_time.h"
 #include "logging/record/log.h"
-#include "platform/clock.h"
-#include "platform/file_io.h"
+#include "platform/threading/clock.h"
+#include "platform/files/file_io.h"
 #include <unistd.h>
 
 namespace Logging {

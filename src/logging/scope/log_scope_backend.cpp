@@ -10,7 +10,7 @@
 #include "logging/record/program_info.h"
 #include "logging/scope/gz_writer.h"
 #include "logging/scope/txt_writer.h"
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 
 namespace Logging {
 namespace {

@@ -16,7 +16,7 @@
 #include "logging/config/config_classes.h"
 #include "logging/scope/log_scope_worker.h"
 #include "logging/scope/log_writer.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 namespace Logging {
 

@@ -6,9 +6,9 @@
 #include "core/error/safe_assert.h"
 #include "logging/manager/self_diagnostics.h"
 #include "logging/record/file_io.h"
-#include "platform/file_io.h"
-#include "platform/last_error.h"
-#include "platform/thread.h"
+#include "platform/files/file_io.h"
+#include "platform/system/last_error.h"
+#include "platform/threading/thread.h"
 
 namespace Logging {
 namespace {

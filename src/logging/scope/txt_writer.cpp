@@ -6,9 +6,9 @@
 #include "logging/backends/compression_queue.h"
 #include "logging/manager/self_diagnostics.h"
 #include "logging/record/local_time.h"
-#include "platform/clock.h"
-#include "platform/file_io.h"
-#include "platform/last_error.h"
+#include "platform/threading/clock.h"
+#include "platform/files/file_io.h"
+#include "platform/system/last_error.h"
 
 namespace Logging {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/error/error.h"
 #include "core/error/trace.h"
 #include "msi/progress/progress_record.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace qmsi {
 namespace {

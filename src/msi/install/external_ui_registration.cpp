@@ -1,7 +1,7 @@
 #include "msi/install/external_ui.h"
 
 #include "core/threading/mutex.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 // Kept apart from the callback so that code using only the callback and the
 // decoders does not pull in the installer engine.

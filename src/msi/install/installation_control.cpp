@@ -6,7 +6,7 @@
 #include "core/threading/mutex.h"
 #include "msi/install/raw_installation_handler.h"
 #include "msi/progress/total_progress.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace EnterpriseInstaller::Msi {
 namespace {

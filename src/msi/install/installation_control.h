@@ -12,7 +12,7 @@
 #include "msi/install/cancel_handler.h"
 #include "msi/install/external_ui.h"
 #include "msi/install/messages_callback.h"
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 
 namespace EnterpriseInstaller::Msi {
 

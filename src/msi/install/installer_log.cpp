@@ -4,7 +4,7 @@
 #include <string>
 
 #include "logging/record/log.h"
-#include "platform/msi_database.h"
+#include "platform/msi/msi_database.h"
 
 namespace MsiApi {
 

@@ -1,6 +1,6 @@
 #include "msi/install/null_messages_callback.h"
 
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace EnterpriseInstaller::Msi {
 

@@ -6,8 +6,8 @@
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
 #include "core/strings/format.h"
-#include "platform/hidden_value.h"
-#include "platform/msi_install.h"
+#include "platform/system/hidden_value.h"
+#include "platform/msi/msi_install.h"
 
 namespace MsiApi {
 namespace {

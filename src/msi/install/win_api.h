@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/msi_database.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_database.h"
+#include "platform/msi/msi_install.h"
 
 namespace MsiApi {
 

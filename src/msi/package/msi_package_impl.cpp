@@ -8,7 +8,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "msi/simple_db/msi_handle_holder.h"
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace MsiApi {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/strings/version.h"
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 #include "msi/package/package_records.h"
 
 namespace EnterpriseInstaller::Msi {

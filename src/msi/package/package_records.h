@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/strings/version.h"
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 
 namespace EnterpriseInstaller::Msi {
 

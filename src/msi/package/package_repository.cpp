@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller::Msi {
 

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 #include "msi/package/package.h"
 
 namespace EnterpriseInstaller::Msi {

@@ -9,7 +9,7 @@
 #include "core/strings/format.h"
 #include "core/strings/number_parsing.h"
 #include "core/strings/text_conversion.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller::Msi {
 namespace {

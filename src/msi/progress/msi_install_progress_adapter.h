@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 
 namespace EnterpriseInstaller::Msi {
 

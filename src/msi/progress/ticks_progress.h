@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 #include "msi/progress/progress_handler.h"
 
 namespace EnterpriseInstaller::Msi {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 #include "msi/progress/progress_handler.h"
 
 namespace EnterpriseInstaller::Msi {

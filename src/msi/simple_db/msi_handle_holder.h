@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "platform/msi_database.h"
+#include "platform/msi/msi_database.h"
 
 namespace MsiApi {
 

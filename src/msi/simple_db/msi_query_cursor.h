@@ -3,7 +3,7 @@
 #include <string>
 
 #include "msi/simple_db/simple_db.h"
-#include "platform/msi_database.h"
+#include "platform/msi/msi_database.h"
 
 namespace SimpleDB::Msi {
 

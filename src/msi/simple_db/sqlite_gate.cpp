@@ -9,7 +9,7 @@
 #include "core/strings/text_conversion.h"
 #include "msi/simple_db/simple_db_errors.h"
 #include "msi/simple_db/sqlite_cursor.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace SimpleDB::Sqlite {
 

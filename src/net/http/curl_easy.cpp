@@ -1,7 +1,7 @@
 #include "net/http/curl_easy.h"
 
 #include "net/http/curl_handle.h"
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace CurlFile {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/strings/text_conversion.h"
 #include "core/error/trace.h"
 #include "net/http/http_errors.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Http {
 namespace {

@@ -1,6 +1,6 @@
 #include "net/http/http_types.h"
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Http {
 

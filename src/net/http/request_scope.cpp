@@ -2,7 +2,7 @@
 
 #include "net/http/http_errors.h"
 #include "net/http/secret_mask.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Http::Curl::CurlDetails {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "logging/record/log.h"
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Http {
 namespace {

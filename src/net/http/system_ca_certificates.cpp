@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/error/error.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Http {
 namespace {

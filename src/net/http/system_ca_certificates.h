@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "net/http/global_options.h"
-#include "platform/cert_store.h"
+#include "platform/security/cert_store.h"
 
 // The local machine's certificates that may anchor TLS server
 // authentication: those of "CA", then those of "ROOT", as DER.

@@ -8,7 +8,7 @@
 #include "core/registry/registry_key.h"
 #include "core/strings/text_conversion.h"
 #include "core/error/trace.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 namespace Network {
 namespace {

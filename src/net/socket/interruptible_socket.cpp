@@ -6,7 +6,7 @@
 
 #include "core/error/error.h"
 #include "core/error/trace.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Network {
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "net/socket/stream_socket.h"
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace Network {
 

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/strings/text_conversion.h"
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace Network {
 

@@ -7,8 +7,8 @@
 #include "core/error/safe_assert.h"
 #include "core/strings/text_conversion.h"
 #include "net/socket/winsock.h"
-#include "platform/net_adapter.h"
-#include "platform/socket.h"
+#include "platform/net/net_adapter.h"
+#include "platform/net/socket.h"
 
 namespace Network {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 TCPSocket::TCPSocket(const std::string& host, unsigned port, std::uint32_t timeoutMs) {
   Network::AddressList addresses;

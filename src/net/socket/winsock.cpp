@@ -1,7 +1,7 @@
 #include "net/socket/winsock.h"
 
 #include "net/socket/stream_socket.h"
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 namespace Network {
 

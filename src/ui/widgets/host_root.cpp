@@ -1,6 +1,6 @@
 #include "ui/widgets/host_root.h"
 
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/painter.h"
 #include "platform/window/window.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "platform/hidden_value.h"
+#include "platform/system/hidden_value.h"
 
 namespace VirtualWareRaw {
 namespace {

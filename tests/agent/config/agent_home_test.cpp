@@ -8,7 +8,7 @@
 
 #include "agent/stand_in/agent_fixture.h"
 #include "core/strings/text_conversion.h"
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 #include "support/file_text.h"
 
 namespace Tlv {

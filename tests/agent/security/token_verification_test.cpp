@@ -7,7 +7,7 @@
 #include "agent/stand_in/client_fixture.h"
 #include "agent/stand_in/test_keys.h"
 #include "core/strings/base64.h"
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 
 namespace Tlv {
 namespace {

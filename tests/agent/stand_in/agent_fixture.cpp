@@ -8,7 +8,7 @@
 
 #include "agent/errors/tlv_log.h"
 #include "core/strings/text_conversion.h"
-#include "platform/environment.h"
+#include "platform/machine/environment.h"
 #include "support/file_text.h"
 
 namespace AgentTest {

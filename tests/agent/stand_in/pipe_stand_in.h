@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "agent/pipe/pipe_http_client.h"
-#include "platform/named_pipe.h"
+#include "platform/net/named_pipe.h"
 
 namespace AgentTest {
 

@@ -8,7 +8,7 @@
 #include "app/injection/injection_errors.h"
 #include "app/app_test_support.h"
 #include "core/registry/registry_functions.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 namespace {
 

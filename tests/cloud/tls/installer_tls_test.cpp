@@ -13,8 +13,8 @@
 #include "cloud/stand_in/log_capture.h"
 #include "cloud/stand_in/logic_fixture.h"
 #include "files/zip/module_zip.h"
-#include "platform/cert_store.h"
-#include "platform/drive_map.h"
+#include "platform/security/cert_store.h"
+#include "platform/files/drive_map.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
 

@@ -11,8 +11,8 @@
 #include "core/error/assertion_message_box.h"
 #include "core/error/safe_assert.h"
 #include "core/error/trace.h"
-#include "platform/debug_output.h"
-#include "platform/debugger.h"
+#include "platform/process/debug_output.h"
+#include "platform/process/debugger.h"
 
 using namespace Common;
 using testing::AllOf;

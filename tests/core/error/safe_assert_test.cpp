@@ -13,8 +13,8 @@
 #include <string>
 
 #include "core/error/trace.h"
-#include "platform/debug_output.h"
-#include "platform/debugger.h"
+#include "platform/process/debug_output.h"
+#include "platform/process/debugger.h"
 
 using testing::AllOf;
 using testing::ContainsRegex;

@@ -2,7 +2,7 @@
 #include "core/fileobj/file_object_errors.h"
 #include "core/fileobj/memory_file.h"
 #include "support/fake_files.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 #include <gtest/gtest.h>
 

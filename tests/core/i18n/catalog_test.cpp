@@ -1,7 +1,7 @@
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 #include <gtest/gtest.h>
 

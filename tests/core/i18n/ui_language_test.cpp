@@ -4,7 +4,7 @@
 
 #include "support/machine_fixture.h"
 #include "support/scoped_environment.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 #include <cstdlib>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 using namespace ChildProcess;
 

@@ -11,12 +11,12 @@
 #include "core/process/child_process_errors.h"
 #include "core/strings/command_line_quoting.h"
 #include "core/strings/text_conversion.h"
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 using namespace ChildProcess;
 

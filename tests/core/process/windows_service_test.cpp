@@ -4,9 +4,9 @@
 
 #include "core/error/error.h"
 #include "core/strings/text_conversion.h"
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 #include "support/machine_fixture.h"
-#include "platform/service_manager.h"
+#include "platform/services/service_manager.h"
 
 namespace {
 

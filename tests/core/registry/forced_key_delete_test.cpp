@@ -4,7 +4,7 @@
 
 #include "core/security/accounts_token.h"
 #include "core/registry/registry_functions.h"
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 #include "support/machine_fixture.h"
 
 using namespace Windows;

@@ -4,9 +4,9 @@
 
 #include "core/security/accounts_names.h"
 #include "core/registry/registry_security_attributes.h"
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 #include "support/machine_fixture.h"
-#include "platform/registry_data.h"
+#include "platform/registry/registry_data.h"
 
 using namespace Windows;
 using namespace Platform::Win32;

@@ -4,7 +4,7 @@
 
 #include "core/registry/registry_key.h"
 #include "support/machine_fixture.h"
-#include "platform/registry_data.h"
+#include "platform/registry/registry_data.h"
 
 using namespace Common;
 using Platform::HKEY_LOCAL_MACHINE;

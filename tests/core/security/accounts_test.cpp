@@ -6,9 +6,9 @@
 #include "core/security/accounts_shutdown.h"
 #include "core/security/accounts_token.h"
 #include "core/registry/registry_functions.h"
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 #include "support/machine_fixture.h"
-#include "platform/reboot.h"
+#include "platform/machine/reboot.h"
 
 using namespace Windows;
 using namespace Platform::Win32;

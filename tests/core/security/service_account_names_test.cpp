@@ -4,7 +4,7 @@
 
 #include "core/strings/to_lower.h"
 #include "support/machine_fixture.h"
-#include "platform/system_info.h"
+#include "platform/machine/system_info.h"
 
 using namespace ServiceSupp;
 

@@ -10,8 +10,8 @@
 #include "core/error/trace.h"
 #include "core/system/windows_version_predicates.h"
 #include "support/machine_fixture.h"
-#include "platform/token.h"
-#include "platform/wmi.h"
+#include "platform/security/token.h"
+#include "platform/services/wmi.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/error/error.h"
-#include "platform/firmware.h"
-#include "platform/last_error.h"
+#include "platform/machine/firmware.h"
+#include "platform/system/last_error.h"
 #include "support/machine_fixture.h"
 #include "support/peers.h"
 #include "support/spawn.h"

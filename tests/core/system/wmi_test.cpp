@@ -5,7 +5,7 @@
 #include "core/strings/text_conversion.h"
 #include "core/system/wmi_condition.h"
 #include "support/machine_fixture.h"
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "core/threading/event.h"
 #include "core/threading/static_mutex.h"
-#include "platform/critical_section.h"
+#include "platform/threading/critical_section.h"
 #include "core/thread_test_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "core/error/error.h"
-#include "platform/semaphore.h"
+#include "platform/threading/semaphore.h"
 #include "support/thread_state.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/error/error.h"
 #include "core/threading/event.h"
 #include "core/threading/thread_id.h"
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 #include "core/thread_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/threading/event.h"
 #include "core/threading/thread_id.h"
 #include "core/error/trace.h"
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 #include "core/thread_test_support.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "core/threading/timeout_impl.h"
 #include "core/threading/timeout_tick.h"
 #include "core/error/trace.h"
-#include "platform/clock.h"
-#include "platform/thread.h"
+#include "platform/threading/clock.h"
+#include "platform/threading/thread.h"
 
 namespace {
 

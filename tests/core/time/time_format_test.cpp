@@ -13,7 +13,7 @@
 #include "support/peers.h"
 #include "support/spawn.h"
 #include "support/temp_folder.h"
-#include "platform/locale_info.h"
+#include "platform/machine/locale_info.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <functional>
 #include <string>
 
-#include "platform/debug_output.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
-#include "platform/file_io.h"
-#include "platform/process.h"
-#include "platform/shell.h"
+#include "platform/process/debug_output.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_io.h"
+#include "platform/process/process.h"
+#include "platform/shell/shell.h"
 #include "support/machine_fixture.h"
 
 using namespace Windows;

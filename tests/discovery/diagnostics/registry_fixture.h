@@ -8,7 +8,7 @@
 #include "core/registry/registry_functions.h"
 #include "discovery/common/error_makers.h"
 #include "discovery/registry_seed.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 // Registry states of the emulated machine that the prerequisite checks meet,
 // and what their failures look like.

@@ -6,12 +6,12 @@
 #include "files/paths/file_system_root.h"
 #include "files/paths/the_identifier.h"
 #include "files/win32/win32_file.h"
-#include "platform/backup_stream.h"
-#include "platform/file_attribute_data.h"
-#include "platform/file_handle.h"
-#include "platform/file_names.h"
-#include "platform/file_security.h"
-#include "platform/sid.h"
+#include "platform/files/backup_stream.h"
+#include "platform/files/file_attribute_data.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_names.h"
+#include "platform/files/file_security.h"
+#include "platform/security/sid.h"
 
 #include <filesystem>
 

@@ -3,8 +3,8 @@
 #include "core/fileobj/memory_file.h"
 #include "files/backup/fake_backup_streams.h"
 #include "files/files_test_support.h"
-#include "platform/backup_stream.h"
-#include "platform/file_handle.h"
+#include "platform/files/backup_stream.h"
+#include "platform/files/file_handle.h"
 
 namespace {
 

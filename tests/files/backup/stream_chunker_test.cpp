@@ -2,7 +2,7 @@
 
 #include "core/error/assertion_config.h"
 #include "files/backup/fake_backup_streams.h"
-#include "platform/backup_stream.h"
+#include "platform/files/backup_stream.h"
 #include "support/fake_backup_stream.h"
 
 #include <gtest/gtest.h>

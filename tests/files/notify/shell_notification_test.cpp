@@ -2,7 +2,7 @@
 
 #include "files/files_test_support.h"
 #include "files/win32/win32_shell_dir.h"
-#include "platform/shell_notify.h"
+#include "platform/shell/shell_notify.h"
 
 #include <gtest/gtest.h>
 

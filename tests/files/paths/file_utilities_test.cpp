@@ -5,7 +5,7 @@
 #include "core/fileobj/memory_file.h"
 #include "files/paths/file_system_root.h"
 #include "files/files_test_support.h"
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
 
 #include <cstdio>
 #include <random>

@@ -1,6 +1,6 @@
 #include "files/paths/path_names.h"
 
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 #include <gtest/gtest.h>
 

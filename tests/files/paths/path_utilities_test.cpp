@@ -2,7 +2,7 @@
 
 #include "core/fileobj/file_object_errors.h"
 #include "files/files_test_support.h"
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "files/paths/file_ioctl.h"
 #include "files/paths/file_system_root.h"
 #include "files/files_test_support.h"
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 
 namespace {
 

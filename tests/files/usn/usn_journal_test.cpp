@@ -3,7 +3,7 @@
 #include "core/fileobj/file_object_errors.h"
 #include "files/files_test_support.h"
 #include "files/paths/file_system_root.h"
-#include "platform/volume_journal.h"
+#include "platform/files/volume_journal.h"
 
 #include <gtest/gtest.h>
 

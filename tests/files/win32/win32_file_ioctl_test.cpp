@@ -2,9 +2,9 @@
 
 #include "core/fileobj/file_object_errors.h"
 #include "files/files_test_support.h"
-#include "platform/file_extents.h"
-#include "platform/file_handle.h"
-#include "platform/file_information.h"
+#include "platform/files/file_extents.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_information.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>

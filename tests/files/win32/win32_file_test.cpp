@@ -5,7 +5,7 @@
 #include "files/paths/file_system_root.h"
 #include "files/win32/win32_dir.h"
 #include "files/files_test_support.h"
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
 
 #include <fcntl.h>
 #include <signal.h>

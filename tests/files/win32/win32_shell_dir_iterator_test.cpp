@@ -5,8 +5,8 @@
 #include "core/fileobj/file_object_errors.h"
 #include "core/strings/text_conversion.h"
 #include "files/win32_shell_dir_test_support.h"
-#include "platform/file_handle.h"
-#include "platform/file_names.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_names.h"
 
 namespace {
 

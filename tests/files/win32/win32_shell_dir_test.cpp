@@ -8,9 +8,9 @@
 #include "files/paths/the_identifier.h"
 #include "files/win32/win32_shell_dir_iterator.h"
 #include "files/win32_shell_dir_test_support.h"
-#include "platform/environment.h"
-#include "platform/file_io.h"
-#include "platform/file_names.h"
+#include "platform/machine/environment.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
 
 namespace {
 

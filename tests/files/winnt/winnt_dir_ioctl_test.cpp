@@ -3,7 +3,7 @@
 #include "core/fileobj/file_object_errors.h"
 #include "files/winnt/scratch_dir_test_support.h"
 #include "files/winnt/winnt_dir.h"
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 #include "core/fileobj/file_object_errors.h"
 #include "files/paths/file_system_root.h"
 #include "files/files_test_support.h"
-#include "platform/listing_classes.h"
+#include "platform/files/listing_classes.h"
 
 #include <map>
 

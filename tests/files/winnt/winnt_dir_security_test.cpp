@@ -5,9 +5,9 @@
 #include "files/paths/file_ioctl.h"
 #include "files/winnt/winnt_dir.h"
 #include "files/files_test_support.h"
-#include "platform/accounts.h"
-#include "platform/file_security.h"
-#include "platform/registry.h"
+#include "platform/security/accounts.h"
+#include "platform/files/file_security.h"
+#include "platform/registry/registry.h"
 #include "core/security/accounts_token.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include "files/paths/file_ioctl.h"
 #include "files/paths/file_system_root.h"
 #include "files/winnt/scratch_dir_test_support.h"
-#include "platform/file_handle.h"
-#include "platform/registry.h"
-#include "platform/volume.h"
+#include "platform/files/file_handle.h"
+#include "platform/registry/registry.h"
+#include "platform/files/volume.h"
 
 #include <set>
 

@@ -9,7 +9,7 @@
 #include "installer/domain/trust/file_trust.h"
 #include "installer/framework/operations/progress_callback.h"
 #include "installer/operations/operations_test_support.h"
-#include "platform/cert_store.h"
+#include "platform/security/cert_store.h"
 #include "support/machine_fixture.h"
 #include "support/peers.h"
 #include "support/sample_ca.h"

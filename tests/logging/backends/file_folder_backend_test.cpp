@@ -6,7 +6,7 @@
 #include "logging/record/file_io.h"
 #include "logging/record/log.h"
 #include "support/logging_test_support.h"
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 
 namespace {
 

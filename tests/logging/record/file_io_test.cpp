@@ -7,7 +7,7 @@
 
 #include "logging/backends/file_backends.h"
 #include "support/logging_test_support.h"
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "logging/backends/color_sequence.h"
 #include "support/logging_test_support.h"
 #include "logging/record/program_info.h"
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "msi/install/external_ui.h"
 #include "msi/installation_fakes.h"
 #include "support/machine_fixture.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 #include "support/msi_install_test_support.h"
 
 namespace EnterpriseInstaller::Msi {

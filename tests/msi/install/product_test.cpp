@@ -15,9 +15,9 @@
 #include "msi/install/product_impl.h"
 #include "support/forwarding_win_api.h"
 #include "msi/msi_test_support.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "msi/simple_db/msi_handle_holder.h"
 #include "msi/msi_test_support.h"
 #include "support/machine_fixture.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace {
 

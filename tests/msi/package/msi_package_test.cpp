@@ -12,7 +12,7 @@
 #include "msi/simple_db/msi_handle_holder.h"
 #include "support/forwarding_win_api.h"
 #include "msi/msi_test_support.h"
-#include "platform/msi_database.h"
+#include "platform/msi/msi_database.h"
 
 namespace {
 

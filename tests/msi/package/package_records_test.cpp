@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 #include "msi/msi_test_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "msi/simple_db/simple_db_errors.h"
 #include "msi/simple_db/sqlite_queries_factory.h"
 #include "msi/msi_test_support.h"

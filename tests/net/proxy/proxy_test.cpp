@@ -13,8 +13,8 @@
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"
 #include "support/machine_fixture.h"
-#include "platform/accounts.h"
-#include "platform/registry.h"
+#include "platform/security/accounts.h"
+#include "platform/registry/registry.h"
 #include "support/scoped_environment.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "installer/domain/experts/component_properties.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "installer/domain/experts/component_properties.h"
 #include "installer/domain/filters/property_filter.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

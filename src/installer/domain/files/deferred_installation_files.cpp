@@ -1,6 +1,6 @@
 #include "installer/domain/files/deferred_installation_files.h"
 
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -6,7 +6,7 @@
 #include "installer/domain/files/installation_file_names.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/text/installer_paths.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -3,8 +3,8 @@
 #include "files/zip/module_zip.h"
 #include "installer/domain/files/installation_file_copy.h"
 #include "installer/domain/files/installation_files_errors.h"
-#include "msi/install/internal_error.h"
-#include "platform/path_system.h"
+#include "core/installer/internal_error.h"
+#include "platform/files/path_system.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "core/fileobj/file_object_dir.h"
 #include "core/threading/event.h"
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 
 namespace EnterpriseInstaller {
 

@@ -4,7 +4,7 @@
 #include "files/zip/zip_dir.h"
 #include "installer/domain/files/installation_file_copy.h"
 #include "installer/domain/files/installation_files_errors.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 
 namespace EnterpriseInstaller {
 

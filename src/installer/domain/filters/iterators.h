@@ -1,15 +1,15 @@
 #pragma once
 
 // Iterators that combine or narrow other iterators, and the ones over ranges
-// that the containers of msi/simple_db/iterator.h do not cover. The loop of
+// that the containers of core/installer/iterator.h do not cover. The loop of
 // every user: while IsValid, use Value, then Next.
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "msi/install/internal_error.h"
-#include "msi/simple_db/iterator.h"
+#include "core/installer/internal_error.h"
+#include "core/installer/iterator.h"
 
 namespace EnterpriseInstaller {
 

@@ -1,6 +1,6 @@
 #include "installer/domain/inspection/inspection_operation.h"
 
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

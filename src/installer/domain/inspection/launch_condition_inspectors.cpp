@@ -9,8 +9,8 @@
 #include "core/security/accounts_token.h"
 #include "core/strings/version.h"
 #include "core/system/windows_version.h"
-#include "platform/file_version.h"
-#include "platform/path_system.h"
+#include "platform/files/file_version.h"
+#include "platform/files/path_system.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 
 // An issue found by an inspector and the receiver of issues.
 namespace EnterpriseInstaller {

@@ -5,7 +5,7 @@
 #include "installer/domain/filters/filters.h"
 #include "installer/domain/system/product_filters.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "msi/package/sqlite_package.h"
 #include "msi/simple_db/sqlite_queries_factory.h"
 

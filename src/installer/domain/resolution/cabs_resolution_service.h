@@ -7,7 +7,7 @@
 
 #include "installer/domain/specification/specification.h"
 #include "msi/package/package.h"
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 
 namespace EnterpriseInstaller {
 

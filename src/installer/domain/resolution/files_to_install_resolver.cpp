@@ -10,7 +10,7 @@
 #include "installer/domain/keys/unit_names.h"
 #include "installer/domain/resolution/cabs_resolution_service.h"
 #include "installer/domain/selection/selection_filter.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

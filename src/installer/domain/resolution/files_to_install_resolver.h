@@ -10,7 +10,7 @@
 #include "installer/domain/experts/installation_mode_service.h"
 #include "installer/domain/specification/specification.h"
 #include "msi/package/package_repository.h"
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 
 namespace EnterpriseInstaller {
 

@@ -1,7 +1,7 @@
 #include "installer/domain/selection/selection_filter.h"
 
 #include "installer/domain/filters/property_filter.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -6,7 +6,7 @@
 #include "installer/domain/filters/property_filter.h"
 #include "installer/domain/keys/setting_values.h"
 #include "installer/domain/selection/selection_properties.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -3,7 +3,7 @@
 #include "core/strings/text_conversion.h"
 #include "installer/domain/keys/unit_names.h"
 #include "installer/domain/specification/units_xml.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

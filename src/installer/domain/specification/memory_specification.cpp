@@ -1,7 +1,7 @@
 #include "installer/domain/specification/memory_specification.h"
 
 #include "installer/domain/specification/specification_errors.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -2,7 +2,7 @@
 
 // The errors of the specification and its units, with their catalog texts.
 // Broken contracts (a duplicate id, no "db" element, a field without a name)
-// are the internal error of msi/install/internal_error.h.
+// are the internal error of core/installer/internal_error.h.
 
 #include <cstdint>
 #include <string>

@@ -8,7 +8,7 @@
 #include "core/xml/xml_writer.h"
 #include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

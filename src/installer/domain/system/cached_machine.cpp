@@ -5,7 +5,7 @@
 #include "installer/domain/filters/filters.h"
 #include "installer/domain/filters/iterators.h"
 #include "installer/domain/system/product_filters.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller::System {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/strings/version.h"
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 
 namespace EnterpriseInstaller::System {
 

@@ -6,7 +6,7 @@
 #include "installer/domain/system/product_filters.h"
 #include "installer/domain/system/product_impl.h"
 #include "installer/domain/system/product_iterators.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller::System {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "installer/domain/filters/filters.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller::System {
 

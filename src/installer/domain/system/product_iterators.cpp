@@ -4,7 +4,7 @@
 
 #include "core/error/error.h"
 #include "installer/domain/system/product_impl.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller::System {
 

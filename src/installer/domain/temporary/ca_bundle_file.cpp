@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "core/strings/text_conversion.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace EnterpriseInstaller {
 

@@ -7,7 +7,7 @@
 #include "core/strings/format.h"
 #include "core/strings/number_parsing.h"
 #include "core/strings/text_conversion.h"
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 namespace EnterpriseInstaller {
 namespace {

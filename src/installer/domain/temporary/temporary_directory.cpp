@@ -8,8 +8,8 @@
 #include "files/paths/path_errors.h"
 #include "files/win32/win32_dir.h"
 #include "installer/domain/text/installer_paths.h"
-#include "msi/install/internal_error.h"
-#include "platform/file_names.h"
+#include "core/installer/internal_error.h"
+#include "platform/files/file_names.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -8,8 +8,8 @@
 #include "core/strings/format.h"
 #include "core/strings/string_utils.h"
 #include "core/strings/text_conversion.h"
-#include "msi/install/internal_error.h"
-#include "platform/last_error.h"
+#include "core/installer/internal_error.h"
+#include "platform/system/last_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

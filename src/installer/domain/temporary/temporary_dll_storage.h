@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "installer/domain/temporary/temporary_resources.h"
-#include "platform/delay_load.h"
+#include "platform/loader/delay_load.h"
 
 namespace EnterpriseInstaller {
 

@@ -5,7 +5,7 @@
 #include "files/paths/file_utilities.h"
 #include "files/zip/module_zip.h"
 #include "installer/domain/files/installation_file_names.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -2,7 +2,7 @@
 
 #include "core/registry/registry_functions.h"
 #include "core/strings/text_conversion.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 namespace EnterpriseInstaller {
 

@@ -11,9 +11,9 @@
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/trust/debug_registry.h"
 #include "logging/record/log.h"
-#include "platform/cert_name.h"
-#include "platform/file_signature.h"
-#include "platform/win_trust.h"
+#include "platform/trust/cert_name.h"
+#include "platform/trust/file_signature.h"
+#include "platform/trust/win_trust.h"
 
 namespace EnterpriseInstaller {
 namespace {

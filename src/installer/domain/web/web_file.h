@@ -17,7 +17,7 @@
 #include "core/fileobj/file_object.h"
 #include "core/threading/event.h"
 #include "installer/domain/retry/query_retry.h"
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 #include "net/http/curl_easy.h"
 
 namespace EnterpriseInstaller {

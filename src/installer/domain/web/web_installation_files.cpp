@@ -12,9 +12,9 @@
 #include "installer/domain/trust/debug_registry.h"
 #include "installer/domain/web/web_progress.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
-#include "platform/ascii_text.h"
-#include "platform/machine_text.h"
+#include "core/installer/internal_error.h"
+#include "platform/system/ascii_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace EnterpriseInstaller {
 namespace {

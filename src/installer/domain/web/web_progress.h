@@ -8,7 +8,7 @@
 
 #include "core/threading/event.h"
 #include "installer/domain/web/web_file.h"
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 
 namespace EnterpriseInstaller {
 

@@ -4,7 +4,7 @@
 
 #include "installer/domain/keys/setting_values.h"
 #include "installer/framework/accounts/service_account_keys.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

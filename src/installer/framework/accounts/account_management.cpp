@@ -4,7 +4,7 @@
 #include "core/strings/format.h"
 #include "installer/domain/filters/property_filter.h"
 #include "installer/framework/accounts/service_account_keys.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

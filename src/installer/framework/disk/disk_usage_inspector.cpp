@@ -7,7 +7,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "installer/framework/disk/format_size.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

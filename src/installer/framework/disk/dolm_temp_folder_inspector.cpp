@@ -5,7 +5,7 @@
 #include "core/i18n/catalog.h"
 #include "installer/domain/keys/component_ids.h"
 #include "installer/domain/selection/selection.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

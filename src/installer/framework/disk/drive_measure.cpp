@@ -1,8 +1,8 @@
 #include "installer/framework/disk/drive_measure.h"
 
-#include "platform/drive_map.h"
-#include "platform/path_system.h"
-#include "platform/volume.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/path_system.h"
+#include "platform/files/volume.h"
 
 namespace EnterpriseInstaller {
 

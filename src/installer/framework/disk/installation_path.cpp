@@ -5,9 +5,9 @@
 
 #include "files/paths/file_system_root.h"
 #include "files/win32/win32_dir.h"
-#include "platform/file_io.h"
-#include "platform/file_names.h"
-#include "platform/last_error.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
+#include "platform/system/last_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -5,7 +5,7 @@
 
 #include "installer/domain/selection/selection_filter.h"
 #include "installer/domain/resolution/files_to_install_resolver.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 

@@ -1,7 +1,7 @@
 #include "installer/framework/disk/update_disk_usage_operation.h"
 
 #include "installer/framework/disk/disk_usage_management.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

@@ -5,7 +5,7 @@
 
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/system/windows_version.h"
 #include "installer/framework/system/vc_runtime.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "installer/domain/inspection/inspection_operation.h"
 #include "installer/domain/inspection/launch_condition_inspectors.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

@@ -9,7 +9,7 @@
 #include "installer/domain/inspection/system_component_inspectors.h"
 #include "installer/framework/inspectors/msp_ports_inspector.h"
 #include "installer/framework/inspectors/vc_redist_2017_inspector.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

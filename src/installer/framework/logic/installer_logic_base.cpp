@@ -21,7 +21,7 @@
 #include "installer/framework/settings/local_machine_type.h"
 #include "installer/framework/settings/product_settings.h"
 #include "installer/framework/system/default_target_dir.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

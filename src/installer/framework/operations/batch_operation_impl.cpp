@@ -3,9 +3,9 @@
 #include "core/error/safe_assert.h"
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/operations/operation_log.h"
-#include "msi/install/internal_error.h"
-#include "platform/event.h"
-#include "platform/thread.h"
+#include "core/installer/internal_error.h"
+#include "platform/threading/event.h"
+#include "platform/threading/thread.h"
 
 namespace EnterpriseInstaller {
 namespace {

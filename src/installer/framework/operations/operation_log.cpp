@@ -4,7 +4,7 @@
 
 #include "core/strings/format.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -5,7 +5,7 @@
 // that ignores everything. The third value of SetStage is the "show" flag of
 // the stage: non-zero asks for the stage to be announced at once.
 
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 
 namespace EnterpriseInstaller {
 

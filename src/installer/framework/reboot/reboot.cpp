@@ -5,10 +5,10 @@
 #include "core/registry/registry_functions.h"
 #include "core/security/accounts_shutdown.h"
 #include "core/strings/format.h"
-#include "msi/install/internal_error.h"
-#include "platform/last_error.h"
-#include "platform/path_system.h"
-#include "platform/registry.h"
+#include "core/installer/internal_error.h"
+#include "platform/system/last_error.h"
+#include "platform/files/path_system.h"
+#include "platform/registry/registry.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -1,7 +1,7 @@
 #include "installer/framework/registration/anti_tamper_protection_management.h"
 
 #include "installer/domain/keys/unit_names.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -1,6 +1,6 @@
 #include "installer/framework/registration/vesk_management.h"
 
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

@@ -4,7 +4,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "installer/framework/operations/operation_errors.h"
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
 
 namespace OrvaInstaller {
 namespace {

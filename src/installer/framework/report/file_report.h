@@ -10,7 +10,7 @@
 
 #include "installer/framework/operations/operation_callback.h"
 #include "installer/framework/operations/progress_callback.h"
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 namespace OrvaInstaller {
 

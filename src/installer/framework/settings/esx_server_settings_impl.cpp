@@ -4,7 +4,7 @@
 
 #include "installer/domain/keys/component_ids.h"
 #include "installer/framework/settings/settings_keys.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

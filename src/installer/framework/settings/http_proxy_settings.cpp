@@ -7,7 +7,7 @@
 #include "installer/domain/keys/setting_values.h"
 #include "installer/domain/keys/unit_names.h"
 #include "installer/framework/settings/settings_keys.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "msi/install/xml_packet_deserializer.h"
 
 namespace OrvaInstaller {

@@ -1,7 +1,7 @@
 #include "installer/framework/settings/local_machine_type.h"
 
 #include "discovery/hyperv/hyperv_detection.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

@@ -2,7 +2,7 @@
 
 #include "installer/domain/keys/unit_names.h"
 #include "installer/framework/settings/settings_keys.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

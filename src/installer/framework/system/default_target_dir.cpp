@@ -3,7 +3,7 @@
 #include "core/error/error.h"
 #include "core/i18n/catalog.h"
 #include "installer/domain/text/installer_paths.h"
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 namespace OrvaInstaller {
 namespace {

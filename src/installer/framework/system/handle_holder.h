@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 namespace EnterpriseInstaller {
 

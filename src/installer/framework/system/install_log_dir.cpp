@@ -8,7 +8,7 @@
 #include "core/time/date_time.h"
 #include "files/paths/file_system_root.h"
 #include "installer/domain/text/installer_paths.h"
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -11,8 +11,8 @@
 #include "core/registry/registry_functions.h"
 #include "core/strings/format.h"
 #include "core/strings/version.h"
-#include "platform/file_version.h"
-#include "platform/shell.h"
+#include "platform/files/file_version.h"
+#include "platform/shell/shell.h"
 
 namespace OrvaInstaller {
 namespace {

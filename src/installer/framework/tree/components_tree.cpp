@@ -4,7 +4,7 @@
 #include "core/strings/text_conversion.h"
 #include "core/strings/token_split.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "installer/domain/specification/specification_unit.h"
-#include "msi/simple_db/iterator.h"
+#include "core/installer/iterator.h"
 
 namespace EnterpriseInstaller {
 

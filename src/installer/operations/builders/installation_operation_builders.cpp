@@ -8,7 +8,7 @@
 #include "installer/framework/system/vc_runtime.h"
 #include "installer/operations/steps/install_msi_operation.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "msi/package/package_repository.h"
 
 namespace OrvaInstaller {

@@ -8,7 +8,7 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -9,7 +9,7 @@
 #include "installer/framework/disk/disk_usage_inspector.h"
 #include "installer/framework/disk/dolm_temp_folder_inspector.h"
 #include "installer/framework/logic/installer_logic_base.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -9,7 +9,7 @@
 #include "installer/domain/web/web_setup.h"
 #include "installer/framework/logic/installer_logic_base.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

@@ -7,7 +7,7 @@
 #include "core/process/windows_service.h"
 #include "installer/domain/retry/query_retry.h"
 #include "installer/framework/logic/installer_logic_base.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

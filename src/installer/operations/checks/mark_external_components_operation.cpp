@@ -11,7 +11,7 @@
 #include "installer/domain/filters/property_filter.h"
 #include "installer/framework/logic/installer_logic_base.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

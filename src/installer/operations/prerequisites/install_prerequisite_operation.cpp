@@ -14,7 +14,7 @@
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/operations/prerequisites/prerequisite_command_line.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 namespace {

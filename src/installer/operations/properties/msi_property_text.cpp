@@ -3,7 +3,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "installer/domain/text/installer_text.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

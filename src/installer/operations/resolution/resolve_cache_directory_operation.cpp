@@ -6,7 +6,7 @@
 #include "installer/domain/keys/unit_names.h"
 #include "installer/domain/temporary/temporary_directory.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

@@ -18,7 +18,7 @@
 #include "installer/domain/trust/debug_registry.h"
 #include "installer/framework/system/saved_settings.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

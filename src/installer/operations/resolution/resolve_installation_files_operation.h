@@ -9,7 +9,7 @@
 #include "installer/framework/command_line/cmd_logic.h"
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/operations/operation.h"
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 
 namespace OrvaInstaller {
 

@@ -10,7 +10,7 @@
 #include "installer/domain/keys/unit_names.h"
 #include "installer/operations/resolution/server_address.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

@@ -13,7 +13,7 @@
 #include "installer/domain/keys/unit_names.h"
 #include "installer/domain/selection/selection.h"
 #include "logging/record/log.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 

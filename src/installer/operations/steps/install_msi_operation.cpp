@@ -12,7 +12,7 @@
 #include "installer/operations/properties/msi_property_text.h"
 #include "logging/record/log.h"
 #include "msi/install/installation_control.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "msi/progress/msi_install_progress_adapter.h"
 
 namespace OrvaInstaller {

@@ -1,13 +1,13 @@
-#include "platform/cluster.h"
+#include "platform/cluster/cluster.h"
 
 #include <cwctype>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/cluster/cluster_description.h"
 #include "platform/linux/cluster/cluster_handles.h"
-#include "platform/registry_data.h"
-#include "platform/service_manager.h"
-#include "platform/system_info.h"
+#include "platform/registry/registry_data.h"
+#include "platform/services/service_manager.h"
+#include "platform/machine/system_info.h"
 
 namespace Platform {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/linux/cluster/cluster_description.h"
 
-#include "platform/registry.h"
-#include "platform/registry_data.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_data.h"
 
 namespace Platform::ClusterDescription {
 namespace {

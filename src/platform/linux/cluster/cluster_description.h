@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-// The cluster description under HKLM\Cluster (see platform/cluster.h), read
+// The cluster description under HKLM\Cluster (see platform/cluster/cluster.h), read
 // afresh on every call. Reads answer a Win32 code; a missing key or value is
 // ERROR_FILE_NOT_FOUND.
 namespace Platform::ClusterDescription {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Platform::ClusterHandles {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cluster.h"
+#include "platform/cluster/cluster.h"
 
 // What a cluster handle stands for: the key of its object in the description,
 // or the names an enumeration listed when it was opened.

@@ -1,8 +1,8 @@
 #include <string_view>
 
-#include "platform/cluster.h"
-#include "platform/last_error.h"
-#include "platform/registry_data.h"
+#include "platform/cluster/cluster.h"
+#include "platform/system/last_error.h"
+#include "platform/registry/registry_data.h"
 
 namespace Platform {
 namespace {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-// Internal: the contexts of BackupRead and BackupWrite (platform/backup_stream.h).
+// Internal: the contexts of BackupRead and BackupWrite (platform/files/backup_stream.h).
 namespace Platform::Detail {
 
 struct BackupReadState {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/backup_stream.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
-#include "platform/file_security.h"
+#include "platform/files/backup_stream.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_security.h"
 #include "platform/linux/files/backup_stream_state.h"
 #include "platform/linux/files/file_handle_object.h"
 #include "platform/linux/system/little_endian.h"

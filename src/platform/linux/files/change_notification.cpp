@@ -1,4 +1,4 @@
-#include "platform/change_notification.h"
+#include "platform/files/change_notification.h"
 
 #include <dirent.h>
 #include <poll.h>
@@ -18,8 +18,8 @@
 #include "platform/linux/threading/event_object.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
 
 namespace Platform {
 namespace {

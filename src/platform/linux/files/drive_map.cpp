@@ -1,4 +1,4 @@
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -11,11 +11,11 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/ascii_text.h"
-#include "platform/last_error.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_root.h"
-#include "platform/machine_text.h"
+#include "platform/system/ascii_text.h"
+#include "platform/system/last_error.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_root.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 namespace {

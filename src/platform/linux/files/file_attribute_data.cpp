@@ -1,11 +1,11 @@
-#include "platform/file_attribute_data.h"
+#include "platform/files/file_attribute_data.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 #include "platform/linux/files/file_creation_time.h"
 #include "platform/linux/files/file_host.h"
 

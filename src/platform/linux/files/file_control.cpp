@@ -1,4 +1,4 @@
-// DeviceIoControl for file handles (platform/file_handle.h).
+// DeviceIoControl for file handles (platform/files/file_handle.h).
 #include <fcntl.h>
 #include <linux/falloc.h>
 #include <sys/stat.h>
@@ -16,10 +16,10 @@
 #include "platform/linux/files/volume_handle.h"
 #include "platform/linux/files/file_share.h"
 #include "platform/linux/system/little_endian.h"
-#include "platform/drive_map.h"
-#include "platform/file_extents.h"
-#include "platform/file_handle.h"
-#include "platform/machine_text.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_extents.h"
+#include "platform/files/file_handle.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 namespace {

@@ -1,11 +1,11 @@
-#include "platform/file_encryption.h"
+#include "platform/files/file_encryption.h"
 
 #include <sys/stat.h>
 
 #include <string>
 
 #include "platform/linux/files/file_host.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace Platform {
 namespace {

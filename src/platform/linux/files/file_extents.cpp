@@ -1,5 +1,5 @@
 // FSCTL_GET_RETRIEVAL_POINTERS over the host's extent map (FIEMAP).
-#include "platform/file_extents.h"
+#include "platform/files/file_extents.h"
 
 #include <linux/fiemap.h>
 #include <linux/fs.h>
@@ -15,7 +15,7 @@
 #include "platform/linux/files/file_extents_query.h"
 #include "platform/linux/files/file_share.h"
 #include "platform/linux/system/little_endian.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Platform {
 namespace {

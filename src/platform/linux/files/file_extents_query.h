@@ -4,9 +4,9 @@
 #include <cstdint>
 
 // Internal: the volume's clusters behind a host descriptor, for
-// FSCTL_GET_RETRIEVAL_POINTERS (platform/file_extents.h),
-// FileFsSizeInformation (platform/file_information.h) and the disk free
-// space of a volume (platform/volume.h).
+// FSCTL_GET_RETRIEVAL_POINTERS (platform/files/file_extents.h),
+// FileFsSizeInformation (platform/files/file_information.h) and the disk free
+// space of a volume (platform/files/volume.h).
 namespace Platform::Detail {
 
 inline constexpr std::uint32_t kBytesPerSector = 512;

@@ -1,4 +1,4 @@
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include "platform/linux/files/volume_handle.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
-#include "platform/drive_map.h"
-#include "platform/file_io.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_io.h"
 
 namespace Platform {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/linux/threading/event_object.h"
 
-// Internal: the kernel object behind a file handle of platform/file_handle.h.
+// Internal: the kernel object behind a file handle of platform/files/file_handle.h.
 namespace Platform::Detail {
 
 struct HeldLock {
@@ -27,7 +27,7 @@ class FileObject : public KernelObject {
   bool directory = false;
   bool link = false;  // a symbolic link or junction opened itself
   bool volume = false;  // a whole volume (volume_handle.h)
-  // The I/O priority hint set on the handle (platform/file_information.h).
+  // The I/O priority hint set on the handle (platform/files/file_information.h).
   std::atomic<std::uint32_t> ioPriorityHint{2};
 
   std::mutex lockMutex;

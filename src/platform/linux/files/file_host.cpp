@@ -8,9 +8,9 @@
 #include <climits>
 
 #include "platform/linux/files/file_share.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
-#include "platform/file_io.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_io.h"
 
 namespace Platform::Detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_information.h"
+#include "platform/files/file_information.h"
 
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -11,7 +11,7 @@
 #include "platform/linux/files/file_extents_query.h"
 #include "platform/linux/files/file_handle_object.h"
 #include "platform/linux/files/file_host.h"
-#include "platform/file_handle.h"
+#include "platform/files/file_handle.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_io.h"
+#include "platform/files/file_io.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 #include "platform/linux/files/file_share.h"
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_listing.h"
+#include "platform/files/file_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,19 +11,19 @@
 #include <memory>
 #include <new>
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 #include "platform/linux/threading/event_object.h"
 #include "platform/linux/files/file_creation_time.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_short_name_store.h"
 #include "platform/linux/system/little_endian.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
-#include "platform/file_information.h"
-#include "platform/last_error.h"
-#include "platform/listing_classes.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_information.h"
+#include "platform/system/last_error.h"
+#include "platform/files/listing_classes.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_names.h"
+#include "platform/files/file_names.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -11,10 +11,10 @@
 
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
-#include "platform/file_io.h"
-#include "platform/registry.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_io.h"
+#include "platform/registry/registry.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_security.h"
+#include "platform/files/file_security.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -8,7 +8,7 @@
 
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_security.h"
+#include "platform/files/file_security.h"
 
 #include "platform/linux/system/little_endian.h"
 

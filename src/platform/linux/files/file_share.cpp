@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Platform::Detail {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 // Internal: where the short (8.3) name of an entry is kept
-// (platform/file_short_names.h): the extended attribute
+// (platform/files/file_short_names.h): the extended attribute
 // "user.orva.shortname" of the entry itself, never of what a link names.
 namespace Platform::Detail {
 

@@ -1,4 +1,4 @@
-#include "platform/file_short_names.h"
+#include "platform/files/file_short_names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -15,9 +15,9 @@
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
 #include "platform/linux/files/file_short_name_store.h"
-#include "platform/file_handle.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
+#include "platform/files/file_handle.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/file_version.h"
+#include "platform/files/file_version.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 #include <limits.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/linux/files/file_share.h"
-#include "platform/drive_map.h"
-#include "platform/environment.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/environment.h"
 
 namespace Platform {
 namespace {

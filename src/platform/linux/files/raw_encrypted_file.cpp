@@ -1,12 +1,12 @@
 // The raw encrypted-file interface over the backup streams.
-#include "platform/raw_encrypted_file.h"
+#include "platform/files/raw_encrypted_file.h"
 
 #include <memory>
 #include <vector>
 
-#include "platform/backup_stream.h"
-#include "platform/file_handle.h"
-#include "platform/file_names.h"
+#include "platform/files/backup_stream.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_names.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/volume.h"
+#include "platform/files/volume.h"
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -9,11 +9,11 @@
 #include <mutex>
 #include <string>
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 #include "platform/linux/files/file_extents_query.h"
 #include "platform/linux/files/file_host.h"
 #include "platform/linux/files/file_share.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace Platform {
 namespace {

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
-// Internal: handles of whole volumes (platform/volume_journal.h).
+// Internal: handles of whole volumes (platform/files/volume_journal.h).
 namespace Platform::Detail {
 
 class FileObject;

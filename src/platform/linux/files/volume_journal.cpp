@@ -1,4 +1,4 @@
-#include "platform/volume_journal.h"
+#include "platform/files/volume_journal.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
 #include "platform/linux/files/file_handle_object.h"
 #include "platform/linux/files/volume_handle.h"
-#include "platform/volume.h"
+#include "platform/files/volume.h"
 
 namespace Platform {
 namespace {

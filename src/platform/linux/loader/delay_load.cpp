@@ -1,12 +1,12 @@
-#include "platform/delay_load.h"
+#include "platform/loader/delay_load.h"
 
 #include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "platform/last_error.h"
-#include "platform/machine_text.h"
+#include "platform/system/last_error.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 

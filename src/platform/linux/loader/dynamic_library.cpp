@@ -1,12 +1,12 @@
-#include "platform/dynamic_library.h"
+#include "platform/loader/dynamic_library.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/drive_map.h"
-#include "platform/last_error.h"
+#include "platform/files/drive_map.h"
+#include "platform/system/last_error.h"
 
 namespace Platform {
 

@@ -1,20 +1,20 @@
-#include "platform/environment.h"
+#include "platform/machine/environment.h"
 
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "platform/accounts.h"
-#include "platform/last_error.h"
+#include "platform/security/accounts.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/machine/machine_facts.h"
 #include "platform/linux/machine/machine_guard.h"
 #include "platform/linux/registry/registry_store.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_root.h"
-#include "platform/machine_text.h"
-#include "platform/registry.h"
-#include "platform/registry_data.h"
-#include "platform/system_info.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_root.h"
+#include "platform/machine/machine_text.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_data.h"
+#include "platform/machine/system_info.h"
 
 extern char** environ;
 

@@ -1,13 +1,13 @@
-#include "platform/firmware.h"
+#include "platform/machine/firmware.h"
 
 #include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/files/file_host.h"
-#include "platform/machine_root.h"
+#include "platform/machine/machine_root.h"
 
 namespace Platform {
 using namespace Win32;

@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/locale_info.h"
+#include "platform/machine/locale_info.h"
 
 // The texts of the known locales, shared by the locale functions.
 namespace Platform::LocaleData {

@@ -1,9 +1,9 @@
 #include <functional>
 #include <string>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/machine/locale_data.h"
-#include "platform/locale_info.h"
+#include "platform/machine/locale_info.h"
 
 namespace Platform {
 using namespace Win32;

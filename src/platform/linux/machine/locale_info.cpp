@@ -1,6 +1,6 @@
-#include "platform/locale_info.h"
+#include "platform/machine/locale_info.h"
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/machine/locale_data.h"
 
 namespace Platform {

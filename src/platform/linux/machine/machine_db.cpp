@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "platform/linux/machine/machine_seed.h"
-#include "platform/machine_root.h"
+#include "platform/machine/machine_root.h"
 
 namespace Platform {
 namespace {

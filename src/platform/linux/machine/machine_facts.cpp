@@ -1,9 +1,9 @@
 #include "platform/linux/machine/machine_facts.h"
 
 #include "platform/linux/registry/registry_store.h"
-#include "platform/registry.h"
-#include "platform/registry_data.h"
-#include "platform/sid.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_data.h"
+#include "platform/security/sid.h"
 
 namespace Platform::MachineFacts {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/machine_fold.h"
+#include "platform/machine/machine_fold.h"
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 namespace Platform {
 

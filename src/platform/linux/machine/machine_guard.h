@@ -3,7 +3,7 @@
 #include <exception>
 #include <new>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/machine/machine_db.h"
 
 namespace Platform {

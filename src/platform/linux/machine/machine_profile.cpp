@@ -1,4 +1,4 @@
-#include "platform/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/machine_root.h"
+#include "platform/machine/machine_root.h"
 
 #include <sys/stat.h>
 
@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/last_error.h"
-#include "platform/machine_text.h"
-#include "platform/version_image.h"
+#include "platform/system/last_error.h"
+#include "platform/machine/machine_text.h"
+#include "platform/machine/version_image.h"
 #include "platform/linux/machine/machine_seed.h"
 #include "platform/linux/machine/machine_db.h"
 

@@ -3,8 +3,8 @@
 #include "platform/linux/security/accounts_store.h"
 #include "platform/linux/machine/machine_facts.h"
 #include "platform/linux/registry/registry_store.h"
-#include "platform/registry.h"
-#include "platform/token_access.h"
+#include "platform/registry/registry.h"
+#include "platform/security/token_access.h"
 
 namespace Platform {
 namespace {

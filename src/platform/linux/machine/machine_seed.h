@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/linux/machine/machine_db.h"
-#include "platform/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 // Filling a new machine database from a profile. Callers hold a transaction.
 namespace Platform {

@@ -1,4 +1,4 @@
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 #include <cstdint>
 

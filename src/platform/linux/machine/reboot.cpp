@@ -1,12 +1,12 @@
-#include "platform/reboot.h"
+#include "platform/machine/reboot.h"
 
-#include "platform/accounts.h"
-#include "platform/clock.h"
+#include "platform/security/accounts.h"
+#include "platform/threading/clock.h"
 #include "platform/linux/machine/machine_guard.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
-#include "platform/system_info.h"
-#include "platform/token.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
+#include "platform/machine/system_info.h"
+#include "platform/security/token.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/system_info.h"
+#include "platform/machine/system_info.h"
 
 #include <algorithm>
 #include <cwchar>

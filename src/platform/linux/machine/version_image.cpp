@@ -1,4 +1,4 @@
-#include "platform/version_image.h"
+#include "platform/machine/version_image.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/version_info.h"
+#include "platform/machine/version_info.h"
 
 #include <cwchar>
 

@@ -1,8 +1,8 @@
 // Databases and views of the Windows Installer stand-in.
-#include "platform/msi_database.h"
+#include "platform/msi/msi_database.h"
 
 #include "platform/linux/msi/msi_handles.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/format_message.h"
+#include "platform/system/format_message.h"
 #include "platform/linux/msi/msi_handles.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::MsiInternal {
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <unordered_map>
 
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::MsiInternal {
 namespace {

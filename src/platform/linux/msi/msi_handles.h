@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/msi_database.h"
+#include "platform/msi/msi_database.h"
 
 // The handle table behind the Windows Installer stand-in, and the helpers its
 // functions share. Private to the Linux implementation.

@@ -1,4 +1,4 @@
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace Platform {
 

@@ -1,6 +1,6 @@
 // Installing packages, the external UI and the verbose log of the Windows
 // Installer stand-in.
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 #include "platform/linux/msi/engine/run.h"
 #include "platform/linux/msi/engine/ui.h"

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/linux/msi/engine/records.h"
 #include "platform/linux/msi/msi_handles.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace Platform {
 

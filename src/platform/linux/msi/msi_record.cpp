@@ -2,8 +2,8 @@
 #include <limits>
 
 #include "platform/linux/msi/msi_handles.h"
-#include "platform/machine_text.h"
-#include "platform/msi_database.h"
+#include "platform/machine/machine_text.h"
+#include "platform/msi/msi_database.h"
 
 namespace Platform::MsiInternal {
 

@@ -10,7 +10,7 @@
 #include "platform/linux/msi/engine/package.h"
 #include "platform/linux/msi/engine/records.h"
 #include "platform/linux/msi/msi_handles.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 namespace Platform {
 

@@ -1,7 +1,7 @@
 // Summary information of the Windows Installer stand-in (read only).
 #include "platform/linux/msi/msi_handles.h"
-#include "platform/machine_text.h"
-#include "platform/msi_database.h"
+#include "platform/machine/machine_text.h"
+#include "platform/msi/msi_database.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "platform/named_pipe.h"
+#include "platform/net/named_pipe.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/last_error.h"
-#include "platform/machine_root.h"
+#include "platform/system/last_error.h"
+#include "platform/machine/machine_root.h"
 
 namespace Platform {
 namespace {

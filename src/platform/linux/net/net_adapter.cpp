@@ -1,4 +1,4 @@
-#include "platform/net_adapter.h"
+#include "platform/net/net_adapter.h"
 
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "platform/socket.h"
+#include "platform/net/socket.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Platform {
 namespace {

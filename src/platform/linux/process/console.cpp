@@ -1,11 +1,11 @@
-#include "platform/console.h"
+#include "platform/process/console.h"
 
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 
 #include <cstdio>
 #include <cstdlib>

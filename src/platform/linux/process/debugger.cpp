@@ -1,4 +1,4 @@
-#include "platform/debugger.h"
+#include "platform/process/debugger.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -15,14 +15,14 @@
 #include <string>
 #include <thread>
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 #include "platform/linux/threading/event_object.h"
 #include "platform/linux/files/file_handle_object.h"
 #include "platform/linux/process/pipe_object.h"
 #include "platform/linux/process/process_identity.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
-#include "platform/machine_text.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
+#include "platform/machine/machine_text.h"
 
 extern char** environ;
 

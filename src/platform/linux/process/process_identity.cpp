@@ -1,7 +1,7 @@
 #include "platform/linux/process/process_identity.h"
 
-#include "platform/accounts.h"
-#include "platform/machine_text.h"
+#include "platform/security/accounts.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::Detail {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 // Internal: the emulated account a child process runs as.
 namespace Platform::Detail {

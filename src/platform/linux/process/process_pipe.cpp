@@ -4,8 +4,8 @@
 #include <cerrno>
 
 #include "platform/linux/process/pipe_object.h"
-#include "platform/process.h"
-#include "platform/sigpipe_guard.h"
+#include "platform/process/process.h"
+#include "platform/process/sigpipe_guard.h"
 
 namespace Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/stack_capture.h"
+#include "platform/process/stack_capture.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "platform/linux/process/elf_symbol_table.h"
-#include "platform/path_system.h"
+#include "platform/files/path_system.h"
 
 namespace Platform {
 namespace {

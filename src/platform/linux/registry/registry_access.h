@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/linux/machine/machine_db.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 // Shared by the Reg* functions: the handle table, resolution of root and
 // opened keys, subkey paths and the 32-bit view.

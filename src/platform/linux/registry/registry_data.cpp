@@ -1,4 +1,4 @@
-#include "platform/registry_data.h"
+#include "platform/registry/registry_data.h"
 
 namespace Platform {
 

@@ -5,9 +5,9 @@
 #include "platform/linux/machine/machine_facts.h"
 #include "platform/linux/registry/registry_access.h"
 #include "platform/linux/registry/registry_store.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_root.h"
-#include "platform/token.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_root.h"
+#include "platform/security/token.h"
 
 namespace Platform::RegistryAccess {
 namespace {

@@ -1,7 +1,7 @@
 #include "platform/linux/registry/registry_access.h"
 #include "platform/linux/registry/registry_store.h"
-#include "platform/registry.h"
-#include "platform/token.h"
+#include "platform/registry/registry.h"
+#include "platform/security/token.h"
 
 // Opening, creating, deleting and securing keys.
 namespace Platform {

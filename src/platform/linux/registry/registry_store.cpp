@@ -2,9 +2,9 @@
 
 #include <unordered_map>
 
-#include "platform/clock.h"
-#include "platform/machine_fold.h"
-#include "platform/registry_data.h"
+#include "platform/threading/clock.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/registry/registry_data.h"
 
 namespace Platform::RegistryStore {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/linux/machine/machine_db.h"
-#include "platform/token_access.h"
+#include "platform/security/token_access.h"
 
 // The registry's tables in the machine database, without access checks (the
 // Reg* functions check access; seeding writes directly). Keys are found by

@@ -1,12 +1,12 @@
-#include "platform/registry_text.h"
+#include "platform/registry/registry_text.h"
 
 #include <cstdio>
 #include <vector>
 
-#include "platform/ascii_text.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
-#include "platform/registry_data.h"
+#include "platform/system/ascii_text.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
+#include "platform/registry/registry_data.h"
 
 namespace Platform {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "platform/linux/registry/registry_access.h"
 #include "platform/linux/registry/registry_store.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 // Values, listings and key information.
 namespace Platform {

@@ -1,4 +1,4 @@
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 
 #include <algorithm>
 #include <new>
@@ -7,7 +7,7 @@
 #include "platform/linux/machine/machine_facts.h"
 #include "platform/linux/machine/machine_guard.h"
 #include "platform/linux/machine/machine_db.h"
-#include "platform/machine_fold.h"
+#include "platform/machine/machine_fold.h"
 
 namespace Platform {
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 #include "platform/linux/security/accounts_store.h"
-#include "platform/machine_text.h"
-#include "platform/random.h"
+#include "platform/machine/machine_text.h"
+#include "platform/threading/random.h"
 
 // Passwords are never stored: only "pbkdf2-sha256$<iterations>$<salt>$<hash>"
 // with a random salt, compared in constant time.

@@ -2,7 +2,7 @@
 #include <set>
 
 #include "platform/linux/security/accounts_store.h"
-#include "platform/random.h"
+#include "platform/threading/random.h"
 
 // The accounts of a new machine, and tokens built from them.
 namespace Platform::AccountsStore {

@@ -1,7 +1,7 @@
 #include "platform/linux/security/accounts_store.h"
 
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::AccountsStore {
 namespace {

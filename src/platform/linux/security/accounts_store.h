@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/accounts.h"
+#include "platform/security/accounts.h"
 #include "platform/linux/machine/machine_db.h"
-#include "platform/machine_profile.h"
-#include "platform/token.h"
+#include "platform/machine/machine_profile.h"
+#include "platform/security/token.h"
 
 // The accounts tables of the machine database and what is built from them.
 namespace Platform::AccountsStore {

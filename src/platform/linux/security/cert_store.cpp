@@ -1,4 +1,4 @@
-#include "platform/cert_store.h"
+#include "platform/security/cert_store.h"
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
@@ -16,11 +16,11 @@
 #include <memory>
 #include <sstream>
 
-#include "platform/ascii_text.h"
-#include "platform/last_error.h"
+#include "platform/system/ascii_text.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/files/file_host.h"
-#include "platform/machine_root.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_root.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 

@@ -1,9 +1,9 @@
-#include "platform/sid.h"
+#include "platform/security/sid.h"
 
 #include <charconv>
 #include <cstdio>
 
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 namespace {

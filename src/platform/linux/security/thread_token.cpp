@@ -1,4 +1,4 @@
-#include "platform/thread_token.h"
+#include "platform/security/thread_token.h"
 
 #include <utility>
 

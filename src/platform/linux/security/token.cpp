@@ -1,14 +1,14 @@
-#include "platform/token.h"
+#include "platform/security/token.h"
 
 #include <algorithm>
 #include <new>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/security/accounts_store.h"
 #include "platform/linux/machine/machine_db.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_root.h"
-#include "platform/thread_token.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_root.h"
+#include "platform/security/thread_token.h"
 
 namespace Platform {
 namespace {

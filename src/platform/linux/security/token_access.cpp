@@ -1,4 +1,4 @@
-#include "platform/token_access.h"
+#include "platform/security/token_access.h"
 
 #include <charconv>
 #include <cstdio>

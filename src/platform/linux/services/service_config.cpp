@@ -1,7 +1,7 @@
 // Reading and changing the settings of a service.
 #include "platform/linux/services/service_handles.h"
 #include "platform/linux/services/service_texts.h"
-#include "platform/service_manager.h"
+#include "platform/services/service_manager.h"
 
 namespace Platform {
 namespace {

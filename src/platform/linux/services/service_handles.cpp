@@ -4,8 +4,8 @@
 #include <unordered_map>
 
 #include "platform/linux/machine/machine_guard.h"
-#include "platform/machine_fold.h"
-#include "platform/system_info.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/system_info.h"
 
 namespace Platform {
 namespace {

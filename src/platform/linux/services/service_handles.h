@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/linux/services/service_store.h"
-#include "platform/service_manager.h"
+#include "platform/services/service_manager.h"
 
 // The process's service manager handles and the common frame of the service
 // functions.

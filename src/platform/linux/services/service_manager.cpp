@@ -1,10 +1,10 @@
-#include "platform/service_manager.h"
+#include "platform/services/service_manager.h"
 
 #include "platform/linux/machine/machine_guard.h"
 #include "platform/linux/services/service_handles.h"
 #include "platform/linux/services/service_store.h"
 #include "platform/linux/services/service_texts.h"
-#include "platform/machine_fold.h"
+#include "platform/machine/machine_fold.h"
 
 namespace Platform {
 namespace {

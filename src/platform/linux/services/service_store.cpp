@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::ServiceStore {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/linux/machine/machine_db.h"
-#include "platform/service_manager.h"
+#include "platform/services/service_manager.h"
 
 // The services' rows in the machine database, without handle or state
 // rules (service_manager.cpp applies those). Names are found by their folded

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/service_manager.h"
+#include "platform/services/service_manager.h"
 
 // Multi-strings and the byte sizes Windows reports for the service queries.
 namespace Platform::ServiceTexts {

@@ -1,9 +1,9 @@
 #include "platform/linux/services/wmi_classes.h"
 
 #include "platform/linux/services/service_store.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
-#include "platform/service_manager.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
+#include "platform/services/service_manager.h"
 
 namespace Platform::WmiClasses {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/linux/machine/machine_db.h"
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 
 // The WMI classes of root\cimv2 that the machine knows, and their instances.
 namespace Platform::WmiClasses {

@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 
 namespace Platform {
 namespace {

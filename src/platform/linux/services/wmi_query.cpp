@@ -2,8 +2,8 @@
 
 #include <cwctype>
 
-#include "platform/ascii_text.h"
-#include "platform/machine_fold.h"
+#include "platform/system/ascii_text.h"
+#include "platform/machine/machine_fold.h"
 
 namespace Platform::WmiQuery {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 
-// The strict parser and evaluator of the WQL subset (see platform/wmi.h).
+// The strict parser and evaluator of the WQL subset (see platform/services/wmi.h).
 namespace Platform::WmiQuery {
 
 struct Condition {

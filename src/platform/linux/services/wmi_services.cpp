@@ -4,8 +4,8 @@
 #include "platform/linux/services/service_handles.h"
 #include "platform/linux/services/wmi_classes.h"
 #include "platform/linux/services/wmi_query.h"
-#include "platform/machine_fold.h"
-#include "platform/wmi.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/services/wmi.h"
 
 namespace Platform {
 namespace {

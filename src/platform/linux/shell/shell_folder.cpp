@@ -1,14 +1,14 @@
 #include <algorithm>
 
-#include "platform/ascii_text.h"
-#include "platform/drive_map.h"
-#include "platform/file_handle.h"
-#include "platform/file_io.h"
-#include "platform/file_names.h"
+#include "platform/system/ascii_text.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_handle.h"
+#include "platform/files/file_io.h"
+#include "platform/files/file_names.h"
 #include "platform/linux/shell/shell_items.h"
-#include "platform/machine_fold.h"
-#include "platform/machine_text.h"
-#include "platform/shell.h"
+#include "platform/machine/machine_fold.h"
+#include "platform/machine/machine_text.h"
+#include "platform/shell/shell.h"
 
 namespace Platform {
 

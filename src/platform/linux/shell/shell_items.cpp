@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/accounts.h"
-#include "platform/environment.h"
-#include "platform/token.h"
-#include "platform/version_info.h"
+#include "platform/security/accounts.h"
+#include "platform/machine/environment.h"
+#include "platform/security/token.h"
+#include "platform/machine/version_info.h"
 
 namespace Platform {
 

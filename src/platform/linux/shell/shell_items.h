@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 // The items of the emulated shell namespace and the places they lead to.
 // An item is its size, a kind byte and the kind's payload: the GUID text of a

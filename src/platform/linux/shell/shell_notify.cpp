@@ -1,6 +1,6 @@
 // Shell change reports: registrations, SHChangeNotify, and one inotify
 // thread for the folders of all registrations.
-#include "platform/shell_notify.h"
+#include "platform/shell/shell_notify.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "platform/linux/shell/shell_items.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/drive_map.h"
-#include "platform/file_io.h"  // INVALID_FILE_ATTRIBUTES
-#include "platform/file_names.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/file_io.h"  // INVALID_FILE_ATTRIBUTES
+#include "platform/files/file_names.h"
 #include "platform/linux/shell/shell_items.h"
-#include "platform/shell.h"
+#include "platform/shell/shell.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/format_message.h"
+#include "platform/system/format_message.h"
 
 #include <algorithm>
 #include <iterator>

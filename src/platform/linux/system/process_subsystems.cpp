@@ -1,4 +1,4 @@
-#include "platform/process_subsystems.h"
+#include "platform/system/process_subsystems.h"
 
 namespace Platform {
 namespace {

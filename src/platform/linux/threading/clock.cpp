@@ -1,4 +1,4 @@
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 
 #include <atomic>
 #include <ctime>

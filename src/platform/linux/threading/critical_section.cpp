@@ -1,6 +1,6 @@
-#include "platform/critical_section.h"
+#include "platform/threading/critical_section.h"
 
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 
 namespace Platform {
 

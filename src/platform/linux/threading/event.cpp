@@ -1,4 +1,4 @@
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,9 +6,9 @@
 #include <new>
 #include <unordered_map>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/threading/event_object.h"
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 
 namespace Platform {
 namespace Detail {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/event.h"
+#include "platform/threading/event.h"
 
 // Internal: the kernel objects behind the layer's handles. Every object's
 // signal state is read and changed under one process-wide wait lock, which

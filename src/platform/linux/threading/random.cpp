@@ -1,10 +1,10 @@
-#include "platform/random.h"
+#include "platform/threading/random.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <sys/random.h>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 
 namespace Platform {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/semaphore.h"
+#include "platform/threading/semaphore.h"
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/threading/event_object.h"
 
 namespace Platform {

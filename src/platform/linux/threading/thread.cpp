@@ -1,4 +1,4 @@
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <new>
 #include <thread>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/threading/event_object.h"
 #include "platform/linux/threading/thread_local_slots_exit.h"
 

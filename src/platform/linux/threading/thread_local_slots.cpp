@@ -1,4 +1,4 @@
-#include "platform/thread_local_slots.h"
+#include "platform/threading/thread_local_slots.h"
 
 #include <array>
 #include <atomic>
@@ -6,7 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "platform/last_error.h"
+#include "platform/system/last_error.h"
 #include "platform/linux/threading/thread_local_slots_exit.h"
 
 namespace Platform {

@@ -1,4 +1,4 @@
-#include "platform/cert_name.h"
+#include "platform/trust/cert_name.h"
 
 #include <openssl/err.h>
 #include <openssl/objects.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 

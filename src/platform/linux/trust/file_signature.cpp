@@ -1,14 +1,14 @@
-#include "platform/file_signature.h"
+#include "platform/trust/file_signature.h"
 
 #include <openssl/x509.h>
 
 #include <string>
 
-#include "platform/drive_map.h"
-#include "platform/last_error.h"
-#include "platform/shell.h"  // HresultFromWin32
+#include "platform/files/drive_map.h"
+#include "platform/system/last_error.h"
+#include "platform/shell/shell.h"  // HresultFromWin32
 #include "platform/linux/trust/file_trust.h"
-#include "platform/win_trust.h"
+#include "platform/trust/win_trust.h"
 
 namespace Platform {
 

@@ -15,11 +15,11 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/last_error.h"
-#include "platform/shell.h"  // HresultFromWin32
+#include "platform/system/last_error.h"
+#include "platform/shell/shell.h"  // HresultFromWin32
 #include "platform/linux/trust/signed_formats.h"
 #include "platform/linux/trust/trust_store.h"
-#include "platform/win_trust.h"
+#include "platform/trust/win_trust.h"
 
 namespace Platform::Detail {
 

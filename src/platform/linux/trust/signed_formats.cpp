@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/module_signature.h"
+#include "platform/trust/module_signature.h"
 
 namespace Platform::Detail {
 

@@ -5,7 +5,7 @@
 // MSI packages (the "\x05DigitalSignature" stream) and cabinets (the
 // signature named by the header's reserve), each digested the way
 // osslsigncode and Windows do; ELF programs carry the appended module
-// signature (platform/module_signature.h).
+// signature (platform/trust/module_signature.h).
 
 #include <openssl/evp.h>
 

@@ -2,7 +2,7 @@
 
 #include <openssl/err.h>
 
-#include "platform/cert_store.h"
+#include "platform/security/cert_store.h"
 
 namespace Platform::Detail {
 

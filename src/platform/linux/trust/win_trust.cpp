@@ -1,12 +1,12 @@
-#include "platform/win_trust.h"
+#include "platform/trust/win_trust.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "platform/drive_map.h"
-#include "platform/last_error.h"
-#include "platform/shell.h"  // HresultFromWin32
+#include "platform/files/drive_map.h"
+#include "platform/system/last_error.h"
+#include "platform/shell/shell.h"  // HresultFromWin32
 #include "platform/linux/trust/file_trust.h"
 
 namespace Platform {

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "platform/linux/window/window_table.h"
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 

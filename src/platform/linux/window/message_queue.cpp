@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/clock.h"
+#include "platform/threading/clock.h"
 #include "platform/linux/window/window_table.h"
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 

@@ -4,7 +4,7 @@
 #include <pango/pangofc-fontmap.h>
 
 #include "font_families.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::WindowSystem {
 

@@ -4,7 +4,7 @@
 #include <cwctype>
 
 #include "platform/linux/window/window_table.h"
-#include "platform/thread.h"
+#include "platform/threading/thread.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/presenter.h"
 

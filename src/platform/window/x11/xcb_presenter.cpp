@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 #include "platform/window/headless.h"
 #include "platform/window/window.h"
 #include "platform/window/x11/server_dpi.h"

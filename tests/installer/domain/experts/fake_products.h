@@ -14,7 +14,7 @@
 #include "installer/domain/filters/iterators.h"
 #include "installer/domain/mappings/feature_to_product_mapping.h"
 #include "installer/domain/system/product_filters.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "msi/package/package_repository.h"
 
 namespace ExpertsTest {

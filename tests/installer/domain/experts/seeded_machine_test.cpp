@@ -14,7 +14,7 @@
 #include "installer/domain/units_test_support.h"
 #include "msi/package/sqlite_package.h"
 #include "msi/simple_db/msi_queries_factory.h"
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 

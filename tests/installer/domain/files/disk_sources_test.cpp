@@ -13,7 +13,7 @@
 #include "installer/domain/files/embedded_installation_files.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/files/zip_installation_files.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -8,8 +8,8 @@
 #include "core/registry/registry_functions.h"
 #include "installer/domain/inspection/inspection_operation.h"
 #include "installer/domain/inspection/recording_consumer.h"
-#include "platform/drive_map.h"
-#include "platform/service_manager.h"
+#include "platform/files/drive_map.h"
+#include "platform/services/service_manager.h"
 #include "support/machine_fixture.h"
 #include "support/pe_version_image.h"
 

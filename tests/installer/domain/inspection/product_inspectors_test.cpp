@@ -7,7 +7,7 @@
 #include "core/registry/registry_functions.h"
 #include "installer/domain/experts/fake_products.h"
 #include "installer/domain/inspection/recording_consumer.h"
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/registry/registry_functions.h"
 #include "discovery/hyperv/hyperv_detection.h"
 #include "installer/domain/inspection/recording_consumer.h"
-#include "platform/wmi.h"
+#include "platform/services/wmi.h"
 #include "support/machine_fixture.h"
 
 namespace {

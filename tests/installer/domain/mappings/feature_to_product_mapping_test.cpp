@@ -6,7 +6,7 @@
 #include <string>
 
 #include "installer/domain/experts/fake_products.h"
-#include "platform/debug_output.h"
+#include "platform/process/debug_output.h"
 #include "support/logging_test_support.h"
 
 namespace EnterpriseInstaller {

@@ -12,7 +12,7 @@
 #include "installer/domain/fake_installation_files.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/units_test_support.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "support/build_paths.h"
 #include "support/temp_folder.h"
 

@@ -14,7 +14,7 @@
 #include "installer/domain/resolution/files_to_install_resolver.h"
 #include "installer/domain/specification/localized_specification.h"
 #include "installer/domain/units_test_support.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "msi/package/sqlite_package.h"
 #include "msi/simple_db/sqlite_queries_factory.h"
 

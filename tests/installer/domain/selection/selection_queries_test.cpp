@@ -9,7 +9,7 @@
 #include "installer/domain/selection/selection.h"
 #include "installer/domain/selection/selection_filter.h"
 #include "installer/domain/selection/selection_test_support.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace {
 

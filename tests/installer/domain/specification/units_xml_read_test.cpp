@@ -7,7 +7,7 @@
 #include "installer/domain/domain_test_support.h"
 #include "installer/domain/specification/specification_errors.h"
 #include "installer/domain/units_test_support.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace {
 

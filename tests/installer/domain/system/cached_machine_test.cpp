@@ -10,7 +10,7 @@
 #include "installer/domain/filters/iterators.h"
 #include "installer/domain/system/empty_machine.h"
 #include "installer/domain/system/product_filters.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller::System {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "installer/domain/system/product_filters.h"
-#include "msi/install/internal_error.h"
-#include "platform/msi_install.h"
+#include "core/installer/internal_error.h"
+#include "platform/msi/msi_install.h"
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 

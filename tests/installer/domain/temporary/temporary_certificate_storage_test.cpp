@@ -6,7 +6,7 @@
 
 #include "core/strings/text_conversion.h"
 #include "installer/domain/domain_test_support.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace EnterpriseInstaller {
 namespace {

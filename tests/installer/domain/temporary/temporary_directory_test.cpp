@@ -6,8 +6,8 @@
 
 #include "installer/domain/domain_test_support.h"
 #include "installer/domain/temporary/temporary_resources.h"
-#include "platform/drive_map.h"
-#include "platform/path_system.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/path_system.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/domain/domain_test_support.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/error/error.h"
 #include "installer/domain/trust/file_trust.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/package_streams.h"

@@ -7,7 +7,7 @@
 
 #include "core/registry/registry_functions.h"
 #include "installer/domain/trust/file_trust.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "support/logging_test_support.h"
 #include "support/machine_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "msi/progress/progress_callback.h"
+#include "core/installer/progress_callback.h"
 
 namespace WebTest {
 

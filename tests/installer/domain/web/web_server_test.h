@@ -14,7 +14,7 @@
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/web/web_installation_files.h"
 #include "installer/domain/web/web_nginx.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "support/peers.h"
 

@@ -7,7 +7,7 @@
 #include "core/registry/registry_functions.h"
 #include "installer/domain/text/installer_text.h"
 #include "installer/domain/web/web_server_test.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "installer/framework/disk/disk_usage_management_impl.h"
 #include "installer/framework/disk/dolm_temp_folder_inspector.h"
 #include "installer/framework/services_test_support.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/drive_map.h"
-#include "platform/environment.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/environment.h"
 #include "support/machine_fixture.h"
 
 namespace EnterpriseInstaller {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "core/strings/text_conversion.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 
 namespace EnterpriseInstaller {

@@ -7,9 +7,9 @@
 
 #include "core/fileobj/memory_file.h"
 #include "installer/framework/services_test_support.h"
-#include "msi/install/internal_error.h"
-#include "platform/drive_map.h"
-#include "platform/environment.h"
+#include "core/installer/internal_error.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/environment.h"
 #include "support/machine_fixture.h"
 
 namespace EnterpriseInstaller {

@@ -8,7 +8,7 @@
 #include "installer/framework/disk/disk_usage_management.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "installer/framework/operations/operation_handler.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 #include "support/sample_machine.h"
 
 namespace OrvaInstaller {

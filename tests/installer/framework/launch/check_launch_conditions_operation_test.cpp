@@ -7,9 +7,9 @@
 #include "core/registry/registry_functions.h"
 #include "installer/framework/launch/inspection_issues_consumer.h"
 #include "installer/framework/operations/operation_handler.h"
-#include "platform/drive_map.h"
-#include "platform/registry.h"
-#include "platform/service_manager.h"
+#include "platform/files/drive_map.h"
+#include "platform/registry/registry.h"
+#include "platform/services/service_manager.h"
 #include "support/machine_fixture.h"
 #include "support/pe_version_image.h"
 

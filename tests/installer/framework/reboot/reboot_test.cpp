@@ -4,9 +4,9 @@
 
 #include "core/error/error.h"
 #include "core/registry/registry_functions.h"
-#include "platform/path_system.h"
-#include "platform/reboot.h"
-#include "platform/registry.h"
+#include "platform/files/path_system.h"
+#include "platform/machine/reboot.h"
+#include "platform/registry/registry.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/process/windows_service.h"
 #include "core/registry/registry_functions.h"
 #include "discovery/hyperv/hyperv_detection.h"
-#include "platform/service_manager.h"
+#include "platform/services/service_manager.h"
 #include "installer/framework/services_test_support.h"
 #include "support/machine_fixture.h"
 

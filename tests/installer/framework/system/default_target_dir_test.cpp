@@ -10,8 +10,8 @@
 
 #include "core/error/error.h"
 #include "core/registry/registry_functions.h"
-#include "platform/drive_map.h"
-#include "platform/registry.h"
+#include "platform/files/drive_map.h"
+#include "platform/registry/registry.h"
 #include "support/machine_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "core/error/error.h"
-#include "platform/drive_map.h"
-#include "platform/shell.h"
+#include "platform/files/drive_map.h"
+#include "platform/shell/shell.h"
 #include "support/clock_test_support.h"
 #include "support/machine_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "core/error/error.h"
 #include "core/registry/registry_functions.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "support/pe_version_image.h"
 

@@ -9,7 +9,7 @@
 
 #include "installer/domain/specification/specification_errors.h"
 #include "installer/domain/specification/specification_unit_impl.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace EnterpriseInstaller {
 namespace {

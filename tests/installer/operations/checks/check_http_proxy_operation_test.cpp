@@ -13,7 +13,7 @@
 #include "installer/framework/operations/operation_handler.h"
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "installer/operations/operations_test_support.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "support/peers.h"
 #include "support/sample_set.h"

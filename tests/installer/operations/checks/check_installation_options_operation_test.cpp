@@ -9,7 +9,7 @@
 #include "installer/domain/selection/selection.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "installer/framework/operations/operation_handler.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "support/peers.h"
 #include "support/sample_set.h"

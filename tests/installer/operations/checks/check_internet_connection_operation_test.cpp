@@ -9,7 +9,7 @@
 #include "installer/framework/operations/operation_handler.h"
 #include "installer/operations/checks/fake_installer_logic.h"
 #include "installer/operations/operations_test_support.h"
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"
 

@@ -8,7 +8,7 @@
 #include "installer/operations/generators/web_server_generator.h"
 #include "installer/operations/generators/win_service_generator.h"
 #include "installer/operations/operations_test_support.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "installer/operations/checks/fake_installer_logic.h"
 #include "installer/operations/logic_test_support.h"
 #include "installer/operations/signed_samples_test_support.h"
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
 #include "support/peers.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/operations/operations_test_support.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace {
 

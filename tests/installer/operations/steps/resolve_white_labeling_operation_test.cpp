@@ -5,7 +5,7 @@
 #include "installer/domain/specification/specification_errors.h"
 #include "installer/operations/generators/product_settings_generators.h"
 #include "installer/operations/operations_test_support.h"
-#include "msi/install/internal_error.h"
+#include "core/installer/internal_error.h"
 
 namespace {
 

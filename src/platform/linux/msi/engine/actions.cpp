@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "platform/linux/msi/engine/cabinet.h"
 #include "platform/linux/msi/engine/directories.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/linux/msi/engine/runner.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::MsiEngine {
 namespace {

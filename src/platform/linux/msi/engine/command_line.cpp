@@ -1,8 +1,8 @@
 #include "platform/linux/msi/engine/command_line.h"
 
-#include "platform/ascii_text.h"
-#include "platform/hidden_value.h"
-#include "platform/msi_install.h"
+#include "platform/system/ascii_text.h"
+#include "platform/system/hidden_value.h"
+#include "platform/msi/msi_install.h"
 
 namespace Platform::MsiEngine {
 namespace {

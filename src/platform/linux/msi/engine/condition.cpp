@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 #include "platform/linux/msi/engine/names.h"
 
 namespace Platform::MsiEngine {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 // Conditions of the installer (sequence rows, launch conditions, component
 // conditions, MsiEvaluateCondition): property names, "strings", integers,

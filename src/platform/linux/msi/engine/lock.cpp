@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "platform/machine_root.h"
+#include "platform/machine/machine_root.h"
 
 namespace Platform::MsiEngine {
 namespace {

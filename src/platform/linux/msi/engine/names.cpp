@@ -2,10 +2,10 @@
 
 #include <cwchar>
 
-#include "platform/clock.h"
-#include "platform/drive_map.h"
-#include "platform/machine_text.h"
-#include "platform/random.h"
+#include "platform/threading/clock.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/machine_text.h"
+#include "platform/threading/random.h"
 
 namespace Platform::MsiEngine {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ascii_text.h"
+#include "platform/system/ascii_text.h"
 
 // Small text helpers of the installer engine: GUIDs, versions, lists, paths.
 namespace Platform::MsiEngine {

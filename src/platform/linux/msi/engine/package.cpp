@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "platform/linux/msi/msi_handles.h"
-#include "platform/machine_text.h"
-#include "platform/msi_install.h"
+#include "platform/machine/machine_text.h"
+#include "platform/msi/msi_install.h"
 
 namespace Platform::MsiEngine {
 

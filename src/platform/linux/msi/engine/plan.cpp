@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "platform/linux/msi/engine/condition.h"
 #include "platform/linux/msi/engine/directories.h"
 #include "platform/linux/msi/engine/names.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::MsiEngine {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/linux/msi/engine/registry.h"
 
-#include "platform/registry_data.h"
+#include "platform/registry/registry_data.h"
 
 namespace Platform::MsiEngine {
 namespace {

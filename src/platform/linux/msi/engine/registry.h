@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/registry.h"
+#include "platform/registry/registry.h"
 
 // A small owner of registry keys for the installer engine's records
 // (HKEY_LOCAL_MACHINE, 64-bit view).

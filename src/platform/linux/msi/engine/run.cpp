@@ -5,7 +5,7 @@
 #include "platform/linux/msi/engine/lock.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/linux/msi/engine/runner.h"
-#include "platform/machine_root.h"
+#include "platform/machine/machine_root.h"
 
 namespace Platform::MsiEngine {
 

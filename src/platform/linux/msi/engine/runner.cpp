@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/drive_map.h"
+#include "platform/files/drive_map.h"
 #include "platform/linux/msi/engine/directories.h"
 #include "platform/linux/msi/engine/names.h"
-#include "platform/machine_text.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::MsiEngine {
 namespace {

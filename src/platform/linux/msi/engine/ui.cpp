@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "platform/linux/msi/engine/names.h"
-#include "platform/hidden_value.h"
-#include "platform/machine_text.h"
+#include "platform/system/hidden_value.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::MsiEngine {
 namespace {

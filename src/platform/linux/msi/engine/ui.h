@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/msi_install.h"
+#include "platform/msi/msi_install.h"
 
 // The process-wide user-interface settings of the installer (external
 // handler, internal level, verbose log) and the messenger of one run, which
