@@ -60,7 +60,6 @@ std::string HostPath(const std::wstring& windowsPath) {
 
 void RunSampleSet() {
   TestSupport::SampleMachine machine;
-  ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
   std::filesystem::create_directories(HostPath(L"C:\\Logs"));
 
   auto logic = std::make_shared<InstallerLogic>();
@@ -127,6 +126,7 @@ void RunSampleSet() {
 }
 
 TEST(UnattendedRun, InstallsTheSampleSetAndReportsSuccess) {
+  ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
   try {
     RunSampleSet();
   } catch (const Common::Error& error) {

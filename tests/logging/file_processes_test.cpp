@@ -1,14 +1,13 @@
 // File back ends seen from a second process: the shared file's wait for
 // another writer.
 
-#include <time.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <thread>
 
 #include "logging/backends/file_backends.h"
 #include "logging/record/log.h"
 #include "support/logging_test_support.h"
+#include "support/thread_state.h"
 #include "platform/files/file_io.h"
 
 namespace {
@@ -24,14 +23,16 @@ void Log(const char* channel, const std::string& text) {
   Logging::LogText(channel, Logging::INFORMATION, text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
-// Child: holds the file open denying writers, says so, waits, lets go.
+// Child: holds the file open denying writers, says so, and lets go when the
+// parent's release file appears (or after ten seconds without it).
 TEST(FileProcessChild, DISABLED_HoldFile) {
   const int fd = Platform::SOpen(Variable("LOGGING_TEST_PATH"), Platform::Crt::RDWR | Platform::Crt::CREAT,
                                  Platform::Crt::SH_DENYWR, Platform::Crt::READ_PERMISSION | Platform::Crt::WRITE_PERMISSION);
   ASSERT_GE(fd, 0);
   WriteFile(Variable("LOGGING_TEST_READY"), "ready");
-  ::usleep(static_cast<useconds_t>(std::atoi(Variable("LOGGING_TEST_HOLD_MS"))) * 1000);
+  const bool released = WaitForFile(Variable("LOGGING_TEST_RELEASE"));
   Platform::Close(fd);
+  EXPECT_TRUE(released) << "the parent never released the file";
 }
 
 class FileProcessTest : public ManagerTest {
@@ -42,15 +43,28 @@ class FileProcessTest : public ManagerTest {
 TEST_F(FileProcessTest, SharedFileWaitsForAnotherProcessWithinItsTimeOut) {
   const std::string path = dir.Path("shared.log");
   const std::string ready = dir.Path("ready");
-  const pid_t child = StartChild("FileProcessChild.DISABLED_HoldFile",
-                                 {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_READY=" + ready, "LOGGING_TEST_HOLD_MS=300"});
+  const std::string release = dir.Path("release");
+  const pid_t child = StartChild("FileProcessChild.DISABLED_HoldFile", {"LOGGING_TEST_PATH=" + path,
+                                                                        "LOGGING_TEST_READY=" + ready,
+                                                                        "LOGGING_TEST_RELEASE=" + release});
   ASSERT_GT(child, 0);
   ASSERT_TRUE(WaitForFile(ready));
   Logging::SharedFileConfig config;
   config.file = path;
   config.flags = Logging::OF_NATIVE_EOL;
+  // Room for a busy machine: the wait ends when the child lets go.
+  config.timeout = 30000;
   ASSERT_EQ(0, Manager().TuneChannel("shared", config));
+  // The child lets go once this thread sleeps between its tries to open.
+  const pid_t logger = TestSupport::CurrentThreadId();
+  bool waited = false;
+  std::thread releaser([&] {
+    waited = TestSupport::WaitUntilThreadSleeps(logger);
+    WriteFile(release, "go");
+  });
   Log("shared", "waited for");
+  releaser.join();
+  EXPECT_TRUE(waited);
   EXPECT_EQ("waited for\r\n", ReadFile(path));
   EXPECT_EQ(0, WaitChild(child));
 }
@@ -59,8 +73,10 @@ TEST_F(FileProcessTest, SharedFileHeldPastItsTimeOutLosesTheRecordWithOneReport)
   DebugOutputCapture reports;
   const std::string path = dir.Path("shared.log");
   const std::string ready = dir.Path("ready");
-  const pid_t child = StartChild("FileProcessChild.DISABLED_HoldFile",
-                                 {"LOGGING_TEST_PATH=" + path, "LOGGING_TEST_READY=" + ready, "LOGGING_TEST_HOLD_MS=2000"});
+  const std::string release = dir.Path("release");
+  const pid_t child = StartChild("FileProcessChild.DISABLED_HoldFile", {"LOGGING_TEST_PATH=" + path,
+                                                                        "LOGGING_TEST_READY=" + ready,
+                                                                        "LOGGING_TEST_RELEASE=" + release});
   ASSERT_GT(child, 0);
   ASSERT_TRUE(WaitForFile(ready));
   Logging::SharedFileConfig config;
@@ -68,6 +84,8 @@ TEST_F(FileProcessTest, SharedFileHeldPastItsTimeOutLosesTheRecordWithOneReport)
   config.timeout = 100;
   ASSERT_EQ(0, Manager().TuneChannel("shared", config));
   Log("shared", "lost");
+  // The child holds the file until now, however long the record took.
+  WriteFile(release, "go");
   EXPECT_EQ("", ReadFile(path));
   const std::string report = "FileIo(" + path + "): open failed. Error 32";
   const std::string text = reports.Text();

@@ -150,7 +150,10 @@ PeerProblem Peer::Launch(const std::string& peer, std::vector<std::string> argum
   if (arguments.front().empty()) return {peer, "program not found on PATH"};
   pid_ = TestSupport::SpawnProgram(arguments);
   if (pid_ <= 0) return {peer, "cannot start " + arguments.front()};
-  for (int i = 0; i < 500; ++i) {
+  // A peer that ends is seen at once; a slow one (node on a busy machine
+  // takes seconds) is given half a minute.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (Accepts(port)) return {};
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -161,7 +164,7 @@ PeerProblem Peer::Launch(const std::string& peer, std::vector<std::string> argum
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   Stop();
-  return {peer, "not listening on port " + std::to_string(port) + " after five seconds"};
+  return {peer, "not listening on port " + std::to_string(port) + " after thirty seconds"};
 }
 
 void Peer::Stop() {

@@ -59,8 +59,9 @@ class Peer {
   const std::string& Prefix() const { return prefix_.Path(); }
 
  protected:
-  // Starts the program (arguments[0] found with FindProgram) and waits until
-  // it accepts on port; the problem names `peer` when it does not.
+  // Starts the program (arguments[0] found with FindProgram) and waits up to
+  // thirty seconds until it accepts on port; the problem names `peer` when it
+  // ends or does not listen by then.
   PeerProblem Launch(const std::string& peer, std::vector<std::string> arguments, std::uint16_t port);
   void Stop();
 

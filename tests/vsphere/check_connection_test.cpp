@@ -24,38 +24,31 @@ std::string HostParam(const Common::Error& error) {
 
 class CheckConnectionTest : public ::testing::Test {
  protected:
-  void StartPeer(const VcsimPeer::Options& options = {}) {
-    ORVA_REQUIRE_PEER(peer_.Start(options));
-    started_ = true;
-  }
+  [[nodiscard]] NetTest::PeerProblem StartPeer(const VcsimPeer::Options& options = {}) { return peer_.Start(options); }
   ServerTrust PinnedToTestCaServer() const {
     return ServerTrust::Pinned(Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
   }
 
   TestMachine machine_;
   VcsimPeer peer_;
-  bool started_ = false;
 };
 
 TEST_F(CheckConnectionTest, RightCredentialsLogInAndOutWithThreeCalls) {
-  StartPeer();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartPeer());
   const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1", PinnedToTestCaServer());
   EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
   EXPECT_EQ(peer_.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
 }
 
 TEST_F(CheckConnectionTest, MachineCaStoreTrustsTheServerOfItsCa) {
-  StartPeer();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartPeer());
   ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
   const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1");
   EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
 }
 
 TEST_F(CheckConnectionTest, WrongPasswordIsInvalidLoginNamingTheHost) {
-  StartPeer();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartPeer());
   const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"wrong", PinnedToTestCaServer());
   ASSERT_EQ(error.GetCode(), VirtualWareRaw::kInvalidLoginErrorCode) << error.GetFullTextUtf8();
   EXPECT_EQ(HostParam(error), peer_.Host());
@@ -67,8 +60,7 @@ TEST_F(CheckConnectionTest, WrongPasswordIsInvalidLoginNamingTheHost) {
 
 // Each case fails before any credentials are sent.
 TEST_F(CheckConnectionTest, UntrustedServerIsConnectErrorNamingTheHost) {
-  StartPeer({.testCaCertificate = false});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartPeer({.testCaCertificate = false}));
   const struct {
     const char* name;
     ServerTrust trust;
@@ -86,8 +78,7 @@ TEST_F(CheckConnectionTest, UntrustedServerIsConnectErrorNamingTheHost) {
 }
 
 TEST_F(CheckConnectionTest, SkippedVerificationAcceptsAnyCertificate) {
-  StartPeer({.testCaCertificate = false});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartPeer({.testCaCertificate = false}));
   const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1", ServerTrust::Unverified());
   EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
 }

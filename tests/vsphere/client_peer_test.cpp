@@ -54,12 +54,10 @@ ns1__ManagedObjectReference First(VixSupp& session, const ns1__ManagedObjectRefe
 
 class ClientPeerTest : public ::testing::Test {
  protected:
-  bool Start(bool vcenter) {
+  [[nodiscard]] NetTest::PeerProblem Start(bool vcenter) {
     VcsimPeer::Options options;
     options.vcenter = vcenter;
-    const NetTest::PeerProblem problem = peer_.Start(options);
-    if (problem) TestSupport::PeerMissing(problem);
-    return !problem;
+    return peer_.Start(options);
   }
   VirtualWareRaw::ServerTrust Trust() const {
     return VirtualWareRaw::ServerTrust::Pinned(Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
@@ -83,7 +81,7 @@ class ClientPeerTest : public ::testing::Test {
 };
 
 TEST_F(ClientPeerTest, StandaloneHostGivesHostClientsOnly) {
-  if (!Start(false)) return;
+  ORVA_REQUIRE_PEER(Start(false));
   auto connection = Connect();
   std::shared_ptr<VirtualWareRaw::VixClient> host = connection->GetEsxHost();
   EXPECT_EQ(host->GetHostId(), "ha-host");
@@ -101,7 +99,7 @@ TEST_F(ClientPeerTest, StandaloneHostGivesHostClientsOnly) {
 }
 
 TEST_F(ClientPeerTest, VCenterGivesCentralizedClientsAndHostClientsReadTheirProduct) {
-  if (!Start(true)) return;
+  ORVA_REQUIRE_PEER(Start(true));
   auto connection = Connect();
   EXPECT_EQ(CodeOf([&] { connection->GetEsxHost(); }), VirtualWareRaw::kGeneralErrorCode);
   const auto center = connection->GetVirtualCenter();
@@ -136,7 +134,7 @@ class StateRecorder : public VirtualWareRaw::TaskStatusHandler {
 };
 
 TEST_F(ClientPeerTest, TasksAndEveryPropertyPathTheProgramReads) {
-  if (!Start(false)) return;
+  ORVA_REQUIRE_PEER(Start(false));
   std::shared_ptr<VixSupp> session = Open();
   // The simulator reports a finished task at 0 %: one more poll, not slept.
   session->SetWaitClock(std::make_shared<RecordingWaitClock>());
@@ -175,7 +173,7 @@ TEST_F(ClientPeerTest, TasksAndEveryPropertyPathTheProgramReads) {
 }
 
 TEST_F(ClientPeerTest, AClonedSessionCarriesTheCookies) {
-  if (!Start(false)) return;
+  ORVA_REQUIRE_PEER(Start(false));
   std::shared_ptr<VixSupp> session = Open();
   std::unique_ptr<VixSupp> clone = session->Clone();
   EXPECT_FALSE(Read<ns1__AboutInfo>(*clone, Ref("HostSystem", "ha-host"), "config.product").fullName.empty());

@@ -5,14 +5,18 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace VsphereTest {
 
 NetTest::PeerProblem VcsimPeer::Start(const Options& options) {
+  const std::string ready = Prefix() + "/ready";
   std::vector<std::string> arguments{TestSupport::VcsimProgram(), "-user", options.user, "-password", options.password,
-                                     "-calls", Prefix() + "/calls.log", "-tmpdir", Prefix()};
+                                     "-calls", Prefix() + "/calls.log", "-tmpdir", Prefix(), "-ready", ready};
   if (options.testCaCertificate) {
     if (NetTest::PeerProblem missing = NetTest::TestCa::Problem()) return missing;
     const NetTest::TestCa& ca = NetTest::TestCa::Get();
@@ -21,7 +25,14 @@ NetTest::PeerProblem VcsimPeer::Start(const Options& options) {
   if (options.vcenter) arguments.push_back("-vcenter");
   port_ = NetTest::FreePort();
   arguments.insert(arguments.end(), {"-listen", Host()});
-  return Launch("vcsim", arguments, port_);
+  if (NetTest::PeerProblem problem = Launch("vcsim", arguments, port_)) return problem;
+  // The port accepts before the simulator logs every call: it says when.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(ready)) {
+    if (std::chrono::steady_clock::now() > deadline) return {"vcsim", "listening but not ready after thirty seconds"};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {};
 }
 
 std::vector<std::string> VcsimPeer::Calls() const {

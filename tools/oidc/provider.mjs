@@ -1,9 +1,16 @@
 // A device-flow authorisation server for the tests: one public client
-// "installer", a test route that approves or denies a user code. Listens on
-// 127.0.0.1 on the port given first (0: a free one), device codes living the
-// seconds given second (600), and prints "READY <url>".
+// "installer", a test route that approves or denies a user code, and one
+// that moves the server's clock on. Listens on 127.0.0.1 on the port given
+// first (0: a free one), device codes living the seconds given second (600),
+// and prints "READY <url>".
 import http from 'node:http';
 import Provider from 'oidc-provider';
+
+// The server's clock: the real one plus what the tests moved it on by. The
+// provider reads the time through Date.now (the life of codes, its store).
+const realNow = Date.now;
+let advancedMs = 0;
+Date.now = () => realNow() + advancedMs;
 
 const host = process.env.HOST || '127.0.0.1';
 const port = Number(process.argv[2] || process.env.PORT || 0);
@@ -33,6 +40,11 @@ const server = http.createServer((req, res) => {
   const url = new URL(req.url, `http://${req.headers.host}`);
   if (req.method === 'POST' && url.pathname === '/test/approve') {
     approve(req, res, url).catch((e) => { res.writeHead(500); res.end(String(e)); });
+    return;
+  }
+  if (req.method === 'POST' && url.pathname === '/test/advance') {
+    advancedMs += Number(url.searchParams.get('seconds') || 0) * 1000;
+    res.writeHead(200); res.end('ok');
     return;
   }
   oidc(req, res);

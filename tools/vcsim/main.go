@@ -72,6 +72,7 @@ func main() {
 	calls := flag.String("calls", "", "file that receives the name of every vim25 method called")
 	plain := flag.Bool("plain", false, "serve plain HTTP instead of TLS")
 	tmp := flag.String("tmpdir", "", "folder for the simulated datastores (the test's own)")
+	ready := flag.String("ready", "", "file written with the address once every request is served as asked")
 	flag.Parse()
 	if *tmp != "" {
 		os.Setenv("TMPDIR", *tmp)
@@ -106,7 +107,7 @@ func main() {
 			log.Fatal(err)
 		}
 		defer file.Close()
-		// Set before the address is printed: no client can call before it.
+		// Set before the address is printed and the ready file is made.
 		server.Config.Handler = &callLog{file: file, next: server.Config.Handler}
 	}
 
@@ -115,6 +116,17 @@ func main() {
 	u.User = nil
 	fmt.Fprintln(out, u.String())
 	out.Flush()
+	// The port accepts from the start; requests that come before the call
+	// log is in place go unlogged. A client that waits for this file (made
+	// whole by a rename) finds the server ready.
+	if *ready != "" {
+		if err := os.WriteFile(*ready+".part", []byte(u.String()+"\n"), 0o644); err != nil {
+			log.Fatal(err)
+		}
+		if err := os.Rename(*ready+".part", *ready); err != nil {
+			log.Fatal(err)
+		}
+	}
 
 	stop := make(chan os.Signal, 1)
 	signal.Notify(stop, syscall.SIGINT, syscall.SIGTERM)

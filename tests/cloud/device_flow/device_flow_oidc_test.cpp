@@ -1,7 +1,8 @@
 // The device flow against oidc-provider (tools/oidc/provider.mjs).
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <map>
+#include <string>
 
 #include "cloud/device_flow/server_api.h"
 #include "cloud/stand_in/cloud_fixture.h"
@@ -42,32 +43,35 @@ class OidcPeer : public NetTest::Peer {
 
 class OidcDeviceFlowTest : public ::testing::Test {
  protected:
-  void Start(int deviceCodeSeconds = 600) {
-    ORVA_REQUIRE_PEER(peer_.Start(deviceCodeSeconds));
-    started_ = true;
-  }
+  [[nodiscard]] TestSupport::PeerProblem Start(int deviceCodeSeconds = 600) { return peer_.Start(deviceCodeSeconds); }
   RegistrationRestApi::ServerApi Api() {
     return RegistrationRestApi::ServerApi(Http::Endpoint{peer_.Url(), 0, false}, std::nullopt, {}, pacer_);
   }
   // The user's approval in the browser, through the test route.
   void Approve(const std::string& userCode, bool deny = false) {
+    std::map<std::string, std::string> query = {{"user_code", userCode}};
+    if (deny) query["deny"] = "1";
+    EXPECT_EQ(200, PostToTestRoute("/test/approve", std::move(query)));
+  }
+  // Moves the server's clock on, through the test route.
+  void Advance(int seconds) {
+    EXPECT_EQ(200, PostToTestRoute("/test/advance", {{"seconds", std::to_string(seconds)}}));
+  }
+  std::int32_t PostToTestRoute(const std::string& path, std::map<std::string, std::string> query) {
     auto transport = Http::Curl::TransportFactory(std::make_shared<Http::Curl::GlobalOptions>())
                          .CreateTransport(Http::Endpoint{peer_.Url(), 0, false}, Http::BasicCredentials{});
     Http::Request request;
-    request.path = "/test/approve";
-    request.query = {{"user_code", userCode}};
-    if (deny) request.query["deny"] = "1";
-    EXPECT_EQ(200, transport->Post(request).status);
+    request.path = path;
+    request.query = std::move(query);
+    return transport->Post(request).status;
   }
 
   OidcPeer peer_;
-  bool started_ = false;
   std::shared_ptr<InstantPacer> pacer_ = std::make_shared<InstantPacer>();
 };
 
 TEST_F(OidcDeviceFlowTest, ApprovedCodeGivesTheToken) {
-  Start();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Start());
   RegistrationRestApi::ServerApi api = Api();
   RegistrationRestApi::DeviceAuthorizationData data;
   ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"host.example", data).status);
@@ -87,8 +91,7 @@ TEST_F(OidcDeviceFlowTest, ApprovedCodeGivesTheToken) {
 }
 
 TEST_F(OidcDeviceFlowTest, DeniedCodeEndsThePollingAndCancellationStopsIt) {
-  Start();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Start());
   RegistrationRestApi::ServerApi api = Api();
   RegistrationRestApi::DeviceAuthorizationData data;
   ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"h", data).status);
@@ -109,13 +112,13 @@ TEST_F(OidcDeviceFlowTest, DeniedCodeEndsThePollingAndCancellationStopsIt) {
 }
 
 TEST_F(OidcDeviceFlowTest, ExpiredCodeIsReportedByTheServer) {
-  Start(1);
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Start(60));
   RegistrationRestApi::ServerApi api = Api();
   RegistrationRestApi::DeviceAuthorizationData data;
   ASSERT_EQ(200, api.GetDeviceAuthorizationData("installer", "openid", L"h", data).status);
-  // The server's own clock must pass the code's second of life.
-  pacer_->onWait = [](int) { std::this_thread::sleep_for(std::chrono::milliseconds(600)); };
+  EXPECT_EQ(60, data.expiresIn);
+  // The server's own clock passes the code's minute of life.
+  Advance(61);
   Common::Event cancel(true, false);
   RegistrationRestApi::PollState state = RegistrationRestApi::kPollFailed;
   std::string token;

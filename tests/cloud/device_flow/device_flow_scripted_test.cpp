@@ -31,7 +31,7 @@ class FakePacer : public RegistrationRestApi::PollPacer {
 class ScriptedDeviceFlowTest : public CloudTest::HttpsServiceTest {
  protected:
   void SetUp() override {
-    StartService(
+    ORVA_REQUIRE_PEER(StartService(
         [this](const Received& request) {
           if (request.target == "/.well-known/openid-configuration") return metadata;
           if (request.target == "/device") return Reply{200, deviceReply};
@@ -40,7 +40,7 @@ class ScriptedDeviceFlowTest : public CloudTest::HttpsServiceTest {
           tokenReplies.pop_front();
           return next;
         },
-        false, 0);
+        false, 0));
     base = "http://127.0.0.1:" + std::to_string(server_.Port());
     metadata = Reply{200, R"({"device_authorization_endpoint":")" + base + R"(/device","token_endpoint":")" + base +
                               R"(/token"})"};
@@ -67,7 +67,6 @@ class ScriptedDeviceFlowTest : public CloudTest::HttpsServiceTest {
 };
 
 TEST_F(ScriptedDeviceFlowTest, PendingThenTokenWaitsTheDefaultIntervalAndSlowsDown) {
-  if (!started_) return;
   tokenReplies = {Error("authorization_pending"), Error("slow_down"), Error("authorization_pending"),
                   Reply{200, R"({"access_token":"tok"})"}};
   std::string token;
@@ -101,7 +100,6 @@ TEST_F(ScriptedDeviceFlowTest, EndingsOfThePolling) {
       {{Error("authorization_pending"), Error("authorization_pending"), Error("authorization_pending")}, 12, 0,
        RegistrationRestApi::kPollExpired, 400},
   };
-  if (!started_) return;
   for (const Case& c : cases) {
     tokenReplies = c.replies;
     pacer = std::make_shared<FakePacer>();
@@ -116,7 +114,6 @@ TEST_F(ScriptedDeviceFlowTest, EndingsOfThePolling) {
 }
 
 TEST_F(ScriptedDeviceFlowTest, ATokenReplyThatIsNotJsonIsAnError) {
-  if (!started_) return;
   tokenReplies = {Reply{200, "plain text"}};
   std::string token;
   const Common::Error error = CloudTest::ErrorOf([&] { Poll(3, 0, token); });
@@ -150,7 +147,6 @@ TEST_F(ScriptedDeviceFlowTest, DeviceDataFollowsJsoncppsConversions) {
 }
 
 TEST_F(ScriptedDeviceFlowTest, DeviceDataIsReadAndFormValuesAreEncoded) {
-  if (!started_) return;
   deviceReply = R"({"device_code":"d","user_code":"U-1","verification_uri":"v","verification_uri_complete":"vc","expires_in":600})";
   RegistrationRestApi::ServerApi api = Api();
   RegistrationRestApi::DeviceAuthorizationData data;
@@ -164,7 +160,6 @@ TEST_F(ScriptedDeviceFlowTest, DeviceDataIsReadAndFormValuesAreEncoded) {
 }
 
 TEST_F(ScriptedDeviceFlowTest, EndpointsElsewhereOverPlainHttpAreNotUsed) {
-  if (!started_) return;
   metadata = Reply{200, R"({"device_authorization_endpoint":"http://attacker.example/device","token_endpoint":"x"})"};
   RegistrationRestApi::ServerApi api = Api();
   RegistrationRestApi::DeviceAuthorizationData data;
@@ -177,7 +172,6 @@ TEST_F(ScriptedDeviceFlowTest, EndpointsElsewhereOverPlainHttpAreNotUsed) {
 }
 
 TEST_F(ScriptedDeviceFlowTest, MetadataFailureIsReturned) {
-  if (!started_) return;
   metadata = Reply{404, "no"};
   RegistrationRestApi::ServerApi api = Api();
   EXPECT_EQ(404, api.GetAuthorizationServerMetadata().status);

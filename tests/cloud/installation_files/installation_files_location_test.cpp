@@ -30,8 +30,8 @@ class InstallationFilesLocationTest : public CloudTest::HttpsServiceTest {
  protected:
   // The build's path is a string of the program's resource archive.
   static void SetUpTestSuite() { Files::InstallModuleZip(); }
-  void ServeLinks(Reply reply) {
-    StartService([reply](const Received& request) {
+  [[nodiscard]] TestSupport::PeerProblem ServeLinks(Reply reply) {
+    return StartService([reply](const Received& request) {
       return request.target == kLinks ? reply : Reply{404, "{}"};
     });
   }
@@ -72,8 +72,7 @@ class AddressOrderTest : public InstallationFilesLocationTest, public ::testing:
 
 TEST_P(AddressOrderTest, DecidesTheAccountServerAsked) {
   const OrderCase& c = GetParam();
-  ServeLinks(kBaseUrl);
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeLinks(kBaseUrl));
   if (c.option) options_->given["reg-address"] = c.option;
   agentAddress_ = c.agent;
   CloudTest::LogCapture log;
@@ -111,8 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InstallationFilesLocationTest, InstalledAgentsManagementServiceGivesHostAndPort) {
-  ServeLinks(kBaseUrl);
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeLinks(kBaseUrl));
   CloudTest::StandInServer management;
   ORVA_REQUIRE_PEER(management.Start(
       [](const Received&) { return Reply{200, R"({"address":"localhost","port":443})"}; }, false, 0));
@@ -127,8 +125,7 @@ TEST_F(InstallationFilesLocationTest, InstalledAgentsManagementServiceGivesHostA
 }
 
 TEST_F(InstallationFilesLocationTest, BaseUrlEndingInSlashKeepsItBeforeTheBuildPath) {
-  ServeLinks(Reply{200, R"({"installers_files":{"url":"https://files.example/agent/"}})"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeLinks(Reply{200, R"({"installers_files":{"url":"https://files.example/agent/"}})"}));
   options_->given["reg-address"] = L"localhost";
   EXPECT_EQ(L"https://files.example/agent/" + BuildPath(), Location());
 }
@@ -140,8 +137,7 @@ TEST_F(InstallationFilesLocationTest, NoBaseUrlOrAFailureGivesTheDefaultLocation
       {Reply{200, "not json"}, "Failed to get installation files url:\n'"},
   };
   Reply current;
-  StartService([&current](const Received&) { return current; });
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartService([&current](const Received&) { return current; }));
   options_->given["reg-address"] = L"https://localhost";
   for (const auto& [reply, logged] : cases) {
     current = reply;
@@ -155,8 +151,7 @@ TEST_F(InstallationFilesLocationTest, NoBaseUrlOrAFailureGivesTheDefaultLocation
 }
 
 TEST_F(InstallationFilesLocationTest, AccountServerIsVerifiedAgainstTheBundle) {
-  ServeLinks(kBaseUrl);
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeLinks(kBaseUrl));
   options_->given["reg-address"] = L"localhost";
   OrvaInstaller::ResolveInstallationFilesCloudOperation operation(
       logic_, options_, progress_, std::make_shared<EnterpriseInstaller::UnattendedRetry>(1, 0), "", {},

@@ -32,8 +32,8 @@ TEST(PasswordHash, IsStableBcryptWithTheFixedSalt) {
 // validation as the test says; the right password is `right`.
 class ProtectionTest : public CloudTest::HttpsServiceTest {
  protected:
-  void Serve() {
-    StartService(
+  [[nodiscard]] TestSupport::PeerProblem Serve() {
+    return StartService(
         [this](const Received& request) {
           if (request.target == kStatusPath) return status;
           if (validate.status != 200) return validate;
@@ -63,8 +63,7 @@ class ProtectionTest : public CloudTest::HttpsServiceTest {
 };
 
 TEST_F(ProtectionTest, RightPasswordPassesWrongOrEmptyFail) {
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   EXPECT_EQ(0u, Check(L"open sesame", true).GetCode());
   EXPECT_EQ(OrvaInstaller::kPasswordIncorrect, Check(L"open sesam", true).GetCode());
   EXPECT_EQ(OrvaInstaller::kPasswordEmpty, Check(L"", true).GetCode());
@@ -103,8 +102,7 @@ TEST_F(ProtectionTest, StatusAnswersThatPassOrFail) {
       // jsoncpp's reader stops after the value.
       {{200, R"({"passwordProtectionEnabled":false} and more)"}, 0, "Anti-tamper password is not required."},
   };
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   for (const Case& c : cases) {
     CloudTest::LogCapture log;
     status = c.status;
@@ -125,8 +123,7 @@ TEST_F(ProtectionTest, StatusAnswersThatPassOrFail) {
 }
 
 TEST_F(ProtectionTest, FailedValidationIsNotForgiven) {
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   validate = Reply{500, "broken"};
   const Common::Error error = Check(L"open sesame", true);
   EXPECT_EQ(AntiTamperProtection::kConnectFailed, error.GetCode());
@@ -134,8 +131,7 @@ TEST_F(ProtectionTest, FailedValidationIsNotForgiven) {
 }
 
 TEST_F(ProtectionTest, NonCriticalFailureIsKeptAndSuccessLeavesIt) {
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   EXPECT_EQ(0u, Check(L"wrong", false).GetCode());
   EXPECT_EQ(OrvaInstaller::kPasswordIncorrect, management->GetCheckError().GetCode());
   EXPECT_EQ(0u, Check(L"open sesame", false).GetCode());

@@ -27,8 +27,7 @@ TEST_F(RegistrationAddressTest, ManagementServiceRepliesGiveTheAddress) {
       {{200, "not json"}, L""},
   };
   Reply current;
-  StartService([&](const Received&) { return current; }, false, 0);
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartService([&](const Received&) { return current; }, false, 0));
   const std::int32_t port = server_.Port();
   for (const auto& [reply, expected] : cases) {
     current = reply;

@@ -45,18 +45,20 @@ class CheckCloudRegistrationTest : public CloudTest::HttpsServiceTest {
   void SetUp() override { ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem()); }
 
   // The account server: paths answered from the table, anything else 404.
-  void ServeAccount(std::map<std::string, Reply> replies, std::uint16_t port = 443) {
-    StartService(
+  [[nodiscard]] TestSupport::PeerProblem ServeAccount(std::map<std::string, Reply> replies,
+                                                     std::uint16_t port = 443) {
+    return StartService(
         [replies](const Received& request) {
           const auto found = replies.find(request.target.substr(0, request.target.find('?')));
           return found != replies.end() ? found->second : Reply{404, "{}"};
         },
         true, port);
   }
-  void ServeAccountWithRoles(std::initializer_list<const char*> roles, const std::string& hosts = "[]") {
-    ServeAccount({{"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":"7"})"}},
-                  {"/api/2/users/7/access_policies", {200, Policies(roles)}},
-                  {"/api/1/users/self/hosts", {200, hosts}}});
+  [[nodiscard]] TestSupport::PeerProblem ServeAccountWithRoles(std::initializer_list<const char*> roles,
+                                                              const std::string& hosts = "[]") {
+    return ServeAccount({{"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":"7"})"}},
+                         {"/api/2/users/7/access_policies", {200, Policies(roles)}},
+                         {"/api/1/users/self/hosts", {200, hosts}}});
   }
   void ByCredentials(const std::wstring& address = L"https://localhost") {
     sample_.SetRegistration({{"settings.mode", L"by-credentials"},
@@ -79,8 +81,7 @@ class CheckCloudRegistrationTest : public CloudTest::HttpsServiceTest {
 };
 
 TEST_F(CheckCloudRegistrationTest, NothingToRegisterIsSkippedWithoutNetworkOrProxySettings) {
-  ServeAccountWithRoles({"backup_user"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}));
   ByCredentials();
   // Deselecting the agent core deselects everything that needs it.
   sample_.Unit(L"agentCore")->SetProperty("selection.state", L"0");
@@ -96,8 +97,7 @@ TEST_F(CheckCloudRegistrationTest, NothingToRegisterIsSkippedWithoutNetworkOrPro
 }
 
 TEST_F(CheckCloudRegistrationTest, OtherModesAreSkippedWhateverIsSelected) {
-  ServeAccountWithRoles({"backup_user"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}));
   for (const wchar_t* mode : {L"script", L"skip", L"", L"Device-flow", L"by-token "}) {
     sample_.SetRegistration({{"settings.mode", mode}});
     CloudTest::LogCapture log;
@@ -117,8 +117,7 @@ struct MissingCase {
 class MissingValueTest : public CheckCloudRegistrationTest, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingValueTest, EndsTheCheckBeforeAnyRequest) {
-  ServeAccountWithRoles({"backup_user"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}));
   sample_.SetRegistration(GetParam().registration);
   EXPECT_EQ(GetParam().code, Run().GetCode());
   EXPECT_TRUE(server_.Requests().empty());
@@ -148,8 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CheckCloudRegistrationTest, TokenWithAddressPassesWithoutAnyRequest) {
-  ServeAccountWithRoles({"backup_user"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}));
   sample_.SetRegistration({{"settings.mode", L"by-token"},
                            {"settings.dcAddress", L"https://localhost"},
                            {"settings.regToken", L"Tok-Secret-9"}});
@@ -161,8 +159,7 @@ TEST_F(CheckCloudRegistrationTest, TokenWithAddressPassesWithoutAnyRequest) {
 }
 
 TEST_F(CheckCloudRegistrationTest, ProxyCheckErrorIsRaisedAsItIs) {
-  ServeAccountWithRoles({"backup_user"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}));
   sample_.SetRegistration({{"settings.mode", L"by-token"}});
   sample_.logic->GetHttpProxySettings()->SetCheckError(Common::Error(COMMON_ERROR_LOCATION, 0x624E97, L"auth"));
   CloudTest::LogCapture log;
@@ -180,10 +177,9 @@ TEST_F(CheckCloudRegistrationTest, UnreachableAccountServerIsCannotConnectWithTh
 }
 
 TEST_F(CheckCloudRegistrationTest, PortOfTheAddressIsWhereTheTestAndTheRequestsGo) {
-  ServeAccount({{"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":"7"})"}},
-                {"/api/2/users/7/access_policies", {200, Policies({"company_admin"})}}},
-               8443);
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccount({{"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":"7"})"}},
+                                  {"/api/2/users/7/access_policies", {200, Policies({"company_admin"})}}},
+                                 8443));
   ByCredentials(L"https://localhost:8443/");
   EXPECT_FALSE(Run().IsSet());
   EXPECT_EQ(2u, server_.Requests().size());
@@ -200,10 +196,10 @@ class RolesTest : public CheckCloudRegistrationTest, public ::testing::WithParam
 
 TEST_P(RolesTest, DecideAccessAndTheHostCheck) {
   const RolesCase& c = GetParam();
-  ServeAccount({{"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":"7"})"}},
-                {"/api/2/users/7/access_policies", {200, Policies(c.roles)}},
-                {"/api/1/users/self/hosts", {200, HostList({{"127.0.0.1", "web", kClosedPort}})}}});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(
+      ServeAccount({{"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":"7"})"}},
+                    {"/api/2/users/7/access_policies", {200, Policies(c.roles)}},
+                    {"/api/1/users/self/hosts", {200, HostList({{"127.0.0.1", "web", kClosedPort}})}}}));
   ByCredentials();
   sample_.Management()->SetUnavailableHosts({"stale"});
   EXPECT_EQ(c.code, Run().GetCode());
@@ -225,10 +221,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RolesCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CheckCloudRegistrationTest, UnreachableOrdinaryHostIsListedAndPasses) {
-  ServeAccountWithRoles({"backup_user"}, HostList({{"localhost", "web", 443},
-                                                   {"127.0.0.1", "ftp", kClosedPort},
-                                                   {"localhost", "backup_server", 443}}));
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}, HostList({{"localhost", "web", 443},
+                                                                     {"127.0.0.1", "ftp", kClosedPort},
+                                                                     {"localhost", "backup_server", 443}})));
   ByCredentials();
   CloudTest::LogCapture log;
   EXPECT_FALSE(Run().IsSet());
@@ -241,10 +236,9 @@ TEST_F(CheckCloudRegistrationTest, UnreachableOrdinaryHostIsListedAndPasses) {
 }
 
 TEST_F(CheckCloudRegistrationTest, UnreachableCriticalHostFailsAfterEveryHostIsTested) {
-  ServeAccountWithRoles({"backup_user"}, HostList({{"127.0.0.1", "web", kClosedPort},
-                                                   {"127.0.0.1", "ftp", kOtherClosedPort},
-                                                   {"localhost", "backup_server", 443}}));
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}, HostList({{"127.0.0.1", "web", kClosedPort},
+                                                                     {"127.0.0.1", "ftp", kOtherClosedPort},
+                                                                     {"localhost", "backup_server", 443}})));
   ByCredentials();
   CloudTest::LogCapture log;
   EXPECT_EQ(OrvaInstaller::kCriticalHostsUnavailableCode, Run().GetCode());
@@ -255,8 +249,7 @@ TEST_F(CheckCloudRegistrationTest, UnreachableCriticalHostFailsAfterEveryHostIsT
 }
 
 TEST_F(CheckCloudRegistrationTest, AccountServerRefusalEndsTheCheckWithItsError) {
-  ServeAccount({{"/api/2/users/me", {401, R"({"error":{"code":1,"message":"no"}})"}}});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccount({{"/api/2/users/me", {401, R"({"error":{"code":1,"message":"no"}})"}}}));
   ByCredentials();
   sample_.Management()->SetUnavailableCriticalHosts({"stale"});
   EXPECT_EQ(Vesk::kUnauthorized, Run().GetCode());
@@ -264,8 +257,7 @@ TEST_F(CheckCloudRegistrationTest, AccountServerRefusalEndsTheCheckWithItsError)
 }
 
 TEST_F(CheckCloudRegistrationTest, NonCriticalCheckRecordsTheOutcomeAndEndsNormally) {
-  ServeAccountWithRoles({"readonly"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"readonly"}));
   ByCredentials();
   EXPECT_FALSE(Run(false).IsSet());
   EXPECT_EQ(Vesk::kReadOnlyAccount, sample_.Management()->GetValidationError().GetCode());
@@ -276,8 +268,7 @@ TEST_F(CheckCloudRegistrationTest, NonCriticalCheckRecordsTheOutcomeAndEndsNorma
 }
 
 TEST_F(CheckCloudRegistrationTest, CriticalCheckRecordsNothingOnFailure) {
-  ServeAccountWithRoles({"readonly"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeAccountWithRoles({"readonly"}));
   ByCredentials();
   const Common::Error before(COMMON_ERROR_LOCATION, 0x1234, L"earlier");
   sample_.Management()->SetValidationError(before);
@@ -287,8 +278,8 @@ TEST_F(CheckCloudRegistrationTest, CriticalCheckRecordsNothingOnFailure) {
 
 class DeviceFlowCheckTest : public CheckCloudRegistrationTest {
  protected:
-  void ServeMetadata(Reply reply) {
-    StartService([reply](const Received&) { return reply; });
+  [[nodiscard]] TestSupport::PeerProblem ServeMetadata(Reply reply) {
+    return StartService([reply](const Received&) { return reply; });
   }
   void DeviceFlow() {
     sample_.SetRegistration({{"settings.mode", L"device-flow"}, {"settings.dcAddress", L"localhost/"}});
@@ -296,8 +287,7 @@ class DeviceFlowCheckTest : public CheckCloudRegistrationTest {
 };
 
 TEST_F(DeviceFlowCheckTest, MetadataOfTheRegistrationServerPasses) {
-  ServeMetadata(Reply{200, R"({"issuer":"https://localhost/bc"})"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeMetadata(Reply{200, R"({"issuer":"https://localhost/bc"})"}));
   DeviceFlow();
   EXPECT_FALSE(Run().IsSet());
   ASSERT_EQ(1u, server_.Requests().size());
@@ -305,8 +295,7 @@ TEST_F(DeviceFlowCheckTest, MetadataOfTheRegistrationServerPasses) {
 }
 
 TEST_F(DeviceFlowCheckTest, StatusOutsideSuccessIsCannotConnectCausedByTheStatus) {
-  ServeMetadata(Reply{404, "{}"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeMetadata(Reply{404, "{}"}));
   DeviceFlow();
   const Common::Error error = Run();
   ASSERT_EQ(OrvaInstaller::kCloudCannotConnectCode, error.GetCode()) << error.GetFullTextUtf8();
@@ -326,8 +315,7 @@ TEST_F(DeviceFlowCheckTest, UnreachableServerIsCannotConnectCausedByTheTransport
 }
 
 TEST_F(DeviceFlowCheckTest, ServerIsVerifiedUnlessTheOptionSaysOtherwise) {
-  ServeMetadata(Reply{200, "{}"});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(ServeMetadata(Reply{200, "{}"}));
   DeviceFlow();
   // A bundle without the stand-in's CA.
   const auto otherBundle = [] { return NetTest::TestCa::Get().OtherPem(); };

@@ -154,11 +154,10 @@ class BackupConsoleTest : public CloudTest::HttpsServiceTest {};
 
 TEST_F(BackupConsoleTest, AsksTheDataCentreOfTheLoginAndAddsTheScheme) {
   std::string consoleAddress;
-  StartService([&](const CloudTest::Received& request) {
+  ORVA_REQUIRE_PEER(StartService([&](const CloudTest::Received& request) {
     if (request.target.starts_with("/api/1/accounts/")) return CloudTest::Reply{200, R"({"server_url":"localhost/"})"};
     return CloudTest::Reply{200, "{\"server_address\":\"" + consoleAddress + "\"}"};
-  });
-  if (!started_) return;
+  }));
   Settings settings;
   auto management = settings.Management();
   management.SetAddress(" localhost ");

@@ -22,15 +22,15 @@ using TestSupport::StandInServer;
 
 class HttpsServiceTest : public ::testing::Test {
  protected:
-  void StartService(Handler handler, bool tls = true, std::uint16_t port = 443) {
-    ORVA_REQUIRE_PEER(EnterPrivateNetwork());
-    ORVA_REQUIRE_PEER(server_.Start(std::move(handler), tls, port));
-    started_ = true;
+  // Why the service could not be started; the caller ends the test with
+  // ORVA_REQUIRE_PEER(StartService(...)).
+  [[nodiscard]] TestSupport::PeerProblem StartService(Handler handler, bool tls = true, std::uint16_t port = 443) {
+    if (TestSupport::PeerProblem problem = EnterPrivateNetwork()) return problem;
+    return server_.Start(std::move(handler), tls, port);
   }
   std::string CaBundle() const { return NetTest::TestCa::Get().CaPem(); }
 
   StandInServer server_;
-  bool started_ = false;
 };
 
 inline std::uint64_t NumberParam(const Common::Error& error, const char* name) {

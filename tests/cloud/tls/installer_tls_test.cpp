@@ -39,8 +39,8 @@ class InstallerTlsTest : public CloudTest::HttpsServiceTest, public ::testing::W
 
 TEST_P(InstallerTlsTest, DecidesWhetherTheAccountServerIsTrusted) {
   const TrustCase& c = GetParam();
-  StartService([](const Received&) { return Reply{200, R"({"installers_files":{"url":"https://files.example"}})"}; });
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartService(
+      [](const Received&) { return Reply{200, R"({"installers_files":{"url":"https://files.example"}})"}; }));
   TestMachine machine;
   std::string hostBundle;
   ASSERT_TRUE(Platform::WindowsPathToHost(std::wstring(L"C:\\Temp\\cert_bundle.pem"), hostBundle));

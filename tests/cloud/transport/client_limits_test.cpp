@@ -14,7 +14,10 @@ namespace {
 
 class SilentCloudPeerTest : public ::testing::Test {
  protected:
-  void SetUp() override { previous_ = CloudTransport::SetClientLimitsForTesting({1, 1, 1}); }
+  void SetUp() override {
+    previous_ = CloudTransport::SetClientLimitsForTesting({1, 1, 1});
+    ASSERT_NE(peer_.Port(), 0) << "the silent peer cannot listen";
+  }
   void TearDown() override { CloudTransport::SetClientLimitsForTesting(previous_); }
 
   // The transport's error, which names what curl gave up on.
@@ -28,13 +31,11 @@ class SilentCloudPeerTest : public ::testing::Test {
 };
 
 TEST_F(SilentCloudPeerTest, AccountClientAbortsASilentReply) {
-  ASSERT_NE(peer_.Port(), 0);
   Vesk::VeskApi api(Http::Endpoint{peer_.Url("http"), 0, false}, Vesk::TlsOptions{}, std::nullopt);
   ExpectGivenUp(CloudTest::ErrorOf([&] { api.GetInstallationFilesBaseUrl(); }), "Operation too slow");
 }
 
 TEST_F(SilentCloudPeerTest, RegistrationServerClientTimesOutASilentHandshake) {
-  ASSERT_NE(peer_.Port(), 0);
   RegistrationRestApi::ServerApi api(Http::Endpoint{peer_.Url("https"), 0, false}, std::nullopt,
                                      RegistrationRestApi::TlsSettings{4, NetTest::TestCa::Get().CaPem(), ""});
   ExpectGivenUp(CloudTest::ErrorOf([&] { api.GetAuthorizationServerMetadata(); }), "SSL connection timeout");

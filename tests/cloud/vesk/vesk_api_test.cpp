@@ -16,8 +16,8 @@ using CloudTest::Reply;
 class VeskApiTest : public CloudTest::HttpsServiceTest {
  protected:
   // Answers each path from the table; anything else 404.
-  void Serve(std::map<std::string, Reply> replies) {
-    StartService([replies](const Received& request) {
+  [[nodiscard]] TestSupport::PeerProblem Serve(std::map<std::string, Reply> replies) {
+    return StartService([replies](const Received& request) {
       const std::string path = request.target.substr(0, request.target.find('?'));
       const auto found = replies.find(path);
       return found != replies.end() ? found->second : Reply{404, "{}"};
@@ -40,8 +40,7 @@ TEST(VeskNormalizeUrl, TrimsOneTrailingSlashAndAddsTheScheme) {
 }
 
 TEST_F(VeskApiTest, RegionalServerIsAskedWithTheEscapedLoginAndTheOrigin) {
-  Serve({{"/api/1/accounts/", {200, R"({"server_url":"https://dc2.example"})"}}});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve({{"/api/1/accounts/", {200, R"({"server_url":"https://dc2.example"})"}}}));
   EXPECT_EQ("https://dc2.example", Anonymous(" localhost/ ").GetRegionalServer("ann&x=1 @b"));
   const Received request = server_.Requests().at(0);
   EXPECT_EQ("GET", request.method);
@@ -51,10 +50,10 @@ TEST_F(VeskApiTest, RegionalServerIsAskedWithTheEscapedLoginAndTheOrigin) {
 }
 
 TEST_F(VeskApiTest, MissingFieldsReadAsEmpty) {
-  Serve({{"/api/1/accounts/", {200, "{}"}},
-         {"/bc/api/qms/links/list", {200, R"({"installers_files":{}})"}},
-         {"/api/1/users/self/hosts", {200, "null"}}});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve(
+      {{"/api/1/accounts/", {200, "{}"}},
+       {"/bc/api/qms/links/list", {200, R"({"installers_files":{}})"}},
+       {"/api/1/users/self/hosts", {200, "null"}}}));
   Vesk::VeskApi api = Anonymous();
   EXPECT_EQ("", api.GetRegionalServer("ann"));
   EXPECT_EQ("", api.GetInstallationFilesBaseUrl());
@@ -62,11 +61,11 @@ TEST_F(VeskApiTest, MissingFieldsReadAsEmpty) {
 }
 
 TEST_F(VeskApiTest, CredentialsGoAsBasicAuthenticationAndHostsAreRead) {
-  Serve({{"/api/1/groups/self/backupconsole", {200, R"({"server_address":"bc.example","url":"u"})"}},
-         {"/bc/api/qms/links/list", {200, R"({"installers_files":{"url":"https://files.example/"}})"}},
-         {"/api/1/users/self/hosts",
-          {200, R"([{"host":"h1.example","name":"web","port":443},{"host":"h2","name":"x","port":"7"}])"}}});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve(
+      {{"/api/1/groups/self/backupconsole", {200, R"({"server_address":"bc.example","url":"u"})"}},
+       {"/bc/api/qms/links/list", {200, R"({"installers_files":{"url":"https://files.example/"}})"}},
+       {"/api/1/users/self/hosts",
+        {200, R"([{"host":"h1.example","name":"web","port":443},{"host":"h2","name":"x","port":"7"}])"}}}));
   Vesk::VeskApi api = WithCredentials();
   const Vesk::BackupConsoleAddress console = api.GetBackupConsoleAddress();
   EXPECT_EQ("bc.example", console.serverAddress);
@@ -79,10 +78,10 @@ TEST_F(VeskApiTest, CredentialsGoAsBasicAuthenticationAndHostsAreRead) {
 }
 
 TEST_F(VeskApiTest, UserRolesFollowTheUserIdAndKeepTextualRoles) {
-  Serve({{"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":"a/b c"})"}},
-         {"/api/2/users/a%2Fb%20c/access_policies",
-          {200, R"({"items":[{"role_id":"company_admin"},{"x":1},"plain",{"role_id":7},{"role_id":{}}]})"}}});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve(
+      {{"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":"a/b c"})"}},
+       {"/api/2/users/a%2Fb%20c/access_policies",
+        {200, R"({"items":[{"role_id":"company_admin"},{"x":1},"plain",{"role_id":7},{"role_id":{}}]})"}}}));
   EXPECT_EQ((std::vector<std::string>{"company_admin", "7"}), WithCredentials().GetUserRoles());
 }
 
@@ -126,10 +125,9 @@ TEST_F(VeskApiTest, UserRolesRefuseUnusableReplies) {
       {R"({"personal_tenant_id":"t","id":"u"})", "[1]", Vesk::kUnexpectedResponse, 2},
   };
   std::string me, policies;
-  StartService([&](const Received& request) {
+  ORVA_REQUIRE_PEER(StartService([&](const Received& request) {
     return request.target == "/api/2/users/me" ? Reply{200, me} : Reply{200, policies};
-  });
-  if (!started_) return;
+  }));
   Vesk::VeskApi api = WithCredentials();
   std::size_t before = 0;
   for (const Case& c : cases) {
@@ -175,8 +173,7 @@ TEST_F(VeskApiTest, StatusesAndBodiesMapToTheirErrors) {
       {200, "", Vesk::kJsonParseFailed, L""},
   };
   Reply current;
-  StartService([&](const Received&) { return current; });
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(StartService([&](const Received&) { return current; }));
   Vesk::VeskApi api = Anonymous();
   for (const Case& c : cases) {
     current = Reply{c.status, c.body};
@@ -206,8 +203,7 @@ TEST_F(VeskApiTest, StatusesAndBodiesMapToTheirErrors) {
 }
 
 TEST_F(VeskApiTest, TheServerMustBeTrustedByTheBundle) {
-  Serve({{"/api/1/accounts/", {200, "{}"}}});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve({{"/api/1/accounts/", {200, "{}"}}}));
   Vesk::VeskApi untrusted(Http::Endpoint{"https://localhost", 443, false},
                           Vesk::TlsOptions{NetTest::TestCa::Get().OtherPem()}, std::nullopt);
   EXPECT_EQ(Http::kTransferError, ErrorOf([&] { untrusted.GetRegionalServer("a"); }).GetCode());

@@ -79,15 +79,18 @@ class ExchangeDirectoryTest : public DirectoryTest {
     factory_ = ExternalFactory();
   }
 
-  // Changes the running directory (LDIF records, "changetype" allowed).
-  void Change(const std::string& ldif) {
-    const TestSupport::PeerProblem problem = slapd_.Add(ldif);
-    ASSERT_FALSE(problem) << problem.reason;
+  // Changes the running directory (LDIF records, "changetype" allowed); the
+  // caller ends the test when it fails (ASSERT_TRUE).
+  [[nodiscard]] ::testing::AssertionResult Change(const std::string& ldif) {
+    if (const TestSupport::PeerProblem problem = slapd_.Add(ldif)) {
+      return ::testing::AssertionFailure() << "the directory refused the change: " << problem.reason;
+    }
+    return ::testing::AssertionSuccess();
   }
   // Only this test's own server object loses its mailbox role.
-  void DropMailboxRole() {
-    Change("dn: " + Server("ORVA-SRV") +
-           "\nchangetype: modify\nreplace: msExchCurrentServerRoles\nmsExchCurrentServerRoles: 4\n");
+  [[nodiscard]] ::testing::AssertionResult DropMailboxRole() {
+    return Change("dn: " + Server("ORVA-SRV") +
+                  "\nchangetype: modify\nreplace: msExchCurrentServerRoles\nmsExchCurrentServerRoles: 4\n");
   }
 
   TestMachine machine_{"domain-member"};

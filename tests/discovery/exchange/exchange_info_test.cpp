@@ -67,7 +67,7 @@ TEST_F(ExchangeInfoOverADag, AMemberOfADag) {
 // machine's mailbox server.
 TEST_F(ExchangeInfoOverADirectory, AMailboxServerTheDirectoryDoesNotKnow) {
   SeedExchangeSetup(L"15.1.2507.6");
-  DropMailboxRole();
+  ASSERT_TRUE(DropMailboxRole());
   ExchangeServerConfiguration configuration;
   const Common::Error error = ErrorOf([&] { Query(configuration); });
   EXPECT_EQ(kMailboxRoleNotRegistered, error.GetCode()) << error.GetFullTextUtf8();

@@ -75,7 +75,7 @@ TEST_F(StandaloneServer, IsAServerItemOverThisMachinesServerObject) {
 }
 
 TEST_F(StandaloneServer, AServerWithoutTheMailboxRoleIsNoItem) {
-  DropMailboxRole();
+  ASSERT_TRUE(DropMailboxRole());
   auto slot = std::make_shared<ServerInfo>();
   const auto before = slot;
   // Not a cluster node either: nothing at all.
@@ -93,10 +93,10 @@ TEST_F(StandaloneServer, AMachineUnknownToTheDirectoryIsNoItem) {
 // The host name goes into the filter as a value: a "*" in it matches itself
 // only, and parentheses cannot end the filter's item.
 TEST_F(StandaloneServer, TheComputerNameIsEscapedInTheFilter) {
-  Change(("dn: " + Server("EX-STAR") +
-                          "\nobjectClass: msExchExchangeServer\nobjectClass: directoryObject\ncn: EX-STAR\n"
-                          "networkAddress: ncacn_ip_tcp:or*.corp.example.com\nmsExchCurrentServerRoles: 2\n"
-                          "objectGUID:: MDEyMzQ1Njc4OTo7PD0+Pw==\n"));
+  ASSERT_TRUE(Change(("dn: " + Server("EX-STAR") +
+                      "\nobjectClass: msExchExchangeServer\nobjectClass: directoryObject\ncn: EX-STAR\n"
+                      "networkAddress: ncacn_ip_tcp:or*.corp.example.com\nmsExchCurrentServerRoles: 2\n"
+                      "objectGUID:: MDEyMzQ1Njc4OTo7PD0+Pw==\n")));
   struct Case {
     const wchar_t* host;
     const char* found;  // null: none
@@ -115,7 +115,7 @@ TEST_F(StandaloneServer, TheComputerNameIsEscapedInTheFilter) {
 }
 
 TEST_F(StandaloneServer, AClusterThatCannotBeOpenedIsRaised) {
-  DropMailboxRole();
+  ASSERT_TRUE(DropMailboxRole());
   SeedClusterService(Platform::Win32::SERVICE_RUNNING);
   ::Seed(L"SYSTEM\\Cluster", L"ClusterName", std::wstring(L"CLUSTER01"));
   ::Seed(L"SYSTEM\\Cluster", L"FailOpen", 1722u);
@@ -142,33 +142,33 @@ class ClusteredMailboxServer : public ExchangeDirectoryTest {
     ::Seed(L"SYSTEM\\Cluster\\Groups\\CMS\\Resources\\CMS Name", L"PossibleOwners",
            std::vector<std::wstring>{L"NODE2", L"ORVA-SRV"});
     // This machine's own server object is no mailbox server.
-    DropMailboxRole();
+    ASSERT_TRUE(DropMailboxRole());
   }
-  void AddServer(const std::string& name, const std::string& dnsName, int roles) {
-    Change(("dn: " + Server(name) +
-                            "\nobjectClass: msExchExchangeServer\nobjectClass: directoryObject\ncn: " + name +
-                            "\nnetworkAddress: netbios:CMS01\nnetworkAddress: ncacn_ip_tcp:" + dnsName +
-                            "\nmsExchCurrentServerRoles: " + std::to_string(roles) + "\n"));
+  [[nodiscard]] ::testing::AssertionResult AddServer(const std::string& name, const std::string& dnsName, int roles) {
+    return Change(("dn: " + Server(name) +
+                   "\nobjectClass: msExchExchangeServer\nobjectClass: directoryObject\ncn: " + name +
+                   "\nnetworkAddress: netbios:CMS01\nnetworkAddress: ncacn_ip_tcp:" + dnsName +
+                   "\nmsExchCurrentServerRoles: " + std::to_string(roles) + "\n"));
   }
 };
 
 TEST_F(ClusteredMailboxServer, EndsTheDiscoveryAsAnUnsupportedType) {
-  AddServer("CMS01-ELSEWHERE", "cms01.other.example.com", 2);
-  AddServer("CMS01", "cms01.corp.example.com", 2);
+  ASSERT_TRUE(AddServer("CMS01-ELSEWHERE", "cms01.other.example.com", 2));
+  ASSERT_TRUE(AddServer("CMS01", "cms01.corp.example.com", 2));
   auto slot = std::make_shared<ServerInfo>();
   EXPECT_EQ(kItemTypeInvalid, ErrorOf([&] { Discover(factory_, slot); }).GetCode());
 }
 
 TEST_F(ClusteredMailboxServer, WithoutTheMailboxRoleOrInAnotherDomainIsNoItem) {
-  AddServer("CMS01-ELSEWHERE", "cms01.other.example.com", 2);
+  ASSERT_TRUE(AddServer("CMS01-ELSEWHERE", "cms01.other.example.com", 2));
   auto slot = std::make_shared<ServerInfo>();
   EXPECT_EQ(nullptr, Discover(factory_, slot)) << "the only CMS01 is in another domain";
-  AddServer("CMS01", "cms01.corp.example.com", 4);
+  ASSERT_TRUE(AddServer("CMS01", "cms01.corp.example.com", 4));
   EXPECT_EQ(nullptr, Discover(factory_, slot)) << "CMS01 has no mailbox role";
 }
 
 TEST_F(ClusteredMailboxServer, AGroupThatThisNodeCannotOwnIsPassedOver) {
-  AddServer("CMS01", "cms01.corp.example.com", 2);
+  ASSERT_TRUE(AddServer("CMS01", "cms01.corp.example.com", 2));
   ::Seed(L"SYSTEM\\Cluster\\Groups\\CMS\\Resources\\CMS Name", L"PossibleOwners", std::vector<std::wstring>{L"NODE2"});
   auto slot = std::make_shared<ServerInfo>();
   EXPECT_EQ(nullptr, Discover(factory_, slot));
@@ -204,7 +204,7 @@ TEST_F(DatabaseAvailabilityGroup, IsADagItemAndTheSlotHoldsThisMachinesServer) {
   EXPECT_EQ(kItemTypeInvalid, ErrorOf([&] { item_->GetServerInfo(); }).GetCode());
 
   // The DAG link decides, not the mailbox role.
-  DropMailboxRole();
+  ASSERT_TRUE(DropMailboxRole());
   auto slot = std::make_shared<ServerInfo>();
   const auto item = Discover(factory_, slot);
   ASSERT_NE(nullptr, item);
@@ -271,17 +271,17 @@ TEST_F(DatabaseAvailabilityGroup, WithoutAClusterNodeMembersCannotBeListed) {
 // databases' filters escaped.
 TEST_F(DatabaseAvailabilityGroup, ADagDnWithParenthesesFindsItsMembers) {
   const std::string east = Dag("DAG (East)");
-  Change(("dn: " + east +
-                          "\nobjectClass: msExchMDBAvailabilityGroup\nobjectClass: directoryObject\ncn: DAG (East)\n"
-                          "objectCategory: CN=ms-Exch-MDB-Availability-Group,CN=Schema,CN=Configuration,DC=example,DC=test\n"
-                          "\ndn: " + Database("DB-EAST") +
-                          "\nobjectClass: msExchPrivateMDB\ncn: DB-EAST\nmsExchMasterServerOrAvailabilityGroup: " +
-                          east + "\n"));
-  Change(("dn: " + Server("EX02") + "\nchangetype: modify\nreplace: msExchMDBAvailabilityGroupLink\n" +
-                          "msExchMDBAvailabilityGroupLink: " + east + "\n"));
-  Change(("dn: " + Server("ORVA-SRV") +
-                          "\nchangetype: modify\nreplace: msExchMDBAvailabilityGroupLink\n" +
-                          "msExchMDBAvailabilityGroupLink: " + east + "\n"));
+  ASSERT_TRUE(Change(("dn: " + east +
+                      "\nobjectClass: msExchMDBAvailabilityGroup\nobjectClass: directoryObject\ncn: DAG (East)\n"
+                      "objectCategory: CN=ms-Exch-MDB-Availability-Group,CN=Schema,CN=Configuration,DC=example,DC=test\n"
+                      "\ndn: " + Database("DB-EAST") +
+                      "\nobjectClass: msExchPrivateMDB\ncn: DB-EAST\nmsExchMasterServerOrAvailabilityGroup: " +
+                      east + "\n")));
+  ASSERT_TRUE(Change(("dn: " + Server("EX02") + "\nchangetype: modify\nreplace: msExchMDBAvailabilityGroupLink\n" +
+                      "msExchMDBAvailabilityGroupLink: " + east + "\n")));
+  ASSERT_TRUE(Change(("dn: " + Server("ORVA-SRV") +
+                      "\nchangetype: modify\nreplace: msExchMDBAvailabilityGroupLink\n" +
+                      "msExchMDBAvailabilityGroupLink: " + east + "\n")));
   auto slot = std::make_shared<ServerInfo>();
   const auto dag = Discover(factory_, slot)->GetDagInfo();
   EXPECT_EQ(L"DAG (East)", dag->GetName());
@@ -357,7 +357,7 @@ TEST_F(DatabaseAvailabilityGroup, MissingAttributesRaiseNamingThem) {
     // Each case starts from the seeded directory.
     slapd_.Stop();
     ORVA_REQUIRE_PEER(slapd_.Start(Seed()));
-    Change(c.change);
+    ASSERT_TRUE(Change(c.change));
     const Common::Error error = ErrorOf([&] { c.action(*item_->GetDagInfo()); });
     EXPECT_EQ(c.code, error.GetCode()) << error.GetFullTextUtf8();
     const std::wstring text = error.GetText();
@@ -390,9 +390,9 @@ TEST_F(DatabaseAvailabilityGroup, ARecordWithoutAnAccessorOpensTheMembersCluster
   // The cluster answers to its name and its nodes' names, not to DNS names.
   EXPECT_FALSE(dag->IsClusterReachable());
   EXPECT_TRUE(DedIzeriz::IsClusterServerUnavailableError(ErrorOf([&] { dag->GetNodeList(nodes, true); })));
-  Change("dn: " + Server("ORVA-SRV") +
-         "\nchangetype: modify\nreplace: networkAddress\nnetworkAddress: ncacn_ip_tcp:ORVA-SRV\n"
-         "networkAddress: netbios:ORVA-SRV\n");
+  ASSERT_TRUE(Change("dn: " + Server("ORVA-SRV") +
+                     "\nchangetype: modify\nreplace: networkAddress\nnetworkAddress: ncacn_ip_tcp:ORVA-SRV\n"
+                     "networkAddress: netbios:ORVA-SRV\n"));
   EXPECT_TRUE(dag->IsClusterReachable());
   EXPECT_EQ(L"DAG01", dag->GetNetworkAddress()) << "a first member without a domain adds none";
   dag->GetNodeList(nodes, true);

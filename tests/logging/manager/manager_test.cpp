@@ -41,12 +41,16 @@ TEST_F(ManagerChannelTest, FirstRecordOnAPredefinedChannelCreatesIt) {
 }
 
 TEST_F(ManagerChannelTest, RecordsForMissingChannelsAreDroppedAndCounted) {
+  // The counts live as long as the process-wide manager: other tests of the
+  // program may have sent records to the same name before.
+  const auto before = Manager().GetStatistics();
+  const std::uint32_t earlier = before.count("nosuch") ? before.at("nosuch") : 0;
   Log("nosuch", "lost");
   Log("nosuch", "lost");
   Log(Logging::SelfChannel(), "nowhere");
   const auto statistics = Manager().GetStatistics();
   ASSERT_TRUE(statistics.count("nosuch"));
-  EXPECT_EQ(2u, statistics.at("nosuch"));
+  EXPECT_EQ(earlier + 2u, statistics.at("nosuch"));
   EXPECT_EQ(0u, statistics.count(std::string(1, '\xff')));
 }
 

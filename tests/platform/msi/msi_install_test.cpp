@@ -348,6 +348,8 @@ TEST_F(MsiInstallTest, ReportsARebootWhenThePackageOrCommandLineAsksForOne) {
                        "1.0.0",
                        {"INSERT INTO InstallExecuteSequence (Action, Condition, Sequence) VALUES ('ScheduleReboot', "
                         "'NOT Installed AND NEVERSET', 6590)"}});
+  ASSERT_FALSE(scheduled.empty());
+  ASSERT_FALSE(skipped.empty());
   struct Case {
     std::string package;
     std::wstring commandLine;

@@ -78,12 +78,22 @@ FolderDrives FolderHandler::GetDrives(const std::wstring& targetFolder) const {
   return drives;
 }
 
+namespace {
+
+std::mutex processHandlerLock;
+std::shared_ptr<const FolderHandler> processHandler;
+
+}  // namespace
+
 std::shared_ptr<const FolderHandler> GetFolderHandler() {
-  static std::mutex lock;
-  static std::shared_ptr<const FolderHandler> handler;
-  std::lock_guard<std::mutex> hold(lock);
-  if (!handler) handler = std::make_shared<const FolderHandler>();
-  return handler;
+  std::lock_guard<std::mutex> hold(processHandlerLock);
+  if (!processHandler) processHandler = std::make_shared<const FolderHandler>();
+  return processHandler;
+}
+
+void ResetFolderHandlerForTesting() {
+  std::lock_guard<std::mutex> hold(processHandlerLock);
+  processHandler.reset();
 }
 
 }  // namespace EnterpriseInstaller

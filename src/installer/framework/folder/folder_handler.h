@@ -45,6 +45,9 @@ class FolderHandler {
 // The handler of the process, made on first use; a failed construction
 // leaves none, so the next call tries again. Safe from any thread.
 std::shared_ptr<const FolderHandler> GetFolderHandler();
+// Forgets the process's handler: the next GetFolderHandler reads the folders
+// of the machine current then (a test process goes through many machines).
+void ResetFolderHandlerForTesting();
 
 // The drive number of a path as the shell gives it: 0 for "A:", -1 when the
 // path does not begin with a drive letter and a colon.

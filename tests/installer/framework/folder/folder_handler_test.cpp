@@ -99,6 +99,12 @@ TEST(FolderHandlerTest, AnyOtherFailureIsTheInternalError) {
 
 TEST(FolderHandlerTest, ReadsTheFoldersOfTheMachineOnce) {
   TestMachine machine;
+  // Another test of the process may have made the handler on its machine,
+  // and this one's goes with this machine.
+  ResetFolderHandlerForTesting();
+  struct Forget {
+    ~Forget() { ResetFolderHandlerForTesting(); }
+  } forget;
   const std::vector<std::uint32_t> folders = {Win32::CSIDL_SYSTEM, Win32::CSIDL_PROGRAM_FILES_COMMON,
                                               Win32::CSIDL_PROGRAM_FILES_COMMONX86, Win32::CSIDL_COMMON_PROGRAMS,
                                               Win32::CSIDL_LOCAL_APPDATA, Win32::CSIDL_COMMON_APPDATA};

@@ -215,7 +215,7 @@ class ResolveWebInstallationFilesTest : public ResolveInstallationFilesTest {
  protected:
   void SetUp() override {
     ResolveInstallationFilesTest::SetUp();
-    if (IsSkipped()) return;
+    if (HasFatalFailure() || IsSkipped()) return;
     ORVA_REQUIRE_PEER(nginx_.Start());
     std::filesystem::copy(TestSupport::SamplesFile(""), std::filesystem::path(nginx_.WwwFile("")),
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
