@@ -125,7 +125,6 @@ TEST_F(ScriptedDeviceFlowTest, ATokenReplyThatIsNotJsonIsAnError) {
 // jsoncpp's conversions: a number reads as its decimal text, null as "", a
 // real as its integer part, a boolean as 0 or 1; a text is no integer.
 TEST_F(ScriptedDeviceFlowTest, DeviceDataFollowsJsoncppsConversions) {
-  if (!started_) return;
   deviceReply = R"({"device_code":"d","user_code":12345,"verification_uri":null,"verification_uri_complete":true,)"
                 R"("expires_in":600.9,"interval":true})";
   RegistrationRestApi::ServerApi api = Api();

@@ -77,8 +77,7 @@ TEST_F(ProtectionTest, RightPasswordPassesWrongOrEmptyFail) {
 // it is (a writer that escapes it as "\/" sends a hash the service never had).
 TEST_F(ProtectionTest, TheHashGoesInTheCompactFormWithItsSlashAsItIs) {
   right = "wrong";
-  Serve();
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve());
   EXPECT_EQ(0u, Check(L"wrong", true).GetCode());
   EXPECT_EQ("{\"passwordHash\":\"$2a$12$R1H0WRbSWUzuXVGwS0Dqb.GRCygC9xzU6yFYpj0v94IKPsaA/knD2\"}\n",
             server_.Requests().at(1).body);

@@ -89,13 +89,12 @@ TEST_F(VeskApiTest, UserRolesFollowTheUserIdAndKeepTextualRoles) {
 // text, null as "" or 0, a real as its integer part; the reader stops after
 // the first value.
 TEST_F(VeskApiTest, RepliesFollowJsoncppsConversions) {
-  Serve({{"/api/1/accounts/", {200, R"({"server_url":8443} and then some)"}},
-         {"/api/1/groups/self/backupconsole", {200, R"({"server_address":null,"url":true})"}},
-         {"/api/1/users/self/hosts", {200, R"([{"host":"h","name":"web","port":443.7},{"host":7,"port":null}])"}},
-         {"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":42})"}},
-         {"/api/2/users/42/access_policies",
-          {200, R"({"items":[{"role_id":true},{"role_id":null},{"role_id":1.5},{"role_id":[]}]})"}}});
-  if (!started_) return;
+  ORVA_REQUIRE_PEER(Serve({{"/api/1/accounts/", {200, R"({"server_url":8443} and then some)"}},
+                           {"/api/1/groups/self/backupconsole", {200, R"({"server_address":null,"url":true})"}},
+                           {"/api/1/users/self/hosts", {200, R"([{"host":"h","name":"web","port":443.7},{"host":7,"port":null}])"}},
+                           {"/api/2/users/me", {200, R"({"personal_tenant_id":"t","id":42})"}},
+                           {"/api/2/users/42/access_policies",
+                            {200, R"({"items":[{"role_id":true},{"role_id":null},{"role_id":1.5},{"role_id":[]}]})"}}}));
   Vesk::VeskApi api = WithCredentials();
   EXPECT_EQ("8443", api.GetRegionalServer("ann"));
   const Vesk::BackupConsoleAddress console = api.GetBackupConsoleAddress();
