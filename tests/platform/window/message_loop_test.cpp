@@ -93,7 +93,11 @@ struct TabDialog {
     f = MakeWindow(WS_CHILD | WS_VISIBLE | WS_TABSTOP, e, {0, 0, 5, 5});
     g = MakeWindow(WS_CHILD | WS_VISIBLE | WS_TABSTOP, dialog, {0, 0, 5, 5});
   }
-  ~TabDialog() { DestroyWindow(dialog); }
+  // What the keys left in the queue goes with the dialog, so the next test starts on an empty queue.
+  ~TabDialog() {
+    DestroyWindow(dialog);
+    WindowTest::Pump();
+  }
   bool Key(std::uint32_t vk) { return IsDialogMessageW(dialog, {GetFocus(), WM_KEYDOWN, vk, 0}); }
 };
 
