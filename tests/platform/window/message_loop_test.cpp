@@ -34,6 +34,21 @@ TEST(MessageLoopTest, PaintWaitsUntilTheQueueIsIdle) {
   DestroyWindow(top);
 }
 
+TEST(MessageLoopTest, WhatWasPostedToADestroyedWindowIsNeverDelivered) {
+  HWND kept = MakeWindow(WS_POPUP, nullptr, {0, 0, 20, 20});
+  HWND gone = MakeWindow(WS_POPUP, nullptr, {0, 0, 20, 20});
+  PostMessageW(gone, WM_USER + 1, 1, 0);
+  PostMessageW(kept, WM_USER + 1, 2, 0);
+  EndDialog(gone, 0);  // its wake-up is addressed to the dialog
+  DestroyWindow(gone);
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, kept);
+  EXPECT_EQ(m.wParam, 2u);
+  EXPECT_FALSE(PeekMessageW(&m, PM_REMOVE));
+  DestroyWindow(kept);
+}
+
 TEST(MessageLoopTest, TimersFollowTheTestClock) {
   ClockTest::FakeClock clock;
   clock.tick = 1000;
@@ -93,11 +108,7 @@ struct TabDialog {
     f = MakeWindow(WS_CHILD | WS_VISIBLE | WS_TABSTOP, e, {0, 0, 5, 5});
     g = MakeWindow(WS_CHILD | WS_VISIBLE | WS_TABSTOP, dialog, {0, 0, 5, 5});
   }
-  // What the keys left in the queue goes with the dialog, so the next test starts on an empty queue.
-  ~TabDialog() {
-    DestroyWindow(dialog);
-    WindowTest::Pump();
-  }
+  ~TabDialog() { DestroyWindow(dialog); }
   bool Key(std::uint32_t vk) { return IsDialogMessageW(dialog, {GetFocus(), WM_KEYDOWN, vk, 0}); }
 };
 

@@ -81,7 +81,9 @@ bool EndDialog(HWND dialog, std::intptr_t result) noexcept {
   data->dialogEnded = true;
   data->dialogResult = result;
   ThreadQueue& queue = QueueOf(table, data->thread);
-  queue.posted.push_back({nullptr, Win32::WM_NULL, 0, 0});  // wakes the loop to look
+  // Wakes the loop to look; addressed to the dialog, so it goes with it when
+  // no loop runs.
+  queue.posted.push_back({dialog, Win32::WM_NULL, 0, 0});
   queue.wake.notify_all();
   return true;
 }

@@ -100,6 +100,8 @@ bool DestroyWindow(HWND window) noexcept {
       ThreadQueue& queue = QueueOf(table, data->thread);
       if (queue.focus == w) queue.focus = nullptr;
       if (queue.capture == w) queue.capture = nullptr;
+      // As on Windows, what was posted to a destroyed window is never delivered.
+      std::erase_if(queue.posted, [w](const MSG& posted) { return posted.hwnd == w; });
       if (WindowData* parent = Find(table, data->parent); parent && (data->style & Win32::WS_CHILD)) {
         std::erase(parent->children, w);
       }
