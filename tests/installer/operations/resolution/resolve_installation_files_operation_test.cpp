@@ -103,7 +103,7 @@ class ResolveInstallationFilesTest : public LogCaptureTest {
 
   const std::wstring samples_ = Common::Utf8ToWString(TestSupport::SamplesFile(""));
   TestMachine machine_;
-  std::shared_ptr<TestLogic> logic_ = std::make_shared<TestLogic>();
+  std::shared_ptr<FakeInstallerLogic> logic_ = std::make_shared<FakeInstallerLogic>();
   RecordingProgress progress_;
 };
 
@@ -164,7 +164,7 @@ TEST_F(ResolveInstallationFilesTest, ASavedConfigurationChangesOnlyTheSettingsOf
   const std::wstring password = original->Get(L"registration")->HasProperty("settings.password")
                                     ? original->Get(L"registration")->GetProperty("settings.password")
                                     : L"<none>";
-  logic_ = std::make_shared<TestLogic>();
+  logic_ = std::make_shared<FakeInstallerLogic>();
   Execute({{"installation-files", samples_}, {"configuration-file", WriteConfiguration("1.0.0.0", std::nullopt, records)}});
   const auto run = logic_->initializedSpecification;
   ASSERT_TRUE(run);
