@@ -48,8 +48,8 @@ class InstallationFilesLocationTest : public CloudTest::HttpsServiceTest {
   }
 
   std::shared_ptr<OrvaInstaller::InstallerLogic> logic_ = std::make_shared<OrvaInstaller::InstallerLogic>();
-  std::shared_ptr<CloudTest::OptionsStub> options_ =
-      std::make_shared<CloudTest::OptionsStub>([this] { return logic_->GetSpecification(); });
+  std::shared_ptr<TestSupport::FakeCmdLogic> options_ =
+      std::make_shared<TestSupport::FakeCmdLogic>([this] { return logic_->GetSpecification(); });
   EnterpriseInstaller::NullProgressCallback progress_;
   std::wstring agentAddress_;
   bool agentFails_ = false;

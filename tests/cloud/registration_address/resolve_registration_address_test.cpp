@@ -27,8 +27,8 @@ class ResolveRegistrationAddressTest : public ::testing::Test {
       std::make_shared<EnterpriseInstaller::MemorySpecification>();
   std::shared_ptr<EnterpriseInstaller::SpecificationUnitImpl> unit_ =
       std::make_shared<EnterpriseInstaller::SpecificationUnitImpl>();
-  std::shared_ptr<CloudTest::OptionsStub> options_ =
-      std::make_shared<CloudTest::OptionsStub>([this] { return specification_; });
+  std::shared_ptr<TestSupport::FakeCmdLogic> options_ =
+      std::make_shared<TestSupport::FakeCmdLogic>([this] { return specification_; });
 };
 
 TEST_F(ResolveRegistrationAddressTest, ModeDecidesWhetherTheDataCentreAddressFollows) {

@@ -12,30 +12,13 @@
 #include "cloud/settings/cloud_vesk_managements.h"
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/domain/keys/unit_names.h"
-#include "installer/framework/command_line/cmd_logic.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "installer/framework/operations/operation_handler.h"
 #include "installer/operations/selection/component_selection_operations.h"
+#include "support/fake_cmd_logic.h"
 #include "support/sample_machine.h"
 
 namespace CloudTest {
-
-// Options given as name and value; a switch has an empty value.
-class OptionsStub : public OrvaInstaller::CmdLogic {
- public:
-  using SpecificationSource = std::function<EnterpriseInstaller::SpecificationPtr()>;
-  explicit OptionsStub(SpecificationSource specification) : specification_(std::move(specification)) {}
-
-  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return specification_(); }
-  std::vector<OrvaInstaller::CmdOption> GetOptions() override { return {}; }
-  bool HasOption(const std::string& name) override { return given.count(name) != 0; }
-  std::wstring GetOption(const std::string& name) override { return given.at(name); }
-
-  std::map<std::string, std::wstring> given;
-
- private:
-  SpecificationSource specification_;
-};
 
 class SampleLogic {
  public:
@@ -43,7 +26,7 @@ class SampleLogic {
   // sample set leaves the logic empty (the caller's ORVA_REQUIRE_PEER).
   SampleLogic() {
     logic = std::make_shared<OrvaInstaller::InstallerLogic>();
-    options = std::make_shared<OptionsStub>([logic = logic] { return logic->GetSpecification(); });
+    options = std::make_shared<TestSupport::FakeCmdLogic>([logic = logic] { return logic->GetSpecification(); });
     if (TestSupport::SampleSetProblem()) return;
     managements = OrvaInstaller::UseCloudVeskManagement(*logic);
     logic->Initialize(std::make_shared<EnterpriseInstaller::DirectoryInstallationFiles>(TestSupport::kSampleSetupFolder),
@@ -69,7 +52,7 @@ class SampleLogic {
   TestSupport::SampleMachine machine;
   std::shared_ptr<OrvaInstaller::InstallerLogic> logic;
   std::shared_ptr<OrvaInstaller::CloudVeskManagements> managements;
-  std::shared_ptr<OptionsStub> options;
+  std::shared_ptr<TestSupport::FakeCmdLogic> options;
 };
 
 }  // namespace CloudTest

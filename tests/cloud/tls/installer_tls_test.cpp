@@ -49,7 +49,7 @@ TEST_P(InstallerTlsTest, DecidesWhetherTheAccountServerIsTrusted) {
   if (c.rootHoldsTheCa) {
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
   }
-  CloudTest::OptionsStub options([] { return nullptr; });
+  TestSupport::FakeCmdLogic options([] { return nullptr; });
   if (c.skipOption) options.given["skip-https-cert-verification"] = L"";
 
   CloudTest::LogCapture log;

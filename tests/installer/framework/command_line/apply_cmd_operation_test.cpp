@@ -2,43 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <set>
-
-#include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
 #include "installer/framework/operations/operation_handler.h"
+#include "support/fake_cmd_logic.h"
 
 namespace {
 
 using OrvaInstaller::ApplyCmdOperation;
 using OrvaInstaller::CmdOption;
 
-// A command line: the declared options and the values of those given.
-class FakeCmdLogic : public OrvaInstaller::CmdLogic {
+// A command line over a specification of the test's units.
+class FakeCmdLogic : public TestSupport::FakeCmdLogic {
  public:
-  EnterpriseInstaller::SpecificationPtr specification = std::make_shared<EnterpriseInstaller::MemorySpecification>();
-  std::vector<CmdOption> options;
-  std::map<std::string, std::wstring> given;
-  // Given on the command line, but without the value they take.
-  std::set<std::string> withoutValue;
-
-  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return specification; }
-  std::vector<CmdOption> GetOptions() override { return options; }
-  bool HasOption(const std::string& name) override { return given.count(name) != 0 || withoutValue.count(name) != 0; }
-  std::wstring GetOption(const std::string& name) override {
-    if (given.count(name) == 0) throw Common::Error(COMMON_ERROR_LOCATION, 0x627553, L"not given");
-    return given.at(name);
-  }
-
   void AddUnit(const std::wstring& id, const std::vector<std::string>& properties) {
     auto unit = std::make_shared<EnterpriseInstaller::SpecificationUnitImpl>();
     unit->SetProperty("id", id);
     for (const std::string& property : properties) unit->SetProperty(property, L"default");
-    specification->Add(unit);
+    GetSpecification()->Add(unit);
   }
   std::wstring Property(const std::wstring& id, const std::string& property) {
-    return specification->Get(id)->GetProperty(property);
+    return GetSpecification()->Get(id)->GetProperty(property);
   }
 };
 

@@ -14,6 +14,7 @@
 #include "installer/framework/operations/progress_callback.h"
 #include "installer/operations/logic_test_support.h"
 #include "installer/operations/operations_test_support.h"
+#include "support/fake_cmd_logic.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"
 #include "support/sample_set.h"
@@ -24,17 +25,12 @@ using namespace OperationsTest;
 
 const std::string kVersion = "18.1.41198";
 
-class FakeOptions : public OrvaInstaller::CmdLogic {
- public:
-  explicit FakeOptions(std::map<std::string, std::wstring> given) : given_(std::move(given)) {}
-  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return nullptr; }
-  std::vector<OrvaInstaller::CmdOption> GetOptions() override { return {}; }
-  bool HasOption(const std::string& name) override { return given_.count(name) != 0; }
-  std::wstring GetOption(const std::string& name) override { return given_.at(name); }
-
- private:
-  std::map<std::string, std::wstring> given_;
-};
+// Options given as name and value, over no specification.
+std::shared_ptr<TestSupport::FakeCmdLogic> MakeOptions(std::map<std::string, std::wstring> given) {
+  auto options = std::make_shared<TestSupport::FakeCmdLogic>([] { return nullptr; });
+  options->given = std::move(given);
+  return options;
+}
 
 class NoRetry : public EnterpriseInstaller::QueryRetry {
  public:
@@ -88,7 +84,7 @@ class ResolveInstallationFilesTest : public LogCaptureTest {
   void Execute(std::map<std::string, std::wstring> options,
                OrvaInstaller::ResolveInstallationFilesOperation::WebLocation webLocation = {}) {
     OrvaInstaller::ResolveInstallationFilesOperation operation(
-        logic_, std::make_shared<FakeOptions>(std::move(options)), progress_, std::make_shared<NoRetry>(),
+        logic_, MakeOptions(std::move(options)), progress_, std::make_shared<NoRetry>(),
         std::move(webLocation));
     EXPECT_EQ("ResolveInstallationFilesOperation", operation.GetName());
     ExecuteOperation(operation);
