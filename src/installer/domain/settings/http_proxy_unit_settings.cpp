@@ -28,6 +28,10 @@ bool HttpProxyUnitSettings::IsUsedForInternalCommunications() const {
   return ReadFlag(kUseForInternalCommunications);
 }
 
+std::wstring HttpProxyUnitSettings::UseForInternalCommunicationsText() const {
+  return Read(kUseForInternalCommunications);
+}
+
 void HttpProxyUnitSettings::SetUsedForInternalCommunications(bool used) const {
   WriteFlag(kUseForInternalCommunications, used);
 }

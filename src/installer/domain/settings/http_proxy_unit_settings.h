@@ -34,6 +34,8 @@ class HttpProxyUnitSettings : public UnitSettings {
   std::wstring Password() const;
   void SetPassword(const std::wstring& password) const;
   bool IsUsedForInternalCommunications() const;
+  // The stored text as it stands, for the log.
+  std::wstring UseForInternalCommunicationsText() const;
   void SetUsedForInternalCommunications(bool used) const;
 };
 

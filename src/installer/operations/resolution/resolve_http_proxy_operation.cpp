@@ -59,9 +59,7 @@ void ResolveHttpProxyOperation::Execute(EnterpriseInstaller::OperationHandler&) 
   }
   Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
                      Common::Format("mode: '{0}', use for internal communications: '{1}', address: '{2}'.",
-                                    settings->Mode(),
-                                    settings->IsUsedForInternalCommunications() ? EnterpriseInstaller::kTrueValue
-                                                                                : EnterpriseInstaller::kFalseValue,
+                                    settings->Mode(), settings->UseForInternalCommunicationsText(),
                                     settings->Address()));
 }
 

@@ -26,74 +26,76 @@ using namespace EnterpriseInstaller;
 using DomainTest::MakeSpecification;
 using DomainTest::Raised;
 
-using Units = const Specification&;
+using Given = const Specification&;
 
-InstallationFilesUnitSettings Files(Units s) { return InstallationFilesUnitSettings::Get(s); }
-RegistrationUnitSettings Registration(Units s) { return *RegistrationUnitSettings::Find(s); }
-HttpProxyUnitSettings Proxy(Units s) { return *HttpProxyUnitSettings::Find(s); }
-ProductUnitSettings Product(Units s) { return ProductUnitSettings::Get(s); }
-IntermediateUnitSettings Intermediate(Units s) { return *IntermediateUnitSettings::Find(s); }
-EsxServerUnitSettings Esx(Units s) { return *EsxServerUnitSettings::Find(s); }
+InstallationFilesUnitSettings Files(Given s) { return InstallationFilesUnitSettings::Get(s); }
+RegistrationUnitSettings Registration(Given s) { return *RegistrationUnitSettings::Find(s); }
+HttpProxyUnitSettings Proxy(Given s) { return *HttpProxyUnitSettings::Find(s); }
+ProductUnitSettings Product(Given s) { return ProductUnitSettings::Get(s); }
+IntermediateUnitSettings Intermediate(Given s) { return *IntermediateUnitSettings::Find(s); }
+EsxServerUnitSettings Esx(Given s) { return *EsxServerUnitSettings::Find(s); }
 // Any component with a service account; the view does not care which.
-ServiceUserUnitSettings ServiceUser(Units s) { return ServiceUserUnitSettings(s.Get(L"agentForWindows")); }
+ServiceUserUnitSettings ServiceUser(Given s) { return ServiceUserUnitSettings(s.Get(L"agentForWindows")); }
 
 struct TextKey {
   const wchar_t* unit;
   const char* key;
-  std::function<std::wstring(Units)> read;
-  std::function<void(Units, const std::wstring&)> write;  // empty: read only
+  std::function<std::wstring(Given)> read;
+  std::function<void(Given, const std::wstring&)> write;  // empty: read only
 };
 
 const TextKey kTextKeys[] = {
-    {L"installationFiles", "settings.source", [](Units s) { return Files(s).Source(); }, {}},
-    {L"installationFiles", "settings.cacheDirectory", [](Units s) { return Files(s).CacheDirectory(); },
-     [](Units s, const std::wstring& v) { Files(s).SetCacheDirectory(v); }},
-    {L"registration", "settings.mode", [](Units s) { return Registration(s).Mode(); },
-     [](Units s, const std::wstring& v) { Registration(s).SetMode(v); }},
-    {L"registration", "settings.address", [](Units s) { return Registration(s).Address(); },
-     [](Units s, const std::wstring& v) { Registration(s).SetAddress(v); }},
-    {L"registration", "settings.dcAddress", [](Units s) { return Registration(s).DcAddress(); },
-     [](Units s, const std::wstring& v) { Registration(s).SetDcAddress(v); }},
-    {L"registration", "settings.login", [](Units s) { return Registration(s).Login(); },
-     [](Units s, const std::wstring& v) { Registration(s).SetLogin(v); }},
-    {L"registration", "settings.password", [](Units s) { return Registration(s).Password(); },
-     [](Units s, const std::wstring& v) { Registration(s).SetPassword(v); }},
-    {L"registration", "settings.accessToken", [](Units s) { return Registration(s).AccessToken(); }, {}},
-    {L"registration", "settings.regToken", [](Units s) { return Registration(s).RegToken(); },
-     [](Units s, const std::wstring& v) { Registration(s).SetRegToken(v); }},
-    {L"registration", "settings.tenant", [](Units s) { return Registration(s).Tenant(); }, {}},
-    {L"registration", "settings.transport", [](Units s) { return Registration(s).Transport(); }, {}},
+    {L"installationFiles", "settings.source", [](Given s) { return Files(s).Source(); }, {}},
+    {L"installationFiles", "settings.cacheDirectory", [](Given s) { return Files(s).CacheDirectory(); },
+     [](Given s, const std::wstring& v) { Files(s).SetCacheDirectory(v); }},
+    {L"registration", "settings.mode", [](Given s) { return Registration(s).Mode(); },
+     [](Given s, const std::wstring& v) { Registration(s).SetMode(v); }},
+    {L"registration", "settings.address", [](Given s) { return Registration(s).Address(); },
+     [](Given s, const std::wstring& v) { Registration(s).SetAddress(v); }},
+    {L"registration", "settings.dcAddress", [](Given s) { return Registration(s).DcAddress(); },
+     [](Given s, const std::wstring& v) { Registration(s).SetDcAddress(v); }},
+    {L"registration", "settings.login", [](Given s) { return Registration(s).Login(); },
+     [](Given s, const std::wstring& v) { Registration(s).SetLogin(v); }},
+    {L"registration", "settings.password", [](Given s) { return Registration(s).Password(); },
+     [](Given s, const std::wstring& v) { Registration(s).SetPassword(v); }},
+    {L"registration", "settings.accessToken", [](Given s) { return Registration(s).AccessToken(); }, {}},
+    {L"registration", "settings.regToken", [](Given s) { return Registration(s).RegToken(); },
+     [](Given s, const std::wstring& v) { Registration(s).SetRegToken(v); }},
+    {L"registration", "settings.tenant", [](Given s) { return Registration(s).Tenant(); }, {}},
+    {L"registration", "settings.transport", [](Given s) { return Registration(s).Transport(); }, {}},
     {L"registration", "settings.transport.pinnedPublicKey",
-     [](Units s) { return Registration(s).TransportPinnedPublicKey(); }, {}},
-    {L"registration", "settings.deploymentTag", [](Units s) { return Registration(s).DeploymentTag(); }, {}},
-    {L"registration", "settings.script", [](Units s) { return Registration(s).Script(); }, {}},
-    {L"registration", "settings.scriptParams", [](Units s) { return Registration(s).ScriptParams(); }, {}},
-    {L"registration", "settings.scriptBinary", [](Units s) { return Registration(s).ScriptBinary(); }, {}},
-    {L"httpProxy", "settings.mode", [](Units s) { return Proxy(s).Mode(); },
-     [](Units s, const std::wstring& v) { Proxy(s).SetMode(v); }},
-    {L"httpProxy", "settings.address", [](Units s) { return Proxy(s).Address(); },
-     [](Units s, const std::wstring& v) { Proxy(s).SetAddress(v); }},
-    {L"httpProxy", "settings.login", [](Units s) { return Proxy(s).Login(); },
-     [](Units s, const std::wstring& v) { Proxy(s).SetLogin(v); }},
-    {L"httpProxy", "settings.password", [](Units s) { return Proxy(s).Password(); },
-     [](Units s, const std::wstring& v) { Proxy(s).SetPassword(v); }},
-    {L"product", "settings.language", [](Units s) { return Product(s).Language(); },
-     [](Units s, const std::wstring& v) { Product(s).SetLanguage(v); }},
-    {L"product", "settings.targetDir", [](Units s) { return Product(s).TargetDir(); },
-     [](Units s, const std::wstring& v) { Product(s).SetTargetDir(v); }},
-    {L"product", "settings.antiTamperPassword", [](Units s) { return Product(s).AntiTamperPassword(); },
-     [](Units s, const std::wstring& v) { Product(s).SetAntiTamperPassword(v); }},
-    {L"intermediateSettings", "wmiServiceState", [](Units s) { return Intermediate(s).WmiServiceState(); },
-     [](Units s, const std::wstring& v) { Intermediate(s).SetWmiServiceState(v); }},
-    {L"agentForEsx", "settings.esxServer.host", [](Units s) { return Esx(s).Host(); }, {}},
-    {L"agentForEsx", "settings.esxServer.user", [](Units s) { return Esx(s).User(); }, {}},
-    {L"agentForEsx", "settings.esxServer.password", [](Units s) { return Esx(s).Password(); }, {}},
-    {L"agentForWindows", "settings.serviceUser.account", [](Units s) { return ServiceUser(s).Account(); },
-     [](Units s, const std::wstring& v) { ServiceUser(s).SetAccount(v); }},
-    {L"agentForWindows", "settings.serviceUser.login", [](Units s) { return ServiceUser(s).Login(); },
-     [](Units s, const std::wstring& v) { ServiceUser(s).SetLogin(v); }},
-    {L"agentForWindows", "settings.serviceUser.password", [](Units s) { return ServiceUser(s).Password(); },
-     [](Units s, const std::wstring& v) { ServiceUser(s).SetPassword(v); }},
+     [](Given s) { return Registration(s).TransportPinnedPublicKey(); }, {}},
+    {L"registration", "settings.deploymentTag", [](Given s) { return Registration(s).DeploymentTag(); }, {}},
+    {L"registration", "settings.script", [](Given s) { return Registration(s).Script(); }, {}},
+    {L"registration", "settings.scriptParams", [](Given s) { return Registration(s).ScriptParams(); }, {}},
+    {L"registration", "settings.scriptBinary", [](Given s) { return Registration(s).ScriptBinary(); }, {}},
+    {L"httpProxy", "settings.mode", [](Given s) { return Proxy(s).Mode(); },
+     [](Given s, const std::wstring& v) { Proxy(s).SetMode(v); }},
+    {L"httpProxy", "settings.address", [](Given s) { return Proxy(s).Address(); },
+     [](Given s, const std::wstring& v) { Proxy(s).SetAddress(v); }},
+    {L"httpProxy", "settings.login", [](Given s) { return Proxy(s).Login(); },
+     [](Given s, const std::wstring& v) { Proxy(s).SetLogin(v); }},
+    {L"httpProxy", "settings.password", [](Given s) { return Proxy(s).Password(); },
+     [](Given s, const std::wstring& v) { Proxy(s).SetPassword(v); }},
+    {L"httpProxy", "settings.useForInternalCommunications",
+     [](Given s) { return Proxy(s).UseForInternalCommunicationsText(); }, {}},
+    {L"product", "settings.language", [](Given s) { return Product(s).Language(); },
+     [](Given s, const std::wstring& v) { Product(s).SetLanguage(v); }},
+    {L"product", "settings.targetDir", [](Given s) { return Product(s).TargetDir(); },
+     [](Given s, const std::wstring& v) { Product(s).SetTargetDir(v); }},
+    {L"product", "settings.antiTamperPassword", [](Given s) { return Product(s).AntiTamperPassword(); },
+     [](Given s, const std::wstring& v) { Product(s).SetAntiTamperPassword(v); }},
+    {L"intermediateSettings", "wmiServiceState", [](Given s) { return Intermediate(s).WmiServiceState(); },
+     [](Given s, const std::wstring& v) { Intermediate(s).SetWmiServiceState(v); }},
+    {L"agentForEsx", "settings.esxServer.host", [](Given s) { return Esx(s).Host(); }, {}},
+    {L"agentForEsx", "settings.esxServer.user", [](Given s) { return Esx(s).User(); }, {}},
+    {L"agentForEsx", "settings.esxServer.password", [](Given s) { return Esx(s).Password(); }, {}},
+    {L"agentForWindows", "settings.serviceUser.account", [](Given s) { return ServiceUser(s).Account(); },
+     [](Given s, const std::wstring& v) { ServiceUser(s).SetAccount(v); }},
+    {L"agentForWindows", "settings.serviceUser.login", [](Given s) { return ServiceUser(s).Login(); },
+     [](Given s, const std::wstring& v) { ServiceUser(s).SetLogin(v); }},
+    {L"agentForWindows", "settings.serviceUser.password", [](Given s) { return ServiceUser(s).Password(); },
+     [](Given s, const std::wstring& v) { ServiceUser(s).SetPassword(v); }},
 };
 
 TEST(UnitSettings, EachTextIsReadFromItsOwnKey) {
@@ -138,24 +140,24 @@ TEST(EsxServerUnitSettings, SetServerWritesTheThreeKeys) {
 struct FlagKey {
   const wchar_t* unit;
   const char* key;
-  std::function<bool(Units)> read;
+  std::function<bool(Given)> read;
   bool missingReadsFalse;  // else a missing key raises the unit's error
 };
 
 const FlagKey kFlagKeys[] = {
     {L"installationFiles", "settings.skipFileTrustVerification",
-     [](Units s) { return Files(s).SkipsFileTrustVerification(); }, false},
+     [](Given s) { return Files(s).SkipsFileTrustVerification(); }, false},
     {L"httpProxy", "settings.useForInternalCommunications",
-     [](Units s) { return Proxy(s).IsUsedForInternalCommunications(); }, false},
-    {L"product", "settings.whiteLabeling", [](Units s) { return Product(s).IsWhiteLabeled(); }, false},
-    {L"product", "settings.deleteAllSettings", [](Units s) { return Product(s).DeletesAllSettings(); }, true},
-    {L"intermediateSettings", "internetConnection", [](Units s) { return Intermediate(s).HasInternetConnection(); },
+     [](Given s) { return Proxy(s).IsUsedForInternalCommunications(); }, false},
+    {L"product", "settings.whiteLabeling", [](Given s) { return Product(s).IsWhiteLabeled(); }, false},
+    {L"product", "settings.deleteAllSettings", [](Given s) { return Product(s).DeletesAllSettings(); }, true},
+    {L"intermediateSettings", "internetConnection", [](Given s) { return Intermediate(s).HasInternetConnection(); },
      false},
-    {L"intermediateSettings", "continue", [](Units s) { return Intermediate(s).Continues(); }, true},
+    {L"intermediateSettings", "continue", [](Given s) { return Intermediate(s).Continues(); }, true},
     {L"agentForWindows", "settings.serviceUser.passwordRequired",
-     [](Units s) { return ServiceUser(s).IsPasswordRequired(); }, true},
+     [](Given s) { return ServiceUser(s).IsPasswordRequired(); }, true},
     {L"agentForWindows", "settings.serviceUser.administratorIsPrefered",
-     [](Units s) { return ServiceUser(s).IsAdministratorPreferred(); }, false},
+     [](Given s) { return ServiceUser(s).IsAdministratorPreferred(); }, false},
 };
 
 TEST(UnitSettings, OnlyTheExactTextOneIsTrue) {
@@ -189,13 +191,13 @@ TEST(UnitSettings, FlagWritersWriteOneOrZero) {
   const struct {
     const wchar_t* unit;
     const char* key;
-    std::function<void(Units, bool)> write;
+    std::function<void(Given, bool)> write;
   } cases[] = {
       {L"httpProxy", "settings.useForInternalCommunications",
-       [](Units s, bool on) { Proxy(s).SetUsedForInternalCommunications(on); }},
-      {L"product", "settings.whiteLabeling", [](Units s, bool on) { Product(s).SetWhiteLabeled(on); }},
+       [](Given s, bool on) { Proxy(s).SetUsedForInternalCommunications(on); }},
+      {L"product", "settings.whiteLabeling", [](Given s, bool on) { Product(s).SetWhiteLabeled(on); }},
       {L"intermediateSettings", "internetConnection",
-       [](Units s, bool on) { Intermediate(s).SetInternetConnection(on); }},
+       [](Given s, bool on) { Intermediate(s).SetInternetConnection(on); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
