@@ -5,6 +5,8 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/installation_files_unit_settings.h"
+#include "installer/domain/settings/intermediate_unit_settings.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -65,23 +67,25 @@ void BootstrapperOptionsProvider::GetOptions(std::vector<OptionDescriptor>& opti
 void InstallerOptionsProvider::GetOptions(std::vector<OptionDescriptor>& options) {
   BootstrapperOptionsProvider::GetOptions(options);
   const wchar_t* files = EnterpriseInstaller::kInstallationFilesUnit;
+  using FilesKeys = EnterpriseInstaller::InstallationFilesUnitSettings;
+  using IntermediateKeys = EnterpriseInstaller::IntermediateUnitSettings;
   options.push_back(
       Option("register-only", Common::Msg::OptionRegisterOnlyDescription, false, kNone, "#", kSetupGroup));
   options.push_back(Option("reg-address", Common::Msg::OptionRegAddressDescription, true, Catalog(Common::Msg::OptionValueUrl), "2",
                            kRegistrationGroup));
   options.push_back(Option("continue", Common::Msg::OptionContinueDescription, false, kNone, "#", kSetupGroup,
-                           SettingsKey(EnterpriseInstaller::kIntermediateSettingsUnit, "continue"), true));
+                           SettingsKey(EnterpriseInstaller::kIntermediateSettingsUnit, IntermediateKeys::kContinue), true));
   options.push_back(Option("report-file", Common::Msg::OptionReportFileDescription, true, Catalog(Common::Msg::OptionValuePath), "#",
                            kSetupGroup, {}, true));
   options.push_back(Option("installation-files", Common::Msg::OptionInstallationFilesDescription, true,
-                           Catalog(Common::Msg::OptionValuePathOrUrl), "#0", kFilesGroup, SettingsKey(files, "settings.source")));
+                           Catalog(Common::Msg::OptionValuePathOrUrl), "#0", kFilesGroup, SettingsKey(files, FilesKeys::kSource)));
   options.push_back(Option("configuration-file", Common::Msg::OptionConfigurationFileDescription, true,
-                           Catalog(Common::Msg::OptionValuePath), "#0", kFilesGroup, SettingsKey(files, "settings.configurationFile"),
+                           Catalog(Common::Msg::OptionValuePath), "#0", kFilesGroup, SettingsKey(files, FilesKeys::kConfigurationFile),
                            true));
   options.push_back(Option("skip-https-cert-verification", Common::Msg::OptionSkipHttpsCertDescription, false,
-                           kNone, "#0", kFilesGroup, SettingsKey(files, "settings.skipHttpsCertVerification")));
+                           kNone, "#0", kFilesGroup, SettingsKey(files, FilesKeys::kSkipHttpsCertVerification)));
   options.push_back(Option("skip-file-trust-verification", Common::Msg::OptionSkipFileTrustDescription, false,
-                           kNone, "#0", kFilesGroup, SettingsKey(files, "settings.skipFileTrustVerification")));
+                           kNone, "#0", kFilesGroup, SettingsKey(files, FilesKeys::kSkipFileTrustVerification)));
 }
 
 }  // namespace OrvaInstaller

@@ -1,6 +1,7 @@
 #include "app/option_checks/account_options_check.h"
 
 #include "app/option_checks/option_issues.h"
+#include "installer/domain/keys/setting_values.h"
 
 namespace OrvaInstaller {
 
@@ -22,10 +23,10 @@ void AccountOptionsCheck::Run(EnterpriseInstaller::IssueConsumer& consumer) {
     return;
   }
   const std::wstring value = processor_->GetOption(a);
-  if (value == L"system" || value == L"new") {
+  if (value == EnterpriseInstaller::kServiceAccountSystem || value == EnterpriseInstaller::kServiceAccountNew) {
     if (login) ReportOptionIssue(consumer, Common::Msg::OptionIssueForbiddenByValue, l, a, value);
     if (password) ReportOptionIssue(consumer, Common::Msg::OptionIssueForbiddenByValue, p, a, value);
-  } else if (value == L"custom") {
+  } else if (value == EnterpriseInstaller::kServiceAccountCustom) {
     if (!login) ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredByValue, l, a, value);
     if (!password) ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredByValue, p, a, value);
   } else {

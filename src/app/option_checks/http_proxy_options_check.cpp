@@ -1,6 +1,7 @@
 #include "app/option_checks/http_proxy_options_check.h"
 
 #include "app/option_checks/option_issues.h"
+#include "installer/domain/keys/setting_values.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -23,9 +24,9 @@ void HttpProxyOptionsCheck::Run(EnterpriseInstaller::IssueConsumer& consumer) {
   if (proxy) {
     // With the mode given, login and password are optional whatever it is.
     const std::wstring mode = processor_->GetOption(kProxy);
-    if (mode == L"custom") {
+    if (mode == EnterpriseInstaller::kProxyModeCustom) {
       if (!address) ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredByValue, kAddress, kProxy, mode);
-    } else if (mode != L"none" && mode != L"system") {
+    } else if (mode != EnterpriseInstaller::kProxyModeNone && mode != EnterpriseInstaller::kProxyModeSystem) {
       ReportOptionIssue(consumer, Common::Msg::OptionIssueInvalidValue, kProxy, mode);
     }
     return;

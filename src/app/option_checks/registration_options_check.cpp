@@ -1,6 +1,7 @@
 #include "app/option_checks/registration_options_check.h"
 
 #include "app/option_checks/option_issues.h"
+#include "installer/domain/keys/setting_values.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -32,14 +33,14 @@ void RegistrationOptionsCheck::Run(EnterpriseInstaller::IssueConsumer& consumer)
     const auto require = [&](const char* option, Flag flag) {
       if (!given[flag]) ReportOptionIssue(consumer, Common::Msg::OptionIssueRequiredByValue, option, kRegistration, mode);
     };
-    if (mode == L"skip" || mode == L"device-flow") {
+    if (mode == EnterpriseInstaller::kRegistrationSkip || mode == EnterpriseInstaller::kRegistrationDeviceFlow) {
       // Nothing else is needed.
-    } else if (mode == L"by-credentials") {
+    } else if (mode == EnterpriseInstaller::kRegistrationByCredentials) {
       require(kLogin, kLoginFlag);
       require(kPassword, kPasswordFlag);
-    } else if (mode == L"by-token") {
+    } else if (mode == EnterpriseInstaller::kRegistrationByToken) {
       require(kToken, kTokenFlag);
-    } else if (mode == L"script") {
+    } else if (mode == EnterpriseInstaller::kRegistrationScript) {
       require(kScript, kScriptFlag);
     } else {
       ReportOptionIssue(consumer, Common::Msg::OptionIssueInvalidValue, kRegistration, mode);

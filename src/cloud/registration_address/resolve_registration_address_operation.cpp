@@ -1,7 +1,8 @@
 #include "cloud/registration_address/resolve_registration_address_operation.h"
 
 #include "core/strings/format.h"
-#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/keys/setting_values.h"
+#include "installer/domain/settings/registration_unit_settings.h"
 #include "logging/record/log.h"
 #include "core/installer/internal_error.h"
 
@@ -9,9 +10,6 @@ namespace OrvaInstaller {
 namespace {
 
 constexpr char kRegAddressOption[] = "reg-address";
-constexpr char kMode[] = "settings.mode";
-constexpr char kAddress[] = "settings.address";
-constexpr char kDcAddress[] = "settings.dcAddress";
 
 void Log(const char* pattern, const std::wstring& value) {
   Logging::LogMessage(nullptr, Common::Format(std::string(pattern), value).c_str());
@@ -25,15 +23,17 @@ ResolveRegistrationAddressOperation::ResolveRegistrationAddressOperation(std::sh
 }
 
 void ResolveRegistrationAddressOperation::Execute(EnterpriseInstaller::OperationHandler&) {
-  const auto unit = options_->GetSpecification()->Find(EnterpriseInstaller::kRegistrationUnit);
-  if (!unit || !options_->HasOption(kRegAddressOption)) return;
+  const auto registration = EnterpriseInstaller::RegistrationUnitSettings::Find(*options_->GetSpecification());
+  if (!registration || !options_->HasOption(kRegAddressOption)) return;
   const std::wstring address = options_->GetOption(kRegAddressOption);
-  const std::wstring mode = unit->GetProperty(kMode);
-  unit->SetProperty(kAddress, address);
+  const std::wstring mode = registration->Mode();
+  registration->SetAddress(address);
   // These modes register with the data centre the address names directly.
-  if (mode == L"device-flow" || mode == L"by-token") unit->SetProperty(kDcAddress, address);
-  Log("address: '{0}'.", unit->GetProperty(kAddress));
-  Log("dc address: '{0}'.", unit->GetProperty(kDcAddress));
+  if (mode == EnterpriseInstaller::kRegistrationDeviceFlow || mode == EnterpriseInstaller::kRegistrationByToken) {
+    registration->SetDcAddress(address);
+  }
+  Log("address: '{0}'.", registration->Address());
+  Log("dc address: '{0}'.", registration->DcAddress());
   Log("mode: '{0}'.", mode);
 }
 

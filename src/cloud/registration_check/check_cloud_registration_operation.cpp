@@ -6,7 +6,8 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "installer/domain/experts/component_filter.h"
-#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/keys/setting_values.h"
+#include "installer/domain/settings/registration_unit_settings.h"
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "logging/record/log.h"
 #include "core/installer/internal_error.h"
@@ -61,12 +62,14 @@ bool CheckCloudRegistrationOperation::WillInstallRegisterableComponent(const Clo
 
 void CheckCloudRegistrationOperation::ExecuteUnsafe(EnterpriseInstaller::OperationHandler&) {
   const std::shared_ptr<CloudVeskManagement> management = Management();
-  const auto unit = logic_->GetSpecification()->Find(EnterpriseInstaller::kRegistrationUnit);
-  const std::wstring mode = unit ? unit->GetProperty("settings.mode") : std::wstring();
+  const auto registration = EnterpriseInstaller::RegistrationUnitSettings::Find(*logic_->GetSpecification());
+  const std::wstring mode = registration ? registration->Mode() : std::wstring();
   Log(Common::Format("mode: '{0}'.", mode));
   const bool registers = WillInstallRegisterableComponent(*management);
   Log(Common::Format("any registerable component will be installed: '{0}'.", registers ? "1" : "0"));
-  if ((mode != L"by-credentials" && mode != L"by-token" && mode != L"device-flow") || !registers) {
+  if ((mode != EnterpriseInstaller::kRegistrationByCredentials && mode != EnterpriseInstaller::kRegistrationByToken &&
+       mode != EnterpriseInstaller::kRegistrationDeviceFlow) ||
+      !registers) {
     Log("Skipped.");
     return;
   }
@@ -80,9 +83,9 @@ void CheckCloudRegistrationOperation::ExecuteUnsafe(EnterpriseInstaller::Operati
   std::optional<Network::HttpProxy> proxy;
   if (proxySettings->IsEnabled()) proxy = proxySettings->GetProxySettings();
 
-  if (mode == L"by-credentials") {
+  if (mode == EnterpriseInstaller::kRegistrationByCredentials) {
     CheckByCredentialsMode(*management, proxy);
-  } else if (mode == L"by-token") {
+  } else if (mode == EnterpriseInstaller::kRegistrationByToken) {
     CheckByTokenMode(*management);
   } else {
     CheckDeviceFlowMode(*management, proxy);

@@ -1,5 +1,7 @@
 #include "cloud/settings/registration_mode.h"
 
+#include "installer/domain/keys/setting_values.h"
+
 namespace OrvaInstaller {
 namespace {
 
@@ -9,10 +11,10 @@ struct ModeName {
 };
 
 constexpr ModeName kModes[] = {
-    {kRegistrationByCredentials, L"by-credentials"},
-    {kRegistrationByToken, L"by-token"},
-    {kRegistrationDeviceFlow, L"device-flow"},
-    {kRegistrationScript, L"script"},
+    {kRegistrationByCredentials, EnterpriseInstaller::kRegistrationByCredentials},
+    {kRegistrationByToken, EnterpriseInstaller::kRegistrationByToken},
+    {kRegistrationDeviceFlow, EnterpriseInstaller::kRegistrationDeviceFlow},
+    {kRegistrationScript, EnterpriseInstaller::kRegistrationScript},
 };
 
 }  // namespace
@@ -28,7 +30,7 @@ std::wstring RegistrationModeText(RegistrationMode mode) {
   for (const ModeName& entry : kModes) {
     if (mode == entry.mode) return entry.text;
   }
-  return L"skip";
+  return EnterpriseInstaller::kRegistrationSkip;
 }
 
 }  // namespace OrvaInstaller

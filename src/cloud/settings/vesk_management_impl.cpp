@@ -1,21 +1,13 @@
 #include "cloud/settings/vesk_management_impl.h"
 
 #include "cloud/vesk/vesk_api.h"
+#include "installer/domain/experts/component_properties.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
 #include "logging/record/log.h"
 
 namespace OrvaInstaller {
 namespace {
-
-constexpr const char* kMode = "settings.mode";
-constexpr const char* kAddress = "settings.address";
-constexpr const char* kDcAddress = "settings.dcAddress";
-constexpr const char* kLogin = "settings.login";
-constexpr const char* kPassword = "settings.password";
-constexpr const char* kRegToken = "settings.regToken";
-constexpr const char* kScript = "settings.script";
-constexpr const char* kScriptParams = "settings.scriptParams";
 
 Http::Endpoint AccountServer(const std::string& url) { return Http::Endpoint{Vesk::NormalizeUrl(url), 443, false}; }
 
@@ -24,16 +16,8 @@ Http::Endpoint AccountServer(const std::string& url) { return Http::Endpoint{Ves
 CloudVeskManagementImpl::CloudVeskManagementImpl(EnterpriseInstaller::SpecificationPtr specification,
                                        EnhancedSecurity::EnhancedSecurityApiFactory enhancedSecurity)
     : specification_(std::move(specification)),
-      unit_(specification_ ? specification_->Find(L"registration") : nullptr),
+      settings_(specification_ ? EnterpriseInstaller::RegistrationUnitSettings::Find(*specification_) : std::nullopt),
       enhancedSecurity_(std::move(enhancedSecurity)) {}
-
-void CloudVeskManagementImpl::SetText(const char* name, const std::string& value) {
-  if (unit_) unit_->SetProperty(name, Common::Utf8ToWString(value));
-}
-
-std::string CloudVeskManagementImpl::GetText(const char* name) const {
-  return unit_ ? Core::ConvertToUtf8(unit_->GetProperty(name)) : std::string();
-}
 
 std::wstring CloudVeskManagementImpl::GetBackupConsoleAddress(const std::string& caBundlePath) {
   const std::string address = GetAddress();
@@ -50,36 +34,53 @@ std::wstring CloudVeskManagementImpl::GetBackupConsoleAddress(const std::string&
   return Common::Utf8ToWString(console);
 }
 
-void CloudVeskManagementImpl::SetAddress(const std::string& address) { SetText(kAddress, address); }
-void CloudVeskManagementImpl::SetDcAddress(const std::string& address) { SetText(kDcAddress, address); }
-void CloudVeskManagementImpl::SetRegToken(const std::string& token) { SetText(kRegToken, token); }
-std::string CloudVeskManagementImpl::GetAddress() const { return GetText(kAddress); }
-std::string CloudVeskManagementImpl::GetDcAddress() const { return GetText(kDcAddress); }
-std::string CloudVeskManagementImpl::GetRegToken() const { return GetText(kRegToken); }
+void CloudVeskManagementImpl::SetAddress(const std::string& address) {
+  if (settings_) settings_->SetAddress(Common::Utf8ToWString(address));
+}
+
+void CloudVeskManagementImpl::SetDcAddress(const std::string& address) {
+  if (settings_) settings_->SetDcAddress(Common::Utf8ToWString(address));
+}
+
+void CloudVeskManagementImpl::SetRegToken(const std::string& token) {
+  if (settings_) settings_->SetRegToken(Common::Utf8ToWString(token));
+}
+
+std::string CloudVeskManagementImpl::GetAddress() const {
+  return settings_ ? Core::ConvertToUtf8(settings_->Address()) : std::string();
+}
+
+std::string CloudVeskManagementImpl::GetDcAddress() const {
+  return settings_ ? Core::ConvertToUtf8(settings_->DcAddress()) : std::string();
+}
+
+std::string CloudVeskManagementImpl::GetRegToken() const {
+  return settings_ ? Core::ConvertToUtf8(settings_->RegToken()) : std::string();
+}
 
 void CloudVeskManagementImpl::SetCredentials(const Credentials& credentials) {
-  if (!unit_) return;
-  unit_->SetProperty(kLogin, credentials.login);
-  unit_->SetProperty(kPassword, credentials.password);
+  if (!settings_) return;
+  settings_->SetLogin(credentials.login);
+  settings_->SetPassword(credentials.password);
 }
 
 Credentials CloudVeskManagementImpl::GetCredentials() const {
-  if (!unit_) return {};
-  return {unit_->GetProperty(kLogin), unit_->GetProperty(kPassword)};
+  if (!settings_) return {};
+  return {settings_->Login(), settings_->Password()};
 }
 
 void CloudVeskManagementImpl::GetScript(std::wstring& script, std::wstring& parameters) const {
-  if (!unit_) return;
-  script = unit_->GetProperty(kScript);
-  parameters = unit_->GetProperty(kScriptParams);
+  if (!settings_) return;
+  script = settings_->Script();
+  parameters = settings_->ScriptParams();
 }
 
 void CloudVeskManagementImpl::SetMode(RegistrationMode mode) {
-  if (unit_) unit_->SetProperty(kMode, RegistrationModeText(mode));
+  if (settings_) settings_->SetMode(RegistrationModeText(mode));
 }
 
 RegistrationMode CloudVeskManagementImpl::GetMode() const {
-  return unit_ ? RegistrationModeFromText(unit_->GetProperty(kMode)) : kRegistrationSkip;
+  return settings_ ? RegistrationModeFromText(settings_->Mode()) : kRegistrationSkip;
 }
 
 void CloudVeskManagementImpl::SetValidationError(const Common::Error& error) {
@@ -114,7 +115,7 @@ bool CloudVeskManagementImpl::IsEnhancedSecurityEnabled() {
 
 std::shared_ptr<EnterpriseInstaller::PropertyFilter> CloudVeskManagementImpl::GetRegisterableComponentsFilter() const {
   auto filter = std::make_shared<EnterpriseInstaller::PropertyFilter>();
-  filter->AddPresent("registration");
+  filter->AddPresent(EnterpriseInstaller::kRegistersWithCloudProperty);
   return filter;
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include "cloud/settings/enhanced_security_api.h"
 #include "cloud/settings/vesk_management.h"
+#include "installer/domain/settings/registration_unit_settings.h"
 #include "installer/domain/specification/specification.h"
 
 namespace OrvaInstaller {
@@ -38,11 +41,8 @@ class CloudVeskManagementImpl : public CloudVeskManagement {
   void SetUnavailablePorts(std::vector<std::string> ports) override { unavailablePorts_ = std::move(ports); }
 
  private:
-  void SetText(const char* name, const std::string& value);
-  std::string GetText(const char* name) const;
-
   EnterpriseInstaller::SpecificationPtr specification_;
-  EnterpriseInstaller::SpecificationUnitPtr unit_;
+  std::optional<EnterpriseInstaller::RegistrationUnitSettings> settings_;
   EnhancedSecurity::EnhancedSecurityApiFactory enhancedSecurity_;
   Common::Error validationError_;
   std::vector<std::string> unavailableCriticalHosts_;

@@ -8,5 +8,7 @@ namespace EnterpriseInstaller {
 inline constexpr char kMsiFeatureProperty[] = "msi.feature";
 // The file name of the package, as the package repository knows it.
 inline constexpr char kMsiPackageProperty[] = "msi.package";
+// Present on the components that register the agent with the cloud.
+inline constexpr char kRegistersWithCloudProperty[] = "registration";
 
 }  // namespace EnterpriseInstaller

@@ -2,36 +2,34 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "installer/domain/keys/intermediate_settings_keys.h"
-#include "installer/domain/keys/setting_values.h"
-#include "installer/domain/keys/unit_names.h"
 #include "installer/domain/selection/selection.h"
 #include "installer/domain/selection/selection_properties.h"
 
 namespace EnterpriseInstaller {
 namespace {
 
-SpecificationUnitPtr FindSettings(const SpecificationPtr& specification) {
-  return specification ? specification->Find(kIntermediateSettingsUnit) : nullptr;
+std::optional<IntermediateUnitSettings> FindIntermediateSettings(const SpecificationPtr& specification) {
+  if (!specification) return std::nullopt;
+  return IntermediateUnitSettings::Find(*specification);
 }
 
 }  // namespace
 
 InternetConnectionInspector::InternetConnectionInspector(const SpecificationPtr& specification)
-    : settings_(FindSettings(specification)) {}
+    : settings_(FindIntermediateSettings(specification)) {}
 
 void InternetConnectionInspector::Examine(MessageConsumer& consumer) {
   // Read now: the connection check of this run writes it after this inspector is made.
-  if (settings_ && settings_->GetProperty(IntermediateSetting::kInternetConnection) != kTrueValue)
+  if (settings_ && !settings_->HasInternetConnection())
     consumer.Consume(Message{kMessageError, Common::GetLocalizedString(Common::Msg::NoDownloadServerConnection)});
 }
 
 WmiServiceInspector::WmiServiceInspector(const SpecificationPtr& specification)
-    : settings_(FindSettings(specification)) {}
+    : settings_(FindIntermediateSettings(specification)) {}
 
 void WmiServiceInspector::Examine(MessageConsumer& consumer) {
   if (!settings_) return;
-  const std::wstring failure = settings_->GetProperty(IntermediateSetting::kWmiServiceState);
+  const std::wstring failure = settings_->WmiServiceState();
   if (!failure.empty()) consumer.Consume(Message{kMessageError, failure});
 }
 

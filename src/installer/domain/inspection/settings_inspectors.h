@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "installer/domain/inspection/inspector.h"
+#include "installer/domain/settings/intermediate_unit_settings.h"
 #include "installer/domain/specification/specification.h"
 
 // Checks of what earlier steps of the run found, and of a component the
@@ -16,7 +18,7 @@ class InternetConnectionInspector : public Inspector {
   void Examine(MessageConsumer& consumer) override;
 
  private:
-  SpecificationUnitPtr settings_;
+  std::optional<IntermediateUnitSettings> settings_;
 };
 
 // An error with the stored failure when "wmiServiceState" is not empty.
@@ -26,7 +28,7 @@ class WmiServiceInspector : public Inspector {
   void Examine(MessageConsumer& consumer) override;
 
  private:
-  SpecificationUnitPtr settings_;
+  std::optional<IntermediateUnitSettings> settings_;
 };
 
 // An error when the component is missing from the specification or disabled.

@@ -3,52 +3,45 @@
 #include <utility>
 
 #include "installer/domain/keys/setting_values.h"
-#include "installer/framework/accounts/service_account_keys.h"
-#include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
 
-namespace Key = ServiceAccountKey;
-
-Account::Account(EnterpriseInstaller::SpecificationUnitPtr unit) : unit_(std::move(unit)) {
-  if (!unit_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
-}
+Account::Account(EnterpriseInstaller::SpecificationUnitPtr unit) : settings_(std::move(unit)) {}
 
 bool Account::IsSystemAccount() const {
-  return unit_->GetProperty(Key::kAccount) == EnterpriseInstaller::kServiceAccountSystem;
+  return settings_.Account() == EnterpriseInstaller::kServiceAccountSystem;
 }
 
 bool Account::IsNewAccount() const {
-  return unit_->GetProperty(Key::kAccount) == EnterpriseInstaller::kServiceAccountNew;
+  return settings_.Account() == EnterpriseInstaller::kServiceAccountNew;
 }
 
 Credentials Account::GetCredentials() const {
-  return {unit_->GetProperty(Key::kLogin), unit_->GetProperty(Key::kPassword)};
+  return {settings_.Login(), settings_.Password()};
 }
 
 bool Account::IsPasswordRequired() const {
-  return unit_->HasProperty(Key::kPasswordRequired) &&
-         unit_->GetProperty(Key::kPasswordRequired) == EnterpriseInstaller::kTrueValue;
+  return settings_.IsPasswordRequired();
 }
 
 bool Account::IsAdministratorPreferred() const {
-  return unit_->GetProperty(Key::kAdministratorIsPrefered) == EnterpriseInstaller::kTrueValue;
+  return settings_.IsAdministratorPreferred();
 }
 
 void Account::SetSystemAccount() {
-  unit_->SetProperty(Key::kAccount, EnterpriseInstaller::kServiceAccountSystem);
+  settings_.SetAccount(EnterpriseInstaller::kServiceAccountSystem);
   NotifyListeners();
 }
 
 void Account::SetNewAccount() {
-  unit_->SetProperty(Key::kAccount, EnterpriseInstaller::kServiceAccountNew);
+  settings_.SetAccount(EnterpriseInstaller::kServiceAccountNew);
   NotifyListeners();
 }
 
 void Account::SetCustomAccount(const Credentials& credentials) {
-  unit_->SetProperty(Key::kAccount, EnterpriseInstaller::kServiceAccountCustom);
-  unit_->SetProperty(Key::kLogin, credentials.login);
-  unit_->SetProperty(Key::kPassword, credentials.password);
+  settings_.SetAccount(EnterpriseInstaller::kServiceAccountCustom);
+  settings_.SetLogin(credentials.login);
+  settings_.SetPassword(credentials.password);
   NotifyListeners();
 }
 

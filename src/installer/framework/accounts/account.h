@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "installer/domain/specification/specification_unit.h"
+#include "installer/domain/settings/service_user_unit_settings.h"
 #include "installer/framework/accounts/settings_changer.h"
 
 namespace OrvaInstaller {
@@ -34,7 +34,7 @@ class Account : public SettingsChanger {
   void SetCustomAccount(const Credentials& credentials);
 
  private:
-  EnterpriseInstaller::SpecificationUnitPtr unit_;
+  EnterpriseInstaller::ServiceUserUnitSettings settings_;
 };
 
 }  // namespace OrvaInstaller

@@ -3,7 +3,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "installer/domain/filters/property_filter.h"
-#include "installer/framework/accounts/service_account_keys.h"
+#include "installer/domain/settings/service_user_unit_settings.h"
 #include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
@@ -11,7 +11,7 @@ namespace OrvaInstaller {
 AccountManagement::AccountManagement(const EnterpriseInstaller::SpecificationPtr& specification) {
   if (!specification) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   auto filter = std::make_shared<EnterpriseInstaller::PropertyFilter>();
-  filter->AddPresent(ServiceAccountKey::kAccount);
+  filter->AddPresent(EnterpriseInstaller::ServiceUserUnitSettings::kAccount);
   for (const auto& unit : specification->GetUnits(filter)) {
     accounts_[unit->GetProperty("id")] = std::make_shared<Account>(unit);
   }

@@ -1,13 +1,13 @@
 #pragma once
 
-// The agent's uninstall-protection password, kept in "settings.antiTamperPassword"
-// of the unit "product" so that the generator "ANTI_TAMPER_PASSWORD" passes it on.
+// The agent's uninstall-protection password, kept in the unit "product" so
+// that the generator "ANTI_TAMPER_PASSWORD" passes it on.
 
 #include <memory>
 #include <string>
 
 #include "core/error/error.h"
-#include "installer/domain/specification/specification.h"
+#include "installer/domain/settings/product_unit_settings.h"
 
 namespace OrvaInstaller {
 
@@ -39,7 +39,7 @@ class AntiTamperProtectionManagementImpl : public AntiTamperProtectionManagement
   void SetCheckError(const Common::Error& error) override { checkError_ = error; }
 
  private:
-  EnterpriseInstaller::SpecificationUnitPtr unit_;
+  EnterpriseInstaller::ProductUnitSettings settings_;
   Common::Error checkError_;
 };
 

@@ -2,13 +2,9 @@
 
 #include <utility>
 
-#include "installer/domain/keys/component_ids.h"
-#include "installer/framework/settings/settings_keys.h"
 #include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
-
-namespace Key = SettingsKey;
 
 namespace {
 
@@ -41,11 +37,11 @@ ESXServerSettingsImpl::ESXServerSettingsImpl(bool required, const EnterpriseInst
                                              EnterpriseInstaller::ComponentExpertPtr expert, ESXConnectionCheck check)
     : required_(required), expert_(std::move(expert)), check_(std::move(check)) {
   if (!specification || !expert_ || !check_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
-  unit_ = specification->Find(EnterpriseInstaller::kAgentForEsxId);
+  settings_ = EnterpriseInstaller::EsxServerUnitSettings::Find(*specification);
 }
 
 bool ESXServerSettingsImpl::IsNeeded() {
-  return unit_ && expert_->GetAction(unit_) == EnterpriseInstaller::kActionInstall;
+  return settings_ && expert_->GetAction(settings_->Unit()) == EnterpriseInstaller::kActionInstall;
 }
 
 bool ESXServerSettingsImpl::IsComplete() {
@@ -54,25 +50,20 @@ bool ESXServerSettingsImpl::IsComplete() {
   return !required_ && host.empty();
 }
 
-std::wstring ESXServerSettingsImpl::GetHost() { return Read(Key::kEsxHost); }
+std::wstring ESXServerSettingsImpl::GetHost() { return settings_ ? settings_->Host() : L""; }
 
-std::wstring ESXServerSettingsImpl::GetUser() { return Read(Key::kEsxUser); }
+std::wstring ESXServerSettingsImpl::GetUser() { return settings_ ? settings_->User() : L""; }
 
-std::wstring ESXServerSettingsImpl::GetPassword() { return Read(Key::kEsxPassword); }
+std::wstring ESXServerSettingsImpl::GetPassword() { return settings_ ? settings_->Password() : L""; }
 
 void ESXServerSettingsImpl::SetServer(const std::wstring& host, const std::wstring& user,
                                       const std::wstring& password) {
-  if (!unit_) return;
-  unit_->SetProperty(Key::kEsxHost, host);
-  unit_->SetProperty(Key::kEsxUser, user);
-  unit_->SetProperty(Key::kEsxPassword, password);
+  if (settings_) settings_->SetServer(host, user, password);
 }
 
 std::unique_ptr<EnterpriseInstaller::Operation> ESXServerSettingsImpl::CreateCheckOperation(
     const std::wstring& host, const std::wstring& user, const std::wstring& password) {
   return std::make_unique<CheckESXServerCredentialsOperation>(check_, host, user, password);
 }
-
-std::wstring ESXServerSettingsImpl::Read(const char* name) const { return unit_ ? unit_->GetProperty(name) : L""; }
 
 }  // namespace OrvaInstaller

@@ -5,9 +5,11 @@
 // raises 0x624E81.
 
 #include <functional>
+#include <optional>
 
 #include "core/error/error.h"
 #include "installer/domain/experts/component_expert.h"
+#include "installer/domain/settings/esx_server_unit_settings.h"
 #include "installer/domain/specification/specification.h"
 #include "installer/framework/settings/esx_server_settings.h"
 
@@ -35,10 +37,8 @@ class ESXServerSettingsImpl : public ESXServerSettings {
                                                                       const std::wstring& password) override;
 
  private:
-  std::wstring Read(const char* name) const;
-
   bool required_;
-  EnterpriseInstaller::SpecificationUnitPtr unit_;
+  std::optional<EnterpriseInstaller::EsxServerUnitSettings> settings_;
   EnterpriseInstaller::ComponentExpertPtr expert_;
   ESXConnectionCheck check_;
 };

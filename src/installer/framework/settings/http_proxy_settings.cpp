@@ -5,14 +5,10 @@
 #include "core/strings/text_conversion.h"
 #include "core/strings/value_text.h"
 #include "installer/domain/keys/setting_values.h"
-#include "installer/domain/keys/unit_names.h"
-#include "installer/framework/settings/settings_keys.h"
 #include "core/installer/internal_error.h"
 #include "msi/install/xml_packet_deserializer.h"
 
 namespace OrvaInstaller {
-
-namespace Key = SettingsKey;
 
 namespace {
 
@@ -54,45 +50,42 @@ HostAndPort SplitAddress(const std::wstring& address) {
 
 HttpProxySettings::HttpProxySettings(const EnterpriseInstaller::SpecificationPtr& specification) {
   if (!specification) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
-  unit_ = specification->Find(EnterpriseInstaller::kHttpProxyUnit);
+  settings_ = EnterpriseInstaller::HttpProxyUnitSettings::Find(*specification);
 }
 
 Network::HttpProxy HttpProxySettings::GetProxySettings() const {
   Network::HttpProxy proxy;
-  if (!unit_) return proxy;
-  const std::wstring address = unit_->GetProperty(Key::kProxyAddress);
+  if (!settings_) return proxy;
+  const std::wstring address = settings_->Address();
   if (address.empty()) return proxy;
   const HostAndPort split = SplitAddress(address);
   proxy.host = Common::WideToUtf8String(split.host);
   proxy.port = split.port;
-  proxy.login = Common::WideToUtf8String(unit_->GetProperty(Key::kProxyLogin));
-  proxy.password = Common::WideToUtf8String(unit_->GetProperty(Key::kProxyPassword));
+  proxy.login = Common::WideToUtf8String(settings_->Login());
+  proxy.password = Common::WideToUtf8String(settings_->Password());
   return proxy;
 }
 
 void HttpProxySettings::SetProxySettings(const Network::HttpProxy& proxy) {
-  if (!unit_) return;
-  unit_->SetProperty(Key::kProxyMode,
-                     proxy.host.empty() ? EnterpriseInstaller::kProxyModeNone : EnterpriseInstaller::kProxyModeCustom);
+  if (!settings_) return;
+  settings_->SetMode(proxy.host.empty() ? EnterpriseInstaller::kProxyModeNone : EnterpriseInstaller::kProxyModeCustom);
   std::wstring host = Common::Utf8ToWString(proxy.host);
   if (host.find(L':') != std::wstring::npos) host = L"[" + host + L"]";
-  unit_->SetProperty(Key::kProxyAddress, host + L":" + Common::ToWString(proxy.port));
-  unit_->SetProperty(Key::kProxyLogin, Common::Utf8ToWString(proxy.login));
-  unit_->SetProperty(Key::kProxyPassword, Common::Utf8ToWString(proxy.password));
+  settings_->SetAddress(host + L":" + Common::ToWString(proxy.port));
+  settings_->SetLogin(Common::Utf8ToWString(proxy.login));
+  settings_->SetPassword(Common::Utf8ToWString(proxy.password));
 }
 
 bool HttpProxySettings::IsEnabled() const {
-  return unit_ && unit_->GetProperty(Key::kProxyMode) != EnterpriseInstaller::kProxyModeNone;
+  return settings_ && settings_->IsEnabled();
 }
 
 bool HttpProxySettings::IsUsedForInternalCommunications() const {
-  return unit_ && unit_->GetProperty(Key::kProxyUseForInternalCommunications) == EnterpriseInstaller::kTrueValue;
+  return settings_ && settings_->IsUsedForInternalCommunications();
 }
 
 void HttpProxySettings::SetUsedForInternalCommunications(bool value) {
-  if (!unit_) return;
-  unit_->SetProperty(Key::kProxyUseForInternalCommunications,
-                     value ? EnterpriseInstaller::kTrueValue : EnterpriseInstaller::kFalseValue);
+  if (settings_) settings_->SetUsedForInternalCommunications(value);
 }
 
 Common::Error HttpProxySettings::GetCheckError() const { return checkError_; }

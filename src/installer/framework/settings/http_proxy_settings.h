@@ -5,8 +5,10 @@
 // proxy and every write is ignored. Nothing is cached: each call reads the
 // unit; a property the unit lacks raises 0x624E81.
 
+#include <optional>
+
 #include "core/error/error.h"
-#include "installer/domain/specification/specification.h"
+#include "installer/domain/settings/http_proxy_unit_settings.h"
 #include "net/proxy/http_proxy.h"
 
 namespace OrvaInstaller {
@@ -34,7 +36,7 @@ class HttpProxySettings {
   void SetCheckError(const Common::Error& error);
 
  private:
-  EnterpriseInstaller::SpecificationUnitPtr unit_;
+  std::optional<EnterpriseInstaller::HttpProxyUnitSettings> settings_;
   Common::Error checkError_;
 };
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "installer/domain/specification/specification.h"
+#include "installer/domain/settings/product_unit_settings.h"
 
 namespace OrvaInstaller {
 
@@ -20,7 +20,7 @@ class ProductSettings {
   void SetTargetDir(const std::wstring& folder);
 
  private:
-  EnterpriseInstaller::SpecificationUnitPtr unit_;
+  EnterpriseInstaller::ProductUnitSettings settings_;
 };
 
 }  // namespace OrvaInstaller

@@ -1,8 +1,8 @@
 #include "installer/operations/builders/installation_operation_builders.h"
 
 #include "core/strings/format.h"
-#include "installer/domain/keys/unit_names.h"
 #include "installer/domain/selection/selection_filter.h"
+#include "installer/domain/settings/installation_files_unit_settings.h"
 #include "installer/framework/operations/installation_result_handlers.h"
 #include "installer/operations/prerequisites/install_prerequisite_operation.h"
 #include "installer/framework/system/vc_runtime.h"
@@ -50,8 +50,7 @@ EI::OperationList CreateInstallPrerequisiteOperations(const std::shared_ptr<Inst
 }
 
 std::vector<MsiPackageFile> ListMsiPackageFiles(InstallerLogicBase& logic) {
-  const std::wstring cacheDirectory =
-      logic.GetSpecification()->Get(EI::kInstallationFilesUnit)->GetProperty("settings.cacheDirectory");
+  const std::wstring cacheDirectory = EI::InstallationFilesUnitSettings::Get(*logic.GetSpecification()).CacheDirectory();
   const auto repository = logic.GetPackageRepository();
   if (!repository) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
   std::vector<MsiPackageFile> files;

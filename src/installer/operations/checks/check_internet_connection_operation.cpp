@@ -5,6 +5,7 @@
 #include "core/error/error.h"
 #include "core/strings/format.h"
 #include "installer/domain/retry/query_retry.h"
+#include "installer/domain/settings/intermediate_unit_settings.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "installer/domain/web/web_setup.h"
 #include "installer/framework/logic/installer_logic_base.h"
@@ -31,15 +32,15 @@ void CheckInternetConnectionOperation::Execute(EI::OperationHandler&) {
     Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
                        Common::Format("current build: '{0}', found build: '{1}'.",
                                       static_cast<long long>(expectedBuild_), found));
-    Record(found == expectedBuild_ ? L"1" : L"0");
+    Record(found == expectedBuild_);
   } catch (const Common::Error&) {
-    Record(L"0");
+    Record(false);
   }
 }
 
-void CheckInternetConnectionOperation::Record(const wchar_t* verdict) {
-  if (const auto unit = logic_->GetSpecification()->Find(L"intermediateSettings"))
-    unit->SetProperty("internetConnection", verdict);
+void CheckInternetConnectionOperation::Record(bool reached) {
+  if (const auto settings = EI::IntermediateUnitSettings::Find(*logic_->GetSpecification()))
+    settings->SetInternetConnection(reached);
 }
 
 }  // namespace OrvaInstaller

@@ -26,7 +26,7 @@ class CheckInternetConnectionOperation : public EnterpriseInstaller::Operation {
   void Cancel() override {}
 
  private:
-  void Record(const wchar_t* verdict);
+  void Record(bool reached);
 
   std::shared_ptr<InstallerLogicBase> logic_;
   std::shared_ptr<EnterpriseInstaller::QueryRetry> retry_;

@@ -6,6 +6,7 @@
 #include "core/i18n/catalog.h"
 #include "core/process/windows_service.h"
 #include "installer/domain/retry/query_retry.h"
+#include "installer/domain/settings/intermediate_unit_settings.h"
 #include "installer/framework/logic/installer_logic_base.h"
 #include "core/installer/internal_error.h"
 
@@ -49,8 +50,8 @@ void CheckWmiServiceOperation::Execute(EI::OperationHandler&) {
     const Common::Error error = CheckWmiService();
     if (!error.IsSet()) return;
     if (retry_->Retry("", error)) continue;
-    if (const auto unit = logic_->GetSpecification()->Find(L"intermediateSettings"))
-      unit->SetProperty("wmiServiceState", error.GetText());
+    if (const auto settings = EI::IntermediateUnitSettings::Find(*logic_->GetSpecification()))
+      settings->SetWmiServiceState(error.GetText());
     return;
   }
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "installer/domain/keys/setting_values.h"
+#include "installer/domain/settings/esx_server_unit_settings.h"
 #include "installer/operations/properties/package_units.h"
 
 namespace EnterpriseInstaller {
@@ -11,11 +12,12 @@ EsxMsiPropertiesGenerator::EsxMsiPropertiesGenerator(SpecificationPtr specificat
     : specification_(std::move(specification)), expert_(std::move(expert)) {}
 
 MsiProperties EsxMsiPropertiesGenerator::Generate(const std::wstring& package) {
-  SpecificationUnitPtr unit = FindFirstPackageUnitWith(*specification_, package, "settings.esxServer.host");
+  SpecificationUnitPtr unit = FindFirstPackageUnitWith(*specification_, package, EsxServerUnitSettings::kHost);
   if (!unit || expert_->GetAction(unit) != kActionInstall) return {};
-  const std::wstring host = unit->GetProperty("settings.esxServer.host");
-  const std::wstring user = unit->GetProperty("settings.esxServer.user");
-  const std::wstring password = unit->GetProperty("settings.esxServer.password");
+  const EsxServerUnitSettings server(unit);
+  const std::wstring host = server.Host();
+  const std::wstring user = server.User();
+  const std::wstring password = server.Password();
   const bool complete = !host.empty() && !user.empty() && !password.empty();
   MsiProperties properties{{L"SET_ESX_SERVER", complete ? kTrueValue : kFalseValue, false}};
   if (!complete) return properties;

@@ -4,6 +4,7 @@
 
 #include "installer/domain/keys/setting_values.h"
 #include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/http_proxy_unit_settings.h"
 #include "installer/domain/text/installer_text.h"
 #include "installer/operations/properties/package_units.h"
 
@@ -21,17 +22,17 @@ MsiProperties HttpProxyMsiPropertiesGenerator::Generate(const std::wstring& pack
   const auto units =
       specification_->GetUnits(SelectedUnitsFilter(specification_, PackageUnitWithIdFilter(package, kHttpProxyUnit)));
   if (units.empty()) return {};
-  const SpecificationUnit& unit = *units.front();
-  if (unit.GetProperty("settings.mode") == kProxyModeNone) return kDisabled;
+  const HttpProxyUnitSettings proxy(units.front());
+  if (!proxy.IsEnabled()) return kDisabled;
 
   // "host" or "host:port", split at the first ":".
-  const std::wstring address = unit.GetProperty("settings.address");
+  const std::wstring address = proxy.Address();
   const std::size_t colon = address.find(L':');
   const std::wstring host = address.substr(0, colon);
   const std::wstring port = colon == std::wstring::npos ? std::wstring() : address.substr(colon + 1);
-  const std::wstring login = unit.GetProperty("settings.login");
-  const std::wstring password = unit.GetProperty("settings.password");
-  const bool internal = unit.GetProperty("settings.useForInternalCommunications") == kTrueValue;
+  const std::wstring login = proxy.Login();
+  const std::wstring password = proxy.Password();
+  const bool internal = proxy.IsUsedForInternalCommunications();
   if (host.empty()) return kDisabled;
 
   MsiProperties properties{{L"HTTP_PROXY_ADDRESS", host, false}};

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "installer/domain/keys/setting_values.h"
-#include "installer/operations/properties/package_units.h"
+#include "installer/domain/settings/product_unit_settings.h"
 
 namespace EnterpriseInstaller {
 
@@ -13,9 +13,9 @@ TargetDirMsiPropertiesGenerator::TargetDirMsiPropertiesGenerator(SpecificationPt
 
 MsiProperties TargetDirMsiPropertiesGenerator::Generate(const std::wstring& package) {
   if (modes_->GetInstallationMode(package) != kModeInstall) return {};
-  SpecificationUnitPtr product = FindProductUnit(*specification_);
+  const auto product = ProductUnitSettings::Find(*specification_);
   if (!product) return {};
-  std::wstring folder = product->GetProperty("settings.targetDir");
+  std::wstring folder = product->TargetDir();
   if (folder.empty()) return {};
   return {{L"TARGETDIR", std::move(folder), false}};
 }
@@ -26,9 +26,8 @@ DeleteAllSettingsMsiPropertiesGenerator::DeleteAllSettingsMsiPropertiesGenerator
 
 MsiProperties DeleteAllSettingsMsiPropertiesGenerator::Generate(const std::wstring& package) {
   if (modes_->GetInstallationMode(package) != kModeUninstall) return {};
-  SpecificationUnitPtr product = FindProductUnit(*specification_);
-  if (!product || !product->HasProperty("settings.deleteAllSettings")) return {};
-  if (product->GetProperty("settings.deleteAllSettings") != kTrueValue) return {};
+  const auto product = ProductUnitSettings::Find(*specification_);
+  if (!product || !product->DeletesAllSettings()) return {};
   return {{L"DELETE_ALL_SETTINGS", kTrueValue, false}};
 }
 

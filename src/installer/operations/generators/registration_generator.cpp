@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "installer/domain/keys/setting_values.h"
-#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/registration_unit_settings.h"
 #include "installer/domain/text/installer_text.h"
 #include "installer/operations/generators/registration_package.h"
 #include "net/socket/local_host.h"
@@ -17,29 +17,26 @@ std::wstring HostPart(const std::wstring& address) {
   return colon == std::wstring::npos ? address : address.substr(0, colon);
 }
 
-std::wstring ReadIfPresent(const SpecificationUnit& unit, const std::string& name) {
-  return unit.HasProperty(name) ? unit.GetProperty(name) : std::wstring();
-}
-
 // The optional properties that follow the credentials.
-void AddOptions(const SpecificationUnit& unit, MsiProperties& properties) {
-  const std::wstring tenant = ReadIfPresent(unit, "settings.tenant");
+void AddOptions(const RegistrationUnitSettings& registration, MsiProperties& properties) {
+  using Keys = RegistrationUnitSettings;
+  const std::wstring tenant = registration.Has(Keys::kTenant) ? registration.Tenant() : std::wstring();
   if (!tenant.empty()) properties.push_back({L"REGISTRATION_TENANT", tenant, false});
-  if (unit.HasProperty("settings.alternativeAddresses")) {
+  if (registration.Has(Keys::kAlternativeAddresses)) {
     properties.push_back({L"REGISTRATION_REQUIRED", kTrueValue, false});
   }
-  if (unit.HasProperty("settings.transport")) {
-    const std::wstring transport = unit.GetProperty("settings.transport");
+  if (registration.Has(Keys::kTransport)) {
+    const std::wstring transport = registration.Transport();
     if (transport == kTransportCaSystem) {
       properties.push_back({L"REGISTRATION_CA_SYSTEM", kTrueValue, false});
     } else if (transport == kTransportCaBundle) {
       properties.push_back({L"REGISTRATION_CA_BUNDLE", kTrueValue, false});
     } else if (transport == kTransportPinnedPublicKey) {
       properties.push_back(
-          {L"REGISTRATION_PINNED_PUBLIC_KEY", unit.GetProperty("settings.transport.pinnedPublicKey"), false});
+          {L"REGISTRATION_PINNED_PUBLIC_KEY", registration.TransportPinnedPublicKey(), false});
     }
   }
-  const std::wstring tag = ReadIfPresent(unit, "settings.deploymentTag");
+  const std::wstring tag = registration.Has(Keys::kDeploymentTag) ? registration.DeploymentTag() : std::wstring();
   if (!tag.empty()) properties.push_back({L"REGISTRATION_DEPLOYMENT_TAG", tag, false});
 }
 
@@ -50,19 +47,19 @@ RegistrationMsiPropertiesGenerator::RegistrationMsiPropertiesGenerator(Specifica
 
 MsiProperties RegistrationMsiPropertiesGenerator::Generate(const std::wstring& package) {
   if (!IsRegistrationPackage(specification_, package)) return {};
-  SpecificationUnitPtr unit = specification_->Find(kRegistrationUnit);
-  if (!unit) return {};
-  const std::wstring mode = unit->GetProperty("settings.mode");
+  const auto registration = RegistrationUnitSettings::Find(*specification_);
+  if (!registration) return {};
+  const std::wstring mode = registration->Mode();
   const bool byToken = mode == kRegistrationByToken;
   if (!byToken && mode != kRegistrationByCredentials) return {};
-  const std::wstring address = unit->GetProperty(byToken ? "settings.dcAddress" : "settings.address");
+  const std::wstring address = byToken ? registration->DcAddress() : registration->Address();
   if (address.empty()) return {};
 
   MsiProperties properties{{L"REGISTRATION_ADDRESS", address, false}};
-  const std::wstring login = unit->GetProperty("settings.login");
-  const std::wstring password = unit->GetProperty("settings.password");
-  const std::wstring accessToken = unit->GetProperty("settings.accessToken");
-  const std::wstring regToken = unit->GetProperty("settings.regToken");
+  const std::wstring login = registration->Login();
+  const std::wstring password = registration->Password();
+  const std::wstring accessToken = registration->AccessToken();
+  const std::wstring regToken = registration->RegToken();
 
   const bool noCredentials = login.empty() || password.empty();
   const bool incomplete = byToken ? regToken.empty()
@@ -78,7 +75,7 @@ MsiProperties RegistrationMsiPropertiesGenerator::Generate(const std::wstring& p
     properties.push_back({L"REGISTRATION_LOGIN", login, false});
     properties.push_back({L"REGISTRATION_PASSWORD_ENCODED", ToBase64(password), true});
   }
-  AddOptions(*unit, properties);
+  AddOptions(*registration, properties);
   return properties;
 }
 

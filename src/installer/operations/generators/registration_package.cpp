@@ -5,7 +5,7 @@
 namespace EnterpriseInstaller {
 
 bool IsRegistrationPackage(SpecificationPtr specification, const std::wstring& package) {
-  auto filter = SelectedUnitsFilter(specification, PackageUnitsWithFilter(package, "registration"));
+  auto filter = SelectedUnitsFilter(specification, PackageUnitsWithFilter(package, kRegistersWithCloudProperty));
   return specification->HasUnits(filter);
 }
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "installer/domain/keys/setting_values.h"
-#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/registration_unit_settings.h"
 #include "installer/domain/text/installer_paths.h"
 #include "installer/operations/generators/registration_package.h"
 
@@ -14,17 +14,18 @@ ScriptRegistrationMsiPropertiesGenerator::ScriptRegistrationMsiPropertiesGenerat
 
 MsiProperties ScriptRegistrationMsiPropertiesGenerator::Generate(const std::wstring& package) {
   if (!IsRegistrationPackage(specification_, package)) return {};
-  SpecificationUnitPtr unit = specification_->Find(kRegistrationUnit);
-  if (!unit) return {};
-  if (unit->GetProperty("settings.mode") != kRegistrationScript) return {};
-  for (const char* name : {"settings.script", "settings.scriptParams", "settings.scriptBinary"}) {
-    if (!unit->HasProperty(name)) return {};
+  const auto registration = RegistrationUnitSettings::Find(*specification_);
+  if (!registration) return {};
+  if (registration->Mode() != kRegistrationScript) return {};
+  using Keys = RegistrationUnitSettings;
+  for (const char* key : {Keys::kScript, Keys::kScriptParams, Keys::kScriptBinary}) {
+    if (!registration->Has(key)) return {};
   }
-  const std::wstring script = unit->GetProperty("settings.script");
+  const std::wstring script = registration->Script();
   if (script.empty()) return {};
-  return {{L"POST_INSTALL_SCRIPT_BINARY", unit->GetProperty("settings.scriptBinary"), false},
+  return {{L"POST_INSTALL_SCRIPT_BINARY", registration->ScriptBinary(), false},
           {L"POST_INSTALL_SCRIPT_FILE_NAME", GetFileName(script), false},
-          {L"POST_INSTALL_SCRIPT_PARAMS", unit->GetProperty("settings.scriptParams"), false}};
+          {L"POST_INSTALL_SCRIPT_PARAMS", registration->ScriptParams(), false}};
 }
 
 }  // namespace EnterpriseInstaller

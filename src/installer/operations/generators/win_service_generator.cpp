@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "installer/domain/keys/setting_values.h"
+#include "installer/domain/settings/service_user_unit_settings.h"
 #include "installer/operations/properties/msi_property_text.h"
 #include "installer/operations/properties/package_units.h"
 
@@ -26,19 +27,20 @@ WinServiceMsiPropertiesGenerator::WinServiceMsiPropertiesGenerator(Specification
 MsiProperties WinServiceMsiPropertiesGenerator::Generate(const std::wstring& package) {
   MsiProperties properties;
   for (const SpecificationUnitPtr& unit :
-       GetPackageUnitsWith(*specification_, package, "settings.serviceUser.account")) {
+       GetPackageUnitsWith(*specification_, package, ServiceUserUnitSettings::kAccount)) {
     if (expert_->GetResultingState(unit) != kFeaturePresent) continue;
-    const std::wstring account = unit->GetProperty("settings.serviceUser.account");
+    const ServiceUserUnitSettings serviceUser(unit);
+    const std::wstring account = serviceUser.Account();
     if (account == kServiceAccountSystem) {
       properties.push_back({PropertyName(*unit, "msi.property.useSystemAccount"), kTrueValue, false});
     } else if (account == kServiceAccountNew) {
       properties.push_back({PropertyName(*unit, "msi.property.createNewAccount"), kTrueValue, false});
     } else {
       properties.push_back(
-          {PropertyName(*unit, "msi.property.serviceUserName"), unit->GetProperty("settings.serviceUser.login"), false});
+          {PropertyName(*unit, "msi.property.serviceUserName"), serviceUser.Login(), false});
       // Raw: the property text doubles its quotes (FormatMsiPropertiesText).
       properties.push_back({PropertyName(*unit, "msi.property.servicePassword"),
-                            unit->GetProperty("settings.serviceUser.password"), true});
+                            serviceUser.Password(), true});
     }
   }
   return properties;

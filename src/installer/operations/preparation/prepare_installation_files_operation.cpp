@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/resolution/files_to_install_resolver.h"
 #include "installer/domain/retry/retry_policies.h"
+#include "installer/domain/settings/installation_files_unit_settings.h"
 #include "installer/domain/text/installer_paths.h"
 #include "installer/domain/trust/file_trust.h"
 #include "installer/framework/logic/installer_logic_base.h"
@@ -44,18 +44,6 @@ std::wstring StageText(int locationType) {
     default:
       return Common::GetLocalizedString(Common::Msg::PreparationExtracting);
   }
-}
-
-// Leading decimal digits; anything else reads as 0, and a number too big
-// for 32 bits as the largest one.
-std::uint32_t ParseAttempts(const std::wstring& text) {
-  std::uint64_t value = 0;
-  for (const wchar_t c : text) {
-    if (c < L'0' || c > L'9') break;
-    value = value * 10 + static_cast<std::uint64_t>(c - L'0');
-    if (value > std::numeric_limits<std::uint32_t>::max()) return std::numeric_limits<std::uint32_t>::max();
-  }
-  return static_cast<std::uint32_t>(value);
 }
 
 bool IsCancellation(const Common::Error& error) {
@@ -93,8 +81,8 @@ void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
   progress_.SetStage(kDownloadStage, StageText(files->GetLocationType(L"")), 0);
   progress_.SetProgress(0, L"");
 
-  const auto settings = logic_->GetSpecification()->Get(L"installationFiles");
-  const std::wstring cacheDirectory = settings->GetProperty("settings.cacheDirectory");
+  const auto settings = EI::InstallationFilesUnitSettings::Get(*logic_->GetSpecification());
+  const std::wstring cacheDirectory = settings.CacheDirectory();
   std::unique_ptr<rio_dir> root = CreateFileSystemRoot();
   std::unique_ptr<rio_dir> target(root ? root->OpenDir(cacheDirectory.c_str()) : nullptr);
   if (!target) {
@@ -106,10 +94,10 @@ void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
   // A folder that cannot be made fails the first transfer with its own error.
   CreateDirRecursive(target.get());
 
-  const bool skipTrust = settings->GetProperty("settings.skipFileTrustVerification") == L"1";
+  const bool skipTrust = settings.SkipsFileTrustVerification();
   // At least one transfer per file: with none, nothing would be prepared and
   // the next steps would run on files that were never fetched or checked.
-  const std::uint32_t attempts = std::max<std::uint32_t>(1, ParseAttempts(settings->GetProperty("settings.attemptsNumber")));
+  const std::uint32_t attempts = std::max<std::uint32_t>(1, settings.AttemptsNumber());
   Log(Common::Format(L"source: '{0}', destination: '{1}', skip file trust verification: '{2}', attempts number: {3}.",
                      files->GetLocation(L""), cacheDirectory, skipTrust ? L"1" : L"0",
                      static_cast<unsigned long long>(attempts)));

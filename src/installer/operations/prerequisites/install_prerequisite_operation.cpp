@@ -8,6 +8,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "installer/domain/files/installation_files_errors.h"
+#include "installer/domain/settings/installation_files_unit_settings.h"
 #include "installer/domain/text/installer_paths.h"
 #include "installer/domain/trust/file_trust.h"
 #include "installer/framework/logic/installer_logic_base.h"
@@ -62,10 +63,10 @@ InstallPrerequisiteOperation::InstallPrerequisiteOperation(std::shared_ptr<Insta
 }
 
 void InstallPrerequisiteOperation::Execute(EI::OperationHandler&) {
-  const auto files = logic_->GetSpecification()->Get(L"installationFiles");
-  const std::wstring cacheDirectory = files->GetProperty("settings.cacheDirectory");
-  const bool skipTrust = files->HasProperty("settings.skipFileTrustVerification") &&
-                         files->GetProperty("settings.skipFileTrustVerification") == L"1";
+  const auto files = EI::InstallationFilesUnitSettings::Get(*logic_->GetSpecification());
+  const std::wstring cacheDirectory = files.CacheDirectory();
+  const bool skipTrust = files.Has(EI::InstallationFilesUnitSettings::kSkipFileTrustVerification) &&
+                         files.SkipsFileTrustVerification();
 
   Log(Logging::INFORMATION, Common::Format(L"Title: {0}.", title_));
   progress_.SetStage(kPrerequisitesStage,

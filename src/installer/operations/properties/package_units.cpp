@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "installer/domain/filters/filters.h"
-#include "installer/domain/keys/unit_names.h"
 #include "installer/domain/selection/selection_filter.h"
 
 namespace EnterpriseInstaller {
@@ -14,10 +13,6 @@ SpecificationUnitPtr First(const std::vector<SpecificationUnitPtr>& units) {
 }
 
 }  // namespace
-
-SpecificationUnitPtr FindProductUnit(const Specification& specification) {
-  return specification.Find(kProductUnit);
-}
 
 std::shared_ptr<PropertyFilter> PackageUnitsWithFilter(const std::wstring& package, const std::string& property) {
   auto filter = std::make_shared<PropertyFilter>();

@@ -1,7 +1,6 @@
 #pragma once
 
-// The unit lookups the property generators share: the product unit and the
-// units of one package (those whose "msi.package" is the package name).
+// The unit lookups the property generators share: the units of one package (those whose "msi.package" is the package name).
 
 #include <memory>
 #include <string>
@@ -13,8 +12,6 @@
 
 namespace EnterpriseInstaller {
 
-// The unit "product", null when there is none.
-SpecificationUnitPtr FindProductUnit(const Specification& specification);
 
 // The package's units that have the property.
 std::shared_ptr<PropertyFilter> PackageUnitsWithFilter(const std::wstring& package, const std::string& property);

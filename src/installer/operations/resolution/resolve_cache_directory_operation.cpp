@@ -3,18 +3,12 @@
 #include <utility>
 
 #include "core/strings/format.h"
-#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/installation_files_unit_settings.h"
 #include "installer/domain/temporary/temporary_directory.h"
 #include "logging/record/log.h"
 #include "core/installer/internal_error.h"
 
 namespace OrvaInstaller {
-
-namespace {
-
-constexpr char kCacheDirectoryProperty[] = "settings.cacheDirectory";
-
-}  // namespace
 
 ResolveCacheDirectoryOperation::ResolveCacheDirectoryOperation(std::shared_ptr<InstallerLogicBase> logic)
     : logic_(std::move(logic)) {
@@ -22,12 +16,11 @@ ResolveCacheDirectoryOperation::ResolveCacheDirectoryOperation(std::shared_ptr<I
 }
 
 void ResolveCacheDirectoryOperation::Execute(EnterpriseInstaller::OperationHandler&) {
-  const EnterpriseInstaller::SpecificationUnitPtr unit =
-      logic_->GetSpecification()->Get(EnterpriseInstaller::kInstallationFilesUnit);
-  auto directory = std::make_shared<EnterpriseInstaller::TemporaryDirectory>(unit->GetProperty(kCacheDirectoryProperty));
+  const auto files = EnterpriseInstaller::InstallationFilesUnitSettings::Get(*logic_->GetSpecification());
+  auto directory = std::make_shared<EnterpriseInstaller::TemporaryDirectory>(files.CacheDirectory());
   const std::wstring path = directory->GetPath();
   logic_->SetCacheDirectory(std::move(directory));
-  unit->SetProperty(kCacheDirectoryProperty, path);
+  files.SetCacheDirectory(path);
   Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
                      Common::Format("cache directory: '{0}'.", path));
 }

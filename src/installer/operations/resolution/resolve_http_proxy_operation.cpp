@@ -7,7 +7,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "installer/domain/keys/setting_values.h"
-#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/http_proxy_unit_settings.h"
 #include "installer/operations/resolution/server_address.h"
 #include "logging/record/log.h"
 #include "core/installer/internal_error.h"
@@ -17,17 +17,12 @@ namespace OrvaInstaller {
 
 namespace {
 
-constexpr char kMode[] = "settings.mode";
-constexpr char kAddress[] = "settings.address";
-constexpr char kLogin[] = "settings.login";
-constexpr char kPassword[] = "settings.password";
-constexpr char kUseForInternal[] = "settings.useForInternalCommunications";
-
-void WriteProxy(EnterpriseInstaller::SpecificationUnit& unit, const Network::HttpProxy& proxy, bool useForInternal) {
-  unit.SetProperty(kUseForInternal, useForInternal ? EnterpriseInstaller::kTrueValue : EnterpriseInstaller::kFalseValue);
-  unit.SetProperty(kAddress, FormatHostAndPort(proxy));
-  unit.SetProperty(kLogin, Common::Utf8ToWString(proxy.login));
-  unit.SetProperty(kPassword, Common::Utf8ToWString(proxy.password));
+void WriteResolvedProxy(const EnterpriseInstaller::HttpProxyUnitSettings& settings, const Network::HttpProxy& proxy,
+                        bool useForInternal) {
+  settings.SetUsedForInternalCommunications(useForInternal);
+  settings.SetAddress(FormatHostAndPort(proxy));
+  settings.SetLogin(Common::Utf8ToWString(proxy.login));
+  settings.SetPassword(Common::Utf8ToWString(proxy.password));
 }
 
 }  // namespace
@@ -45,28 +40,27 @@ ResolveHttpProxyOperation::ResolveHttpProxyOperation(std::shared_ptr<InstallerLo
 }
 
 void ResolveHttpProxyOperation::Execute(EnterpriseInstaller::OperationHandler&) {
-  const EnterpriseInstaller::SpecificationUnitPtr unit =
-      logic_->GetSpecification()->Find(EnterpriseInstaller::kHttpProxyUnit);
-  if (!unit || unit->GetProperty(kMode) != L"system") {
+  const auto settings = EnterpriseInstaller::HttpProxyUnitSettings::Find(*logic_->GetSpecification());
+  if (!settings || settings->Mode() != EnterpriseInstaller::kProxyModeSystem) {
     Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, "Skipped.");
     return;
   }
   // A fresh record per source, so that a source that fails half-way leaves
   // nothing behind for the next one.
   if (Network::HttpProxy product; product.ReadProductSettings()) {
-    WriteProxy(*unit, product, ReadHttpProxyUseForInternalCommunications());
+    WriteResolvedProxy(*settings, product, ReadHttpProxyUseForInternalCommunications());
   } else if (Network::HttpProxy system; system.ReadSystemSettings()) {
-    WriteProxy(*unit, system, true);
+    WriteResolvedProxy(*settings, system, true);
   } else {
-    unit->SetProperty(kMode, L"none");
-    unit->SetProperty(kAddress, L"");
-    unit->SetProperty(kLogin, L"");
-    unit->SetProperty(kPassword, L"");
+    settings->SetMode(EnterpriseInstaller::kProxyModeNone);
+    settings->SetAddress(L"");
+    settings->SetLogin(L"");
+    settings->SetPassword(L"");
   }
   Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
                      Common::Format("mode: '{0}', use for internal communications: '{1}', address: '{2}'.",
-                                    unit->GetProperty(kMode), unit->GetProperty(kUseForInternal),
-                                    unit->GetProperty(kAddress)));
+                                    settings->Mode(), settings->UseForInternalCommunicationsText(),
+                                    settings->Address()));
 }
 
 }  // namespace OrvaInstaller

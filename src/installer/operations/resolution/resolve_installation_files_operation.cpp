@@ -11,6 +11,7 @@
 #include "installer/domain/files/web_installation_files_factory.h"
 #include "installer/domain/keys/setting_values.h"
 #include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/installation_files_unit_settings.h"
 #include "installer/domain/specification/localized_specification.h"
 #include "installer/domain/specification/units_xml.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
@@ -77,8 +78,8 @@ void ResolveInstallationFilesOperation::Execute(EnterpriseInstaller::OperationHa
     const std::wstring path = options_->GetOption(kConfigurationFileOption);
     Log(Common::Format("configuration file: '{0}'.", path));
     saved = ReadConfigurationFile(path);
-    if (auto unit = saved->Find(EnterpriseInstaller::kInstallationFilesUnit)) {
-      savedSource = unit->GetProperty("settings.source");
+    if (const auto savedFiles = EnterpriseInstaller::InstallationFilesUnitSettings::Find(*saved)) {
+      savedSource = savedFiles->Source();
       Log(Common::Format("path to the installation files from configuration file: '{0}'.", savedSource));
     }
   }

@@ -7,7 +7,9 @@
 #include "core/strings/text_conversion.h"
 #include "installer/domain/filters/property_filter.h"
 #include "installer/domain/keys/setting_values.h"
-#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/product_unit_settings.h"
+#include "installer/domain/settings/registration_unit_settings.h"
+#include "installer/domain/settings/service_user_unit_settings.h"
 #include "installer/operations/resolution/server_address.h"
 #include "logging/record/log.h"
 #include "core/installer/internal_error.h"
@@ -16,13 +18,12 @@ namespace OrvaInstaller {
 
 namespace {
 
-constexpr char kServiceAccount[] = "settings.serviceUser.account";
-constexpr wchar_t kCustomAccount[] = L"custom";
+namespace EI = EnterpriseInstaller;
 
 void Log(const std::string& text) { Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, text); }
 
 std::shared_ptr<InstallerLogicBase> Checked(std::shared_ptr<InstallerLogicBase> logic) {
-  if (!logic) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  if (!logic) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
   return logic;
 }
 
@@ -31,53 +32,52 @@ std::shared_ptr<InstallerLogicBase> Checked(std::shared_ptr<InstallerLogicBase> 
 ResolveProductLanguageOperation::ResolveProductLanguageOperation(std::shared_ptr<InstallerLogicBase> logic)
     : logic_(Checked(std::move(logic))) {}
 
-void ResolveProductLanguageOperation::Execute(EnterpriseInstaller::OperationHandler&) {
-  const auto unit = logic_->GetSpecification()->Get(EnterpriseInstaller::kProductUnit);
-  if (unit->GetProperty("settings.language").empty()) {
-    unit->SetProperty("settings.language", Common::Utf8ToWString(Common::GetUILanguage()));
-  }
-  Log(Common::Format("resolved product language: '{0}'.", unit->GetProperty("settings.language")));
+void ResolveProductLanguageOperation::Execute(EI::OperationHandler&) {
+  const auto product = EI::ProductUnitSettings::Get(*logic_->GetSpecification());
+  if (product.Language().empty()) product.SetLanguage(Common::Utf8ToWString(Common::GetUILanguage()));
+  Log(Common::Format("resolved product language: '{0}'.", product.Language()));
 }
 
 ResolveRegistrationOperation::ResolveRegistrationOperation(std::shared_ptr<InstallerLogicBase> logic,
                                                            std::string injectedAddress)
     : logic_(Checked(std::move(logic))), injectedAddress_(std::move(injectedAddress)) {}
 
-void ResolveRegistrationOperation::Execute(EnterpriseInstaller::OperationHandler&) {
-  const auto unit = logic_->GetSpecification()->Find(EnterpriseInstaller::kRegistrationUnit);
-  if (!unit) {
+void ResolveRegistrationOperation::Execute(EI::OperationHandler&) {
+  const auto registration = EI::RegistrationUnitSettings::Find(*logic_->GetSpecification());
+  if (!registration) {
     Log("Skipped.");
     return;
   }
-  if (unit->GetProperty("settings.mode").empty()) {
+  if (registration->Mode().empty()) {
     const bool transform = logic_->IsMstMode();
     std::wstring mode;
-    if (!unit->GetProperty("settings.login").empty()) {
-      mode = EnterpriseInstaller::kRegistrationByCredentials;
-    } else if (!unit->GetProperty("settings.regToken").empty()) {
-      mode = EnterpriseInstaller::kRegistrationByToken;
-    } else if (transform && !unit->GetProperty("settings.script").empty()) {
-      mode = EnterpriseInstaller::kRegistrationScript;
+    if (!registration->Login().empty()) {
+      mode = EI::kRegistrationByCredentials;
+    } else if (!registration->RegToken().empty()) {
+      mode = EI::kRegistrationByToken;
+    } else if (transform && !registration->Script().empty()) {
+      mode = EI::kRegistrationScript;
     } else {
       const std::string address = injectedAddress_.empty() ? GetDefaultRegistrationAddress() : injectedAddress_;
-      unit->SetProperty("settings.dcAddress", Common::Utf8ToWString(address));
-      mode = transform ? EnterpriseInstaller::kRegistrationByToken : EnterpriseInstaller::kRegistrationDeviceFlow;
+      registration->SetDcAddress(Common::Utf8ToWString(address));
+      mode = transform ? EI::kRegistrationByToken : EI::kRegistrationDeviceFlow;
     }
-    unit->SetProperty("settings.mode", mode);
+    registration->SetMode(mode);
   }
-  Log(Common::Format("mode: '{0}'.", unit->GetProperty("settings.mode")));
+  Log(Common::Format("mode: '{0}'.", registration->Mode()));
 }
 
 ResolveServiceAccountOperation::ResolveServiceAccountOperation(std::shared_ptr<InstallerLogicBase> logic)
     : logic_(Checked(std::move(logic))) {}
 
-void ResolveServiceAccountOperation::Execute(EnterpriseInstaller::OperationHandler&) {
-  auto filter = std::make_shared<EnterpriseInstaller::PropertyFilter>();
-  filter->AddPresent(kServiceAccount);
+void ResolveServiceAccountOperation::Execute(EI::OperationHandler&) {
+  auto filter = std::make_shared<EI::PropertyFilter>();
+  filter->AddPresent(EI::ServiceUserUnitSettings::kAccount);
   for (const auto& unit : logic_->GetSpecification()->GetUnits(filter)) {
-    if (unit->GetProperty(kServiceAccount) != kCustomAccount && !unit->GetProperty("settings.serviceUser.login").empty()) {
+    const EI::ServiceUserUnitSettings account(unit);
+    if (account.Account() != EI::kServiceAccountCustom && !account.Login().empty()) {
       Log(Common::Format("Specify custom account for '{0}'.", unit->GetProperty("id")));
-      unit->SetProperty(kServiceAccount, kCustomAccount);
+      account.SetAccount(EI::kServiceAccountCustom);
     }
   }
 }

@@ -9,9 +9,8 @@
 #include "installer/domain/experts/product_expert.h"
 #include "installer/domain/filters/property_filter.h"
 #include "installer/domain/keys/fixed_components.h"
-#include "installer/domain/keys/setting_values.h"
-#include "installer/domain/keys/unit_names.h"
 #include "installer/domain/selection/selection.h"
+#include "installer/domain/settings/intermediate_unit_settings.h"
 #include "logging/record/log.h"
 #include "core/installer/internal_error.h"
 
@@ -91,21 +90,17 @@ void SelectComponentsOperation::LoadGroups(const EI::Specification& specificatio
 }
 
 bool SelectComponentsOperation::ApplyCommandLine(const EI::SpecificationPtr& specification) {
-  const EI::SpecificationUnitPtr settings = specification->Find(EI::kIntermediateSettingsUnit);
+  const auto settings = EI::IntermediateUnitSettings::Find(*specification);
   if (!settings) return false;
-  if (settings->HasProperty("continue") && settings->GetProperty("continue") == EI::kTrueValue) return true;
+  if (settings->Continues()) return true;
   bool applied = false;
-  if (settings->HasProperty("components.add")) {
-    if (const std::wstring add = settings->GetProperty("components.add"); !add.empty()) {
-      SelectByIds(specification, SplitAtCommas(add), true);
-      applied = true;
-    }
+  if (const std::wstring add = settings->ComponentsToAdd(); !add.empty()) {
+    SelectByIds(specification, SplitAtCommas(add), true);
+    applied = true;
   }
-  if (settings->HasProperty("components.remove")) {
-    if (const std::wstring remove = settings->GetProperty("components.remove"); !remove.empty()) {
-      SelectByIds(specification, SplitAtCommas(remove), false);
-      applied = true;
-    }
+  if (const std::wstring remove = settings->ComponentsToRemove(); !remove.empty()) {
+    SelectByIds(specification, SplitAtCommas(remove), false);
+    applied = true;
   }
   return applied;
 }

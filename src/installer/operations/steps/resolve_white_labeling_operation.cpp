@@ -4,7 +4,7 @@
 
 #include "core/strings/format.h"
 #include "installer/domain/keys/setting_values.h"
-#include "installer/domain/keys/unit_names.h"
+#include "installer/domain/settings/product_unit_settings.h"
 #include "logging/record/log.h"
 #include "core/installer/internal_error.h"
 
@@ -19,11 +19,11 @@ void ResolveWhiteLabelingOperation::Execute(EnterpriseInstaller::OperationHandle
   ProductProfilePtr profile = logic_->GetProductProfile();
   EnterpriseInstaller::SpecificationPtr specification = logic_->GetSpecification();
   if (!profile || !specification) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
-  const std::wstring value = profile->IsWhiteLabeled() ? EnterpriseInstaller::kTrueValue
-                                                       : EnterpriseInstaller::kFalseValue;
-  specification->Get(EnterpriseInstaller::kProductUnit)->SetProperty("settings.whiteLabeling", value);
+  const bool whiteLabeled = profile->IsWhiteLabeled();
+  EnterpriseInstaller::ProductUnitSettings::Get(*specification).SetWhiteLabeled(whiteLabeled);
   Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
-                     Common::Format("resolved white labeling: '{0}'.", value));
+                     Common::Format("resolved white labeling: '{0}'.",
+                                    whiteLabeled ? EnterpriseInstaller::kTrueValue : EnterpriseInstaller::kFalseValue));
 }
 
 }  // namespace OrvaInstaller
