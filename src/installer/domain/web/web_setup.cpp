@@ -5,6 +5,7 @@
 #include "core/i18n/resource_strings.h"
 #include "core/strings/text_conversion.h"
 #include "core/xml/xml_reader.h"
+#include "installer/domain/files/installation_document_limit.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/text/installer_text.h"
 #include "installer/domain/trust/debug_registry.h"
@@ -32,10 +33,11 @@ WebSetup::WebSetup(const std::string& caPath, std::shared_ptr<QueryRetry> retry)
   std::unique_ptr<Xml::Node> root;
   int line = 0;
   int column = 0;
-  const bool read = Xml::ReadDocument(root, file, line, column);
+  Common::Error reason;
+  const bool read = Xml::ReadDocument(root, file, line, column, &reason, kMaxInstallationDocumentBytes);
   if (!read || file.HasError() || root == nullptr || root->name != "web-setup" ||
       root->attributes.count("build") == 0 || root->attributes.count("url") == 0) {
-    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCorruptedConfiguration);
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCorruptedConfiguration, {}, {}, reason);
   }
   const std::string build = root->GetAttribute("build", "");
   build_ = static_cast<std::uint32_t>(std::strtoul(build.c_str(), nullptr, 10));
