@@ -4,6 +4,7 @@
 
 #include "core/i18n/resource_strings.h"
 #include "core/strings/text_conversion.h"
+#include "core/xml/xml_errors.h"
 #include "core/xml/xml_reader.h"
 #include "installer/domain/files/installation_document_limit.h"
 #include "installer/domain/files/installation_files_errors.h"
@@ -37,7 +38,10 @@ WebSetup::WebSetup(const std::string& caPath, std::shared_ptr<QueryRetry> retry)
   const bool read = Xml::ReadDocument(root, file, line, column, &reason, kMaxInstallationDocumentBytes);
   if (!read || file.HasError() || root == nullptr || root->name != "web-setup" ||
       root->attributes.count("build") == 0 || root->attributes.count("url") == 0) {
-    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCorruptedConfiguration, {}, {}, reason);
+    // Only a document beyond the bound says why: the size is the one thing the user can act on.
+    const bool tooLarge = reason.IsSet() && reason.GetCode() == Xml::ErrorCode::kDocumentTooLarge;
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCorruptedConfiguration, {}, {},
+                         tooLarge ? reason : Common::Error());
   }
   const std::string build = root->GetAttribute("build", "");
   build_ = static_cast<std::uint32_t>(std::strtoul(build.c_str(), nullptr, 10));
