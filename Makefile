@@ -51,18 +51,24 @@ check-sanitize: setup
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp ctest -j $(JOBS) --output-on-failure
 
-# Each libFuzzer target for FUZZ_SECONDS, seeded with its committed corpus and
-# regression inputs. New inputs go to $(BUILD)-fuzz/corpus/<target>, crashes to
-# $(BUILD)-fuzz/artifacts/<target>-*, never into the source tree.
+# Each libFuzzer target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS,
+# seeded with its committed corpus and regression inputs. The longest input
+# tried is 64 KiB or the largest seed, whichever is more, so the realistic
+# large seeds are reached. New inputs go to $(BUILD)-fuzz/corpus/<target>,
+# crashes to $(BUILD)-fuzz/artifacts/<target>-*, never into the source tree.
 FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
 fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DORVA_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
 	@mkdir -p $(BUILD)-fuzz/artifacts
-	@for f in $(BUILD)-fuzz/fuzz/*_fuzz; do \
-	  n=$$(basename $$f); echo "== $$n"; mkdir -p $(BUILD)-fuzz/corpus/$$n; \
+	@targets="$(FUZZ_TARGETS)"; [ -n "$$targets" ] || targets=$$(cd $(BUILD)-fuzz/fuzz && ls -d *_fuzz); \
+	for n in $$targets; do \
+	  f=$(BUILD)-fuzz/fuzz/$$n; echo "== $$n"; mkdir -p $(BUILD)-fuzz/corpus/$$n; \
 	  seeds=fuzz/corpus/$$n; [ -d fuzz/regressions/$$n ] && seeds="$$seeds fuzz/regressions/$$n"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -artifact_prefix=$(BUILD)-fuzz/artifacts/$$n- \
+	  len=$$(find $$seeds -type f -printf '%s\n' | sort -n | tail -1); \
+	  [ "$${len:-0}" -gt 65536 ] || len=65536; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -artifact_prefix=$(BUILD)-fuzz/artifacts/$$n- \
 	    $(BUILD)-fuzz/corpus/$$n $$seeds || exit 1; \
 	done
 

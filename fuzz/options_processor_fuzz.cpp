@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const Common::Error&) {
   }
   try {
-    (void)OrvaInstaller::SplitProgramCommandLine(OrvaInstaller::MaskSecretCommandLine(text));
+    (void)OrvaInstaller::SplitProgramCommandLine(OrvaInstaller::MaskSecretCommandLine(text, OrvaInstaller::NamesOf(processor->GetOptions())));
   } catch (const Common::Error&) {
     std::abort();
   }

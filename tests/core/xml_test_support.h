@@ -27,15 +27,15 @@ inline Xml::MemoryFile MemoryFileOf(const std::string& bytes) {
   return Xml::MemoryFile(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
-inline ReadResult ReadXml(i_file& file) {
+inline ReadResult ReadXml(i_file& file, std::size_t maxBytes = Xml::kUnboundedDocument) {
   ReadResult result;
-  result.ok = Xml::ReadDocument(result.root, file, result.line, result.column, &result.reason);
+  result.ok = Xml::ReadDocument(result.root, file, result.line, result.column, &result.reason, maxBytes);
   return result;
 }
 
-inline ReadResult ReadXml(const std::string& bytes) {
+inline ReadResult ReadXml(const std::string& bytes, std::size_t maxBytes = Xml::kUnboundedDocument) {
   Xml::MemoryFile file = MemoryFileOf(bytes);
-  return ReadXml(file);
+  return ReadXml(file, maxBytes);
 }
 
 inline std::string WriteXml(const Xml::Node* root, unsigned flags) {

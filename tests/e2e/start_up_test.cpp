@@ -31,12 +31,22 @@ TEST(StartUp, LogFolderIsMadeForItsOwnerOnly) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
-TEST(StartUp, SwitchGivenAValueEndsBeforeAnyLogExists) {
+// Command lines the parser refuses: the parse error's code and text, before any log exists.
+class BadCommandLine : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(BadCommandLine, EndsWithTheParseErrorBeforeAnyLogExists) {
   ProgramRun run;
-  const auto result = run.Start({"--quiet=yes"});
+  const auto result = run.Start(GetParam());
   EXPECT_EQ(result.exitCode, 0x627554 & 0xFF) << run.Describe(result);
+  EXPECT_NE((result.output + result.errors).find("Failed to parse command-line"), std::string::npos)
+      << run.Describe(result);
   EXPECT_FALSE(TestSupport::PathExists(run.LogFolder()));
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadCommandLine,
+                         ::testing::Values(std::vector<std::string>{"--quiet=yes"},
+                                           // Not UTF-8: the parser's own conversion fails.
+                                           std::vector<std::string>{"--quiet", "-\xff\xff"}));
 
 // The graphical road, also taken by spellings of help the program does not
 // know: one plain sentence on the terminal, where it was raised in the log.
@@ -85,11 +95,16 @@ INSTANTIATE_TEST_SUITE_P(Folders, UnusableLogFolder,
 
 TEST(StartUp, SecretValuesOfTheCommandLineNeverReachTheLog) {
   ProgramRun run;
-  run.Start({"--help", "--reg-token=TOKEN-1234", "--proxy-password=PW-5678", "--login-password", "PW-9999"});
+  // Mistyped secret options too: their names are logged, never their values.
+  run.Start({"--help", "--reg-token=TOKEN-1234", "--proxy-password=PW-5678", "--login-password", "PW-9999",
+             "--reg-tokn=TYPO-4321", "--http-proxy-pasword=TYPO-8765"});
   const std::string log = run.Log();
   ASSERT_NE(log.find("Command line parameters:"), std::string::npos) << log;
-  for (const char* secret : {"TOKEN-1234", "PW-5678", "PW-9999"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  for (const char* secret : {"TOKEN-1234", "PW-5678", "PW-9999", "TYPO-4321", "TYPO-8765"}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+  }
   EXPECT_NE(log.find("--reg-token=*****"), std::string::npos) << log;
+  EXPECT_NE(log.find("--reg-tokn=*****"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ std::uint32_t Application::Run() {
 }
 
 std::wstring Application::GetLogSafeCommandLine(const std::wstring& commandLine) {
-  return MaskSecretCommandLine(commandLine);
+  // Options the installation files declare later are not known yet: their values stay hidden.
+  return MaskSecretCommandLine(commandLine, NamesOf(processor_->GetOptions()));
 }
 
 std::uint32_t Application::RunSteps() {

@@ -1,5 +1,7 @@
 #include "app/command_line/options_processor_impl.h"
 
+#include <exception>
+
 #include <boost/program_options/errors.hpp>
 #include <boost/program_options/options_description.hpp>
 #include <boost/program_options/parsers.hpp>
@@ -25,12 +27,13 @@ constexpr int kParseStyle = po::command_line_style::default_style & ~po::command
 static_assert(kParseStyle == 0x1F7);
 
 // The line is shown with its secrets hidden: the error ends up in the log.
-Common::Error ParseError(const std::wstring& commandLine, const std::wstring& reason) {
+Common::Error ParseError(const std::wstring& commandLine, const DeclaredOptionNames& declared,
+                         const std::wstring& reason) {
   Common::ErrorLocation location = COMMON_ERROR_LOCATION;
   // Reported under the interface's name, as callers know it.
   location.function = "OrvaInstaller::OptionsProcessor::Add";
   const std::wstring text = Common::Format(
-      Common::GetLocalizedString(Common::Msg::CommandLineOptionsParseFailed), MaskSecretCommandLine(commandLine),
+      Common::GetLocalizedString(Common::Msg::CommandLineOptionsParseFailed), MaskSecretCommandLine(commandLine, declared),
       reason);
   return Common::Error(location, kCommandLineNotParsed, text.c_str());
 }
@@ -47,12 +50,14 @@ void OptionsProcessorImpl::Add(const std::shared_ptr<OptionsProvider>& provider)
   try {
     tokens = SplitProgramCommandLine(commandLine_);
   } catch (const Common::Error& error) {
-    throw ParseError(commandLine_, error.GetText());
+    throw ParseError(commandLine_, NamesOf(GetOptions()), error.GetText());
   }
   try {
     Parse(tokens);
-  } catch (const po::error& error) {
-    throw ParseError(commandLine_, Common::Utf8ToWString(error.what()));
+  } catch (const std::exception& error) {
+    // Not only po::error: its character conversion throws std::logic_error
+    // on text that has no UTF-8 form, and that is a bad command line too.
+    throw ParseError(commandLine_, NamesOf(GetOptions()), Common::Utf8ToWString(error.what()));
   }
 }
 

@@ -6,6 +6,7 @@
 #include "app/command_line/command_line_split.h"
 #include "core/error/error.h"
 #include "core/strings/command_line_quoting.h"
+#include "core/strings/text_conversion.h"
 #include "platform/system/hidden_value.h"
 
 namespace OrvaInstaller {
@@ -23,6 +24,12 @@ std::wstring LowerAscii(std::wstring_view text) {
 
 }  // namespace
 
+DeclaredOptionNames NamesOf(const std::vector<OptionDescriptor>& options) {
+  DeclaredOptionNames names;
+  for (const OptionDescriptor& option : options) names.insert(Common::Utf8ToWString(option.name));
+  return names;
+}
+
 bool IsSecretOptionName(const std::wstring& name) {
   static constexpr std::array<std::wstring_view, 3> kParts = {L"password", L"token", L"secret"};
   const std::wstring lower = LowerAscii(name);
@@ -32,7 +39,8 @@ bool IsSecretOptionName(const std::wstring& name) {
   return lower.ends_with(L"-auth");
 }
 
-std::vector<std::wstring> MaskSecretOptions(const std::vector<std::wstring>& tokens) {
+std::vector<std::wstring> MaskSecretOptions(const std::vector<std::wstring>& tokens,
+                                            const DeclaredOptionNames& declared) {
   std::vector<std::wstring> masked;
   masked.reserve(tokens.size());
   bool hideNext = false;
@@ -50,7 +58,9 @@ std::vector<std::wstring> MaskSecretOptions(const std::vector<std::wstring>& tok
       continue;
     }
     const std::size_t equals = token.find(L'=', nameStart);
-    if (!IsSecretOptionName(token.substr(nameStart, equals - nameStart))) {
+    const std::wstring name = token.substr(nameStart, equals - nameStart);
+    const bool known = nameStart == 2 && declared.contains(name);
+    if (known && !IsSecretOptionName(name)) {
       masked.push_back(token);
     } else if (equals == std::wstring::npos) {
       masked.push_back(token);
@@ -62,10 +72,10 @@ std::vector<std::wstring> MaskSecretOptions(const std::vector<std::wstring>& tok
   return masked;
 }
 
-std::wstring MaskSecretCommandLine(const std::wstring& commandLine) {
+std::wstring MaskSecretCommandLine(const std::wstring& commandLine, const DeclaredOptionNames& declared) {
   // The same splitting as the parser's, so the tokens masked are the ones it reads.
   try {
-    return Common::JoinCommandLine(MaskSecretOptions(SplitProgramCommandLine(commandLine)));
+    return Common::JoinCommandLine(MaskSecretOptions(SplitProgramCommandLine(commandLine), declared));
   } catch (const Common::Error&) {
     // Unsplittable: nothing of it can be shown safely.
     return Platform::kHiddenValueW;

@@ -10,8 +10,9 @@ UnrecognizedOptionsCheck::UnrecognizedOptionsCheck(std::shared_ptr<OptionsProces
 
 void UnrecognizedOptionsCheck::Run(EnterpriseInstaller::IssueConsumer& consumer) {
   const std::vector<std::wstring> tokens = processor_->GetUnrecognizedOptions();
-  // A misspelt secret option still carries its secret: the log gets it masked.
-  const std::vector<std::wstring> masked = MaskSecretOptions(tokens);
+  // A misspelt secret option still carries its secret: the log gets its
+  // name and "*****" for its value.
+  const std::vector<std::wstring> masked = MaskSecretOptions(tokens, {});
   const wchar_t* text = Common::GetLocalizedString(Common::Msg::OptionIssueUnrecognized);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     consumer.Consume(EnterpriseInstaller::Issue{kOptionIssueKind, Common::Format(text, tokens[i]),

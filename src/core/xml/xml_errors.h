@@ -15,6 +15,8 @@ inline constexpr std::uint32_t kReadFailed = 0x02700003;
 inline constexpr std::uint32_t kBinaryUnknownLayout = 0x02700004;
 inline constexpr std::uint32_t kBinaryMalformed = 0x02700005;
 inline constexpr std::uint32_t kBinaryBeyondEnd = 0x02700006;
+// The document goes on beyond the size its reader allows.
+inline constexpr std::uint32_t kDocumentTooLarge = 0x02700007;
 
 }  // namespace Xml::ErrorCode
 

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Xml {
@@ -43,6 +44,8 @@ class Lexer {
   TokenKind Kind() const noexcept { return kind_; }
   const std::string& Name() const noexcept { return name_; }
   const std::wstring& Text() const noexcept { return text_; }
+  // The text piece, moved out; Text() is empty afterwards.
+  std::wstring TakeText() noexcept { return std::move(text_); }
 
   // xml:space="preserve" keeps white space in content as text.
   void SetSpacePreserve(bool preserve) noexcept { preserve_ = preserve; }

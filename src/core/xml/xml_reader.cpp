@@ -1,12 +1,49 @@
 #include "core/xml/xml_reader.h"
 
+#include <algorithm>
+
 #include "core/i18n/catalog.h"
+#include "core/strings/format.h"
 #include "core/xml/xml_binary_reader.h"
 #include "core/xml/xml_errors.h"
 #include "core/xml/xml_lexer.h"
 
 namespace Xml {
 namespace {
+
+// Passes at most `limit` bytes of the file on; asking for the byte after them
+// marks the input too large and ends it. Errors of the file are mirrored, and
+// stay pending on the file.
+class BoundedInput : public i_file {
+ public:
+  BoundedInput(i_file& file, std::size_t limit) : file_(file), left_(limit) {}
+
+  bool TooLarge() const noexcept { return tooLarge_; }
+
+  using i_file::Read;
+  void Read(void* buffer, std::size_t size, std::size_t& count) override {
+    count = 0;
+    const std::size_t allowed = std::min(size, left_);
+    if (allowed > 0) {
+      file_.Read(buffer, allowed, count);
+      count = std::min(count, allowed);
+      left_ -= count;
+    }
+    if (left_ == 0 && count < size && !file_.HasError()) {
+      // One byte more tells a document of exactly the limit from a longer one.
+      std::uint8_t probe = 0;
+      std::size_t probed = 0;
+      file_.Read(&probe, 1, probed);
+      tooLarge_ = tooLarge_ || probed != 0;
+    }
+    if (file_.HasError()) SetLastError(file_.GetLastError());
+  }
+
+ private:
+  i_file& file_;
+  std::size_t left_;
+  bool tooLarge_ = false;
+};
 
 class ElementParser {
  public:
@@ -45,7 +82,14 @@ class ElementParser {
     std::string name = lexer_.Name();
     if (node.attributes.count(name) != 0 || lexer_.Next() != TokenKind::kAttributeEquals) return false;
     std::wstring value;
-    while (lexer_.Next() == TokenKind::kText) value += lexer_.Text();
+    // The first piece is taken, not copied: one long value is held once.
+    while (lexer_.Next() == TokenKind::kText) {
+      if (value.empty()) {
+        value = lexer_.TakeText();
+      } else {
+        value += lexer_.Text();
+      }
+    }
     if (name == "xml:space" && value == L"preserve") {
       preserve = true;
       lexer_.SetSpacePreserve(true);
@@ -88,9 +132,13 @@ Common::Error MakeReason(std::uint32_t code, Common::MessageKey text) {
 
 }  // namespace
 
-bool ReadDocument(std::unique_ptr<Node>& root, i_file& file, int& line, int& column,
-                  Common::Error* reason) {
+bool ReadDocument(std::unique_ptr<Node>& root, i_file& source, int& line, int& column,
+                  Common::Error* reason, std::size_t maxBytes) {
   root.reset();
+  BoundedInput bounded(source, maxBytes);
+  // Unbounded, the file is read as it is, so a sized one lets the binary
+  // reader check announced lengths against its size.
+  i_file& file = maxBytes == kUnboundedDocument ? source : bounded;
   Lexer lexer(file);
   bool ok = false;
   bool tooDeep = false;
@@ -107,9 +155,15 @@ bool ReadDocument(std::unique_ptr<Node>& root, i_file& file, int& line, int& col
   }
   line = lexer.Line();
   column = lexer.Column() + 1;
+  if (bounded.TooLarge()) ok = false;
 
   if (!ok && reason != nullptr) {
-    if (binaryReason.IsSet()) {
+    if (bounded.TooLarge()) {
+      *reason = Common::Error(COMMON_ERROR_LOCATION, ErrorCode::kDocumentTooLarge,
+                              Common::Format(Common::GetLocalizedString(Common::Msg::XmlDocumentTooLarge),
+                                             static_cast<unsigned long long>(maxBytes))
+                                  .c_str());
+    } else if (binaryReason.IsSet()) {
       *reason = binaryReason;
     } else if (file.HasError()) {
       *reason = MakeReason(ErrorCode::kReadFailed, Common::Msg::XmlReadFailed).SetCause(file.GetLastError());

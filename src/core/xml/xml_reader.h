@@ -7,6 +7,8 @@
 #include "core/fileobj/file_object.h"
 #include "core/xml/xml_node.h"
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 
 namespace Xml {
@@ -22,7 +24,12 @@ namespace Xml {
 // internal subset is skipped) and no encoding but UTF-8; comments and
 // processing instructions are skipped. Elements nest at most
 // kMaxNestingDepth deep.
+//
+// At most `maxBytes` bytes are read: a longer document fails with
+// kDocumentTooLarge as soon as its next byte comes, so a reader of outside
+// files never holds more than that bound of input.
+inline constexpr std::size_t kUnboundedDocument = std::numeric_limits<std::size_t>::max();
 bool ReadDocument(std::unique_ptr<Node>& root, i_file& file, int& line, int& column,
-                  Common::Error* reason = nullptr);
+                  Common::Error* reason = nullptr, std::size_t maxBytes = kUnboundedDocument);
 
 }  // namespace Xml

@@ -10,7 +10,9 @@
 
 // The service control manager of the emulated machine: the services' settings
 // and states live in the machine database, seeded with "msiserver" (stopped)
-// and "Winmgmt" (running) when a machine is first used. Functions answer
+// and "Winmgmt" (running) when a machine is first used. While an installation
+// is in progress on the machine, "msiserver" reports running and does not
+// accept the stop control, as the Windows Installer service does. Functions answer
 // failure with a Win32 code in the last error, as the Win32 ones do. Only the
 // local computer is reachable. Handles belong to the process.
 namespace Platform {

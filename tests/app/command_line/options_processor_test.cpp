@@ -138,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadLineTest,
                                            // The text goes to the log: secrets are hidden.
                                            BadCase{L"--user-password=hunter2 --quiet=1", Basic(),
                                                    L"--user-password=***** --quiet=1"},
-                                           BadCase{L"--log-dir=a --log-dir=b", Basic()}));
+                                           BadCase{L"--log-dir=a --log-dir=b", Basic()},
+                                           // Text the parser cannot convert for its own use (invalid
+                                           // UTF-8 on the real command line) is a bad line too.
+                                           BadCase{L"-\uFFFD\uFFFD", Basic()}));
 
 TEST(OptionsProcessorTest, LateDeclarationTurnsToleratedTokenIntoError) {
   auto processor = CreateOptionsProcessor(L"--quiet --verbose=2");

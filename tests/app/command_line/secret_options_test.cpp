@@ -15,8 +15,13 @@ struct MaskCase {
 
 class MaskTest : public ::testing::TestWithParam<MaskCase> {};
 
-TEST_P(MaskTest, HidesSecretValuesOnly) {
-  EXPECT_EQ(MaskSecretCommandLine(GetParam().line), GetParam().masked);
+// The options of these lines, as a processor would have declared them.
+const DeclaredOptionNames kDeclared = {L"quiet",         L"log-dir",        L"password",   L"service-password",
+                                       L"access-token",  L"CLIENT-SECRET",  L"proxy-auth", L"auth-mode",
+                                       L"proxy-authority", L"token"};
+
+TEST_P(MaskTest, HidesSecretAndUndeclaredValuesOnly) {
+  EXPECT_EQ(MaskSecretCommandLine(GetParam().line, kDeclared), GetParam().masked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,13 +44,20 @@ INSTANTIATE_TEST_SUITE_P(
         // The value of a secret given twice is hidden both times.
         MaskCase{L"--token a --token=b", L"--token ***** --token=*****"},
         MaskCase{L"--password=\"open quote", L"--password=*****"},
+        // A name no one declared (a mistyped secret, say) never shows its value.
+        MaskCase{L"--reg-tokn=T-1 --quiet", L"--reg-tokn=***** --quiet"},
+        MaskCase{L"--http-proxy-pasword PW --quiet", L"--http-proxy-pasword ***** --quiet"},
+        MaskCase{L"--log-dirr=C:\\x -v=1", L"--log-dirr=***** -v=*****"},
+        MaskCase{L"--colour --quiet", L"--colour --quiet"},
+        // Only "--" forms are declared: a single dash is another, unknown name.
+        MaskCase{L"-log-dir=C:\\logs", L"-log-dir=*****"},
         // A line the parser cannot split either is hidden whole.
         MaskCase{L"--password=\"p\\", L"*****"}));
 
-TEST(SecretOptionsTest, MasksUnrecognizedTokensAsGiven) {
-  const std::vector<std::wstring> unrecognized = {L"--db-password=p@ss", L"--db-password", L"--other=1"};
-  EXPECT_EQ(MaskSecretOptions(unrecognized),
-            (std::vector<std::wstring>{L"--db-password=*****", L"--db-password", L"--other=1"}));
+TEST(SecretOptionsTest, UnrecognizedTokensKeepTheirNamesOnly) {
+  const std::vector<std::wstring> unrecognized = {L"--db-password=p@ss", L"--db-password", L"--other=1", L"--flag"};
+  EXPECT_EQ(MaskSecretOptions(unrecognized, {}),
+            (std::vector<std::wstring>{L"--db-password=*****", L"--db-password", L"--other=*****", L"--flag"}));
 }
 
 TEST(SecretOptionsTest, SecretNames) {

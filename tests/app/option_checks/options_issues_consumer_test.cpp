@@ -33,20 +33,23 @@ TEST_F(OptionsIssuesConsumerTest, KeepsIssuesInArrivalOrderAndLogsEach) {
   EXPECT_EQ(tracer_.Calls().at(0).level, Logging::INFORMATION);
 }
 
-// The user sees the token as typed; the log never holds a secret value.
-TEST_F(OptionsIssuesConsumerTest, AMisspeltSecretOptionIsShownButLoggedMasked) {
-  auto processor = CreateOptionsProcessor(L"--reg-password2=hunter2 --colour=blue");
+// The user sees the token as typed; the log has the names of unrecognised
+// options but never their values: a mistyped name may hide a secret.
+TEST_F(OptionsIssuesConsumerTest, UnrecognizedOptionsAreShownButLoggedWithoutValues) {
+  auto processor = CreateOptionsProcessor(L"--reg-password2=hunter2 --reg-tokn=T-1 --http-proxy-pasword PW --colour");
   processor->Add(std::make_shared<InstallerOptionsProvider>());
   OptionsIssuesConsumer consumer;
   UnrecognizedOptionsCheck(processor).Run(consumer);
   const auto issues = consumer.GetIssues();
-  ASSERT_EQ(issues.size(), 2u);
+  ASSERT_EQ(issues.size(), 4u);
   EXPECT_EQ(issues[0].text, L"Unrecognized command-line parameter '--reg-password2=hunter2'.");
-  EXPECT_EQ(issues[1].text, L"Unrecognized command-line parameter '--colour=blue'.");
+  EXPECT_EQ(issues[1].text, L"Unrecognized command-line parameter '--reg-tokn=T-1'.");
   EXPECT_EQ(tracer_.Texts(),
             (std::vector<std::string>{
                 "The command-line options issue: Unrecognized command-line parameter '--reg-password2=*****'.",
-                "The command-line options issue: Unrecognized command-line parameter '--colour=blue'."}));
+                "The command-line options issue: Unrecognized command-line parameter '--reg-tokn=*****'.",
+                "The command-line options issue: Unrecognized command-line parameter '--http-proxy-pasword'.",
+                "The command-line options issue: Unrecognized command-line parameter '--colour'."}));
 }
 
 }  // namespace

@@ -142,6 +142,51 @@ TEST(XmlReader, BoundsNestingDepth) {
   EXPECT_EQ(ReadXml(nested(100000)).reason.GetCode(), Xml::ErrorCode::kNestingTooDeep);
 }
 
+// An input that never ends: "<a>" and then text for ever.
+class EndlessDocument : public i_file {
+ public:
+  using i_file::Read;
+  void Read(void* buffer, std::size_t size, std::size_t& count) override {
+    auto* out = static_cast<char*>(buffer);
+    for (count = 0; count < size; ++count, ++position_) out[count] = position_ < 3 ? "<a>"[position_] : 'x';
+  }
+
+ private:
+  std::size_t position_ = 0;
+};
+
+TEST(XmlReader, ReadsNoMoreThanItsBound) {
+  struct Case {
+    const char* name;
+    std::string input;
+    std::size_t maxBytes;
+    bool ok;
+  };
+  const std::string document = "<a b=\"" + std::string(100, 'v') + "\">text</a>";
+  const std::string binary = Testing::WriteXml(ReadXml(document).root.get(), Xml::kWriteBinary);
+  const std::vector<Case> cases = {
+      {"exactly the bound", document, document.size(), true},
+      {"one byte beyond", document, document.size() - 1, false},
+      {"trailing space beyond", document + "  ", document.size() + 1, false},
+      {"a long attribute", "<a b=\"" + std::string(5000, 'v') + "\"/>", 1000, false},
+      {"binary form at the bound", binary, binary.size(), true},
+      {"binary form beyond", binary, binary.size() - 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = ReadXml(c.input, c.maxBytes);
+    EXPECT_EQ(result.ok, c.ok);
+    if (!c.ok) {
+      EXPECT_EQ(result.reason.GetCode(), Xml::ErrorCode::kDocumentTooLarge);
+      EXPECT_EQ(result.reason.GetText(),
+                L"The XML document is larger than " + std::to_wstring(c.maxBytes) + L" bytes.");
+    }
+  }
+  // An endless input ends at the bound.
+  EndlessDocument endless;
+  EXPECT_EQ(ReadXml(endless, 1 << 16).reason.GetCode(), Xml::ErrorCode::kDocumentTooLarge);
+}
+
 TEST(XmlReader, ReadsTheSameTreeWhateverTheFileHandsOutPerRead) {
   const std::string input =
       "<?xml version=\"1.0\"?><!-- a long comment " + std::string(70000, '-') +

@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 #include "platform/files/drive_map.h"
 #include "platform/linux/msi/engine/lock.h"
+#include "platform/linux/msi/engine/work_folder.h"
 #include "platform/msi/msi_install.h"
+#include "platform/services/service_manager.h"
 
 namespace {
 
@@ -21,6 +25,21 @@ using namespace EngineTest;
 namespace fs = std::filesystem;
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// What the Windows Installer service reports now: its state and whether it
+// accepts the stop control.
+std::pair<std::uint32_t, bool> InstallerServiceStatus() {
+  SC_HANDLE manager = OpenSCManager(nullptr, nullptr, Win32::SERVICE_ALL_ACCESS);
+  SC_HANDLE service = manager != nullptr ? OpenService(manager, L"msiserver", Win32::SERVICE_ALL_ACCESS) : nullptr;
+  SERVICE_STATUS status;
+  const bool queried = service != nullptr && QueryServiceStatus(service, status);
+  if (service != nullptr) CloseServiceHandle(service);
+  if (manager != nullptr) CloseServiceHandle(manager);
+  if (!queried) return {0, false};
+  return {status.dwCurrentState, (status.dwControlsAccepted & Win32::SERVICE_ACCEPT_STOP) != 0};
+}
+const std::pair<std::uint32_t, bool> kInstallerServiceIdle{Win32::SERVICE_STOPPED, false};
+const std::pair<std::uint32_t, bool> kInstallerServiceBusy{Win32::SERVICE_RUNNING, false};
 
 // The action name of an action-start text "Action 12:34:56: Name. Description".
 std::wstring ActionName(const std::wstring& text) {
@@ -248,15 +267,15 @@ TEST_F(MsiInstallMessagesTest, AnotherInstallationHoldingTheLockGives1618) {
   int release[2];
   ASSERT_EQ(::pipe(ready), 0);
   ASSERT_EQ(::pipe(release), 0);
-  std::string lockPath = MsiEngine::InstallerLockPath();
+  EXPECT_EQ(InstallerServiceStatus(), kInstallerServiceIdle);
   pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     // Another process: holds the machine's lock until the parent closes its end.
     ::close(release[1]);
     ::close(ready[0]);
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT, 0600);
-    char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    MsiEngine::InstallerLock lock;
+    char byte = lock.TryAcquire() ? 'y' : 'n';
     if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
     ::read(release[0], &byte, 1);
     ::_exit(0);
@@ -278,10 +297,47 @@ TEST_F(MsiInstallMessagesTest, AnotherInstallationHoldingTheLockGives1618) {
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   ASSERT_EQ(byte, 'y');
+  // The launch condition's view: the service runs and refuses to stop.
+  EXPECT_EQ(InstallerServiceStatus(), kInstallerServiceBusy);
   EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_INSTALL_ALREADY_RUNNING);
   EXPECT_EQ(MsiQueryProductState(kProductV1), Win32::INSTALLSTATE_UNKNOWN);
   releaseChild();
+  EXPECT_EQ(InstallerServiceStatus(), kInstallerServiceIdle);
   EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
+}
+
+TEST_F(MsiInstallMessagesTest, TheInstallerServiceRunsWhileAnInstallationIsInProgress) {
+  Recorder recorder;
+  std::pair<std::uint32_t, bool> during{};
+  recorder.answer = [&](const Message& m) {
+    if (m.Kind() == Win32::INSTALLMESSAGE_ACTIONSTART) during = InstallerServiceStatus();
+    return 0;
+  };
+  EXPECT_EQ(InstallerServiceStatus(), kInstallerServiceIdle);
+  EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
+  EXPECT_EQ(during, kInstallerServiceBusy);
+  EXPECT_EQ(InstallerServiceStatus(), kInstallerServiceIdle);
+}
+
+// A run killed in the middle of a package leaves its work folder; the next
+// run removes it, but never the folder of a run that still holds it.
+TEST_F(MsiInstallMessagesTest, AnInstallationRemovesWorkFoldersOfDeadRunsOnly) {
+  const std::string dead = MsiEngine::WorkFoldersPath() + "/0123456789abcdef";
+  const std::string alive = MsiEngine::WorkFoldersPath() + "/fedcba9876543210";
+  ASSERT_TRUE(fs::create_directories(dead + "/staged"));
+  ASSERT_TRUE(fs::create_directories(alive));
+  std::ofstream(dead + "/staged/file.bin") << "left behind";
+  const int held = ::open(alive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+  EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
+  EXPECT_FALSE(fs::exists(dead));
+  EXPECT_TRUE(fs::exists(alive));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(MsiEngine::WorkFoldersPath())) left.push_back(entry.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{alive});
+  ::close(held);
 }
 
 TEST_F(MsiInstallMessagesTest, AnInstallationStartedDuringAnotherGives1618) {

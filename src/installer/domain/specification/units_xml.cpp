@@ -6,6 +6,7 @@
 #include "core/strings/token_escaped_list.h"
 #include "core/xml/xml_reader.h"
 #include "core/xml/xml_writer.h"
+#include "installer/domain/files/installation_document_limit.h"
 #include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
 #include "core/installer/internal_error.h"
@@ -38,7 +39,7 @@ void ReadUnitsFromFile(i_file& stream, Specification& specification) {
   Common::Error reason;
   // A broken document is refused as a whole: units cut short by a syntax
   // error would silently lose their later fields.
-  if (!Xml::ReadDocument(root, stream, line, column, &reason)) {
+  if (!Xml::ReadDocument(root, stream, line, column, &reason, kMaxInstallationDocumentBytes)) {
     if (reason.IsSet()) throw reason;
     throw MakeInternalError(COMMON_ERROR_LOCATION);
   }

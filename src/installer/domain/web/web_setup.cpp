@@ -4,7 +4,9 @@
 
 #include "core/i18n/resource_strings.h"
 #include "core/strings/text_conversion.h"
+#include "core/xml/xml_errors.h"
 #include "core/xml/xml_reader.h"
+#include "installer/domain/files/installation_document_limit.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/text/installer_text.h"
 #include "installer/domain/trust/debug_registry.h"
@@ -32,10 +34,14 @@ WebSetup::WebSetup(const std::string& caPath, std::shared_ptr<QueryRetry> retry)
   std::unique_ptr<Xml::Node> root;
   int line = 0;
   int column = 0;
-  const bool read = Xml::ReadDocument(root, file, line, column);
+  Common::Error reason;
+  const bool read = Xml::ReadDocument(root, file, line, column, &reason, kMaxInstallationDocumentBytes);
   if (!read || file.HasError() || root == nullptr || root->name != "web-setup" ||
       root->attributes.count("build") == 0 || root->attributes.count("url") == 0) {
-    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCorruptedConfiguration);
+    // Only a document beyond the bound says why: the size is the one thing the user can act on.
+    const bool tooLarge = reason.IsSet() && reason.GetCode() == Xml::ErrorCode::kDocumentTooLarge;
+    throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCorruptedConfiguration, {}, {},
+                         tooLarge ? reason : Common::Error());
   }
   const std::string build = root->GetAttribute("build", "");
   build_ = static_cast<std::uint32_t>(std::strtoul(build.c_str(), nullptr, 10));

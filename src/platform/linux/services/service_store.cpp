@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "platform/linux/msi/engine/lock.h"
 #include "platform/machine/machine_fold.h"
 #include "platform/machine/machine_text.h"
 
@@ -259,6 +260,14 @@ void Remove(MachineDb& db, const std::wstring& name) {
 
 SERVICE_STATUS_PROCESS StatusOf(const ServiceRow& row) {
   SERVICE_STATUS_PROCESS status;
+  // The Windows Installer service runs, and refuses to stop, while an
+  // installation is in progress on the machine, whatever its row says.
+  if (Key(row.name) == Key(L"msiserver") && MsiEngine::InstallationInProgress()) {
+    status.dwServiceType = row.serviceType;
+    status.dwCurrentState = Win32::SERVICE_RUNNING;
+    status.dwProcessId = row.processId;
+    return status;
+  }
   status.dwServiceType = row.serviceType;
   status.dwCurrentState = row.state;
   status.dwControlsAccepted =

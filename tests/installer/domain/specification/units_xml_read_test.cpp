@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/xml/xml_errors.h"
+#include "installer/domain/files/installation_document_limit.h"
 #include "installer/domain/domain_test_support.h"
 #include "installer/domain/specification/specification_errors.h"
 #include "installer/domain/units_test_support.h"
@@ -113,6 +114,17 @@ TEST(UnitsReading, UnitsBeforeTheFailingRecordStayInAGivenSpecification) {
   const Common::Error error = Raised([&] { EnterpriseInstaller::ReadUnitsFromFile(*stream, *specification); });
   EXPECT_EQ(error.GetCode(), EnterpriseInstaller::kInternalErrorCode);
   EXPECT_EQ(DomainTest::Ids(specification->GetUnits(nullptr)), (std::vector<std::wstring>{L"good"}));
+}
+
+// A document of the installation files is read only up to its bound: one
+// huge value is refused with a clear error instead of costing its size many
+// times over in memory and time.
+TEST(UnitsReading, ADocumentBeyondTheBoundIsRefused) {
+  const std::string huge(EnterpriseInstaller::kMaxInstallationDocumentBytes, 'x');
+  const Common::Error error = Raised([&] {
+    ReadText(UnitsDocument(R"(<record><field name="id" value="a"/><field name="p" value=")" + huge + R"("/></record>)"));
+  });
+  EXPECT_EQ(error.GetCode(), Xml::ErrorCode::kDocumentTooLarge) << error.GetFullTextUtf8();
 }
 
 TEST(UnitsReading, GetXpathFollowsFirstChildrenAndRefusesNull) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "core/registry/registry_functions.h"
+#include "core/xml/xml_errors.h"
+#include "installer/domain/files/installation_document_limit.h"
 #include "installer/domain/text/installer_text.h"
 #include "installer/domain/web/web_server_test.h"
 #include "platform/registry/registry.h"
@@ -65,6 +68,20 @@ TEST_F(WebSetupDocument, MalformedDocuments) {
       EXPECT_EQ(error.GetCode(), c.code) << c.what;
       EXPECT_EQ(error.GetCause().IsSet(), c.code == 0x01760009) << c.what;
     }
+  }
+}
+
+// A document beyond the bound is refused with the size as the reason, not read whole.
+TEST_F(WebSetupDocument, ADocumentBeyondTheBoundIsRefused) {
+  nginx_->Put("huge.xml", "<web-setup build=\"1\" url=\"" +
+                              std::string(EnterpriseInstaller::kMaxInstallationDocumentBytes, 'u') + "\"/>");
+  PointAt(nginx_->HttpsUrl() + "/huge.xml");
+  try {
+    EnterpriseInstaller::WebSetup setup(nginx_->CaPath(), WebTest::QuickRetry(0));
+    ADD_FAILURE() << "read a document beyond the bound";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), 0x01760008u);
+    EXPECT_EQ(error.GetCause().GetCode(), Xml::ErrorCode::kDocumentTooLarge) << error.GetFullTextUtf8();
   }
 }
 

@@ -1,7 +1,6 @@
 #include "platform/linux/msi/engine/lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,15 +10,25 @@
 namespace Platform::MsiEngine {
 namespace {
 
-// Threads of one process share their flock, so the process keeps its own flag too.
+// Threads of one process could each take a lock of their own description, so
+// the process keeps its own flag too.
 std::atomic<bool> processBusy{false};
+
+struct flock WholeFileWriteLock() {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;
+  return lock;
+}
 
 }  // namespace
 
 std::string InstallerLockPath() { return GetMachineRoot() + "/installer.lock"; }
 
 InstallerLock::~InstallerLock() {
-  if (fd_ >= 0) ::close(fd_);  // releases the flock
+  if (fd_ >= 0) ::close(fd_);  // releases the lock
   if (held_) processBusy.store(false);
 }
 
@@ -27,12 +36,23 @@ bool InstallerLock::TryAcquire() {
   if (processBusy.exchange(true)) return false;
   held_ = true;
   fd_ = ::open(InstallerLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+  struct flock lock = WholeFileWriteLock();
+  if (fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   held_ = false;
   processBusy.store(false);
   return false;
+}
+
+bool InstallationInProgress() {
+  if (processBusy.load()) return true;
+  const int fd = ::open(InstallerLockPath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;  // no installation has ever run here
+  struct flock probe = WholeFileWriteLock();
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
 }
 
 }  // namespace Platform::MsiEngine

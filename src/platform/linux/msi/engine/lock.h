@@ -2,8 +2,10 @@
 #include <string>
 
 // The machine-wide installer lock: one installation at a time across the
-// processes that share a machine root (an flock on a file under the root),
-// and across the threads of this process.
+// processes that share a machine root, and across the threads of this
+// process. It is an open-file-description lock on a file under the root, so a
+// run that dies releases it, and another process can see that it is held
+// without taking it (which would turn a concurrent installation away).
 namespace Platform::MsiEngine {
 
 // The lock file of the current machine.
@@ -23,5 +25,8 @@ class InstallerLock {
   int fd_ = -1;
   bool held_ = false;
 };
+
+// Whether an installation holds the lock now, in this process or another.
+bool InstallationInProgress();
 
 }  // namespace Platform::MsiEngine

@@ -1,15 +1,11 @@
 #include "platform/linux/msi/engine/run.h"
 
-#include <filesystem>
-
 #include "platform/linux/msi/engine/lock.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/linux/msi/engine/runner.h"
-#include "platform/machine/machine_root.h"
+#include "platform/linux/msi/engine/work_folder.h"
 
 namespace Platform::MsiEngine {
-
-namespace fs = std::filesystem;
 
 std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring& commandLine) {
   PropertyList properties;
@@ -20,14 +16,9 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
   if (!lock.TryAcquire()) return Win32::ERROR_INSTALL_ALREADY_RUNNING;
   Package package;
   if (std::uint32_t code = ReadPackage(host, package); code != Win32::ERROR_SUCCESS) return code;
-  std::string hex = RandomHex(8);
-  if (hex.empty()) return Win32::ERROR_INSTALL_FAILURE;
-  std::string work = GetMachineRoot() + "/installer-work/" + hex;
-  std::error_code error;
-  if (!fs::create_directories(work, error)) return Win32::ERROR_INSTALL_FAILURE;
-  std::uint32_t result = InstallRun(std::move(package), std::move(properties), work).Execute();
-  fs::remove_all(work, error);
-  return result;
+  WorkFolder work;
+  if (!work.Create()) return Win32::ERROR_INSTALL_FAILURE;
+  return InstallRun(std::move(package), std::move(properties), work.Path()).Execute();
 }
 
 }  // namespace Platform::MsiEngine
