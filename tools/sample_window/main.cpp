@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
     root.Place(offset, offset, width, root.GetLayoutHeight(width));
     Platform::HWND window = root.GetHostWindow();
     Platform::SetWindowTextW(window, L"Sample window");
+    // The redraws the page asked for while it was built, handled while the
+    // window is hidden: a shown window repaints (and presents) each.
+    Pump();
     Platform::ShowWindow(window, SW_SHOW);
     Pump();
     if (!Platform::SaveWindowPng(window, options.png)) {
