@@ -1,56 +1,30 @@
-// The steps of an unattended installation, in their order, run over the
-// installer logic on the sample set of a fresh machine, ending in the
-// report's success line and the products recorded by the Windows Installer.
+// The product's unattended run, as the application makes it
+// (CreateOrvaRunInputs, CreateUnattendedSteps) and the console wizard runs
+// it, over the sample set of a fresh machine: the seven steps in their
+// order, ending in the report's success line and the products recorded by
+// the Windows Installer.
+
+#include "app/console/unattended_run.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
+#include <string>
+#include <vector>
 
-#include "app/command_line/installer_cmd_logic.h"
-#include "app/option_checks/verify_cmd_operation.h"
-#include "app/options_test_support.h"
-#include "installer/domain/files/directory_installation_files.h"
-#include "installer/domain/inspection/inspection_operation.h"
-#include "installer/domain/inspection/product_inspectors.h"
-#include "installer/framework/command_line/apply_cmd_operation.h"
-#include "installer/framework/disk/disk_usage_inspector.h"
-#include "installer/framework/disk/disk_usage_management.h"
-#include "installer/framework/launch/check_launch_conditions_operation.h"
-#include "installer/framework/launch/inspection_issues_consumer.h"
-#include "installer/framework/logic/installer_logic.h"
-#include "installer/framework/operations/console_operation_sequence.h"
-#include "installer/framework/report/file_report.h"
-#include "installer/operations/steps/install_msi_operation.h"
-#include "installer/operations/steps/resolve_white_labeling_operation.h"
-#include "msi/install/null_messages_callback.h"
+#include "app/application/orva_application.h"
+#include "app/command_line/builtin_options.h"
+#include "app/console/installation_console_wizard.h"
+#include "app/log/log_directory.h"
+#include "files/zip/module_zip.h"
 #include "platform/files/drive_map.h"
 #include "platform/msi/msi_install.h"
 #include "support/file_text.h"
 #include "support/sample_machine.h"
+#include "support/scoped_environment.h"
 
 namespace OrvaInstaller {
 namespace {
-
-namespace EI = EnterpriseInstaller;
-
-// A step of the run whose operation is not made here: the logic's own call.
-class Step : public EI::Operation {
- public:
-  Step(std::string name, std::function<void()> work) : name_(std::move(name)), work_(std::move(work)) {}
-  std::string GetName() override { return name_; }
-  void Execute(EI::OperationHandler&) override { work_(); }
-  void Cancel() override {}
-
- private:
-  std::string name_;
-  std::function<void()> work_;
-};
-
-class WhiteLabeled : public ProductProfile {
- public:
-  bool IsWhiteLabeled() const override { return true; }
-};
 
 std::string HostPath(const std::wstring& windowsPath) {
   std::string host;
@@ -58,80 +32,90 @@ std::string HostPath(const std::wstring& windowsPath) {
   return host;
 }
 
-void RunSampleSet() {
-  TestSupport::SampleMachine machine;
-  std::filesystem::create_directories(HostPath(L"C:\\Logs"));
+// "cloud.test" resolves nowhere: registration by token asks no server.
+std::shared_ptr<OptionsProcessor> SampleRunOptions(const std::wstring& extra = L"") {
+  auto processor = CreateOptionsProcessor(
+      std::wstring(L"--quiet --installation-files=") + TestSupport::kSampleSetupFolder +
+      L" --reg-token=T --reg-address=https://cloud.test --report-file=C:\\report.txt" + extra);
+  processor->Add(std::make_shared<InstallerOptionsProvider>());
+  return processor;
+}
 
-  auto logic = std::make_shared<InstallerLogic>();
-  logic->SetProductProfile(std::make_shared<WhiteLabeled>());
-  auto issues = std::make_shared<InspectionIssuesConsumer>();
-  auto optionIssues = std::make_shared<AppTest::IssueTexts>();
-  std::vector<std::wstring> productCodes;
+std::vector<std::string> Names(const EnterpriseInstaller::OperationList& operations) {
+  std::vector<std::string> names;
+  for (const auto& operation : operations) names.push_back(operation->GetName());
+  return names;
+}
+
+class UnattendedRun : public ::testing::Test {
+ protected:
+  // The build's strings (the web location, the catalog) are the program's resources.
+  static void SetUpTestSuite() { Files::InstallModuleZip(); }
+  void SetUp() override {
+    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+    // As the maker's CA is on a real machine: the set's files are checked against it.
+    ASSERT_TRUE(TestSupport::TrustSamplesCa());
+    std::filesystem::create_directories(HostPath(L"C:\\Logs"));
+    SetLogDirectory(L"C:\\Logs");
+  }
+
+  TestSupport::SampleMachine machine_;
+  // The prerequisite is a program of its own and finds the machine this way.
+  TestSupport::ScopedEnvironment root_{"ORVA_MACHINE_ROOT", machine_.Machine().Root()};
+};
+
+TEST_F(UnattendedRun, InstallsTheSampleSetAndReportsSuccess) {
   {
-    FileReport report(L"C:\\report.txt");
-    EI::NullProgressCallback progress;
-    const auto run = [&](std::initializer_list<EI::OperationPtr> operations) {
-      ConsoleOperationSequence sequence(&report);
-      for (const auto& operation : operations) sequence.Add(operation);
-      sequence.Run();
-    };
-
-    run({std::make_shared<Step>("ResolveInstallationFiles", [&] {
-           logic->Initialize(std::make_shared<EI::DirectoryInstallationFiles>(TestSupport::kSampleSetupFolder), nullptr);
-           logic->SetOptionsProcessor(AppTest::ProcessorWithOptions(L"--language=en", logic->GetSpecification()));
-         }),
-         std::make_shared<CheckLaunchConditionsOperation>(issues)});
-    ASSERT_FALSE(issues->HasErrors());
-
-    run({std::make_shared<Step>("SetUp", [&] { logic->SetUpLocalServices(); }),
-         std::make_shared<VerifyCmdOperation<InstallerLogic>>(logic, optionIssues),
-         std::make_shared<ApplyCmdOperation>(std::make_shared<InstallerCmdLogic>(logic)),
-         std::make_shared<ResolveWhiteLabelingOperation>(logic),
-         std::make_shared<Step>("UpdateDiskUsage", [&] { logic->GetDiskUsageManagement()->Update(); })});
-    ASSERT_TRUE(optionIssues->texts.empty());
-
-    auto inspection = std::make_shared<EI::InspectionOperation>(false);
-    inspection->AddInspector(
-        std::make_shared<EI::RestrictedProductsInspector>(logic->GetPackageRepository(), logic->GetMachine()));
-    inspection->AddInspector(
-        std::make_shared<EI::DetectDowngradeInspector>(logic->GetPackageRepository(), logic->GetMachine()));
-    logic->AddProductInspectors(inspection);
-    inspection->AddInspector(
-        std::make_shared<EI::DiskUsageInspector>(logic->GetDiskUsageManagement(), logic->GetProductExpert()));
-    inspection->AddInspector(std::make_shared<EI::EmptyInstallationInspector>(logic->GetPackageRepository(),
-                                                                              logic->GetInstallationModeService()));
-    issues->Clear();
-    run({std::make_shared<Step>("CheckInstallationOptions", [&] { inspection->RunInspectors(*issues); })});
-    ASSERT_FALSE(issues->HasErrors());
-
-    ConsoleOperationSequence installation(&report);
-    for (auto packages = logic->GetPackageRepository()->GetPackages(); packages->IsValid(); packages->Next()) {
-      const std::wstring name = packages->Value()->GetName();
-      productCodes.push_back(packages->Value()->GetProductCode());
-      installation.Add(std::make_shared<InstallMsiOperation>(
-          logic, name, std::wstring(TestSupport::kSampleSetupFolder) + L"\\" + name, &progress,
-          std::make_shared<EI::Msi::NullMessagesCallback>(), std::make_shared<EI::Msi::NullCancelHandler>(),
-          L"C:\\Logs"));
-    }
-    installation.Run();
+    InstallationConsoleWizard wizard(CreateOrvaRunInputs(SampleRunOptions()));
+    EXPECT_EQ(wizard.Run(), 0u);
   }
 
   const std::string text = TestSupport::ReadFile(HostPath(L"C:\\report.txt"));
   EXPECT_NE(text.find("[Result] Success [Code] 0 [Description] "), std::string::npos) << text;
-  ASSERT_EQ(productCodes.size(), 3u);
-  for (const std::wstring& code : productCodes) {
-    EXPECT_EQ(Platform::MsiQueryProductState(code.c_str()), Platform::Win32::INSTALLSTATE_DEFAULT);
+  for (const wchar_t* code : {L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}", L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4B01}",
+                              L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4C01}"}) {
+    EXPECT_EQ(Platform::MsiQueryProductState(code), Platform::Win32::INSTALLSTATE_DEFAULT);
   }
   EXPECT_TRUE(TestSupport::PathExists(HostPath(L"C:\\Logs\\AgentForWindows.msi.log")));
 }
 
-TEST(UnattendedRun, InstallsTheSampleSetAndReportsSuccess) {
-  ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
-  try {
-    RunSampleSet();
-  } catch (const Common::Error& error) {
-    ADD_FAILURE() << Common::Error::GetFullTextUtf8(error);
+// The lists of the steps that need nothing resolved before them; the later
+// ones read the installation files and are made when their step begins.
+TEST_F(UnattendedRun, StepsRunTheProductsOperationsInOrder) {
+  EnterpriseInstaller::NullProgressCallback progress;
+  const UnattendedRunInputs inputs = CreateOrvaRunInputs(SampleRunOptions());
+  const UnattendedSteps steps = CreateUnattendedSteps(inputs, progress);
+
+  EXPECT_EQ(steps.initialize.trace, "OrvaConsoleWizard::Initialize");
+  EXPECT_EQ(Names(steps.initialize.operations()),
+            (std::vector<std::string>{"ResolveInstallationFilesCloudOperation", "MarkExternalComponentsOperation",
+                                      "RefineCmdHelpOperation", "InitializeCmdOperation"}));
+  EXPECT_FALSE(steps.initialize.issueCount);
+  EXPECT_EQ(Names(steps.checkLaunchConditions.operations()),
+            (std::vector<std::string>{"CheckLaunchConditionsOperation"}));
+  EXPECT_EQ(steps.checkLaunchConditions.failureCode, 0x62755Bu);
+  EXPECT_EQ(steps.checkCommandLineOptions.failureCode, 0x627556u);
+  EXPECT_EQ(steps.checkInstallationOpportunity.failureCode, 0x62755Bu);
+  EXPECT_EQ(steps.tune.trace, "OrvaConsoleWizard::Tune");
+  EXPECT_EQ(Names(steps.tune.operations()),
+            (std::vector<std::string>{
+                "SelectInstalledComponentsOperation", "ApplyCmdOperation", "DisableInaccessibleComponentsOperation",
+                "SelectComponentsOperation", "ResolveHttpProxyOperation", "CheckHttpProxyOperation",
+                "ResolveRegistrationOperation", "ResolveCacheDirectoryOperation", "ResolveServiceAccountOperation",
+                "ResolveProductLanguageOperation", "ResolveWhiteLabelingOperation",
+                "ResolveRegistrationAddressOperation", "CheckCloudRegistrationOperation",
+                "CheckAntiTamperProtectionOperation"}));
+}
+
+TEST_F(UnattendedRun, AnUnrecognisedOptionEndsTheRunBeforeTuningWithTheReportedError) {
+  {
+    InstallationConsoleWizard wizard(CreateOrvaRunInputs(SampleRunOptions(L" --no-such-option")));
+    EXPECT_EQ(wizard.Run(), 0x627556u);
   }
+  const std::string text = TestSupport::ReadFile(HostPath(L"C:\\report.txt"));
+  EXPECT_NE(text.find("[Code] 6452566"), std::string::npos) << text;
+  EXPECT_NE(Platform::MsiQueryProductState(L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}"),
+            Platform::Win32::INSTALLSTATE_DEFAULT);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST(HostVerification, NameOutsideTheCertificateFailsOnlyWhenVerified) {
     options.SetCaBundlePath(TestCa::Get().CaPem());
     options.SetVerifyHost(verifyHost);
     CURL* handle = curl_easy_init();
-    options.ApplySslOptions(handle);
+    options.ApplyToHandle(handle);
     // A name the certificate does not hold, pinned to 127.0.0.1.
     curl_slist* resolve = curl_slist_append(nullptr, ("wrong.test:" + port + ":127.0.0.1").c_str());
     curl_easy_setopt(handle, CURLOPT_RESOLVE, resolve);

@@ -18,7 +18,7 @@ std::string SetupProgram();
 std::string MachineProgram();
 std::string SignTool();
 std::string InjectTool();
-std::string SmokeProgram();
+std::string InjectTargetProgram();
 std::string SampleWindowProgram();
 std::string VcsimProgram();
 // The two tiny shared objects of the delay-load tests.

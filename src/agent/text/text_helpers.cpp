@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 
 namespace Tlv {
@@ -20,12 +19,8 @@ std::string JoinUrl(const std::string& base, const std::string& path) {
 }
 
 std::string EscapeUrlComponent(const std::string& text) {
-  // One handle for the whole process, made once whichever thread comes first.
-  static std::once_flag once;
-  static CURL* handle = nullptr;
-  std::call_once(once, [] { handle = curl_easy_init(); });
-  if (handle == nullptr) throw std::bad_alloc();
-  std::unique_ptr<char, decltype(&curl_free)> escaped(curl_easy_escape(handle, text.c_str(), 0), &curl_free);
+  // curl's escaping needs no easy handle (it ignores the one it is given).
+  std::unique_ptr<char, decltype(&curl_free)> escaped(curl_easy_escape(nullptr, text.c_str(), 0), &curl_free);
   if (!escaped) throw std::bad_alloc();
   return escaped.get();
 }

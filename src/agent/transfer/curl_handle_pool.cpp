@@ -1,17 +1,19 @@
 #include "agent/transfer/curl_handle_pool.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <new>
 
+#include "core/error/error.h"
+
 namespace Tlv {
 
-CurlHandlePool::Handle::Handle() : curl_(curl_easy_init()) {
-  if (curl_ == nullptr) throw std::bad_alloc();
+// The pool's callers know a failed handle as std::bad_alloc.
+CurlHandlePool::Handle::Handle() try : curl_() {
+} catch (const Common::Error&) {
+  throw std::bad_alloc();
 }
 
-CurlHandlePool::Handle::~Handle() { curl_easy_cleanup(curl_); }
+CurlHandlePool::Handle::~Handle() = default;
 
 CurlHandlePool::CurlHandlePool(std::uint16_t limit) : limit_(limit) {}
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-typedef void CURL;
+#include "net/http/curl_handle.h"
 
 // The libcurl easy handles of one connection: reused between transfers,
 // at most `limit` lent out at once, and every transfer in flight abortable.
@@ -23,13 +23,13 @@ class CurlHandlePool {
     ~Handle();
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    CURL* Get() const noexcept { return curl_; }
+    CURL* Get() const noexcept { return curl_.Get(); }
     // Set once an abort took the handle away; a transfer polls it to stop.
     bool Aborted() const noexcept { return aborted_.load(); }
 
    private:
     friend class CurlHandlePool;
-    CURL* curl_;
+    Http::Curl::Handle curl_;
     std::atomic<bool> aborted_{false};
     bool settled_ = false;  // the abort has been counted down (under the pool's lock)
   };

@@ -7,11 +7,12 @@
 #include "agent/text/environment_value.h"
 #include "agent/transfer/library_settings.h"
 #include "agent/transfer/transfer_io.h"
+#include "net/http/curl_transfer_policy.h"
 
 namespace Tlv {
 namespace {
 
-constexpr long kHeadTimeoutSeconds = 5;
+constexpr int kHeadTimeoutSeconds = 5;
 
 void Check(CURLcode code, const std::string& step) {
   if (code != CURLE_OK) throw DirectConnection::Exception(step + ": " + curl_easy_strerror(code));
@@ -64,20 +65,22 @@ void DirectConnection::Transfer(const CurlHandlePool::Handle& handle, const std:
   // libcurl's trace shows every header, credentials included: only on request.
   SetOption(curl, CURLOPT_VERBOSE, EnvironmentFlagSet(L"TOLVYN_CONNECT_VERBOSE") ? 1L : 0L,
             "Perform::setopt::CURLOPT_VERBOSE");
-  SetOption(curl, CURLOPT_SSL_VERIFYHOST, verifyHost_ ? 2L : 0L, "Perform::setopt::CURLOPT_SSL_VERIFYHOST");
-  SetOption(curl, CURLOPT_SSL_VERIFYPEER, verifyPeer_ ? 1L : 0L, "Perform::setopt::CURLOPT_SSL_VERIFYPEER");
-  std::string proxy;
+  Http::TransferPolicy policy;
+  policy.tls.verifyHost = verifyHost_;
+  policy.tls.verifyPeer = verifyPeer_;
   {
     std::lock_guard<std::mutex> guard(proxyLock_);
-    proxy = proxy_;
+    policy.proxy.address = proxy_;
   }
-  SetOption(curl, CURLOPT_PROXY, proxy.c_str(), "Perform::setopt::CURLOPT_PROXY");
+  // Only a HEAD has a limit: the other requests run as long as the peer keeps them.
+  if (method == "HEAD") policy.timeoutSeconds = kHeadTimeoutSeconds;
+  Http::Curl::ApplyTransferPolicy(curl, policy, [](CURLcode code, const char* option) {
+    Check(code, std::string("Perform::setopt::") + option);
+  });
   HeaderList list;
   for (const std::string& line : headers) list.Append(line);
   SetOption(curl, CURLOPT_URL, url.c_str(), "Perform::setopt::CURLOPT_URL");
-  if (method == "HEAD") {
-    SetOption(curl, CURLOPT_TIMEOUT, kHeadTimeoutSeconds, "Perform::setopt::CURLOPT_TIMEOUT");
-  } else if (method != "GET") {
+  if (method != "HEAD" && method != "GET") {
     SetOption(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(std::strlen(body.c_str())),
               "Perform::setopt::CURLOPT_POSTFIELDSIZE");
     SetOption(curl, CURLOPT_POSTFIELDS, body.c_str(), "Perform::setopt::CURLOPT_POSTFIELDS");

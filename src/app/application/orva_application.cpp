@@ -2,27 +2,36 @@
 
 #include "app/application/orva_product_profile.h"
 #include "app/application/unavailable_gui_wizard.h"
-#include "app/console/orva_console_wizard.h"
+#include "app/command_line/processor_cmd_logic.h"
+#include "app/console/installation_console_wizard.h"
 #include "app/injection/injected_data.h"
-#include "cloud/settings/vesk_management_impl.h"
 #include "core/strings/format.h"
 #include "logging/record/log.h"
 
 namespace OrvaInstaller {
+namespace {
 
-InstallerLogicPtr OrvaApplication::CreateLogic() {
-  auto logic = std::make_shared<InstallerLogic>();
-  logic->SetOptionsProcessor(GetOptionsProcessor());
-  logic->SetVeskManagementFactory(&CreateCloudVeskManagement);
+std::string ReadInjectedRegistrationAddress() {
   Injection::InjectedDataResult injected = Injection::GetInjectedData(0, std::nullopt);
   if (injected.error.IsSet()) {
     Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
                        Common::Format(std::string("Failed to parse injection data, reason: '{0}'"),
                                       injected.error.GetFullTextUtf8()));
   }
-  logic->SetInjectedData(injected.data);
-  logic->SetProductProfile(std::make_shared<OrvaProductProfile>());
-  return logic;
+  return injected.data ? injected.data->GetRegistrationAddress() : std::string();
+}
+
+}  // namespace
+
+UnattendedRunInputs CreateOrvaRunInputs(std::shared_ptr<OptionsProcessor> processor) {
+  UnattendedRunInputs inputs;
+  inputs.logic = std::make_shared<InstallerLogic>();
+  inputs.registrations = UseCloudVeskManagement(*inputs.logic);
+  inputs.logic->SetProductProfile(std::make_shared<OrvaProductProfile>());
+  inputs.options = std::make_shared<ProcessorCmdLogic>(processor, inputs.logic);
+  inputs.processor = std::move(processor);
+  inputs.injectedAddress = ReadInjectedRegistrationAddress();
+  return inputs;
 }
 
 std::unique_ptr<GuiWizard> OrvaApplication::CreateWizard() {
@@ -30,7 +39,7 @@ std::unique_ptr<GuiWizard> OrvaApplication::CreateWizard() {
 }
 
 std::unique_ptr<ConsoleWizardBase> OrvaApplication::CreateConsoleWizard() {
-  return std::make_unique<OrvaConsoleWizard>(CreateLogic());
+  return std::make_unique<InstallationConsoleWizard>(CreateOrvaRunInputs(GetOptionsProcessor()));
 }
 
 std::unique_ptr<OrvaApplication> CreateOrvaApplication(const std::wstring& commandLine) {

@@ -1,14 +1,14 @@
 #pragma once
 
-// The product's application: both wizards run over a new installer logic
-// that knows the command-line processor and the settings injected into the
-// program file.
+// The product's application: the console wizard runs over a new installer
+// logic, with the command line and the settings injected into the program
+// file handed to the run beside it.
 
 #include <memory>
 #include <string>
 
 #include "app/application/application.h"
-#include "installer/framework/logic/installer_logic.h"
+#include "app/console/unattended_run.h"
 
 namespace OrvaInstaller {
 
@@ -16,13 +16,16 @@ class OrvaApplication : public Application {
  public:
   explicit OrvaApplication(const std::wstring& commandLine) : Application(commandLine) {}
 
-  // A logic of its own for every call. A missing or unreadable injection
-  // gives one log line and empty injected data, never an error.
-  InstallerLogicPtr CreateLogic();
-
   std::unique_ptr<GuiWizard> CreateWizard() override;
   std::unique_ptr<ConsoleWizardBase> CreateConsoleWizard() override;
 };
+
+// What one run starts from: a new installer logic with the product profile
+// and the cloud's registration management, the processor and the
+// operations' view of it, and the injected registration address. A missing
+// or unreadable injection gives one log line and no address, never an
+// error. A null processor raises 0x624E20.
+UnattendedRunInputs CreateOrvaRunInputs(std::shared_ptr<OptionsProcessor> processor);
 
 std::unique_ptr<OrvaApplication> CreateOrvaApplication(const std::wstring& commandLine);
 

@@ -1,17 +1,15 @@
 #pragma once
 
-// The unattended installation: each step runs its list of operations through
-// a ConsoleOperationSequence over the wizard's operation callback; the first
-// error ends the run and its code is the exit code. With "report-file" one
-// FileReport records progress and outcome; otherwise only the log does.
+// The unattended installation: runs the product's seven steps
+// (CreateUnattendedSteps), each list through a ConsoleOperationSequence over
+// the wizard's operation callback; the first error ends the run and its code
+// is the exit code. With "report-file" one FileReport records progress and
+// outcome; otherwise only the log does.
 
 #include <memory>
-#include <string>
 
 #include "app/console/console_wizard_base.h"
-#include "installer/domain/retry/query_retry.h"
-#include "installer/framework/logic/installer_logic.h"
-#include "installer/framework/operations/operation.h"
+#include "app/console/unattended_run.h"
 #include "installer/framework/operations/operation_callback.h"
 #include "installer/framework/operations/progress_callback.h"
 
@@ -20,39 +18,28 @@ namespace OrvaInstaller {
 class InstallationConsoleWizard : public ConsoleWizardBase {
  public:
   // Raises the report file's error when "report-file" names a file that
-  // cannot be opened.
-  explicit InstallationConsoleWizard(InstallerLogicPtr logic);
+  // cannot be opened, and 0x624E20 when an input is empty.
+  explicit InstallationConsoleWizard(UnattendedRunInputs inputs);
 
   std::uint32_t Run() override;
-  void Initialize() override;
-  void CheckLaunchConditions() override;
-  void Prepare() override;
-  void CheckCommandLineOptions() override;
-  void Tune() override;
-  void CheckInstallationOpportunity() override;
-  void Install() override;
-
- protected:
-  // Runs the operations in order; raises the error of the first that fails.
-  void RunOperations(const EnterpriseInstaller::OperationList& operations);
-  // Ends a checking step: with a non-zero count, reports the error made of
-  // the code and catalog text to the callback and raises it.
-  void FailWhenCounted(std::uint32_t count, std::uint32_t code, const wchar_t* text);
-  // The installation files' resolution and the three operations after it.
-  void RunInitialize(EnterpriseInstaller::OperationPtr resolveFiles);
-  // The resolution of the installation files from the options, the saved
-  // configuration or the web.
-  EnterpriseInstaller::OperationPtr CreateResolveInstallationFilesOperation();
-  // 10 attempts, 1 s apart.
-  static std::shared_ptr<EnterpriseInstaller::QueryRetry> CreateRetryPolicy();
-
-  const InstallerLogicPtr& Logic() const { return logic_; }
-  EnterpriseInstaller::ProgressCallback* Progress() const { return progressCallback_.get(); }
+  void Initialize() override { RunStep(steps_.initialize); }
+  void CheckLaunchConditions() override { RunStep(steps_.checkLaunchConditions); }
+  void Prepare() override { RunStep(steps_.prepare); }
+  void CheckCommandLineOptions() override { RunStep(steps_.checkCommandLineOptions); }
+  void Tune() override { RunStep(steps_.tune); }
+  void CheckInstallationOpportunity() override { RunStep(steps_.checkInstallationOpportunity); }
+  void Install() override { RunStep(steps_.install); }
 
  private:
-  InstallerLogicPtr logic_;
+  // Runs the step's operations in order; raises the error of the first that
+  // fails. A checking step with issues reports its error to the callback and
+  // raises it.
+  void RunStep(const UnattendedStep& step);
+
+  UnattendedRunInputs inputs_;
   std::shared_ptr<OperationCallback> operationCallback_;
   std::shared_ptr<EnterpriseInstaller::ProgressCallback> progressCallback_;
+  UnattendedSteps steps_;
 };
 
 }  // namespace OrvaInstaller

@@ -19,16 +19,43 @@ constexpr std::uint32_t kBrokenPackageCode = 0x624E23;
 constexpr std::uint32_t kCommonControlClasses = 0x37FF;
 constexpr std::uint16_t kWinsockVersion = 2;
 
+// The expression texts the assertion reports for each start-up check; log
+// readers know them by these spellings.
+constexpr char kGdiplusStarted[] = "(((HRESULT)(result)) >= 0)";          // GdiplusStartup answered Ok
+constexpr char kOleInitialized[] = "(((HRESULT)(result)) >= 0)";          // OleInitialize not negative
+constexpr char kCommonControlsInitialized[] = "bRet";                     // InitCommonControlsEx true
+constexpr char kRichEditLoaded[] = "(((HRESULT)(hModule)) >= 0)";         // the rich edit library loaded
+
+// Runs its action when the scope ends, on every path out of it; the start-up
+// registers one per subsystem it starts, so teardown runs in reverse order.
+class AtScopeEnd {
+ public:
+  explicit AtScopeEnd(std::function<void()> action) : action_(std::move(action)) {}
+  AtScopeEnd(const AtScopeEnd&) = delete;
+  AtScopeEnd& operator=(const AtScopeEnd&) = delete;
+  ~AtScopeEnd() {
+    if (action_) action_();
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
 void HardenDllSearchPath() {
   if (!Platform::HasSetDefaultDllDirectories() ||
       !Platform::SetDefaultDllDirectories(Platform::LOAD_LIBRARY_SEARCH_SYSTEM32))
     Platform::SetDllDirectoryA("");
 }
 
-void StartGdiplus(std::uintptr_t& token) {
+// Starts GDI+ and returns its shutdown; a failed start is reported and the
+// start-up goes on without it.
+std::unique_ptr<AtScopeEnd> StartGdiplus() {
   const Platform::GdiplusStartupInput input;
+  std::uintptr_t token = 0;
   const int result = Platform::GdiplusStartup(&token, &input, nullptr);
-  Common::CheckSafeAssert(result == 0, "(((HRESULT)(result)) >= 0)", __FILE__, __LINE__);
+  Common::CheckSafeAssert(result == 0, kGdiplusStarted, __FILE__, __LINE__);
+  if (result != 0) return nullptr;
+  return std::make_unique<AtScopeEnd>([token] { Platform::GdiplusShutdown(token); });
 }
 
 // An empty name stands for a library the platform provides itself, so only
@@ -66,10 +93,13 @@ std::wstring LoadStringResourceToString(const char* name) {
 }
 
 int RunInstallerProcess(const std::wstring& commandLine) {
-  std::uintptr_t gdiplusToken = 0;
+  // Declared first, so destroyed last: the carried libraries outlive every
+  // subsystem that may have loaded them.
+  std::unique_ptr<EnterpriseInstaller::TemporaryDllStorage> libraries;
+  std::unique_ptr<AtScopeEnd> gdiplus;
   const bool gdiplusFirst = IsSafeDllSearchAvailable();
   if (gdiplusFirst) {
-    StartGdiplus(gdiplusToken);
+    gdiplus = StartGdiplus();
     void* family = nullptr;
     Platform::GdipCreateFontFamilyFromName(L"Segoe UI", nullptr, &family);
     Platform::GdipDeleteFontFamily(family);
@@ -77,41 +107,36 @@ int RunInstallerProcess(const std::wstring& commandLine) {
   HardenDllSearchPath();
 
   // Nothing is logged here: the log does not exist yet.
-  std::unique_ptr<EnterpriseInstaller::TemporaryDllStorage> libraries;
   try {
     libraries = PrepareLibraries();
   } catch (const Common::Error&) {
     return -1;
   }
-  if (!gdiplusFirst) StartGdiplus(gdiplusToken);
+  if (!gdiplusFirst) gdiplus = StartGdiplus();
 
   Platform::WSADATA sockets;
-  if (Platform::WSAStartup(kWinsockVersion, &sockets) != 0 || sockets.wVersion != kWinsockVersion) {
-    Platform::WSACleanup();
-    return -1;
-  }
+  const bool socketsStarted = Platform::WSAStartup(kWinsockVersion, &sockets) == 0;
+  const AtScopeEnd socketsCleanUp([] { Platform::WSACleanup(); });
+  if (!socketsStarted || sockets.wVersion != kWinsockVersion) return -1;
 
-  std::vector<std::function<void()>> cleanUp;
-  cleanUp.push_back([gdiplusToken] { Platform::GdiplusShutdown(gdiplusToken); });
   const std::int32_t ole = Platform::OleInitialize(nullptr);
-  Common::CheckSafeAssert(ole >= 0, "(((HRESULT)(result)) >= 0)", __FILE__, __LINE__);
-  cleanUp.push_back([] { Platform::OleUninitialize(); });
+  Common::CheckSafeAssert(ole >= 0, kOleInitialized, __FILE__, __LINE__);
+  const AtScopeEnd oleCleanUp([ole] {
+    if (ole >= 0) Platform::OleUninitialize();
+  });
+
   Platform::INITCOMMONCONTROLSEX controls;
   controls.dwICC = kCommonControlClasses;
-  const bool bRet = Platform::InitCommonControlsEx(&controls);
-  Common::CheckSafeAssert(bRet, "bRet", __FILE__, __LINE__);
-  void* richEdit = Platform::LoadRichEditLibrary();
-  Common::CheckSafeAssert(richEdit != nullptr, "(((HRESULT)(hModule)) >= 0)", __FILE__, __LINE__);
-  cleanUp.push_back([richEdit] { Platform::FreeRichEditLibrary(richEdit); });
+  Common::CheckSafeAssert(Platform::InitCommonControlsEx(&controls), kCommonControlsInitialized, __FILE__, __LINE__);
 
-  int exitCode = 0;
-  {
-    std::unique_ptr<OrvaApplication> application = CreateOrvaApplication(commandLine);
-    exitCode = static_cast<int>(application->Run());
-  }
-  for (auto action = cleanUp.rbegin(); action != cleanUp.rend(); ++action) (*action)();
-  libraries.reset();
-  return exitCode;
+  void* richEdit = Platform::LoadRichEditLibrary();
+  Common::CheckSafeAssert(richEdit != nullptr, kRichEditLoaded, __FILE__, __LINE__);
+  const AtScopeEnd richEditCleanUp([richEdit] {
+    if (richEdit != nullptr) Platform::FreeRichEditLibrary(richEdit);
+  });
+
+  const std::unique_ptr<OrvaApplication> application = CreateOrvaApplication(commandLine);
+  return static_cast<int>(application->Run());
 }
 
 }  // namespace OrvaInstaller

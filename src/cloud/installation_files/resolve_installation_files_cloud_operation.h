@@ -5,6 +5,7 @@
 // the files come from where the cloud account server of the registration
 // address publishes them (the default web location when it names none).
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,14 @@
 #include "installer/operations/resolution/resolve_installation_files_operation.h"
 
 namespace OrvaInstaller {
+
+// The web location the cloud publishes for the registration address (the
+// option "reg-address", else the installed agent's, else the injected one);
+// empty: the default one. Errors finding the address (the installed agent's
+// lookup) propagate.
+ResolveInstallationFilesOperation::WebLocation CloudWebInstallationFilesLocation(
+    std::shared_ptr<CmdLogic> options, std::string injectedAddress, std::function<std::wstring()> installedAgentAddress,
+    CaBundleSource caBundle);
 
 class ResolveInstallationFilesCloudOperation : public ResolveInstallationFilesOperation {
  public:
@@ -28,18 +37,16 @@ class ResolveInstallationFilesCloudOperation : public ResolveInstallationFilesOp
 
   std::string GetName() override { return "ResolveInstallationFilesCloudOperation"; }
 
-  // The web location of the installation files; empty: the default one.
-  // Errors finding the address (the installed agent's lookup) propagate.
-  std::wstring GetWebInstallationFilesLocation();
-
- protected:
-  std::wstring GetInstallationFilesUrl() override { return GetWebInstallationFilesLocation(); }
+  // What the resolution asks when the web is the source.
+  std::wstring GetWebInstallationFilesLocation() { return webLocation_(); }
 
  private:
-  std::shared_ptr<CmdLogic> options_;
-  std::string injectedAddress_;
-  std::function<std::wstring()> installedAgentAddress_;
-  CaBundleSource caBundle_;
+  ResolveInstallationFilesCloudOperation(std::shared_ptr<InstallerLogicBase> logic, std::shared_ptr<CmdLogic> options,
+                                         EnterpriseInstaller::ProgressCallback& progress,
+                                         std::shared_ptr<EnterpriseInstaller::QueryRetry> retry,
+                                         WebLocation webLocation);
+
+  WebLocation webLocation_;
 };
 
 }  // namespace OrvaInstaller

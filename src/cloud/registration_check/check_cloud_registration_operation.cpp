@@ -23,15 +23,20 @@ Common::Error CatalogError(Common::ErrorLocation location, std::uint32_t code, C
 }  // namespace
 
 CheckCloudRegistrationOperation::CheckCloudRegistrationOperation(InstallerLogicPtr logic,
+                                                                 std::shared_ptr<CloudVeskManagements> managements,
                                                                  std::shared_ptr<CmdLogic> options, bool critical,
                                                                  CaBundleSource caBundle)
-    : logic_(std::move(logic)), options_(std::move(options)), critical_(critical), caBundle_(std::move(caBundle)) {
-  if (!logic_ || !options_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+    : logic_(std::move(logic)),
+      managements_(std::move(managements)),
+      options_(std::move(options)),
+      critical_(critical),
+      caBundle_(std::move(caBundle)) {
+  if (!logic_ || !managements_ || !options_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   if (!caBundle_) caBundle_ = InstallerCaBundle(logic_);
 }
 
 std::shared_ptr<CloudVeskManagement> CheckCloudRegistrationOperation::Management() const {
-  auto management = std::dynamic_pointer_cast<CloudVeskManagement>(logic_->GetVeskManagement());
+  std::shared_ptr<CloudVeskManagement> management = managements_->Current(*logic_);
   if (!management) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   return management;
 }

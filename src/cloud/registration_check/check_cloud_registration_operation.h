@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "cloud/settings/cloud_vesk_managements.h"
 #include "cloud/settings/vesk_management.h"
 #include "cloud/tls/installer_tls.h"
 #include "installer/framework/command_line/cmd_logic.h"
@@ -19,9 +20,10 @@ namespace OrvaInstaller {
 class CheckCloudRegistrationOperation : public EnterpriseInstaller::Operation {
  public:
   // A critical check raises its error; another records it as the
-  // registration's validation error. An empty CA source takes the logic's.
-  CheckCloudRegistrationOperation(InstallerLogicPtr logic, std::shared_ptr<CmdLogic> options, bool critical,
-                                  CaBundleSource caBundle = {});
+  // registration's validation error. `managements` holds the logic's
+  // registration management typed. An empty CA source takes the logic's.
+  CheckCloudRegistrationOperation(InstallerLogicPtr logic, std::shared_ptr<CloudVeskManagements> managements,
+                                  std::shared_ptr<CmdLogic> options, bool critical, CaBundleSource caBundle = {});
 
   std::string GetName() override { return "CheckCloudRegistrationOperation"; }
   void Execute(EnterpriseInstaller::OperationHandler& handler) override;
@@ -36,6 +38,7 @@ class CheckCloudRegistrationOperation : public EnterpriseInstaller::Operation {
   void CheckDeviceFlowMode(const CloudVeskManagement& management, const std::optional<Network::HttpProxy>& proxy);
 
   InstallerLogicPtr logic_;
+  std::shared_ptr<CloudVeskManagements> managements_;
   std::shared_ptr<CmdLogic> options_;
   bool critical_;
   CaBundleSource caBundle_;

@@ -118,7 +118,7 @@ std::shared_ptr<EnterpriseInstaller::PropertyFilter> CloudVeskManagementImpl::Ge
   return filter;
 }
 
-VeskManagementPtr CreateCloudVeskManagement(EnterpriseInstaller::SpecificationPtr specification) {
+std::shared_ptr<CloudVeskManagement> CreateCloudVeskManagement(EnterpriseInstaller::SpecificationPtr specification) {
   return std::make_shared<CloudVeskManagementImpl>(std::move(specification), &EnhancedSecurity::CreateEnhancedSecurityApi);
 }
 

@@ -52,6 +52,6 @@ class CloudVeskManagementImpl : public CloudVeskManagement {
 
 // The installer logic's registration management of a service set, asking
 // the agent-core client about enhanced security.
-VeskManagementPtr CreateCloudVeskManagement(EnterpriseInstaller::SpecificationPtr specification);
+std::shared_ptr<CloudVeskManagement> CreateCloudVeskManagement(EnterpriseInstaller::SpecificationPtr specification);
 
 }  // namespace OrvaInstaller

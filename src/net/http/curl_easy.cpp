@@ -1,6 +1,6 @@
 #include "net/http/curl_easy.h"
 
-#include "net/http/curl_handle.h"
+#include "net/http/curl_transfer_policy.h"
 #include "platform/files/file_io.h"
 
 namespace CurlFile {
@@ -13,43 +13,40 @@ constexpr long kReceiveBufferSize = 512 * 1024;
 
 }  // namespace
 
-CurlHandle::CurlHandle() {
-  Http::Curl::EnsureCurlInitialized();
-  handle_ = curl_easy_init();
-}
+CurlEasyImpl::CurlEasyImpl() { curl_easy_setopt(handle_.Get(), CURLOPT_BUFFERSIZE, kReceiveBufferSize); }
 
-CurlHandle::~CurlHandle() {
-  if (handle_ != nullptr) curl_easy_cleanup(handle_);
-}
+int CurlEasyImpl::SetOption(CURLoption option, long value) { return curl_easy_setopt(handle_.Get(), option, value); }
 
-CurlEasyImpl::CurlEasyImpl() : handle_(std::make_shared<CurlHandle>()) {
-  curl_easy_setopt(handle_->Get(), CURLOPT_BUFFERSIZE, kReceiveBufferSize);
-}
-
-int CurlEasyImpl::SetOption(CURLoption option, long value) { return curl_easy_setopt(handle_->Get(), option, value); }
-
-int CurlEasyImpl::SetOption(CURLoption option, void* value) { return curl_easy_setopt(handle_->Get(), option, value); }
+int CurlEasyImpl::SetOption(CURLoption option, void* value) { return curl_easy_setopt(handle_.Get(), option, value); }
 
 // curl copies text options, so the caller's text need not outlive the call.
 int CurlEasyImpl::SetOption(CURLoption option, const std::string& value) {
-  return curl_easy_setopt(handle_->Get(), option, value.c_str());
+  return curl_easy_setopt(handle_.Get(), option, value.c_str());
 }
 
-int CurlEasyImpl::GetInfo(CURLINFO info, double* value) { return curl_easy_getinfo(handle_->Get(), info, value); }
+int CurlEasyImpl::GetInfo(CURLINFO info, double* value) { return curl_easy_getinfo(handle_.Get(), info, value); }
 
-int CurlEasyImpl::GetInfo(CURLINFO info, curl_slist** value) { return curl_easy_getinfo(handle_->Get(), info, value); }
+int CurlEasyImpl::GetInfo(CURLINFO info, curl_slist** value) { return curl_easy_getinfo(handle_.Get(), info, value); }
 
-int CurlEasyImpl::GetInfo(CURLINFO info, char** value) { return curl_easy_getinfo(handle_->Get(), info, value); }
+int CurlEasyImpl::GetInfo(CURLINFO info, char** value) { return curl_easy_getinfo(handle_.Get(), info, value); }
 
-int CurlEasyImpl::GetInfo(CURLINFO info, long* value) { return curl_easy_getinfo(handle_->Get(), info, value); }
+int CurlEasyImpl::GetInfo(CURLINFO info, long* value) { return curl_easy_getinfo(handle_.Get(), info, value); }
 
-int CurlEasyImpl::Perform() { return curl_easy_perform(handle_->Get()); }
+int CurlEasyImpl::Perform() { return curl_easy_perform(handle_.Get()); }
+
+int CurlEasyImpl::ApplyPolicy(const Http::TransferPolicy& policy) {
+  int first = CURLE_OK;
+  Http::Curl::ApplyTransferPolicy(handle_.Get(), policy, [&first](CURLcode code, const char*) {
+    if (first == CURLE_OK) first = code;
+  });
+  return first;
+}
 
 int CurlEasyImpl::SetOutputFile(int fd) {
   outputFd_ = fd;
-  const int code = curl_easy_setopt(handle_->Get(), CURLOPT_WRITEFUNCTION, &CurlEasyImpl::WriteToFile);
+  const int code = curl_easy_setopt(handle_.Get(), CURLOPT_WRITEFUNCTION, &CurlEasyImpl::WriteToFile);
   if (code != CURLE_OK) return code;
-  return curl_easy_setopt(handle_->Get(), CURLOPT_WRITEDATA, static_cast<void*>(&outputFd_));
+  return curl_easy_setopt(handle_.Get(), CURLOPT_WRITEDATA, static_cast<void*>(&outputFd_));
 }
 
 std::size_t CurlEasyImpl::WriteToFile(char* data, std::size_t size, std::size_t count, void* fd) {

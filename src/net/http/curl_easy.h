@@ -2,26 +2,16 @@
 #include <curl/curl.h>
 
 #include <cstddef>
-#include <memory>
 #include <string>
+
+#include "net/http/curl_handle.h"
+#include "net/http/transfer_policy.h"
 
 // A thin object over one curl easy handle for the download layer, which sets
 // every option itself. Each call returns curl's result code unchanged. The
 // handle receives in large pieces (see curl_easy.cpp), since the downloads
 // that go through it are large.
 namespace CurlFile {
-
-class CurlHandle {
- public:
-  CurlHandle();
-  ~CurlHandle();
-  CurlHandle(const CurlHandle&) = delete;
-  CurlHandle& operator=(const CurlHandle&) = delete;
-  CURL* Get() const noexcept { return handle_; }
-
- private:
-  CURL* handle_;
-};
 
 class CurlEasy {
  public:
@@ -34,6 +24,9 @@ class CurlEasy {
   virtual int GetInfo(CURLINFO info, char** value) = 0;
   virtual int GetInfo(CURLINFO info, long* value) = 0;
   virtual int Perform() = 0;
+  // Sets the policy's options (see curl_transfer_policy.h); curl's code for
+  // the first it refuses, else 0.
+  virtual int ApplyPolicy(const Http::TransferPolicy& policy) = 0;
   // Writes the body into the open file `fd` (a platform descriptor) as it
   // arrives, every piece in full; a failed write ends the transfer with
   // CURLE_WRITE_ERROR. The file stays the caller's to close.
@@ -42,6 +35,7 @@ class CurlEasy {
 
 class CurlEasyImpl : public CurlEasy {
  public:
+  // Throws 0x02470007 when curl cannot make a handle.
   CurlEasyImpl();
   CurlEasyImpl(const CurlEasyImpl&) = delete;
   CurlEasyImpl& operator=(const CurlEasyImpl&) = delete;
@@ -54,12 +48,13 @@ class CurlEasyImpl : public CurlEasy {
   int GetInfo(CURLINFO info, char** value) override;
   int GetInfo(CURLINFO info, long* value) override;
   int Perform() override;
+  int ApplyPolicy(const Http::TransferPolicy& policy) override;
   int SetOutputFile(int fd) override;
 
  private:
   static std::size_t WriteToFile(char* data, std::size_t size, std::size_t count, void* fd);
 
-  std::shared_ptr<CurlHandle> handle_;
+  Http::Curl::Handle handle_;
   int outputFd_ = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "core/error/error.h"
 #include "logging/record/log.h"
@@ -39,10 +40,14 @@ Handle::~Handle() {
   if (handle_ != nullptr) curl_easy_cleanup(handle_);
 }
 
-CURL* Handle::Release() noexcept {
-  CURL* handle = handle_;
-  handle_ = nullptr;
-  return handle;
+Handle::Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+
+Handle& Handle::operator=(Handle&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != nullptr) curl_easy_cleanup(handle_);
+    handle_ = std::exchange(other.handle_, nullptr);
+  }
+  return *this;
 }
 
 int DebugCallback(CURL*, curl_infotype kind, char* data, std::size_t size, void*) {

@@ -3,8 +3,11 @@
 
 #include <cstddef>
 
-// One curl easy handle per request. When the channel "curl" logs level 1,
-// the handle writes curl's trace there, with secrets masked.
+// The one owner of a curl easy handle in the program: the transport's
+// requests, the web files and the agent's handle pool each hold theirs in
+// one of these, so every handle is made after curl's global set-up and
+// cleaned up exactly once. When the channel "curl" logs level 1, the handle
+// writes curl's trace there, with secrets masked.
 namespace Http::Curl {
 
 class Handle {
@@ -14,10 +17,11 @@ class Handle {
   ~Handle();
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  // The moved-from object is empty (Get() is null) and only destroyed.
+  Handle(Handle&& other) noexcept;
+  Handle& operator=(Handle&& other) noexcept;
 
   CURL* Get() const noexcept { return handle_; }
-  // Hands the handle over; the object is empty afterwards.
-  CURL* Release() noexcept;
 
  private:
   CURL* handle_ = nullptr;

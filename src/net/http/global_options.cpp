@@ -6,8 +6,8 @@
 #include "logging/record/log.h"
 #include "net/http/ca_data_cache.h"
 #include "net/http/curl_settings.h"
+#include "net/http/curl_transfer_policy.h"
 #include "net/proxy/http_proxy.h"
-#include "net/http/request_url.h"
 
 namespace Http::Curl {
 namespace {
@@ -23,9 +23,11 @@ GlobalOptions::~GlobalOptions() { UnregisterOptions(this); }
 
 void GlobalOptions::SetProxy(const std::string& host, std::uint16_t port, const std::string& login,
                              const std::string& password) {
-  proxy_ = host.empty() ? std::string() : host + ":" + std::to_string(port);
-  proxyLogin_ = login;
-  proxyPassword_ = password;
+  policy_.proxy.address = host.empty() ? std::string() : host + ":" + std::to_string(port);
+  policy_.proxy.login = login;
+  policy_.proxy.password = password;
+  // The local services are never reached through the proxy.
+  policy_.proxy.bypass = kNoProxy;
 }
 
 void GlobalOptions::SetCaDataProvider(CaDataProvider provider) {
@@ -46,7 +48,7 @@ void GlobalOptions::ApplySystemProxy() {
   if (proxy.ReadProductSettings()) SetProxy(proxy.host, proxy.port, proxy.login, proxy.password);
 }
 
-void GlobalOptions::ApplySslOptions(CURL* handle) {
+bool GlobalOptions::LoadCaProvider() {
   int state = caProviderState_.load();
   if (state == 0) {
     Common::MutexLock hold(providerLock_);
@@ -57,36 +59,22 @@ void GlobalOptions::ApplySslOptions(CURL* handle) {
       caProviderState_.exchange(1);
     }
   }
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, static_cast<long>(verifyPeer_));
-  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, verifyHost_ != 0 ? 2L : 0L);
-  if (state == 0 || state == 1) {
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ssl_ctx_callback);
-    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this);
-  } else if (!caBundlePath_.empty()) {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, caBundlePath_.c_str());
-  }
-  if (!pinnedPublicKey_.empty()) curl_easy_setopt(handle, CURLOPT_PINNEDPUBLICKEY, pinnedPublicKey_.c_str());
+  return state == 0 || state == 1;
 }
 
 void GlobalOptions::ApplyToHandle(CURL* handle) {
-  ApplySslOptions(handle);
-  if (timeout_ != 0) curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(timeout_));
-  if (connectTimeout_ != 0) curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout_));
-  if (lowSpeedTime_ != 0) {
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(lowSpeedLimit_));
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedTime_));
+  const bool provider = LoadCaProvider();
+  if (!provider) {
+    ApplyTransferPolicy(handle, policy_);
+  } else {
+    // A provider and a bundle path are never both given to curl.
+    TransferPolicy policy = policy_;
+    policy.tls.caBundlePath.clear();
+    ApplyTransferPolicy(handle, policy);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ssl_ctx_callback);
+    curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this);
   }
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-  // An empty text, so that curl takes no proxy from the environment either.
-  curl_easy_setopt(handle, CURLOPT_PROXY, "");
-  if (proxy_.empty()) return;
-  curl_easy_setopt(handle, CURLOPT_PROXY, proxy_.c_str());
-  // curl decodes these, so a login holding '@' or ':' reaches the proxy intact.
-  const std::string login = Escape(handle, proxyLogin_);
-  const std::string password = Escape(handle, proxyPassword_);
-  curl_easy_setopt(handle, CURLOPT_PROXYUSERNAME, login.empty() ? nullptr : login.c_str());
-  curl_easy_setopt(handle, CURLOPT_PROXYPASSWORD, password.empty() ? nullptr : password.c_str());
-  curl_easy_setopt(handle, CURLOPT_NOPROXY, kNoProxy);
 }
 
 CURLcode ssl_ctx_callback(CURL*, void* context, void* options) {

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "core/threading/mutex.h"
+#include "net/http/transfer_policy.h"
 
-// The connection settings shared by all transports of one client: TLS
-// verification and the CA source (bundle file, provider of DER certificates,
-// or a pinned public key), the time-outs, the low-speed abort and the proxy.
+// The connection settings shared by all transports of one client: their
+// transfer policy (TLS verification and the CA bundle or a pinned public key,
+// the time-outs, the low-speed abort and the proxy) and, instead of the
+// bundle, a provider of DER certificates loaded once and cached.
 // Set up right after construction; afterwards only read, from any thread.
 namespace Http {
 
@@ -28,19 +30,19 @@ class GlobalOptions {
   GlobalOptions(const GlobalOptions&) = delete;
   GlobalOptions& operator=(const GlobalOptions&) = delete;
 
-  void SetCaBundlePath(const std::string& path) { caBundlePath_ = path; }
-  void SetPinnedPublicKey(const std::string& key) { pinnedPublicKey_ = key; }
-  void SetVerifyHost(int verify) { verifyHost_ = verify; }
-  void SetVerifyPeer(int verify) { verifyPeer_ = verify; }
-  void SetTimeout(int seconds) { timeout_ = seconds; }
+  void SetCaBundlePath(const std::string& path) { policy_.tls.caBundlePath = path; }
+  void SetPinnedPublicKey(const std::string& key) { policy_.tls.pinnedPublicKey = key; }
+  void SetVerifyHost(int verify) { policy_.tls.verifyHost = verify != 0; }
+  void SetVerifyPeer(int verify) { policy_.tls.verifyPeer = verify != 0; }
+  void SetTimeout(int seconds) { policy_.timeoutSeconds = seconds; }
   // Time allowed to connect, TLS handshake included; 0 keeps the transport's.
-  void SetConnectTimeout(int seconds) { connectTimeout_ = seconds; }
+  void SetConnectTimeout(int seconds) { policy_.connectTimeoutSeconds = seconds; }
   // A transfer that moves fewer than `bytesPerSecond` for `seconds` in a row
   // is aborted, so a peer that accepts and then stays silent cannot hold the
   // caller until the whole-request time-out; 0 seconds: never.
   void SetLowSpeedLimit(int bytesPerSecond, int seconds) {
-    lowSpeedLimit_ = bytesPerSecond;
-    lowSpeedTime_ = seconds;
+    policy_.lowSpeedBytesPerSecond = bytesPerSecond;
+    policy_.lowSpeedSeconds = seconds;
   }
   // An empty host means no proxy; login and password are kept either way.
   void SetProxy(const std::string& host, std::uint16_t port, const std::string& login,
@@ -53,37 +55,26 @@ class GlobalOptions {
   void LoadSystemDefaults();
   void ApplySystemProxy();
 
-  // Sets the TLS, time-out, redirect and proxy options of a request's handle.
-  // Loading the CA provider happens here and may throw.
+  // Sets the policy's options, the CA provider's TLS hook and redirects on a
+  // request's handle. Loading the CA provider happens here and may throw.
   void ApplyToHandle(CURL* handle);
-  void ApplySslOptions(CURL* handle);
 
-  const std::string& CaBundlePath() const { return caBundlePath_; }
-  const std::string& PinnedPublicKey() const { return pinnedPublicKey_; }
-  int VerifyHost() const { return verifyHost_; }
-  int VerifyPeer() const { return verifyPeer_; }
-  int Timeout() const { return timeout_; }
-  int ConnectTimeout() const { return connectTimeout_; }
-  int LowSpeedLimit() const { return lowSpeedLimit_; }
-  int LowSpeedTime() const { return lowSpeedTime_; }
-  const std::string& Proxy() const { return proxy_; }
-  const std::string& ProxyLogin() const { return proxyLogin_; }
-  const std::string& ProxyPassword() const { return proxyPassword_; }
+  // What the setters gave; a CA provider, once installed, stands in for the
+  // bundle path when applied.
+  const TransferPolicy& Policy() const { return policy_; }
+  const std::string& CaBundlePath() const { return policy_.tls.caBundlePath; }
+  int VerifyHost() const { return policy_.tls.verifyHost ? 1 : 0; }
+  int VerifyPeer() const { return policy_.tls.verifyPeer ? 1 : 0; }
+  const std::string& Proxy() const { return policy_.proxy.address; }
+  const std::string& ProxyLogin() const { return policy_.proxy.login; }
   // -1 no provider, 0 installed and not loaded, 1 loaded.
   int CaProviderState() const { return caProviderState_.load(); }
 
  private:
-  std::string caBundlePath_;
-  std::string pinnedPublicKey_;
-  int verifyHost_ = 1;
-  int verifyPeer_ = 1;
-  int timeout_ = 0;
-  int connectTimeout_ = 0;
-  int lowSpeedLimit_ = 0;
-  int lowSpeedTime_ = 0;
-  std::string proxy_;
-  std::string proxyLogin_;
-  std::string proxyPassword_;
+  // True when a CA provider is installed (and now loaded).
+  bool LoadCaProvider();
+
+  TransferPolicy policy_;
   Common::Mutex providerLock_;
   std::atomic<int> caProviderState_{-1};
   CaDataProvider caProvider_;

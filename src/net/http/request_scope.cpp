@@ -102,8 +102,8 @@ int BodyOriginCheck(void* scopePointer, char*, char*, int, int) {
   auto& scope = *static_cast<RequestScope*>(scopePointer);
   char* effective = nullptr;
   char* method = nullptr;
-  curl_easy_getinfo(scope.handle.get(), CURLINFO_EFFECTIVE_URL, &effective);
-  curl_easy_getinfo(scope.handle.get(), CURLINFO_EFFECTIVE_METHOD, &method);
+  curl_easy_getinfo(scope.handle.Get(), CURLINFO_EFFECTIVE_URL, &effective);
+  curl_easy_getinfo(scope.handle.Get(), CURLINFO_EFFECTIVE_METHOD, &method);
   try {
     const std::string origin = UrlOrigin(effective != nullptr ? effective : "");
     if (scope.bodyOrigin.empty()) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error/error.h"
+#include "net/http/curl_handle.h"
 #include "net/http/http_types.h"
 
 namespace Http::Curl::CurlDetails {
@@ -22,10 +23,12 @@ struct CurlHeaders {
 
 // The state of one request from preparation until it is finished.
 struct RequestScope {
+  explicit RequestScope(Handle requestHandle) : handle(std::move(requestHandle)) {}
+
   // What the handle uses besides the scope (the transport's share); declared
   // first so it outlives the handle's clean-up.
   std::shared_ptr<void> caches;
-  std::shared_ptr<CURL> handle;
+  Handle handle;
   std::vector<std::uint8_t> body;
   std::string user;
   std::string password;

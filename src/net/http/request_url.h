@@ -7,7 +7,8 @@
 namespace Http::Curl {
 
 // curl's percent-encoding of the text; throws 0x02470008 "Failed to escape
-// url string" when curl gives nothing.
+// url string" when curl gives nothing. The handle may be null: curl no
+// longer uses it for escaping.
 std::string Escape(CURL* handle, const std::string& text);
 
 // Address and path joined by exactly one '/', "https://" forced when

@@ -25,7 +25,7 @@ TransportResult CallbackPlaceholder() {
 
 // Runs the transfer and fills status and time; the error of the transfer.
 Common::Error RunTransfer(RequestScope& scope) {
-  CURL* handle = scope.handle.get();
+  CURL* handle = scope.handle.Get();
   scope.result.status = 0;
   std::fill(scope.errorBuffer.begin(), scope.errorBuffer.end(), '\0');
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, scope.errorBuffer.data());
@@ -100,11 +100,11 @@ void TransportWithSharedCaches::ShareUnlock(CURL*, curl_lock_data data, void* mu
   static_cast<std::mutex*>(mutexes)[data - 1].unlock();
 }
 
-TransportResult TransportWithSharedCaches::PrepareRequest(CURL* handle, const char* method, const Request& request,
-                                                          bool sendBody, bool dispatchable) {
-  auto scope = std::make_shared<RequestScope>();
+TransportResult TransportWithSharedCaches::PrepareRequest(Handle requestHandle, const char* method,
+                                                          const Request& request, bool sendBody, bool dispatchable) {
+  auto scope = std::make_shared<RequestScope>(std::move(requestHandle));
   scope->caches = caches_;
-  scope->handle = std::shared_ptr<CURL>(handle, &curl_easy_cleanup);
+  CURL* handle = scope->handle.Get();
   try {
     curl_easy_setopt(handle, CURLOPT_SHARE, caches_->share);
     scope->headers = std::make_shared<CurlDetails::CurlHeaders>();
@@ -181,20 +181,20 @@ TransportResult TransportWithSharedCaches::PerformRequest(const std::shared_ptr<
 TransportResult TransportWithSharedCaches::Head(const Request& request) {
   Handle handle;
   curl_easy_setopt(handle.Get(), CURLOPT_NOBODY, 1L);
-  return PrepareRequest(handle.Release(), "HEAD", request, false);
+  return PrepareRequest(std::move(handle), "HEAD", request, false);
 }
 
 TransportResult TransportWithSharedCaches::Get(const Request& request) {
   Handle handle;
   curl_easy_setopt(handle.Get(), CURLOPT_HTTPGET, 1L);
-  return PrepareRequest(handle.Release(), "GET", request, false);
+  return PrepareRequest(std::move(handle), "GET", request, false);
 }
 
 TransportResult TransportWithSharedCaches::Post(const Request& request) {
   Handle handle;
   curl_easy_setopt(handle.Get(), CURLOPT_POST, 1L);
   curl_easy_setopt(handle.Get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-  return PrepareRequest(handle.Release(), "POST", request, true);
+  return PrepareRequest(std::move(handle), "POST", request, true);
 }
 
 TransportResult TransportWithSharedCaches::PostMultipart(const Request& request, const MultipartFile& file) {
@@ -213,34 +213,34 @@ TransportResult TransportWithSharedCaches::PostMultipart(const Request& request,
 #pragma GCC diagnostic pop
   curl_easy_setopt(handle.Get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
   // The form lives only until this returns, so the request is never dispatched.
-  return PrepareRequest(handle.Release(), "POST", request, false, false);
+  return PrepareRequest(std::move(handle), "POST", request, false, false);
 }
 
 TransportResult TransportWithSharedCaches::Put(const Request& request) {
   Handle handle;
   curl_easy_setopt(handle.Get(), CURLOPT_CUSTOMREQUEST, "PUT");
   curl_easy_setopt(handle.Get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-  return PrepareRequest(handle.Release(), "PUT", request, true);
+  return PrepareRequest(std::move(handle), "PUT", request, true);
 }
 
 TransportResult TransportWithSharedCaches::Delete(const Request& request) {
   Handle handle;
   curl_easy_setopt(handle.Get(), CURLOPT_CUSTOMREQUEST, "DELETE");
   curl_easy_setopt(handle.Get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-  return PrepareRequest(handle.Release(), "DELETE", request, !request.body.empty());
+  return PrepareRequest(std::move(handle), "DELETE", request, !request.body.empty());
 }
 
 TransportResult TransportWithSharedCaches::Patch(const Request& request) {
   Handle handle;
   curl_easy_setopt(handle.Get(), CURLOPT_CUSTOMREQUEST, "PATCH");
   curl_easy_setopt(handle.Get(), CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
-  return PrepareRequest(handle.Release(), "PATCH", request, true);
+  return PrepareRequest(std::move(handle), "PATCH", request, true);
 }
 
 TransportResult TransportWithSharedCaches::Options(const Request& request) {
   Handle handle;
   curl_easy_setopt(handle.Get(), CURLOPT_CUSTOMREQUEST, "OPTIONS");
-  return PrepareRequest(handle.Release(), "OPTIONS", request, false);
+  return PrepareRequest(std::move(handle), "OPTIONS", request, false);
 }
 
 }  // namespace Http::Curl

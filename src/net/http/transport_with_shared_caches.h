@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "net/http/curl_handle.h"
 #include "net/http/global_options.h"
 #include "net/http/request_scope.h"
 #include "net/http/transport.h"
@@ -44,7 +45,7 @@ class TransportWithSharedCaches : public Transport {
   static void ShareLock(CURL* handle, curl_lock_data data, curl_lock_access access, void* mutexes);
   static void ShareUnlock(CURL* handle, curl_lock_data data, void* mutexes);
 
-  TransportResult PrepareRequest(CURL* handle, const char* method, const Request& request, bool sendBody,
+  TransportResult PrepareRequest(Handle requestHandle, const char* method, const Request& request, bool sendBody,
                                  bool dispatchable = true);
   TransportResult PerformRequest(const std::shared_ptr<CurlDetails::RequestScope>& scope, bool dispatchable);
 

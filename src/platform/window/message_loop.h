@@ -49,8 +49,9 @@ HWND GetFocus() noexcept;
 HWND SetCapture(HWND window);  // returns the previous holder
 bool ReleaseCapture();  // WM_CAPTURECHANGED to the holder
 HWND GetCapture() noexcept;
-// Shift state as the thread's key messages left it.
+// Shift and Ctrl state as the thread's key messages left it.
 bool IsShiftDown() noexcept;
+bool IsControlDown() noexcept;
 
 // Timers on Platform::GetTickCount64 (which tests replace with their clock):
 // a due timer gives WM_TIMER with its id once, then it is due again after its

@@ -49,11 +49,35 @@ bool IsWindowEnabled(HWND window) noexcept;
 
 bool SetWindowPos(HWND window, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                   std::uint32_t flags) noexcept;
+// With a place in the z-order: HWND_BOTTOM moves a child to the end of its
+// parent's children (the end of the tab order); HWND_TOP and SWP_NOZORDER
+// leave it where it is.
+bool SetWindowPos(HWND window, HWND insertAfter, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height, std::uint32_t flags) noexcept;
+// A rectangular window region (client coordinates; null removes it): the
+// window paints and takes the mouse only inside it, and an empty one hides
+// the window while it stays shown. Redraw repaints the top-level window.
+bool SetWindowRgn(HWND window, const RECT* region, bool redraw) noexcept;
+// False when the window has no region.
+bool GetWindowRgnBox(HWND window, RECT* region) noexcept;
+// RDW_INVALIDATE adds the rectangle (null for all) to the update region;
+// RDW_UPDATENOW then paints at once. RDW_ERASE is implied: painting always
+// fills its background.
+bool RedrawWindow(HWND window, const RECT* rect, std::uint32_t flags);
+// SM_CXVSCROLL: the width of a vertical scroll bar at the screen's DPI.
+std::int32_t GetSystemMetrics(int index) noexcept;
+// The vertical scroll bar's state that a window keeps (SB_VERT only); the
+// mask says which fields are set or read.
+bool SetScrollInfo(HWND window, int bar, const SCROLLINFO& info) noexcept;
+bool GetScrollInfo(HWND window, int bar, SCROLLINFO* info) noexcept;
 bool GetWindowRect(HWND window, RECT* rect) noexcept;  // as stored (see above)
 bool GetClientRect(HWND window, RECT* rect) noexcept;  // (0, 0, width, height)
 // The window's client origin in the client coordinates of its top-level window.
 bool GetOffsetInRoot(HWND window, POINT* offset) noexcept;
 
+// Stores the text, then sends the window WM_SETTEXT (lParam the stored text
+// as a const wchar_t*), so controls can follow; DefWindowProcW does nothing
+// with it.
 bool SetWindowTextW(HWND window, std::wstring_view text) noexcept;
 std::wstring GetWindowTextW(HWND window);
 

@@ -26,6 +26,20 @@ struct RECT {
   std::int32_t bottom = 0;
 };
 
+struct SCROLLINFO {
+  std::uint32_t cbSize = sizeof(SCROLLINFO);
+  std::uint32_t fMask = 0;
+  std::int32_t nMin = 0;
+  std::int32_t nMax = 0;
+  std::uint32_t nPage = 0;
+  std::int32_t nPos = 0;
+  std::int32_t nTrackPos = 0;
+};
+
+inline WPARAM MakeWParam(std::uint32_t low, std::uint32_t high) {
+  return static_cast<WPARAM>(((high & 0xFFFF) << 16) | (low & 0xFFFF));
+}
+
 struct MSG {
   HWND hwnd = nullptr;
   std::uint32_t message = 0;
@@ -40,6 +54,11 @@ inline std::int32_t PointParamX(LPARAM l) { return static_cast<std::int16_t>(l &
 inline std::int32_t PointParamY(LPARAM l) { return static_cast<std::int16_t>((l >> 16) & 0xFFFF); }
 
 namespace Win32 {
+// SetWindowPos's place in the z-order: HWND_BOTTOM puts a child last among
+// its siblings (last in the tab order, as on Win32).
+inline const HWND HWND_TOP = nullptr;
+inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(1);
+
 inline constexpr std::uint32_t WM_NULL = 0x0000;
 inline constexpr std::uint32_t WM_CREATE = 0x0001;
 inline constexpr std::uint32_t WM_DESTROY = 0x0002;
@@ -51,7 +70,11 @@ inline constexpr std::uint32_t WM_ENABLE = 0x000A;
 inline constexpr std::uint32_t WM_PAINT = 0x000F;
 inline constexpr std::uint32_t WM_CLOSE = 0x0010;
 inline constexpr std::uint32_t WM_QUIT = 0x0012;
+inline constexpr std::uint32_t WM_SETTEXT = 0x000C;
 inline constexpr std::uint32_t WM_SHOWWINDOW = 0x0018;
+inline constexpr std::uint32_t WM_SETFONT = 0x0030;
+inline constexpr std::uint32_t WM_GETFONT = 0x0031;
+inline constexpr std::uint32_t WM_NOTIFY = 0x004E;
 inline constexpr std::uint32_t WM_NCDESTROY = 0x0082;
 inline constexpr std::uint32_t WM_GETDLGCODE = 0x0087;
 inline constexpr std::uint32_t WM_KEYDOWN = 0x0100;
@@ -61,6 +84,8 @@ inline constexpr std::uint32_t WM_INITDIALOG = 0x0110;
 inline constexpr std::uint32_t WM_COMMAND = 0x0111;
 inline constexpr std::uint32_t WM_SYSCOMMAND = 0x0112;
 inline constexpr std::uint32_t WM_TIMER = 0x0113;
+inline constexpr std::uint32_t WM_CTLCOLOREDIT = 0x0133;
+inline constexpr std::uint32_t WM_CTLCOLORSTATIC = 0x0138;
 inline constexpr std::uint32_t WM_MOUSEMOVE = 0x0200;
 inline constexpr std::uint32_t WM_LBUTTONDOWN = 0x0201;
 inline constexpr std::uint32_t WM_LBUTTONUP = 0x0202;
@@ -95,6 +120,19 @@ inline constexpr int SW_SHOW = 5;
 
 inline constexpr std::uint32_t SWP_NOSIZE = 0x0001;
 inline constexpr std::uint32_t SWP_NOMOVE = 0x0002;
+inline constexpr std::uint32_t SWP_NOZORDER = 0x0004;
+
+inline constexpr std::uint32_t RDW_INVALIDATE = 0x0001;
+inline constexpr std::uint32_t RDW_ERASE = 0x0004;
+inline constexpr std::uint32_t RDW_UPDATENOW = 0x0100;
+
+inline constexpr int SM_CXVSCROLL = 2;
+
+inline constexpr int SB_VERT = 1;
+inline constexpr std::uint32_t SIF_RANGE = 0x0001;
+inline constexpr std::uint32_t SIF_PAGE = 0x0002;
+inline constexpr std::uint32_t SIF_POS = 0x0004;
+inline constexpr std::uint32_t SIF_TRACKPOS = 0x0010;
 
 inline constexpr std::uint32_t PM_NOREMOVE = 0x0000;
 inline constexpr std::uint32_t PM_REMOVE = 0x0001;
@@ -107,6 +145,8 @@ inline constexpr std::uint32_t VK_CONTROL = 0x11;
 inline constexpr std::uint32_t VK_MENU = 0x12;
 inline constexpr std::uint32_t VK_ESCAPE = 0x1B;
 inline constexpr std::uint32_t VK_SPACE = 0x20;
+inline constexpr std::uint32_t VK_PRIOR = 0x21;
+inline constexpr std::uint32_t VK_NEXT = 0x22;
 inline constexpr std::uint32_t VK_END = 0x23;
 inline constexpr std::uint32_t VK_HOME = 0x24;
 inline constexpr std::uint32_t VK_LEFT = 0x25;
@@ -119,6 +159,7 @@ inline constexpr std::uint32_t VK_F1 = 0x70;
 inline constexpr LRESULT DLGC_WANTARROWS = 0x0001;
 inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
+inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 
 inline constexpr int IDOK = 1;

@@ -31,13 +31,13 @@ int RunInjectTool(std::vector<std::string> arguments) {
 class InjectToolTest : public AppTest::MachineTest {};
 
 TEST_F(InjectToolTest, WritesABlockIntoACopyThatKeepsItsLengthAndArchive) {
-  const std::string program = AppTest::ReadFile(TestSupport::SmokeProgram());
+  const std::string program = AppTest::ReadFile(TestSupport::InjectTargetProgram());
   ASSERT_GT(program.size(), 4096u);
-  const auto original = Injection::GetInjectedData(1, TestSupport::SmokeProgram());
+  const auto original = Injection::GetInjectedData(1, TestSupport::InjectTargetProgram());
   EXPECT_EQ(original.error.GetCode(), Injection::kDataReadFailed) << "the build reserves the placeholder";
 
-  const std::string copy = Host("orva-smoke");
-  ASSERT_EQ(RunInjectTool({TestSupport::SmokeProgram(), copy, "https://cloud.example.com", "token=abc"}), 0);
+  const std::string copy = Host("orva-inject-target");
+  ASSERT_EQ(RunInjectTool({TestSupport::InjectTargetProgram(), copy, "https://cloud.example.com", "token=abc"}), 0);
   const std::string injected = AppTest::ReadFile(copy);
   ASSERT_EQ(injected.size(), program.size());
   EXPECT_EQ(injected.substr(0, program.size() - 4096), program.substr(0, program.size() - 4096))
@@ -60,10 +60,10 @@ TEST_F(InjectToolTest, WritesABlockIntoACopyThatKeepsItsLengthAndArchive) {
 
 TEST_F(InjectToolTest, RefusesWhatDoesNotFitAndProgramsWithoutTheBlock) {
   const std::string copy = Host("copy");
-  EXPECT_NE(RunInjectTool({TestSupport::SmokeProgram(), copy, "key=" + std::string(3100, 'v')}), 0) << "too long";
+  EXPECT_NE(RunInjectTool({TestSupport::InjectTargetProgram(), copy, "key=" + std::string(3100, 'v')}), 0) << "too long";
   EXPECT_NE(RunInjectTool({TestSupport::InjectTool(), copy, "key=v"}), 0) << "no reserved block";
   EXPECT_NE(RunInjectTool({Host("missing"), copy, "key=v"}), 0);
-  EXPECT_NE(RunInjectTool({TestSupport::SmokeProgram(), copy}), 0) << "no entries";
+  EXPECT_NE(RunInjectTool({TestSupport::InjectTargetProgram(), copy}), 0) << "no entries";
   EXPECT_FALSE(std::filesystem::exists(copy));
 }
 

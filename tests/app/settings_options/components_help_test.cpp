@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/logic_stub.h"
 #include "app/option_checks/option_checks_schema.h"
 #include "app/option_checks/verify_command_line.h"
 #include "app/options_test_support.h"
 #include "app/settings_options/refine_cmd_help_operation.h"
 #include "core/error/error.h"
 #include "core/strings/text_conversion.h"
+#include "support/fake_installer_logic.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -100,15 +100,14 @@ class SampleComponentsHelp : public ::testing::Test {
 };
 
 TEST_F(SampleComponentsHelp, TheOperationCompletesTheHelpThatTheOptionsShow) {
-  auto logic = std::make_shared<AppTest::LogicStub>();
-  logic->specification = AppTest::SampleSpecification();
-  RefineCmdHelpOperation<AppTest::LogicStub> operation(logic);
+  auto logic = std::make_shared<TestSupport::FakeInstallerLogic>(AppTest::SampleSpecification());
+  RefineCmdHelpOperation operation(logic);
   EXPECT_EQ(operation.GetName(), "RefineCmdHelpOperation");
   EnterpriseInstaller::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
   operation.Execute(handler);
 
   auto processor = CreateOptionsProcessor(L"");
-  processor->Add(std::make_shared<SettingsOptionsProvider>(logic->specification));
+  processor->Add(std::make_shared<SettingsOptionsProvider>(logic->GetSpecification()));
   const std::wstring help = processor->GetHelpText();
   EXPECT_NE(help.find(L"\n--add-components=<list>\n  Components to install, separated by commas. Supported values:"
                       L"\n      commandLine - Command-Line Tool"

@@ -67,8 +67,8 @@ class CheckCloudRegistrationTest : public CloudTest::HttpsServiceTest {
                              {"settings.password", L"Secret-Pw-1"}});
   }
   Common::Error Run(bool critical = true) {
-    OrvaInstaller::CheckCloudRegistrationOperation operation(sample_.logic, sample_.options, critical,
-                                                             [this] { return CaBundle(); });
+    OrvaInstaller::CheckCloudRegistrationOperation operation(sample_.logic, sample_.managements, sample_.options,
+                                                             critical, [this] { return CaBundle(); });
     return ErrorOf([&] { operation.Execute(CloudTest::SampleLogic::Handler()); });
   }
   std::vector<std::string> RequestedPaths() {
@@ -319,13 +319,15 @@ TEST_F(DeviceFlowCheckTest, ServerIsVerifiedUnlessTheOptionSaysOtherwise) {
   DeviceFlow();
   // A bundle without the stand-in's CA.
   const auto otherBundle = [] { return NetTest::TestCa::Get().OtherPem(); };
-  OrvaInstaller::CheckCloudRegistrationOperation verified(sample_.logic, sample_.options, true, otherBundle);
+  OrvaInstaller::CheckCloudRegistrationOperation verified(sample_.logic, sample_.managements, sample_.options, true,
+                                                          otherBundle);
   const Common::Error error = ErrorOf([&] { verified.Execute(CloudTest::SampleLogic::Handler()); });
   EXPECT_EQ(OrvaInstaller::kCloudCannotConnectCode, error.GetCode());
   EXPECT_TRUE(error.GetCause().IsSet());
 
   sample_.options->given["skip-https-cert-verification"] = L"";
-  OrvaInstaller::CheckCloudRegistrationOperation unverified(sample_.logic, sample_.options, true, otherBundle);
+  OrvaInstaller::CheckCloudRegistrationOperation unverified(sample_.logic, sample_.managements, sample_.options, true,
+                                                            otherBundle);
   EXPECT_FALSE(ErrorOf([&] { unverified.Execute(CloudTest::SampleLogic::Handler()); }).IsSet());
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "cloud/settings/vesk_management_impl.h"
+#include "cloud/settings/cloud_vesk_managements.h"
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/domain/keys/unit_names.h"
 #include "installer/framework/command_line/cmd_logic.h"
@@ -45,7 +45,7 @@ class SampleLogic {
     logic = std::make_shared<OrvaInstaller::InstallerLogic>();
     options = std::make_shared<OptionsStub>([logic = logic] { return logic->GetSpecification(); });
     if (TestSupport::SampleSetProblem()) return;
-    logic->SetVeskManagementFactory(&OrvaInstaller::CreateCloudVeskManagement);
+    managements = OrvaInstaller::UseCloudVeskManagement(*logic);
     logic->Initialize(std::make_shared<EnterpriseInstaller::DirectoryInstallationFiles>(TestSupport::kSampleSetupFolder),
                       nullptr);
     logic->SetUpLocalServices();
@@ -59,7 +59,7 @@ class SampleLogic {
     for (const auto& [name, value] : properties) Unit(EnterpriseInstaller::kRegistrationUnit)->SetProperty(name, value);
   }
   std::shared_ptr<OrvaInstaller::CloudVeskManagement> Management() const {
-    return std::dynamic_pointer_cast<OrvaInstaller::CloudVeskManagement>(logic->GetVeskManagement());
+    return managements->Current(*logic);
   }
   static EnterpriseInstaller::OperationHandler& Handler() {
     static EnterpriseInstaller::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
@@ -68,6 +68,7 @@ class SampleLogic {
 
   TestSupport::SampleMachine machine;
   std::shared_ptr<OrvaInstaller::InstallerLogic> logic;
+  std::shared_ptr<OrvaInstaller::CloudVeskManagements> managements;
   std::shared_ptr<OptionsStub> options;
 };
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/registry/registry_key.h"
+#include "net/http/curl_handle.h"
+#include "net/http/curl_transfer_policy.h"
 #include "net/http/global_options.h"
 #include "net/proxy/http_proxy.h"
 #include "net/http/transport_factory.h"
@@ -238,6 +240,35 @@ TEST_F(ThroughProxyTest, BasicAuthenticationWithAnAtInTheLogin) {
   EXPECT_EQ(result.status, 200);
   EXPECT_TRUE(squid_->AccessLogHas("agent@corp.test")) << squid_->AccessLog();
   EXPECT_NE(Get(origin, "127.0.0.1", squid_->Port(), "wrong"), CURLE_OK);
+}
+
+// The web files give the proxy's port apart from its host; the credentials
+// still arrive as typed, the ':' and '@' in them included.
+TEST_F(ThroughProxyTest, PolicyWithThePortApartCarriesTheCredentialsAsTyped) {
+  for (const char* password : {kPassword, "wrong"}) {
+    Http::TransferPolicy policy;
+    policy.tls.caBundlePath = NetTest::TestCa::Get().CaPem();
+    policy.proxy.address = "127.0.0.1";
+    policy.proxy.port = squid_->Port();
+    policy.proxy.login = kUser;
+    policy.proxy.password = password;
+    Http::Curl::Handle handle;
+    Http::Curl::ApplyTransferPolicy(handle.Get(), policy);
+    const std::string url = "https://origin.test:" + std::to_string(nginx_->HttpsPort()) + "/echo";
+    curl_easy_setopt(handle.Get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.Get(), CURLOPT_WRITEFUNCTION,
+                     +[](char*, std::size_t size, std::size_t count, void*) { return size * count; });
+    const CURLcode code = curl_easy_perform(handle.Get());
+    if (std::string(password) != kPassword) {
+      EXPECT_NE(code, CURLE_OK);  // the proxy refuses the tunnel
+      continue;
+    }
+    EXPECT_EQ(code, CURLE_OK);
+    long status = 0;
+    curl_easy_getinfo(handle.Get(), CURLINFO_RESPONSE_CODE, &status);
+    EXPECT_EQ(status, 200);
+  }
+  EXPECT_TRUE(squid_->AccessLogHas("agent@corp.test")) << squid_->AccessLog();
 }
 
 TEST_F(ThroughProxyTest, NoProxyListAndEnvironmentAreHonoured) {

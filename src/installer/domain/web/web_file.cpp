@@ -1,9 +1,5 @@
 #include "installer/domain/web/web_file.h"
 
-#include <openssl/err.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -17,7 +13,7 @@
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/temporary/ca_bundle_file.h"
 #include "installer/domain/web/web_progress.h"
-#include "net/http/system_ca_certificates.h"
+#include "net/http/curl_easy.h"
 #include "net/proxy/http_proxy.h"
 
 namespace EnterpriseInstaller {
@@ -68,45 +64,47 @@ int IgnoreProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { retu
 
 bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0; }
 
+// No time-out but the low-speed abort: a large file on a slow line may take
+// as long as it needs, a stalled one does not.
+Http::TransferPolicy WebFilePolicy(const std::string& caPath) {
+  Http::TransferPolicy policy;
+  policy.lowSpeedBytesPerSecond = kLowSpeedLimit;
+  policy.lowSpeedSeconds = static_cast<int>(lowSpeedTime.load());
+  if (caPath.empty()) {
+    policy.tls.verifyPeer = false;
+    policy.tls.verifyHost = false;
+    return policy;
+  }
+  // Without a certificate of the program's own, the machine's roots stand alone.
+  if (const std::optional<std::string> bundle = UsableCaBundle(caPath)) {
+    policy.tls.caBundlePath = *bundle;
+  } else {
+    policy.tls.withoutBuiltInStore = true;
+  }
+  policy.tls.machineRoots = true;
+  return policy;
+}
+
 }  // namespace
 
 void WebFile::SetLowSpeedTimeForTesting(long seconds) { lowSpeedTime = seconds; }
 
 WebFile::WebFile(const std::string& url, const std::string& caPath, std::shared_ptr<QueryRetry> retry)
-    : retry_(std::move(retry)) {
-  handle_.SetOption(CURLOPT_URL, url);
-  if (!caPath.empty()) {
-    handle_.SetOption(CURLOPT_SSL_VERIFYPEER, 1L);
-    handle_.SetOption(CURLOPT_SSL_VERIFYHOST, 2L);
-    // Without a certificate of the program's own, the machine's roots that
-    // SslCtxCallback adds stand alone.
-    if (const std::optional<std::string> bundle = UsableCaBundle(caPath)) {
-      handle_.SetOption(CURLOPT_CAINFO, *bundle);
-    } else {
-      handle_.SetOption(CURLOPT_CAINFO, static_cast<void*>(nullptr));
-      handle_.SetOption(CURLOPT_CAPATH, static_cast<void*>(nullptr));
-    }
-    handle_.SetOption(CURLOPT_CERTINFO, 1L);
-    handle_.SetOption(CURLOPT_SSL_CTX_FUNCTION, Callback(&WebFile::SslCtxCallback));
-    handle_.SetOption(CURLOPT_SSL_CTX_DATA, static_cast<void*>(this));
-  } else {
-    handle_.SetOption(CURLOPT_SSL_VERIFYPEER, 0L);
-    handle_.SetOption(CURLOPT_SSL_VERIFYHOST, 0L);
-  }
-  handle_.SetOption(CURLOPT_FOLLOWLOCATION, 1L);
+    : handle_(std::make_unique<CurlFile::CurlEasyImpl>()), policy_(WebFilePolicy(caPath)), retry_(std::move(retry)) {
+  handle_->SetOption(CURLOPT_URL, url);
+  if (!caPath.empty()) handle_->SetOption(CURLOPT_CERTINFO, 1L);
+  handle_->SetOption(CURLOPT_FOLLOWLOCATION, 1L);
   // A file asked for over TLS is never handed over in the clear.
-  handle_.SetOption(CURLOPT_REDIR_PROTOCOLS_STR, std::string(IsHttps(url) ? "https" : "http,https"));
-  handle_.SetOption(CURLOPT_ACCEPT_ENCODING, std::string("identity"));
-  handle_.SetOption(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
-  handle_.SetOption(CURLOPT_LOW_SPEED_TIME, lowSpeedTime.load());
-  handle_.SetOption(CURLOPT_NOPROGRESS, 1L);
-  handle_.SetOption(CURLOPT_HEADERFUNCTION, Callback(&WebFile::HeaderCallback));
-  handle_.SetOption(CURLOPT_HEADERDATA, static_cast<void*>(this));
-  handle_.SetOption(CURLOPT_NOBODY, 1L);
+  handle_->SetOption(CURLOPT_REDIR_PROTOCOLS_STR, std::string(IsHttps(url) ? "https" : "http,https"));
+  handle_->SetOption(CURLOPT_ACCEPT_ENCODING, std::string("identity"));
+  handle_->SetOption(CURLOPT_NOPROGRESS, 1L);
+  handle_->SetOption(CURLOPT_HEADERFUNCTION, Callback(&WebFile::HeaderCallback));
+  handle_->SetOption(CURLOPT_HEADERDATA, static_cast<void*>(this));
+  handle_->SetOption(CURLOPT_NOBODY, 1L);
   if (PerformWithRetries([] {}) && ResolveSize()) {
-    handle_.SetOption(CURLOPT_NOBODY, 0L);
-    handle_.SetOption(CURLOPT_HEADERFUNCTION, static_cast<void*>(nullptr));
-    handle_.SetOption(CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+    handle_->SetOption(CURLOPT_NOBODY, 0L);
+    handle_->SetOption(CURLOPT_HEADERFUNCTION, static_cast<void*>(nullptr));
+    handle_->SetOption(CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
   }
 }
 
@@ -147,30 +145,32 @@ bool WebFile::ResolveSize() {
     return true;
   }
   // The server compresses: one byte of the body tells the real size.
-  handle_.SetOption(CURLOPT_NOBODY, 0L);
-  handle_.SetOption(CURLOPT_RANGE, std::string("0-0"));
-  handle_.SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
-  handle_.SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
+  handle_->SetOption(CURLOPT_NOBODY, 0L);
+  handle_->SetOption(CURLOPT_RANGE, std::string("0-0"));
+  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
+  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
   const bool resolved = PerformWithRetries([this] { buffer_.clear(); });
-  handle_.SetOption(CURLOPT_RANGE, static_cast<void*>(nullptr));
+  handle_->SetOption(CURLOPT_RANGE, static_cast<void*>(nullptr));
   buffer_.clear();
   if (resolved) size_ = rangeTotal_;
   return resolved;
 }
 
-void WebFile::ApplyProxy() {
+void WebFile::ApplyPolicy() {
   Network::HttpProxy proxy;
   proxy.Resolve();
-  if (proxy.host.empty()) return;
-  handle_.SetOption(CURLOPT_PROXY, proxy.host);
-  handle_.SetOption(CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+  policy_.proxy = Http::ProxyPolicy{};
+  policy_.proxy.address = proxy.host;
+  policy_.proxy.port = proxy.host.empty() ? 0 : proxy.port;
   if (!proxy.login.empty() && !proxy.password.empty()) {
-    handle_.SetOption(CURLOPT_PROXYUSERPWD, proxy.login + ":" + proxy.password);
+    policy_.proxy.login = proxy.login;
+    policy_.proxy.password = proxy.password;
   }
+  handle_->ApplyPolicy(policy_);
 }
 
 Common::Error WebFile::Perform() {
-  const int code = handle_.Perform();
+  const int code = handle_->Perform();
   if (code == CURLE_ABORTED_BY_CALLBACK) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCanceled);
   Common::Error cause;
   if (code != CURLE_OK) {
@@ -178,12 +178,12 @@ Common::Error WebFile::Perform() {
                                         curl_easy_strerror(static_cast<CURLcode>(code)));
   } else {
     long status = 0;
-    handle_.GetInfo(CURLINFO_RESPONSE_CODE, &status);
+    handle_->GetInfo(CURLINFO_RESPONSE_CODE, &status);
     if (status < 400) return {};
     cause = MakeFilesError(COMMON_ERROR_LOCATION, kFilesResponseCode, std::to_wstring(status));
   }
   char* effective = nullptr;
-  handle_.GetInfo(CURLINFO_EFFECTIVE_URL, &effective);
+  handle_->GetInfo(CURLINFO_EFFECTIVE_URL, &effective);
   const std::string url = effective != nullptr ? effective : "";
   Common::Error failure =
       kUrlErrorKind.Make(COMMON_ERROR_LOCATION, kFilesTransferFailed,
@@ -195,7 +195,7 @@ Common::Error WebFile::Perform() {
 bool WebFile::PerformWithRetries(const std::function<void()>& prepare) {
   for (;;) {
     prepare();
-    ApplyProxy();
+    ApplyPolicy();
     const Common::Error failure = Perform();
     if (!failure.IsSet()) return true;
     const char* url = failure.GetNode()->type->GetTextParamA(failure.GetNode(), "Url");
@@ -210,20 +210,20 @@ bool WebFile::PerformWithRetries(const std::function<void()>& prepare) {
 void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_file& target, std::int64_t total,
                        std::int64_t& copied, Common::Event& cancel) {
   InternalProgressReporter reporter(progress, name, total, copied, cancel);
-  handle_.SetOption(CURLOPT_NOPROGRESS, 0L);
-  handle_.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&ReportProgress));
-  handle_.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&reporter));
-  handle_.SetOption(CURLOPT_WRITEFUNCTION, Callback(&WriteToFile));
-  handle_.SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&target));
+  handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
+  handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&ReportProgress));
+  handle_->SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&reporter));
+  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&WriteToFile));
+  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&target));
   // The reporter dies with this call, also when a cancellation is raised: no
   // later request may reach it.
   struct Detach {
-    CurlFile::CurlEasyImpl& handle;
+    CurlFile::CurlEasy& handle;
     ~Detach() {
       handle.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
       handle.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
     }
-  } detach{handle_};
+  } detach{*handle_};
   const bool done = PerformWithRetries([&target] {
     // A repeated attempt starts the file afresh.
     target.Rewind();
@@ -244,14 +244,14 @@ void WebFile::Read(void* buffer, std::size_t count, std::size_t& read) {
     position_ = end;
     return;
   }
-  handle_.SetOption(CURLOPT_RANGE, std::to_string(position_) + "-" + std::to_string(end - 1));
-  handle_.SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
-  handle_.SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
-  handle_.SetOption(CURLOPT_NOPROGRESS, 0L);
-  handle_.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
+  handle_->SetOption(CURLOPT_RANGE, std::to_string(position_) + "-" + std::to_string(end - 1));
+  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
+  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
+  handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
+  handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
   if (!PerformWithRetries([this] { buffer_.clear(); })) return;
   long status = 0;
-  handle_.GetInfo(CURLINFO_RESPONSE_CODE, &status);
+  handle_->GetInfo(CURLINFO_RESPONSE_CODE, &status);
   std::size_t offset = 0;
   std::size_t available = buffer_.size();
   if (status != 206) {
@@ -263,31 +263,6 @@ void WebFile::Read(void* buffer, std::size_t count, std::size_t& read) {
   std::memcpy(out, buffer_.data() + offset, copy);
   position_ += static_cast<std::int64_t>(copy);
   read = copy;
-}
-
-CURLcode WebFile::SslCtxCallback(CURL*, void* sslContext, void*) {
-  // The machine's own roots are trusted besides the program's bundle; a
-  // failure here only means fewer of them.
-  try {
-    const Http::CaCertificates certificates = Http::EnumSystemCACertificates();
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    if (store == nullptr) return CURLE_OK;
-    for (const auto& der : certificates) {
-      const unsigned char* cursor = der.data();
-      X509* certificate = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
-      if (certificate == nullptr) break;
-      const int added = X509_STORE_add_cert(store, certificate);
-      X509_free(certificate);
-      if (added != 1) {
-        const unsigned long error = ERR_peek_last_error();
-        if (ERR_GET_LIB(error) != ERR_LIB_X509 || ERR_GET_REASON(error) != X509_R_CERT_ALREADY_IN_HASH_TABLE) break;
-      }
-      ERR_clear_error();
-    }
-  } catch (...) {
-  }
-  ERR_clear_error();
-  return CURLE_OK;
 }
 
 }  // namespace EnterpriseInstaller

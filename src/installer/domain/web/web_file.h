@@ -15,10 +15,14 @@
 #include <vector>
 
 #include "core/fileobj/file_object.h"
+#include "core/installer/progress_callback.h"
 #include "core/threading/event.h"
 #include "installer/domain/retry/query_retry.h"
-#include "core/installer/progress_callback.h"
-#include "net/http/curl_easy.h"
+#include "net/http/transfer_policy.h"
+
+namespace CurlFile {
+class CurlEasy;
+}
 
 namespace EnterpriseInstaller {
 
@@ -31,7 +35,8 @@ class ProgressReporter {
 
 class WebFile : public si_file {
  public:
-  // An empty CA path turns verification of the server off. Never throws for a
+  // An empty CA path turns verification of the server off; otherwise the
+  // machine's own roots are trusted besides the bundle. Never throws for a
   // failed transfer: look at the error state afterwards.
   WebFile(const std::string& url, const std::string& caPath, std::shared_ptr<QueryRetry> retry);
   ~WebFile() override;
@@ -50,18 +55,19 @@ class WebFile : public si_file {
   // Tests shorten the time a stalled transfer is given (20 s).
   static void SetLowSpeedTimeForTesting(long seconds);
 
-  // libcurl callbacks.
+  // The transfer library's header hook (data: the file).
   static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t items, void* file);
-  static CURLcode SslCtxCallback(CURL* curl, void* sslContext, void* file);
 
  private:
   bool PerformWithRetries(const std::function<void()>& prepare);
   Common::Error Perform();
-  void ApplyProxy();
+  // The proxy is resolved anew for every request.
+  void ApplyPolicy();
   bool ResolveSize();
   void ParseHeader(const std::string& line);
 
-  CurlFile::CurlEasyImpl handle_;
+  std::unique_ptr<CurlFile::CurlEasy> handle_;
+  Http::TransferPolicy policy_;
   std::shared_ptr<QueryRetry> retry_;
   std::int64_t position_ = 0;
   std::int64_t size_ = 0;

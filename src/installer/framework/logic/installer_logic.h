@@ -1,7 +1,7 @@
 #pragma once
 
-// The product's installer logic: its inspectors, the registration management
-// of each side and the injected data.
+// The product's installer logic: its inspectors and the registration
+// management of each side.
 
 #include <functional>
 #include <memory>
@@ -9,10 +9,6 @@
 
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/registration/vesk_management.h"
-
-namespace Injection {
-class InjectedData;
-}
 
 namespace OrvaInstaller {
 
@@ -30,9 +26,6 @@ class InstallerLogic : public InstallerLogicBase {
   void CreateMstVeskManagement() override;
   void CreateLocalVeskManagement() override;
 
-  // The injected data belongs to the application library: only kept here.
-  void SetInjectedData(std::shared_ptr<Injection::InjectedData> data) { injectedData_ = std::move(data); }
-  std::shared_ptr<Injection::InjectedData> GetInjectedData() const { return injectedData_; }
   // The current side's; empty before its set-up.
   VeskManagementPtr GetVeskManagement() const { return *currentVesk_; }
   // Makes the registration management of a service set. The cloud library
@@ -44,7 +37,6 @@ class InstallerLogic : public InstallerLogicBase {
  private:
   VeskManagementPtr MakeVeskManagement(EnterpriseInstaller::SpecificationPtr specification) const;
 
-  std::shared_ptr<Injection::InjectedData> injectedData_;
   VeskManagementPtr localVesk_;
   VeskManagementPtr mstVesk_;
   VeskManagementPtr* currentVesk_ = &localVesk_;

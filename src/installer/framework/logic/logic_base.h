@@ -1,8 +1,8 @@
 #pragma once
 
-// What the application hands to the installer logic right after making it.
-// The options processor belongs to the application library: the logic only
-// keeps it for the operations that ask for it.
+// What the application hands to the installer logic right after making it:
+// the product profile. The command line reaches the operations from the
+// application, not through the logic.
 
 #include <memory>
 
@@ -10,18 +10,12 @@
 
 namespace OrvaInstaller {
 
-class OptionsProcessor;
-
 class LogicBase : public WhiteLabelingLogic {
  public:
-  void SetOptionsProcessor(std::shared_ptr<OptionsProcessor> processor) { optionsProcessor_ = std::move(processor); }
-  std::shared_ptr<OptionsProcessor> GetOptionsProcessor() const { return optionsProcessor_; }
-
   void SetProductProfile(ProductProfilePtr profile) { productProfile_ = std::move(profile); }
   ProductProfilePtr GetProductProfile() override { return productProfile_; }
 
  private:
-  std::shared_ptr<OptionsProcessor> optionsProcessor_;
   ProductProfilePtr productProfile_;
 };
 

@@ -16,6 +16,7 @@
 #include "installer/domain/files/installation_files.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/resolution/files_to_install_resolver.h"
+#include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/text/installer_paths.h"
 #include "installer/domain/trust/file_trust.h"
 #include "installer/framework/logic/installer_logic_base.h"
@@ -129,13 +130,15 @@ void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
   std::int64_t done = 0;
   for (const std::wstring& name : names) {
     Log(Common::Format(L"file: '{0}'.", name));
-    for (std::uint32_t attempt = 1; attempt <= attempts; ++attempt) {
+    // `attempts` transfers per file, one straight after the other.
+    EI::UnattendedRetry retry(attempts - 1, 0);
+    for (std::uint32_t attempt = 1;; ++attempt) {
       if (attempt > 1) Log(Common::Format(L"attempt: {0}.", static_cast<unsigned long long>(attempt)));
       try {
         files->CopyTo(progress_, name, target.get(), total, done, cancel_);
         break;
       } catch (const Common::Error& error) {
-        if (IsCancellation(error) || attempt == attempts) throw;
+        if (IsCancellation(error) || !retry.Retry(Common::WideToUtf8String(name), error)) throw;
         Log(error.GetText());
       }
     }

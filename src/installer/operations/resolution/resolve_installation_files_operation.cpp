@@ -46,12 +46,15 @@ EnterpriseInstaller::SpecificationPtr ReadConfigurationFile(const std::wstring& 
 
 ResolveInstallationFilesOperation::ResolveInstallationFilesOperation(
     std::shared_ptr<InstallerLogicBase> logic, std::shared_ptr<CmdLogic> options,
-    EnterpriseInstaller::ProgressCallback& progress, std::shared_ptr<EnterpriseInstaller::QueryRetry> retry)
-    : logic_(std::move(logic)), options_(std::move(options)), progress_(progress), retry_(std::move(retry)) {
+    EnterpriseInstaller::ProgressCallback& progress, std::shared_ptr<EnterpriseInstaller::QueryRetry> retry,
+    WebLocation webLocation)
+    : logic_(std::move(logic)),
+      options_(std::move(options)),
+      progress_(progress),
+      retry_(std::move(retry)),
+      webLocation_(std::move(webLocation)) {
   if (!logic_ || !options_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
 }
-
-std::wstring ResolveInstallationFilesOperation::GetInstallationFilesUrl() { return {}; }
 
 std::string ResolveInstallationFilesOperation::PrepareCaPath() {
   if (!logic_->GetCaCertificates()) {
@@ -87,7 +90,8 @@ void ResolveInstallationFilesOperation::Execute(EnterpriseInstaller::OperationHa
   } else if (!savedSource.empty()) {
     files = EnterpriseInstaller::CreateInstallationFilesByLocation(savedSource, caPath, retry_);
   } else {
-    files = EnterpriseInstaller::CreateWebInstallationFiles(GetInstallationFilesUrl(), caPath, retry_);
+    const std::wstring location = webLocation_ ? webLocation_() : std::wstring();
+    files = EnterpriseInstaller::CreateWebInstallationFiles(location, caPath, retry_);
   }
   Log(Common::Format("installation files: '{0}'.", files->GetLocation(L"")));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,19 +24,23 @@ inline constexpr std::uint32_t kInstallationFilesVersionMismatchCode = 0x627574;
 // both. The logic keeps the CA certificates it creates for later runs.
 class ResolveInstallationFilesOperation : public EnterpriseInstaller::Operation {
  public:
+  // The base URL of the web installation files, asked only when the web is
+  // the source; its errors end the operation. No function, or an empty
+  // text, is the default location.
+  using WebLocation = std::function<std::wstring()>;
+
   // `options` answers the command-line options; the progress callback is not
   // owned. A null logic or options is an internal error (0x624E20).
   ResolveInstallationFilesOperation(std::shared_ptr<InstallerLogicBase> logic, std::shared_ptr<CmdLogic> options,
                                     EnterpriseInstaller::ProgressCallback& progress,
-                                    std::shared_ptr<EnterpriseInstaller::QueryRetry> retry);
+                                    std::shared_ptr<EnterpriseInstaller::QueryRetry> retry,
+                                    WebLocation webLocation = {});
 
   std::string GetName() override { return "ResolveInstallationFilesOperation"; }
   void Execute(EnterpriseInstaller::OperationHandler& handler) override;
   void Cancel() override {}
 
  protected:
-  // The base URL of the web installation files; empty: the default one.
-  virtual std::wstring GetInstallationFilesUrl();
   // Raises 0x627574 when the files' "version" of the unit "metaInformation"
   // differs from the installer's on any of the four parts, unless the debug
   // value "AllowAlienInstallationFiles" is "1".
@@ -48,6 +53,7 @@ class ResolveInstallationFilesOperation : public EnterpriseInstaller::Operation 
   std::shared_ptr<CmdLogic> options_;
   EnterpriseInstaller::ProgressCallback& progress_;
   std::shared_ptr<EnterpriseInstaller::QueryRetry> retry_;
+  WebLocation webLocation_;
 };
 
 }  // namespace OrvaInstaller

@@ -10,6 +10,8 @@ using namespace WindowSystem;
 
 namespace {
 
+constexpr std::uint32_t kEditSetSelection = 0x00B1;  // EM_SETSEL
+
 bool TakeEnd(HWND dialog, std::intptr_t& result) {
   Table& table = GetTable();
   std::lock_guard lock(table.mutex);
@@ -49,6 +51,10 @@ void MoveFocus(HWND dialog, HWND current, bool backwards) {
     break;
   }
   SetFocus(stops[next]);
+  // An edit reached by Tab has its whole text selected.
+  if (SendMessageW(stops[next], Win32::WM_GETDLGCODE, 0, 0) & Win32::DLGC_HASSETSEL) {
+    SendMessageW(stops[next], kEditSetSelection, 0, -1);
+  }
 }
 
 }  // namespace
@@ -171,6 +177,17 @@ bool IsShiftDown() noexcept {
   Table& table = GetTable();
   std::lock_guard lock(table.mutex);
   return QueueOf(table, GetCurrentThreadId()).shiftDown;
+}
+
+}  // namespace Platform
+
+namespace Platform {
+
+bool IsControlDown() noexcept {
+  using namespace WindowSystem;
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  return QueueOf(table, GetCurrentThreadId()).controlDown;
 }
 
 }  // namespace Platform

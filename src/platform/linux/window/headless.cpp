@@ -78,6 +78,10 @@ PaintScope::PaintScope(HWND window) : window_(window) {
   painter_ = MakeImagePainter(*image, surfaces.dpi.y);
   painter_->Translate(offset.x, offset.y);
   painter_->IntersectClip({paint_.left, paint_.top, paint_.right - paint_.left, paint_.bottom - paint_.top});
+  RECT region{};
+  if (GetWindowRgnBox(window, &region)) {
+    painter_->IntersectClip({region.left, region.top, region.right - region.left, region.bottom - region.top});
+  }
 }
 
 PaintScope::~PaintScope() {

@@ -162,10 +162,11 @@ bool PeekMessageW(MSG* message, std::uint32_t removeFlags) {
 LRESULT DispatchMessageW(const MSG& message) {
   if (!message.hwnd) return 0;
   if (message.message == Win32::WM_KEYDOWN || message.message == Win32::WM_KEYUP) {
-    if (message.wParam == Win32::VK_SHIFT) {
+    if (message.wParam == Win32::VK_SHIFT || message.wParam == Win32::VK_CONTROL) {
       Table& table = GetTable();
       std::lock_guard lock(table.mutex);
-      QueueOf(table, GetCurrentThreadId()).shiftDown = message.message == Win32::WM_KEYDOWN;
+      ThreadQueue& queue = QueueOf(table, GetCurrentThreadId());
+      (message.wParam == Win32::VK_SHIFT ? queue.shiftDown : queue.controlDown) = message.message == Win32::WM_KEYDOWN;
     }
   }
   LRESULT result = CallProcedure(message.hwnd, message.message, message.wParam, message.lParam);
@@ -193,24 +194,43 @@ bool KillTimer(HWND window, std::uintptr_t id) noexcept {
   return data && data->timers.erase(id) > 0;
 }
 
+namespace {
+
+// Children under the rectangle are invalidated with their parent, as without
+// WS_CLIPCHILDREN on Win32: they paint after it, so the parent's background
+// never covers them.
+void InvalidateLocked(Table& table, WindowData& data, const RECT& wanted) {
+  RECT all{0, 0, data.rect.right - data.rect.left, data.rect.bottom - data.rect.top};
+  RECT add{std::max(wanted.left, 0), std::max(wanted.top, 0), std::min(wanted.right, all.right),
+           std::min(wanted.bottom, all.bottom)};
+  if (add.left >= add.right || add.top >= add.bottom) return;
+  // The update region is kept as its bounding rectangle.
+  if (!data.invalid) {
+    data.update = add;
+  } else {
+    data.update = {std::min(data.update.left, add.left), std::min(data.update.top, add.top),
+                   std::max(data.update.right, add.right), std::max(data.update.bottom, add.bottom)};
+  }
+  data.invalid = true;
+  QueueOf(table, data.thread).wake.notify_all();
+  for (HWND handle : data.children) {
+    WindowData* child = Find(table, handle);
+    if (!child || !(child->style & Win32::WS_VISIBLE)) continue;
+    RECT inChild{add.left - child->rect.left, add.top - child->rect.top, add.right - child->rect.left,
+                 add.bottom - child->rect.top};
+    InvalidateLocked(table, *child, inChild);
+  }
+}
+
+}  // namespace
+
 bool InvalidateRect(HWND window, const RECT* rect) noexcept {
   Table& table = GetTable();
   std::lock_guard lock(table.mutex);
   WindowData* data = Find(table, window);
   if (!data) return false;
   RECT all{0, 0, data->rect.right - data->rect.left, data->rect.bottom - data->rect.top};
-  RECT add = rect ? *rect : all;
-  add = {std::max(add.left, 0), std::max(add.top, 0), std::min(add.right, all.right), std::min(add.bottom, all.bottom)};
-  if (add.left >= add.right || add.top >= add.bottom) return true;
-  // The update region is kept as its bounding rectangle.
-  if (!data->invalid) {
-    data->update = add;
-  } else {
-    data->update = {std::min(data->update.left, add.left), std::min(data->update.top, add.top),
-                    std::max(data->update.right, add.right), std::max(data->update.bottom, add.bottom)};
-  }
-  data->invalid = true;
-  QueueOf(table, data->thread).wake.notify_all();
+  InvalidateLocked(table, *data, rect ? *rect : all);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/linux/window/window_table.h"
 #include "platform/threading/thread.h"
+#include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/presenter.h"
 
@@ -248,6 +249,88 @@ bool SetWindowPos(HWND window, std::int32_t x, std::int32_t y, std::int32_t widt
   return true;
 }
 
+bool SetWindowPos(HWND window, HWND insertAfter, std::int32_t x, std::int32_t y, std::int32_t width,
+                  std::int32_t height, std::uint32_t flags) noexcept {
+  if (insertAfter == Win32::HWND_BOTTOM && !(flags & Win32::SWP_NOZORDER)) {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, window);
+    WindowData* parent = data && (data->style & Win32::WS_CHILD) ? Find(table, data->parent) : nullptr;
+    if (parent) {
+      std::erase(parent->children, window);
+      parent->children.push_back(window);
+    }
+  }
+  return SetWindowPos(window, x, y, width, height, flags);
+}
+
+bool SetWindowRgn(HWND window, const RECT* region, bool redraw) noexcept {
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, window);
+    if (!data) return false;
+    data->hasRegion = region != nullptr;
+    data->region = region ? *region : RECT{};
+  }
+  if (redraw) InvalidateRect(GetAncestorRoot(window), nullptr);
+  return true;
+}
+
+bool GetWindowRgnBox(HWND window, RECT* region) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data || !data->hasRegion) return false;
+  if (region) *region = data->region;
+  return true;
+}
+
+bool RedrawWindow(HWND window, const RECT* rect, std::uint32_t flags) {
+  if (!IsWindow(window)) return false;
+  if (flags & Win32::RDW_INVALIDATE) InvalidateRect(window, rect);
+  if (flags & Win32::RDW_UPDATENOW) UpdateWindow(window);
+  return true;
+}
+
+std::int32_t GetSystemMetrics(int index) noexcept {
+  constexpr std::int32_t kScrollBarWidth = 17;  // at 96 DPI
+  if (index != Win32::SM_CXVSCROLL) return 0;
+  return kScrollBarWidth * GetScreenDpi().x / 96;
+}
+
+bool SetScrollInfo(HWND window, int bar, const SCROLLINFO& info) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data || bar != Win32::SB_VERT) return false;
+  SCROLLINFO& kept = data->verticalScroll;
+  if (info.fMask & Win32::SIF_RANGE) {
+    kept.nMin = info.nMin;
+    kept.nMax = info.nMax;
+  }
+  if (info.fMask & Win32::SIF_PAGE) kept.nPage = info.nPage;
+  if (info.fMask & Win32::SIF_POS) kept.nPos = info.nPos;
+  if (info.fMask & Win32::SIF_TRACKPOS) kept.nTrackPos = info.nTrackPos;
+  return true;
+}
+
+bool GetScrollInfo(HWND window, int bar, SCROLLINFO* info) noexcept {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data || !info || bar != Win32::SB_VERT) return false;
+  const SCROLLINFO& kept = data->verticalScroll;
+  if (info->fMask & Win32::SIF_RANGE) {
+    info->nMin = kept.nMin;
+    info->nMax = kept.nMax;
+  }
+  if (info->fMask & Win32::SIF_PAGE) info->nPage = kept.nPage;
+  if (info->fMask & Win32::SIF_POS) info->nPos = kept.nPos;
+  if (info->fMask & Win32::SIF_TRACKPOS) info->nTrackPos = kept.nTrackPos;
+  return true;
+}
+
 bool GetWindowRect(HWND window, RECT* rect) noexcept {
   Table& table = GetTable();
   std::lock_guard lock(table.mutex);
@@ -282,11 +365,15 @@ bool GetOffsetInRoot(HWND window, POINT* offset) noexcept {
 }
 
 bool SetWindowTextW(HWND window, std::wstring_view text) noexcept {
-  Table& table = GetTable();
-  std::lock_guard lock(table.mutex);
-  WindowData* data = Find(table, window);
-  if (!data) return false;
-  data->text = std::wstring(text);
+  std::wstring stored(text);
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, window);
+    if (!data) return false;
+    data->text = stored;
+  }
+  SendMessageW(window, Win32::WM_SETTEXT, 0, reinterpret_cast<LPARAM>(stored.c_str()));
   return true;
 }
 
@@ -389,7 +476,9 @@ HWND ChildWindowFromPoint(HWND window, POINT point) noexcept {
     WindowData* hit = nullptr;
     for (auto it = data->children.rbegin(); it != data->children.rend(); ++it) {  // topmost first
       WindowData* child = Find(table, *it);
-      if (child && (child->style & Win32::WS_VISIBLE) && inside(child->rect, point)) {
+      bool inRegion = !child || !child->hasRegion ||
+                      inside(child->region, {point.x - child->rect.left, point.y - child->rect.top});
+      if (child && (child->style & Win32::WS_VISIBLE) && inside(child->rect, point) && inRegion) {
         hit = child;
         break;
       }

@@ -1,10 +1,37 @@
 #include "platform/linux/window/window_table.h"
 
+#include "platform/linux/window/controls/control_procedures.h"
+
 namespace Platform::WindowSystem {
 
 Table& GetTable() {
-  static Table* table = new Table;  // lives until exit: windows may outlive static destructors
+  static Table* table = [] {
+    auto* made = new Table;  // lives until exit: windows may outlive static destructors
+    // The system's control classes exist without registration, as on Win32.
+    made->classes[L"edit"] = &EditControlProcedure;
+    made->classes[L"richedit20w"] = &RichEditControlProcedure;
+    return made;
+  }();
   return *table;
+}
+
+std::shared_ptr<void> GetControlState(HWND window) {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data ? data->controlState : nullptr;
+}
+
+void SetControlState(HWND window, std::shared_ptr<void> state) {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  if (WindowData* data = Find(table, window)) data->controlState = std::move(state);
+}
+
+void StoreWindowText(HWND window, std::wstring text) {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  if (WindowData* data = Find(table, window)) data->text = std::move(text);
 }
 
 WindowData* Find(Table& table, HWND window) {

@@ -38,6 +38,10 @@ struct WindowData {
   RECT update{};
   std::map<std::uintptr_t, Timer> timers;
   std::uint64_t order = 0;  // creation order, for the timer and paint scans
+  bool hasRegion = false;  // painting and hit testing stay inside `region`
+  RECT region{};
+  SCROLLINFO verticalScroll{};
+  std::shared_ptr<void> controlState;  // the state of a control class's window
 };
 
 struct SentMessage {
@@ -56,6 +60,7 @@ struct ThreadQueue {
   HWND focus = nullptr;
   HWND capture = nullptr;
   bool shiftDown = false;
+  bool controlDown = false;
 };
 
 struct Table {
@@ -63,7 +68,8 @@ struct Table {
   std::unordered_map<std::uintptr_t, std::shared_ptr<WindowData>> windows;
   std::map<std::wstring, WNDPROC> classes;
   std::unordered_map<std::uint32_t, std::unique_ptr<ThreadQueue>> queues;
-  std::uintptr_t nextHandle = 1;
+  // Low values stay free for the special handles (HWND_BOTTOM is 1).
+  std::uintptr_t nextHandle = 0x100;
   std::uint64_t nextOrder = 1;
 };
 
@@ -74,6 +80,13 @@ WindowData* Find(Table& table, HWND window);
 ThreadQueue& QueueOf(Table& table, std::uint32_t thread);
 // With the lock held: visible with every ancestor.
 bool VisibleInTree(Table& table, const WindowData& window);
+// The state a control class keeps with its window (null when none); set
+// once at WM_CREATE, dropped with the window.
+std::shared_ptr<void> GetControlState(HWND window);
+void SetControlState(HWND window, std::shared_ptr<void> state);
+// Stores the window's text without telling the window (controls that edit
+// their own text).
+void StoreWindowText(HWND window, std::wstring text);
 // Calls the window's procedure without the lock; 0 for an unknown window.
 LRESULT CallProcedure(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
 

@@ -198,6 +198,10 @@ void XcbPresenter::OnKey(const xcb_key_press_event_t& event, bool press) {
   if (!press) return;
   char32_t character = CharacterOfKeysym(keysym);
   if (!character) return;
+  // Ctrl with a letter types its control character, as on Win32 (Ctrl+A is 1).
+  if ((event.state & XCB_MOD_MASK_CONTROL) && ((character >= 'a' && character <= 'z') || (character >= 'A' && character <= 'Z'))) {
+    character &= 0x1F;
+  }
   if (character < 0x10000) {
     InjectKey(window, WM_CHAR, character);
   } else {  // a surrogate pair, as Win32 sends it

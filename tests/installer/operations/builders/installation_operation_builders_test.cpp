@@ -39,7 +39,7 @@ TEST_F(InstallationOperationBuildersTest, OnePrerequisiteOperationPerSelectedUni
       Prerequisite(L"tool", L"1", L""),
   });
   const EI::OperationList operations =
-      OrvaInstaller::CreateInstallPrerequisiteOperations(std::make_shared<TestLogic>(specification), progress_, L"C:\\logs");
+      OrvaInstaller::CreateInstallPrerequisiteOperations(std::make_shared<FakeInstallerLogic>(specification), progress_, L"C:\\logs");
   ASSERT_EQ(2u, operations.size());
   for (const auto& operation : operations) EXPECT_EQ("InstallPrerequisiteOperation", operation->GetName());
   EXPECT_EQ((std::vector<std::string>{
@@ -53,7 +53,7 @@ TEST_F(InstallationOperationBuildersTest, OnePrerequisiteOperationPerSelectedUni
 
 TEST_F(InstallationOperationBuildersTest, NoPrerequisiteGivesAnEmptyList) {
   const EI::OperationList operations = OrvaInstaller::CreateInstallPrerequisiteOperations(
-      std::make_shared<TestLogic>(MakeSpecification({{{"id", L"product"}}})), progress_, L"C:\\logs");
+      std::make_shared<FakeInstallerLogic>(MakeSpecification({{{"id", L"product"}}})), progress_, L"C:\\logs");
   EXPECT_TRUE(operations.empty());
   EXPECT_EQ(std::vector<std::string>{"count of prerequisites: '0'."}, LogLines());
 }
@@ -62,7 +62,7 @@ TEST_F(InstallationOperationBuildersTest, PrerequisiteWithoutTitleFails) {
   auto specification = MakeSpecification(
       {{{"id", L"tool"}, {"selection.state", L"1"}, {"exe.resultHandler", L""}, {"exe.commandLine", L"t.exe"}}});
   try {
-    OrvaInstaller::CreateInstallPrerequisiteOperations(std::make_shared<TestLogic>(specification), progress_, L"");
+    OrvaInstaller::CreateInstallPrerequisiteOperations(std::make_shared<FakeInstallerLogic>(specification), progress_, L"");
     FAIL() << "no error";
   } catch (const Common::Error& error) {
     EXPECT_EQ(EI::kPropertyNotFoundCode, error.GetCode());
@@ -107,7 +107,7 @@ TEST_F(InstallationOperationBuildersTest, MsiOperationsNeedTheCacheDirectory) {
   for (const auto& [specification, code] :
        {std::pair{noUnit, EI::kUnitNotFoundCode}, std::pair{noProperty, EI::kPropertyNotFoundCode}}) {
     try {
-      OrvaInstaller::CreateInstallMsiOperations(std::make_shared<TestLogic>(specification), progress_, nullptr, nullptr,
+      OrvaInstaller::CreateInstallMsiOperations(std::make_shared<FakeInstallerLogic>(specification), progress_, nullptr, nullptr,
                                                 L"");
       ADD_FAILURE() << "no error";
     } catch (const Common::Error& error) {

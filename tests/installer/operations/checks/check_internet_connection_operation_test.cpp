@@ -7,7 +7,7 @@
 #include "installer/domain/retry/query_retry.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "installer/framework/operations/operation_handler.h"
-#include "installer/operations/checks/fake_installer_logic.h"
+#include "installer/operations/logic_test_support.h"
 #include "installer/operations/operations_test_support.h"
 #include "platform/registry/registry.h"
 #include "support/machine_fixture.h"

@@ -5,7 +5,7 @@
 #include "core/process/windows_service.h"
 #include "installer/domain/retry/query_retry.h"
 #include "installer/framework/operations/operation_handler.h"
-#include "installer/operations/checks/fake_installer_logic.h"
+#include "installer/operations/logic_test_support.h"
 #include "installer/operations/operations_test_support.h"
 #include "support/machine_fixture.h"
 

@@ -7,7 +7,7 @@
 #include "installer/domain/inspection/message.h"
 #include "installer/domain/selection/selection.h"
 #include "installer/framework/operations/operation_handler.h"
-#include "installer/operations/checks/fake_installer_logic.h"
+#include "installer/operations/logic_test_support.h"
 #include "installer/operations/operations_test_support.h"
 
 namespace OperationsTest {

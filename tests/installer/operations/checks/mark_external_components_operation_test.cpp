@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/framework/operations/operation_handler.h"
-#include "installer/operations/checks/fake_installer_logic.h"
+#include "installer/operations/logic_test_support.h"
 #include "installer/operations/operations_test_support.h"
 
 namespace OperationsTest {

@@ -17,7 +17,6 @@
 #include "installer/domain/files/installation_files_by_location.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/resolution/files_to_install_resolver.h"
-#include "installer/operations/checks/fake_installer_logic.h"
 #include "installer/operations/logic_test_support.h"
 #include "installer/operations/signed_samples_test_support.h"
 #include "platform/files/drive_map.h"

@@ -19,7 +19,6 @@
 #include "installer/framework/operations/installation_result_handlers.h"
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/system/vc_runtime.h"
-#include "installer/operations/checks/fake_installer_logic.h"
 #include "installer/operations/logic_test_support.h"
 #include "installer/operations/signed_samples_test_support.h"
 #include "platform/files/drive_map.h"

@@ -22,7 +22,7 @@ class ResolveCacheDirectoryOperationTest : public LogCaptureTest {
 TEST_F(ResolveCacheDirectoryOperationTest, MakesANewFolderBelowTheBaseThatLivesWithTheLogic) {
   const std::wstring base = L"C:\\cache\\base";
   auto specification = MakeSpecification({{{"id", L"installationFiles"}, {"settings.cacheDirectory", base}}});
-  auto logic = std::make_shared<TestLogic>(specification);
+  auto logic = std::make_shared<FakeInstallerLogic>(specification);
   {
     OrvaInstaller::ResolveCacheDirectoryOperation operation(logic);
     EXPECT_EQ("ResolveCacheDirectoryOperation", operation.GetName());
@@ -48,7 +48,7 @@ TEST_F(ResolveCacheDirectoryOperationTest, MissingUnitOrPropertyFails) {
   for (const auto& [units, code] :
        {std::pair{MakeSpecification(withoutUnit), EnterpriseInstaller::kUnitNotFoundCode},
         std::pair{MakeSpecification({{{"id", L"installationFiles"}}}), EnterpriseInstaller::kPropertyNotFoundCode}}) {
-    OrvaInstaller::ResolveCacheDirectoryOperation operation(std::make_shared<TestLogic>(units));
+    OrvaInstaller::ResolveCacheDirectoryOperation operation(std::make_shared<FakeInstallerLogic>(units));
     EXPECT_EQ(code, ExecuteForCode(operation));
   }
 }

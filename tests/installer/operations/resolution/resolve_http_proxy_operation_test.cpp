@@ -29,7 +29,7 @@ class ResolveHttpProxyOperationTest : public LogCaptureTest {
   }
 
   EnterpriseInstaller::SpecificationUnitPtr Resolve(const std::shared_ptr<EnterpriseInstaller::MemorySpecification>& spec) {
-    OrvaInstaller::ResolveHttpProxyOperation operation(std::make_shared<TestLogic>(spec));
+    OrvaInstaller::ResolveHttpProxyOperation operation(std::make_shared<FakeInstallerLogic>(spec));
     ExecuteOperation(operation);
     return spec->Get(L"httpProxy");
   }
@@ -65,7 +65,7 @@ TEST_F(ResolveHttpProxyOperationTest, OtherModesAndNoUnitAreSkipped) {
     EXPECT_EQ(L"old.example:1", unit->GetProperty("settings.address"));
     EXPECT_EQ(L"old-password", unit->GetProperty("settings.password"));
   }
-  OrvaInstaller::ResolveHttpProxyOperation operation(std::make_shared<TestLogic>(MakeSpecification({{{"id", L"product"}}})));
+  OrvaInstaller::ResolveHttpProxyOperation operation(std::make_shared<FakeInstallerLogic>(MakeSpecification({{{"id", L"product"}}})));
   ExecuteOperation(operation);
   EXPECT_EQ(std::vector<std::string>(4, "Skipped."), LogLines());
 }
@@ -118,7 +118,7 @@ TEST_F(ResolveHttpProxyOperationTest, NoProxyAnywhereGivesModeNone) {
 
 TEST_F(ResolveHttpProxyOperationTest, MissingPropertyOfAnExistingUnitFails) {
   auto spec = MakeSpecification({{{"id", L"httpProxy"}, {"settings.address", L""}}});
-  OrvaInstaller::ResolveHttpProxyOperation operation(std::make_shared<TestLogic>(spec));
+  OrvaInstaller::ResolveHttpProxyOperation operation(std::make_shared<FakeInstallerLogic>(spec));
   EXPECT_EQ(EnterpriseInstaller::kPropertyNotFoundCode, ExecuteForCode(operation));
 }
 

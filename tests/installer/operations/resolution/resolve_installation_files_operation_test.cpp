@@ -85,16 +85,19 @@ class ResolveInstallationFilesTest : public LogCaptureTest {
     return Common::Utf8ToWString(folder);
   }
 
-  void Execute(std::map<std::string, std::wstring> options) {
+  void Execute(std::map<std::string, std::wstring> options,
+               OrvaInstaller::ResolveInstallationFilesOperation::WebLocation webLocation = {}) {
     OrvaInstaller::ResolveInstallationFilesOperation operation(
-        logic_, std::make_shared<FakeOptions>(std::move(options)), progress_, std::make_shared<NoRetry>());
+        logic_, std::make_shared<FakeOptions>(std::move(options)), progress_, std::make_shared<NoRetry>(),
+        std::move(webLocation));
     EXPECT_EQ("ResolveInstallationFilesOperation", operation.GetName());
     ExecuteOperation(operation);
   }
 
-  Common::Error ExecuteFailing(std::map<std::string, std::wstring> options) {
+  Common::Error ExecuteFailing(std::map<std::string, std::wstring> options,
+                               OrvaInstaller::ResolveInstallationFilesOperation::WebLocation webLocation = {}) {
     try {
-      Execute(std::move(options));
+      Execute(std::move(options), std::move(webLocation));
     } catch (const Common::Error& error) {
       return error;
     }
@@ -103,7 +106,7 @@ class ResolveInstallationFilesTest : public LogCaptureTest {
 
   const std::wstring samples_ = Common::Utf8ToWString(TestSupport::SamplesFile(""));
   TestMachine machine_;
-  std::shared_ptr<TestLogic> logic_ = std::make_shared<TestLogic>();
+  std::shared_ptr<FakeInstallerLogic> logic_ = std::make_shared<FakeInstallerLogic>();
   RecordingProgress progress_;
 };
 
@@ -164,7 +167,7 @@ TEST_F(ResolveInstallationFilesTest, ASavedConfigurationChangesOnlyTheSettingsOf
   const std::wstring password = original->Get(L"registration")->HasProperty("settings.password")
                                     ? original->Get(L"registration")->GetProperty("settings.password")
                                     : L"<none>";
-  logic_ = std::make_shared<TestLogic>();
+  logic_ = std::make_shared<FakeInstallerLogic>();
   Execute({{"installation-files", samples_}, {"configuration-file", WriteConfiguration("1.0.0.0", std::nullopt, records)}});
   const auto run = logic_->initializedSpecification;
   ASSERT_TRUE(run);
@@ -209,6 +212,21 @@ TEST_F(ResolveInstallationFilesTest, UnreadableConfigurationFileFailsWithTheFile
   EXPECT_FALSE(logic_->initializedFiles);
 }
 
+TEST_F(ResolveInstallationFilesTest, TheWebLocationIsAskedOnlyWhenTheWebIsTheSource) {
+  int asked = 0;
+  const auto unreachable = [&asked]() -> std::wstring {
+    ++asked;
+    throw Common::Error(COMMON_ERROR_LOCATION, 0x1234, L"no registration address");
+  };
+  EXPECT_EQ(0x1234u, ExecuteFailing({}, unreachable).GetCode());
+  EXPECT_EQ(1, asked);
+  EXPECT_FALSE(logic_->initializedFiles);
+
+  Execute({{"installation-files", samples_}}, unreachable);
+  EXPECT_EQ(1, asked);
+  EXPECT_TRUE(logic_->initializedFiles);
+}
+
 // The web source from nginx, reached through the debug base address when
 // neither the option nor a saved source names the files.
 class ResolveWebInstallationFilesTest : public ResolveInstallationFilesTest {
@@ -230,6 +248,14 @@ TEST_F(ResolveWebInstallationFilesTest, ConfigurationWithoutInstallationFilesFal
   ASSERT_TRUE(logic_->initializedFiles);
   EXPECT_EQ(Common::Utf8ToWString(nginx_.HttpsUrl()), logic_->initializedFiles->GetLocation(L""));
   EXPECT_TRUE(logic_->GetCaCertificates()) << "the bundle is extracted also when it is not used";
+}
+
+TEST_F(ResolveWebInstallationFilesTest, TheGivenWebLocationIsTheOneOpened) {
+  SetDebugValue(L"WebInstallationFiles", L"https://127.0.0.1:9/unused");
+  const std::wstring location = Common::Utf8ToWString(nginx_.HttpsUrl());
+  Execute({{"skip-https-cert-verification", L""}}, [&location] { return location; });
+  ASSERT_TRUE(logic_->initializedFiles);
+  EXPECT_EQ(location, logic_->initializedFiles->GetLocation(L""));
 }
 
 TEST_F(ResolveWebInstallationFilesTest, SpecificationIsDownloadedOverHttps) {

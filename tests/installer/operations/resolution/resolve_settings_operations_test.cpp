@@ -19,7 +19,7 @@ TEST_F(ResolveSettingsOperationsTest, EmptyProductLanguageBecomesTheUiLanguage) 
   for (const auto& [given, expected] :
        {std::pair<std::wstring, std::wstring>{L"", Common::Utf8ToWString(Common::GetUILanguage())}, {L"ru", L"ru"}}) {
     auto spec = MakeSpecification({{{"id", L"product"}, {"settings.language", given}}});
-    OrvaInstaller::ResolveProductLanguageOperation operation(std::make_shared<TestLogic>(spec));
+    OrvaInstaller::ResolveProductLanguageOperation operation(std::make_shared<FakeInstallerLogic>(spec));
     ExecuteOperation(operation);
     EXPECT_EQ(expected, spec->Get(L"product")->GetProperty("settings.language"));
   }
@@ -27,7 +27,7 @@ TEST_F(ResolveSettingsOperationsTest, EmptyProductLanguageBecomesTheUiLanguage) 
 }
 
 TEST_F(ResolveSettingsOperationsTest, ProductLanguageNeedsTheProductUnit) {
-  OrvaInstaller::ResolveProductLanguageOperation operation(std::make_shared<TestLogic>(MakeSpecification({})));
+  OrvaInstaller::ResolveProductLanguageOperation operation(std::make_shared<FakeInstallerLogic>(MakeSpecification({})));
   EXPECT_EQ(EnterpriseInstaller::kUnitNotFoundCode, ExecuteForCode(operation));
 }
 
@@ -59,7 +59,7 @@ TEST_F(ResolveSettingsOperationsTest, RegistrationMode) {
                                     {"settings.regToken", c.token},
                                     {"settings.script", c.script},
                                     {"settings.dcAddress", L"unchanged"}}});
-    auto logic = std::make_shared<TestLogic>(spec);
+    auto logic = std::make_shared<FakeInstallerLogic>(spec);
     if (c.transform) logic->SwitchToMstServices();
     OrvaInstaller::ResolveRegistrationOperation operation(logic, c.injected);
     ExecuteOperation(operation);
@@ -71,7 +71,7 @@ TEST_F(ResolveSettingsOperationsTest, RegistrationMode) {
 }
 
 TEST_F(ResolveSettingsOperationsTest, RegistrationWithoutUnitIsSkipped) {
-  OrvaInstaller::ResolveRegistrationOperation operation(std::make_shared<TestLogic>(MakeSpecification({})), "");
+  OrvaInstaller::ResolveRegistrationOperation operation(std::make_shared<FakeInstallerLogic>(MakeSpecification({})), "");
   ExecuteOperation(operation);
   EXPECT_EQ(std::vector<std::string>{"Skipped."}, LogLines());
 }
@@ -83,7 +83,7 @@ TEST_F(ResolveSettingsOperationsTest, ServiceAccountWithALoginBecomesCustom) {
       {{"id", L"trayMonitor"}, {"settings.serviceUser.account", L"custom"}, {"settings.serviceUser.login", L"u"}},
       {{"id", L"product"}},
   });
-  OrvaInstaller::ResolveServiceAccountOperation operation(std::make_shared<TestLogic>(spec));
+  OrvaInstaller::ResolveServiceAccountOperation operation(std::make_shared<FakeInstallerLogic>(spec));
   ExecuteOperation(operation);
   EXPECT_EQ(L"custom", spec->Get(L"agentForSql")->GetProperty("settings.serviceUser.account"));
   EXPECT_EQ(L"system", spec->Get(L"agentCore")->GetProperty("settings.serviceUser.account"));
@@ -93,7 +93,7 @@ TEST_F(ResolveSettingsOperationsTest, ServiceAccountWithALoginBecomesCustom) {
 
 TEST_F(ResolveSettingsOperationsTest, ServiceAccountWithoutLoginPropertyFails) {
   auto spec = MakeSpecification({{{"id", L"agentForSql"}, {"settings.serviceUser.account", L"system"}}});
-  OrvaInstaller::ResolveServiceAccountOperation operation(std::make_shared<TestLogic>(spec));
+  OrvaInstaller::ResolveServiceAccountOperation operation(std::make_shared<FakeInstallerLogic>(spec));
   EXPECT_EQ(EnterpriseInstaller::kPropertyNotFoundCode, ExecuteForCode(operation));
 }
 

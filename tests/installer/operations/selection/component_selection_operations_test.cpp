@@ -59,7 +59,7 @@ TEST_F(ComponentSelectionTest, CommandLineSelection) {
   };
   for (const Case& c : cases) {
     auto specification = MakeComponents(c.add, c.remove, c.continued);
-    OrvaInstaller::SelectComponentsOperation operation(std::make_shared<TestLogic>(specification));
+    OrvaInstaller::SelectComponentsOperation operation(std::make_shared<FakeInstallerLogic>(specification));
     ExecuteOperation(operation);
     EXPECT_EQ(c.selected, Selected(specification)) << c.name;
   }
@@ -69,7 +69,7 @@ TEST_F(ComponentSelectionTest, SelectByIdsUsesTheFirstGroupOfAName) {
   auto specification = MakeComponents(L"", L"");
   specification->Add(MakeUnit({{"id", L"otherGroup"}, {"componentGroup.name", L"agents"}, {"componentGroup.members", L"agentForSql"}}));
   specification->Get(L"intermediateSettings")->SetProperty("components.add", L"agents");
-  OrvaInstaller::SelectComponentsOperation operation(std::make_shared<TestLogic>(specification));
+  OrvaInstaller::SelectComponentsOperation operation(std::make_shared<FakeInstallerLogic>(specification));
   ExecuteOperation(operation);
   EXPECT_EQ((std::vector<std::wstring>{L"trayMonitor", L"agentForWindows"}), Selected(specification));
 }
@@ -79,7 +79,7 @@ TEST_F(ComponentSelectionTest, InstalledComponentsAreSelectedAndUnsupportedOnesD
   auto expert = std::make_shared<FakeComponentExpert>();
   expert->Set(L"trayMonitor", kKeptInstalled);
   expert->Set(L"catalogService", kKeptInstalled);
-  auto logic = std::make_shared<TestLogic>(specification);
+  auto logic = std::make_shared<FakeInstallerLogic>(specification);
   logic->SetComponentExpert(expert);
 
   OrvaInstaller::SelectInstalledComponentsOperation select(logic);

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../command_root.h"
+#include "platform/window/controls.h"
+#include "platform/window/gdi.h"
+#include "platform/window/headless.h"
+#include "platform/window/window.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/widgets/edit/rich_edit_widget.h"
+
+namespace {
+using namespace WTLWidgets;
+using namespace Platform::Win32;
+using WidgetsTest::Pump;
+
+// A page host as the wizard is one: edit notifications go to the hint boxes,
+// WM_CTLCOLOREDIT gets a white brush and the hint colour, a press on a rich
+// edit's link becomes the widget's link; commands and links are recorded.
+class PageHost : public HostRoot {
+ public:
+  PageHost() : HostRoot(nullptr, 0xFFFFFFFF) {
+    Show();
+    Place(0, 0, 300, 200);
+    Platform::ShowWindow(GetHostWindow(), SW_SHOW);
+  }
+  ~PageHost() override {
+    Platform::DeleteObject(brush_);
+    Pump();
+  }
+  bool OnLink(const std::wstring& link) override {
+    links.push_back(link);
+    return true;
+  }
+  std::vector<std::uint32_t> notices;
+  std::vector<std::wstring> links;
+  HintEditBoxWidget* hintBox = nullptr;
+
+ protected:
+  Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override {
+    auto control = reinterpret_cast<Platform::HWND>(lParam);
+    if (message == WM_COMMAND && lParam != 0) {
+      auto code = static_cast<std::uint32_t>(wParam >> 16);
+      notices.push_back(code);
+      if (hintBox && hintBox->GetControlWindow() == control) {
+        if (code == EN_SETFOCUS) hintBox->OnSetFocus();
+        if (code == EN_KILLFOCUS) hintBox->OnKillFocus();
+      }
+      return 0;
+    }
+    if (message == WM_CTLCOLOREDIT) {
+      if (hintBox && hintBox->GetControlWindow() == control) {
+        hintBox->ApplyTextColour(reinterpret_cast<Platform::HDC>(wParam));
+      }
+      return reinterpret_cast<Platform::LRESULT>(brush_);
+    }
+    if (message == WM_NOTIFY) {
+      const auto* link = reinterpret_cast<const Platform::ENLINK*>(lParam);
+      RichEditWidget* owner = OwnerOfRichEditControl(link->nmhdr.hwndFrom);
+      if (link->nmhdr.code == EN_LINK && link->msg == WM_LBUTTONDOWN && owner) {
+        std::wstring text(static_cast<std::size_t>(link->chrg.cpMax - link->chrg.cpMin) + 1, L'\0');
+        Platform::TEXTRANGEW range{link->chrg, text.data()};
+        text.resize(static_cast<std::size_t>(
+            Platform::SendMessageW(link->nmhdr.hwndFrom, EM_GETTEXTRANGE, 0, reinterpret_cast<Platform::LPARAM>(&range))));
+        owner->SendLink(text);
+      }
+      return 0;
+    }
+    return HostRoot::HandleMessage(message, wParam, lParam);
+  }
+
+ private:
+  Platform::HBRUSH brush_ = Platform::CreateSolidBrush(Platform::RGB(255, 255, 255));
+};
+
+// Cairo's fills may be one step off per channel.
+::testing::AssertionResult Near(std::uint32_t pixel, std::uint32_t colour) {
+  for (int shift : {0, 8, 16, 24}) {
+    int a = static_cast<int>(pixel >> shift & 0xFF);
+    int b = static_cast<int>(colour >> shift & 0xFF);
+    if (std::abs(a - b) > 1) return ::testing::AssertionFailure() << std::hex << pixel << " is not " << colour;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+void Type(Platform::HWND window, const std::wstring& text) {
+  for (wchar_t c : text) Platform::InjectKey(window, WM_CHAR, c);
+  Pump();
+}
+
+TEST(EditWidgetsTest, AnEditBoxTakesTypedTextAndKeysAndTellsThePage) {
+  PageHost host;
+  auto* box = new EditBoxWidget(&host, 41, 200, 30, L"Segoe UI", 9, false);
+  box->Show();
+  host.Relayout();
+  Pump();
+  Platform::HWND control = box->GetControlWindow();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(Platform::GetWindowLongPtrW(control, GWL_STYLE), 0x50010080);
+  EXPECT_EQ(Platform::GetWindowLongPtrW(control, GWLP_ID), 41);
+  box->SetFocused(true);
+  EXPECT_TRUE(box->IsFocused());
+  Type(control, L"abcd");
+  Platform::InjectKeyPress(control, VK_BACK);
+  Platform::InjectKeyPress(control, VK_HOME);
+  Platform::InjectKeyPress(control, VK_DELETE);
+  Pump();
+  EXPECT_EQ(box->GetEditText(), L"bc");
+  ASSERT_FALSE(host.notices.empty());
+  EXPECT_EQ(host.notices.front(), EN_SETFOCUS);
+  EXPECT_EQ(std::count(host.notices.begin(), host.notices.end(), EN_CHANGE), 6);
+  EXPECT_FALSE(box->HandlesEnterKey());
+}
+
+TEST(EditWidgetsTest, APasswordBoxMasksWithTheSystemCharacter) {
+  PageHost host;
+  auto* box = new EditBoxWidget(&host, 42, 200, 30, L"Segoe UI", 9, true);
+  box->Show();
+  host.Relayout();
+  Pump();
+  Platform::HWND control = box->GetControlWindow();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(Platform::GetWindowLongPtrW(control, GWL_STYLE), 0x500100A0);
+  EXPECT_EQ(Platform::SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0), 0x25CF);
+}
+
+TEST(EditWidgetsTest, AHintBoxShowsTheHintUnmaskedUntilItGetsTheFocus) {
+  PageHost host;
+  auto* box = new HintEditBoxWidget(L"Password", &host, 43, 200, 30, L"Segoe UI", 9, true);
+  box->Show();
+  host.hintBox = box;
+  auto* other = new EditBoxWidget(&host, 44, 200, 30, L"Segoe UI", 9, false);
+  other->Show();
+  host.Relayout();
+  Pump();
+  box->RefreshDisplay();
+  Platform::HWND control = box->GetControlWindow();
+  struct Step {
+    const char* name;
+    const wchar_t* shown;
+    wchar_t mask;
+    const wchar_t* value;
+  };
+  auto expect = [&](const Step& s) {
+    EXPECT_EQ(Platform::GetWindowTextW(control), s.shown) << s.name;
+    EXPECT_EQ(Platform::SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0), s.mask) << s.name;
+    EXPECT_EQ(box->GetEditText(), s.value) << s.name;
+  };
+  expect({"empty and not edited", L"Password", 0, L""});
+  box->SetFocused(true);
+  Pump();
+  expect({"focused", L"", L'*', L""});
+  Type(control, L"  ");
+  other->SetFocused(true);
+  Pump();
+  expect({"spaces stay the value", L"  ", L'*', L"  "});
+  box->SetFocused(true);
+  Platform::SendMessageW(control, EM_SETSEL, 0, -1);
+  Platform::InjectKeyPress(control, VK_DELETE);
+  Pump();
+  other->SetFocused(true);
+  Pump();
+  expect({"emptied", L"Password", 0, L""});
+  box->SetEditText(L"kept");
+  expect({"set while not edited", L"kept", L'*', L"kept"});
+}
+
+TEST(EditWidgetsTest, TheHintIsGreyAndTheValueDark) {
+  PageHost host;
+  auto* box = new HintEditBoxWidget(L"Name", &host, 45, 200, 30, L"Segoe UI", 9, false);
+  box->Show();
+  host.hintBox = box;
+  host.Relayout();
+  Pump();
+  box->RefreshDisplay();
+  Platform::ScopedDeviceContext context(0);
+  box->ApplyTextColour(context.Get());
+  EXPECT_EQ(Platform::GetTextColor(context.Get()), kHintTextColour);
+  box->SetEditText(L"x");
+  box->ApplyTextColour(context.Get());
+  EXPECT_EQ(Platform::GetTextColor(context.Get()), kHintValueTextColour);
+}
+
+TEST(EditWidgetsTest, ErrorReadOnlyAndDisabledLooksColourTheFrameAndField) {
+  struct Case {
+    const char* name;
+    void (*apply)(EditBoxWidget&);
+    std::uint32_t frame;
+    std::uint32_t field;
+  };
+  const Case cases[] = {
+      {"normal", [](EditBoxWidget&) {}, kEditFrameColour, kEditFieldColour},
+      {"error", [](EditBoxWidget& b) { b.SetErrorState(true); }, kEditFrameErrorColour, kEditFieldColour},
+      {"error cleared", [](EditBoxWidget& b) { b.SetErrorState(true); b.SetErrorState(false); }, kEditFrameColour,
+       kEditFieldColour},
+      {"read-only", [](EditBoxWidget& b) { b.SetReadOnly(); }, kEditReadOnlyColour, kEditReadOnlyColour},
+      {"disabled", [](EditBoxWidget& b) { b.SetEnabled(false); }, kEditFrameColour, kEditFieldDisabledColour},
+  };
+  for (const Case& c : cases) {
+    PageHost host;
+    auto* box = new EditBoxWidget(&host, 46, 200, 30, L"Segoe UI", 9, false);
+    box->Show();
+    host.Relayout();
+    Pump();
+    c.apply(*box);
+    Pump();
+    Platform::Image shown = Platform::CaptureWindow(host.GetHostWindow());
+    Object* frame = box->GetFrame();
+    EXPECT_TRUE(Near(shown.Pixel(frame->GetX() + 100, frame->GetY()), c.frame)) << c.name << ": the frame's top edge";
+    EXPECT_TRUE(Near(shown.Pixel(frame->GetX(), frame->GetY() + 10), c.frame)) << c.name << ": the frame's left edge";
+    EXPECT_TRUE(Near(shown.Pixel(frame->GetX() + 100, frame->GetY() + 1), c.field))
+        << c.name << ": the field above the control";
+  }
+}
+
+TEST(EditWidgetsTest, AControlScrolledOutOfItsClipObjectGetsAnEmptyRegion) {
+  PageHost host;
+  auto* clip = new Object(&host);
+  clip->SetPosition(0, 0);
+  clip->SetWidth(300);
+  clip->SetHeight(50);
+  auto* box = new EditBoxWidget(&host, 47, 200, 30, L"Segoe UI", 9, false);
+  box->Show();
+  box->SetUserData(clip);
+  host.Relayout();
+  Pump();
+  Platform::HWND control = box->GetControlWindow();
+  box->SetScrollOffset(0, 0);
+  Platform::RECT region{};
+  ASSERT_TRUE(Platform::GetWindowRgnBox(control, &region));
+  EXPECT_GT(region.bottom, region.top);
+  box->SetScrollOffset(0, -200);
+  ASSERT_TRUE(Platform::GetWindowRgnBox(control, &region));
+  EXPECT_EQ(region.right - region.left, 0);
+  EXPECT_TRUE(Platform::IsWindowVisible(control)) << "cut away, but still shown";
+}
+
+std::wstring LongRtf(const std::wstring& first) {
+  std::wstring rtf = L"{\\rtf1\\ansi{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}}\\f0\\fs20 " + first + L"\\par ";
+  for (int i = 0; i < 200; ++i) rtf += L"line " + std::to_wstring(i) + L"\\par ";
+  return rtf + L"}";
+}
+
+TEST(EditWidgetsTest, ARichEditShowsRtfSetBeforeItsControlExisted) {
+  PageHost host;
+  auto* rich = new RichEditWidget(&host, 0, 250, 120);
+  rich->SetRichText(L"{\\rtf1 caf\\'e9 {\\b bold}}");
+  EXPECT_EQ(rich->GetControlWindow(), nullptr);
+  rich->Show();
+  host.Relayout();
+  Pump();
+  Platform::HWND control = rich->GetControlWindow();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(Platform::GetWindowLongPtrW(control, GWL_STYLE) & ~ES_READONLY, 0x50200004);
+  EXPECT_EQ(Platform::GetWindowTextW(control), L"caf\u00e9 bold");
+  EXPECT_EQ(rich->GetRichText(), L"");
+  rich->SetRichText(L"{\\rtf1 next}");
+  EXPECT_EQ(Platform::GetWindowTextW(control), L"next");
+  EXPECT_EQ(OwnerOfRichEditControl(control), rich);
+  EXPECT_EQ(Platform::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL, 0);
+}
+
+TEST(EditWidgetsTest, AClickOnALinkInARichEditReachesThePageAsALink) {
+  PageHost host;
+  auto* rich = new RichEditWidget(&host, 0, 250, 120);
+  rich->Show();
+  host.Relayout();
+  Pump();
+  rich->SetRichText(L"{\\rtf1 https://a.b/c and more}");
+  Pump();
+  Platform::InjectMouse(host.GetHostWindow(), WM_LBUTTONDOWN, rich->GetX() + 5, rich->GetY() + 6);
+  Pump();
+  ASSERT_EQ(host.links.size(), 1u);
+  EXPECT_EQ(host.links[0], L"https://a.b/c");
+  Platform::InjectMouse(host.GetHostWindow(), WM_LBUTTONDOWN, rich->GetX() + 200, rich->GetY() + 6);
+  Pump();
+  EXPECT_EQ(host.links.size(), 1u) << "a press beside the link is no link";
+}
+
+TEST(EditWidgetsTest, TheOverlayThumbScrollsTheRichEdit) {
+  PageHost host;
+  auto* rich = new RichEditWidget(&host, 0, 250, 120);
+  rich->Show();
+  host.Relayout();
+  Pump();
+  rich->SetRichText(LongRtf(L"top"));
+  Pump();
+  RichEditWidgetScroll* overlay = rich->GetOverlay();
+  std::int32_t bar = Platform::GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(overlay->GetX(), rich->GetX() + 250 - bar);
+  EXPECT_EQ(overlay->GetCurrentWidth(), bar);
+  EXPECT_EQ(overlay->GetThumbLength(), kRichEditMinimumThumb) << "long content keeps the minimum thumb";
+  Platform::RECT region{};
+  ASSERT_TRUE(Platform::GetWindowRgnBox(rich->GetControlWindow(), &region));
+  EXPECT_EQ(region.right, 250 - bar) << "the native bar is cut away";
+  // The thumb in the picture, at the top.
+  Platform::Image shown = Platform::CaptureWindow(host.GetHostWindow());
+  std::int32_t thumbX = overlay->GetX() + bar / 2;
+  EXPECT_NE(shown.Pixel(thumbX, overlay->GetY() + 5), 0xFFFFFFFFu);
+  EXPECT_EQ(shown.Pixel(thumbX, overlay->GetY() + 60), 0xFFFFFFFFu);
+  // Dragged to the end and past it.
+  Platform::HWND window = host.GetHostWindow();
+  Platform::InjectMouse(window, WM_LBUTTONDOWN, thumbX, overlay->GetY() + 5);
+  Platform::InjectMouse(window, WM_MOUSEMOVE, thumbX, overlay->GetY() + 50);
+  Pump();
+  std::int32_t middle = overlay->GetScrollPos();
+  EXPECT_GT(middle, 0);
+  Platform::InjectMouse(window, WM_MOUSEMOVE, thumbX, overlay->GetY() + 500);
+  Platform::InjectMouse(window, WM_LBUTTONUP, thumbX, overlay->GetY() + 500);
+  Pump();
+  EXPECT_EQ(overlay->GetScrollPos(), overlay->GetMaxScrollPos());
+  EXPECT_EQ(overlay->GetThumbPos(), overlay->GetThumbTravel());
+  // The wheel over the widget goes to the control.
+  Platform::InjectMouseWheel(window, WHEEL_DELTA, rich->GetX() + 20, rich->GetY() + 20);
+  Pump();
+  EXPECT_LT(overlay->GetScrollPos(), overlay->GetMaxScrollPos());
+}
+
+}  // namespace
