@@ -28,6 +28,8 @@ void AddButtonsGallery(WTLWidgets::Object* parent, const OrvaInstaller::DesignSi
 void AddTextGallery(WTLWidgets::Object* parent, const OrvaInstaller::DesignSizes& sizes);
 // Settings panels, delimiters, separators and the password meter.
 void AddFormsGallery(WTLWidgets::Object* parent, const OrvaInstaller::DesignSizes& sizes);
+// Edit boxes and the rich edit (gallery_edit_page.cpp).
+void AddEditPage(WTLWidgets::Object* parent, const OrvaInstaller::DesignSizes& sizes);
 // Scroll areas at the top, scrolled, and at the end.
 void AddScrollGallery(WTLWidgets::Object* parent, const OrvaInstaller::DesignSizes& sizes);
 

@@ -1,4 +1,5 @@
 #include "gallery.h"
+#include "gallery_edit_page.h"
 
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/label.h"
@@ -14,10 +15,12 @@ const std::vector<GalleryPage>& GalleryPages() {
       {"text", &AddTextGallery, 640},
       {"forms", &AddFormsGallery, 640},
       {"scroll", &AddScrollGallery, 640},
-      // {"edit", &AddEditGallery, 640},  (edit boxes, gallery_edit_page.cpp)
+      {"edit", &AddEditPage, 640},
   };
   return pages;
 }
+
+void AddEditPage(WTLWidgets::Object* parent, const OrvaInstaller::DesignSizes&) { AddEditGallery(*parent); }
 
 void AddCaption(WTLWidgets::Object* parent, const std::wstring& text, const OrvaInstaller::DesignSizes& sizes) {
   auto* packer = dynamic_cast<WTLWidgets::PageObjectPacker*>(parent);
