@@ -159,6 +159,21 @@ RadioButton* CreateRadioOption(Object* parent, std::uint32_t commandId, std::sha
   return button;
 }
 
+EditBoxWidget* CreateEditBox(Object* parent, std::uint32_t controlId, std::int32_t width, std::int32_t height,
+                             const std::wstring& fontFamily, float fontPoints, bool password) {
+  auto* box = new EditBoxWidget(parent, controlId, width, height, fontFamily, fontPoints, password);
+  box->Show();
+  return box;
+}
+
+HintEditBoxWidget* CreateHintEditBox(const std::wstring& hint, Object* parent, std::uint32_t controlId,
+                                     std::int32_t width, std::int32_t height, const std::wstring& fontFamily,
+                                     float fontPoints, bool password) {
+  auto* box = new HintEditBoxWidget(hint, parent, controlId, width, height, fontFamily, fontPoints, password);
+  box->Show();
+  return box;
+}
+
 ValidationLabel* CreateValidationLabel(Object* parent, const std::wstring& text) {
   auto* label = new ValidationLabel(parent, text, TextColour, GetFontFamilies().LightFontFamily, kTextPoints, X(8),
                                     kValidImage, kInvalidImage);

@@ -6,6 +6,7 @@
 #include "ui/widgets/buttons/button.h"
 #include "ui/widgets/buttons/button_with_icon.h"
 #include "ui/widgets/buttons/labelled_check_box.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/forms/color_button.h"
 #include "ui/widgets/forms/validation_label.h"
 #include "ui/widgets/label.h"
@@ -53,6 +54,14 @@ WTLWidgets::LabelledRadioButton* CreateLabelledRadioButton(WTLWidgets::Object* p
 WTLWidgets::RadioButton* CreateRadioOption(WTLWidgets::Object* parent, std::uint32_t commandId,
                                            std::shared_ptr<WTLWidgets::RadioButtonGroup> group,
                                            const std::wstring& text);
+// Shown edit boxes; the hint box shows the hint (unmasked) while it is empty
+// and not being edited.
+WTLWidgets::EditBoxWidget* CreateEditBox(WTLWidgets::Object* parent, std::uint32_t controlId, std::int32_t width,
+                                         std::int32_t height, const std::wstring& fontFamily, float fontPoints,
+                                         bool password);
+WTLWidgets::HintEditBoxWidget* CreateHintEditBox(const std::wstring& hint, WTLWidgets::Object* parent,
+                                                 std::uint32_t controlId, std::int32_t width, std::int32_t height,
+                                                 const std::wstring& fontFamily, float fontPoints, bool password);
 WTLWidgets::ValidationLabel* CreateValidationLabel(WTLWidgets::Object* parent, const std::wstring& text);
 WTLWidgets::Object* CreateSeparator(WTLWidgets::Object* parent, std::int32_t width);
 // Not shown: the caller shows it.
