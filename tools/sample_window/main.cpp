@@ -1,12 +1,13 @@
-// The sample window: labels, images and packers of the widget library in one
-// window, saved as PNG by the headless back end and, with --x11, shown on the
-// X display until the window is closed.
+// The sample window: one page of the widget gallery in a window, saved as PNG
+// by the headless back end and, with --x11, shown on the X display until the
+// window is closed.
 //
-//   orva-sample-window --png PATH [--dpi N]
-//   orva-sample-window --png PATH --x11 [--id-file PATH]
+//   orva-sample-window --png PATH [--page NAME] [--dpi N]
+//   orva-sample-window --png PATH [--page NAME] --x11 [--id-file PATH]
+//   orva-sample-window --list-pages
 //
 // With --x11 the DPI is the server's; --id-file receives the X window's id
-// once the window is on the screen.
+// once the window is on the screen. The default page is "sample".
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "gallery.h"
 #include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
@@ -23,7 +25,6 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/host_root.h"
 #include "ui/widgets/image_cache.h"
-#include "ui/widgets/label.h"
 
 namespace {
 
@@ -33,8 +34,10 @@ using namespace Platform::Win32;
 struct Options {
   std::string png;
   std::string idFile;
+  std::string page = "sample";
   std::int32_t dpi = 96;
   bool x11 = false;
+  bool listPages = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -45,75 +48,26 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.png = argv[++i];
     } else if (argument == "--id-file" && hasValue) {
       options.idFile = argv[++i];
+    } else if (argument == "--page" && hasValue) {
+      options.page = argv[++i];
     } else if (argument == "--dpi" && hasValue) {
       options.dpi = std::atoi(argv[++i]);
     } else if (argument == "--x11") {
       options.x11 = true;
+    } else if (argument == "--list-pages") {
+      options.listPages = true;
     } else {
       return false;
     }
   }
-  return !options.png.empty() && options.dpi >= 48 && options.dpi <= 480;
+  return options.listPages || (!options.png.empty() && options.dpi >= 48 && options.dpi <= 480);
 }
 
-// The program's own images (placeholders drawn at build time).
-constexpr std::uint32_t kHeadingImage = 1929;  // 32 x 32
-constexpr std::uint32_t kValidImage = 2025;    // 16 x 16
-constexpr std::uint32_t kWarningImage = 1948;  // 16 x 16
-
-Label* Text(Object* parent, const std::wstring& text, float points, std::uint32_t colour) {
-  auto* label = new Label(parent, text);
-  label->SetFontSize(points);
-  label->SetTextColour(colour);
-  return label;
-}
-
-Object* Bar(Object* parent, std::int32_t height, std::uint32_t colour) {
-  auto* bar = new Object(parent);
-  bar->SetFixedHeight(height);
-  bar->SetBackgroundColour(colour);
-  bar->SetLayoutFlags(kStretchHorizontal);
-  bar->Show();
-  return bar;
-}
-
-// An image at its scaled size: alone in a column, so the row's height does
-// not stretch it.
-void Icon(Object* row, std::uint32_t imageId) {
-  auto* column = new ObjectVerticalPacker(row);
-  CreateIconObject(column, imageId);
-  column->Show();
-}
-
-// A status line: a small image, a gap and its text.
-void StatusRow(Object* parent, std::uint32_t imageId, const std::wstring& text,
-               const OrvaInstaller::DesignSizes& sizes) {
-  auto* row = new ObjectHorizontalPacker(parent);
-  Icon(row, imageId);
-  row->AddSpacer(sizes.SmallSpacing, 0, 0);
-  Text(row, text, 9, OrvaInstaller::TextColour);
-  row->Show();
-}
-
-void Build(HostRoot& root, const OrvaInstaller::DesignSizes& sizes) {
-  root.SetPadding(sizes.DialogPadding, sizes.DialogPadding, sizes.DialogPadding, sizes.DialogPadding);
-  auto* heading = new ObjectHorizontalPacker(&root);
-  Icon(heading, kHeadingImage);
-  heading->AddSpacer(sizes.Spacing, 0, 0);
-  auto* titles = new ObjectVerticalPacker(heading);
-  Label* title = Text(titles, L"Backup agent setup", 16, OrvaInstaller::TextColour);
-  title->SetFontFamily(L"Segoe UI Light");
-  Text(titles, L"Version 1.0 for this computer", 9, OrvaInstaller::SecondaryTextColour);
-  titles->Show();
-  heading->Show();
-  root.AddSpacer(0, sizes.Spacing, 0);
-  Bar(&root, sizes.SeparatorThickness, OrvaInstaller::AccentColour);
-  root.AddSpacer(0, sizes.Spacing, 0);
-  Text(&root, L"The installer checks this computer, then installs the components you select.", 10,
-       OrvaInstaller::TextColour);
-  root.AddSpacer(0, sizes.SmallSpacing, 0);
-  StatusRow(&root, kValidImage, L"Enough free space", sizes);
-  StatusRow(&root, kWarningImage, L"A restart may be needed", sizes);
+const SampleWindow::GalleryPage* FindPage(const std::string& name) {
+  for (const SampleWindow::GalleryPage& page : SampleWindow::GalleryPages()) {
+    if (page.name == name) return &page;
+  }
+  return nullptr;
 }
 
 void Pump() {
@@ -126,7 +80,17 @@ void Pump() {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s --png PATH [--dpi N | --x11 [--id-file PATH]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s --png PATH [--page NAME] [--dpi N | --x11 [--id-file PATH]] | --list-pages\n",
+                 argv[0]);
+    return 2;
+  }
+  if (options.listPages) {
+    for (const SampleWindow::GalleryPage& page : SampleWindow::GalleryPages()) std::printf("%s\n", page.name.c_str());
+    return 0;
+  }
+  const SampleWindow::GalleryPage* page = FindPage(options.page);
+  if (!page) {
+    std::fprintf(stderr, "no page %s (--list-pages lists them)\n", options.page.c_str());
     return 2;
   }
   std::unique_ptr<Platform::X11::Presenter> presenter;
@@ -144,13 +108,21 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     HostRoot root(nullptr, OrvaInstaller::White);
-    Build(root, sizes);
-    root.Show();
-    std::int32_t width = sizes.DialogMinWidth;
+    std::int32_t width = ScaleX(WTLWidgets::GetScreenDpi(), page->designWidth);
     std::int32_t offset = ScaleX(WTLWidgets::GetScreenDpi(), 40);
+    // The page's widgets are made with their host window and width in place,
+    // as the wizard makes them.
+    root.Show();
+    root.Place(offset, offset, width, 1);
+    root.SetPadding(sizes.DialogPadding, sizes.DialogPadding, sizes.DialogPadding, sizes.DialogPadding);
+    page->add(&root, sizes);
+    root.InvalidateLayout();
     root.Place(offset, offset, width, root.GetLayoutHeight(width));
     Platform::HWND window = root.GetHostWindow();
     Platform::SetWindowTextW(window, L"Sample window");
+    // The redraws the page asked for while it was built, handled while the
+    // window is hidden: a shown window repaints (and presents) each.
+    Pump();
     Platform::ShowWindow(window, SW_SHOW);
     Pump();
     if (!Platform::SaveWindowPng(window, options.png)) {
@@ -166,7 +138,9 @@ int main(int argc, char** argv) {
       }
       // Shown until the window is closed.
       Platform::MSG message;
-      while (Platform::IsWindow(window) && Platform::GetMessageW(&message)) Platform::DispatchMessageW(message);
+      while (Platform::IsWindow(window) && Platform::GetMessageW(&message)) {
+        if (!Platform::IsDialogMessageW(window, message)) Platform::DispatchMessageW(message);
+      }
     }
   }
   ReleaseImageCache();

@@ -87,7 +87,11 @@ class CairoPainter : public Painter {
       cairo_clip(cr_);
     }
     SetColour(cr_, argb);
-    cairo_move_to(cr_, std::round(box.x), std::round(box.y));
+    // The layout places its lines inside its width itself: the origin is the
+    // box less the line's own offset, or a centred wrapped text moves twice.
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(pango, nullptr, &logical);
+    cairo_move_to(cr_, std::round(box.x - logical.x), std::round(box.y));
     pango_cairo_show_layout(cr_, pango);
     cairo_restore(cr_);
     g_object_unref(pango);

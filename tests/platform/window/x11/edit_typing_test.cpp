@@ -15,7 +15,7 @@
 #include "pump.h"
 #include "support/build_paths.h"
 #include "support/xvfb_fixture.h"
-#include "x_client.h"
+#include "support/x_client.h"
 
 namespace {
 using namespace Platform;

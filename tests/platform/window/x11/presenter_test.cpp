@@ -15,7 +15,7 @@
 #include "platform/window/window.h"
 #include "pump.h"
 #include "support/xvfb_fixture.h"
-#include "x_client.h"
+#include "support/x_client.h"
 
 namespace {
 using namespace Platform;

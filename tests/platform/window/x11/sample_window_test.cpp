@@ -16,7 +16,7 @@
 #include "support/spawn.h"
 #include "support/temp_folder.h"
 #include "support/xvfb_fixture.h"
-#include "x_client.h"
+#include "support/x_client.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "x_client.h"
+#include "support/x_client.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
