@@ -9,7 +9,9 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
 #include <string>
+#include <string_view>
 
 #include "core/error/error_location.h"
 #include "logging/config/public_config.h"
@@ -113,20 +115,34 @@ std::int32_t TuneChannel(const char* channel, const _log_channel_config* config)
 // Writers for the components.
 void LogPrintf(const SourceLocation& location, std::int32_t level, const char* channel,
                const char* format, ...) noexcept __attribute__((format(printf, 4, 5)));
-// Empty texts are skipped by the four below.
+
+// Being replaced by the located LogString below.
 void LogString(const SourceLocation& location, std::int32_t level, const char* channel,
                const std::string& text) noexcept;
-void LogMessage(const char* channel, const char* text) noexcept;  // level INFORMATION
-void LogError(const char* channel, const Common::Error& error) noexcept;
+
+// The writers below put the caller's location into the record, where the
+// channels that show file, line or function find it. Empty texts are skipped.
+
+// The call for a ready text; a wide text is logged in UTF-8.
+void LogString(std::int32_t level, const char* channel, std::string_view text,
+               std::source_location location = std::source_location::current()) noexcept;
+void LogString(std::int32_t level, const char* channel, std::wstring_view text,
+               std::source_location location = std::source_location::current()) noexcept;
+// At level INFORMATION; a null text counts as empty.
+void LogMessage(const char* channel, const char* text,
+                std::source_location location = std::source_location::current()) noexcept;
+void LogError(const char* channel, const Common::Error& error,
+              std::source_location location = std::source_location::current()) noexcept;
 // The UTF-8 pattern filled with the argument as "{0}".
-void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument) noexcept;
+void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument,
+                  std::source_location location = std::source_location::current()) noexcept;
 
 // The text shown in place of a secret value.
 inline constexpr const char* kHiddenValue = Platform::kHiddenValue;
 // Logs "name=value" at INFORMATION, the value replaced by kHiddenValue when
 // it is a secret.
-void LogOptionValue(const char* channel, const std::string& name, const std::string& value,
-                    bool secret) noexcept;
+void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret,
+                    std::source_location location = std::source_location::current()) noexcept;
 
 }  // namespace Logging
 
