@@ -16,9 +16,9 @@ InstallerLogicPtr OrvaApplication::CreateLogic() {
   logic->SetVeskManagementFactory(&CreateCloudVeskManagement);
   Injection::InjectedDataResult injected = Injection::GetInjectedData(0, std::nullopt);
   if (injected.error.IsSet()) {
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
-                       Common::Format(std::string("Failed to parse injection data, reason: '{0}'"),
-                                      injected.error.GetFullTextUtf8()));
+    Logging::LogString(
+        Logging::INFORMATION, nullptr,
+        Common::Format(std::string("Failed to parse injection data, reason: '{0}'"), injected.error.GetFullTextUtf8()));
   }
   logic->SetInjectedData(injected.data);
   logic->SetProductProfile(std::make_shared<OrvaProductProfile>());

@@ -41,11 +41,6 @@ namespace {
 using EnterpriseInstaller::OperationList;
 using EnterpriseInstaller::OperationPtr;
 
-void TraceStep(const char* name) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, nullptr, name);
-}
-
-
 }  // namespace
 
 InstallationConsoleWizard::InstallationConsoleWizard(InstallerLogicPtr logic) : logic_(std::move(logic)) {
@@ -66,7 +61,7 @@ std::uint32_t InstallationConsoleWizard::Run() {
     const std::shared_ptr<OptionsProcessor> processor = logic_->GetOptionsProcessor();
     if (processor->HasOption("help")) {
       const std::string help = Common::WideToUtf8String(processor->GetHelpText());
-      Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, help);
+      Logging::LogString(Logging::INFORMATION, nullptr, help);
       std::fputs(help.c_str(), stdout);
       std::fflush(stdout);
       return 0;
@@ -114,12 +109,12 @@ void InstallationConsoleWizard::RunInitialize(OperationPtr resolveFiles) {
 }
 
 void InstallationConsoleWizard::Initialize() {
-  TraceStep("InstallationConsoleWizard::Initialize");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "InstallationConsoleWizard::Initialize");
   RunInitialize(CreateResolveInstallationFilesOperation());
 }
 
 void InstallationConsoleWizard::CheckLaunchConditions() {
-  TraceStep("InstallationConsoleWizard::CheckLaunchConditions");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "InstallationConsoleWizard::CheckLaunchConditions");
   auto consumer = std::make_shared<LogIssuesConsumer>();
   RunOperations({std::make_shared<CheckLaunchConditionsOperation>(consumer)});
   FailWhenCounted(consumer->GetErrorCount(), kCriticalIssuesCode,
@@ -127,12 +122,12 @@ void InstallationConsoleWizard::CheckLaunchConditions() {
 }
 
 void InstallationConsoleWizard::Prepare() {
-  TraceStep("InstallationConsoleWizard::Prepare");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "InstallationConsoleWizard::Prepare");
   RunOperations({std::make_shared<SetUpOperation>(logic_)});
 }
 
 void InstallationConsoleWizard::CheckCommandLineOptions() {
-  TraceStep("InstallationConsoleWizard::CheckCommandLineOptions");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "InstallationConsoleWizard::CheckCommandLineOptions");
   auto consumer = std::make_shared<LogOptionsIssuesConsumer>();
   RunOperations({std::make_shared<VerifyCmdOperation<InstallerLogic>>(logic_, consumer)});
   FailWhenCounted(consumer->GetIssueCount(), kInvalidCommandLineCode,
@@ -140,7 +135,7 @@ void InstallationConsoleWizard::CheckCommandLineOptions() {
 }
 
 void InstallationConsoleWizard::Tune() {
-  TraceStep("InstallationConsoleWizard::Tune");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "InstallationConsoleWizard::Tune");
   const std::shared_ptr<Injection::InjectedData> injected = logic_->GetInjectedData();
   RunOperations({std::make_shared<SelectInstalledComponentsOperation>(logic_),
                  std::make_shared<ApplyCmdOperation>(std::make_shared<ProcessorCmdLogic>(logic_)),
@@ -155,7 +150,7 @@ void InstallationConsoleWizard::Tune() {
 }
 
 void InstallationConsoleWizard::CheckInstallationOpportunity() {
-  TraceStep("InstallationConsoleWizard::CheckInstallationOpportunity");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "InstallationConsoleWizard::CheckInstallationOpportunity");
   RunOperations({std::make_shared<UpdateDiskUsageOperation>(logic_)});
   auto consumer = std::make_shared<LogIssuesConsumer>();
   RunOperations({std::make_shared<CheckInstallationOptionsOperation>(logic_, consumer),
@@ -165,7 +160,7 @@ void InstallationConsoleWizard::CheckInstallationOpportunity() {
 }
 
 void InstallationConsoleWizard::Install() {
-  TraceStep("InstallationConsoleWizard::Install");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "InstallationConsoleWizard::Install");
   OperationList operations{std::make_shared<PrepareInstallationFilesOperation>(logic_, *progressCallback_)};
   operations.splice(operations.end(), CreateInstallPrerequisiteOperations(logic_, *progressCallback_, GetLogDirectory()));
   operations.splice(operations.end(),

@@ -10,16 +10,9 @@
 #include "logging/record/log.h"
 
 namespace OrvaInstaller {
-namespace {
-
-void TraceStep(const char* name) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, nullptr, name);
-}
-
-}  // namespace
 
 void OrvaConsoleWizard::Initialize() {
-  TraceStep("OrvaConsoleWizard::Initialize");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "OrvaConsoleWizard::Initialize");
   const std::shared_ptr<Injection::InjectedData> injected = Logic()->GetInjectedData();
   RunInitialize(std::make_shared<ResolveInstallationFilesCloudOperation>(
       Logic(), std::make_shared<ProcessorCmdLogic>(Logic()), *Progress(), CreateRetryPolicy(),
@@ -27,7 +20,7 @@ void OrvaConsoleWizard::Initialize() {
 }
 
 void OrvaConsoleWizard::Tune() {
-  TraceStep("OrvaConsoleWizard::Tune");
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, "OrvaConsoleWizard::Tune");
   InstallationConsoleWizard::Tune();
   const auto options = std::make_shared<ProcessorCmdLogic>(Logic());
   // Both checks are critical: an unattended run stops before it installs an

@@ -13,10 +13,6 @@ constexpr char kMode[] = "settings.mode";
 constexpr char kAddress[] = "settings.address";
 constexpr char kDcAddress[] = "settings.dcAddress";
 
-void Log(const char* pattern, const std::wstring& value) {
-  Logging::LogMessage(nullptr, Common::Format(std::string(pattern), value).c_str());
-}
-
 }  // namespace
 
 ResolveRegistrationAddressOperation::ResolveRegistrationAddressOperation(std::shared_ptr<CmdLogic> options)
@@ -32,9 +28,9 @@ void ResolveRegistrationAddressOperation::Execute(EnterpriseInstaller::Operation
   unit->SetProperty(kAddress, address);
   // These modes register with the data centre the address names directly.
   if (mode == L"device-flow" || mode == L"by-token") unit->SetProperty(kDcAddress, address);
-  Log("address: '{0}'.", unit->GetProperty(kAddress));
-  Log("dc address: '{0}'.", unit->GetProperty(kDcAddress));
-  Log("mode: '{0}'.", mode);
+  Logging::LogFormatted(nullptr, "address: '{0}'.", unit->GetProperty(kAddress));
+  Logging::LogFormatted(nullptr, "dc address: '{0}'.", unit->GetProperty(kDcAddress));
+  Logging::LogFormatted(nullptr, "mode: '{0}'.", mode);
 }
 
 }  // namespace OrvaInstaller

@@ -28,8 +28,7 @@ void ResolveCacheDirectoryOperation::Execute(EnterpriseInstaller::OperationHandl
   const std::wstring path = directory->GetPath();
   logic_->SetCacheDirectory(std::move(directory));
   unit->SetProperty(kCacheDirectoryProperty, path);
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
-                     Common::Format("cache directory: '{0}'.", path));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("cache directory: '{0}'.", path));
 }
 
 }  // namespace OrvaInstaller

@@ -48,7 +48,7 @@ void ResolveHttpProxyOperation::Execute(EnterpriseInstaller::OperationHandler&) 
   const EnterpriseInstaller::SpecificationUnitPtr unit =
       logic_->GetSpecification()->Find(EnterpriseInstaller::kHttpProxyUnit);
   if (!unit || unit->GetProperty(kMode) != L"system") {
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, "Skipped.");
+    Logging::LogString(Logging::INFORMATION, nullptr, "Skipped.");
     return;
   }
   // A fresh record per source, so that a source that fails half-way leaves
@@ -63,10 +63,10 @@ void ResolveHttpProxyOperation::Execute(EnterpriseInstaller::OperationHandler&) 
     unit->SetProperty(kLogin, L"");
     unit->SetProperty(kPassword, L"");
   }
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
-                     Common::Format("mode: '{0}', use for internal communications: '{1}', address: '{2}'.",
-                                    unit->GetProperty(kMode), unit->GetProperty(kUseForInternal),
-                                    unit->GetProperty(kAddress)));
+  Logging::LogString(
+      Logging::INFORMATION, nullptr,
+      Common::Format("mode: '{0}', use for internal communications: '{1}', address: '{2}'.", unit->GetProperty(kMode),
+                     unit->GetProperty(kUseForInternal), unit->GetProperty(kAddress)));
 }
 
 }  // namespace OrvaInstaller

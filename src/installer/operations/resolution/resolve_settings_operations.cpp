@@ -19,8 +19,6 @@ namespace {
 constexpr char kServiceAccount[] = "settings.serviceUser.account";
 constexpr wchar_t kCustomAccount[] = L"custom";
 
-void Log(const std::string& text) { Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, text); }
-
 std::shared_ptr<InstallerLogicBase> Checked(std::shared_ptr<InstallerLogicBase> logic) {
   if (!logic) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   return logic;
@@ -36,7 +34,8 @@ void ResolveProductLanguageOperation::Execute(EnterpriseInstaller::OperationHand
   if (unit->GetProperty("settings.language").empty()) {
     unit->SetProperty("settings.language", Common::Utf8ToWString(Common::GetUILanguage()));
   }
-  Log(Common::Format("resolved product language: '{0}'.", unit->GetProperty("settings.language")));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format("resolved product language: '{0}'.", unit->GetProperty("settings.language")));
 }
 
 ResolveRegistrationOperation::ResolveRegistrationOperation(std::shared_ptr<InstallerLogicBase> logic,
@@ -46,7 +45,7 @@ ResolveRegistrationOperation::ResolveRegistrationOperation(std::shared_ptr<Insta
 void ResolveRegistrationOperation::Execute(EnterpriseInstaller::OperationHandler&) {
   const auto unit = logic_->GetSpecification()->Find(EnterpriseInstaller::kRegistrationUnit);
   if (!unit) {
-    Log("Skipped.");
+    Logging::LogString(Logging::INFORMATION, nullptr, "Skipped.");
     return;
   }
   if (unit->GetProperty("settings.mode").empty()) {
@@ -65,7 +64,7 @@ void ResolveRegistrationOperation::Execute(EnterpriseInstaller::OperationHandler
     }
     unit->SetProperty("settings.mode", mode);
   }
-  Log(Common::Format("mode: '{0}'.", unit->GetProperty("settings.mode")));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("mode: '{0}'.", unit->GetProperty("settings.mode")));
 }
 
 ResolveServiceAccountOperation::ResolveServiceAccountOperation(std::shared_ptr<InstallerLogicBase> logic)
@@ -76,7 +75,8 @@ void ResolveServiceAccountOperation::Execute(EnterpriseInstaller::OperationHandl
   filter->AddPresent(kServiceAccount);
   for (const auto& unit : logic_->GetSpecification()->GetUnits(filter)) {
     if (unit->GetProperty(kServiceAccount) != kCustomAccount && !unit->GetProperty("settings.serviceUser.login").empty()) {
-      Log(Common::Format("Specify custom account for '{0}'.", unit->GetProperty("id")));
+      Logging::LogString(Logging::INFORMATION, nullptr,
+                         Common::Format("Specify custom account for '{0}'.", unit->GetProperty("id")));
       unit->SetProperty(kServiceAccount, kCustomAccount);
     }
   }

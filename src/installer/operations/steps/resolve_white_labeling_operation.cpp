@@ -22,8 +22,7 @@ void ResolveWhiteLabelingOperation::Execute(EnterpriseInstaller::OperationHandle
   const std::wstring value = profile->IsWhiteLabeled() ? EnterpriseInstaller::kTrueValue
                                                        : EnterpriseInstaller::kFalseValue;
   specification->Get(EnterpriseInstaller::kProductUnit)->SetProperty("settings.whiteLabeling", value);
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
-                     Common::Format("resolved white labeling: '{0}'.", value));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("resolved white labeling: '{0}'.", value));
 }
 
 }  // namespace OrvaInstaller
