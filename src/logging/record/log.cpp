@@ -76,10 +76,6 @@ void LogPrintf(const SourceLocation& location, std::int32_t level, const char* c
   va_end(args);
 }
 
-void LogString(const SourceLocation&, std::int32_t level, const char* channel, const std::string& text) noexcept {
-  if (!text.empty()) LogText(channel, level, text.data(), static_cast<std::uint32_t>(text.size()));
-}
-
 namespace {
 
 // The one path of the located writers: a text record that carries the

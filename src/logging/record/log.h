@@ -4,7 +4,8 @@
 // delivered by the process-wide logging manager to its channel's back end.
 // A channel argument that is null or empty means the default channel. No
 // call here ever throws or fails towards its caller; records for channels
-// that do not exist are dropped.
+// that do not exist are dropped. A ready text goes through LogString, which
+// records where it was called from; LogPrintf is for printf-style formats.
 
 #include <cstdarg>
 #include <cstddef>
@@ -116,10 +117,6 @@ std::int32_t TuneChannel(const char* channel, const _log_channel_config* config)
 void LogPrintf(const SourceLocation& location, std::int32_t level, const char* channel,
                const char* format, ...) noexcept __attribute__((format(printf, 4, 5)));
 
-// Being replaced by the located LogString below.
-void LogString(const SourceLocation& location, std::int32_t level, const char* channel,
-               const std::string& text) noexcept;
-
 // The writers below put the caller's location into the record, where the
 // channels that show file, line or function find it. Empty texts are skipped.
 
@@ -146,7 +143,7 @@ void LogOptionValue(const char* channel, const std::string& name, const std::str
 
 }  // namespace Logging
 
-// The location of the place where it is written.
+// The location of the place where it is written, for LogPrintf.
 #define LOGGING_SOURCE_LOCATION                                                             \
   (::Logging::SourceLocation{__FILE__,                                                      \
                              ::Common::detail::StaticValue<                                 \
