@@ -105,13 +105,13 @@ std::uint32_t GetValue(const std::string& path, std::wstring& value, Common::Err
     ConstAccessor& accessor = *library.accessors[index];
     Common::Error error = accessor.Get(normalized, value);
     if (error.GetCode() == 0) {
-      Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, kChannel,
+      Logging::LogString(Logging::INFORMATION, kChannel,
                          "[" + std::string(accessor.Name()) + "::Get] path: '" + normalized + "' value: '" +
                              Common::WideToUtf8String(value) + "'");
       return 0;
     }
     const bool last = index + 1 == library.accessors.size();
-    Logging::LogString(LOGGING_SOURCE_LOCATION, last ? Logging::ERROR_TRACE : Logging::DEBUG_TRACE, kChannel,
+    Logging::LogString(last ? Logging::ERROR_TRACE : Logging::DEBUG_TRACE, kChannel,
                        "[Error] path: '" + normalized + "' error: " + Common::WideToUtf8String(error.GetText()));
     if (last) {
       holder = error;

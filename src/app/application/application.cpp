@@ -22,14 +22,6 @@
 #include "logging/record/log.h"
 
 namespace OrvaInstaller {
-namespace {
-
-void LogLine(const Logging::SourceLocation& location, const std::wstring& text) {
-  Logging::LogString(location, Logging::INFORMATION, nullptr, Common::WideToUtf8String(text));
-}
-
-}  // namespace
-
 Application::Application(const std::wstring& commandLine) : processor_(CreateOptionsProcessor(commandLine)) {}
 
 std::uint32_t Application::Run() {
@@ -40,7 +32,7 @@ std::uint32_t Application::Run() {
     SayRunFailure(error);
     return error.GetCode();
   } catch (const std::exception& error) {
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, error.what());
+    Logging::LogString(Logging::INFORMATION, nullptr, error.what());
     SayRunFailure(Common::Utf8ToWString(error.what()), kUnexpectedExceptionCode);
     return kUnexpectedExceptionCode;
   }
@@ -70,18 +62,20 @@ void Application::SetUpLog() {
   SetLogDirectory(folder);
   ConfigureBootstrapperLog();
 
-  LogLine(LOGGING_SOURCE_LOCATION, L"+-------------------+");
-  LogLine(LOGGING_SOURCE_LOCATION, L"|       Start       |");
-  LogLine(LOGGING_SOURCE_LOCATION, L"+-------------------+");
-  LogLine(LOGGING_SOURCE_LOCATION,
-          Common::Format(L"Executable file: '{0}', v.{1}", EnterpriseInstaller::GetModuleFilePath(),
-                         Common::Utf8ToWString(EnterpriseInstaller::GetProductVersion())));
-  LogLine(LOGGING_SOURCE_LOCATION, Common::Format(L"Command line parameters: '{0}'",
-                                                  GetLogSafeCommandLine(processor_->GetCommandLine())));
-  LogLine(LOGGING_SOURCE_LOCATION, Common::Format(L"Logs directory: '{0}'", folder));
+  Logging::LogString(Logging::INFORMATION, nullptr, L"+-------------------+");
+  Logging::LogString(Logging::INFORMATION, nullptr, L"|       Start       |");
+  Logging::LogString(Logging::INFORMATION, nullptr, L"+-------------------+");
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format(L"Executable file: '{0}', v.{1}", EnterpriseInstaller::GetModuleFilePath(),
+                                    Common::Utf8ToWString(EnterpriseInstaller::GetProductVersion())));
+  Logging::LogString(
+      Logging::INFORMATION, nullptr,
+      Common::Format(L"Command line parameters: '{0}'", GetLogSafeCommandLine(processor_->GetCommandLine())));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"Logs directory: '{0}'", folder));
   const std::wstring user = Windows::GetCurrentUserName();
-  LogLine(LOGGING_SOURCE_LOCATION, Common::Format(L"Current user: '{0}'", user));
-  LogLine(LOGGING_SOURCE_LOCATION, Common::Format(L"Current user's groups: '{0}'", GetUserGroupsText(user)));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"Current user: '{0}'", user));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format(L"Current user's groups: '{0}'", GetUserGroupsText(user)));
 }
 
 void Application::ApplyLanguageOption() {
@@ -89,8 +83,8 @@ void Application::ApplyLanguageOption() {
     const std::string language = Common::WideToUtf8String(processor_->GetOption("language"));
     if (language != Common::GetUILanguage()) Common::SetUILanguage(language.c_str());
   }
-  LogLine(LOGGING_SOURCE_LOCATION,
-          Common::Format(L"Language: '{0}'", Common::Utf8ToWString(Common::GetUILanguage())));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format(L"Language: '{0}'", Common::Utf8ToWString(Common::GetUILanguage())));
 }
 
 std::uint32_t Application::RunGuiWizard() {

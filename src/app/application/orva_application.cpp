@@ -14,9 +14,9 @@ namespace {
 std::string ReadInjectedRegistrationAddress() {
   Injection::InjectedDataResult injected = Injection::GetInjectedData(0, std::nullopt);
   if (injected.error.IsSet()) {
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
-                       Common::Format(std::string("Failed to parse injection data, reason: '{0}'"),
-                                      injected.error.GetFullTextUtf8()));
+    Logging::LogString(
+        Logging::INFORMATION, nullptr,
+        Common::Format(std::string("Failed to parse injection data, reason: '{0}'"), injected.error.GetFullTextUtf8()));
   }
   return injected.data ? injected.data->GetRegistrationAddress() : std::string();
 }

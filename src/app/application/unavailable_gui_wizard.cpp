@@ -32,7 +32,7 @@ std::uint32_t NotBuilt() {
 std::uint32_t UnavailableGuiWizard::Run() {
   if (processor_->HasOption("help")) {
     const std::wstring help = processor_->GetHelpText();
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, Common::WideToUtf8String(help));
+    Logging::LogString(Logging::INFORMATION, nullptr, help);
     Say(stdout, help);
     return 0;
   }

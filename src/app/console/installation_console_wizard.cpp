@@ -28,7 +28,7 @@ std::uint32_t InstallationConsoleWizard::Run() {
     Initialize();
     if (inputs_.processor->HasOption("help")) {
       const std::string help = Common::WideToUtf8String(inputs_.processor->GetHelpText());
-      Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, help);
+      Logging::LogString(Logging::INFORMATION, nullptr, help);
       std::fputs(help.c_str(), stdout);
       std::fflush(stdout);
       return 0;
@@ -48,7 +48,7 @@ std::uint32_t InstallationConsoleWizard::Run() {
 }
 
 void InstallationConsoleWizard::RunStep(const UnattendedStep& step) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, nullptr, step.trace);
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, step.trace);
   ConsoleOperationSequence sequence(operationCallback_.get());
   for (const EnterpriseInstaller::OperationPtr& operation : step.operations()) {
     sequence.Add(std::make_shared<CancellableOperation>(operation));

@@ -6,9 +6,9 @@
 namespace OrvaInstaller {
 
 void LogIssuesConsumer::Consume(const EnterpriseInstaller::Message& message) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
-                     Common::Format(std::string("The issue: ({0}) {1}"), static_cast<long long>(message.code),
-                                    message.text));
+  Logging::LogString(
+      Logging::INFORMATION, nullptr,
+      Common::Format(std::string("The issue: ({0}) {1}"), static_cast<long long>(message.code), message.text));
   if (message.IsError()) ++errors_;
 }
 
@@ -16,7 +16,7 @@ void LogOptionsIssuesConsumer::Consume(const EnterpriseInstaller::Issue& issue) 
   ++issues_;
   // The log form, which hides secrets the issue quotes.
   const std::wstring& text = issue.logText.empty() ? issue.text : issue.logText;
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
+  Logging::LogString(Logging::INFORMATION, nullptr,
                      Common::Format(std::string("The command-line options issue: {0}"), text));
 }
 

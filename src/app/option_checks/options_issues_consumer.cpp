@@ -8,7 +8,7 @@ namespace OrvaInstaller {
 
 void OptionsIssuesConsumer::Consume(const EnterpriseInstaller::Issue& issue) {
   const std::string line = Common::Format("The command-line options issue: {0}", Common::WideToUtf8String(issue.logText.empty() ? issue.text : issue.logText));
-  Logging::LogText(nullptr, Logging::INFORMATION, line.data(), static_cast<std::uint32_t>(line.size()));
+  Logging::LogString(Logging::INFORMATION, nullptr, line);
   issues_.push_back(issue);
 }
 

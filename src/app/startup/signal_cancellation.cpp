@@ -20,7 +20,7 @@ void CancelRunOnSignals() {
     while (true) {
       int number = 0;
       if (sigwait(&signals, &number) != 0) continue;
-      Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
+      Logging::LogString(Logging::INFORMATION, nullptr,
                          number == SIGINT ? "Interrupted: cancelling the run." : "Terminated: cancelling the run.");
       RunCancellation::Instance().Cancel();
     }

@@ -11,20 +11,20 @@ namespace {
 
 constexpr int kAccountServerPort = 443;
 
-void LogAddress(const char* pattern, const std::string& address) {
-  Logging::LogMessage(nullptr, Common::Format(std::string(pattern), address.empty() ? "empty" : address).c_str());
-}
-
 }  // namespace
 
 std::string FindRegistrationAddress(const RegistrationAddressSources& sources) {
   std::string address;
   if (sources.optionGiven) {
     address = Common::WideToUtf8String(sources.option);
-    LogAddress("Try to get registration address from options. Address is:\n'{0}'", address);
+    Logging::LogString(Logging::INFORMATION, nullptr,
+                       Common::Format("Try to get registration address from options. Address is:\n'{0}'",
+                                      address.empty() ? "empty" : address));
   } else {
     if (sources.installedAgent) address = Common::WideToUtf8String(sources.installedAgent());
-    LogAddress("Try to get registration address from qms. Address is:\n'{0}'", address);
+    Logging::LogString(Logging::INFORMATION, nullptr,
+                       Common::Format("Try to get registration address from qms. Address is:\n'{0}'",
+                                      address.empty() ? "empty" : address));
     if (address.empty()) address = sources.injected;
   }
   if (address.empty()) address = GetDefaultRegistrationAddress();

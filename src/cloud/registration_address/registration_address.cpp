@@ -79,7 +79,7 @@ std::int32_t ReadHttpServerPort(const std::string& unitFilePath) {
   if (static_cast<std::uint64_t>(size) > OrvaInstaller::kMaxUnitFileSize) {
     const std::string text = Common::Format("mms.unit is too big - {0}, it is suspicious. Using default value: {1}",
                                             static_cast<std::uint64_t>(size), kDefaultHttpPort);
-    Logging::LogText(nullptr, 3, text.c_str(), static_cast<std::uint32_t>(text.size()));
+    Logging::LogString(Logging::WARNING, nullptr, text);
     return kDefaultHttpPort;
   }
   file.seekg(0);

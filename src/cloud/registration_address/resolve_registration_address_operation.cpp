@@ -11,10 +11,6 @@ namespace {
 
 constexpr char kRegAddressOption[] = "reg-address";
 
-void Log(const char* pattern, const std::wstring& value) {
-  Logging::LogMessage(nullptr, Common::Format(std::string(pattern), value).c_str());
-}
-
 }  // namespace
 
 ResolveRegistrationAddressOperation::ResolveRegistrationAddressOperation(std::shared_ptr<CmdLogic> options)
@@ -32,9 +28,9 @@ void ResolveRegistrationAddressOperation::Execute(EnterpriseInstaller::Operation
   if (mode == EnterpriseInstaller::kRegistrationDeviceFlow || mode == EnterpriseInstaller::kRegistrationByToken) {
     registration->SetDcAddress(address);
   }
-  Log("address: '{0}'.", registration->Address());
-  Log("dc address: '{0}'.", registration->DcAddress());
-  Log("mode: '{0}'.", mode);
+  Logging::LogFormatted(nullptr, "address: '{0}'.", registration->Address());
+  Logging::LogFormatted(nullptr, "dc address: '{0}'.", registration->DcAddress());
+  Logging::LogFormatted(nullptr, "mode: '{0}'.", mode);
 }
 
 }  // namespace OrvaInstaller

@@ -15,8 +15,6 @@
 namespace OrvaInstaller {
 namespace {
 
-void Log(const std::string& text) { Logging::LogMessage(nullptr, text.c_str()); }
-
 Common::Error CatalogError(Common::ErrorLocation location, std::uint32_t code, Common::MessageKey message) {
   return Common::Error(location, code, Common::GetLocalizedString(message));
 }
@@ -64,20 +62,20 @@ void CheckCloudRegistrationOperation::ExecuteUnsafe(EnterpriseInstaller::Operati
   const std::shared_ptr<CloudVeskManagement> management = Management();
   const auto registration = EnterpriseInstaller::RegistrationUnitSettings::Find(*logic_->GetSpecification());
   const std::wstring mode = registration ? registration->Mode() : std::wstring();
-  Log(Common::Format("mode: '{0}'.", mode));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("mode: '{0}'.", mode));
   const bool registers = WillInstallRegisterableComponent(*management);
-  Log(Common::Format("any registerable component will be installed: '{0}'.", registers ? "1" : "0"));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("any registerable component will be installed: '{0}'.", registers ? "1" : "0"));
   if ((mode != EnterpriseInstaller::kRegistrationByCredentials && mode != EnterpriseInstaller::kRegistrationByToken &&
        mode != EnterpriseInstaller::kRegistrationDeviceFlow) ||
       !registers) {
-    Log("Skipped.");
+    Logging::LogString(Logging::INFORMATION, nullptr, "Skipped.");
     return;
   }
 
   const std::shared_ptr<HttpProxySettings> proxySettings = logic_->GetHttpProxySettings();
   const Common::Error proxyError = proxySettings->GetCheckError();
   if (proxyError.GetCode() != 0) {
-    Log("HTTP proxy settings is not valid.");
+    Logging::LogString(Logging::INFORMATION, nullptr, "HTTP proxy settings is not valid.");
     throw proxyError;
   }
   std::optional<Network::HttpProxy> proxy;
@@ -95,7 +93,7 @@ void CheckCloudRegistrationOperation::ExecuteUnsafe(EnterpriseInstaller::Operati
 void CheckCloudRegistrationOperation::CheckByCredentialsMode(CloudVeskManagement& management,
                                                              const std::optional<Network::HttpProxy>& proxy) {
   const std::string address = management.GetAddress();
-  Log(Common::Format("address: '{0}'.", address));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("address: '{0}'.", address));
   if (address.empty()) {
     throw CatalogError(COMMON_ERROR_LOCATION, kAddressNotSpecifiedCode, Common::Msg::CloudAddressNotSpecified);
   }
@@ -124,20 +122,20 @@ void CheckCloudRegistrationOperation::CheckByCredentialsMode(CloudVeskManagement
 
 void CheckCloudRegistrationOperation::CheckByTokenMode(const CloudVeskManagement& management) {
   const std::string address = management.GetDcAddress();
-  Log(Common::Format("address: '{0}'.", address));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("address: '{0}'.", address));
   if (address.empty()) {
     throw CatalogError(COMMON_ERROR_LOCATION, kAddressNotSpecifiedCode, Common::Msg::CloudAddressNotSpecified);
   }
   if (management.GetRegToken().empty()) {
     throw CatalogError(COMMON_ERROR_LOCATION, kTokenNotSpecifiedCode, Common::Msg::CloudTokenNotSpecified);
   }
-  Log("A registration token is not validated. Skipped");
+  Logging::LogString(Logging::INFORMATION, nullptr, "A registration token is not validated. Skipped");
 }
 
 void CheckCloudRegistrationOperation::CheckDeviceFlowMode(const CloudVeskManagement& management,
                                                           const std::optional<Network::HttpProxy>& proxy) {
   const std::string address = management.GetDcAddress();
-  Log(Common::Format("address: '{0}'.", address));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("address: '{0}'.", address));
   if (address.empty()) {
     throw CatalogError(COMMON_ERROR_LOCATION, kAddressNotSpecifiedCode, Common::Msg::CloudAddressNotSpecified);
   }

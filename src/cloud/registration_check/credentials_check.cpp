@@ -14,8 +14,6 @@ namespace {
 
 constexpr std::uint32_t kConnectionBudgetMs = 10000;
 
-void Log(const std::string& text) { Logging::LogMessage(nullptr, text.c_str()); }
-
 bool AnyRoleOf(const std::vector<std::string>& roles, std::initializer_list<const char*> wanted) {
   return std::any_of(roles.begin(), roles.end(), [&](const std::string& role) {
     return std::any_of(wanted.begin(), wanted.end(), [&](const char* name) { return role == name; });
@@ -47,7 +45,7 @@ void CheckByCredentials(const std::string& address, const Credentials& credentia
   const std::string url = Vesk::NormalizeUrl(address);
   const ServiceAddress target = ParseServiceAddress(url, kCloudPort);
   const Http::Endpoint server{url, target.port, false};
-  Log(Common::Format("host: '{0}', port: '{1}'.", url, target.port));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("host: '{0}', port: '{1}'.", url, target.port));
   try {
     TestConnection(target.host, target.port, proxy);
   } catch (const Common::Error& error) {
@@ -59,24 +57,26 @@ void CheckByCredentials(const std::string& address, const Credentials& credentia
 
   Vesk::VeskApi api(server, credentials, tls, proxy);
   const std::vector<std::string> roles = api.GetUserRoles();
-  Log("User roles: " + Join(roles));
-  Log("Checking access rights...");
+  Logging::LogString(Logging::INFORMATION, nullptr, "User roles: " + Join(roles));
+  Logging::LogString(Logging::INFORMATION, nullptr, "Checking access rights...");
   CheckAccessRights(roles);
   // Administrators and file-sync users register no backup agent of their own.
   if (AnyRoleOf(roles, {"company_admin", "unit_admin", "sync_share_user"})) return;
 
-  Log("Checking connection to hosts in cloud...");
+  Logging::LogString(Logging::INFORMATION, nullptr, "Checking connection to hosts in cloud...");
   for (const Vesk::Host& host : api.GetHosts()) {
     const std::string label = Common::Format("{0}:{1} ({2})", host.host, host.port, host.name);
-    Log(Common::Format("host: '{0}'.", label));
+    Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("host: '{0}'.", label));
     try {
       TestConnection(host.host, host.port, proxy);
     } catch (const Common::Error&) {
       if (host.name == "web" || host.name == "backup_server") {
-        Log(Common::Format("Connection to '{0}' is not available. It's critical.", label));
+        Logging::LogString(Logging::INFORMATION, nullptr,
+                           Common::Format("Connection to '{0}' is not available. It's critical.", label));
         unreachable.critical.push_back(label);
       } else {
-        Log(Common::Format("Connection to '{0}' is not available.", label));
+        Logging::LogString(Logging::INFORMATION, nullptr,
+                           Common::Format("Connection to '{0}' is not available.", label));
         unreachable.other.push_back(label);
       }
     }

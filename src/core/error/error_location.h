@@ -3,8 +3,10 @@
 // Where an error was made. COMMON_ERROR_LOCATION gives the location of the
 // place where it is written; everything in it is computed at compile time.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Common {
 
@@ -36,22 +38,17 @@ struct FunctionName {
   char text[N]{};
 };
 
+}  // namespace detail
+
 // Cuts the qualified name out of a pretty function signature:
 // "static Common::Error Common::Error::AddHResult(uint32_t)" gives
 // "Common::Error::AddHResult"; a lambda is named after the function around it.
-template <std::size_t N>
-constexpr FunctionName<N> QualifiedFunctionName(const char (&pretty)[N]) {
-  std::size_t end = N - 1;
-  auto find = [&](const char* what) -> std::size_t {
-    for (std::size_t i = 0; i < end; ++i) {
-      std::size_t k = 0;
-      while (what[k] != '\0' && i + k < end && pretty[i + k] == what[k]) ++k;
-      if (what[k] == '\0') return i;
-    }
-    return end;
-  };
-  end = find(" [with ");
-  end = find("::<lambda");
+// The answer is a part of `pretty`, so it is not NUL-terminated.
+constexpr std::string_view QualifiedFunctionName(std::string_view pretty) {
+  std::size_t end = pretty.size();
+  for (const std::string_view tail : {std::string_view(" [with "), std::string_view("::<lambda")}) {
+    end = std::min(end, pretty.substr(0, end).find(tail));
+  }
   // Drop the parameter list and qualifiers after it.
   std::size_t close = end;
   while (close > 0 && pretty[close - 1] != ')') --close;
@@ -78,9 +75,18 @@ constexpr FunctionName<N> QualifiedFunctionName(const char (&pretty)[N]) {
       break;
     }
   }
-  FunctionName<N> name{};
-  for (std::size_t i = begin; i < end; ++i) name.text[i - begin] = pretty[i];
-  return name;
+  return pretty.substr(begin, end - begin);
+}
+
+namespace detail {
+
+// QualifiedFunctionName as a static NUL-terminated text.
+template <std::size_t N>
+constexpr FunctionName<N> QualifiedFunctionName(const char (&pretty)[N]) {
+  const std::string_view name = ::Common::QualifiedFunctionName(std::string_view(pretty, N - 1));
+  FunctionName<N> result{};
+  for (std::size_t i = 0; i < name.size(); ++i) result.text[i] = name[i];
+  return result;
 }
 
 template <auto Value>

@@ -33,7 +33,8 @@ class LoggingManager : public PredefinedChannels, public TraceRedirector {
   ~LoggingManager() override;
 
   // Logging entries: each builds one record and delivers it.
-  void LogText(const char* channel, std::int32_t level, const char* text, std::uint32_t length);
+  void LogText(const char* channel, std::int32_t level, const char* text, std::uint32_t length,
+               const SourceLocation* location = nullptr);
   // With `selfTrace` the record goes to the trace redirector instead.
   void LogFormatV(const char* channel, std::int32_t level, const SourceLocation* location, const char* format,
                   va_list args, bool selfTrace);

@@ -40,8 +40,9 @@ void BuildAndDeliver(LoggingManager& manager, PreallocatedRecord& slot, std::int
 
 }  // namespace
 
-void LoggingManager::LogText(const char* channel, std::int32_t level, const char* text, std::uint32_t length) {
-  BuildAndDeliver(*this, gTextRecord, level, channel, level, text, length);
+void LoggingManager::LogText(const char* channel, std::int32_t level, const char* text, std::uint32_t length,
+                             const SourceLocation* location) {
+  BuildAndDeliver(*this, gTextRecord, level, channel, level, text, length, location);
 }
 
 void LoggingManager::LogFormatV(const char* channel, std::int32_t level, const SourceLocation* location,

@@ -5,6 +5,7 @@
 
 #include "core/error/error.h"
 #include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
 #include "core/error/safe_assert.h"
 #include "logging/config/channel_config.h"
 #include "logging/manager/logging_manager.h"
@@ -75,31 +76,63 @@ void LogPrintf(const SourceLocation& location, std::int32_t level, const char* c
   va_end(args);
 }
 
-void LogString(const SourceLocation&, std::int32_t level, const char* channel, const std::string& text) noexcept {
-  if (!text.empty()) LogText(channel, level, text.data(), static_cast<std::uint32_t>(text.size()));
-}
+namespace {
 
-void LogMessage(const char* channel, const char* text) noexcept {
-  if (text != nullptr && *text != '\0') LogText(channel, INFORMATION, text, static_cast<std::uint32_t>(std::strlen(text)));
-}
-
-void LogError(const char* channel, const Common::Error& error) noexcept {
+// The one path of the located writers: a text record that carries the
+// caller's file, line and qualified function name.
+void LogLocatedText(const char* channel, std::int32_t level, std::string_view text,
+                    const std::source_location& where) noexcept {
+  if (text.empty()) return;
   try {
-    LogString({}, INFORMATION, channel, Common::Error::GetFullTextUtf8(error));
+    LoggingManager* manager = GetLoggingManager();
+    if (manager == nullptr) return;
+    // The record lives only for this call, so the name may live here too.
+    const std::string function(Common::QualifiedFunctionName(where.function_name()));
+    const SourceLocation location{where.file_name(), function.c_str(), static_cast<std::int32_t>(where.line())};
+    manager->LogText(channel, level, text.data(), static_cast<std::uint32_t>(text.size()), &location);
   } catch (...) {
   }
 }
 
-void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument) noexcept {
+}  // namespace
+
+void LogString(std::int32_t level, const char* channel, std::string_view text, std::source_location location) noexcept {
+  LogLocatedText(channel, level, text, location);
+}
+
+void LogString(std::int32_t level, const char* channel, std::wstring_view text, std::source_location location) noexcept {
+  if (text.empty()) return;
   try {
-    LogString({}, INFORMATION, channel, Common::Format(pattern, argument));
+    std::string utf8;
+    Common::WideToUtf8(utf8, text.data(), static_cast<std::ptrdiff_t>(text.size()));
+    LogLocatedText(channel, level, utf8, location);
   } catch (...) {
   }
 }
 
-void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret) noexcept {
+void LogMessage(const char* channel, const char* text, std::source_location location) noexcept {
+  if (text != nullptr) LogLocatedText(channel, INFORMATION, text, location);
+}
+
+void LogError(const char* channel, const Common::Error& error, std::source_location location) noexcept {
   try {
-    LogString({}, INFORMATION, channel, name + "=" + (secret ? kHiddenValue : value));
+    LogLocatedText(channel, INFORMATION, Common::Error::GetFullTextUtf8(error), location);
+  } catch (...) {
+  }
+}
+
+void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument,
+                  std::source_location location) noexcept {
+  try {
+    LogLocatedText(channel, INFORMATION, Common::Format(pattern, argument), location);
+  } catch (...) {
+  }
+}
+
+void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret,
+                    std::source_location location) noexcept {
+  try {
+    LogLocatedText(channel, INFORMATION, name + "=" + (secret ? kHiddenValue : value), location);
   } catch (...) {
   }
 }

@@ -4,12 +4,15 @@
 // delivered by the process-wide logging manager to its channel's back end.
 // A channel argument that is null or empty means the default channel. No
 // call here ever throws or fails towards its caller; records for channels
-// that do not exist are dropped.
+// that do not exist are dropped. A ready text goes through LogString, which
+// records where it was called from; LogPrintf is for printf-style formats.
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
 #include <string>
+#include <string_view>
 
 #include "core/error/error_location.h"
 #include "logging/config/public_config.h"
@@ -113,24 +116,34 @@ std::int32_t TuneChannel(const char* channel, const _log_channel_config* config)
 // Writers for the components.
 void LogPrintf(const SourceLocation& location, std::int32_t level, const char* channel,
                const char* format, ...) noexcept __attribute__((format(printf, 4, 5)));
-// Empty texts are skipped by the four below.
-void LogString(const SourceLocation& location, std::int32_t level, const char* channel,
-               const std::string& text) noexcept;
-void LogMessage(const char* channel, const char* text) noexcept;  // level INFORMATION
-void LogError(const char* channel, const Common::Error& error) noexcept;
+
+// The writers below put the caller's location into the record, where the
+// channels that show file, line or function find it. Empty texts are skipped.
+
+// The call for a ready text; a wide text is logged in UTF-8.
+void LogString(std::int32_t level, const char* channel, std::string_view text,
+               std::source_location location = std::source_location::current()) noexcept;
+void LogString(std::int32_t level, const char* channel, std::wstring_view text,
+               std::source_location location = std::source_location::current()) noexcept;
+// At level INFORMATION; a null text counts as empty.
+void LogMessage(const char* channel, const char* text,
+                std::source_location location = std::source_location::current()) noexcept;
+void LogError(const char* channel, const Common::Error& error,
+              std::source_location location = std::source_location::current()) noexcept;
 // The UTF-8 pattern filled with the argument as "{0}".
-void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument) noexcept;
+void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument,
+                  std::source_location location = std::source_location::current()) noexcept;
 
 // The text shown in place of a secret value.
 inline constexpr const char* kHiddenValue = Platform::kHiddenValue;
 // Logs "name=value" at INFORMATION, the value replaced by kHiddenValue when
 // it is a secret.
-void LogOptionValue(const char* channel, const std::string& name, const std::string& value,
-                    bool secret) noexcept;
+void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret,
+                    std::source_location location = std::source_location::current()) noexcept;
 
 }  // namespace Logging
 
-// The location of the place where it is written.
+// The location of the place where it is written, for LogPrintf.
 #define LOGGING_SOURCE_LOCATION                                                             \
   (::Logging::SourceLocation{__FILE__,                                                      \
                              ::Common::detail::StaticValue<                                 \

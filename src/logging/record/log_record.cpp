@@ -18,7 +18,8 @@ namespace Logging {
 namespace {
 
 // The bits that shape the message text, and those that shape the line.
-constexpr std::uint32_t kMessageBits = OF_KEEP_ESCAPES | OF_DUMPERROR | OF_DUMPLINE | OF_DUMPFUNCTION;
+constexpr std::uint32_t kLocationBits = OF_DUMPLINE | OF_DUMPFUNCTION;
+constexpr std::uint32_t kMessageBits = OF_KEEP_ESCAPES | OF_DUMPERROR | kLocationBits;
 constexpr std::uint32_t kLineBits = kMessageBits | OF_SIGNATURE | OF_NOLF | OF_NATIVE_EOL;
 constexpr std::size_t kSignatureLength = 11;  // letter, 8 hex digits, ": "
 
@@ -40,8 +41,14 @@ std::string_view EndOfLine(std::uint32_t flags) {
 
 }  // namespace
 
-LogRecord::LogRecord(const char* channel, std::int32_t level, const char* text, std::uint32_t length) noexcept
-    : channel_(channel), level_(level), kind_(Kind::Text), rawText_(text), rawLength_(text ? length : 0) {}
+LogRecord::LogRecord(const char* channel, std::int32_t level, const char* text, std::uint32_t length,
+                     const SourceLocation* location) noexcept
+    : channel_(channel),
+      level_(level),
+      kind_(Kind::Text),
+      location_(location),
+      rawText_(text),
+      rawLength_(text ? length : 0) {}
 
 LogRecord::LogRecord(const char* channel, std::int32_t level, const SourceLocation* location,
                      const char* format, va_list args) noexcept
@@ -84,14 +91,16 @@ const char* LogRecord::GetSubChannel() const noexcept {
   return hash ? hash + 1 : "";
 }
 
-void LogRecord::RenderFormatted() {
-  if (format_ == nullptr) return;
+void LogRecord::RenderMessage() {
   // The message and its location suffix share the inline buffer's room.
-  va_list args;
-  va_copy(args, args_);
-  int length = std::vsnprintf(buffer_, kInlineSize, format_, args);
-  va_end(args);
-  std::size_t used = length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), kInlineSize - 1);
+  std::size_t used = 0;
+  if (format_ != nullptr) {
+    va_list args;
+    va_copy(args, args_);
+    const int length = std::vsnprintf(buffer_, kInlineSize, format_, args);
+    va_end(args);
+    used = length < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(length), kInlineSize - 1);
+  }
   buffer_[used] = '\0';
   if (location_ != nullptr) {
     const bool line = renderedFlags_ & OF_DUMPLINE;
@@ -100,14 +109,13 @@ void LogRecord::RenderFormatted() {
     const char* name = location_->function ? location_->function : "";
     char* out = buffer_ + used;
     const std::size_t room = kInlineSize - used;
+    int length = 0;
     if (line && function) {
       length = std::snprintf(out, room, " file: %s line: %i %s()", file, location_->line, name);
     } else if (line) {
       length = std::snprintf(out, room, " file: %s line: %i", file, location_->line);
     } else if (function) {
       length = std::snprintf(out, room, " %s()", name);
-    } else {
-      length = 0;
     }
     if (length > 0) used = std::min<std::size_t>(used + static_cast<std::size_t>(length), kInlineSize - 1);
   }
@@ -132,11 +140,17 @@ const std::string& LogRecord::GetMessageText(std::uint32_t flags, bool* changed)
       break;
     case Kind::Formatted:
       if (format_ != nullptr) {
-        RenderFormatted();
+        RenderMessage();
         renderedAnew = true;
       }
       break;
     case Kind::Text:
+      // A located text's message is its location suffix, which follows the text.
+      if (location_ != nullptr && (flags & kLocationBits) != 0) {
+        RenderMessage();
+        renderedAnew = true;
+        break;
+      }
       message_.clear();
       renderedAnew = !hasLine_ || ((flags ^ previousFlags) & kMessageBits) != 0;
       break;
@@ -188,9 +202,9 @@ void LogRecord::SetLine(const std::string& message, std::string_view prefix, std
       // Without the room, the line is cut to what the inline buffer holds.
       prefix = prefix.substr(0, std::min(prefix.size(), kInlineSize / 2));
       std::size_t room = kInlineSize - 1 - (signature ? kSignatureLength : 0) - prefix.size() - eol.size();
-      body = body.substr(0, std::min(body.size(), room));
-      room -= body.size();
       raw = raw.substr(0, std::min(raw.size(), room));
+      room -= raw.size();
+      body = body.substr(0, std::min(body.size(), room));
     }
   } else if (!heapLine_.empty()) {
     heapLine_.clear();
@@ -204,7 +218,9 @@ void LogRecord::SetLine(const std::string& message, std::string_view prefix, std
     std::memcpy(out, text, kSignatureLength);
     at = kSignatureLength;
   }
-  for (std::string_view part : {prefix, body, raw, eol}) {
+  // A record has either a raw text or a formatted one; a raw text's own
+  // message is its location suffix, which follows it.
+  for (std::string_view part : {prefix, raw, body, eol}) {
     if (!part.empty()) std::memcpy(out + at, part.data(), part.size());
     at += part.size();
   }

@@ -20,8 +20,10 @@ class LogRecord {
  public:
   enum class Kind { Text, Formatted, Event, EventWithData, EventById };
 
-  // A text of `length` bytes, placed into the line as it is.
-  LogRecord(const char* channel, std::int32_t level, const char* text, std::uint32_t length) noexcept;
+  // A text of `length` bytes, placed into the line as it is; the location,
+  // when given, follows it as the flags ask (as for a formatted record).
+  LogRecord(const char* channel, std::int32_t level, const char* text, std::uint32_t length,
+            const SourceLocation* location = nullptr) noexcept;
   // A printf-style format applied to the arguments (which must stay valid
   // while the record lives).
   LogRecord(const char* channel, std::int32_t level, const SourceLocation* location,
@@ -76,7 +78,8 @@ class LogRecord {
  private:
   static constexpr std::size_t kInlineSize = 16384;
 
-  void RenderFormatted();
+  // The formatted text (if any) and the location suffix, into the message text.
+  void RenderMessage();
   void SetLine(const std::string& message, std::string_view prefix, std::uint32_t flags);
 
   const char* channel_;

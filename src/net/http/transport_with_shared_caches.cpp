@@ -171,7 +171,7 @@ TransportResult TransportWithSharedCaches::PerformRequest(const std::shared_ptr<
     return CallbackPlaceholder();
   }
   if (error.IsSet()) {
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::ERROR_TRACE, kChannel, error.GetFullTextUtf8());
+    Logging::LogString(Logging::ERROR_TRACE, kChannel, error.GetFullTextUtf8());
     throw error;
   }
   // The scope ends here, so its result is moved out instead of copied.

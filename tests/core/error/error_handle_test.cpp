@@ -6,6 +6,7 @@
 
 #include <cwchar>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,27 @@ TEST(ErrorLocation, MacroNamesFileFunctionAndLine) {
   EXPECT_STREQ(first.function, "{anonymous}::ErrorLocation_MacroNamesFileFunctionAndLine_Test::TestBody");
   auto inLambda = [] { return COMMON_ERROR_LOCATION; };
   EXPECT_STREQ(inLambda().function, first.function);
+}
+
+TEST(ErrorLocation, QualifiedFunctionNameCutsSignatures) {
+  struct Case {
+    const char* pretty;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"static Common::Error Common::Error::AddHResult(uint32_t)", "Common::Error::AddHResult"},
+      {"void Ns::C::f(T, int) const [with T = double]", "Ns::C::f"},
+      {"Ns::C::f<double>(double, int) const::<lambda()>", "Ns::C::f<double>"},
+      {"std::map<int, int> Ns::Make(std::pair<int, int>)", "Ns::Make"},
+      {"int main()", "main"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.name, Common::QualifiedFunctionName(c.pretty)) << c.pretty;
+  // The run-time name of a caller's location is the one the macro gives.
+  const Common::ErrorLocation here = COMMON_ERROR_LOCATION;
+  EXPECT_EQ(here.function, Common::QualifiedFunctionName(std::source_location::current().function_name()));
+  auto inLambda = [] { return std::source_location::current(); };
+  EXPECT_EQ(here.function, Common::QualifiedFunctionName(inLambda().function_name()));
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST(LogRecordTest, TextNeedNotBeTerminatedAndKeepsEveryByte) {
   EXPECT_EQ(std::string("a\0b\n", 4), record.GetMessageLine(0, nullptr, true));
 }
 
-TEST(LogRecordTest, SourceLocationSuffixOnlyForFormattedRecords) {
+TEST(LogRecordTest, SourceLocationSuffixFollowsFormattedAndLocatedTexts) {
   const Logging::SourceLocation location{"src/x.cpp", "Ns::Fn", 7};
   struct Case {
     std::uint32_t flags;
@@ -126,14 +126,34 @@ TEST(LogRecordTest, SourceLocationSuffixOnlyForFormattedRecords) {
   for (const Case& c : cases) {
     WithFormatted([&](LogRecord& record) { EXPECT_EQ(c.expected, record.GetMessageLine(c.flags, nullptr, true)); },
                   &location, "v=%d", 5);
+    LogRecord text("file", Logging::INFORMATION, "v=5", 3, &location);
+    EXPECT_EQ(c.expected, text.GetMessageLine(c.flags, nullptr, true));
   }
-  // One record rendered for several back ends changes with the bits.
+  // One record rendered for several back ends changes with the bits, in
+  // either direction.
   WithFormatted(
       [&](LogRecord& record) {
         for (const Case& c : cases) EXPECT_EQ(c.expected, record.GetMessageLine(c.flags, nullptr, true));
       },
       &location, "v=%d", 5);
+  LogRecord text("file", Logging::INFORMATION, "v=5", 3, &location);
+  for (auto c = std::rbegin(cases); c != std::rend(cases); ++c) {
+    EXPECT_EQ(c->expected, text.GetMessageLine(c->flags, nullptr, true));
+  }
+  // A text without a location has nothing to add.
   EXPECT_EQ("v=5", TextLine("v=5", Logging::OF_NOLF | Logging::OF_DUMPLINE | Logging::OF_DUMPFUNCTION));
+}
+
+TEST(LogRecordTest, LocatedTextLineHasStampSignatureTextLocationInThatOrder) {
+  FixedTime time("UTC-3", 2024, 3, 7, 14, 5, 9, 42);
+  const Logging::SourceLocation location{"src/app/run.cpp", "OrvaInstaller::Run", 42};
+  LogRecord record(nullptr, Logging::WARNING, "Started.", 8, &location);
+  const std::string thread = std::to_string(Platform::GetCurrentThreadId());
+  // The default flags show no location.
+  EXPECT_EQ("2024-03-07T14:05:09:042+03:00 " + thread + " W00000000: Started.\r\n", FullLine(record, 0x1000F4));
+  EXPECT_EQ("2024-03-07T14:05:09:042+03:00 " + thread +
+                " W00000000: > Started. file: src/app/run.cpp line: 42 OrvaInstaller::Run()\r\n",
+            FullLine(record, 0x1000F4 | Logging::OF_DUMPLINE | Logging::OF_DUMPFUNCTION, "> "));
 }
 
 TEST(LogRecordTest, ColourSequencesLeaveFormattedTextsUnlessKept) {
@@ -168,6 +188,10 @@ TEST(LogRecordTest, LongFormattedTextIsCutLongTextIsWhole) {
   const std::string line = TextLine(big, Logging::OF_SIGNATURE);
   EXPECT_EQ(11 + big.size() + 1, line.size());
   EXPECT_EQ(big, line.substr(11, big.size()));
+  // A long located text stays whole, its location after it.
+  const Logging::SourceLocation location{"a.cpp", "F", 1};
+  LogRecord located("file", Logging::INFORMATION, big.data(), static_cast<std::uint32_t>(big.size()), &location);
+  EXPECT_EQ(big + " file: a.cpp line: 1\n", located.GetMessageLine(Logging::OF_DUMPLINE, nullptr, true));
   // A long line, then a short one from the same record.
   LogRecord record("file", Logging::INFORMATION, big.data(), static_cast<std::uint32_t>(big.size()));
   EXPECT_EQ(big.size() + 1, record.GetMessageLine(0, nullptr, true).size());

@@ -6,7 +6,6 @@
 #include "core/error/error_kind.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "core/strings/text_conversion.h"
 #include "core/system/windows_version_predicates.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/trust/debug_registry.h"
@@ -89,9 +88,8 @@ void VerifyInstallationFileTrust(const std::wstring& path, int flags) {
   if (SkipVerification()) {
     if (!IsVerifiedKind(path)) return;
     // A file that is installed or run unchecked must at least be on record.
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
-                       Common::WideToUtf8String(
-                           Common::Format(L"file trust verification is off on this machine: '{0}' is not checked.", path)));
+    Logging::LogString(Logging::WARNING, nullptr,
+                       Common::Format(L"file trust verification is off on this machine: '{0}' is not checked.", path));
     return;
   }
   if (!IsVerifiedKind(path)) return;

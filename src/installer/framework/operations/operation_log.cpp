@@ -9,10 +9,6 @@
 namespace EnterpriseInstaller {
 namespace {
 
-void Log(const char* pattern, Operation& operation) {
-  Logging::LogMessage(nullptr, Common::Format(std::string(pattern), operation.GetName()).c_str());
-}
-
 Common::Error ForeignFailure(Common::ErrorLocation location, const char* what) {
   Common::Error error = MakeInternalError(location);
   error.SetCause(Common::Error::FromAnsiText(location, kInternalErrorCode, what));
@@ -21,21 +17,29 @@ Common::Error ForeignFailure(Common::ErrorLocation location, const char* what) {
 
 }  // namespace
 
-void LogOperationStarted(Operation& operation) { Log("Operation '{0}' has started.", operation); }
-
-void LogOperationCompleted(Operation& operation) {
-  Log("Operation '{0}' has been successfully completed.", operation);
+void LogOperationStarted(Operation& operation) {
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format("Operation '{0}' has started.", operation.GetName()));
 }
 
-void LogOperationCancelled(Operation& operation) { Log("Operation '{0}' cancelled.", operation); }
+void LogOperationCompleted(Operation& operation) {
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format("Operation '{0}' has been successfully completed.", operation.GetName()));
+}
+
+void LogOperationCancelled(Operation& operation) {
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("Operation '{0}' cancelled.", operation.GetName()));
+}
 
 void LogOperationFailedWithError(Operation& operation, const Common::Error& error) {
   const std::string line = Common::Format(std::string("Operation '{0}' failed with error:\n{1}."), operation.GetName(),
                                           Common::Error::GetFullTextUtf8(error));
-  Logging::LogMessage(nullptr, line.c_str());
+  Logging::LogString(Logging::INFORMATION, nullptr, line);
 }
 
-void LogOperationFailed(Operation& operation) { Log("Operation '{0}' failed.", operation); }
+void LogOperationFailed(Operation& operation) {
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("Operation '{0}' failed.", operation.GetName()));
+}
 
 void ExecuteGuarded(Operation& operation, OperationHandler& handler) {
   try {

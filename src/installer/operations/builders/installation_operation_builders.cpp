@@ -31,15 +31,14 @@ EI::OperationList CreateInstallPrerequisiteOperations(const std::shared_ptr<Inst
   const EI::SpecificationPtr specification = logic->GetSpecification();
   const auto units =
       specification->GetUnits(EI::CreateSelectedWithPropertyFilter(EI::CreateSelection(specification), "exe.commandLine"));
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
-                     Common::Format("count of prerequisites: '{0}'.", units.size()));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("count of prerequisites: '{0}'.", units.size()));
   const InstallationResultHandlers handlers = CreateInstallationResultHandlers(&IsUniversalCrtAvailable);
   EI::OperationList operations;
   for (const auto& unit : units) {
     const std::wstring title = unit->GetProperty("exe.title");
     const std::wstring handlerName = unit->GetProperty("exe.resultHandler");
     const std::wstring commandLine = unit->GetProperty("exe.commandLine");
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
+    Logging::LogString(Logging::INFORMATION, nullptr,
                        Common::Format("Scheduling install prerequisite operation:\n  Title: '{0}'\n  Result handler: "
                                       "'{1}'\n  Command line: '{2}'",
                                       title, handlerName, commandLine));

@@ -20,8 +20,6 @@ constexpr char kProbeHost[] = "cloud.quorbel.com";
 constexpr int kProbePort = 80;
 constexpr std::uint32_t kProbeBudgetMs = 10000;
 
-void Log(const std::string& text) { Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, text); }
-
 }  // namespace
 
 CheckHttpProxyOperation::CheckHttpProxyOperation(std::shared_ptr<InstallerLogicBase> logic, bool critical)
@@ -40,12 +38,15 @@ void CheckHttpProxyOperation::Execute(EI::OperationHandler&) {
 
 void CheckHttpProxyOperation::ExecuteUnsafe() {
   const Network::HttpProxy proxy = logic_->GetHttpProxySettings()->GetProxySettings();
-  Log(Common::Format("HTTP proxy: '{0}:{1}'.", proxy.host, static_cast<unsigned long long>(proxy.port)));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format("HTTP proxy: '{0}:{1}'.", proxy.host, static_cast<unsigned long long>(proxy.port)));
   if (proxy.host.empty()) {
-    Log("Skipped.");
+    Logging::LogString(Logging::INFORMATION, nullptr, "Skipped.");
     return;
   }
-  Log(Common::Format("Checking connection to '{0}:{1}'...", kProbeHost, static_cast<long long>(kProbePort)));
+  Logging::LogString(
+      Logging::INFORMATION, nullptr,
+      Common::Format("Checking connection to '{0}:{1}'...", kProbeHost, static_cast<long long>(kProbePort)));
   try {
     EI::CheckConnection(kProbeHost, kProbePort, proxy, kProbeBudgetMs);
   } catch (const Common::Error& error) {

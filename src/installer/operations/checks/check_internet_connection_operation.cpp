@@ -29,7 +29,7 @@ void CheckInternetConnectionOperation::Execute(EI::OperationHandler&) {
     if (!certificates) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
     const EI::WebSetup webSetup(certificates->GetPath(), retry_);
     const auto found = static_cast<long long>(webSetup.GetBuild());
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
+    Logging::LogString(Logging::INFORMATION, nullptr,
                        Common::Format("current build: '{0}', found build: '{1}'.",
                                       static_cast<long long>(expectedBuild_), found));
     Record(found == expectedBuild_);

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "core/strings/format.h"
-#include "core/strings/text_conversion.h"
 #include "core/strings/token_escaped_list.h"
 #include "installer/domain/filters/filters.h"
 #include "installer/domain/filters/property_filter.h"
@@ -23,10 +22,6 @@ namespace EI = EnterpriseInstaller;
 
 constexpr char kChecksProperty[] = "selection.disabled.checks";
 
-void Log(const std::wstring& text) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, Common::WideToUtf8String(text));
-}
-
 // Disables its component for every error an inspector reports.
 class Disabler : public EI::MessageConsumer {
  public:
@@ -35,7 +30,7 @@ class Disabler : public EI::MessageConsumer {
 
   void Consume(const EI::Message& message) override {
     if (!message.IsError()) return;
-    Log(Common::Format(L"disabled issue: '{0}'.", message.text));
+    Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"disabled issue: '{0}'.", message.text));
     selection_->Disable(unit_, message.text);
     *disabled_ = true;
   }
@@ -69,11 +64,12 @@ void DisableInaccessibleComponentsOperation::Execute(EI::OperationHandler&) {
     bool disabled = false;
     Disabler disabler(unit, selection, &disabled);
     for (const std::wstring& id : Core::SplitEscapedList(unit->GetProperty(kChecksProperty))) {
-      Log(Common::Format(L"component: '{0}', check: '{1}'.", unit->GetProperty("id"), id));
+      Logging::LogString(Logging::INFORMATION, nullptr,
+                         Common::Format(L"component: '{0}', check: '{1}'.", unit->GetProperty("id"), id));
       if (!inspectors.Contains(id)) {
         std::unique_ptr<EI::Inspector> inspector = logic_->CreateInspector(id);
         if (!inspector) {
-          Log(L"Invalid check name.");
+          Logging::LogString(Logging::INFORMATION, nullptr, L"Invalid check name.");
           continue;
         }
         inspectors.Add(id, std::move(inspector));

@@ -5,7 +5,6 @@
 #include "core/error/error.h"
 #include "core/i18n/resource_strings.h"
 #include "core/strings/format.h"
-#include "core/strings/text_conversion.h"
 #include "core/strings/token_escaped_list.h"
 #include "installer/domain/filters/filters.h"
 #include "installer/domain/filters/property_filter.h"
@@ -20,10 +19,6 @@ namespace EI = EnterpriseInstaller;
 
 constexpr char kExternal[] = "external";
 constexpr char kChecksProperty[] = "selection.disabled.checks";
-
-void Log(const std::wstring& text) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, Common::WideToUtf8String(text));
-}
 
 std::shared_ptr<EI::PropertyFilter> NotYetMarked(const char* installable) {
   auto filter = std::make_shared<EI::PropertyFilter>();
@@ -68,7 +63,9 @@ void MarkExternalComponentsOperation::Execute(EI::OperationHandler&) {
   // failed lookup, and its assertion, that a missing entry costs.
   const std::wstring embedded = ReadOrEmpty(reader_);
   if (embedded.empty()) {
-    Log(L"Skipped. We are either have no components inside (web-installer) or all components (full-installer)");
+    Logging::LogString(
+        Logging::INFORMATION, nullptr,
+        L"Skipped. We are either have no components inside (web-installer) or all components (full-installer)");
     return;
   }
   const EI::SpecificationPtr specification = logic_->GetSpecification();
@@ -77,9 +74,9 @@ void MarkExternalComponentsOperation::Execute(EI::OperationHandler&) {
   auto filter = EI::OrFilter<EI::SpecificationUnitPtr>::Create();
   filter->Add(NotYetMarked("msi.feature"));
   filter->Add(NotYetMarked("exe.files"));
-  Log(L"External components:");
+  Logging::LogString(Logging::INFORMATION, nullptr, L"External components:");
   for (const EI::SpecificationUnitPtr& unit : specification->GetUnits(filter)) {
-    Log(Common::Format(L"  - '{0}'.", unit->GetProperty("id")));
+    Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"  - '{0}'.", unit->GetProperty("id")));
     unit->SetProperty(kExternal, L"1");
     const std::wstring checks = unit->HasProperty(kChecksProperty) ? unit->GetProperty(kChecksProperty) : L"";
     unit->SetProperty(kChecksProperty, Core::AppendToEscapedList(checks, L"INTERNET_CONNECTION"));

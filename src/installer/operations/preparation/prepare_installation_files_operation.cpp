@@ -31,10 +31,6 @@ namespace EI = EnterpriseInstaller;
 
 constexpr std::uint32_t kDownloadStage = 1;
 
-void Log(const std::wstring& text) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, Common::WideToUtf8String(text));
-}
-
 std::wstring StageText(int locationType) {
   switch (locationType) {
     case EI::LocationType::kDirectory:
@@ -98,11 +94,11 @@ void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
   // At least one transfer per file: with none, nothing would be prepared and
   // the next steps would run on files that were never fetched or checked.
   const std::uint32_t attempts = std::max<std::uint32_t>(1, settings.AttemptsNumber());
-  Log(Common::Format(L"source: '{0}', destination: '{1}', skip file trust verification: '{2}', attempts number: {3}.",
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"source: '{0}', destination: '{1}', skip file trust verification: '{2}', attempts number: {3}.",
                      files->GetLocation(L""), cacheDirectory, skipTrust ? L"1" : L"0",
                      static_cast<unsigned long long>(attempts)));
   if (skipTrust) {
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
+    Logging::LogString(Logging::WARNING, nullptr,
                        "file trust verification is skipped: the signatures of the installation files are not checked.");
   }
 
@@ -112,22 +108,24 @@ void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
     names.push_back(found->Value());
     total += static_cast<std::int64_t>(files->Open(names.back())->Size());
   }
-  Log(Common::Format(L"total files number: '{0}'.", static_cast<unsigned long long>(names.size())));
-  Log(Common::Format(L"total files size: '{0}'.", static_cast<unsigned long long>(total)));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format(L"total files number: '{0}'.", static_cast<unsigned long long>(names.size())));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format(L"total files size: '{0}'.", static_cast<unsigned long long>(total)));
 
   std::int64_t done = 0;
   for (const std::wstring& name : names) {
-    Log(Common::Format(L"file: '{0}'.", name));
+    Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"file: '{0}'.", name));
     // `attempts` transfers per file, one straight after the other.
     EI::UnattendedRetry retry(attempts - 1, 0);
     for (std::uint32_t attempt = 1;; ++attempt) {
-      if (attempt > 1) Log(Common::Format(L"attempt: {0}.", static_cast<unsigned long long>(attempt)));
+      if (attempt > 1) Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"attempt: {0}.", static_cast<unsigned long long>(attempt)));
       try {
         files->CopyTo(progress_, name, target.get(), total, done, cancel_);
         break;
       } catch (const Common::Error& error) {
         if (IsCancellation(error) || !retry.Retry(Common::WideToUtf8String(name), error)) throw;
-        Log(error.GetText());
+        Logging::LogString(Logging::INFORMATION, nullptr, error.GetText());
       }
     }
     if (!skipTrust && !files->IsEmbedded(name))

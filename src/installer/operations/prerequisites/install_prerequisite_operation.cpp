@@ -6,7 +6,6 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/command_line_quoting.h"
 #include "core/strings/format.h"
-#include "core/strings/text_conversion.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/settings/installation_files_unit_settings.h"
 #include "installer/domain/text/installer_paths.h"
@@ -23,10 +22,6 @@ namespace {
 namespace EI = EnterpriseInstaller;
 
 constexpr std::uint32_t kPrerequisitesStage = 2;
-
-void Log(std::int32_t level, const std::wstring& text) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, level, nullptr, Common::WideToUtf8String(text));
-}
 
 bool EndsWith(const std::wstring& text, const std::wstring& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -68,7 +63,7 @@ void InstallPrerequisiteOperation::Execute(EI::OperationHandler&) {
   const bool skipTrust = files.Has(EI::InstallationFilesUnitSettings::kSkipFileTrustVerification) &&
                          files.SkipsFileTrustVerification();
 
-  Log(Logging::INFORMATION, Common::Format(L"Title: {0}.", title_));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"Title: {0}.", title_));
   progress_.SetStage(kPrerequisitesStage,
                      Common::Format(Common::GetLocalizedString(Common::Msg::PrerequisiteStage), title_), 1);
   commandLine_ = ReplaceLogPlaceholders(commandLine_, logDirectory_);
@@ -84,11 +79,11 @@ void InstallPrerequisiteOperation::Execute(EI::OperationHandler&) {
   parameters.input.kind = ChildProcess::kStreamNull;
   parameters.output.kind = ChildProcess::kStreamNull;
   parameters.mergeErrorIntoOutput = true;
-  Log(Logging::INFORMATION, Common::Format(L"command line: '{0}'.", parameters.commandLine));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format(L"command line: '{0}'.", parameters.commandLine));
 
   const std::uint32_t exitCode = Start(parameters)->Wait();
-  Log(Logging::INFORMATION,
-      Common::Format(L"result: '{0}'.", static_cast<long long>(static_cast<std::int32_t>(exitCode))));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format(L"result: '{0}'.", static_cast<long long>(static_cast<std::int32_t>(exitCode))));
   if (cancel_.Wait(0)) {
     throw Common::Error(COMMON_ERROR_LOCATION, EI::kBatchCancelledCode,
                         Common::GetLocalizedString(Common::Msg::OperationCanceled));
@@ -98,7 +93,8 @@ void InstallPrerequisiteOperation::Execute(EI::OperationHandler&) {
 
 void InstallPrerequisiteOperation::VerifyProgram(const std::wstring& path, bool skipTrust) {
   if (skipTrust) {
-    Log(Logging::WARNING, Common::Format(L"file trust verification is skipped for '{0}'.", path));
+    Logging::LogString(Logging::WARNING, nullptr,
+                       Common::Format(L"file trust verification is skipped for '{0}'.", path));
     return;
   }
   if (!IsVerifiableKind(path)) {

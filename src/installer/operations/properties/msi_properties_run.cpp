@@ -11,10 +11,6 @@ namespace {
 
 constexpr char kGeneratorsProperty[] = "generators";
 
-void Log(const std::string& text) {
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, text);
-}
-
 }  // namespace
 
 std::vector<std::string> GetMsiPropertiesGeneratorKeys(const Specification& specification) {
@@ -30,13 +26,14 @@ MsiProperties GenerateMsiProperties(MsiPropertiesGeneratorsFactory& factory, con
   for (const std::string& key : keys) {
     auto generator = factory.Create(key);
     if (!generator) {
-      Log(Common::Format("Generator '{0}' is not found.", key));
+      Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("Generator '{0}' is not found.", key));
       continue;
     }
-    Log(Common::Format("generator: '{0}'.", key));
+    Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("generator: '{0}'.", key));
     for (MsiProperty& property : generator->Generate(package)) {
       const std::wstring shown = property.hidden ? std::wstring(Platform::kHiddenValueW) : property.value;
-      Log(Common::Format("name: '{0}', value: '{1}'.", property.name, shown));
+      Logging::LogString(Logging::INFORMATION, nullptr,
+                         Common::Format("name: '{0}', value: '{1}'.", property.name, shown));
       all.push_back(std::move(property));
     }
   }

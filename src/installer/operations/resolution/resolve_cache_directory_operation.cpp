@@ -21,7 +21,7 @@ void ResolveCacheDirectoryOperation::Execute(EnterpriseInstaller::OperationHandl
   const std::wstring path = directory->GetPath();
   logic_->SetCacheDirectory(std::move(directory));
   files.SetCacheDirectory(path);
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
+  Logging::LogString(Logging::INFORMATION, nullptr,
                      Common::Format("cache directory: '{0}'.", path));
 }
 

@@ -42,7 +42,7 @@ ResolveHttpProxyOperation::ResolveHttpProxyOperation(std::shared_ptr<InstallerLo
 void ResolveHttpProxyOperation::Execute(EnterpriseInstaller::OperationHandler&) {
   const auto settings = EnterpriseInstaller::HttpProxyUnitSettings::Find(*logic_->GetSpecification());
   if (!settings || settings->Mode() != EnterpriseInstaller::kProxyModeSystem) {
-    Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, "Skipped.");
+    Logging::LogString(Logging::INFORMATION, nullptr, "Skipped.");
     return;
   }
   // A fresh record per source, so that a source that fails half-way leaves
@@ -57,7 +57,7 @@ void ResolveHttpProxyOperation::Execute(EnterpriseInstaller::OperationHandler&) 
     settings->SetLogin(L"");
     settings->SetPassword(L"");
   }
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
+  Logging::LogString(Logging::INFORMATION, nullptr,
                      Common::Format("mode: '{0}', use for internal communications: '{1}', address: '{2}'.",
                                     settings->Mode(), settings->UseForInternalCommunicationsText(),
                                     settings->Address()));

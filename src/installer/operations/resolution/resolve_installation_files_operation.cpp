@@ -30,8 +30,6 @@ constexpr char kConfigurationFileOption[] = "configuration-file";
 constexpr char kSkipCertVerificationOption[] = "skip-https-cert-verification";
 constexpr std::uint32_t kInitializeStage = 0;
 
-void Log(const std::string& text) { Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, text); }
-
 // The saved configuration, read through the file-system root; the file
 // layer's error is raised unchanged.
 EnterpriseInstaller::SpecificationPtr ReadConfigurationFile(const std::wstring& path) {
@@ -76,11 +74,11 @@ void ResolveInstallationFilesOperation::Execute(EnterpriseInstaller::OperationHa
   std::wstring savedSource;
   if (options_->HasOption(kConfigurationFileOption)) {
     const std::wstring path = options_->GetOption(kConfigurationFileOption);
-    Log(Common::Format("configuration file: '{0}'.", path));
+    Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("configuration file: '{0}'.", path));
     saved = ReadConfigurationFile(path);
     if (const auto savedFiles = EnterpriseInstaller::InstallationFilesUnitSettings::Find(*saved)) {
       savedSource = savedFiles->Source();
-      Log(Common::Format("path to the installation files from configuration file: '{0}'.", savedSource));
+      Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("path to the installation files from configuration file: '{0}'.", savedSource));
     }
   }
 
@@ -94,7 +92,8 @@ void ResolveInstallationFilesOperation::Execute(EnterpriseInstaller::OperationHa
     const std::wstring location = webLocation_ ? webLocation_() : std::wstring();
     files = EnterpriseInstaller::CreateWebInstallationFiles(location, caPath, retry_);
   }
-  Log(Common::Format("installation files: '{0}'.", files->GetLocation(L"")));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format("installation files: '{0}'.", files->GetLocation(L"")));
 
   // The units always come from the installation files; a saved
   // configuration brings back only their settings.
@@ -110,8 +109,9 @@ void ResolveInstallationFilesOperation::Validate(const EnterpriseInstaller::Spec
   const Common::Version installer = Common::Version::FromNumbers(own.GetMajor(), own.GetMinor(), own.GetBuild(), 0);
   const Common::Version files = Common::Version::FromWideString(
       specification.Get(EnterpriseInstaller::kMetaInformationUnit)->GetProperty("version"));
-  Log(Common::Format("installer version: '{0}', installation files version: '{1}'.", installer.ToWideString(),
-                     files.ToWideString()));
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format("installer version: '{0}', installation files version: '{1}'.",
+                                    installer.ToWideString(), files.ToWideString()));
   if (EnterpriseInstaller::ReadDebugRegistryValue("AllowAlienInstallationFiles") == EnterpriseInstaller::kTrueValue) {
     return;
   }

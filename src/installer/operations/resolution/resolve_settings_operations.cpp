@@ -20,8 +20,6 @@ namespace {
 
 namespace EI = EnterpriseInstaller;
 
-void Log(const std::string& text) { Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, text); }
-
 std::shared_ptr<InstallerLogicBase> Checked(std::shared_ptr<InstallerLogicBase> logic) {
   if (!logic) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
   return logic;
@@ -35,7 +33,7 @@ ResolveProductLanguageOperation::ResolveProductLanguageOperation(std::shared_ptr
 void ResolveProductLanguageOperation::Execute(EI::OperationHandler&) {
   const auto product = EI::ProductUnitSettings::Get(*logic_->GetSpecification());
   if (product.Language().empty()) product.SetLanguage(Common::Utf8ToWString(Common::GetUILanguage()));
-  Log(Common::Format("resolved product language: '{0}'.", product.Language()));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("resolved product language: '{0}'.", product.Language()));
 }
 
 ResolveRegistrationOperation::ResolveRegistrationOperation(std::shared_ptr<InstallerLogicBase> logic,
@@ -45,7 +43,7 @@ ResolveRegistrationOperation::ResolveRegistrationOperation(std::shared_ptr<Insta
 void ResolveRegistrationOperation::Execute(EI::OperationHandler&) {
   const auto registration = EI::RegistrationUnitSettings::Find(*logic_->GetSpecification());
   if (!registration) {
-    Log("Skipped.");
+    Logging::LogString(Logging::INFORMATION, nullptr, "Skipped.");
     return;
   }
   if (registration->Mode().empty()) {
@@ -64,7 +62,7 @@ void ResolveRegistrationOperation::Execute(EI::OperationHandler&) {
     }
     registration->SetMode(mode);
   }
-  Log(Common::Format("mode: '{0}'.", registration->Mode()));
+  Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("mode: '{0}'.", registration->Mode()));
 }
 
 ResolveServiceAccountOperation::ResolveServiceAccountOperation(std::shared_ptr<InstallerLogicBase> logic)
@@ -76,7 +74,7 @@ void ResolveServiceAccountOperation::Execute(EI::OperationHandler&) {
   for (const auto& unit : logic_->GetSpecification()->GetUnits(filter)) {
     const EI::ServiceUserUnitSettings account(unit);
     if (account.Account() != EI::kServiceAccountCustom && !account.Login().empty()) {
-      Log(Common::Format("Specify custom account for '{0}'.", unit->GetProperty("id")));
+      Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("Specify custom account for '{0}'.", unit->GetProperty("id")));
       account.SetAccount(EI::kServiceAccountCustom);
     }
   }

@@ -26,8 +26,6 @@ const std::set<std::wstring>& UnsupportedComponentIds() {
   return ids;
 }
 
-void Log(const std::string& text) { Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, text); }
-
 std::shared_ptr<InstallerLogicBase> Checked(std::shared_ptr<InstallerLogicBase> logic) {
   if (!logic) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
   return logic;
@@ -58,7 +56,7 @@ SelectInstalledComponentsOperation::SelectInstalledComponentsOperation(std::shar
 void SelectInstalledComponentsOperation::Execute(EI::OperationHandler&) {
   const EI::SelectionPtr selection = EI::CreateSelection(logic_->GetSpecification());
   for (const auto& unit : InstalledUnits(*logic_)) {
-    Log(Common::Format("'{0}' selected.", unit->GetProperty("id")));
+    Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("'{0}' selected.", unit->GetProperty("id")));
     selection->Select(unit);
   }
 }
@@ -71,7 +69,7 @@ void DeselectUnsupportedComponentsOperation::Execute(EI::OperationHandler&) {
   for (const auto& unit : InstalledUnits(*logic_)) {
     const std::wstring id = unit->GetProperty("id");
     if (UnsupportedComponentIds().count(id) == 0) continue;
-    Log(Common::Format("'{0}' deselected.", id));
+    Logging::LogString(Logging::INFORMATION, nullptr, Common::Format("'{0}' deselected.", id));
     selection->Deselect(unit);
   }
 }

@@ -2,7 +2,6 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "core/strings/text_conversion.h"
 #include "installer/domain/experts/installation_mode_service.h"
 #include "installer/domain/text/installer_paths.h"
 #include "installer/framework/operations/installation_result_handlers.h"
@@ -19,10 +18,6 @@ namespace OrvaInstaller {
 namespace {
 
 namespace EI = EnterpriseInstaller;
-
-void Log(const char* pattern, const std::wstring& value) {
-  Logging::LogMessage(nullptr, Common::Format(std::string(pattern), Common::WideToUtf8String(value)).c_str());
-}
 
 std::wstring Verb(std::uint32_t mode) {
   switch (mode) {
@@ -59,20 +54,20 @@ InstallMsiOperation::InstallMsiOperation(std::shared_ptr<InstallerLogicBase> log
 }
 
 void InstallMsiOperation::Execute(EI::OperationHandler&) {
-  Log("package: '{0}'.", packageName_);
-  Log("package path: '{0}'.", packagePath_);
+  Logging::LogFormatted(nullptr, "package: '{0}'.", packageName_);
+  Logging::LogFormatted(nullptr, "package path: '{0}'.", packagePath_);
   const auto modes = logic_->GetInstallationModeService();
   if (!modes) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
   const std::uint32_t mode = modes->GetInstallationMode(packageName_);
   const std::wstring verb = Verb(mode);
-  Log("installation mode: '{0}'.", verb);
+  Logging::LogFormatted(nullptr, "installation mode: '{0}'.", verb);
   if (mode == EI::kModeNothing) {
     Logging::LogMessage(nullptr, "Nothing to install from this package. Skipped.");
     return;
   }
 
   const std::wstring logPath = EI::CombinePath(logFolder_, EI::GetFileName(packagePath_)) + L".log";
-  Log("log file path: '{0}'.", logPath);
+  Logging::LogFormatted(nullptr, "log file path: '{0}'.", logPath);
   Logging::LogMessage(nullptr, "Generating properties...");
   const std::wstring commandLine = GenerateProperties(packageName_);
 

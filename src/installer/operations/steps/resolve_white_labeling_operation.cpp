@@ -21,7 +21,7 @@ void ResolveWhiteLabelingOperation::Execute(EnterpriseInstaller::OperationHandle
   if (!profile || !specification) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   const bool whiteLabeled = profile->IsWhiteLabeled();
   EnterpriseInstaller::ProductUnitSettings::Get(*specification).SetWhiteLabeled(whiteLabeled);
-  Logging::LogString(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr,
+  Logging::LogString(Logging::INFORMATION, nullptr,
                      Common::Format("resolved white labeling: '{0}'.",
                                     whiteLabeled ? EnterpriseInstaller::kTrueValue : EnterpriseInstaller::kFalseValue));
 }
