@@ -31,10 +31,12 @@ constexpr std::int32_t kBoxCentreY = 35;
 constexpr std::uint32_t kEmptyCentre = 0xFFFFFFFF;
 constexpr std::uint32_t kCheckedHoverCentre = 0xFF326BAF;
 // The edit page's first box ("Normal text"): frame 24..264 x 24..54 (at 96
-// DPI); its text ends before x 100, so the right part of the field is empty.
+// DPI); its text starts at x 28 and ends before x 95, so the right part of
+// the field is empty, and the caret at the start of the text lies in x 25..27.
 constexpr std::int32_t kFirstBoxClickX = 200;
 constexpr std::int32_t kFirstBoxClickY = 39;
-constexpr Platform::RECT kFirstBoxEmptyPart{100, 27, 260, 52};
+constexpr Platform::RECT kFirstBoxEmptyPart{95, 27, 260, 52};
+constexpr Platform::RECT kFirstBoxCaretAtStart{25, 27, 28, 52};
 
 Platform::Image ReadPng(const std::string& path) {
   std::string bytes = TestSupport::ReadFile(path);
@@ -200,30 +202,26 @@ TEST_F(GalleryOnXvfbTest, TextTypedIntoAnEditBoxShowsOnTheScreen) {
   client.MovePointer(state.x + kFirstBoxClickX, state.y + kFirstBoxClickY);
   client.Button(1, true);
   client.Button(1, false);
-  // End, then " hello": typed after the box's own text.
+  // End, " hello", then Home: the caret at the start shows that every key
+  // before it was handled (the program takes the keys in order).
   for (std::uint32_t key : {0xFF57u, std::uint32_t{' '}, std::uint32_t{'h'}, std::uint32_t{'e'}, std::uint32_t{'l'},
-                            std::uint32_t{'l'}, std::uint32_t{'o'}}) {
+                            std::uint32_t{'l'}, std::uint32_t{'o'}, 0xFF50u}) {
     ASSERT_TRUE(client.Key(key, true)) << std::hex << key;
     ASSERT_TRUE(client.Key(key, false)) << std::hex << key;
   }
   client.Sync();
-  // The program draws the keys on its own time: read until the field has
-  // stayed the same for a fifth of a second.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   Platform::Image shot = client.Read(window);
-  int seen = DarkPixels(shot, kFirstBoxEmptyPart);
-  for (int unchanged = 0; unchanged < 20 && std::chrono::steady_clock::now() < deadline;) {
+  while (DarkPixels(shot, kFirstBoxCaretAtStart) < 8 && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     shot = client.Read(window);
-    int now = DarkPixels(shot, kFirstBoxEmptyPart);
-    unchanged = now == seen && now > before ? unchanged + 1 : 0;
-    seen = now;
   }
+  ASSERT_GE(DarkPixels(shot, kFirstBoxCaretAtStart), 8) << "Home put the caret at the start of the first box";
   EXPECT_GT(DarkPixels(shot, kFirstBoxEmptyPart), before + 40) << "the typed text is on the screen";
-  // The other boxes did not take the keys: the second box's field beside its
-  // hint stays as it was.
-  const Platform::RECT secondBoxEnd{200, 64, 260, 88};
-  EXPECT_EQ(DarkPixels(shot, secondBoxEnd), 0);
+  // The box that had the focus before the click ("Focused", the seventh, its
+  // frame at y 240) took none of the keys: its field beside the text stays empty.
+  const Platform::RECT focusedBoxEmptyPart{95, 243, 260, 268};
+  EXPECT_EQ(DarkPixels(shot, focusedBoxEmptyPart), 0);
   // Kept in the build folder for people to look at.
   std::filesystem::create_directories(TestSupport::BinaryDir() + "/ui-samples");
   Platform::SavePng(shot, TestSupport::BinaryDir() + "/ui-samples/gallery-edit-typed-x11.png");
