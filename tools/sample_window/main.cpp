@@ -17,13 +17,13 @@
 #include <string>
 
 #include "gallery.h"
+#include "gallery_host.h"
 #include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "platform/window/x11/presenter.h"
 #include "ui/widgets/design/design_sizes.h"
 #include "ui/widgets/design/palette.h"
-#include "ui/widgets/host_root.h"
 #include "ui/widgets/image_cache.h"
 
 namespace {
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   OrvaInstaller::DesignSizes sizes = OrvaInstaller::MakeDesignSizes(WTLWidgets::GetScreenDpi());
   int result = 0;
   {
-    HostRoot root(nullptr, OrvaInstaller::White);
+    SampleWindow::GalleryHost root(OrvaInstaller::White);
     std::int32_t width = ScaleX(WTLWidgets::GetScreenDpi(), page->designWidth);
     std::int32_t offset = ScaleX(WTLWidgets::GetScreenDpi(), 40);
     // The page's widgets are made with their host window and width in place,

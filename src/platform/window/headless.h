@@ -37,8 +37,11 @@ bool InjectMouse(HWND topLevel, std::uint32_t message, std::int32_t x, std::int3
 // user) in the high word of wParam: WM_MOUSEWHEEL routed like InjectMouse, its
 // point in the target's client coordinates like the other mouse messages.
 bool InjectMouseWheel(HWND topLevel, std::int32_t delta, std::int32_t x, std::int32_t y);
-// A key press (WM_KEYDOWN then WM_KEYUP) or a single key message to the focus
-// window of the thread that owns the window given; false with no focus.
+// A key press (WM_KEYDOWN then WM_KEYUP) or a single key message queued for
+// the thread that owns the window given. Like Win32's input queue, it goes to
+// the thread's focus window when the thread reads it (keys typed right after a
+// click reach the window the click focused) and is dropped when no window has
+// the focus then; false when the window does not exist.
 bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey);
 bool InjectKeyPress(HWND anyWindowOfThread, std::uint32_t virtualKey);
 

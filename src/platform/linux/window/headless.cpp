@@ -157,16 +157,15 @@ bool InjectMouseWheel(HWND topLevel, std::int32_t delta, std::int32_t x, std::in
 }
 
 bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey) {
-  HWND focus = nullptr;
-  {
-    using namespace WindowSystem;
-    Table& table = GetTable();
-    std::lock_guard lock(table.mutex);
-    WindowData* data = Find(table, anyWindowOfThread);
-    if (!data) return false;
-    focus = QueueOf(table, data->thread).focus;
-  }
-  return focus && PostMessageW(focus, message, virtualKey, 0);
+  using namespace WindowSystem;
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, anyWindowOfThread);
+  if (!data) return false;
+  ThreadQueue& queue = QueueOf(table, data->thread);
+  queue.posted.push_back({kFocusWhenRead, message, virtualKey, 0});
+  queue.wake.notify_all();
+  return true;
 }
 
 bool InjectKeyPress(HWND anyWindowOfThread, std::uint32_t virtualKey) {

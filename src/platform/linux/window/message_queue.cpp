@@ -72,6 +72,7 @@ bool NextMessage(MSG* message, bool remove, bool wait) {
     RunSentMessages(queue, lock);
     if (!queue.posted.empty()) {
       *message = queue.posted.front();
+      if (message->hwnd == kFocusWhenRead) message->hwnd = queue.focus;
       if (remove) queue.posted.pop_front();
       return true;
     }

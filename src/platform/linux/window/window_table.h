@@ -51,6 +51,11 @@ struct SentMessage {
   struct ThreadQueue* sender = nullptr;
 };
 
+// The target of queued keyboard input: the thread's focus window at the time
+// the message is read, as on Win32, so keys typed right after a click reach
+// the window the click focused.
+inline const HWND kFocusWhenRead = reinterpret_cast<HWND>(2);
+
 struct ThreadQueue {
   std::condition_variable wake;
   std::deque<MSG> posted;
@@ -68,7 +73,8 @@ struct Table {
   std::unordered_map<std::uintptr_t, std::shared_ptr<WindowData>> windows;
   std::map<std::wstring, WNDPROC> classes;
   std::unordered_map<std::uint32_t, std::unique_ptr<ThreadQueue>> queues;
-  // Low values stay free for the special handles (HWND_BOTTOM is 1).
+  // Low values stay free for the special handles (HWND_BOTTOM is 1,
+  // kFocusWhenRead 2).
   std::uintptr_t nextHandle = 0x100;
   std::uint64_t nextOrder = 1;
 };

@@ -3,26 +3,29 @@
 #include <memory>
 #include <string>
 
-#include "ui/widgets/object.h"
+#include "ui/widgets/edit/control_widget.h"
 #include "ui/widgets/text/link_text_control.h"
 
 namespace WTLWidgets {
 
-// The link text control (CStaticEx) placed in the widget tree: the control is
-// made when the widget is first shown inside a host window, and follows the
-// widget's rectangle, visibility and scroll offset. Link presses leave the
-// widget as SendLink(target), which climbs the tree to the first OnLink that
-// handles it; with a link handler set, the handler gets them instead.
+// The link text control (CStaticEx) placed in the widget tree as its native
+// control: made when the widget is first shown inside a host window, it
+// follows the widget's rectangle, visibility and scroll offset like every
+// ControlWidget. Link presses leave the widget as SendLink(target), which
+// climbs the tree to the first OnLink that handles it; with a link handler
+// set, the handler gets them instead.
 //
 // Its height is the text's wrapped height: 0 until the control exists and
-// while the widget is hidden.
-class ObjectCStaticEx : public Object, public CStaticEx::LinkHandler {
+// while the widget is hidden. The control takes the text colour given with
+// SetTextColour(colour) only (the tree's default text colour is white).
+class ObjectCStaticEx : public ControlWidget, public CStaticEx::LinkHandler {
  public:
   ObjectCStaticEx(Object* parent, std::int32_t width, std::int32_t height);
   ~ObjectCStaticEx() override;
 
+  Platform::HWND CreateControl(Platform::HWND host) override;
+  Platform::HWND GetControlWindow() const override;
   void OnShown() override;
-  void OnHidden() override;
   std::int32_t GetLayoutHeight(std::int32_t width) override;
   std::int32_t GetContentHeight() override;
   void SetText(const std::wstring& text) override;
@@ -30,14 +33,8 @@ class ObjectCStaticEx : public Object, public CStaticEx::LinkHandler {
   using Object::SetTextColour;
   void SetBackgroundColour(std::uint32_t colour) override;
   void RebuildFont() override;
-  // The control paints itself; the root's paint covered it, so it is asked to.
+  // Nothing: the control paints itself.
   void Paint(Platform::Painter& painter) override;
-  void SetPosition(std::int32_t x, std::int32_t y) override;
-  void SetWidth(std::int32_t width) override;
-  void SetHeight(std::int32_t height) override;
-  void Arrange() override;
-  void SetScrollOffset(std::int32_t dx, std::int32_t dy) override;
-  void SyncNativeWindows() override;
 
   virtual void SetLinkHandler(CStaticEx::LinkHandler* handler);
   void SetCentered();
@@ -45,20 +42,14 @@ class ObjectCStaticEx : public Object, public CStaticEx::LinkHandler {
 
   // The control once made (on first show inside a host window), else null.
   CStaticEx* GetControl() const { return control_.get(); }
-  Platform::HWND GetControlWindow() const { return control_ ? control_->GetWindow() : nullptr; }
 
  private:
-  void CreateControl();
-  void SyncControl();
-
   std::unique_ptr<CStaticEx> control_;
   bool controlCreated_ = false;
   bool underlineLinks_ = true;
   bool centred_ = false;
   CStaticEx::LinkHandler* handler_ = nullptr;
   std::uint32_t textColour_ = 0;
-  std::int32_t offsetX_ = 0;
-  std::int32_t offsetY_ = 0;
 };
 
 }  // namespace WTLWidgets

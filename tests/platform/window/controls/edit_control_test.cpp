@@ -231,4 +231,19 @@ TEST_F(EditControlTest, HwndBottomPutsTheControlLastInTheTabOrder) {
   EXPECT_EQ(end, 3u);
 }
 
+TEST_F(EditControlTest, KeysTypedRightAfterAClickReachTheEditTheClickFocused) {
+  HWND first = MakeEdit(ES_AUTOHSCROLL);
+  HWND second = MakeEdit(ES_AUTOHSCROLL);
+  SetWindowPos(second, 10, 35, 150, 20, 0);
+  SetFocus(first);
+  // Queued together, before the click is handled, as a fast typist's are.
+  ASSERT_TRUE(InjectMouse(parent_, WM_LBUTTONDOWN, 20, 45));
+  ASSERT_TRUE(InjectMouse(parent_, WM_LBUTTONUP, 20, 45));
+  for (wchar_t c : std::wstring(L"ok")) ASSERT_TRUE(InjectKey(parent_, WM_CHAR, c));
+  WindowTest::Pump();
+  EXPECT_EQ(GetFocus(), second);
+  EXPECT_EQ(GetWindowTextW(second), L"ok");
+  EXPECT_EQ(GetWindowTextW(first), L"");
+}
+
 }  // namespace

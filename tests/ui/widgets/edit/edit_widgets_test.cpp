@@ -318,4 +318,41 @@ TEST(EditWidgetsTest, TheOverlayThumbScrollsTheRichEdit) {
   EXPECT_LT(overlay->GetScrollPos(), overlay->GetMaxScrollPos());
 }
 
+TEST(EditWidgetsTest, TheOverlayOfARichEditWithoutAControlHasNoThumbAndTakesNoPress) {
+  PageHost host;
+  auto* rich = new RichEditWidget(&host, 0, 250, 120);  // never shown: no control
+  RichEditWidgetScroll* overlay = rich->GetOverlay();
+  overlay->SetPosition(230, 0);
+  overlay->SetWidth(20);
+  overlay->SetHeight(120);
+  EXPECT_TRUE(overlay->IsScrollable()) << "the overlay is always scrollable";
+  EXPECT_EQ(overlay->GetContentExtent(), 0);
+  EXPECT_EQ(overlay->GetScrollPos(), 0);
+  EXPECT_EQ(overlay->GetThumbLength(), 0);
+  EXPECT_EQ(overlay->GetThumbPos(), 0);
+  rich->Show();
+  EXPECT_EQ(overlay->OnMouseDown(240, 0, false), 0u) << "no thumb to grab";
+  EXPECT_FALSE(overlay->IsDragging());
+}
+
+TEST(EditWidgetsTest, TheOverlayShowsAThumbWhenTheTextFitsAndTheWheelStepsTheControl) {
+  PageHost host;
+  auto* rich = new RichEditWidget(&host, 0, 250, 120);
+  rich->Show();
+  host.Relayout();
+  Pump();
+  rich->SetRichText(L"{\\rtf1 short}");
+  Pump();
+  RichEditWidgetScroll* overlay = rich->GetOverlay();
+  EXPECT_GT(overlay->GetThumbLength(), 0) << "drawn even when the content fits";
+  rich->SetRichText(LongRtf(L"top"));
+  Pump();
+  // The overlay's own wheel goes through the control's position, a step at a time.
+  overlay->OnMouseWheel(0, 0, static_cast<Platform::WPARAM>(static_cast<std::uint16_t>(-WHEEL_DELTA)) << 16, 0);
+  EXPECT_EQ(overlay->GetScrollPos(), ScrollArea::kWheelStep);
+  overlay->OnMouseWheel(0, 0, static_cast<Platform::WPARAM>(WHEEL_DELTA) << 16, 0);
+  overlay->OnMouseWheel(0, 0, static_cast<Platform::WPARAM>(WHEEL_DELTA) << 16, 0);
+  EXPECT_EQ(overlay->GetScrollPos(), 0) << "clamped at the top";
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // The widget gallery as a person uses it: every page drawn headless at 96 and
-// 144 DPI, and the buttons page shown on Xvfb, clicked and typed into with
-// XTest input, the result read back from the X server.
+// 144 DPI, and the buttons and edit pages shown on Xvfb, clicked and typed
+// into with XTest input, the result read back from the X server.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/window/image.h"
+#include "platform/window/window_types.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/spawn.h"
@@ -29,6 +30,13 @@ constexpr std::int32_t kBoxCentreX = 32;
 constexpr std::int32_t kBoxCentreY = 35;
 constexpr std::uint32_t kEmptyCentre = 0xFFFFFFFF;
 constexpr std::uint32_t kCheckedHoverCentre = 0xFF326BAF;
+// The edit page's first box ("Normal text"): frame 24..264 x 24..54 (at 96
+// DPI); its text starts at x 28 and ends before x 95, so the right part of
+// the field is empty, and the caret at the start of the text lies in x 25..27.
+constexpr std::int32_t kFirstBoxClickX = 200;
+constexpr std::int32_t kFirstBoxClickY = 39;
+constexpr Platform::RECT kFirstBoxEmptyPart{95, 27, 260, 52};
+constexpr Platform::RECT kFirstBoxCaretAtStart{25, 27, 28, 52};
 
 Platform::Image ReadPng(const std::string& path) {
   std::string bytes = TestSupport::ReadFile(path);
@@ -100,30 +108,68 @@ bool WaitForPixel(X11Test::XClient& client, std::uint32_t window, std::uint32_t 
   }
 }
 
-class GalleryOnXvfbTest : public TestSupport::XvfbSuite<96> {};
+// Pixels of the rectangle dark enough to be text.
+int DarkPixels(const Platform::Image& image, const Platform::RECT& rect) {
+  int dark = 0;
+  for (std::int32_t y = rect.top; y < rect.bottom; ++y) {
+    for (std::int32_t x = rect.left; x < rect.right; ++x) {
+      std::uint32_t p = image.Pixel(x, y);
+      dark += (p >> 16 & 0xFF) < 0x60 && (p >> 8 & 0xFF) < 0x60 && (p & 0xFF) < 0x60;
+    }
+  }
+  return dark;
+}
+
+class GalleryOnXvfbTest : public TestSupport::XvfbSuite<96> {
+ protected:
+  // Starts the sample program showing the page on the display; the X window's
+  // id, or 0 (and the program killed) when no window came within ten seconds.
+  std::uint32_t ShowPage(const std::string& page) {
+    std::string idFile = folder_.Path("id");
+    TestSupport::SpawnOptions onDisplay;
+    onDisplay.environment = {"DISPLAY=" + Display()};
+    pid_ = TestSupport::SpawnProgram({TestSupport::SampleWindowProgram(), "--page", page, "--x11", "--png",
+                                      folder_.Path("shown.png"), "--id-file", idFile},
+                                     onDisplay);
+    if (pid_ <= 0) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (!TestSupport::PathExists(idFile) && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(pid_, &status, WNOHANG) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string id = TestSupport::ReadFile(idFile);
+    if (id.empty()) {
+      ::kill(pid_, SIGKILL);
+      WaitExit(pid_);
+      pid_ = 0;
+      return 0;
+    }
+    return static_cast<std::uint32_t>(std::stoul(id));
+  }
+  // Closes the window as a window manager does; the program's exit code.
+  int ClosePage(X11Test::XClient& client, std::uint32_t window) {
+    client.Close(window);
+    int code = WaitExit(pid_);
+    pid_ = 0;
+    return code;
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      WaitExit(pid_);
+    }
+    XvfbSuite::TearDown();
+  }
+
+ private:
+  TestSupport::TempFolder folder_;
+  pid_t pid_ = 0;
+};
 
 TEST_F(GalleryOnXvfbTest, ACheckBoxClickedAndToggledWithSpaceShowsItsStateOnTheScreen) {
-  TestSupport::TempFolder folder;
-  std::string idFile = folder.Path("id");
-  TestSupport::SpawnOptions onDisplay;
-  onDisplay.environment = {"DISPLAY=" + Display()};
-  pid_t pid = TestSupport::SpawnProgram({TestSupport::SampleWindowProgram(), "--page", "buttons", "--x11", "--png",
-                                         folder.Path("shown.png"), "--id-file", idFile},
-                                        onDisplay);
-  ASSERT_GT(pid, 0) << "cannot start the sample program";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (!TestSupport::PathExists(idFile) && std::chrono::steady_clock::now() < deadline &&
-         ::waitpid(pid, &status, WNOHANG) == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::string id = TestSupport::ReadFile(idFile);
-  if (id.empty()) {
-    ::kill(pid, SIGKILL);
-    WaitExit(pid);
-    FAIL() << "the sample program showed no window";
-  }
-  auto window = static_cast<std::uint32_t>(std::stoul(id));
+  std::uint32_t window = ShowPage("buttons");
+  ASSERT_NE(window, 0u) << "the sample program showed no window";
   X11Test::XClient client(Display());
   ASSERT_TRUE(client.Connected());
   X11Test::WindowState state = client.State(window);
@@ -142,8 +188,45 @@ TEST_F(GalleryOnXvfbTest, ACheckBoxClickedAndToggledWithSpaceShowsItsStateOnTheS
   client.Sync();
   EXPECT_TRUE(WaitForPixel(client, window, kEmptyCentre, seen)) << "after Space: " << std::hex << seen;
 
-  client.Close(window);
-  EXPECT_EQ(WaitExit(pid), 0) << "the sample program did not end when its window was closed";
+  EXPECT_EQ(ClosePage(client, window), 0) << "the sample program did not end when its window was closed";
+}
+
+TEST_F(GalleryOnXvfbTest, TextTypedIntoAnEditBoxShowsOnTheScreen) {
+  std::uint32_t window = ShowPage("edit");
+  ASSERT_NE(window, 0u) << "the sample program showed no window";
+  X11Test::XClient client(Display());
+  ASSERT_TRUE(client.Connected());
+  X11Test::WindowState state = client.State(window);
+  int before = DarkPixels(client.Read(window), kFirstBoxEmptyPart);
+
+  client.MovePointer(state.x + kFirstBoxClickX, state.y + kFirstBoxClickY);
+  client.Button(1, true);
+  client.Button(1, false);
+  // End, " hello", then Home: the caret at the start shows that every key
+  // before it was handled (the program takes the keys in order).
+  for (std::uint32_t key : {0xFF57u, std::uint32_t{' '}, std::uint32_t{'h'}, std::uint32_t{'e'}, std::uint32_t{'l'},
+                            std::uint32_t{'l'}, std::uint32_t{'o'}, 0xFF50u}) {
+    ASSERT_TRUE(client.Key(key, true)) << std::hex << key;
+    ASSERT_TRUE(client.Key(key, false)) << std::hex << key;
+  }
+  client.Sync();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  Platform::Image shot = client.Read(window);
+  while (DarkPixels(shot, kFirstBoxCaretAtStart) < 8 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    shot = client.Read(window);
+  }
+  ASSERT_GE(DarkPixels(shot, kFirstBoxCaretAtStart), 8) << "Home put the caret at the start of the first box";
+  EXPECT_GT(DarkPixels(shot, kFirstBoxEmptyPart), before + 40) << "the typed text is on the screen";
+  // The box that had the focus before the click ("Focused", the seventh, its
+  // frame at y 240) took none of the keys: its field beside the text stays empty.
+  const Platform::RECT focusedBoxEmptyPart{95, 243, 260, 268};
+  EXPECT_EQ(DarkPixels(shot, focusedBoxEmptyPart), 0);
+  // Kept in the build folder for people to look at.
+  std::filesystem::create_directories(TestSupport::BinaryDir() + "/ui-samples");
+  Platform::SavePng(shot, TestSupport::BinaryDir() + "/ui-samples/gallery-edit-typed-x11.png");
+
+  EXPECT_EQ(ClosePage(client, window), 0) << "the sample program did not end when its window was closed";
 }
 
 }  // namespace
