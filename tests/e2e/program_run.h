@@ -35,6 +35,10 @@ class ProgramRun {
     last_ = arguments;
     return TestSupport::RunProgram(last_, Options());
   }
+  // Runs another program of the build on the run's machine.
+  TestSupport::ProgramResult StartOther(std::vector<std::string> command) const {
+    return TestSupport::RunProgram(command, Options());
+  }
   // The same without waiting: the process, for the caller to signal and wait for.
   pid_t Spawn(std::vector<std::string> arguments) {
     last_ = Command(std::move(arguments));

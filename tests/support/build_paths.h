@@ -19,6 +19,8 @@ std::string MachineProgram();
 std::string SignTool();
 std::string InjectTool();
 std::string InjectTargetProgram();
+// Runs the wizard's reboot-and-continue step (tests/e2e/fixtures).
+std::string RebootToContinueProgram();
 std::string SampleWindowProgram();
 std::string VcsimProgram();
 // The two tiny shared objects of the delay-load tests.

@@ -4,6 +4,10 @@ namespace Common {
 
 std::wstring QuoteCommandLineArgument(const std::wstring& argument) {
   if (!argument.empty() && argument.find_first_of(L" \t\"") == std::wstring::npos) return argument;
+  return EncloseCommandLineArgument(argument);
+}
+
+std::wstring EncloseCommandLineArgument(const std::wstring& argument) {
   std::wstring quoted = L"\"";
   std::size_t backslashes = 0;
   for (const wchar_t c : argument) {

@@ -13,6 +13,9 @@ namespace Common {
 // double quotes with backslashes doubled before a quote and at the end.
 // An argument holds no zero unit.
 std::wstring QuoteCommandLineArgument(const std::wstring& argument);
+// The argument in double quotes whether it needs them or not, escaped as
+// above.
+std::wstring EncloseCommandLineArgument(const std::wstring& argument);
 
 // The arguments quoted and joined with one blank.
 std::wstring JoinCommandLine(const std::vector<std::wstring>& arguments);

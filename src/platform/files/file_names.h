@@ -31,6 +31,10 @@ bool CreateDirectoryW(const wchar_t* path);
 // The same, for a folder only its creator may enter (host mode 0700, as a
 // protected owner-only DACL would on Windows), made in one step.
 bool CreatePrivateDirectoryW(const wchar_t* path);
+// Makes an existing file one only its owner may read or write (host mode
+// 0600, as a protected owner-only DACL would on Windows). Links are not
+// followed: ERROR_ACCESS_DENIED for a link or a folder.
+bool MakeFilePrivateW(const wchar_t* path);
 
 // An empty folder, or a link to a folder (the link only). ERROR_DIR_NOT_EMPTY,
 // ERROR_DIRECTORY for a file.

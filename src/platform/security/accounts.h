@@ -15,8 +15,12 @@ namespace Platform {
 
 namespace Win32 {
 inline constexpr std::uint32_t ERROR_LOGON_FAILURE = 1326;
+inline constexpr std::uint32_t ERROR_ACCOUNT_RESTRICTION = 1327;
 inline constexpr std::uint32_t ERROR_ACCOUNT_DISABLED = 1331;
 inline constexpr std::uint32_t ERROR_NONE_MAPPED = 1332;
+inline constexpr std::uint32_t ERROR_LOGON_TYPE_NOT_GRANTED = 1385;
+inline constexpr std::uint32_t ERROR_PASSWORD_MUST_CHANGE = 1907;
+inline constexpr std::uint32_t ERROR_ACCOUNT_LOCKED_OUT = 1909;
 inline constexpr std::uint32_t RPC_S_SERVER_UNAVAILABLE = 1722;
 inline constexpr std::uint32_t NERR_BadUsername = 2202;
 inline constexpr std::uint32_t NERR_GroupNotFound = 2220;

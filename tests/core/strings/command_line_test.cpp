@@ -117,4 +117,13 @@ TEST(JoinCommandLine, SplittingGivesTheArgumentsBack) {
   EXPECT_EQ(Common::QuoteCommandLineArgument(L"x\\ y\\"), L"\"x\\ y\\\\\"");
 }
 
+// A value glued to "--name=" keeps its quotes, whether it needs them or not.
+TEST(EncloseCommandLineArgument, QuotesEveryValueAndSplitsBack) {
+  EXPECT_EQ(Common::EncloseCommandLineArgument(L"C:\\logs\\config.xml"), L"\"C:\\logs\\config.xml\"");
+  for (const std::wstring value : {L"C:\\My Logs\\r.txt", L"dir\\", L"a\"b", L""}) {
+    const std::wstring line = L"--report-file=" + Common::EncloseCommandLineArgument(value);
+    EXPECT_EQ(Common::SplitCommandLine(line), Args{L"--report-file=" + value}) << Common::WideToUtf8String(line);
+  }
+}
+
 }  // namespace

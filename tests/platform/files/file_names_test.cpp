@@ -96,6 +96,20 @@ TEST_F(FileNamesTest, PrivateFolderIsOwnerOnlyAndNeverATakenName) {
   EXPECT_EQ(GetLastError(), Win32::ERROR_PATH_NOT_FOUND);
 }
 
+// Only a plain file is narrowed: through a link it would change what the link names.
+TEST_F(FileNamesTest, APrivateFileIsItsOwnersOnly) {
+  ASSERT_TRUE(MakeFilePrivateW(Win("file").c_str()));
+  EXPECT_EQ(std::filesystem::status(Host("file")).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  for (const char* name : {"dir", "filelink"}) {
+    SetLastError(0);
+    EXPECT_FALSE(MakeFilePrivateW(Win(name).c_str())) << name;
+    EXPECT_EQ(GetLastError(), Win32::ERROR_ACCESS_DENIED) << name;
+  }
+  EXPECT_FALSE(MakeFilePrivateW(Win("nothing").c_str()));
+  EXPECT_EQ(GetLastError(), Win32::ERROR_FILE_NOT_FOUND);
+}
+
 TEST_F(FileNamesTest, AttributesAreKeptWithTheFile) {
   const std::wstring file = Win("file");
   EXPECT_EQ(GetFileAttributesW(file.c_str()), Win32::FILE_ATTRIBUTE_NORMAL);

@@ -99,7 +99,7 @@ void ResolveInstallationFilesOperation::Execute(EnterpriseInstaller::OperationHa
   // configuration brings back only their settings.
   const EnterpriseInstaller::SpecificationPtr specification =
       EnterpriseInstaller::ReadLocalizedSpecification(files, Common::GetUILanguage());
-  if (saved) ApplySavedSettings(*saved, *specification);
+  if (saved) ApplySavedSettings(*saved, specification);
   Validate(*specification);
   logic_->Initialize(std::move(files), std::move(specification));
 }

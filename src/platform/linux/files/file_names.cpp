@@ -150,6 +150,15 @@ bool CreateDirectoryW(const wchar_t* path) { return MakeDirectory(path, 0777); }
 
 bool CreatePrivateDirectoryW(const wchar_t* path) { return MakeDirectory(path, 0700); }
 
+bool MakeFilePrivateW(const wchar_t* path) {
+  std::string host;
+  struct stat st;
+  if (path == nullptr) return Fail(Win32::ERROR_INVALID_PARAMETER);
+  if (!WindowsPathToHost(path, host) || !LstatOrMissing(host, st)) return false;
+  if (!S_ISREG(st.st_mode)) return Fail(Win32::ERROR_ACCESS_DENIED);
+  return ::chmod(host.c_str(), 0600) == 0 || FailErrno();
+}
+
 bool RemoveDirectoryW(const wchar_t* path) {
   std::string host;
   struct stat st;

@@ -180,6 +180,26 @@ TEST_F(ResolveInstallationFilesTest, ASavedConfigurationChangesOnlyTheSettingsOf
   EXPECT_FALSE(run->Find(L"fromConfiguration"));
 }
 
+// A continued run installs what the interrupted one had chosen, under the
+// service account it had chosen.
+TEST_F(ResolveInstallationFilesTest, ASavedConfigurationBringsBackTheSelectionAndTheServiceAccount) {
+  const std::string records =
+      "<record><field name=\"id\" value=\"trayMonitor\"/><field name=\"selection.state\" value=\"0\"/></record>"
+      "<record><field name=\"id\" value=\"agentCore\"/><field name=\"selection.state\" value=\"1\"/>"
+      "<field name=\"settings.serviceUser.account\" value=\"custom\"/>"
+      "<field name=\"settings.serviceUser.login\" value=\"ORVA\\svc\"/>"
+      "<field name=\"settings.serviceUser.password\" value=\"\" attributes=\"hidden\"/></record>";
+  Execute({{"installation-files", samples_}, {"configuration-file", WriteConfiguration("1.0.0.0", std::nullopt, records)}});
+  const auto run = logic_->initializedSpecification;
+  ASSERT_TRUE(run);
+  EXPECT_EQ(run->Get(L"trayMonitor")->GetProperty("selection.state"), L"0");
+  EXPECT_EQ(run->Get(L"agentCore")->GetProperty("selection.state"), L"1");
+  EXPECT_EQ(run->Get(L"agentForSql")->GetProperty("selection.state"), L"1");
+  EXPECT_EQ(run->Get(L"agentCore")->GetProperty("settings.serviceUser.account"), L"custom");
+  EXPECT_EQ(run->Get(L"agentCore")->GetProperty("settings.serviceUser.login"), L"ORVA\\svc");
+  EXPECT_EQ(run->Get(L"agentCore")->GetProperty("settings.serviceUser.password"), L"");
+}
+
 TEST_F(ResolveInstallationFilesTest, VersionsMustAgreeOnAllFourParts) {
   for (const std::string& version : {kVersion + ".1", std::string("18.1.41197"), std::string("18.1")}) {
     const Common::Error error = ExecuteFailing({{"installation-files", SamplesOfVersion(version)}});
