@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ pid_t SpawnProgram(const std::vector<std::string>& arguments, const SpawnOptions
 
 // Waits for the child: its exit code, -1 when it did not exit normally.
 int WaitProgram(pid_t pid);
+
+// Waits for the child up to `limit`: its exit code; a child still running
+// then is killed, and -1, as for one that did not exit normally.
+int WaitProgramFor(pid_t pid, std::chrono::milliseconds limit);
 
 struct ProgramResult {
   int exitCode = -1;   // -1: did not start or did not exit normally

@@ -20,6 +20,9 @@
 
 namespace {
 
+// How long a sample program may take to end once asked.
+constexpr std::chrono::seconds kProgramEnd{10};
+
 // The heading image, a 32 x 32 disc at the padding (24 design pixels): its
 // ring and its light centre.
 constexpr std::uint32_t kRing = 0xFF9BC225;
@@ -56,22 +59,6 @@ bool RowHas(const Platform::Image& image, std::int32_t x, std::uint32_t colour) 
   return false;
 }
 
-// The waiting child's exit code; killed (and -1) when it does not end in ten
-// seconds.
-int WaitExit(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 struct OnScreen {
   Platform::Image screenshot;  // by xwd
   Platform::Image saved;       // by the same run, headless
@@ -101,7 +88,7 @@ OnScreen ShowAndShoot(const std::string& display) {
   if (id.empty()) {
     ADD_FAILURE() << "the sample program showed no window";
     ::kill(pid, SIGKILL);
-    WaitExit(pid);
+    TestSupport::WaitProgramFor(pid, kProgramEnd);
     return result;
   }
   id.pop_back();  // the line's end
@@ -110,7 +97,7 @@ OnScreen ShowAndShoot(const std::string& display) {
   EXPECT_TRUE(shot.Succeeded()) << shot.Describe(xwd);
   X11Test::XClient client(display);
   client.Close(static_cast<std::uint32_t>(std::stoul(id)));
-  EXPECT_EQ(WaitExit(pid), 0) << "the sample program did not end when its window was closed";
+  EXPECT_EQ(TestSupport::WaitProgramFor(pid, kProgramEnd), 0) << "the sample program did not end when its window was closed";
   result.screenshot = X11Test::ReadXwdFile(folder.Path("shot.xwd"));
   result.saved = ReadPng(folder.Path("shown.png"));
   return result;

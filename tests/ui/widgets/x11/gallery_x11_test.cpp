@@ -24,6 +24,9 @@
 
 namespace {
 
+// How long a sample program may take to end once asked.
+constexpr std::chrono::seconds kProgramEnd{10};
+
 // The live check box at the page's top-left corner: page padding 24, box
 // column padding 3, 16 x 16 (at 96 DPI).
 constexpr std::int32_t kBoxCentreX = 32;
@@ -80,22 +83,6 @@ TEST(GalleryTest, EveryPageIsDrawnAt96And144Dpi) {
   }
 }
 
-// The waiting child's exit code; killed (and -1) when it does not end in ten
-// seconds.
-int WaitExit(pid_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Reads the window back until the pixel shows the colour; false after five
 // seconds (the program handles X input on its own time).
 bool WaitForPixel(X11Test::XClient& client, std::uint32_t window, std::uint32_t colour, std::uint32_t& last) {
@@ -141,7 +128,7 @@ class GalleryOnXvfbTest : public TestSupport::XvfbSuite<96> {
     std::string id = TestSupport::ReadFile(idFile);
     if (id.empty()) {
       ::kill(pid_, SIGKILL);
-      WaitExit(pid_);
+      TestSupport::WaitProgramFor(pid_, kProgramEnd);
       pid_ = 0;
       return 0;
     }
@@ -150,14 +137,14 @@ class GalleryOnXvfbTest : public TestSupport::XvfbSuite<96> {
   // Closes the window as a window manager does; the program's exit code.
   int ClosePage(X11Test::XClient& client, std::uint32_t window) {
     client.Close(window);
-    int code = WaitExit(pid_);
+    int code = TestSupport::WaitProgramFor(pid_, kProgramEnd);
     pid_ = 0;
     return code;
   }
   void TearDown() override {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);
-      WaitExit(pid_);
+      TestSupport::WaitProgramFor(pid_, kProgramEnd);
     }
     XvfbSuite::TearDown();
   }
