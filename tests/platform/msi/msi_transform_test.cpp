@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+#include <libmsi.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/linux/msi/msi_handles.h"
+#include "platform/linux/msi/transform/database_snapshot.h"
+#include "platform/linux/msi/transform/transform_reader.h"
+#include "platform/msi/msi_database.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using namespace Platform;
+using Platform::MsiInternal::DatabaseSnapshot;
+
+std::wstring WideText(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+// Runs sql on an open database with text parameters ("@file:" + path loads a
+// stream).
+void RunSql(MSIHANDLE database, const std::string& sql, const std::vector<std::string>& values = {}) {
+  MSIHANDLE view = 0;
+  ASSERT_EQ(Win32::ERROR_SUCCESS, MsiDatabaseOpenView(database, WideText(sql), view)) << sql;
+  MSIHANDLE parameters = values.empty() ? 0 : MsiCreateRecord(static_cast<std::uint32_t>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const auto field = static_cast<std::uint32_t>(i + 1);
+    if (values[i].rfind("@file:", 0) == 0) {
+      ASSERT_EQ(Win32::ERROR_SUCCESS, MsiRecordSetStream(parameters, field, WideText(values[i].substr(6))));
+    } else {
+      ASSERT_EQ(Win32::ERROR_SUCCESS, MsiRecordSetString(parameters, field, WideText(values[i]).c_str()));
+    }
+  }
+  EXPECT_EQ(Win32::ERROR_SUCCESS, MsiViewExecute(view, parameters)) << sql;
+  MsiCloseHandle(parameters);
+  MsiCloseHandle(view);
+}
+
+using Edit = std::function<void(MSIHANDLE database, const TestSupport::TempFolder& folder)>;
+
+class MsiTransformTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_EQ(0u, MsiCloseAllHandles()) << "a handle was left open"; }
+
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder_.Path(name), std::ios::binary) << bytes;
+    return folder_.Path(name);
+  }
+
+  // A small package: a Property table, a Binary table with one stream and a
+  // table with integer columns of both widths and a two-column key.
+  void MakeReference() {
+    MSIHANDLE database = 0;
+    ASSERT_EQ(Win32::ERROR_SUCCESS, MsiOpenDatabase(folder_.WidePath("reference.msi"), Win32::MSIDBOPEN_CREATE, database));
+    RunSql(database, "CREATE TABLE `Property` (`Property` CHAR(72) NOT NULL, `Value` LONGCHAR NOT NULL LOCALIZABLE "
+                  "PRIMARY KEY `Property`)");
+    RunSql(database, "CREATE TABLE `Binary` (`Name` CHAR(72) NOT NULL, `Data` OBJECT NOT NULL PRIMARY KEY `Name`)");
+    RunSql(database, "CREATE TABLE `Counter` (`Group` CHAR(32) NOT NULL, `Id` SHORT NOT NULL, `Total` LONG, "
+                  "`Label` CHAR(64) PRIMARY KEY `Group`, `Id`)");
+    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+             {"ProductName", "Sample"}, {"ProductVersion", "1.0.0"}, {"ALLUSERS", "1"}, {"Manufacturer", "Us"}}) {
+      RunSql(database, "INSERT INTO `Property` (`Property`, `Value`) VALUES (?, ?)", {name, value});
+    }
+    RunSql(database, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)",
+        {"Logo", "@file:" + WriteFile("logo.bin", std::string(5000, 'L'))});
+    RunSql(database, "INSERT INTO `Counter` (`Group`, `Id`, `Total`, `Label`) VALUES ('a', 1, 100000, 'one')");
+    RunSql(database, "INSERT INTO `Counter` (`Group`, `Id`, `Total`, `Label`) VALUES ('a', 2, -5, 'two')");
+    ASSERT_EQ(Win32::ERROR_SUCCESS, MsiDatabaseCommit(database));
+    MsiCloseHandle(database);
+  }
+
+  void MakeWorkingCopy(const Edit& edit) {
+    std::filesystem::copy_file(folder_.Path("reference.msi"), folder_.Path("working.msi"));
+    MSIHANDLE database = 0;
+    ASSERT_EQ(Win32::ERROR_SUCCESS, MsiOpenDatabase(folder_.WidePath("working.msi"), Win32::MSIDBOPEN_TRANSACT, database));
+    edit(database, folder_);
+    ASSERT_EQ(Win32::ERROR_SUCCESS, MsiDatabaseCommit(database));
+    MsiCloseHandle(database);
+  }
+
+  std::uint32_t Generate() {
+    MSIHANDLE working = 0;
+    MSIHANDLE reference = 0;
+    EXPECT_EQ(Win32::ERROR_SUCCESS, MsiOpenDatabase(folder_.WidePath("working.msi"), Win32::MSIDBOPEN_READONLY, working));
+    EXPECT_EQ(Win32::ERROR_SUCCESS,
+              MsiOpenDatabase(folder_.WidePath("reference.msi"), Win32::MSIDBOPEN_READONLY, reference));
+    const std::uint32_t result =
+        MsiDatabaseGenerateTransform(working, reference, folder_.WidePath("change.mst").c_str(), 0, 0);
+    MsiCloseHandle(working);
+    MsiCloseHandle(reference);
+    return result;
+  }
+
+  static DatabaseSnapshot Snapshot(const std::string& path) {
+    DatabaseSnapshot snapshot;
+    GError* error = nullptr;
+    LibmsiDatabase* database = libmsi_database_new(path.c_str(), LIBMSI_DB_FLAGS_READONLY, nullptr, &error);
+    EXPECT_NE(nullptr, database) << path;
+    if (database == nullptr) return snapshot;
+    EXPECT_TRUE(MsiInternal::TakeSnapshot(database, snapshot, &error)) << path;
+    if (error != nullptr) g_error_free(error);
+    g_object_unref(database);
+    return snapshot;
+  }
+
+  std::string ReadFile(const std::string& name) {
+    std::ifstream in(folder_.Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The reference with the transform applied by our reader.
+  DatabaseSnapshot Applied() {
+    DatabaseSnapshot snapshot = Snapshot(folder_.Path("reference.msi"));
+    std::string problem;
+    EXPECT_TRUE(MsiInternal::ApplyTransform(ReadFile("change.mst"), snapshot, problem)) << problem;
+    return snapshot;
+  }
+
+  TestSupport::TempFolder folder_{"msi-transform"};
+};
+
+struct TransformCase {
+  const char* name;
+  Edit edit;
+};
+
+class MsiTransformCaseTest : public MsiTransformTest, public ::testing::WithParamInterface<TransformCase> {};
+
+TEST_P(MsiTransformCaseTest, ApplyingTheTransformToTheReferenceGivesTheWorkingCopy) {
+  ASSERT_NO_FATAL_FAILURE(MakeReference());
+  ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy(GetParam().edit));
+  ASSERT_EQ(Win32::ERROR_SUCCESS, Generate());
+  const DatabaseSnapshot expected = Snapshot(folder_.Path("working.msi"));
+  const DatabaseSnapshot applied = Applied();
+  ASSERT_EQ(expected.tables.size(), applied.tables.size());
+  for (const auto& [name, table] : expected.tables) {
+    ASSERT_TRUE(applied.tables.contains(name)) << name;
+    EXPECT_EQ(table.columns, applied.tables.at(name).columns) << name;
+    EXPECT_TRUE(table.rows == applied.tables.at(name).rows) << name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Differences, MsiTransformCaseTest,
+    ::testing::Values(
+        TransformCase{"RowAdded",
+                      [](MSIHANDLE db, const TestSupport::TempFolder&) {
+                        RunSql(db, "INSERT INTO `Property` (`Property`, `Value`) VALUES (?, ?)", {"SERVICE_PASSWORD", "s3cret"});
+                      }},
+        TransformCase{"RowChanged",
+                      [](MSIHANDLE db, const TestSupport::TempFolder&) {
+                        RunSql(db, "UPDATE `Property` SET `Value` = ? WHERE `Property` = ?", {"2.0.0", "ProductVersion"});
+                        RunSql(db, "UPDATE `Counter` SET `Total` = 7, `Label` = 'seven' WHERE `Group` = 'a' AND `Id` = 2");
+                      }},
+        TransformCase{"RowDeleted",
+                      [](MSIHANDLE db, const TestSupport::TempFolder&) {
+                        RunSql(db, "DELETE FROM `Property` WHERE `Property` = ?", {"ALLUSERS"});
+                        RunSql(db, "DELETE FROM `Counter` WHERE `Group` = 'a' AND `Id` = 1");
+                      }},
+        TransformCase{"NullField",
+                      [](MSIHANDLE db, const TestSupport::TempFolder&) {
+                        RunSql(db, "DELETE FROM `Counter` WHERE `Group` = 'a' AND `Id` = 1");
+                        RunSql(db, "INSERT INTO `Counter` (`Group`, `Id`, `Label`) VALUES ('a', 1, 'one')");
+                      }},
+        TransformCase{"NewStream",
+                      [](MSIHANDLE db, const TestSupport::TempFolder& folder) {
+                        const std::string script = folder.Path("register.cmd");
+                        std::ofstream(script, std::ios::binary) << "echo register\r\n";
+                        RunSql(db, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", {"RegScript", "@file:" + script});
+                      }},
+        TransformCase{"ChangedStream",
+                      [](MSIHANDLE db, const TestSupport::TempFolder& folder) {
+                        const std::string logo = folder.Path("logo2.bin");
+                        std::ofstream(logo, std::ios::binary) << std::string(300, 'N');
+                        RunSql(db, "DELETE FROM `Binary` WHERE `Name` = 'Logo'");
+                        RunSql(db, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", {"Logo", "@file:" + logo});
+                      }},
+        TransformCase{"NewTable",
+                      [](MSIHANDLE db, const TestSupport::TempFolder&) {
+                        RunSql(db, "CREATE TABLE `Extra` (`Key` CHAR(40) NOT NULL, `Weight` SHORT, `Note` LONGCHAR "
+                                "PRIMARY KEY `Key`)");
+                        RunSql(db, "INSERT INTO `Extra` (`Key`, `Weight`, `Note`) VALUES ('k1', 3, 'first')");
+                        RunSql(db, "INSERT INTO `Extra` (`Key`, `Weight`) VALUES ('k2', -3)");
+                      }}),
+    [](const ::testing::TestParamInfo<TransformCase>& info) { return info.param.name; });
+
+// libmsi (through libgsf) reads our container, its string pool and the
+// streams beside the tables. Its own apply cannot check the tables: it looks
+// table streams up under a mangled name.
+TEST_F(MsiTransformTest, LibmsiReadsTheTransformsContainerAndStreams) {
+  ASSERT_NO_FATAL_FAILURE(MakeReference());
+  const std::string script(6000, 'S');  // beyond the mini-stream cutoff
+  ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy([&](MSIHANDLE db, const TestSupport::TempFolder&) {
+    RunSql(db, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", {"RegScript", "@file:" + WriteFile("s.cmd", script)});
+    RunSql(db, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", {"Tiny", "@file:" + WriteFile("t.cmd", "tiny")});
+  }));
+  ASSERT_EQ(Win32::ERROR_SUCCESS, Generate());
+  GError* error = nullptr;
+  LibmsiDatabase* transform =
+      libmsi_database_new(folder_.Path("change.mst").c_str(), LIBMSI_DB_FLAGS_READONLY, nullptr, &error);
+  ASSERT_NE(nullptr, transform) << (error != nullptr ? error->message : "");
+  LibmsiQuery* query = libmsi_query_new(transform, "SELECT `Name`, `Data` FROM `_Streams`", &error);
+  ASSERT_NE(nullptr, query);
+  ASSERT_TRUE(libmsi_query_execute(query, nullptr, &error));
+  std::map<std::string, std::string> streams;
+  while (LibmsiRecord* row = libmsi_query_fetch(query, nullptr)) {
+    gchar* name = libmsi_record_get_string(row, 1);
+    GInputStream* input = libmsi_record_get_stream(row, 2);
+    std::string bytes;
+    char buffer[4096];
+    for (gssize read; (read = g_input_stream_read(input, buffer, sizeof buffer, nullptr, nullptr)) > 0;) {
+      bytes.append(buffer, static_cast<std::size_t>(read));
+    }
+    streams[name] = bytes;
+    g_free(name);
+    g_object_unref(input);
+    g_object_unref(row);
+  }
+  g_object_unref(query);
+  g_object_unref(transform);
+  EXPECT_EQ(script, streams["Binary.RegScript"]);
+  EXPECT_EQ("tiny", streams["Binary.Tiny"]);
+}
+
+TEST_F(MsiTransformTest, IdenticalDatabasesGiveNoDataAndNoFile) {
+  ASSERT_NO_FATAL_FAILURE(MakeReference());
+  ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy([](MSIHANDLE, const TestSupport::TempFolder&) {}));
+  EXPECT_EQ(Win32::ERROR_NO_DATA, Generate());
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path("change.mst")));
+}
+
+TEST_F(MsiTransformTest, ChangedColumnsOfATableAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(MakeReference());
+  ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy([](MSIHANDLE db, const TestSupport::TempFolder&) {
+    RunSql(db, "ALTER TABLE `Counter` ADD `Extra` SHORT");
+  }));
+  EXPECT_EQ(Win32::ERROR_FUNCTION_FAILED, Generate());
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path("change.mst")));
+}
+
+TEST_F(MsiTransformTest, WrongHandlesAndReservedValuesAreRefused) {
+  ASSERT_NO_FATAL_FAILURE(MakeReference());
+  MSIHANDLE reference = 0;
+  ASSERT_EQ(Win32::ERROR_SUCCESS, MsiOpenDatabase(folder_.WidePath("reference.msi"), Win32::MSIDBOPEN_READONLY, reference));
+  EXPECT_EQ(Win32::ERROR_INVALID_HANDLE, MsiDatabaseGenerateTransform(reference, 0, nullptr, 0, 0));
+  EXPECT_EQ(Win32::ERROR_INVALID_PARAMETER, MsiDatabaseGenerateTransform(reference, reference, nullptr, 1, 0));
+  EXPECT_EQ(Win32::ERROR_NO_DATA, MsiDatabaseGenerateTransform(reference, reference, nullptr, 0, 0));
+  MsiCloseHandle(reference);
+}
+
+}  // namespace
