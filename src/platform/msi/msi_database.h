@@ -77,6 +77,7 @@ inline constexpr std::uint32_t PID_CREATE_DTM = 12;
 inline constexpr std::uint32_t PID_LASTSAVE_DTM = 13;
 inline constexpr std::uint32_t PID_PAGECOUNT = 14;
 inline constexpr std::uint32_t PID_WORDCOUNT = 15;
+inline constexpr std::uint32_t PID_CHARCOUNT = 16;
 inline constexpr std::uint32_t PID_APPNAME = 18;
 inline constexpr std::uint32_t PID_SECURITY = 19;
 }  // namespace Win32
@@ -141,6 +142,15 @@ std::uint32_t MsiRecordSetStream(MSIHANDLE record, std::uint32_t field, const st
 // must be 0.
 std::uint32_t MsiDatabaseGenerateTransform(MSIHANDLE database, MSIHANDLE reference, const wchar_t* transformFile,
                                            int reserved1, int reserved2);
+
+// Writes the summary information of a transform made from the pair: the
+// reference's platform and language (Template), the database's (LastAuthor),
+// both products' codes and versions and the upgrade code (RevNumber), the
+// higher installer version (PageCount, at least 200) and the checks to make
+// before applying it (CharCount: validation in the high half,
+// errorConditions in the low half).
+std::uint32_t MsiCreateTransformSummaryInfo(MSIHANDLE database, MSIHANDLE reference, const wchar_t* transformFile,
+                                            int errorConditions, int validation);
 
 // Summary information of an open database, or of the file at path (when
 // database is 0). Only reading is supported: updateCount must be 0.

@@ -227,6 +227,74 @@ TEST_F(MsiTransformTest, LibmsiReadsTheTransformsContainerAndStreams) {
   EXPECT_EQ("tiny", streams["Binary.Tiny"]);
 }
 
+// Sets the summary's platform and language and installer version with libmsi.
+void SetSummary(const std::string& path, const char* platformAndLanguage, int installerVersion) {
+  GError* error = nullptr;
+  LibmsiDatabase* database = libmsi_database_new(path.c_str(), LIBMSI_DB_FLAGS_TRANSACT, nullptr, &error);
+  ASSERT_NE(nullptr, database);
+  LibmsiSummaryInfo* summary = libmsi_summary_info_new(database, 4, &error);
+  ASSERT_NE(nullptr, summary);
+  EXPECT_TRUE(libmsi_summary_info_set_string(summary, LIBMSI_PROPERTY_TEMPLATE, platformAndLanguage, &error));
+  EXPECT_TRUE(libmsi_summary_info_set_int(summary, LIBMSI_PROPERTY_VERSION, installerVersion, &error));
+  EXPECT_TRUE(libmsi_summary_info_persist(summary, &error));
+  EXPECT_TRUE(libmsi_database_commit(database, &error));
+  g_object_unref(summary);
+  g_object_unref(database);
+}
+
+std::wstring SummaryText(MSIHANDLE summary, std::uint32_t id) {
+  wchar_t buffer[256];
+  std::uint32_t length = 256;
+  std::uint32_t type = 0;
+  EXPECT_EQ(Win32::ERROR_SUCCESS, MsiSummaryInfoGetProperty(summary, id, &type, nullptr, nullptr, buffer, &length));
+  EXPECT_EQ(Win32::VT_LPSTR, type) << id;
+  return std::wstring(buffer, length);
+}
+
+int SummaryInteger(MSIHANDLE summary, std::uint32_t id) {
+  int value = 0;
+  std::uint32_t type = 0;
+  EXPECT_EQ(Win32::ERROR_SUCCESS, MsiSummaryInfoGetProperty(summary, id, &type, &value, nullptr, nullptr, nullptr));
+  EXPECT_EQ(Win32::VT_I4, type) << id;
+  return value;
+}
+
+TEST_F(MsiTransformTest, SummaryInformationNamesBothProductsAndTheChecks) {
+  ASSERT_NO_FATAL_FAILURE(MakeReference());
+  ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy([](MSIHANDLE db, const TestSupport::TempFolder&) {
+    RunSql(db, "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ProductCode', '{AAAA}')");
+    RunSql(db, "INSERT INTO `Property` (`Property`, `Value`) VALUES ('UpgradeCode', '{CCCC}')");
+    RunSql(db, "UPDATE `Property` SET `Value` = '2.0.0' WHERE `Property` = 'ProductVersion'");
+  }));
+  ASSERT_NO_FATAL_FAILURE(SetSummary(folder_.Path("reference.msi"), "Intel;1033", 200));
+  ASSERT_NO_FATAL_FAILURE(SetSummary(folder_.Path("working.msi"), "x64;1033", 500));
+  ASSERT_EQ(Win32::ERROR_SUCCESS, Generate());
+  MSIHANDLE working = 0;
+  MSIHANDLE reference = 0;
+  ASSERT_EQ(Win32::ERROR_SUCCESS, MsiOpenDatabase(folder_.WidePath("working.msi"), Win32::MSIDBOPEN_READONLY, working));
+  ASSERT_EQ(Win32::ERROR_SUCCESS, MsiOpenDatabase(folder_.WidePath("reference.msi"), Win32::MSIDBOPEN_READONLY, reference));
+  const std::wstring transform = folder_.WidePath("change.mst");
+  EXPECT_EQ(Win32::ERROR_SUCCESS, MsiCreateTransformSummaryInfo(working, reference, transform.c_str(), 0x1F, 0x0922));
+  EXPECT_EQ(Win32::ERROR_FILE_NOT_FOUND,
+            MsiCreateTransformSummaryInfo(working, reference, folder_.WidePath("none.mst").c_str(), 0, 0));
+  MsiCloseHandle(working);
+  MsiCloseHandle(reference);
+
+  MSIHANDLE summary = 0;
+  ASSERT_EQ(Win32::ERROR_SUCCESS, MsiGetSummaryInformation(0, transform.c_str(), 0, summary));
+  EXPECT_EQ(L"Intel;1033", SummaryText(summary, Win32::PID_TEMPLATE));
+  EXPECT_EQ(L"x64;1033", SummaryText(summary, Win32::PID_LASTAUTHOR));
+  EXPECT_EQ(L"1.0.0;{AAAA}2.0.0;{CCCC}", SummaryText(summary, Win32::PID_REVNUMBER));
+  EXPECT_EQ(500, SummaryInteger(summary, Win32::PID_PAGECOUNT));
+  EXPECT_EQ(0x0922001F, SummaryInteger(summary, Win32::PID_CHARCOUNT));
+  MsiCloseHandle(summary);
+  // The tables' changes are still there.
+  std::string problem;
+  DatabaseSnapshot applied = Snapshot(folder_.Path("reference.msi"));
+  EXPECT_TRUE(MsiInternal::ApplyTransform(ReadFile("change.mst"), applied, problem)) << problem;
+  EXPECT_TRUE(Snapshot(folder_.Path("working.msi")).tables == applied.tables);
+}
+
 TEST_F(MsiTransformTest, IdenticalDatabasesGiveNoDataAndNoFile) {
   ASSERT_NO_FATAL_FAILURE(MakeReference());
   ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy([](MSIHANDLE, const TestSupport::TempFolder&) {}));
