@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <libmsi.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "platform/linux/msi/msi_handles.h"
+#include "platform/linux/msi/transform/compound_writer.h"
 #include "platform/linux/msi/transform/database_snapshot.h"
+#include "platform/linux/msi/transform/stream_names.h"
 #include "platform/linux/msi/transform/transform_reader.h"
 #include "platform/msi/msi_database.h"
 #include "support/temp_folder.h"
@@ -293,6 +296,56 @@ TEST_F(MsiTransformTest, SummaryInformationNamesBothProductsAndTheChecks) {
   DatabaseSnapshot applied = Snapshot(folder_.Path("reference.msi"));
   EXPECT_TRUE(MsiInternal::ApplyTransform(ReadFile("change.mst"), applied, problem)) << problem;
   EXPECT_TRUE(Snapshot(folder_.Path("working.msi")).tables == applied.tables);
+}
+
+// Builds a transform of the given streams (named as tables) around a pool
+// of the texts "Key" and "Value".
+std::string HandMadeTransform(const std::vector<std::pair<std::string, std::string>>& tables,
+                              const std::array<unsigned char, 16>& rootClass) {
+  using namespace MsiInternal;
+  std::vector<CompoundStream> streams{
+      {TableStreamName("_StringPool"), std::string("\0\0\0\0\3\0\1\0\5\0\1\0", 12)},
+      {TableStreamName("_StringData"), "KeyValue"}};
+  for (const auto& [name, bytes] : tables) streams.push_back({TableStreamName(name), bytes});
+  std::string file;
+  EXPECT_TRUE(BuildCompoundFile(streams, rootClass, file));
+  return file;
+}
+
+TEST(MsiTransformReaderTest, DamagedTransformsAreRefusedWithAReason) {
+  const std::array<unsigned char, 16> transformClass = {0x82, 0x10, 0x0C, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+  const std::string good = HandMadeTransform({{"Property", std::string("\x02\0\1\0\2\0", 6)}}, transformClass);
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* problem;
+  };
+  const std::vector<Case> cases{
+      {"not a compound file", "plain text", "not a compound file"},
+      {"cut short", good.substr(0, good.size() / 2), "not a compound file"},
+      {"database class", HandMadeTransform({}, {}), "not a transform"},
+      {"text id past the pool", HandMadeTransform({{"Property", std::string("\x02\0\1\0\x63\0", 6)}}, transformClass),
+       "a text the pool lacks"},
+      {"row cut short", HandMadeTransform({{"Property", std::string("\x02\0\1", 3)}}, transformClass), "cut short"},
+      {"too many columns", HandMadeTransform({{"Property", std::string("\x01\x09\1\0", 4)}}, transformClass),
+       "too many columns"},
+      {"unknown table", HandMadeTransform({{"Missing", std::string("\0\0\1\0", 4)}}, transformClass),
+       "lacks: Missing"},
+  };
+  for (const Case& c : cases) {
+    DatabaseSnapshot snapshot;
+    snapshot.tables["Property"].columns = {{"Property", 11592}, {"Value", 3840}};
+    std::string problem;
+    EXPECT_FALSE(MsiInternal::ApplyTransform(c.file, snapshot, problem)) << c.name;
+    EXPECT_NE(std::string::npos, problem.find(c.problem)) << c.name << ": " << problem;
+  }
+  // The well-formed one sets Key = Value.
+  DatabaseSnapshot snapshot;
+  snapshot.tables["Property"].columns = {{"Property", 11592}, {"Value", 3840}};
+  std::string problem;
+  ASSERT_TRUE(MsiInternal::ApplyTransform(good, snapshot, problem)) << problem;
+  ASSERT_EQ(1u, snapshot.tables["Property"].rows.size());
+  EXPECT_EQ("Value", snapshot.tables["Property"].rows.begin()->second[1]->bytes);
 }
 
 TEST_F(MsiTransformTest, IdenticalDatabasesGiveNoDataAndNoFile) {
