@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <libmsi.h>
 
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -301,7 +300,7 @@ TEST_F(MsiTransformTest, SummaryInformationNamesBothProductsAndTheChecks) {
 // Builds a transform of the given streams (named as tables) around a pool
 // of the texts "Key" and "Value".
 std::string HandMadeTransform(const std::vector<std::pair<std::string, std::string>>& tables,
-                              const std::array<unsigned char, 16>& rootClass) {
+                              const MsiInternal::ClassId& rootClass) {
   using namespace MsiInternal;
   std::vector<CompoundStream> streams{
       {TableStreamName("_StringPool"), std::string("\0\0\0\0\3\0\1\0\5\0\1\0", 12)},
@@ -313,7 +312,7 @@ std::string HandMadeTransform(const std::vector<std::pair<std::string, std::stri
 }
 
 TEST(MsiTransformReaderTest, DamagedTransformsAreRefusedWithAReason) {
-  const std::array<unsigned char, 16> transformClass = {0x82, 0x10, 0x0C, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
+  const MsiInternal::ClassId transformClass = MsiInternal::kTransformClass;
   const std::string good = HandMadeTransform({{"Property", std::string("\x02\0\1\0\2\0", 6)}}, transformClass);
   struct Case {
     const char* name;

@@ -14,11 +14,7 @@ using namespace MsiInternal;
 
 namespace {
 
-// The class of a transform's root storage, {000C1082-0000-0000-C000-000000000046}.
-constexpr ClassId kTransformClass = {0x82, 0x10, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                     0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+bool WriteTransformFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
@@ -54,7 +50,7 @@ std::uint32_t MsiDatabaseGenerateTransform(MSIHANDLE database, MSIHANDLE referen
     if (transformFile == nullptr) return Win32::ERROR_SUCCESS;
     std::string file;
     if (!BuildCompoundFile(streams, kTransformClass, file)) return Fail(Win32::ERROR_FUNCTION_FAILED);
-    if (!WriteWholeFile(HostPath(transformFile), file)) return Fail(Win32::ERROR_WRITE_FAULT);
+    if (!WriteTransformFile(HostPath(transformFile), file)) return Fail(Win32::ERROR_WRITE_FAULT);
     return Win32::ERROR_SUCCESS;
   });
 }

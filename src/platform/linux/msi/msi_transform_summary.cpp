@@ -7,6 +7,7 @@
 
 #include "platform/linux/msi/msi_handles.h"
 #include "platform/linux/msi/transform/compound_writer.h"
+#include "platform/linux/msi/transform/stream_names.h"
 #include "platform/linux/msi/transform/summary_stream.h"
 #include "platform/linux/trust/compound_file.h"
 #include "platform/msi/msi_database.h"
@@ -26,7 +27,7 @@ struct ProductFacts {
   std::int32_t codepage = 0;
 };
 
-std::string PropertyValue(LibmsiDatabase* database, const char* name) {
+std::string PackagePropertyValue(LibmsiDatabase* database, const char* name) {
   GRef<LibmsiQuery> query(libmsi_query_new(database, "SELECT `Value` FROM `Property` WHERE `Property` = ?", nullptr));
   if (!query) return {};
   GRef<LibmsiRecord> parameters(libmsi_record_new(1));
@@ -40,7 +41,7 @@ std::string PropertyValue(LibmsiDatabase* database, const char* name) {
   return text;
 }
 
-bool ReadFacts(LibmsiDatabase* database, ProductFacts& facts, GError** error) {
+bool ReadProductFacts(LibmsiDatabase* database, ProductFacts& facts, GError** error) {
   GRef<LibmsiSummaryInfo> summary(libmsi_summary_info_new(database, 0, error));
   if (!summary) return false;
   auto text = [&](LibmsiProperty id) {
@@ -55,9 +56,9 @@ bool ReadFacts(LibmsiDatabase* database, ProductFacts& facts, GError** error) {
   facts.platformAndLanguage = text(LIBMSI_PROPERTY_TEMPLATE);
   facts.installerVersion = integer(LIBMSI_PROPERTY_VERSION);
   facts.codepage = integer(LIBMSI_PROPERTY_CODEPAGE);
-  facts.productCode = PropertyValue(database, "ProductCode");
-  facts.productVersion = PropertyValue(database, "ProductVersion");
-  facts.upgradeCode = PropertyValue(database, "UpgradeCode");
+  facts.productCode = PackagePropertyValue(database, "ProductCode");
+  facts.productVersion = PackagePropertyValue(database, "ProductVersion");
+  facts.upgradeCode = PackagePropertyValue(database, "UpgradeCode");
   return true;
 }
 
@@ -76,8 +77,8 @@ std::uint32_t MsiCreateTransformSummaryInfo(MSIHANDLE database, MSIHANDLE refere
     ProductFacts targetFacts;
     ProductFacts baseFacts;
     ErrorHolder error;
-    if (!ReadFacts(target->database.Get(), targetFacts, &error.error) ||
-        !ReadFacts(base->database.Get(), baseFacts, &error.error)) {
+    if (!ReadProductFacts(target->database.Get(), targetFacts, &error.error) ||
+        !ReadProductFacts(base->database.Get(), baseFacts, &error.error)) {
       return Fail(ResultFromError(error.error, Win32::ERROR_FUNCTION_FAILED), error.error);
     }
 
@@ -87,17 +88,13 @@ std::uint32_t MsiCreateTransformSummaryInfo(MSIHANDLE database, MSIHANDLE refere
     Detail::CompoundFile transform;
     if (!in || !transform.Open(source)) return Fail(Win32::ERROR_OPEN_FAILED);
     const auto& root = transform.Entries()[0];
+    if (root.clsid != kTransformClass) return Fail(Win32::ERROR_OPEN_FAILED);
     std::vector<CompoundStream> streams;
     for (std::size_t index : root.children) {
       const auto& entry = transform.Entries()[index];
       if (entry.type != Detail::CompoundFile::kStream) continue;
       CompoundStream stream;
-      for (std::size_t i = 0; i + 1 < entry.name.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(entry.name[i]) |
-                                                static_cast<unsigned char>(entry.name[i + 1]) << 8);
-        if (unit == 0) break;
-        stream.name += unit;
-      }
+      stream.name = EntryName(entry.name);
       if (stream.name == kSummaryStreamName) continue;
       if (!transform.ReadStream(entry, stream.bytes)) return Fail(Win32::ERROR_OPEN_FAILED);
       streams.push_back(std::move(stream));
@@ -119,7 +116,7 @@ std::uint32_t MsiCreateTransformSummaryInfo(MSIHANDLE database, MSIHANDLE refere
     streams.push_back({kSummaryStreamName, BuildSummaryStream(properties)});
 
     std::string file;
-    if (!BuildCompoundFile(streams, root.clsid, file)) return Fail(Win32::ERROR_FUNCTION_FAILED);
+    if (!BuildCompoundFile(streams, kTransformClass, file)) return Fail(Win32::ERROR_FUNCTION_FAILED);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     out.close();

@@ -17,21 +17,21 @@ constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
 constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
 constexpr std::size_t kEntrySize = 128;
 
-void PutU16(std::string& out, std::size_t at, std::uint32_t value) {
+void PutCompoundU16(std::string& out, std::size_t at, std::uint32_t value) {
   out[at] = static_cast<char>(value & 0xFF);
   out[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
-void PutU32(std::string& out, std::size_t at, std::uint32_t value) {
-  PutU16(out, at, value & 0xFFFF);
-  PutU16(out, at + 2, value >> 16);
+void PutCompoundU32(std::string& out, std::size_t at, std::uint32_t value) {
+  PutCompoundU16(out, at, value & 0xFFFF);
+  PutCompoundU16(out, at + 2, value >> 16);
 }
 
-std::uint32_t SectorsFor(std::size_t bytes, std::uint32_t unit) {
+std::uint32_t CompoundUnitsFor(std::size_t bytes, std::uint32_t unit) {
   return static_cast<std::uint32_t>((bytes + unit - 1) / unit);
 }
 
 // Appends a chain of count consecutive units starting at first to a FAT.
-void Chain(std::vector<std::uint32_t>& fat, std::uint32_t first, std::uint32_t count) {
+void ChainUnits(std::vector<std::uint32_t>& fat, std::uint32_t first, std::uint32_t count) {
   for (std::uint32_t i = 0; i < count; ++i) fat[first + i] = i + 1 < count ? first + i + 1 : kEndOfChain;
 }
 
@@ -45,7 +45,7 @@ bool SiblingBefore(const std::u16string& a, const std::u16string& b) {
   return false;
 }
 
-struct DirEntry {
+struct CompoundDirEntry {
   std::u16string name;
   std::uint8_t type = 2;
   std::uint32_t left = kNoEntry, right = kNoEntry, child = kNoEntry;
@@ -54,20 +54,20 @@ struct DirEntry {
 };
 
 // Links sorted[lo, hi) as a balanced tree (all black) and answers its root.
-std::uint32_t LinkBalanced(std::vector<DirEntry>& entries, const std::vector<std::uint32_t>& sorted, std::size_t lo,
+std::uint32_t LinkSiblingTree(std::vector<CompoundDirEntry>& entries, const std::vector<std::uint32_t>& sorted, std::size_t lo,
                            std::size_t hi) {
   if (lo >= hi) return kNoEntry;
   const std::size_t middle = lo + (hi - lo) / 2;
-  DirEntry& node = entries[sorted[middle]];
-  node.left = LinkBalanced(entries, sorted, lo, middle);
-  node.right = LinkBalanced(entries, sorted, middle + 1, hi);
+  CompoundDirEntry& node = entries[sorted[middle]];
+  node.left = LinkSiblingTree(entries, sorted, lo, middle);
+  node.right = LinkSiblingTree(entries, sorted, middle + 1, hi);
   return sorted[middle];
 }
 
 }  // namespace
 
 bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId& rootClass, std::string& file) {
-  std::vector<DirEntry> entries(1);
+  std::vector<CompoundDirEntry> entries(1);
   entries[0].name = u"Root Entry";
   entries[0].type = 5;
 
@@ -77,14 +77,14 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
   std::vector<const CompoundStream*> large;
   for (const CompoundStream& stream : streams) {
     if (stream.name.empty() || stream.name.size() > 31) return false;
-    DirEntry entry;
+    CompoundDirEntry entry;
     entry.name = stream.name;
     entry.size = static_cast<std::uint32_t>(stream.bytes.size());
     if (!stream.bytes.empty() && stream.bytes.size() < kMiniCutoff) {
       const auto first = static_cast<std::uint32_t>(miniFat.size());
-      const std::uint32_t count = SectorsFor(stream.bytes.size(), kMiniSectorSize);
+      const std::uint32_t count = CompoundUnitsFor(stream.bytes.size(), kMiniSectorSize);
       miniFat.resize(miniFat.size() + count);
-      Chain(miniFat, first, count);
+      ChainUnits(miniFat, first, count);
       entry.start = first;
       mini += stream.bytes;
       mini.resize(std::size_t{first + count} * kMiniSectorSize, '\0');
@@ -93,11 +93,11 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
     if (stream.bytes.size() >= kMiniCutoff) large.push_back(&stream);
   }
 
-  const std::uint32_t miniSectors = SectorsFor(mini.size(), kSectorSize);
+  const std::uint32_t miniSectors = CompoundUnitsFor(mini.size(), kSectorSize);
   std::uint32_t dataSectors = miniSectors;
-  for (const CompoundStream* stream : large) dataSectors += SectorsFor(stream->bytes.size(), kSectorSize);
-  const std::uint32_t miniFatSectors = SectorsFor(miniFat.size() * 4, kSectorSize);
-  const std::uint32_t directorySectors = SectorsFor(entries.size() * kEntrySize, kSectorSize);
+  for (const CompoundStream* stream : large) dataSectors += CompoundUnitsFor(stream->bytes.size(), kSectorSize);
+  const std::uint32_t miniFatSectors = CompoundUnitsFor(miniFat.size() * 4, kSectorSize);
+  const std::uint32_t directorySectors = CompoundUnitsFor(entries.size() * kEntrySize, kSectorSize);
   const std::uint32_t fixedSectors = dataSectors + miniFatSectors + directorySectors;
   std::uint32_t fatSectors = 1;
   while (fatSectors * (kSectorSize / 4) < fixedSectors + fatSectors) ++fatSectors;
@@ -107,23 +107,23 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
   std::vector<std::uint32_t> fat(std::size_t{fatSectors} * (kSectorSize / 4), kFree);
   std::uint32_t next = 0;
   if (miniSectors > 0) {
-    Chain(fat, next, miniSectors);
+    ChainUnits(fat, next, miniSectors);
     entries[0].start = next;
     entries[0].size = static_cast<std::uint32_t>(mini.size());
     next += miniSectors;
   }
   for (std::size_t i = 0; i < streams.size(); ++i) {
     if (streams[i].bytes.size() < kMiniCutoff) continue;
-    const std::uint32_t count = SectorsFor(streams[i].bytes.size(), kSectorSize);
-    Chain(fat, next, count);
+    const std::uint32_t count = CompoundUnitsFor(streams[i].bytes.size(), kSectorSize);
+    ChainUnits(fat, next, count);
     entries[i + 1].start = next;
     next += count;
   }
   const std::uint32_t miniFatStart = miniFatSectors > 0 ? next : kEndOfChain;
-  Chain(fat, next, miniFatSectors);
+  ChainUnits(fat, next, miniFatSectors);
   next += miniFatSectors;
   const std::uint32_t directoryStart = next;
-  Chain(fat, next, directorySectors);
+  ChainUnits(fat, next, directorySectors);
   next += directorySectors;
   const std::uint32_t fatStart = next;
   for (std::uint32_t i = 0; i < fatSectors; ++i) fat[fatStart + i] = kFatSector;
@@ -135,23 +135,23 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
   for (std::size_t i = 1; i < sorted.size(); ++i) {
     if (!SiblingBefore(entries[sorted[i - 1]].name, entries[sorted[i]].name)) return false;  // a duplicate name
   }
-  entries[0].child = LinkBalanced(entries, sorted, 0, sorted.size());
+  entries[0].child = LinkSiblingTree(entries, sorted, 0, sorted.size());
 
   file.assign(std::size_t{totalSectors + 1} * kSectorSize, '\0');
   static const unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   std::copy(std::begin(kSignature), std::end(kSignature), file.begin());
-  PutU16(file, 24, 0x003E);
-  PutU16(file, 26, 0x0003);
-  PutU16(file, 28, 0xFFFE);
-  PutU16(file, 30, 9);
-  PutU16(file, 32, 6);
-  PutU32(file, 44, fatSectors);
-  PutU32(file, 48, directoryStart);
-  PutU32(file, 56, kMiniCutoff);
-  PutU32(file, 60, miniFatStart);
-  PutU32(file, 64, miniFatSectors);
-  PutU32(file, 68, kEndOfChain);
-  for (std::uint32_t i = 0; i < kHeaderFatSlots; ++i) PutU32(file, 76 + i * 4, i < fatSectors ? fatStart + i : kFree);
+  PutCompoundU16(file, 24, 0x003E);
+  PutCompoundU16(file, 26, 0x0003);
+  PutCompoundU16(file, 28, 0xFFFE);
+  PutCompoundU16(file, 30, 9);
+  PutCompoundU16(file, 32, 6);
+  PutCompoundU32(file, 44, fatSectors);
+  PutCompoundU32(file, 48, directoryStart);
+  PutCompoundU32(file, 56, kMiniCutoff);
+  PutCompoundU32(file, 60, miniFatStart);
+  PutCompoundU32(file, 64, miniFatSectors);
+  PutCompoundU32(file, 68, kEndOfChain);
+  for (std::uint32_t i = 0; i < kHeaderFatSlots; ++i) PutCompoundU32(file, 76 + i * 4, i < fatSectors ? fatStart + i : kFree);
 
   auto sectorAt = [](std::uint32_t sector) { return std::size_t{sector + 1} * kSectorSize; };
   std::copy(mini.begin(), mini.end(), file.begin() + static_cast<std::ptrdiff_t>(sectorAt(0)));
@@ -161,29 +161,29 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
               file.begin() + static_cast<std::ptrdiff_t>(sectorAt(entries[i + 1].start)));
   }
   for (std::size_t i = 0; i < miniFatSectors * (kSectorSize / 4); ++i) {
-    PutU32(file, sectorAt(miniFatStart) + i * 4, i < miniFat.size() ? miniFat[i] : kFree);
+    PutCompoundU32(file, sectorAt(miniFatStart) + i * 4, i < miniFat.size() ? miniFat[i] : kFree);
   }
   for (std::size_t i = 0; i < directorySectors * (kSectorSize / kEntrySize); ++i) {
     const std::size_t at = sectorAt(directoryStart) + i * kEntrySize;
     if (i >= entries.size()) {  // unused slots
-      PutU32(file, at + 68, kNoEntry);
-      PutU32(file, at + 72, kNoEntry);
-      PutU32(file, at + 76, kNoEntry);
+      PutCompoundU32(file, at + 68, kNoEntry);
+      PutCompoundU32(file, at + 72, kNoEntry);
+      PutCompoundU32(file, at + 76, kNoEntry);
       continue;
     }
-    const DirEntry& entry = entries[i];
-    for (std::size_t c = 0; c < entry.name.size(); ++c) PutU16(file, at + c * 2, entry.name[c]);
-    PutU16(file, at + 64, static_cast<std::uint32_t>((entry.name.size() + 1) * 2));
+    const CompoundDirEntry& entry = entries[i];
+    for (std::size_t c = 0; c < entry.name.size(); ++c) PutCompoundU16(file, at + c * 2, entry.name[c]);
+    PutCompoundU16(file, at + 64, static_cast<std::uint32_t>((entry.name.size() + 1) * 2));
     file[at + 66] = static_cast<char>(entry.type);
     file[at + 67] = 1;  // black
-    PutU32(file, at + 68, entry.left);
-    PutU32(file, at + 72, entry.right);
-    PutU32(file, at + 76, entry.child);
+    PutCompoundU32(file, at + 68, entry.left);
+    PutCompoundU32(file, at + 72, entry.right);
+    PutCompoundU32(file, at + 76, entry.child);
     if (i == 0) std::copy(rootClass.begin(), rootClass.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 80));
-    PutU32(file, at + 116, entry.size == 0 && i != 0 ? kEndOfChain : entry.start);
-    PutU32(file, at + 120, entry.size);
+    PutCompoundU32(file, at + 116, entry.size == 0 && i != 0 ? kEndOfChain : entry.start);
+    PutCompoundU32(file, at + 120, entry.size);
   }
-  for (std::size_t i = 0; i < fat.size(); ++i) PutU32(file, sectorAt(fatStart) + i * 4, fat[i]);
+  for (std::size_t i = 0; i < fat.size(); ++i) PutCompoundU32(file, sectorAt(fatStart) + i * 4, fat[i]);
   return true;
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 // Runs sql and hands each row to visit; false on a failure.
 template <class Visit>
-bool EachRow(LibmsiDatabase* database, const std::string& sql, GError** error, Visit&& visit) {
+bool EachSnapshotRow(LibmsiDatabase* database, const std::string& sql, GError** error, Visit&& visit) {
   GRef<LibmsiQuery> query(libmsi_query_new(database, sql.c_str(), error));
   if (!query || !libmsi_query_execute(query.Get(), nullptr, error)) return false;
   for (;;) {
@@ -33,13 +33,13 @@ bool EachRow(LibmsiDatabase* database, const std::string& sql, GError** error, V
   }
 }
 
-std::string OwnedText(gchar* text) {
+std::string OwnedLibmsiText(gchar* text) {
   std::string value = text != nullptr ? text : "";
   g_free(text);
   return value;
 }
 
-bool ReadStream(LibmsiRecord* record, guint field, std::string& bytes) {
+bool ReadRecordStream(LibmsiRecord* record, guint field, std::string& bytes) {
   GRef<GInputStream> stream(libmsi_record_get_stream(record, field));
   if (!stream) return false;
   char buffer[65536];
@@ -51,13 +51,13 @@ bool ReadStream(LibmsiRecord* record, guint field, std::string& bytes) {
   }
 }
 
-std::optional<SnapshotValue> ReadField(LibmsiRecord* record, guint field, int type, bool& ok) {
+std::optional<SnapshotValue> ReadSnapshotField(LibmsiRecord* record, guint field, int type, bool& ok) {
   if (libmsi_record_is_null(record, field)) return std::nullopt;
   SnapshotValue value;
   if (IsStreamColumn(type)) {
-    ok = ReadStream(record, field, value.bytes) && ok;
+    ok = ReadRecordStream(record, field, value.bytes) && ok;
   } else if (IsStringColumn(type)) {
-    value.bytes = OwnedText(libmsi_record_get_string(record, field));
+    value.bytes = OwnedLibmsiText(libmsi_record_get_string(record, field));
     if (value.bytes.empty()) return std::nullopt;
   } else {
     value.integer = libmsi_record_get_int(record, field);
@@ -66,7 +66,7 @@ std::optional<SnapshotValue> ReadField(LibmsiRecord* record, guint field, int ty
 }
 
 // The codepage of the string pool, as libmsi exports it.
-unsigned Codepage(LibmsiDatabase* database) {
+unsigned ExportedCodepage(LibmsiDatabase* database) {
   const int fd = memfd_create("msi-codepage", MFD_CLOEXEC);
   if (fd < 0) return 0;
   unsigned codepage = 0;
@@ -97,12 +97,12 @@ std::string SnapshotKey(const SnapshotTable& table, const SnapshotRow& row) {
 
 bool TakeSnapshot(LibmsiDatabase* database, DatabaseSnapshot& snapshot, GError** error) {
   snapshot = {};
-  snapshot.codepage = Codepage(database);
+  snapshot.codepage = ExportedCodepage(database);
   std::map<std::string, std::map<int, SnapshotColumn>> numbered;
   const bool columnsRead =
-      EachRow(database, "SELECT `Table`, `Number`, `Name`, `Type` FROM `_Columns`", error, [&](LibmsiRecord* row) {
-        numbered[OwnedText(libmsi_record_get_string(row, 1))][libmsi_record_get_int(row, 2)] =
-            SnapshotColumn{OwnedText(libmsi_record_get_string(row, 3)), libmsi_record_get_int(row, 4)};
+      EachSnapshotRow(database, "SELECT `Table`, `Number`, `Name`, `Type` FROM `_Columns`", error, [&](LibmsiRecord* row) {
+        numbered[OwnedLibmsiText(libmsi_record_get_string(row, 1))][libmsi_record_get_int(row, 2)] =
+            SnapshotColumn{OwnedLibmsiText(libmsi_record_get_string(row, 3)), libmsi_record_get_int(row, 4)};
         return true;
       });
   if (!columnsRead) return false;
@@ -110,10 +110,10 @@ bool TakeSnapshot(LibmsiDatabase* database, DatabaseSnapshot& snapshot, GError**
     SnapshotTable& table = snapshot.tables[name];
     for (auto& [number, column] : columns) table.columns.push_back(std::move(column));
     bool ok = true;
-    const bool rowsRead = EachRow(database, "SELECT * FROM `" + name + "`", error, [&](LibmsiRecord* record) {
+    const bool rowsRead = EachSnapshotRow(database, "SELECT * FROM `" + name + "`", error, [&](LibmsiRecord* record) {
       SnapshotRow row;
       for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        row.push_back(ReadField(record, static_cast<guint>(i + 1), table.columns[i].type, ok));
+        row.push_back(ReadSnapshotField(record, static_cast<guint>(i + 1), table.columns[i].type, ok));
       }
       table.rows[SnapshotKey(table, row)] = std::move(row);
       return ok;

@@ -18,7 +18,7 @@ int PackedIndex(char16_t c) {
   return -1;
 }
 
-std::u16string Utf16(const std::string& text) {
+std::u16string StreamNameUtf16(const std::string& text) {
   glong count = 0;
   gunichar2* units = g_utf8_to_utf16(text.c_str(), static_cast<glong>(text.size()), nullptr, &count, nullptr);
   if (units == nullptr) return {};
@@ -27,8 +27,8 @@ std::u16string Utf16(const std::string& text) {
   return result;
 }
 
-std::u16string Encode(const std::string& utf8, bool table) {
-  const std::u16string name = Utf16(utf8);
+std::u16string EncodeStreamName(const std::string& utf8, bool table) {
+  const std::u16string name = StreamNameUtf16(utf8);
   std::u16string stored;
   if (table) stored += kTableMarker;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -78,7 +78,23 @@ std::string DecodeStreamName(const std::u16string& stored, bool& table) {
   return result;
 }
 
-std::u16string TableStreamName(const std::string& table) { return Encode(table, true); }
-std::u16string PlainStreamName(const std::string& name) { return Encode(name, false); }
+std::u16string EntryName(const std::string& utf16le) {
+  std::u16string name;
+  for (std::size_t i = 0; i + 1 < utf16le.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(utf16le[i]) |
+                                            static_cast<unsigned char>(utf16le[i + 1]) << 8);
+    if (unit == 0) break;
+    name += unit;
+  }
+  return name;
+}
+
+std::string CodepageCharset(unsigned codepage) {
+  if (codepage == 65001) return "UTF-8";
+  return "CP" + std::to_string(codepage == 0 ? 1252 : codepage);
+}
+
+std::u16string TableStreamName(const std::string& table) { return EncodeStreamName(table, true); }
+std::u16string PlainStreamName(const std::string& name) { return EncodeStreamName(name, false); }
 
 }  // namespace Platform::MsiInternal

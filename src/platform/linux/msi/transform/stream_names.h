@@ -1,8 +1,9 @@
 #pragma once
 
-// The names Windows Installer gives its streams inside the compound file:
-// pairs of name characters packed into one unit, and a marker unit before
-// the stream of a table. Private to the Windows Installer stand-in.
+// How Windows Installer stores names and texts: stream names inside the
+// compound file (pairs of name characters packed into one unit, a marker
+// unit before the stream of a table) and the string pool's texts in the
+// database's codepage. Private to the Windows Installer stand-in.
 
 #include <string>
 
@@ -14,5 +15,11 @@ std::u16string TableStreamName(const std::string& table);
 std::u16string PlainStreamName(const std::string& name);
 // The UTF-8 name a stored name stands for, and whether it names a table.
 std::string DecodeStreamName(const std::u16string& stored, bool& table);
+// A compound-file entry's name: its UTF-16LE bytes up to the terminator.
+std::u16string EntryName(const std::string& utf16le);
+
+// The iconv name of a Windows codepage; the neutral codepage 0 is read as
+// the Western one.
+std::string CodepageCharset(unsigned codepage);
 
 }  // namespace Platform::MsiInternal

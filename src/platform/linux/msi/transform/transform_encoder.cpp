@@ -30,29 +30,22 @@ const std::vector<SnapshotColumn>& ColumnsColumns() {
   return columns;
 }
 
-std::optional<SnapshotValue> Text(const std::string& text) { return SnapshotValue{0, text}; }
-std::optional<SnapshotValue> Integer(std::int64_t value) { return SnapshotValue{value, {}}; }
-
-// The iconv name of a Windows codepage; the neutral codepage 0 is read as
-// the Western one.
-std::string CharsetOf(unsigned codepage) {
-  if (codepage == 65001) return "UTF-8";
-  return "CP" + std::to_string(codepage == 0 ? 1252 : codepage);
-}
+std::optional<SnapshotValue> SnapshotText(const std::string& text) { return SnapshotValue{0, text}; }
+std::optional<SnapshotValue> SnapshotInteger(std::int64_t value) { return SnapshotValue{value, {}}; }
 
 // A cell as stored: its width in bytes (0 for a string reference) and value.
-struct Cell {
+struct EncodedCell {
   unsigned width = 0;
   std::uint32_t value = 0;
 };
 struct EncodedRow {
   std::uint16_t mask = 0;
-  std::vector<Cell> cells;
+  std::vector<EncodedCell> cells;
 };
 
 class TransformBuilder {
  public:
-  explicit TransformBuilder(unsigned codepage) : codepage_(codepage), charset_(CharsetOf(codepage)) {}
+  explicit TransformBuilder(unsigned codepage) : codepage_(codepage), charset_(CodepageCharset(codepage)) {}
 
   // Adds a row: fields of keys always, the others by the mask's form.
   bool AddRow(const std::string& table, const std::vector<SnapshotColumn>& columns, const SnapshotRow& row,
@@ -62,7 +55,7 @@ class TransformBuilder {
       const int type = columns[i].type;
       const bool present = (mask & 1) != 0 ? i < (mask >> 8u) : (type & kColumnKey) != 0 || ((mask >> i) & 1u) != 0;
       if (!present) continue;
-      Cell cell;
+      EncodedCell cell;
       if (IsStreamColumn(type)) {
         cell.width = 2;
         // A stream field holds 1 and the stream lies beside the tables.
@@ -110,7 +103,7 @@ class TransformBuilder {
       std::string bytes;
       for (const EncodedRow& row : rows) {
         AppendU16(bytes, row.mask);
-        for (const Cell& cell : row.cells) {
+        for (const EncodedCell& cell : row.cells) {
           const unsigned width = cell.width != 0 ? cell.width : longReferences ? 3 : 2;
           for (unsigned b = 0; b < width; ++b) bytes += static_cast<char>((cell.value >> (8 * b)) & 0xFF);
         }
@@ -183,11 +176,11 @@ std::uint16_t ChangeMask(const std::vector<SnapshotColumn>& columns, const Snaps
   return static_cast<std::uint16_t>(mask);
 }
 
-bool AddTable(TransformBuilder& builder, const std::string& name, const SnapshotTable& table) {
-  if (!builder.AddRow(kTablesTable, TablesColumns(), {Text(name)}, WholeRowMask(1))) return false;
+bool AddNewTable(TransformBuilder& builder, const std::string& name, const SnapshotTable& table) {
+  if (!builder.AddRow(kTablesTable, TablesColumns(), {SnapshotText(name)}, WholeRowMask(1))) return false;
   for (std::size_t i = 0; i < table.columns.size(); ++i) {
-    const SnapshotRow column{Text(name), Integer(static_cast<std::int64_t>(i + 1)), Text(table.columns[i].name),
-                             Integer(table.columns[i].type)};
+    const SnapshotRow column{SnapshotText(name), SnapshotInteger(static_cast<std::int64_t>(i + 1)), SnapshotText(table.columns[i].name),
+                             SnapshotInteger(table.columns[i].type)};
     if (!builder.AddRow(kColumnsTable, ColumnsColumns(), column, WholeRowMask(4))) return false;
   }
   for (const auto& [key, row] : table.rows) {
@@ -221,7 +214,7 @@ TransformDiff EncodeTransform(const DatabaseSnapshot& target, const DatabaseSnap
   for (const auto& [name, table] : target.tables) {
     auto old = reference.tables.find(name);
     if (old == reference.tables.end()) {
-      if (!AddTable(builder, name, table)) return TransformDiff::BadText;
+      if (!AddNewTable(builder, name, table)) return TransformDiff::BadText;
       continue;
     }
     if (old->second.columns != table.columns) return TransformDiff::Unsupported;
@@ -229,7 +222,7 @@ TransformDiff EncodeTransform(const DatabaseSnapshot& target, const DatabaseSnap
   }
   for (const auto& [name, table] : reference.tables) {
     if (target.tables.contains(name)) continue;
-    if (!builder.AddRow(kTablesTable, TablesColumns(), {Text(name)}, kDeleteMask)) return TransformDiff::BadText;
+    if (!builder.AddRow(kTablesTable, TablesColumns(), {SnapshotText(name)}, kDeleteMask)) return TransformDiff::BadText;
   }
   if (builder.Empty()) return TransformDiff::NoDifference;
   builder.Finish(streams);

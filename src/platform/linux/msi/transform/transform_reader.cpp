@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/linux/msi/transform/compound_writer.h"
 #include "platform/linux/msi/transform/stream_names.h"
 #include "platform/linux/trust/compound_file.h"
 
@@ -15,28 +16,10 @@ namespace {
 
 using Detail::CompoundFile;
 
-constexpr unsigned char kTransformClassBytes[16] = {0x82, 0x10, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                                    0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-
-std::uint32_t ReadLe(std::string_view bytes, std::size_t at, unsigned width) {
+std::uint32_t ReadTransformLe(std::string_view bytes, std::size_t at, unsigned width) {
   std::uint32_t value = 0;
   for (unsigned b = 0; b < width; ++b) value |= std::uint32_t{static_cast<unsigned char>(bytes[at + b])} << (8 * b);
   return value;
-}
-
-std::u16string StoredName(const std::string& bytes) {
-  std::u16string name;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(ReadLe(bytes, i, 2));
-    if (unit == 0) break;
-    name += unit;
-  }
-  return name;
-}
-
-std::string CharsetFor(unsigned codepage) {
-  if (codepage == 65001) return "UTF-8";
-  return "CP" + std::to_string(codepage == 0 ? 1252 : codepage);
 }
 
 class TransformReader {
@@ -48,14 +31,14 @@ class TransformReader {
     const Detail::MemorySource source(file);
     if (!compound_.Open(source)) return Fail("the transform is not a compound file");
     const auto& root = compound_.Entries()[0];
-    if (!std::equal(root.clsid.begin(), root.clsid.end(), std::begin(kTransformClassBytes))) {
+    if (root.clsid != kTransformClass) {
       return Fail("the file is not a transform");
     }
     for (std::size_t index : root.children) {
       const auto& entry = compound_.Entries()[index];
       if (entry.type != CompoundFile::kStream) continue;
       bool table = false;
-      std::string name = DecodeStreamName(StoredName(entry.name), table);
+      std::string name = DecodeStreamName(EntryName(entry.name), table);
       (table ? tableStreams_ : plainStreams_)[name] = index;
     }
     if (!LoadStrings()) return false;
@@ -89,18 +72,18 @@ class TransformReader {
         pool.size() % 4 != 0) {
       return Fail("the string pool is damaged");
     }
-    const std::uint32_t header = ReadLe(pool, 0, 4);
+    const std::uint32_t header = ReadTransformLe(pool, 0, 4);
     referenceWidth_ = (header & 0x80000000u) != 0 ? 3 : 2;
-    const std::string charset = CharsetFor(header & 0x7FFFFFFFu);
+    const std::string charset = CodepageCharset(header & 0x7FFFFFFFu);
     strings_.assign(1, std::nullopt);  // id 0 is NULL
     std::size_t offset = 0;
     for (std::size_t at = 4; at < pool.size(); at += 4) {
-      std::size_t length = ReadLe(pool, at, 2);
-      const std::uint32_t references = ReadLe(pool, at + 2, 2);
+      std::size_t length = ReadTransformLe(pool, at, 2);
+      const std::uint32_t references = ReadTransformLe(pool, at + 2, 2);
       if (length == 0 && references != 0) {  // the high half of a long text's length
         if (at + 4 >= pool.size()) return Fail("the string pool is damaged");
         at += 4;
-        length = (std::size_t{references} << 16) | ReadLe(pool, at, 2);
+        length = (std::size_t{references} << 16) | ReadTransformLe(pool, at, 2);
       }
       if (length == 0) {
         strings_.push_back(std::nullopt);
@@ -146,7 +129,7 @@ class TransformReader {
     std::size_t at = 0;
     while (at < bytes.size()) {
       if (bytes.size() - at < 2) return Fail("a row of " + name + " is cut short");
-      const std::uint32_t mask = ReadLe(bytes, at, 2);
+      const std::uint32_t mask = ReadTransformLe(bytes, at, 2);
       at += 2;
       const bool whole = (mask & 1) != 0;
       if (whole && (mask >> 8) > columns.size()) return Fail("a row of " + name + " has too many columns");
@@ -158,7 +141,7 @@ class TransformReader {
         if (!present[i]) continue;
         const unsigned width = Width(type);
         if (bytes.size() - at < width) return Fail("a row of " + name + " is cut short");
-        const std::uint32_t value = ReadLe(bytes, at, width);
+        const std::uint32_t value = ReadTransformLe(bytes, at, width);
         at += width;
         if (!ReadField(name, columns, i, value, row)) return false;
       }
