@@ -182,6 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
                         RunSql(db, "DELETE FROM `Binary` WHERE `Name` = 'Logo'");
                         RunSql(db, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", {"Logo", "@file:" + logo});
                       }},
+        TransformCase{"DroppedTable",
+                      [](MSIHANDLE db, const TestSupport::TempFolder&) { RunSql(db, "DROP TABLE `Counter`"); }},
         TransformCase{"NewTable",
                       [](MSIHANDLE db, const TestSupport::TempFolder&) {
                         RunSql(db, "CREATE TABLE `Extra` (`Key` CHAR(40) NOT NULL, `Weight` SHORT, `Note` LONGCHAR "
