@@ -32,6 +32,7 @@ namespace Platform {
 using MSIHANDLE = std::uint32_t;
 
 namespace Win32 {
+inline constexpr std::uint32_t ERROR_WRITE_FAULT = 29;
 inline constexpr std::uint32_t ERROR_OPEN_FAILED = 110;
 inline constexpr std::uint32_t ERROR_UNKNOWN_PROPERTY = 1608;
 inline constexpr std::uint32_t ERROR_BAD_QUERY_SYNTAX = 1615;
@@ -76,6 +77,7 @@ inline constexpr std::uint32_t PID_CREATE_DTM = 12;
 inline constexpr std::uint32_t PID_LASTSAVE_DTM = 13;
 inline constexpr std::uint32_t PID_PAGECOUNT = 14;
 inline constexpr std::uint32_t PID_WORDCOUNT = 15;
+inline constexpr std::uint32_t PID_CHARCOUNT = 16;
 inline constexpr std::uint32_t PID_APPNAME = 18;
 inline constexpr std::uint32_t PID_SECURITY = 19;
 }  // namespace Win32
@@ -129,6 +131,26 @@ std::uint32_t MsiRecordSetString(MSIHANDLE record, std::uint32_t field, const wc
 std::uint32_t MsiRecordReadStream(MSIHANDLE record, std::uint32_t field, char* buffer, std::uint32_t* length);
 // Loads the file at path as the field's stream.
 std::uint32_t MsiRecordSetStream(MSIHANDLE record, std::uint32_t field, const std::wstring& path);
+
+// Transforms. Writes to transformFile the changes that turn reference into
+// database: rows added, changed and deleted, new tables, tables dropped
+// and the streams of stream fields, in the format Windows Installer applies.
+// A null transformFile only asks whether they differ. ERROR_NO_DATA when they
+// do not (nothing is written); ERROR_FUNCTION_FAILED when a table of both
+// has different columns or a text does not fit the reference's codepage;
+// ERROR_WRITE_FAULT when the file cannot be written. The reserved values
+// must be 0.
+std::uint32_t MsiDatabaseGenerateTransform(MSIHANDLE database, MSIHANDLE reference, const wchar_t* transformFile,
+                                           int reserved1, int reserved2);
+
+// Writes the summary information of a transform made from the pair: the
+// reference's platform and language (Template), the database's (LastAuthor),
+// both products' codes and versions and the upgrade code (RevNumber), the
+// higher installer version (PageCount, at least 200) and the checks to make
+// before applying it (CharCount: validation in the high half,
+// errorConditions in the low half).
+std::uint32_t MsiCreateTransformSummaryInfo(MSIHANDLE database, MSIHANDLE reference, const wchar_t* transformFile,
+                                            int errorConditions, int validation);
 
 // Summary information of an open database, or of the file at path (when
 // database is 0). Only reading is supported: updateCount must be 0.
