@@ -7,10 +7,11 @@
 // one process-wide object whose operations each forward to one function with
 // the same arguments and result, in the order of the table below.
 //
-// Where the platform has the facility, the operation forwards to it. The
-// window system, menus, dialogs, the clipboard and fonts do not exist here:
-// those operations answer 0 with ERROR_CALL_NOT_IMPLEMENTED, as do those the
-// platform has no facility for. Functions that older systems lack are bound
+// Where the platform has the facility, the operation forwards to it. Windows
+// and messages reach the window system of a program that has one
+// (platform/system/window_link.h); without one, and for dialog templates,
+// menus, system parameters, the clipboard, fonts and the operations the
+// platform has no facility for, they answer 0 with ERROR_CALL_NOT_IMPLEMENTED. Functions that older systems lack are bound
 // by name when the process starts; a missing one falls back as its operation
 // says, and one without a fallback answers 0 with ERROR_PROC_NOT_FOUND.
 namespace Windows {

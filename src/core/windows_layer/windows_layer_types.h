@@ -5,11 +5,13 @@
 #include "platform/machine/locale_info.h"
 #include "platform/registry/registry.h"
 #include "platform/machine/system_info.h"
+#include "platform/system/window_link.h"
 
 // The types of the Windows layer's operations (core/windows_layer/windows_layer.h).
-// Structures of the window system, fonts, common dialogs, tool help,
-// version resources and credentials are declared only: the layer answers
-// those operations without reading them.
+// Windows and messages are the window system's own types; structures of
+// dialog templates, fonts, common dialogs, tool help, version resources and
+// credentials are declared only: the layer answers those operations without
+// reading them.
 namespace Windows {
 
 using DWORD = std::uint32_t;
@@ -17,9 +19,9 @@ using BOOL = int;
 using UINT = std::uint32_t;
 using LONG = std::int32_t;
 using ATOM = std::uint16_t;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
+using WPARAM = Platform::WPARAM;
+using LPARAM = Platform::LPARAM;
+using LRESULT = Platform::LRESULT;
 using LCID = Platform::LCID;
 using LCTYPE = Platform::LCTYPE;
 using HANDLE = Platform::HANDLE;
@@ -32,17 +34,22 @@ using SECURITY_ATTRIBUTES = Platform::SECURITY_ATTRIBUTES;
 using SYSTEM_INFO = Platform::SYSTEM_INFO;
 using SYSTEMTIME = Platform::SystemTime;
 
-struct HWND__;
 struct HMENU__;
 struct HFONT__;
 struct HDC__;
-using HWND = HWND__*;
+struct HICON__;
+struct HCURSOR__;
+struct HBRUSH__;
+using HWND = Platform::HWND;
+using WNDPROC = Platform::WNDPROC;
+using MSG = Platform::MSG;
 using HMENU = HMENU__*;
 using HFONT = HFONT__*;
 using HDC = HDC__*;
+using HICON = HICON__*;
+using HCURSOR = HCURSOR__*;
+using HBRUSH = HBRUSH__*;
 
-struct WNDCLASSEXW;
-struct MSG;
 struct DLGTEMPLATE;
 struct LOGFONTW;
 struct TEXTMETRICW;
@@ -60,10 +67,27 @@ using DLGPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 using FONTENUMPROCW = int (*)(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM);
 
 inline constexpr DWORD ERROR_CALL_NOT_IMPLEMENTED = 120;
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
 inline constexpr DWORD STARTF_USESTDHANDLES = 0x100;
 inline constexpr DWORD CREATE_UNICODE_ENVIRONMENT = 0x400;
 inline constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 inline constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
+
+// A window class as RegisterClassExW takes it (80 bytes, Win32's layout).
+struct WNDCLASSEXW {
+  UINT cbSize = sizeof(WNDCLASSEXW);
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE hInstance = nullptr;
+  HICON hIcon = nullptr;
+  HCURSOR hCursor = nullptr;
+  HBRUSH hbrBackground = nullptr;
+  const wchar_t* lpszMenuName = nullptr;
+  const wchar_t* lpszClassName = nullptr;
+  HICON hIconSm = nullptr;
+};
 
 struct STARTUPINFOW {
   DWORD cb = 0;

@@ -1,18 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/system/window_link.h"  // HWND, WPARAM, LPARAM, LRESULT, WNDPROC, MSG
+
 // Types and constants of the window system, with the values Win32 gives them,
 // so code written for Win32 windows reads the same here.
 namespace Platform {
-
-struct WindowTag;
-// Opaque; null is no window. A destroyed window's handle is never reused, so a
-// stale handle is simply unknown.
-using HWND = WindowTag*;
-using WPARAM = std::uintptr_t;
-using LPARAM = std::intptr_t;
-using LRESULT = std::intptr_t;
-using WNDPROC = LRESULT (*)(HWND, std::uint32_t, WPARAM, LPARAM);
 
 struct POINT {
   std::int32_t x = 0;
@@ -39,13 +32,6 @@ struct SCROLLINFO {
 inline WPARAM MakeWParam(std::uint32_t low, std::uint32_t high) {
   return static_cast<WPARAM>(((high & 0xFFFF) << 16) | (low & 0xFFFF));
 }
-
-struct MSG {
-  HWND hwnd = nullptr;
-  std::uint32_t message = 0;
-  WPARAM wParam = 0;
-  LPARAM lParam = 0;
-};
 
 inline LPARAM MakePointParam(std::int32_t x, std::int32_t y) {
   return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));

@@ -1,8 +1,13 @@
 #include "installer/framework/operations/operation_handler.h"
 
+#include "platform/system/window_link.h"
+
 namespace EnterpriseInstaller {
 
-// No status window exists before the window system, so a text has nowhere to go.
-void OperationHandlerImpl::SetStatusText(const wchar_t*) {}
+void OperationHandlerImpl::SetStatusText(const wchar_t* text) {
+  const auto window = static_cast<Platform::HWND>(statusWindow_);
+  if (!Platform::WindowLink::IsWindow(window)) return;
+  Platform::WindowLink::SetWindowTextW(window, text == nullptr ? L"" : text);
+}
 
 }  // namespace EnterpriseInstaller

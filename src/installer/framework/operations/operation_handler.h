@@ -1,7 +1,7 @@
 #pragma once
 
-// What a running operation is handed. Nothing in the installer calls these
-// yet; the synchronous runs hand an OperationHandlerImpl of three nulls.
+// What a running operation is handed. No operation calls these; the
+// synchronous runs hand an OperationHandlerImpl of three nulls.
 
 namespace EnterpriseInstaller {
 
@@ -18,8 +18,9 @@ class OperationHandler {
   virtual ~OperationHandler() = default;
 };
 
-// A status text shown in a window; the window system comes later, so the
-// window stays an opaque handle and no text is shown.
+// A status text shown in a window (a window handle of the window system,
+// not owned): SetStatusText sets the window's text when the handle is a
+// window, else it does nothing.
 class OperationHandlerImpl : public OperationHandler {
  public:
   OperationHandlerImpl(void* owner, void* statusWindow, void* userData) noexcept

@@ -1,0 +1,30 @@
+#include "platform/window/window_system_connect.h"
+
+#include "platform/system/window_link.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
+
+namespace Platform {
+namespace {
+
+const WindowLink::Calls kWindowSystemCalls{
+    &RegisterClassW,
+    &CreateWindowExW,
+    &DestroyWindow,
+    &IsWindow,
+    &GetWindowThreadId,
+    &GetWindowLongPtrW,
+    &SetWindowLongPtrW,
+    &SetWindowTextW,
+    &DefWindowProcW,
+    &SendMessageW,
+    &PostMessageW,
+    &PeekMessageW,
+    &DispatchMessageW,
+};
+
+}  // namespace
+
+void ConnectWindowSystem() noexcept { WindowLink::Connect(&kWindowSystemCalls); }
+
+}  // namespace Platform

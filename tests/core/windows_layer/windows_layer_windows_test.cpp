@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/windows_layer/windows_layer.h"
+#include "platform/system/last_error.h"
+#include "platform/system/window_link.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
+#include "platform/window/window_system_connect.h"
+
+using namespace Windows;
+namespace Win32 = Platform::Win32;
+
+namespace {
+
+constexpr UINT kLayerTestMessage = Win32::WM_USER + 40;
+
+struct Seen {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+thread_local std::vector<Seen> seenByProcedure;
+
+LRESULT LayerTestProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message >= Win32::WM_USER) {
+    seenByProcedure.push_back({message, wParam, lParam});
+    return static_cast<LRESULT>(wParam) + 1;
+  }
+  return GetLayerNT()->DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A window system connected for the test, disconnected after it, so the
+// tests of the layer without one keep their answers.
+class WindowsLayerWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Platform::ConnectWindowSystem();
+    seenByProcedure.clear();
+    WNDCLASSEXW windowClass;
+    windowClass.lpfnWndProc = &LayerTestProcedure;
+    windowClass.lpszClassName = L"LayerTestWindow";
+    ASSERT_NE(layer.RegisterClassExW(&windowClass), 0);
+    window = Platform::CreateWindowExW(0, L"LayerTestWindow", L"", Win32::WS_POPUP, 0, 0, 10, 10, nullptr, 0);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override {
+    Platform::DestroyWindow(window);
+    Platform::WindowLink::Connect(nullptr);
+  }
+
+  // Runs queued messages through the layer until none is left.
+  void PumpThroughLayer() {
+    MSG message;
+    while (layer.PeekMessageW(&message, nullptr, 0, 0, 1)) layer.DispatchMessageW(&message);
+  }
+
+  LayerNT& layer = *GetLayerNT();
+  HWND window = nullptr;
+};
+
+TEST_F(WindowsLayerWindows, ARegisteredClassMakesWindowsWhoseMessagesReachItsProcedure) {
+  EXPECT_EQ(layer.SendMessageW(window, kLayerTestMessage, 4, 5), 5);
+  ASSERT_TRUE(layer.PostMessageW(window, kLayerTestMessage + 1, 6, 7));
+  EXPECT_EQ(seenByProcedure.size(), 1u);  // posted ones wait for the loop
+  PumpThroughLayer();
+  ASSERT_EQ(seenByProcedure.size(), 2u);
+  EXPECT_EQ(seenByProcedure[1].message, kLayerTestMessage + 1);
+  EXPECT_EQ(seenByProcedure[1].lParam, 7);
+}
+
+TEST_F(WindowsLayerWindows, TheSameClassNameAnswersTheSameAtomInAnyCase) {
+  WNDCLASSEXW again;
+  again.lpfnWndProc = &LayerTestProcedure;
+  again.lpszClassName = L"layertestwindow";
+  WNDCLASSEXW first;
+  first.lpfnWndProc = &LayerTestProcedure;
+  first.lpszClassName = L"LayerTestWindow";
+  EXPECT_EQ(layer.RegisterClassExW(&again), layer.RegisterClassExW(&first));
+  EXPECT_GE(layer.RegisterClassExW(&first), 0xC000);
+}
+
+TEST_F(WindowsLayerWindows, AMalformedClassIsRefusedAsAnInvalidParameter) {
+  WNDCLASSEXW noName;
+  noName.lpfnWndProc = &LayerTestProcedure;
+  WNDCLASSEXW wrongSize;
+  wrongSize.cbSize = 48;
+  wrongSize.lpfnWndProc = &LayerTestProcedure;
+  wrongSize.lpszClassName = L"Sized";
+  WNDCLASSEXW noProcedure;
+  noProcedure.lpszClassName = L"NoProcedure";
+  for (const WNDCLASSEXW* windowClass : {&noName, &wrongSize, &noProcedure, static_cast<WNDCLASSEXW*>(nullptr)}) {
+    EXPECT_EQ(layer.RegisterClassExW(windowClass), 0);
+    EXPECT_EQ(Platform::GetLastError(), 87u);
+  }
+}
+
+TEST_F(WindowsLayerWindows, WindowLongsAreTheirLow32BitsAndAProcedureDoesNotFit) {
+  EXPECT_EQ(layer.SetWindowLongW(window, Win32::GWLP_USERDATA, -2), 0);
+  EXPECT_EQ(layer.GetWindowLongW(window, Win32::GWLP_USERDATA), -2);
+  Platform::SetWindowLongPtrW(window, Win32::GWLP_USERDATA, 0x123456789);
+  EXPECT_EQ(layer.GetWindowLongW(window, Win32::GWLP_USERDATA), 0x23456789);
+  EXPECT_EQ(layer.GetWindowLongW(window, Win32::GWL_STYLE), static_cast<LONG>(Win32::WS_POPUP));
+
+  Platform::SetLastError(0);
+  EXPECT_EQ(layer.GetWindowLongW(window, Win32::GWLP_WNDPROC), 0);
+  EXPECT_EQ(Platform::GetLastError(), ERROR_INVALID_INDEX);
+  EXPECT_EQ(layer.SetWindowLongW(window, Win32::GWLP_WNDPROC, 1), 0);
+  EXPECT_EQ(Platform::GetLastError(), ERROR_INVALID_INDEX);
+}
+
+TEST_F(WindowsLayerWindows, SetWindowTextStoresTheTextAndANullTextEmptiesIt) {
+  ASSERT_TRUE(layer.SetWindowTextW(window, L"status"));
+  EXPECT_EQ(Platform::GetWindowTextW(window), L"status");
+  ASSERT_TRUE(layer.SetWindowTextW(window, nullptr));
+  EXPECT_EQ(Platform::GetWindowTextW(window), L"");
+  EXPECT_FALSE(layer.SetWindowTextW(nullptr, L"x"));
+}
+
+// On the window's thread the notification is handled at once; from another
+// thread the sender does not wait and the window's thread handles it later.
+TEST_F(WindowsLayerWindows, SendNotifyMessageSendsOnTheOwnThreadAndQueuesFromAnother) {
+  ASSERT_TRUE(layer.SendNotifyMessageW(window, kLayerTestMessage, 1, 0));
+  ASSERT_EQ(seenByProcedure.size(), 1u);
+
+  std::atomic<BOOL> answered{0};
+  std::thread other([&] { answered = layer.SendNotifyMessageW(window, kLayerTestMessage, 2, 0); });
+  other.join();  // returned without this thread pumping
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(seenByProcedure.size(), 1u);
+  PumpThroughLayer();
+  ASSERT_EQ(seenByProcedure.size(), 2u);
+  EXPECT_EQ(seenByProcedure[1].wParam, 2u);
+}
+
+TEST_F(WindowsLayerWindows, PeekMessageWithAFilterHasNoFacility) {
+  MSG message;
+  Platform::SetLastError(0);
+  EXPECT_FALSE(layer.PeekMessageW(&message, window, 0, 0, 1));
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+  EXPECT_FALSE(layer.PeekMessageW(&message, nullptr, kLayerTestMessage, kLayerTestMessage, 1));
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+// What the window system has no facility for stays unanswered also with one.
+TEST_F(WindowsLayerWindows, DialogTemplatesAndSystemParametersStayUnanswered) {
+  EXPECT_EQ(layer.CreateDialogIndirectParamW(nullptr, nullptr, nullptr, nullptr, 0), nullptr);
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+  EXPECT_FALSE(layer.SystemParametersInfoW(0, 0, nullptr, 0));
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+TEST_F(WindowsLayerWindows, DisconnectedTheWindowOperationsAnswerAsNotProvided) {
+  Platform::WindowLink::Connect(nullptr);
+  Platform::SetLastError(0);
+  EXPECT_FALSE(layer.PostMessageW(window, kLayerTestMessage, 0, 0));
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+  Platform::ConnectWindowSystem();
+  EXPECT_TRUE(layer.PostMessageW(window, kLayerTestMessage, 0, 0));
+  PumpThroughLayer();
+}
+
+}  // namespace
