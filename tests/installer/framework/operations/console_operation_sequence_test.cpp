@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "installer/framework/operations/recording_operations.h"
+#include "support/recording_operations.h"
 #include "support/logging_test_support.h"
 
 namespace {
