@@ -10,8 +10,6 @@
 namespace EnterpriseInstaller {
 namespace {
 
-constexpr std::uint32_t kSuspendFailed = 0xFFFFFFFF;
-
 // DuplicateHandle answers null on failure, so null is the only "none".
 bool IsNoHandle(Platform::HANDLE handle) { return handle == nullptr; }
 
@@ -27,7 +25,7 @@ std::intptr_t RangeOf(std::size_t count) {
 }  // namespace
 
 BatchOperationImpl::BatchOperationImpl(BatchOperationHelper* target)
-    : target_(target), started_(false, false), cancel_(false, false) {
+    : target_(target), started_(false, false), cancel_(false, false), resumed_(true, true) {
   SAFE_ASSERT(target != nullptr);
   thread_ = new Common::Thread(&BatchOperationImpl::WorkingThread, this);
   threadOwner_ = std::make_unique<Common::ScopedThread>(thread_, true);
@@ -54,13 +52,20 @@ void BatchOperationImpl::Cancel() {
 }
 
 void BatchOperationImpl::Suspend() {
-  if (IsNoHandle(workerHandle_)) return;
-  if (Platform::SuspendThread(workerHandle_) == kSuspendFailed) throw MakeInternalError(COMMON_ERROR_LOCATION);
+  Common::MutexLock hold(lock_);
+  if (++suspendCount_ == 1) resumed_.Reset();
 }
 
 void BatchOperationImpl::Resume() {
-  if (IsNoHandle(workerHandle_)) return;
-  if (Platform::ResumeThread(workerHandle_) == kSuspendFailed) throw MakeInternalError(COMMON_ERROR_LOCATION);
+  Common::MutexLock hold(lock_);
+  if (suspendCount_ == 0) return;
+  if (--suspendCount_ == 0) resumed_.Set();
+}
+
+bool BatchOperationImpl::CancelledBeforeNext() {
+  if (cancel_.Wait(0)) return true;
+  const Platform::HANDLE handles[] = {resumed_.GetHandle(), cancel_.GetHandle()};
+  return Common::WaitForAnyEvent(handles, 2) == 1;
 }
 
 std::uint32_t BatchOperationImpl::WorkingThread(void* batch) {
@@ -86,7 +91,7 @@ std::uint32_t BatchOperationImpl::Work() {
         current_ = operation;
       }
       try {
-        if (cancel_.Wait(0)) throw MakeBatchCancelledError(COMMON_ERROR_LOCATION);
+        if (CancelledBeforeNext()) throw MakeBatchCancelledError(COMMON_ERROR_LOCATION);
         target_->OnOperationStateChanged(operation, OperationState::Started);
         LogOperationStarted(*operation);
         ExecuteGuarded(*operation, *target_);

@@ -223,20 +223,55 @@ TEST_F(BatchOperationTest, TheProgressRangeTakesTheCountAsSixteenBits) {
   EXPECT_EQ(Entries().back(), "OnFinished");
 }
 
-// The system does not suspend threads from outside: the refusal is reported.
-TEST_F(BatchOperationTest, SuspendAndResumeReportTheRefusalAsAnInternalError) {
+// Suspended before its first operation, the batch starts nothing until it
+// is resumed as often as it was suspended: the marker written before the last
+// Resume comes before the operation.
+TEST_F(BatchOperationTest, ASuspendedBatchStartsNoOperationUntilResumedAsOftenAsSuspended) {
   RecordingHelper helper(journal_, false);
+  Common::Event gate(true, false);
+  helper.gate = &gate;
+  Add(helper, "First");
   BatchOperationImpl batch(&helper);
+  batch.Suspend();
+  batch.Suspend();
+  gate.Set();
+  batch.Resume();
+  journal_.Add("LastResume");
+  batch.Resume();
   helper.ended.Wait(0xFFFFFFFF);
-  for (auto call : {&BatchOperationImpl::Suspend, &BatchOperationImpl::Resume}) {
-    try {
-      (batch.*call)();
-      ADD_FAILURE() << "no error";
-    } catch (const Common::Error& error) {
-      EXPECT_EQ(error.GetCode(), 0x624E20u);
-    }
+  EXPECT_EQ(journal_.Entries(),
+            (Strings{"LastResume", "Started:First", "Execute:First", "Completed:First", "OnFinished"}));
+  batch.Resume();  // without a suspension: nothing
+}
+
+// Cancelling is not held up by a suspension: the batch ends cancelled.
+TEST_F(BatchOperationTest, ACancelEndsASuspendedBatchCancelled) {
+  RecordingHelper helper(journal_, false);
+  Common::Event gate(true, false);
+  helper.gate = &gate;
+  Add(helper, "First");
+  BatchOperationImpl batch(&helper);
+  batch.Suspend();
+  gate.Set();
+  batch.Cancel();
+  helper.ended.Wait(0xFFFFFFFF);
+  const Strings entries = journal_.Entries();
+  EXPECT_EQ(entries.back(), "OnCancelled");
+  EXPECT_NE(std::find(entries.begin(), entries.end(), "Cancelled:First"), entries.end());
+  EXPECT_EQ(std::find(entries.begin(), entries.end(), "Execute:First"), entries.end());
+}
+
+TEST_F(BatchOperationTest, DestroyingASuspendedBatchEndsIt) {
+  RecordingHelper helper(journal_, false);
+  Add(helper, "First");
+  {
+    Common::Event gate(true, false);
+    helper.gate = &gate;
+    BatchOperationImpl batch(&helper);
+    batch.Suspend();
+    gate.Set();
   }
-  batch.Cancel();  // still callable after the end
+  EXPECT_EQ(journal_.Entries().back(), "OnCancelled");
 }
 
 }  // namespace
