@@ -1,0 +1,110 @@
+#include "installer/framework/launcher/operation_launcher.h"
+
+#include "core/installer/internal_error.h"
+#include "core/windows_layer/windows_layer.h"
+
+namespace OrvaInstaller {
+namespace {
+
+constexpr wchar_t kRelayClassName[] = L"QueueHelper";
+constexpr std::uint32_t kRelayClassStyle = 0x0820;  // CS_OWNDC | CS_SAVEBITS
+constexpr std::uint32_t kRelayWindowStyle = 0x80000000;  // WS_POPUP
+constexpr int kLauncherSlot = -21;  // GWLP_USERDATA
+
+// Registering again is harmless: a class that exists is simply used. The
+// window is never shown, so it has no icon, cursor or background.
+void RegisterRelayClass(Windows::WNDPROC procedure) {
+  Windows::WNDCLASSEXW relayClass;
+  relayClass.style = kRelayClassStyle;
+  relayClass.lpfnWndProc = procedure;
+  relayClass.lpszClassName = kRelayClassName;
+  Windows::GetLayerNT()->RegisterClassExW(&relayClass);
+}
+
+}  // namespace
+
+OperationLauncher::OperationLauncher(OperationCallback* callback) : callback_(callback) {
+  RegisterRelayClass(&OperationLauncher::RelayProcedure);
+  relayWindow_ =
+      Platform::WindowLink::CreateWindowExW(0, kRelayClassName, L"", kRelayWindowStyle, 0, 0, 0, 0, nullptr, 0);
+  if (relayWindow_ == nullptr) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  Platform::WindowLink::SetWindowLongPtrW(relayWindow_, kLauncherSlot, reinterpret_cast<std::intptr_t>(this));
+}
+
+OperationLauncher::~OperationLauncher() {
+  Platform::WindowLink::DestroyWindow(relayWindow_);
+  batch_.reset();
+}
+
+void OperationLauncher::Add(EnterpriseInstaller::OperationPtr operation) { operations_.push_back(std::move(operation)); }
+
+void OperationLauncher::Start() {
+  auto started = std::make_unique<EnterpriseInstaller::BatchOperationImpl>(this);
+  batch_.swap(started);
+}
+
+void OperationLauncher::Cancel() {
+  if (batch_) batch_->Cancel();
+}
+
+void OperationLauncher::Suspend() {
+  if (batch_) batch_->Suspend();
+}
+
+void OperationLauncher::Resume() {
+  if (batch_) batch_->Resume();
+}
+
+bool OperationLauncher::SetError(EnterpriseInstaller::OperationPtr, const Common::Error& error) {
+  error_ = error;
+  return false;
+}
+
+// The buffer belongs to the message once posted; when the window is gone
+// (the launcher is being destroyed) it is freed here.
+void OperationLauncher::OnFailed() {
+  std::uint32_t size = 0;
+  std::uint8_t* buffer = Common::Error::Serialize(error_, size);
+  if (!Windows::GetLayerNT()->PostMessageW(relayWindow_, kFailedMessage, size,
+                                           reinterpret_cast<Platform::LPARAM>(buffer))) {
+    delete[] buffer;
+  }
+}
+
+void OperationLauncher::OnCancelled() { Windows::GetLayerNT()->PostMessageW(relayWindow_, kCancelledMessage, 0, 0); }
+
+void OperationLauncher::OnFinished() { Windows::GetLayerNT()->PostMessageW(relayWindow_, kCompletedMessage, 0, 0); }
+
+Platform::LRESULT OperationLauncher::RelayProcedure(Platform::HWND window, std::uint32_t message,
+                                                    Platform::WPARAM wParam, Platform::LPARAM lParam) {
+  // Messages of the window's creation come before the launcher is stored.
+  auto* launcher = reinterpret_cast<OperationLauncher*>(Platform::WindowLink::GetWindowLongPtrW(window, kLauncherSlot));
+  if (launcher != nullptr) launcher->Relay(message, wParam, lParam);
+  return Windows::GetLayerNT()->DefWindowProcW(window, message, wParam, lParam);
+}
+
+void OperationLauncher::Relay(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) {
+  switch (message) {
+    case kCompletedMessage:
+      try {
+        callback_->OnCompleted();
+      } catch (const Common::Error& error) {
+        callback_->OnError(error);
+      }
+      break;
+    case kCancelledMessage:
+      callback_->OnCancelled();
+      break;
+    case kFailedMessage: {
+      auto* buffer = reinterpret_cast<std::uint8_t*>(lParam);
+      const Common::Error error = Common::Error::Deserialize(buffer, static_cast<std::uint32_t>(wParam));
+      delete[] buffer;
+      callback_->OnError(error);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace OrvaInstaller
