@@ -41,7 +41,7 @@ std::wstring ToBase64(const std::wstring& text) {
   return std::wstring(encoded.begin(), encoded.end());
 }
 
-std::string GetProductVersion() { return Common::Format(std::string("{0}.{1}.{2}"), 18, 1, 41198); }
+std::string GetProductVersion() { return Common::Format(std::string("{0}.{1}.{2}"), 18, 1, kInstallerBuild); }
 
 bool IsRestrictedProductsCheckIgnored() {
   std::wstring value;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 // Small text helpers of the installer framework: MSI property assignments,
 // quoting, base64 and the installer's own version.
@@ -20,6 +21,9 @@ std::wstring JoinWithQuotes(std::vector<std::wstring>::const_iterator first,
                             const std::wstring& quote);
 // Standard padded base64 of the text's UTF-8 bytes (Core::ConvertToUtf8).
 std::wstring ToBase64(const std::wstring& text);
+// The installer's own build, the third part of its version; the web-setup
+// document of current installation files names the same build.
+inline constexpr std::int32_t kInstallerBuild = 41198;
 // "major.minor.build" of the installer.
 std::string GetProductVersion();
 // True only when the debug value "IgnoreRestrictedProducts" reads exactly "1";
