@@ -10,6 +10,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/progress/infinite_progress.h"
 
 namespace {
 using namespace OrvaInstaller;
@@ -96,6 +97,16 @@ TEST_F(InteractionDialogSizesTest, TheWindowIsTheRootsLayoutHeightCentredOnTheOw
     EXPECT_EQ(rect.left, (100 + 1100 - width) / 2);
     EXPECT_EQ(rect.top, (50 + 750 - height) / 2);
   }
+}
+
+TEST(InfiniteProgressSizeTest, TheAnimationTakesTheFirstFramesScaledSize) {
+  WTLWidgets::ObjectVerticalPacker parent(nullptr);
+  // Children belong to the parent's tree.
+  auto* waiting = new InfiniteProgress(&parent, 1831, 72, 1000, 25);
+  auto* connecting = new InfiniteProgress(&parent, 1955, 32, 1002, 50);
+  EXPECT_EQ(waiting->GetAnimationWidth(), Dpi() == 144 ? 75 : 50);
+  EXPECT_EQ(waiting->GetAnimation()->GetFixedHeight(), Dpi() == 144 ? 75 : 50);
+  EXPECT_EQ(connecting->GetAnimationWidth(), Dpi() == 144 ? 48 : 32);
 }
 
 }  // namespace
