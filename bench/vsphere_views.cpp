@@ -140,14 +140,16 @@ void BM_CurlLibxml2Retrieve1000Machines(benchmark::State& state) {
     return;
   }
   SoapStandIn server(MachineViewReplies());
+  std::string sent;
   {
-    // The request exactly as the view sends it.
+    // The request exactly as the view sends it, taken before the session's
+    // log-out becomes the last request.
     std::shared_ptr<VirtualWareRaw::VixSupp> session =
         VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
     ReadView(session);
+    sent = server.LastRequest();
   }
   TestSupport::TempFolder folder;
-  const std::string sent = server.LastRequest();
   const std::string body = folder.Path() + "/request.xml";
   std::ofstream(body, std::ios::binary) << sent.substr(sent.find("\r\n\r\n") + 4);
   std::vector<std::string> command{curl, "-s", "-f", "--noproxy", "*",

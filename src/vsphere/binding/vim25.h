@@ -32,6 +32,87 @@ class ns1__ManagedObjectReference : public xsd__anyType {
   @std::string type;
 };
 
+// Property values of simple types arrive with an xsi:type of their own. The
+// reader tries the derived types of xsd__anyType in the order they are
+// declared here, so the values that come most often are declared first.
+class xsd__string : public xsd__anyType {
+ public:
+  std::string __item;
+};
+
+class xsd__int : public xsd__anyType {
+ public:
+  int __item;
+};
+
+class ns1__ArrayOfString : public xsd__anyType {
+ public:
+  std::vector<std::string> string 0;
+};
+
+class ns1__ArrayOfManagedObjectReference : public xsd__anyType {
+ public:
+  std::vector<ns1__ManagedObjectReference*> ManagedObjectReference 0;
+};
+
+class xsd__boolean : public xsd__anyType {
+ public:
+  bool __item;
+};
+
+class xsd__short : public xsd__anyType {
+ public:
+  short __item;
+};
+
+class xsd__long : public xsd__anyType {
+ public:
+  LONG64 __item;
+};
+
+class ns1__ArrayOfInt : public xsd__anyType {
+ public:
+  std::vector<int> int_ 0;
+};
+
+// Enumerations that arrive as property values: the enumeration, and a
+// wrapper named after the xsi:type (the trailing "_" is not part of the name).
+
+enum ns1__VirtualMachinePowerState { ns1__VirtualMachinePowerState__poweredOff,
+                                     ns1__VirtualMachinePowerState__poweredOn,
+                                     ns1__VirtualMachinePowerState__suspended };
+class ns1__VirtualMachinePowerState_ : public xsd__anyType {
+ public:
+  enum ns1__VirtualMachinePowerState __item;
+};
+
+enum ns1__VirtualMachineConnectionState { ns1__VirtualMachineConnectionState__connected,
+                                          ns1__VirtualMachineConnectionState__disconnected,
+                                          ns1__VirtualMachineConnectionState__orphaned,
+                                          ns1__VirtualMachineConnectionState__inaccessible,
+                                          ns1__VirtualMachineConnectionState__invalid };
+class ns1__VirtualMachineConnectionState_ : public xsd__anyType {
+ public:
+  enum ns1__VirtualMachineConnectionState __item;
+};
+
+enum ns1__HostSystemConnectionState { ns1__HostSystemConnectionState__connected,
+                                      ns1__HostSystemConnectionState__notResponding,
+                                      ns1__HostSystemConnectionState__disconnected };
+class ns1__HostSystemConnectionState_ : public xsd__anyType {
+ public:
+  enum ns1__HostSystemConnectionState __item;
+};
+
+enum ns1__VirtualMachineToolsStatus { ns1__VirtualMachineToolsStatus__toolsNotInstalled,
+                                      ns1__VirtualMachineToolsStatus__toolsNotRunning,
+                                      ns1__VirtualMachineToolsStatus__toolsOld,
+                                      ns1__VirtualMachineToolsStatus__toolsOk };
+class ns1__VirtualMachineToolsStatus_ : public xsd__anyType {
+ public:
+  enum ns1__VirtualMachineToolsStatus __item;
+};
+
 class ns1__AboutInfo : public ns1__DynamicData {
  public:
   std::string name 1;
@@ -216,85 +297,6 @@ class ns1__PlatformConfigFault : public ns1__HostConfigFault {
 class ns1__ResourceInUse : public ns1__VimFault { public: };
 class ns1__ToolsUnavailable : public ns1__VimFault { public: };
 class ns1__VAppConfigFault : public ns1__VimFault { public: };
-
-// Property values of simple types arrive with an xsi:type of their own.
-class xsd__int : public xsd__anyType {
- public:
-  int __item;
-};
-
-class ns1__ArrayOfString : public xsd__anyType {
- public:
-  std::vector<std::string> string 0;
-};
-
-class ns1__ArrayOfManagedObjectReference : public xsd__anyType {
- public:
-  std::vector<ns1__ManagedObjectReference*> ManagedObjectReference 0;
-};
-
-class xsd__string : public xsd__anyType {
- public:
-  std::string __item;
-};
-
-class xsd__boolean : public xsd__anyType {
- public:
-  bool __item;
-};
-
-class xsd__short : public xsd__anyType {
- public:
-  short __item;
-};
-
-class xsd__long : public xsd__anyType {
- public:
-  LONG64 __item;
-};
-
-class ns1__ArrayOfInt : public xsd__anyType {
- public:
-  std::vector<int> int_ 0;
-};
-
-// Enumerations that arrive as property values: the enumeration, and a
-// wrapper named after the xsi:type (the trailing "_" is not part of the name).
-
-enum ns1__VirtualMachinePowerState { ns1__VirtualMachinePowerState__poweredOff,
-                                     ns1__VirtualMachinePowerState__poweredOn,
-                                     ns1__VirtualMachinePowerState__suspended };
-class ns1__VirtualMachinePowerState_ : public xsd__anyType {
- public:
-  enum ns1__VirtualMachinePowerState __item;
-};
-
-enum ns1__VirtualMachineConnectionState { ns1__VirtualMachineConnectionState__connected,
-                                          ns1__VirtualMachineConnectionState__disconnected,
-                                          ns1__VirtualMachineConnectionState__orphaned,
-                                          ns1__VirtualMachineConnectionState__inaccessible,
-                                          ns1__VirtualMachineConnectionState__invalid };
-class ns1__VirtualMachineConnectionState_ : public xsd__anyType {
- public:
-  enum ns1__VirtualMachineConnectionState __item;
-};
-
-enum ns1__HostSystemConnectionState { ns1__HostSystemConnectionState__connected,
-                                      ns1__HostSystemConnectionState__notResponding,
-                                      ns1__HostSystemConnectionState__disconnected };
-class ns1__HostSystemConnectionState_ : public xsd__anyType {
- public:
-  enum ns1__HostSystemConnectionState __item;
-};
-
-enum ns1__VirtualMachineToolsStatus { ns1__VirtualMachineToolsStatus__toolsNotInstalled,
-                                      ns1__VirtualMachineToolsStatus__toolsNotRunning,
-                                      ns1__VirtualMachineToolsStatus__toolsOld,
-                                      ns1__VirtualMachineToolsStatus__toolsOk };
-class ns1__VirtualMachineToolsStatus_ : public xsd__anyType {
- public:
-  enum ns1__VirtualMachineToolsStatus __item;
-};
 
 // Values of inventory properties. Only the members the program reads are
 // declared; the others are skipped on input.
