@@ -97,15 +97,17 @@ void BM_CurlRetrievePropertiesEx1000(benchmark::State& state) {
     return;
   }
   SoapStandIn server(Replies());
+  std::string sent;
   {
-    // The request exactly as the session sends it.
+    // The request exactly as the session sends it, taken before the
+    // session's log-out becomes the last request.
     auto session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
     VmFilter spec;
     std::vector<ns1__ObjectContent*> objects;
     VirtualWareRaw::RetrieveAllObjects(*session, spec.filter, objects);
+    sent = server.LastRequest();
   }
   TestSupport::TempFolder folder;
-  const std::string sent = server.LastRequest();
   const std::string request = sent.substr(sent.find("\r\n\r\n") + 4);
   const std::string body = folder.Path() + "/request.xml";
   std::ofstream(body, std::ios::binary) << request;

@@ -8,7 +8,7 @@
 #include "soapH.h"
 #include "support/machine_fixture.h"
 #include "vsphere/connection/vim_binding.h"
-#include "vsphere/connection/vix_client_impl.h"
+#include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_task_status.h"

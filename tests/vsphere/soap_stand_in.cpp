@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace VsphereTest {
 namespace {
@@ -96,27 +97,37 @@ void SoapStandIn::Answer(int connection) {
     }
   }
   const std::string method = MethodOf(request);
-  CannedReply reply;
+  // The standing replies never change: sent from where they are, since
+  // copying a reply of megabytes would weigh on every benchmark call.
+  CannedReply queued;
+  const CannedReply* reply = &queued;
   {
     std::lock_guard<std::mutex> hold(lock_);
     calls_.push_back(method);
     lastRequest_ = request;
     std::deque<CannedReply>& queue = queued_[method];
     if (!queue.empty()) {
-      reply = std::move(queue.front());
+      queued = std::move(queue.front());
       queue.pop_front();
+    } else if (const auto found = replies_.find(method); found != replies_.end()) {
+      reply = &found->second;
     } else {
-      const auto found = replies_.find(method);
-      reply = found != replies_.end() ? found->second : FaultReply("");
+      queued = FaultReply("");
     }
   }
-  if (reply.status == 0) return;
-  const std::string body = kEnvelopeStart + reply.body + kEnvelopeEnd;
-  const std::string response = "HTTP/1.1 " + std::to_string(reply.status) +
-                               (reply.status == 200 ? " OK" : " Internal Server Error") +
-                               "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " +
-                               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-  ::send(connection, response.data(), response.size(), MSG_NOSIGNAL);
+  if (reply->status == 0) return;
+  const std::size_t length = sizeof kEnvelopeStart - 1 + reply->body.size() + sizeof kEnvelopeEnd - 1;
+  const std::string head = "HTTP/1.1 " + std::to_string(reply->status) +
+                           (reply->status == 200 ? " OK" : " Internal Server Error") +
+                           "\r\nContent-Type: text/xml; charset=utf-8\r\nContent-Length: " + std::to_string(length) +
+                           "\r\nConnection: close\r\n\r\n" + kEnvelopeStart;
+  for (std::string_view part : {std::string_view(head), std::string_view(reply->body), std::string_view(kEnvelopeEnd)}) {
+    while (!part.empty()) {
+      const ssize_t sent = ::send(connection, part.data(), part.size(), MSG_NOSIGNAL);
+      if (sent <= 0) return;
+      part.remove_prefix(static_cast<std::size_t>(sent));
+    }
+  }
 }
 
 CannedReply ServiceContentReply() {

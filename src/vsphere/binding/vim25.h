@@ -32,6 +32,87 @@ class ns1__ManagedObjectReference : public xsd__anyType {
   @std::string type;
 };
 
+// Property values of simple types arrive with an xsi:type of their own. The
+// reader tries the derived types of xsd__anyType in the order they are
+// declared here, so the values that come most often are declared first.
+class xsd__string : public xsd__anyType {
+ public:
+  std::string __item;
+};
+
+class xsd__int : public xsd__anyType {
+ public:
+  int __item;
+};
+
+class ns1__ArrayOfString : public xsd__anyType {
+ public:
+  std::vector<std::string> string 0;
+};
+
+class ns1__ArrayOfManagedObjectReference : public xsd__anyType {
+ public:
+  std::vector<ns1__ManagedObjectReference*> ManagedObjectReference 0;
+};
+
+class xsd__boolean : public xsd__anyType {
+ public:
+  bool __item;
+};
+
+class xsd__short : public xsd__anyType {
+ public:
+  short __item;
+};
+
+class xsd__long : public xsd__anyType {
+ public:
+  LONG64 __item;
+};
+
+class ns1__ArrayOfInt : public xsd__anyType {
+ public:
+  std::vector<int> int_ 0;
+};
+
+// Enumerations that arrive as property values: the enumeration, and a
+// wrapper named after the xsi:type (the trailing "_" is not part of the name).
+
+enum ns1__VirtualMachinePowerState { ns1__VirtualMachinePowerState__poweredOff,
+                                     ns1__VirtualMachinePowerState__poweredOn,
+                                     ns1__VirtualMachinePowerState__suspended };
+class ns1__VirtualMachinePowerState_ : public xsd__anyType {
+ public:
+  enum ns1__VirtualMachinePowerState __item;
+};
+
+enum ns1__VirtualMachineConnectionState { ns1__VirtualMachineConnectionState__connected,
+                                          ns1__VirtualMachineConnectionState__disconnected,
+                                          ns1__VirtualMachineConnectionState__orphaned,
+                                          ns1__VirtualMachineConnectionState__inaccessible,
+                                          ns1__VirtualMachineConnectionState__invalid };
+class ns1__VirtualMachineConnectionState_ : public xsd__anyType {
+ public:
+  enum ns1__VirtualMachineConnectionState __item;
+};
+
+enum ns1__HostSystemConnectionState { ns1__HostSystemConnectionState__connected,
+                                      ns1__HostSystemConnectionState__notResponding,
+                                      ns1__HostSystemConnectionState__disconnected };
+class ns1__HostSystemConnectionState_ : public xsd__anyType {
+ public:
+  enum ns1__HostSystemConnectionState __item;
+};
+
+enum ns1__VirtualMachineToolsStatus { ns1__VirtualMachineToolsStatus__toolsNotInstalled,
+                                      ns1__VirtualMachineToolsStatus__toolsNotRunning,
+                                      ns1__VirtualMachineToolsStatus__toolsOld,
+                                      ns1__VirtualMachineToolsStatus__toolsOk };
+class ns1__VirtualMachineToolsStatus_ : public xsd__anyType {
+ public:
+  enum ns1__VirtualMachineToolsStatus __item;
+};
+
 class ns1__AboutInfo : public ns1__DynamicData {
  public:
   std::string name 1;
@@ -217,20 +298,268 @@ class ns1__ResourceInUse : public ns1__VimFault { public: };
 class ns1__ToolsUnavailable : public ns1__VimFault { public: };
 class ns1__VAppConfigFault : public ns1__VimFault { public: };
 
-// Property values of simple types arrive with an xsi:type of their own.
-class xsd__int : public xsd__anyType {
+// Values of inventory properties. Only the members the program reads are
+// declared; the others are skipped on input.
+
+class ns1__Description : public ns1__DynamicData {
  public:
-  int __item;
+  std::string label 1;
+  std::string summary 1;
 };
 
-class ns1__ArrayOfString : public xsd__anyType {
+class ns1__KeyValue : public ns1__DynamicData {
  public:
-  std::vector<std::string> string 0;
+  std::string key 1;
+  std::string value 1;
 };
 
-class ns1__ArrayOfManagedObjectReference : public xsd__anyType {
+class ns1__KeyAnyValue : public ns1__DynamicData {
  public:
-  std::vector<ns1__ManagedObjectReference*> ManagedObjectReference 0;
+  std::string key 1;
+  xsd__anyType* value 1;
+};
+
+class ns1__OptionValue : public ns1__DynamicData {
+ public:
+  std::string key 1;
+  xsd__anyType* value 0;
+};
+
+class ns1__ArrayOfOptionValue : public xsd__anyType {
+ public:
+  std::vector<ns1__OptionValue*> OptionValue 0;
+};
+
+class ns1__CustomFieldValue : public ns1__DynamicData {
+ public:
+  int key 1;
+};
+
+class ns1__CustomFieldStringValue : public ns1__CustomFieldValue {
+ public:
+  std::string value 1;
+};
+
+class ns1__ArrayOfCustomFieldValue : public xsd__anyType {
+ public:
+  std::vector<ns1__CustomFieldValue*> CustomFieldValue 0;
+};
+
+class ns1__CustomFieldDef : public ns1__DynamicData {
+ public:
+  int key 1;
+  std::string name 1;
+  std::string type 1;
+  std::string* managedObjectType 0;
+};
+
+class ns1__ArrayOfCustomFieldDef : public xsd__anyType {
+ public:
+  std::vector<ns1__CustomFieldDef*> CustomFieldDef 0;
+};
+
+class ns1__GuestNicInfo : public ns1__DynamicData {
+ public:
+  std::string* network 0;
+  std::vector<std::string> ipAddress 0;
+  std::string* macAddress 0;
+};
+
+class ns1__ArrayOfGuestNicInfo : public xsd__anyType {
+ public:
+  std::vector<ns1__GuestNicInfo*> GuestNicInfo 0;
+};
+
+class ns1__FaultToleranceConfigInfo : public ns1__DynamicData {
+ public:
+  int role 1;
+  std::vector<std::string> instanceUuids 0;
+  std::vector<std::string> configPaths 0;
+};
+
+class ns1__PhysicalNic : public ns1__DynamicData {
+ public:
+  std::string* key 0;
+  std::string device 1;
+  std::string mac 1;
+};
+
+class ns1__ArrayOfPhysicalNic : public xsd__anyType {
+ public:
+  std::vector<ns1__PhysicalNic*> PhysicalNic 0;
+};
+
+class ns1__HostCpuIdInfo : public ns1__DynamicData {
+ public:
+  int level 1;
+  std::string* vendor 0;
+  std::string* eax 0;
+  std::string* ebx 0;
+  std::string* ecx 0;
+  std::string* edx 0;
+};
+
+class ns1__ArrayOfHostCpuIdInfo : public xsd__anyType {
+ public:
+  std::vector<ns1__HostCpuIdInfo*> HostCpuIdInfo 0;
+};
+
+class ns1__AuthorizationRole : public ns1__DynamicData {
+ public:
+  int roleId 1;
+  bool system 1;
+  std::string name 1;
+  std::vector<std::string> privilege 0;
+};
+
+class ns1__ArrayOfAuthorizationRole : public xsd__anyType {
+ public:
+  std::vector<ns1__AuthorizationRole*> AuthorizationRole 0;
+};
+
+class ns1__LicenseManagerLicenseInfo : public ns1__DynamicData {
+ public:
+  std::string licenseKey 1;
+  std::string editionKey 1;
+  std::string name 1;
+  std::vector<ns1__KeyAnyValue*> properties 0;
+};
+
+class ns1__ArrayOfLicenseManagerLicenseInfo : public xsd__anyType {
+ public:
+  std::vector<ns1__LicenseManagerLicenseInfo*> LicenseManagerLicenseInfo 0;
+};
+
+class ns1__LicenseAssignmentManagerLicenseAssignment : public ns1__DynamicData {
+ public:
+  std::string entityId 1;
+  ns1__LicenseManagerLicenseInfo* assignedLicense 0;
+};
+
+// Devices of a virtual machine, as far as the machine view reads them: the
+// network cards and the backing files of the disks.
+
+class ns1__VirtualDeviceBackingInfo : public ns1__DynamicData { public: };
+
+class ns1__VirtualDeviceFileBackingInfo : public ns1__VirtualDeviceBackingInfo {
+ public:
+  std::string fileName 1;
+  ns1__ManagedObjectReference* datastore 0;
+};
+
+class ns1__VirtualDiskFlatVer2BackingInfo : public ns1__VirtualDeviceFileBackingInfo {
+ public:
+  std::string diskMode 1;
+  bool* thinProvisioned 0;
+  bool* eagerlyScrub 0;
+  std::string* uuid 0;
+};
+
+class ns1__VirtualDiskRawDiskMappingVer1BackingInfo : public ns1__VirtualDeviceFileBackingInfo {
+ public:
+  std::string* lunUuid 0;
+  std::string* deviceName 0;
+  std::string* compatibilityMode 0;
+  std::string* diskMode 0;
+  std::string* uuid 0;
+};
+
+class ns1__VirtualDeviceConnectInfo : public ns1__DynamicData {
+ public:
+  bool startConnected 1;
+  bool allowGuestControl 1;
+  bool connected 1;
+};
+
+class ns1__VirtualDevice : public ns1__DynamicData {
+ public:
+  int key 1;
+  ns1__Description* deviceInfo 0;
+  ns1__VirtualDeviceBackingInfo* backing 0;
+  ns1__VirtualDeviceConnectInfo* connectable 0;
+  int* controllerKey 0;
+  int* unitNumber 0;
+};
+
+class ns1__ArrayOfVirtualDevice : public xsd__anyType {
+ public:
+  std::vector<ns1__VirtualDevice*> VirtualDevice 0;
+};
+
+class ns1__VirtualDisk : public ns1__VirtualDevice {
+ public:
+  LONG64 capacityInKB 1;
+};
+
+class ns1__VirtualEthernetCard : public ns1__VirtualDevice {
+ public:
+  std::string* addressType 0;
+  std::string* macAddress 0;
+};
+class ns1__VirtualE1000 : public ns1__VirtualEthernetCard { public: };
+class ns1__VirtualE1000e : public ns1__VirtualEthernetCard { public: };
+class ns1__VirtualPCNet32 : public ns1__VirtualEthernetCard { public: };
+class ns1__VirtualVmxnet : public ns1__VirtualEthernetCard { public: };
+class ns1__VirtualVmxnet2 : public ns1__VirtualVmxnet { public: };
+class ns1__VirtualVmxnet3 : public ns1__VirtualVmxnet { public: };
+class ns1__VirtualVmxnet3Vrdma : public ns1__VirtualVmxnet3 { public: };
+
+// The config target of a host: the datastores, networks and distributed
+// port groups a virtual machine there can use.
+
+class ns1__DatastoreSummary : public ns1__DynamicData {
+ public:
+  ns1__ManagedObjectReference* datastore 0;
+  std::string name 1;
+  std::string url 1;
+  LONG64 capacity 1;
+  LONG64 freeSpace 1;
+  bool accessible 1;
+  std::string type 1;
+  std::string* maintenanceMode 0;
+};
+
+class ns1__VirtualMachineTargetInfo : public ns1__DynamicData {
+ public:
+  std::string name 1;
+};
+
+class ns1__VirtualMachineDatastoreInfo : public ns1__VirtualMachineTargetInfo {
+ public:
+  ns1__DatastoreSummary* datastore 0;
+};
+
+class ns1__NetworkSummary : public ns1__DynamicData {
+ public:
+  ns1__ManagedObjectReference* network 0;
+  std::string name 1;
+  bool accessible 1;
+};
+
+class ns1__VirtualMachineNetworkInfo : public ns1__VirtualMachineTargetInfo {
+ public:
+  ns1__NetworkSummary* network 0;
+};
+
+class ns1__DistributedVirtualPortgroupInfo : public ns1__DynamicData {
+ public:
+  std::string switchName 1;
+  std::string switchUuid 1;
+  std::string portgroupName 1;
+  std::string portgroupKey 1;
+  std::string* portgroupType 0;
+  bool uplinkPortgroup 1;
+  ns1__ManagedObjectReference* portgroup 0;
+};
+
+class ns1__ConfigTarget : public ns1__DynamicData {
+ public:
+  int numCpus 1;
+  int numCpuCores 1;
+  int numNumaNodes 1;
+  std::vector<ns1__VirtualMachineDatastoreInfo*> datastore 0;
+  std::vector<ns1__VirtualMachineNetworkInfo*> network 0;
+  std::vector<ns1__DistributedVirtualPortgroupInfo*> distributedVirtualPortgroup 0;
 };
 
 // Property collector.
@@ -298,6 +627,54 @@ class ns1__RetrieveResult : public ns1__DynamicData {
  public:
   std::string* token 0;
   std::vector<ns1__ObjectContent*> objects 1;
+};
+
+// The update loop of a property filter.
+
+enum ns1__ObjectUpdateKind { ns1__ObjectUpdateKind__modify, ns1__ObjectUpdateKind__enter,
+                             ns1__ObjectUpdateKind__leave };
+enum ns1__PropertyChangeOp { ns1__PropertyChangeOp__add, ns1__PropertyChangeOp__remove,
+                             ns1__PropertyChangeOp__assign, ns1__PropertyChangeOp__indirectRemove };
+
+class ns1__PropertyChange : public ns1__DynamicData {
+ public:
+  std::string name 1;
+  enum ns1__PropertyChangeOp op 1;
+  xsd__anyType* val 0;
+};
+
+class ns1__ObjectUpdate : public ns1__DynamicData {
+ public:
+  enum ns1__ObjectUpdateKind kind 1;
+  ns1__ManagedObjectReference* obj 1;
+  std::vector<ns1__PropertyChange*> changeSet 0;
+  std::vector<ns1__MissingProperty*> missingSet 0;
+};
+
+class ns1__MissingObject : public ns1__DynamicData {
+ public:
+  ns1__ManagedObjectReference* obj 1;
+  ns1__LocalizedMethodFault* fault 1;
+};
+
+class ns1__PropertyFilterUpdate : public ns1__DynamicData {
+ public:
+  ns1__ManagedObjectReference* filter 1;
+  std::vector<ns1__ObjectUpdate*> objectSet 0;
+  std::vector<ns1__MissingObject*> missingSet 0;
+};
+
+class ns1__UpdateSet : public ns1__DynamicData {
+ public:
+  std::string version 1;
+  std::vector<ns1__PropertyFilterUpdate*> filterSet 0;
+  bool* truncated 0;
+};
+
+class ns1__WaitOptions : public ns1__DynamicData {
+ public:
+  int* maxWaitSeconds 0;
+  int* maxObjectUpdates 0;
 };
 
 // Tasks. Only what the task waits read is declared; other members of the
@@ -460,6 +837,186 @@ class _ns1__PowerOffVM_USCORETaskResponse {
   struct soap* soap;
 };
 
+class ns1__CreateFilterRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  ns1__PropertyFilterSpec* spec 1;
+  bool partialUpdates 1;
+  struct soap* soap;
+};
+
+class _ns1__CreateFilterResponse {
+ public:
+  ns1__ManagedObjectReference* returnval 1;
+  struct soap* soap;
+};
+
+class ns1__DestroyPropertyFilterRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  struct soap* soap;
+};
+
+class _ns1__DestroyPropertyFilterResponse {
+ public:
+  struct soap* soap;
+};
+
+class ns1__WaitForUpdatesExRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string* version 0;
+  ns1__WaitOptions* options 0;
+  struct soap* soap;
+};
+
+class _ns1__WaitForUpdatesExResponse {
+ public:
+  ns1__UpdateSet* returnval 0;
+  struct soap* soap;
+};
+
+class ns1__CancelWaitForUpdatesRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  struct soap* soap;
+};
+
+class _ns1__CancelWaitForUpdatesResponse {
+ public:
+  struct soap* soap;
+};
+
+class ns1__CurrentTimeRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  struct soap* soap;
+};
+
+class _ns1__CurrentTimeResponse {
+ public:
+  time_t returnval 1;
+  struct soap* soap;
+};
+
+class ns1__QueryAssignedLicensesRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string* entityId 0;
+  struct soap* soap;
+};
+
+class _ns1__QueryAssignedLicensesResponse {
+ public:
+  std::vector<ns1__LicenseAssignmentManagerLicenseAssignment*> returnval 0;
+  struct soap* soap;
+};
+
+class ns1__AddCustomFieldDefRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string name 1;
+  std::string* moType 0;
+  struct soap* soap;
+};
+
+class _ns1__AddCustomFieldDefResponse {
+ public:
+  ns1__CustomFieldDef* returnval 1;
+  struct soap* soap;
+};
+
+class ns1__RemoveCustomFieldDefRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  int key 1;
+  struct soap* soap;
+};
+
+class _ns1__RemoveCustomFieldDefResponse {
+ public:
+  struct soap* soap;
+};
+
+class ns1__setCustomValueRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string key 1;
+  std::string value 1;
+  struct soap* soap;
+};
+
+class _ns1__setCustomValueResponse {
+ public:
+  struct soap* soap;
+};
+
+class ns1__QueryConfigTargetRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  ns1__ManagedObjectReference* host 0;
+  struct soap* soap;
+};
+
+class _ns1__QueryConfigTargetResponse {
+ public:
+  ns1__ConfigTarget* returnval 0;
+  struct soap* soap;
+};
+
+// Inventory changes the tests make on the simulator.
+
+class ns1__RenameRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string newName 1;
+  struct soap* soap;
+};
+
+class _ns1__Rename_USCORETaskResponse {
+ public:
+  ns1__ManagedObjectReference* returnval 1;
+  struct soap* soap;
+};
+
+class ns1__PowerOnVMRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  ns1__ManagedObjectReference* host 0;
+  struct soap* soap;
+};
+
+class _ns1__PowerOnVM_USCORETaskResponse {
+ public:
+  ns1__ManagedObjectReference* returnval 1;
+  struct soap* soap;
+};
+
+class ns1__CreateFolderRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string name 1;
+  struct soap* soap;
+};
+
+class _ns1__CreateFolderResponse {
+ public:
+  ns1__ManagedObjectReference* returnval 1;
+  struct soap* soap;
+};
+
+class ns1__DestroyRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  struct soap* soap;
+};
+
+class _ns1__Destroy_USCORETaskResponse {
+ public:
+  ns1__ManagedObjectReference* returnval 1;
+  struct soap* soap;
+};
+
 // Operations.
 
 //gsoap ns1 service method-style: RetrieveServiceContent document
@@ -502,3 +1059,73 @@ int __ns1__ContinueRetrievePropertiesEx(
 //gsoap ns1 service method-action: PowerOffVM_USCORETask urn:vim25/7.0.1.0
 int __ns1__PowerOffVM_USCORETask(ns1__PowerOffVMRequestType* ns1__PowerOffVM_USCORETask,
                                  _ns1__PowerOffVM_USCORETaskResponse& ns1__PowerOffVM_USCORETaskResponse);
+
+//gsoap ns1 service method-style: CreateFilter document
+//gsoap ns1 service method-encoding: CreateFilter literal
+//gsoap ns1 service method-action: CreateFilter urn:vim25/7.0.1.0
+int __ns1__CreateFilter(ns1__CreateFilterRequestType* ns1__CreateFilter, _ns1__CreateFilterResponse& ns1__CreateFilterResponse);
+
+//gsoap ns1 service method-style: DestroyPropertyFilter document
+//gsoap ns1 service method-encoding: DestroyPropertyFilter literal
+//gsoap ns1 service method-action: DestroyPropertyFilter urn:vim25/7.0.1.0
+int __ns1__DestroyPropertyFilter(ns1__DestroyPropertyFilterRequestType* ns1__DestroyPropertyFilter, _ns1__DestroyPropertyFilterResponse& ns1__DestroyPropertyFilterResponse);
+
+//gsoap ns1 service method-style: WaitForUpdatesEx document
+//gsoap ns1 service method-encoding: WaitForUpdatesEx literal
+//gsoap ns1 service method-action: WaitForUpdatesEx urn:vim25/7.0.1.0
+int __ns1__WaitForUpdatesEx(ns1__WaitForUpdatesExRequestType* ns1__WaitForUpdatesEx, _ns1__WaitForUpdatesExResponse& ns1__WaitForUpdatesExResponse);
+
+//gsoap ns1 service method-style: CancelWaitForUpdates document
+//gsoap ns1 service method-encoding: CancelWaitForUpdates literal
+//gsoap ns1 service method-action: CancelWaitForUpdates urn:vim25/7.0.1.0
+int __ns1__CancelWaitForUpdates(ns1__CancelWaitForUpdatesRequestType* ns1__CancelWaitForUpdates, _ns1__CancelWaitForUpdatesResponse& ns1__CancelWaitForUpdatesResponse);
+
+//gsoap ns1 service method-style: CurrentTime document
+//gsoap ns1 service method-encoding: CurrentTime literal
+//gsoap ns1 service method-action: CurrentTime urn:vim25/7.0.1.0
+int __ns1__CurrentTime(ns1__CurrentTimeRequestType* ns1__CurrentTime, _ns1__CurrentTimeResponse& ns1__CurrentTimeResponse);
+
+//gsoap ns1 service method-style: QueryAssignedLicenses document
+//gsoap ns1 service method-encoding: QueryAssignedLicenses literal
+//gsoap ns1 service method-action: QueryAssignedLicenses urn:vim25/7.0.1.0
+int __ns1__QueryAssignedLicenses(ns1__QueryAssignedLicensesRequestType* ns1__QueryAssignedLicenses, _ns1__QueryAssignedLicensesResponse& ns1__QueryAssignedLicensesResponse);
+
+//gsoap ns1 service method-style: AddCustomFieldDef document
+//gsoap ns1 service method-encoding: AddCustomFieldDef literal
+//gsoap ns1 service method-action: AddCustomFieldDef urn:vim25/7.0.1.0
+int __ns1__AddCustomFieldDef(ns1__AddCustomFieldDefRequestType* ns1__AddCustomFieldDef, _ns1__AddCustomFieldDefResponse& ns1__AddCustomFieldDefResponse);
+
+//gsoap ns1 service method-style: RemoveCustomFieldDef document
+//gsoap ns1 service method-encoding: RemoveCustomFieldDef literal
+//gsoap ns1 service method-action: RemoveCustomFieldDef urn:vim25/7.0.1.0
+int __ns1__RemoveCustomFieldDef(ns1__RemoveCustomFieldDefRequestType* ns1__RemoveCustomFieldDef, _ns1__RemoveCustomFieldDefResponse& ns1__RemoveCustomFieldDefResponse);
+
+//gsoap ns1 service method-style: setCustomValue document
+//gsoap ns1 service method-encoding: setCustomValue literal
+//gsoap ns1 service method-action: setCustomValue urn:vim25/7.0.1.0
+int __ns1__setCustomValue(ns1__setCustomValueRequestType* ns1__setCustomValue, _ns1__setCustomValueResponse& ns1__setCustomValueResponse);
+
+//gsoap ns1 service method-style: QueryConfigTarget document
+//gsoap ns1 service method-encoding: QueryConfigTarget literal
+//gsoap ns1 service method-action: QueryConfigTarget urn:vim25/7.0.1.0
+int __ns1__QueryConfigTarget(ns1__QueryConfigTargetRequestType* ns1__QueryConfigTarget, _ns1__QueryConfigTargetResponse& ns1__QueryConfigTargetResponse);
+
+//gsoap ns1 service method-style: Rename_USCORETask document
+//gsoap ns1 service method-encoding: Rename_USCORETask literal
+//gsoap ns1 service method-action: Rename_USCORETask urn:vim25/7.0.1.0
+int __ns1__Rename_USCORETask(ns1__RenameRequestType* ns1__Rename_USCORETask, _ns1__Rename_USCORETaskResponse& ns1__Rename_USCORETaskResponse);
+
+//gsoap ns1 service method-style: PowerOnVM_USCORETask document
+//gsoap ns1 service method-encoding: PowerOnVM_USCORETask literal
+//gsoap ns1 service method-action: PowerOnVM_USCORETask urn:vim25/7.0.1.0
+int __ns1__PowerOnVM_USCORETask(ns1__PowerOnVMRequestType* ns1__PowerOnVM_USCORETask, _ns1__PowerOnVM_USCORETaskResponse& ns1__PowerOnVM_USCORETaskResponse);
+
+//gsoap ns1 service method-style: CreateFolder document
+//gsoap ns1 service method-encoding: CreateFolder literal
+//gsoap ns1 service method-action: CreateFolder urn:vim25/7.0.1.0
+int __ns1__CreateFolder(ns1__CreateFolderRequestType* ns1__CreateFolder, _ns1__CreateFolderResponse& ns1__CreateFolderResponse);
+
+//gsoap ns1 service method-style: Destroy_USCORETask document
+//gsoap ns1 service method-encoding: Destroy_USCORETask literal
+//gsoap ns1 service method-action: Destroy_USCORETask urn:vim25/7.0.1.0
+int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, _ns1__Destroy_USCORETaskResponse& ns1__Destroy_USCORETaskResponse);

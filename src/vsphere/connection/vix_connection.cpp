@@ -4,7 +4,7 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
-#include "vsphere/connection/vix_client_impl.h"
+#include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vix_error_codes.h"
 
 namespace VirtualWareRaw {

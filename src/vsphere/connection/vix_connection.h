@@ -11,7 +11,7 @@
 
 #include "core/error/error.h"
 #include "vsphere/connection/server_trust.h"
-#include "vsphere/connection/vix_client.h"
+#include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_supp.h"
 
 namespace VirtualWareRaw {

@@ -1,0 +1,254 @@
+// What a client reads about its host or server: memory and processors,
+// state, time, name and UUID, licences, the config target and the default
+// placement of new machines.
+
+#include "core/error/safe_assert.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
+#include "core/time/date_time.h"
+#include "core/time/time_format_win.h"
+#include "soapH.h"
+#include "vsphere/client/vix_client_impl.h"
+#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/vix_error.h"
+#include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/connection/vix_supp.h"
+#include "vsphere/inventory/view_values.h"
+
+namespace VirtualWareRaw {
+namespace {
+
+using detail::ValueAs;
+
+// The host's property as T; the property error when it is missing or of another type.
+template <class T>
+const T& ReadRequired(VixSupp& supp, const ns1__ManagedObjectReference& object, const std::string& path) {
+  const T* value = ValueAs<T>(supp.GetDynamicProperty(object, path));
+  if (value == nullptr) throw MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
+  return *value;
+}
+
+// The keys (not the values) of a licence's "feature" properties.
+void CollectLicenseFeatures(const ns1__LicenseManagerLicenseInfo& licence, std::vector<std::string>& features) {
+  for (const ns1__KeyAnyValue* property : licence.properties) {
+    if (property == nullptr || property->key != "feature") continue;
+    const auto* feature = ValueAs<ns1__KeyValue>(property->value);
+    if (!SAFE_ASSERT(feature != nullptr && "feature")) continue;
+    features.push_back(feature->key);
+  }
+}
+
+// The datastore kind of a summary's type text.
+std::int32_t DatastoreTypeOf(const std::string& type) {
+  if (type == "VMFS" || type == "VFFS") return 1;
+  if (type == "NFS" || type == "NFS41" || type == "NAS" || type == "CIFS") return 2;
+  if (type == "local") return 3;
+  if (type == "vsan" || type == "vsanD") return 4;
+  if (type == "VVOL") return 5;
+  if (type == "PMEM") return 6;
+  if (type == "OTHER") return 7;
+  return 0;
+}
+
+std::int32_t MaintenanceModeOf(const std::string& mode) {
+  if (mode == "enteringMaintenance") return 1;
+  if (mode == "inMaintenance") return 2;
+  return 0;
+}
+
+StorageSummary MakeStorageSummary(const ns1__DatastoreSummary& summary) {
+  StorageSummary storage;
+  storage.Id = summary.datastore->__item;
+  storage.Name = summary.name;
+  storage.Url = summary.url;
+  storage.FreeSpaceMB = summary.freeSpace >> 20;
+  storage.CapacityMB = summary.capacity >> 20;
+  storage.Type = DatastoreTypeOf(summary.type);
+  if (summary.maintenanceMode != nullptr) storage.MaintenanceMode = MaintenanceModeOf(*summary.maintenanceMode);
+  storage.Accessible = summary.accessible;
+  return storage;
+}
+
+}  // namespace
+
+const std::string& VixClientImpl::GetResourceName() {
+  if (ResourceName.empty()) ResourceName = QueryResourceName(*provider_->GetSupp());
+  return ResourceName;
+}
+
+std::string VixClientImpl::QueryResourceName(VixSupp& supp) {
+  SAFE_ASSERT(!HostId.empty());
+  SAFE_ASSERT(ResourceName.empty());
+  const auto* name = ValueAs<xsd__string>(supp.GetDynamicProperty(HostReference(), "name"));
+  if (!SAFE_ASSERT(name != nullptr && "Failed to get host resource name")) return {};
+  return name->__item;
+}
+
+const std::string& VixClientImpl::GetHostUuid() {
+  if (!HostId.empty() && HostUuid.empty()) HostUuid = QueryHostUuid(*provider_->GetSupp());
+  return HostUuid;
+}
+
+std::string VixClientImpl::QueryHostUuid(VixSupp& supp) {
+  SAFE_ASSERT(!HostId.empty());
+  SAFE_ASSERT(HostUuid.empty());
+  const auto* nics = ValueAs<ns1__ArrayOfPhysicalNic>(supp.GetDynamicProperty(HostReference(), "config.network.pnic"));
+  if (!SAFE_ASSERT(nics != nullptr && "Failed to get host uuid")) return {};
+  return detail::UuidFromNicAddresses(*nics);
+}
+
+std::int64_t VixClientImpl::GetMemoryMB() {
+  return ReadRequired<xsd__long>(*provider_->GetSupp(), HostReference(), "hardware.memorySize").__item / 1048576;
+}
+
+std::int32_t VixClientImpl::GetCpusSocketsCount() {
+  return ReadRequired<xsd__short>(*provider_->GetSupp(), HostReference(), "hardware.cpuInfo.numCpuPackages").__item;
+}
+
+std::int32_t VixClientImpl::GetCpusThreadsCount() {
+  return ReadRequired<xsd__short>(*provider_->GetSupp(), HostReference(), "hardware.cpuInfo.numCpuThreads").__item;
+}
+
+std::string VixClientImpl::GetManagementServerIp() {
+  SAFE_ASSERT(!HostId.empty());
+  const auto* address =
+      ValueAs<xsd__string>(provider_->GetSupp()->GetDynamicProperty(HostReference(), "summary.managementServerIp"));
+  return address != nullptr ? address->__item : std::string();
+}
+
+std::int32_t VixClientImpl::GetConnectionState() {
+  SAFE_ASSERT(!HostId.empty());
+  const auto* state = ValueAs<ns1__HostSystemConnectionState_>(
+      provider_->GetSupp()->GetDynamicProperty(HostReference(), "runtime.connectionState"));
+  if (state == nullptr) {
+    const std::wstring text =
+        Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereConnectionStateUnknown)), HostId);
+    throw Common::Error(COMMON_ERROR_LOCATION, kConnectErrorCode, text.c_str());
+  }
+  return detail::OwnHostConnectionState(state->__item);
+}
+
+std::wstring VixClientImpl::GetTickCount() {
+  const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
+  ns1__ManagedObjectReference instance = MakeReference("ServiceInstance", "ServiceInstance");
+  ns1__CurrentTimeRequestType request;
+  request._USCOREthis = &instance;
+  _ns1__CurrentTimeResponse response;
+  const Common::Error error =
+      supp->Call(&VimBindingProxy::CurrentTime, &request, response, CreateSoapFaultControl(0, 1));
+  if (error.IsSet()) {
+    throw Common::Error(COMMON_ERROR_LOCATION, kServerTimeErrorCode,
+                        Common::GetLocalizedString(Common::Msg::VsphereServerTimeFailed))
+        .SetCause(error);
+  }
+  std::wstring text;
+  Common::TimeFormatWin::Create(0, 2)->Format(Common::DateTime(Common::DateTime::Utc, response.returnval, 0), text);
+  return text;
+}
+
+void VixClientImpl::GetLicensedFeatures(std::vector<std::string>& features) {
+  if (!HasLicenseProductName) throw Common::Error::FromCode(COMMON_ERROR_LOCATION, kNotImplementedErrorCode);
+  if (!LicensedFeatures.empty()) {
+    features = LicensedFeatures;
+    return;
+  }
+  const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
+  std::vector<std::string> found;
+  const ns1__ManagedObjectReference* licenses = supp->GetServiceContent().licenseManager;
+  if (supp->IsVirtualCenter()) {
+    SAFE_ASSERT(!HostId.empty());
+    // The manager's own reference where the server names it (a simulator
+    // numbers it), else the well-known one.
+    ns1__ManagedObjectReference manager = MakeReference("LicenseAssignmentManager", "LicenseAssignmentManager");
+    if (licenses != nullptr) {
+      if (const auto* named = ValueAs<ns1__ManagedObjectReference>(
+              supp->GetDynamicProperty(*licenses, "licenseAssignmentManager"))) {
+        manager = MakeReference(named->type, named->__item);
+      }
+    }
+    std::string entity = HostId;
+    ns1__QueryAssignedLicensesRequestType request;
+    request._USCOREthis = &manager;
+    request.entityId = &entity;
+    _ns1__QueryAssignedLicensesResponse response;
+    const Common::Error error =
+        supp->Call(&VimBindingProxy::QueryAssignedLicenses, &request, response, CreateSoapFaultControl(0, 1));
+    if (error.IsSet()) throw error;
+    SAFE_ASSERT(response.returnval.size() == 1);
+    for (const ns1__LicenseAssignmentManagerLicenseAssignment* assignment : response.returnval) {
+      if (assignment == nullptr || !SAFE_ASSERT(assignment->assignedLicense != nullptr)) continue;
+      CollectLicenseFeatures(*assignment->assignedLicense, found);
+    }
+  } else if (licenses != nullptr) {
+    if (const auto* list =
+            ValueAs<ns1__ArrayOfLicenseManagerLicenseInfo>(supp->GetDynamicProperty(*licenses, "licenses"))) {
+      for (const ns1__LicenseManagerLicenseInfo* licence : list->LicenseManagerLicenseInfo) {
+        if (licence != nullptr) CollectLicenseFeatures(*licence, found);
+      }
+    }
+  }
+  LicensedFeatures = found;
+  features = std::move(found);
+}
+
+void VixClientImpl::GetConfigTarget(ConfigTargetInfo& target) {
+  if (!ConfigTarget) ConfigTarget = QueryConfigTarget(*provider_->GetSupp());
+  target = *ConfigTarget;
+}
+
+ConfigTargetInfo VixClientImpl::QueryConfigTarget(VixSupp& supp) {
+  const auto& parent = ReadRequired<ns1__ManagedObjectReference>(supp, HostReference(), "parent");
+  const ns1__ManagedObjectReference resource = MakeReference(parent.type, parent.__item);
+  const auto& found = ReadRequired<ns1__ManagedObjectReference>(supp, resource, "environmentBrowser");
+  ns1__ManagedObjectReference browser = MakeReference(found.type, found.__item);
+  ns1__ManagedObjectReference host = HostReference();
+  ns1__QueryConfigTargetRequestType request;
+  request._USCOREthis = &browser;
+  request.host = &host;
+  _ns1__QueryConfigTargetResponse response;
+  const Common::Error error =
+      supp.Call(&VimBindingProxy::QueryConfigTarget, &request, response, CreateSoapFaultControl(0, 1));
+  if (error.IsSet()) throw error;
+
+  ConfigTargetInfo info;
+  const ns1__ConfigTarget* target = response.returnval;
+  if (target == nullptr) return info;
+  for (const ns1__VirtualMachineDatastoreInfo* entry : target->datastore) {
+    if (entry != nullptr && entry->datastore != nullptr && entry->datastore->datastore != nullptr) {
+      info.datastores.push_back(MakeStorageSummary(*entry->datastore));
+    }
+  }
+  for (const ns1__VirtualMachineNetworkInfo* entry : target->network) {
+    if (entry != nullptr && entry->network != nullptr && entry->network->network != nullptr) {
+      info.networks.emplace_back(entry->network->network->__item, entry->network->name);
+    }
+  }
+  if (supp.IsVirtualCenter()) {
+    for (const ns1__DistributedVirtualPortgroupInfo* entry : target->distributedVirtualPortgroup) {
+      if (entry == nullptr || entry->portgroup == nullptr) continue;
+      info.portGroups.push_back({entry->portgroup->__item, entry->portgroupKey, entry->portgroupName,
+                                 entry->switchUuid, entry->switchName, entry->uplinkPortgroup});
+    }
+  }
+  return info;
+}
+
+const DefaultHostAttributes& VixClientImpl::GetDefaultHostAttributes() {
+  if (DefaultAttributes) return *DefaultAttributes;
+  if (provider_->GetSupp()->IsVirtualCenter()) {
+    std::vector<HostResource> hosts;
+    EnumHostResources(hosts);
+    const auto host = std::find_if(hosts.begin(), hosts.end(), [&](const HostResource& h) { return h.hostId == HostId; });
+    if (host == hosts.end()) {
+      throw Common::Error(COMMON_ERROR_LOCATION, kHostNotFoundErrorCode,
+                          Common::GetLocalizedString(Common::Msg::VsphereHostNotFound));
+    }
+    DefaultAttributes = DefaultHostAttributes{host->vmFolderId, host->resourcePoolId, host->datacenterId};
+  } else {
+    DefaultAttributes = DefaultHostAttributes{"ha-folder-vm", "ha-root-pool", "ha-datacenter"};
+  }
+  return *DefaultAttributes;
+}
+
+}  // namespace VirtualWareRaw

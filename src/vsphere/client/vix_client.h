@@ -1,0 +1,90 @@
+#pragma once
+
+// The client interfaces a connection hands out: what every client can do
+// (VixBasicClient), the host client (VixClient) and the vCenter-only part
+// (VixCentralizedClient). One object implements both of the latter and has
+// one VixBasicClient part. Values read once (host facts, licences, the
+// config target, the default placement) are kept for the client's life.
+// Lists given to fill are replaced, not appended to.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vsphere/client/client_records.h"
+#include "vsphere/inventory/host_resources_view.h"
+#include "vsphere/inventory/machines_view.h"
+
+namespace VirtualWareRaw {
+
+struct VixApiVersion {
+  std::int32_t major = 0;
+  std::int32_t minor = 0;
+  std::int32_t patch = 0;
+};
+
+class VixBasicClient {
+ public:
+  virtual ~VixBasicClient() = default;
+  virtual bool IsVirtualCenter() = 0;
+  // The SHA-1 thumbprint of the server's certificate.
+  virtual std::string GetServerThumbprint() = 0;
+  virtual const std::string& GetFullName() = 0;
+  virtual const std::string& GetName() = 0;
+  virtual const std::string& GetVendor() = 0;
+  // "version build-build".
+  virtual const std::string& GetVersion() = 0;
+  virtual const VixApiVersion& GetApiVersion() = 0;
+  // A host client: made from its physical NICs on first use. A vCenter
+  // client: the vCenter's instance UUID, or empty.
+  virtual const std::string& GetHostUuid() = 0;
+  virtual std::string GetRootFolderId() = 0;
+  // The machine view, brought up to date (waiting at most that many seconds
+  // for a change), without the hosts and machines that are not usable.
+  virtual void GetMachinesView(MachinesView& view, std::uint32_t waitSeconds) = 0;
+  // Left as it was when the server lists no roles.
+  virtual void GetRoles(RoleMap& roles) = 0;
+  virtual void EnumHostResources(std::vector<HostResource>& hosts) = 0;
+};
+
+class VixClient : public virtual VixBasicClient {
+ public:
+  // The managed-object id of the host ("ha-host" on a standalone host).
+  virtual const std::string& GetHostId() = 0;
+  // The host's inventory name.
+  virtual const std::string& GetResourceName() = 0;
+  virtual std::int64_t GetMemoryMB() = 0;
+  virtual std::int32_t GetCpusSocketsCount() = 0;
+  virtual std::int32_t GetCpusThreadsCount() = 0;
+  // Empty when the host does not say.
+  virtual std::string GetManagementServerIp() = 0;
+  // Own host connection state; 0x530001 when the server does not say.
+  virtual std::int32_t GetConnectionState() = 0;
+  // The server's time in the thread locale's short date and time.
+  virtual std::wstring GetTickCount() = 0;
+  // The keys of the host's licensed features; 0x530062 when the server has
+  // no licence product name.
+  virtual void GetLicensedFeatures(std::vector<std::string>& features) = 0;
+  virtual void GetConfigTarget(ConfigTargetInfo& target) = 0;
+  // 0x530021 when a vCenter does not list the host as usable.
+  virtual const DefaultHostAttributes& GetDefaultHostAttributes() = 0;
+};
+
+class VixCentralizedClient : public virtual VixBasicClient {
+ public:
+  // A field for every kind of object. 0x530095 when the name exists, else 0x530079.
+  virtual void CreateCustomField(const std::string& name) = 0;
+  // Removes the string fields of virtual machines (or of every kind) of
+  // these names; 0x5300A0 on a refusal.
+  virtual void RemoveCustomFields(const std::vector<std::string>& names) = 0;
+  // The string fields of virtual machines (or of every kind).
+  virtual void EnumCustomFields(std::vector<CustomField>& fields) = 0;
+  // 0x53006F on a refusal.
+  virtual void SetCustomValue(const std::string& vmId, const std::string& key, const std::string& value) = 0;
+  // A client of one host of the vCenter, sharing the session and the machine view.
+  virtual std::unique_ptr<VixClient> GetHostClient(const std::string& hostId) = 0;
+};
+
+}  // namespace VirtualWareRaw

@@ -1,0 +1,93 @@
+#pragma once
+
+// The client class behind the client interfaces: a vCenter client, or a
+// host client (standalone, or a host of a vCenter). Each operation takes the
+// session from the provider once at its start. Cached facts are filled
+// without a lock: one client serves one thread at a time (the machine view
+// holder has a lock of its own).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vsphere/client/machines_view_holder.h"
+#include "vsphere/client/vix_client.h"
+#include "vsphere/connection/vix_connection.h"
+
+class ns1__AboutInfo;
+class ns1__ManagedObjectReference;
+
+namespace VirtualWareRaw {
+
+class VixClientImpl final : public VixClient, public VixCentralizedClient {
+ public:
+  // A vCenter client; asserts that the session is one.
+  explicit VixClientImpl(std::shared_ptr<VixSuppProvider> provider);
+  // A host client; through a vCenter it reads the host's "config.product".
+  // Without a holder it makes its own machine view.
+  VixClientImpl(std::shared_ptr<VixSuppProvider> provider, std::string hostId,
+                std::shared_ptr<MachinesViewUpdateHolder> holder = nullptr);
+
+  bool IsVirtualCenter() override;
+  std::string GetServerThumbprint() override;
+  const std::string& GetFullName() override { return FullName; }
+  const std::string& GetName() override { return Name; }
+  const std::string& GetVendor() override { return Vendor; }
+  const std::string& GetVersion() override { return version_; }
+  const VixApiVersion& GetApiVersion() override { return ApiVersion; }
+  const std::string& GetHostUuid() override;
+  std::string GetRootFolderId() override;
+  void GetMachinesView(MachinesView& view, std::uint32_t waitSeconds) override;
+  void GetRoles(RoleMap& roles) override;
+  void EnumHostResources(std::vector<HostResource>& hosts) override;
+
+  const std::string& GetHostId() override { return HostId; }
+  const std::string& GetResourceName() override;
+  std::int64_t GetMemoryMB() override;
+  std::int32_t GetCpusSocketsCount() override;
+  std::int32_t GetCpusThreadsCount() override;
+  std::string GetManagementServerIp() override;
+  std::int32_t GetConnectionState() override;
+  std::wstring GetTickCount() override;
+  void GetLicensedFeatures(std::vector<std::string>& features) override;
+  void GetConfigTarget(ConfigTargetInfo& target) override;
+  const DefaultHostAttributes& GetDefaultHostAttributes() override;
+
+  void CreateCustomField(const std::string& name) override;
+  void RemoveCustomFields(const std::vector<std::string>& names) override;
+  void EnumCustomFields(std::vector<CustomField>& fields) override;
+  void SetCustomValue(const std::string& vmId, const std::string& key, const std::string& value) override;
+  std::unique_ptr<VixClient> GetHostClient(const std::string& hostId) override;
+
+ private:
+  void SetServerInfo(const ns1__AboutInfo& about);
+  ns1__ManagedObjectReference HostReference() const;
+  std::string QueryResourceName(VixSupp& supp);
+  std::string QueryHostUuid(VixSupp& supp);
+  ConfigTargetInfo QueryConfigTarget(VixSupp& supp);
+
+  std::shared_ptr<VixSuppProvider> provider_;
+  std::string HostId;
+  std::string FullName;
+  std::string Name;
+  std::string Vendor;
+  std::string version_;
+  VixApiVersion ApiVersion;
+  bool HasLicenseProductName = false;
+  std::string HostUuid;
+  std::string ResourceName;
+  std::vector<std::string> LicensedFeatures;
+  std::optional<DefaultHostAttributes> DefaultAttributes;
+  std::optional<ConfigTargetInfo> ConfigTarget;
+  std::shared_ptr<MachinesViewUpdateHolder> holder_;
+};
+
+// Major, minor and patch of about.apiVersion: a number, a separator, a
+// number, a separator, a number; a separator other than "." zeroes the rest.
+VixApiVersion ParseApiVersion(const std::string& text);
+
+// A reference of the type to the id.
+ns1__ManagedObjectReference MakeReference(const std::string& type, const std::string& id);
+
+}  // namespace VirtualWareRaw
