@@ -54,6 +54,7 @@ struct Object {
 
 struct Database : Object {
   GRef<LibmsiDatabase> database;
+  std::string hostPath;  // the file it was opened from; empty for a package's session
 };
 
 struct View : Object {
