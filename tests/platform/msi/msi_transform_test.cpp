@@ -12,6 +12,7 @@
 #include "platform/linux/msi/msi_handles.h"
 #include "platform/linux/msi/transform/compound_writer.h"
 #include "platform/linux/msi/transform/database_snapshot.h"
+#include "platform/linux/msi/transform/snapshot_writer.h"
 #include "platform/linux/msi/transform/stream_names.h"
 #include "platform/linux/msi/transform/transform_reader.h"
 #include "platform/msi/msi_database.h"
@@ -153,6 +154,23 @@ TEST_P(MsiTransformCaseTest, ApplyingTheTransformToTheReferenceGivesTheWorkingCo
     EXPECT_TRUE(stream.SameContent(applied.streams.at(name))) << name;
   }
   EXPECT_TRUE(expected.storages == applied.storages);
+
+  // Written into a copy of the reference, as the engine installs from it:
+  // the same tables and streams (sub-storages are not written).
+  std::filesystem::copy_file(folder_.Path("reference.msi"), folder_.Path("written.msi"));
+  GError* error = nullptr;
+  LibmsiDatabase* copy = libmsi_database_new(folder_.Path("written.msi").c_str(), LIBMSI_DB_FLAGS_TRANSACT, nullptr, &error);
+  ASSERT_NE(nullptr, copy);
+  std::string problem;
+  EXPECT_TRUE(MsiInternal::WriteSnapshotChanges(copy, Snapshot(folder_.Path("reference.msi")), applied, problem)) << problem;
+  EXPECT_TRUE(libmsi_database_commit(copy, &error));
+  g_object_unref(copy);
+  const DatabaseSnapshot written = Snapshot(folder_.Path("written.msi"));
+  EXPECT_TRUE(expected.tables == written.tables);
+  ASSERT_EQ(expected.streams.size(), written.streams.size());
+  for (const auto& [name, stream] : expected.streams) {
+    EXPECT_TRUE(written.streams.contains(name) && stream.SameContent(written.streams.at(name))) << name;
+  }
 }
 
 // A small compound file of its own, for a sub-storage. Its streams stay
@@ -437,6 +455,34 @@ TEST_F(MsiTransformTest, WrongHandlesAndReservedValuesAreRefused) {
   EXPECT_EQ(Win32::ERROR_INVALID_PARAMETER, MsiDatabaseGenerateTransform(reference, reference, nullptr, 1, 0));
   EXPECT_EQ(Win32::ERROR_NO_DATA, MsiDatabaseGenerateTransform(reference, reference, nullptr, 0, 0));
   MsiCloseHandle(reference);
+}
+
+}  // namespace
+
+namespace {
+
+// Names in a transform are outside input: only plain identifiers reach a
+// query's text.
+TEST_F(MsiTransformTest, TheWriterRefusesNamesThatAreNoPlainIdentifiers) {
+  ASSERT_NO_FATAL_FAILURE(MakeReference());
+  const DatabaseSnapshot before = Snapshot(folder_.Path("reference.msi"));
+  struct Case {
+    const char* table;
+    const char* column;
+  };
+  for (const Case& c : {Case{"Bad` (`x` SHORT PRIMARY KEY `x`)", "Key"}, Case{"Fine", "Key`, `Other"}, Case{"", "Key"}}) {
+    DatabaseSnapshot after = before;
+    after.tables[c.table].columns = {{c.column, MsiInternal::kColumnKey | MsiInternal::kColumnValid | 2}};
+    GError* error = nullptr;
+    LibmsiDatabase* database =
+        libmsi_database_new(folder_.Path("reference.msi").c_str(), LIBMSI_DB_FLAGS_TRANSACT, nullptr, &error);
+    ASSERT_NE(nullptr, database);
+    std::string problem;
+    EXPECT_FALSE(MsiInternal::WriteSnapshotChanges(database, before, after, problem)) << c.table;
+    EXPECT_NE(std::string::npos, problem.find("not a plain identifier")) << c.table << ": " << problem;
+    g_object_unref(database);
+    EXPECT_EQ(before.tables.size(), Snapshot(folder_.Path("reference.msi")).tables.size());
+  }
 }
 
 }  // namespace
