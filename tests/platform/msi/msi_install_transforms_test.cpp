@@ -81,6 +81,15 @@ TEST_F(MsiInstallTransformsTest, TheRunSeesTheTransformedProperties) {
   EXPECT_EQ(ReadFile(Host(InstalledInfo(L"LocalPackage"))), ReadFile(folder_.Path("product.msi")));
 }
 
+TEST_F(MsiInstallTransformsTest, DatabasesOfTheMachineOpenByTheirWindowsPath) {
+  fs::create_directories(Host(L"C:\\Packages"));
+  fs::copy_file(folder_.Path("product.msi"), Host(L"C:\\Packages\\product.msi"));
+  MSIHANDLE database = 0;
+  ASSERT_EQ(Win32::ERROR_SUCCESS, MsiOpenDatabase(L"C:\\Packages\\product.msi", Win32::MSIDBOPEN_READONLY, database));
+  MsiCloseHandle(database);
+  EXPECT_EQ(Win32::ERROR_FILE_NOT_FOUND, MsiOpenDatabase(L"C:\\Packages\\absent.msi", Win32::MSIDBOPEN_READONLY, database));
+}
+
 TEST_F(MsiInstallTransformsTest, TransformsThatCannotBeAppliedEndTheRunBeforeItStarts) {
   TestSupport::WriteFile(folder_.Path("text.mst"), "not a transform");
   std::wstring many = L"TRANSFORMS=";
