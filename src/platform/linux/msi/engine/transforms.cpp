@@ -90,7 +90,7 @@ std::uint32_t ApplyTransforms(const std::wstring& packagePath, const std::string
   GRef<LibmsiDatabase> database(libmsi_database_new(copyPath.c_str(), LIBMSI_DB_FLAGS_TRANSACT, nullptr, &error.error));
   DatabaseSnapshot before;
   if (!database || !MsiInternal::TakeSnapshot(database.Get(), {}, before, &error.error,
-                                              MsiInternal::SnapshotParts::TablesOnly)) {
+                                              MsiInternal::SnapshotScope::TablesOnly)) {
     return failed(L"The package's tables cannot be read.");
   }
   DatabaseSnapshot after = before;

@@ -202,7 +202,7 @@ std::string SnapshotKey(const SnapshotTable& table, const SnapshotRow& row) {
 }
 
 bool TakeSnapshot(LibmsiDatabase* database, const std::string& hostPath, DatabaseSnapshot& snapshot, GError** error,
-                  SnapshotParts parts) {
+                  SnapshotScope scope) {
   snapshot = {};
   snapshot.codepage = ExportedCodepage(database);
   std::map<std::string, std::map<int, SnapshotColumn>> numbered;
@@ -227,7 +227,7 @@ bool TakeSnapshot(LibmsiDatabase* database, const std::string& hostPath, Databas
     });
     if (!rowsRead || !ok) return false;
   }
-  if (parts == SnapshotParts::TablesOnly) return true;
+  if (scope == SnapshotScope::TablesOnly) return true;
   if (!TakeLooseStreams(database, snapshot, error)) return false;
   if (!TakeStorages(hostPath, snapshot)) {
     g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, "the database's storages cannot be read");

@@ -79,14 +79,14 @@ std::string FieldStreamName(const std::string& table, const std::vector<Snapshot
 
 // The tables alone are enough to apply a transform to a database: it then
 // reads none of the database's other streams (an embedded cabinet).
-enum class SnapshotParts { Whole, TablesOnly };
+enum class SnapshotScope { Whole, TablesOnly };
 
 // False (with error set) when a table or stream cannot be read. libmsi
 // cannot read a sub-storage, so storages come from the database's file at
 // hostPath as last committed (none when the path is empty or the file is
 // not yet written).
 bool TakeSnapshot(LibmsiDatabase* database, const std::string& hostPath, DatabaseSnapshot& snapshot, GError** error,
-                  SnapshotParts parts = SnapshotParts::Whole);
+                  SnapshotScope scope = SnapshotScope::Whole);
 
 // The bytes of the stream outside the tables called name; false when there
 // is none or it cannot be read.
