@@ -14,6 +14,7 @@ import subprocess
 import sys
 import uuid
 import xml.etree.ElementTree as ElementTree
+import zipfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -24,6 +25,8 @@ import signing  # noqa: E402
 WIX = "{http://schemas.microsoft.com/wix/2006/wi}"
 TOOLS = ["wixl", "msibuild", "msiinfo", "gcab", "osslsigncode", "openssl"]
 PREREQUISITE = "OrvaRuntimeSetup.exe"
+# The 32-bit installer that remote installation carries, zipped: its units and one x86 package.
+REMOTE_INSTALLER = "OrvaSetup32.zip"
 run = signing.run
 
 
@@ -37,10 +40,11 @@ def statements(path):
 class Package:
     """One WiX source of samples/packages and what the generator needs of it."""
 
-    def __init__(self, source, newer=None):
+    def __init__(self, source, newer=None, arch="x64"):
         """newer: the version of a set that upgrades the pinned one; its
         packages get product and package codes of their own."""
         self.source = source
+        self.arch = arch
         self.stem = source.stem
         self.name = source.stem + ".msi"
         root = ElementTree.parse(source).getroot()
@@ -63,10 +67,11 @@ class Package:
         source.write_text(self.source.read_text(encoding="utf-8").replace(
             'Product Id="%s"' % ElementTree.parse(self.source).getroot().find(WIX + "Product").get("Id"),
             'Product Id="%s"' % self.product_code), encoding="utf-8")
-        run(["wixl", "-a", "x64", "-D", "Version=" + version, "-o", unsigned, source],
+        run(["wixl", "-a", self.arch, "-D", "Version=" + version, "-o", unsigned, source],
             cwd=args.source / "payload")
         # wixl makes a random package code; the summary information pins it.
-        run(["msibuild", unsigned, "-s", self.title, self.maker, "x64;1033", self.package_code])
+        platform = "x64" if self.arch == "x64" else "Intel"
+        run(["msibuild", unsigned, "-s", self.title, self.maker, platform + ";1033", self.package_code])
         wizard_md5 = hashlib.md5(self.source.read_bytes()).hexdigest()
         queries = statements(args.source / "packages" / "tables.sql") + \
             statements(args.source / "packages" / (self.stem + ".sql")) + \
@@ -116,6 +121,17 @@ def from_template(template, target, values):
     target.write_text(text, encoding="utf-8")
 
 
+def build_remote_installer(args, work, files, version, newer):
+    """The zipped 32-bit installer: its resource.xml and its package with the table copy."""
+    stage = work / "remote-files"
+    stage.mkdir()
+    Package(args.source / "remote" / "RemoteAgent.wxs", newer, arch="x86").build(args, work, stage, version)
+    from_template(args.source / "remote" / "resource.xml.in", stage / "resource.xml", {"@VERSION@": version})
+    with zipfile.ZipFile(files / REMOTE_INSTALLER, "w", zipfile.ZIP_DEFLATED) as archive:
+        for path in sorted(stage.iterdir()):
+            archive.write(path, path.name)
+
+
 def write_sums(files):
     for path in sorted(p for p in files.rglob("*") if p.is_file() and p.suffix != ".md5"):
         digest = hashlib.md5(path.read_bytes()).hexdigest()
@@ -138,6 +154,7 @@ def build_set(args, files, work, version, newer):
     with ThreadPoolExecutor(max_workers=3) as pool:
         builds = [pool.submit(Package(source, newer).build, args, work, files, version)
                   for source in sorted((args.source / "packages").glob("*.wxs"))]
+        builds.append(pool.submit(build_remote_installer, args, work, files, version, newer))
         for build in builds:
             build.result()
     signing.module_signature(args.signer, args.ca, args.prerequisite, files / PREREQUISITE)

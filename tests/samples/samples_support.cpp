@@ -105,7 +105,7 @@ std::vector<std::vector<std::string>> ExportTable(const std::string& package, co
 
 std::vector<std::string> ExpectedFiles() {
   return {"AgentCore.msi",   "AgentCore.msi.db", "AgentForWindows.msi", "AgentForWindows.msi.db",
-          "AgentForWindows.cab", "TrayMonitor.msi", "TrayMonitor.msi.db", "OrvaRuntimeSetup.exe",
+          "AgentForWindows.cab", "TrayMonitor.msi", "TrayMonitor.msi.db", "OrvaRuntimeSetup.exe", "OrvaSetup32.zip",
           "resource.xml",    "ru/resource.xml",  "web-setup.xml"};
 }
 

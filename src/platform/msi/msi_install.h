@@ -34,6 +34,7 @@ inline constexpr std::uint32_t ERROR_BAD_CONFIGURATION = 1610;
 inline constexpr std::uint32_t ERROR_INSTALL_ALREADY_RUNNING = 1618;
 inline constexpr std::uint32_t ERROR_INSTALL_PACKAGE_OPEN_FAILED = 1619;
 inline constexpr std::uint32_t ERROR_INSTALL_PACKAGE_INVALID = 1620;
+inline constexpr std::uint32_t ERROR_INSTALL_TRANSFORM_FAILURE = 1624;
 inline constexpr std::uint32_t ERROR_INVALID_COMMAND_LINE = 1639;
 inline constexpr std::uint32_t ERROR_PRODUCT_VERSION = 1638;
 inline constexpr std::uint32_t ERROR_SUCCESS_REBOOT_REQUIRED = 3010;

@@ -12,6 +12,7 @@
 #include "platform/linux/msi/msi_handles.h"
 #include "platform/linux/msi/transform/compound_writer.h"
 #include "platform/linux/msi/transform/database_snapshot.h"
+#include "platform/linux/msi/transform/snapshot_writer.h"
 #include "platform/linux/msi/transform/stream_names.h"
 #include "platform/linux/msi/transform/transform_reader.h"
 #include "platform/msi/msi_database.h"
@@ -70,6 +71,8 @@ class MsiTransformTest : public ::testing::Test {
     }
     RunSql(database, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)",
         {"Logo", "@file:" + WriteFile("logo.bin", std::string(5000, 'L'))});
+    RunSql(database, "INSERT INTO `_Streams` (`Name`, `Data`) VALUES (?, ?)",
+           {"core.cab", "@file:" + WriteFile("core.bin", std::string(7000, 'C'))});
     RunSql(database, "INSERT INTO `Counter` (`Group`, `Id`, `Total`, `Label`) VALUES ('a', 1, 100000, 'one')");
     RunSql(database, "INSERT INTO `Counter` (`Group`, `Id`, `Total`, `Label`) VALUES ('a', 2, -5, 'two')");
     ASSERT_EQ(Win32::ERROR_SUCCESS, MsiDatabaseCommit(database));
@@ -104,7 +107,7 @@ class MsiTransformTest : public ::testing::Test {
     LibmsiDatabase* database = libmsi_database_new(path.c_str(), LIBMSI_DB_FLAGS_READONLY, nullptr, &error);
     EXPECT_NE(nullptr, database) << path;
     if (database == nullptr) return snapshot;
-    EXPECT_TRUE(MsiInternal::TakeSnapshot(database, snapshot, &error)) << path;
+    EXPECT_TRUE(MsiInternal::TakeSnapshot(database, path, snapshot, &error)) << path;
     if (error != nullptr) g_error_free(error);
     g_object_unref(database);
     return snapshot;
@@ -145,6 +148,46 @@ TEST_P(MsiTransformCaseTest, ApplyingTheTransformToTheReferenceGivesTheWorkingCo
     EXPECT_EQ(table.columns, applied.tables.at(name).columns) << name;
     EXPECT_TRUE(table.rows == applied.tables.at(name).rows) << name;
   }
+  ASSERT_EQ(expected.streams.size(), applied.streams.size());
+  for (const auto& [name, stream] : expected.streams) {
+    ASSERT_TRUE(applied.streams.contains(name)) << name;
+    EXPECT_TRUE(stream.SameContent(applied.streams.at(name))) << name;
+  }
+  EXPECT_TRUE(expected.storages == applied.storages);
+
+  // Written into a copy of the reference, as the engine installs from it:
+  // the same tables and streams (sub-storages are not written).
+  std::filesystem::copy_file(folder_.Path("reference.msi"), folder_.Path("written.msi"));
+  GError* error = nullptr;
+  LibmsiDatabase* copy = libmsi_database_new(folder_.Path("written.msi").c_str(), LIBMSI_DB_FLAGS_TRANSACT, nullptr, &error);
+  ASSERT_NE(nullptr, copy);
+  std::string problem;
+  EXPECT_TRUE(MsiInternal::WriteSnapshotChanges(copy, Snapshot(folder_.Path("reference.msi")), applied, problem)) << problem;
+  EXPECT_TRUE(libmsi_database_commit(copy, &error));
+  g_object_unref(copy);
+  const DatabaseSnapshot written = Snapshot(folder_.Path("written.msi"));
+  EXPECT_TRUE(expected.tables == written.tables);
+  ASSERT_EQ(expected.streams.size(), written.streams.size());
+  for (const auto& [name, stream] : expected.streams) {
+    EXPECT_TRUE(written.streams.contains(name) && stream.SameContent(written.streams.at(name))) << name;
+  }
+}
+
+// A small compound file of its own, for a sub-storage. Its streams stay
+// under the mini-stream cutoff: libmsi 0.101 writes a database whose
+// sub-storage holds a larger stream as a damaged file.
+std::string StorageFile(const TestSupport::TempFolder& folder, const std::string& name, const std::string& content) {
+  MsiInternal::CompoundStorage root;
+  root.clsid[0] = 0x42;
+  root.streams.push_back({u"Inner", content});
+  MsiInternal::CompoundStorage nested;
+  nested.name = u"Nested";
+  nested.streams.push_back({u"Deep", std::string(300, 'D')});
+  root.storages.push_back(nested);
+  std::string bytes;
+  EXPECT_TRUE(MsiInternal::BuildCompoundFile(root, bytes));
+  std::ofstream(folder.Path(name), std::ios::binary) << bytes;
+  return folder.Path(name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -182,6 +225,24 @@ INSTANTIATE_TEST_SUITE_P(
                         RunSql(db, "DELETE FROM `Binary` WHERE `Name` = 'Logo'");
                         RunSql(db, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", {"Logo", "@file:" + logo});
                       }},
+        TransformCase{"NewLooseStream",
+                      [](MSIHANDLE db, const TestSupport::TempFolder& folder) {
+                        const std::string data = folder.Path("extra.bin");
+                        std::ofstream(data, std::ios::binary) << "loose stream";
+                        RunSql(db, "INSERT INTO `_Streams` (`Name`, `Data`) VALUES (?, ?)", {"extra.cab", "@file:" + data});
+                      }},
+        TransformCase{"ChangedLooseStream",
+                      [](MSIHANDLE db, const TestSupport::TempFolder& folder) {
+                        const std::string data = folder.Path("core2.bin");
+                        std::ofstream(data, std::ios::binary) << std::string(9000, 'K');
+                        RunSql(db, "DELETE FROM `_Streams` WHERE `Name` = 'core.cab'");
+                        RunSql(db, "INSERT INTO `_Streams` (`Name`, `Data`) VALUES (?, ?)", {"core.cab", "@file:" + data});
+                      }},
+        TransformCase{"NewStorage",
+                      [](MSIHANDLE db, const TestSupport::TempFolder& folder) {
+                        RunSql(db, "INSERT INTO `_Storages` (`Name`, `Data`) VALUES (?, ?)",
+                               {"Instance1", "@file:" + StorageFile(folder, "instance.stg", "first")});
+                      }},
         TransformCase{"DroppedTable",
                       [](MSIHANDLE db, const TestSupport::TempFolder&) { RunSql(db, "DROP TABLE `Counter`"); }},
         TransformCase{"NewTable",
@@ -202,6 +263,9 @@ TEST_F(MsiTransformTest, LibmsiReadsTheTransformsContainerAndStreams) {
   ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy([&](MSIHANDLE db, const TestSupport::TempFolder&) {
     RunSql(db, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", {"RegScript", "@file:" + WriteFile("s.cmd", script)});
     RunSql(db, "INSERT INTO `Binary` (`Name`, `Data`) VALUES (?, ?)", {"Tiny", "@file:" + WriteFile("t.cmd", "tiny")});
+    RunSql(db, "INSERT INTO `_Streams` (`Name`, `Data`) VALUES (?, ?)", {"extra.cab", "@file:" + WriteFile("x.cab", "cab")});
+    RunSql(db, "INSERT INTO `_Storages` (`Name`, `Data`) VALUES (?, ?)",
+           {"Instance1", "@file:" + StorageFile(folder_, "instance.stg", "first")});
   }));
   ASSERT_EQ(Win32::ERROR_SUCCESS, Generate());
   GError* error = nullptr;
@@ -226,9 +290,22 @@ TEST_F(MsiTransformTest, LibmsiReadsTheTransformsContainerAndStreams) {
     g_object_unref(row);
   }
   g_object_unref(query);
+  std::vector<std::string> storages;
+  query = libmsi_query_new(transform, "SELECT `Name` FROM `_Storages`", &error);
+  ASSERT_NE(nullptr, query);
+  ASSERT_TRUE(libmsi_query_execute(query, nullptr, &error));
+  while (LibmsiRecord* row = libmsi_query_fetch(query, nullptr)) {
+    gchar* name = libmsi_record_get_string(row, 1);
+    storages.emplace_back(name);
+    g_free(name);
+    g_object_unref(row);
+  }
+  g_object_unref(query);
   g_object_unref(transform);
   EXPECT_EQ(script, streams["Binary.RegScript"]);
   EXPECT_EQ("tiny", streams["Binary.Tiny"]);
+  EXPECT_EQ("cab", streams["extra.cab"]);
+  EXPECT_EQ(std::vector<std::string>{"Instance1"}, storages);
 }
 
 // Sets the summary's platform and language and installer version with libmsi.
@@ -265,10 +342,12 @@ int SummaryInteger(MSIHANDLE summary, std::uint32_t id) {
 
 TEST_F(MsiTransformTest, SummaryInformationNamesBothProductsAndTheChecks) {
   ASSERT_NO_FATAL_FAILURE(MakeReference());
-  ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy([](MSIHANDLE db, const TestSupport::TempFolder&) {
+  ASSERT_NO_FATAL_FAILURE(MakeWorkingCopy([](MSIHANDLE db, const TestSupport::TempFolder& folder) {
     RunSql(db, "INSERT INTO `Property` (`Property`, `Value`) VALUES ('ProductCode', '{AAAA}')");
     RunSql(db, "INSERT INTO `Property` (`Property`, `Value`) VALUES ('UpgradeCode', '{CCCC}')");
     RunSql(db, "UPDATE `Property` SET `Value` = '2.0.0' WHERE `Property` = 'ProductVersion'");
+    RunSql(db, "INSERT INTO `_Storages` (`Name`, `Data`) VALUES (?, ?)",
+           {"Instance1", "@file:" + StorageFile(folder, "instance.stg", "kept")});
   }));
   ASSERT_NO_FATAL_FAILURE(SetSummary(folder_.Path("reference.msi"), "Intel;1033", 200));
   ASSERT_NO_FATAL_FAILURE(SetSummary(folder_.Path("working.msi"), "x64;1033", 500));
@@ -292,11 +371,14 @@ TEST_F(MsiTransformTest, SummaryInformationNamesBothProductsAndTheChecks) {
   EXPECT_EQ(500, SummaryInteger(summary, Win32::PID_PAGECOUNT));
   EXPECT_EQ(0x0922001F, SummaryInteger(summary, Win32::PID_CHARCOUNT));
   MsiCloseHandle(summary);
-  // The tables' changes are still there.
+  // The tables' changes and the sub-storage are still there.
   std::string problem;
   DatabaseSnapshot applied = Snapshot(folder_.Path("reference.msi"));
   EXPECT_TRUE(MsiInternal::ApplyTransform(ReadFile("change.mst"), applied, problem)) << problem;
-  EXPECT_TRUE(Snapshot(folder_.Path("working.msi")).tables == applied.tables);
+  const DatabaseSnapshot expected = Snapshot(folder_.Path("working.msi"));
+  EXPECT_TRUE(expected.tables == applied.tables);
+  ASSERT_EQ(1u, applied.storages.size());
+  EXPECT_TRUE(expected.storages == applied.storages);
 }
 
 // Builds a transform of the given streams (named as tables) around a pool
@@ -373,6 +455,34 @@ TEST_F(MsiTransformTest, WrongHandlesAndReservedValuesAreRefused) {
   EXPECT_EQ(Win32::ERROR_INVALID_PARAMETER, MsiDatabaseGenerateTransform(reference, reference, nullptr, 1, 0));
   EXPECT_EQ(Win32::ERROR_NO_DATA, MsiDatabaseGenerateTransform(reference, reference, nullptr, 0, 0));
   MsiCloseHandle(reference);
+}
+
+}  // namespace
+
+namespace {
+
+// Names in a transform are outside input: only plain identifiers reach a
+// query's text.
+TEST_F(MsiTransformTest, TheWriterRefusesNamesThatAreNoPlainIdentifiers) {
+  ASSERT_NO_FATAL_FAILURE(MakeReference());
+  const DatabaseSnapshot before = Snapshot(folder_.Path("reference.msi"));
+  struct Case {
+    const char* table;
+    const char* column;
+  };
+  for (const Case& c : {Case{"Bad` (`x` SHORT PRIMARY KEY `x`)", "Key"}, Case{"Fine", "Key`, `Other"}, Case{"", "Key"}}) {
+    DatabaseSnapshot after = before;
+    after.tables[c.table].columns = {{c.column, MsiInternal::kColumnKey | MsiInternal::kColumnValid | 2}};
+    GError* error = nullptr;
+    LibmsiDatabase* database =
+        libmsi_database_new(folder_.Path("reference.msi").c_str(), LIBMSI_DB_FLAGS_TRANSACT, nullptr, &error);
+    ASSERT_NE(nullptr, database);
+    std::string problem;
+    EXPECT_FALSE(MsiInternal::WriteSnapshotChanges(database, before, after, problem)) << c.table;
+    EXPECT_NE(std::string::npos, problem.find("not a plain identifier")) << c.table << ": " << problem;
+    g_object_unref(database);
+    EXPECT_EQ(before.tables.size(), Snapshot(folder_.Path("reference.msi")).tables.size());
+  }
 }
 
 }  // namespace

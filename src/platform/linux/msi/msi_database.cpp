@@ -47,6 +47,7 @@ std::uint32_t MsiOpenDatabase(const std::wstring& path, std::uint32_t persist, M
     if (opened == nullptr) return Fail(ResultFromError(error.error, Win32::ERROR_OPEN_FAILED), error.error);
     auto object = std::make_unique<Database>();
     object->database = GRef<LibmsiDatabase>(opened);
+    object->hostPath = host;
     database = AddHandle(std::move(object));
     return database != 0 ? Win32::ERROR_SUCCESS : Win32::ERROR_NOT_ENOUGH_MEMORY;
   });

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <unordered_map>
 
+#include "platform/files/drive_map.h"
 #include "platform/machine/machine_text.h"
 
 namespace Platform::MsiInternal {
@@ -84,7 +85,14 @@ std::uint32_t CopyText(const std::wstring& text, wchar_t* buffer, std::uint32_t*
   return Win32::ERROR_MORE_DATA;
 }
 
-std::string HostPath(const std::wstring& path) { return Utf16UnitsToUtf8(path); }
+std::string HostPath(const std::wstring& path) {
+  // Drive and UNC paths name files of the emulated machine; host and
+  // relative paths are taken as they are.
+  const bool machinePath = (path.size() >= 2 && path[1] == L':') || path.rfind(L"\\\\", 0) == 0;
+  std::string host;
+  if (machinePath && WindowsPathToHost(path, host)) return host;
+  return Utf16UnitsToUtf8(path);
+}
 
 std::uint32_t MissingFileCode(const std::string& path) {
   struct stat status {};

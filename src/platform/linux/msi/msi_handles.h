@@ -54,6 +54,7 @@ struct Object {
 
 struct Database : Object {
   GRef<LibmsiDatabase> database;
+  std::string hostPath;  // the file it was opened from; empty for a package's session
 };
 
 struct View : Object {
@@ -130,8 +131,9 @@ bool FieldIsStream(LibmsiRecord* record, std::uint32_t field);
 // Copies text into a caller's buffer by the Windows length protocol.
 std::uint32_t CopyText(const std::wstring& text, wchar_t* buffer, std::uint32_t* length);
 
-// The host path of a wide path, and the Win32 code why it cannot be opened
-// for reading (0 when it exists).
+// The host path of a wide path (a drive or UNC path through the machine's
+// drive map, any other as it is), and the Win32 code why it cannot be
+// opened for reading (0 when it exists).
 std::string HostPath(const std::wstring& path);
 std::uint32_t MissingFileCode(const std::string& path);
 

@@ -33,23 +33,29 @@ std::uint32_t MsiDatabaseGenerateTransform(MSIHANDLE database, MSIHANDLE referen
     DatabaseSnapshot targetSnapshot;
     DatabaseSnapshot baseSnapshot;
     ErrorHolder error;
-    if (!TakeSnapshot(target->database.Get(), targetSnapshot, &error.error) ||
-        !TakeSnapshot(base->database.Get(), baseSnapshot, &error.error)) {
+    if (!TakeSnapshot(target->database.Get(), target->hostPath, targetSnapshot, &error.error) ||
+        !TakeSnapshot(base->database.Get(), base->hostPath, baseSnapshot, &error.error)) {
       return Fail(ResultFromError(error.error, Win32::ERROR_FUNCTION_FAILED), error.error);
     }
-    std::vector<CompoundStream> streams;
-    switch (EncodeTransform(targetSnapshot, baseSnapshot, streams)) {
+    CompoundStorage transform;
+    transform.clsid = kTransformClass;
+    LibmsiDatabase* targetDatabase = target->database.Get();
+    const LooseStreamLoader load = [targetDatabase](const std::string& name, std::string& bytes) {
+      return ReadLooseStream(targetDatabase, name, bytes);
+    };
+    switch (EncodeTransform(targetSnapshot, baseSnapshot, load, transform)) {
       case TransformDiff::NoDifference:
         return Win32::ERROR_NO_DATA;
       case TransformDiff::Unsupported:
       case TransformDiff::BadText:
+      case TransformDiff::Unreadable:
         return Fail(Win32::ERROR_FUNCTION_FAILED);
       case TransformDiff::Written:
         break;
     }
     if (transformFile == nullptr) return Win32::ERROR_SUCCESS;
     std::string file;
-    if (!BuildCompoundFile(streams, kTransformClass, file)) return Fail(Win32::ERROR_FUNCTION_FAILED);
+    if (!BuildCompoundFile(transform, file)) return Fail(Win32::ERROR_FUNCTION_FAILED);
     if (!WriteTransformFile(HostPath(transformFile), file)) return Fail(Win32::ERROR_WRITE_FAULT);
     return Win32::ERROR_SUCCESS;
   });

@@ -7,7 +7,6 @@
 
 #include "platform/linux/msi/msi_handles.h"
 #include "platform/linux/msi/transform/compound_writer.h"
-#include "platform/linux/msi/transform/stream_names.h"
 #include "platform/linux/msi/transform/summary_stream.h"
 #include "platform/linux/trust/compound_file.h"
 #include "platform/msi/msi_database.h"
@@ -87,18 +86,11 @@ std::uint32_t MsiCreateTransformSummaryInfo(MSIHANDLE database, MSIHANDLE refere
     const Detail::MemorySource source(bytes);
     Detail::CompoundFile transform;
     if (!in || !transform.Open(source)) return Fail(Win32::ERROR_OPEN_FAILED);
-    const auto& root = transform.Entries()[0];
-    if (root.clsid != kTransformClass) return Fail(Win32::ERROR_OPEN_FAILED);
-    std::vector<CompoundStream> streams;
-    for (std::size_t index : root.children) {
-      const auto& entry = transform.Entries()[index];
-      if (entry.type != Detail::CompoundFile::kStream) continue;
-      CompoundStream stream;
-      stream.name = EntryName(entry.name);
-      if (stream.name == kSummaryStreamName) continue;
-      if (!transform.ReadStream(entry, stream.bytes)) return Fail(Win32::ERROR_OPEN_FAILED);
-      streams.push_back(std::move(stream));
-    }
+    // The whole tree is kept, sub-storages included; only the summary is new.
+    CompoundStorage root;
+    if (!ReadCompoundStorage(transform, 0, root) || root.clsid != kTransformClass) return Fail(Win32::ERROR_OPEN_FAILED);
+    std::vector<CompoundStream>& streams = root.streams;
+    std::erase_if(streams, [](const CompoundStream& stream) { return stream.name == kSummaryStreamName; });
 
     const std::string upgradeCode = !targetFacts.upgradeCode.empty() ? targetFacts.upgradeCode : baseFacts.upgradeCode;
     std::map<std::uint32_t, SummaryValue> properties{
@@ -116,7 +108,7 @@ std::uint32_t MsiCreateTransformSummaryInfo(MSIHANDLE database, MSIHANDLE refere
     streams.push_back({kSummaryStreamName, BuildSummaryStream(properties)});
 
     std::string file;
-    if (!BuildCompoundFile(streams, kTransformClass, file)) return Fail(Win32::ERROR_FUNCTION_FAILED);
+    if (!BuildCompoundFile(root, file)) return Fail(Win32::ERROR_FUNCTION_FAILED);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(file.data(), static_cast<std::streamsize>(file.size()));
     out.close();

@@ -1,22 +1,19 @@
 #include "platform/linux/trust/file_trust.h"
 
-#include <fcntl.h>
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/objects.h>
 #include <openssl/pkcs7.h>
 #include <openssl/x509v3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
 #include "platform/system/last_error.h"
 #include "platform/shell/shell.h"  // HresultFromWin32
+#include "platform/linux/trust/file_source.h"
 #include "platform/linux/trust/signed_formats.h"
 #include "platform/linux/trust/trust_store.h"
 #include "platform/trust/win_trust.h"
@@ -27,49 +24,6 @@ namespace {
 
 constexpr const char* kSpcIndirectData = "1.3.6.1.4.1.311.2.1.4";
 constexpr std::uint32_t kOutOfMemory = HresultFromWin32(Win32::ERROR_OUTOFMEMORY);
-
-// The file's bytes, read with pread a range at a time: a large package is
-// never held whole, nor mapped, so a check's memory does not grow with it.
-class FileSource final : public ByteSource {
- public:
-  explicit FileSource(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-      error_ = errno == ENOENT || errno == ENOTDIR ? Win32::ERROR_FILE_NOT_FOUND : Win32::ERROR_ACCESS_DENIED;
-      return;
-    }
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-      error_ = Win32::ERROR_ACCESS_DENIED;
-    } else {
-      size_ = static_cast<std::uint64_t>(info.st_size);
-    }
-  }
-  ~FileSource() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
-
-  std::uint32_t Error() const { return error_; }
-  std::uint64_t Size() const override { return size_; }
-  bool Read(std::uint64_t offset, std::size_t size, std::string& out) const override {
-    if (error_ != 0 || offset > size_ || size_ - offset < size) return false;
-    out.resize(size);
-    for (std::size_t done = 0; done < size;) {
-      const ssize_t got = ::pread(fd_, out.data() + done, size - done, static_cast<off_t>(offset + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;  // an error, or a file cut while checked
-      done += static_cast<std::size_t>(got);
-    }
-    return true;
-  }
-
- private:
-  int fd_ = -1;
-  std::uint64_t size_ = 0;
-  std::uint32_t error_ = 0;
-};
 
 // A read-only BIO over a range of a file, so that the content of a large
 // signed program is verified a chunk at a time.

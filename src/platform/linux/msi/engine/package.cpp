@@ -142,6 +142,7 @@ const FeatureRow* Package::FindFeature(const std::wstring& name) const {
 std::uint32_t ReadPackage(const std::string& hostPath, Package& package, GRef<LibmsiDatabase>* opened) {
   package = Package();
   package.hostPath = hostPath;
+  package.databasePath = hostPath;
   if (std::ifstream(hostPath, std::ios::binary).fail()) return Win32::ERROR_INSTALL_PACKAGE_OPEN_FAILED;
   std::lock_guard<std::recursive_mutex> hold(MsiInternal::LayerLock());
   MsiInternal::BeginCall();

@@ -79,7 +79,8 @@ struct ScriptedMessage {
 };
 
 struct Package {
-  std::string hostPath;
+  std::string hostPath;      // the package as given: its folder holds external cabinets
+  std::string databasePath;  // where its tables and streams are read: the package, or its transformed copy
   std::vector<std::pair<std::wstring, std::wstring>> properties;  // table order
   std::vector<FeatureRow> features;
   std::vector<ComponentRow> components;

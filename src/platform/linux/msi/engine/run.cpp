@@ -3,9 +3,22 @@
 #include "platform/linux/msi/engine/lock.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/linux/msi/engine/runner.h"
+#include "platform/linux/msi/engine/transforms.h"
 #include "platform/linux/msi/engine/work_folder.h"
 
 namespace Platform::MsiEngine {
+
+namespace {
+
+std::wstring TransformsOf(const PropertyList& properties) {
+  std::wstring list;
+  for (const auto& [name, value] : properties) {
+    if (name == L"TRANSFORMS") list = value;
+  }
+  return list;
+}
+
+}  // namespace
 
 std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring& commandLine) {
   PropertyList properties;
@@ -18,6 +31,16 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
   if (std::uint32_t code = ReadPackage(host, package); code != Win32::ERROR_SUCCESS) return code;
   WorkFolder work;
   if (!work.Create()) return Win32::ERROR_INSTALL_FAILURE;
+  if (const std::wstring transforms = TransformsOf(properties); !transforms.empty()) {
+    std::string transformed;
+    std::wstring problem;
+    if (ApplyTransforms(packagePath, host, transforms, work.Path(), transformed, problem) != Win32::ERROR_SUCCESS) {
+      RunMessenger(CurrentUiSettings()).Verbose(L"Error applying transforms: " + problem);
+      return Win32::ERROR_INSTALL_TRANSFORM_FAILURE;
+    }
+    if (std::uint32_t code = ReadPackage(transformed, package); code != Win32::ERROR_SUCCESS) return code;
+    package.hostPath = host;
+  }
   return InstallRun(std::move(package), std::move(properties), work.Path()).Execute();
 }
 

@@ -51,6 +51,8 @@ struct CompoundDirEntry {
   std::uint32_t left = kNoEntry, right = kNoEntry, child = kNoEntry;
   std::uint32_t start = kEndOfChain;
   std::uint32_t size = 0;
+  ClassId clsid{};
+  const std::string* bytes = nullptr;  // a stream's content
 };
 
 // Links sorted[lo, hi) as a balanced tree (all black) and answers its root.
@@ -64,38 +66,79 @@ std::uint32_t LinkSiblingTree(std::vector<CompoundDirEntry>& entries, const std:
   return sorted[middle];
 }
 
+bool ValidEntryName(const std::u16string& name) { return !name.empty() && name.size() <= 31; }
+
+// Adds the children of storage below the entry at parent, then links them.
+bool AddStorageEntries(const CompoundStorage& storage, std::uint32_t parent, std::vector<CompoundDirEntry>& entries) {
+  std::vector<std::uint32_t> children;
+  for (const CompoundStream& stream : storage.streams) {
+    if (!ValidEntryName(stream.name)) return false;
+    CompoundDirEntry entry;
+    entry.name = stream.name;
+    entry.size = static_cast<std::uint32_t>(stream.bytes.size());
+    entry.bytes = &stream.bytes;
+    children.push_back(static_cast<std::uint32_t>(entries.size()));
+    entries.push_back(std::move(entry));
+  }
+  for (const CompoundStorage& sub : storage.storages) {
+    if (!ValidEntryName(sub.name)) return false;
+    CompoundDirEntry entry;
+    entry.name = sub.name;
+    entry.type = 1;
+    entry.clsid = sub.clsid;
+    const auto index = static_cast<std::uint32_t>(entries.size());
+    children.push_back(index);
+    entries.push_back(std::move(entry));
+    if (!AddStorageEntries(sub, index, entries)) return false;
+  }
+  std::sort(children.begin(), children.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return SiblingBefore(entries[a].name, entries[b].name); });
+  for (std::size_t i = 1; i < children.size(); ++i) {
+    if (!SiblingBefore(entries[children[i - 1]].name, entries[children[i]].name)) return false;  // a duplicate name
+  }
+  entries[parent].child = LinkSiblingTree(entries, children, 0, children.size());
+  return true;
+}
+
 }  // namespace
 
 bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId& rootClass, std::string& file) {
+  CompoundStorage root;
+  root.clsid = rootClass;
+  root.streams = streams;
+  return BuildCompoundFile(root, file);
+}
+
+bool BuildCompoundFile(const CompoundStorage& root, std::string& file) {
   std::vector<CompoundDirEntry> entries(1);
   entries[0].name = u"Root Entry";
   entries[0].type = 5;
+  entries[0].clsid = root.clsid;
+  if (!AddStorageEntries(root, 0, entries)) return false;
 
   // The mini stream first, then the large streams, in sector order.
   std::string mini;
   std::vector<std::uint32_t> miniFat;
-  std::vector<const CompoundStream*> large;
-  for (const CompoundStream& stream : streams) {
-    if (stream.name.empty() || stream.name.size() > 31) return false;
-    CompoundDirEntry entry;
-    entry.name = stream.name;
-    entry.size = static_cast<std::uint32_t>(stream.bytes.size());
-    if (!stream.bytes.empty() && stream.bytes.size() < kMiniCutoff) {
+  std::vector<std::uint32_t> large;
+  for (std::uint32_t i = 1; i < entries.size(); ++i) {
+    CompoundDirEntry& entry = entries[i];
+    if (entry.bytes == nullptr) continue;
+    if (entry.bytes->size() >= kMiniCutoff) {
+      large.push_back(i);
+    } else if (!entry.bytes->empty()) {
       const auto first = static_cast<std::uint32_t>(miniFat.size());
-      const std::uint32_t count = CompoundUnitsFor(stream.bytes.size(), kMiniSectorSize);
+      const std::uint32_t count = CompoundUnitsFor(entry.bytes->size(), kMiniSectorSize);
       miniFat.resize(miniFat.size() + count);
       ChainUnits(miniFat, first, count);
       entry.start = first;
-      mini += stream.bytes;
+      mini += *entry.bytes;
       mini.resize(std::size_t{first + count} * kMiniSectorSize, '\0');
     }
-    entries.push_back(std::move(entry));
-    if (stream.bytes.size() >= kMiniCutoff) large.push_back(&stream);
   }
 
   const std::uint32_t miniSectors = CompoundUnitsFor(mini.size(), kSectorSize);
   std::uint32_t dataSectors = miniSectors;
-  for (const CompoundStream* stream : large) dataSectors += CompoundUnitsFor(stream->bytes.size(), kSectorSize);
+  for (std::uint32_t index : large) dataSectors += CompoundUnitsFor(entries[index].bytes->size(), kSectorSize);
   const std::uint32_t miniFatSectors = CompoundUnitsFor(miniFat.size() * 4, kSectorSize);
   const std::uint32_t directorySectors = CompoundUnitsFor(entries.size() * kEntrySize, kSectorSize);
   const std::uint32_t fixedSectors = dataSectors + miniFatSectors + directorySectors;
@@ -112,11 +155,10 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
     entries[0].size = static_cast<std::uint32_t>(mini.size());
     next += miniSectors;
   }
-  for (std::size_t i = 0; i < streams.size(); ++i) {
-    if (streams[i].bytes.size() < kMiniCutoff) continue;
-    const std::uint32_t count = CompoundUnitsFor(streams[i].bytes.size(), kSectorSize);
+  for (std::uint32_t index : large) {
+    const std::uint32_t count = CompoundUnitsFor(entries[index].bytes->size(), kSectorSize);
     ChainUnits(fat, next, count);
-    entries[i + 1].start = next;
+    entries[index].start = next;
     next += count;
   }
   const std::uint32_t miniFatStart = miniFatSectors > 0 ? next : kEndOfChain;
@@ -127,15 +169,6 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
   next += directorySectors;
   const std::uint32_t fatStart = next;
   for (std::uint32_t i = 0; i < fatSectors; ++i) fat[fatStart + i] = kFatSector;
-
-  std::vector<std::uint32_t> sorted;
-  for (std::uint32_t i = 1; i < entries.size(); ++i) sorted.push_back(i);
-  std::sort(sorted.begin(), sorted.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return SiblingBefore(entries[a].name, entries[b].name); });
-  for (std::size_t i = 1; i < sorted.size(); ++i) {
-    if (!SiblingBefore(entries[sorted[i - 1]].name, entries[sorted[i]].name)) return false;  // a duplicate name
-  }
-  entries[0].child = LinkSiblingTree(entries, sorted, 0, sorted.size());
 
   file.assign(std::size_t{totalSectors + 1} * kSectorSize, '\0');
   static const unsigned char kSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
@@ -155,10 +188,9 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
 
   auto sectorAt = [](std::uint32_t sector) { return std::size_t{sector + 1} * kSectorSize; };
   std::copy(mini.begin(), mini.end(), file.begin() + static_cast<std::ptrdiff_t>(sectorAt(0)));
-  for (std::size_t i = 0; i < streams.size(); ++i) {
-    if (streams[i].bytes.size() < kMiniCutoff) continue;
-    std::copy(streams[i].bytes.begin(), streams[i].bytes.end(),
-              file.begin() + static_cast<std::ptrdiff_t>(sectorAt(entries[i + 1].start)));
+  for (std::uint32_t index : large) {
+    const std::string& bytes = *entries[index].bytes;
+    std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(sectorAt(entries[index].start)));
   }
   for (std::size_t i = 0; i < miniFatSectors * (kSectorSize / 4); ++i) {
     PutCompoundU32(file, sectorAt(miniFatStart) + i * 4, i < miniFat.size() ? miniFat[i] : kFree);
@@ -179,9 +211,11 @@ bool BuildCompoundFile(const std::vector<CompoundStream>& streams, const ClassId
     PutCompoundU32(file, at + 68, entry.left);
     PutCompoundU32(file, at + 72, entry.right);
     PutCompoundU32(file, at + 76, entry.child);
-    if (i == 0) std::copy(rootClass.begin(), rootClass.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 80));
-    PutCompoundU32(file, at + 116, entry.size == 0 && i != 0 ? kEndOfChain : entry.start);
-    PutCompoundU32(file, at + 120, entry.size);
+    if (entry.type != 2) std::copy(entry.clsid.begin(), entry.clsid.end(), file.begin() + static_cast<std::ptrdiff_t>(at + 80));
+    // Storages have no content of their own; the root's is the mini stream.
+    const bool noContent = entry.type == 1 || (entry.type == 2 && entry.size == 0);
+    PutCompoundU32(file, at + 116, noContent ? (entry.type == 1 ? 0 : kEndOfChain) : entry.start);
+    PutCompoundU32(file, at + 120, entry.type == 1 ? 0 : entry.size);
   }
   for (std::size_t i = 0; i < fat.size(); ++i) PutCompoundU32(file, sectorAt(fatStart) + i * 4, fat[i]);
   return true;

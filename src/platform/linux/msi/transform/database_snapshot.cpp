@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/linux/msi/msi_handles.h"
+#include "platform/linux/msi/transform/stream_names.h"
+#include "platform/linux/trust/file_source.h"
 
 namespace Platform::MsiInternal {
 
@@ -39,7 +42,9 @@ std::string OwnedLibmsiText(gchar* text) {
   return value;
 }
 
-bool ReadRecordStream(LibmsiRecord* record, guint field, std::string& bytes) {
+// Hands each block of a record's stream to take; false when it cannot be read.
+template <class Take>
+bool EachStreamBlock(LibmsiRecord* record, guint field, Take&& take) {
   GRef<GInputStream> stream(libmsi_record_get_stream(record, field));
   if (!stream) return false;
   char buffer[65536];
@@ -47,8 +52,78 @@ bool ReadRecordStream(LibmsiRecord* record, guint field, std::string& bytes) {
     gssize read = g_input_stream_read(stream.Get(), buffer, sizeof buffer, nullptr, nullptr);
     if (read < 0) return false;
     if (read == 0) return true;
-    bytes.append(buffer, static_cast<std::size_t>(read));
+    take(buffer, static_cast<std::size_t>(read));
   }
+}
+
+bool ReadRecordStream(LibmsiRecord* record, guint field, std::string& bytes) {
+  return EachStreamBlock(record, field, [&](const char* data, std::size_t size) { bytes.append(data, size); });
+}
+
+class StreamDigest {
+ public:
+  StreamDigest() : checksum_(g_checksum_new(G_CHECKSUM_SHA256)) {}
+  ~StreamDigest() { g_checksum_free(checksum_); }
+  StreamDigest(const StreamDigest&) = delete;
+  StreamDigest& operator=(const StreamDigest&) = delete;
+  void Add(const char* data, std::size_t size) {
+    g_checksum_update(checksum_, reinterpret_cast<const guchar*>(data), static_cast<gssize>(size));
+    size_ += size;
+  }
+  SnapshotStream Finish() {
+    SnapshotStream stream;
+    stream.size = size_;
+    stream.digest = g_checksum_get_string(checksum_);
+    return stream;
+  }
+
+ private:
+  GChecksum* checksum_;
+  std::uint64_t size_ = 0;
+};
+
+// The names of the streams that the tables' stream fields hold.
+std::set<std::string> FieldStreamNames(const DatabaseSnapshot& snapshot) {
+  std::set<std::string> names;
+  for (const auto& [name, table] : snapshot.tables) {
+    for (const auto& [key, row] : table.rows) {
+      for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (IsStreamColumn(table.columns[i].type) && row[i]) names.insert(FieldStreamName(name, table.columns, row));
+      }
+    }
+  }
+  return names;
+}
+
+bool TakeLooseStreams(LibmsiDatabase* database, DatabaseSnapshot& snapshot, GError** error) {
+  const std::set<std::string> fieldStreams = FieldStreamNames(snapshot);
+  bool ok = true;
+  const bool read = EachSnapshotRow(database, "SELECT `Name`, `Data` FROM `_Streams`", error, [&](LibmsiRecord* row) {
+    const std::string name = OwnedLibmsiText(libmsi_record_get_string(row, 1));
+    if (!IsLooseStreamName(name) || fieldStreams.contains(name)) return true;
+    StreamDigest digest;
+    ok = EachStreamBlock(row, 2, [&](const char* data, std::size_t size) { digest.Add(data, size); });
+    snapshot.streams[name] = digest.Finish();
+    return ok;
+  });
+  return read && ok;
+}
+
+// Storages at the root of the file; a file not yet written has none.
+bool TakeStorages(const std::string& hostPath, DatabaseSnapshot& snapshot) {
+  if (hostPath.empty()) return true;
+  const Detail::FileSource source(hostPath);
+  if (source.Error() == Win32::ERROR_FILE_NOT_FOUND) return true;
+  Detail::CompoundFile file;
+  if (!file.Open(source)) return false;
+  for (std::size_t index : file.Entries()[0].children) {
+    if (file.Entries()[index].type != Detail::CompoundFile::kStorage) continue;
+    CompoundStorage storage;
+    if (!ReadCompoundStorage(file, index, storage)) return false;
+    const std::string name = StorageNameText(storage.name);
+    snapshot.storages[name] = std::move(storage);
+  }
+  return true;
 }
 
 std::optional<SnapshotValue> ReadSnapshotField(LibmsiRecord* record, guint field, int type, bool& ok) {
@@ -82,6 +157,37 @@ unsigned ExportedCodepage(LibmsiDatabase* database) {
 
 }  // namespace
 
+SnapshotStream SnapshotStreamOf(std::string bytes) {
+  StreamDigest digest;
+  digest.Add(bytes.data(), bytes.size());
+  SnapshotStream stream = digest.Finish();
+  stream.bytes = std::move(bytes);
+  return stream;
+}
+
+bool IsLooseStreamName(const std::string& name) { return !name.empty() && name[0] != '\x05'; }
+
+std::string FieldStreamName(const std::string& table, const std::vector<SnapshotColumn>& columns, const SnapshotRow& row) {
+  std::string name = table;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if ((columns[i].type & kColumnKey) == 0) continue;
+    name += '.';
+    if (row[i]) name += IsStringColumn(columns[i].type) ? row[i]->bytes : std::to_string(row[i]->integer);
+  }
+  return name;
+}
+
+bool ReadLooseStream(LibmsiDatabase* database, const std::string& name, std::string& bytes) {
+  GRef<LibmsiQuery> query(libmsi_query_new(database, "SELECT `Data` FROM `_Streams` WHERE `Name` = ?", nullptr));
+  if (!query) return false;
+  GRef<LibmsiRecord> parameters(libmsi_record_new(1));
+  libmsi_record_set_string(parameters.Get(), 1, name.c_str());
+  if (!libmsi_query_execute(query.Get(), parameters.Get(), nullptr)) return false;
+  GRef<LibmsiRecord> row(libmsi_query_fetch(query.Get(), nullptr));
+  bytes.clear();
+  return row && ReadRecordStream(row.Get(), 1, bytes);
+}
+
 // Length-prefixed fields, so "a" + "bc" and "ab" + "c" differ.
 std::string SnapshotKey(const SnapshotTable& table, const SnapshotRow& row) {
   std::string key;
@@ -95,7 +201,8 @@ std::string SnapshotKey(const SnapshotTable& table, const SnapshotRow& row) {
   return key;
 }
 
-bool TakeSnapshot(LibmsiDatabase* database, DatabaseSnapshot& snapshot, GError** error) {
+bool TakeSnapshot(LibmsiDatabase* database, const std::string& hostPath, DatabaseSnapshot& snapshot, GError** error,
+                  SnapshotScope scope) {
   snapshot = {};
   snapshot.codepage = ExportedCodepage(database);
   std::map<std::string, std::map<int, SnapshotColumn>> numbered;
@@ -119,6 +226,12 @@ bool TakeSnapshot(LibmsiDatabase* database, DatabaseSnapshot& snapshot, GError**
       return ok;
     });
     if (!rowsRead || !ok) return false;
+  }
+  if (scope == SnapshotScope::TablesOnly) return true;
+  if (!TakeLooseStreams(database, snapshot, error)) return false;
+  if (!TakeStorages(hostPath, snapshot)) {
+    g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, "the database's storages cannot be read");
+    return false;
   }
   return true;
 }

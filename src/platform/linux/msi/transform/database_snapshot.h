@@ -1,8 +1,10 @@
 #pragma once
 
-// The tables of an open libmsi database as plain values: each table's
-// columns (with their stored type numbers) and rows keyed by their primary
-// key, streams read in full. What the transform writer compares.
+// An open libmsi database as plain values: each table's columns (with
+// their stored type numbers) and rows keyed by their primary key, the
+// streams of stream fields read in full; the streams outside tables by
+// size and digest only (an embedded cabinet may be large); the sub-storages
+// whole. What the transform writer compares and the reader changes.
 // Private to the Windows Installer stand-in.
 
 #include <libmsi.h>
@@ -12,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/linux/msi/transform/compound_storage.h"
 
 namespace Platform::MsiInternal {
 
@@ -47,15 +51,48 @@ struct SnapshotTable {
   bool operator==(const SnapshotTable&) const = default;
 };
 
+// A stream outside the tables. Equal streams have equal sizes and digests;
+// the bytes are held only when they came from a transform.
+struct SnapshotStream {
+  std::uint64_t size = 0;
+  std::string digest;
+  std::optional<std::string> bytes;
+  bool SameContent(const SnapshotStream& other) const { return size == other.size && digest == other.digest; }
+};
+SnapshotStream SnapshotStreamOf(std::string bytes);
+
 struct DatabaseSnapshot {
   std::map<std::string, SnapshotTable> tables;
   unsigned codepage = 0;
+  // By name; neither the streams of stream fields nor those whose name
+  // starts with 5 (summary information, signatures).
+  std::map<std::string, SnapshotStream> streams;
+  // By name, as the _Storages table lists them.
+  std::map<std::string, CompoundStorage> storages;
 };
 
 // The key under which table keeps row.
 std::string SnapshotKey(const SnapshotTable& table, const SnapshotRow& row);
+// The name of the stream of a row's stream field: the table, then "." and
+// each key field's text.
+std::string FieldStreamName(const std::string& table, const std::vector<SnapshotColumn>& columns, const SnapshotRow& row);
 
-// False (with error set) when a table cannot be read.
-bool TakeSnapshot(LibmsiDatabase* database, DatabaseSnapshot& snapshot, GError** error);
+// The tables alone are enough to apply a transform to a database: it then
+// reads none of the database's other streams (an embedded cabinet).
+enum class SnapshotScope { Whole, TablesOnly };
+
+// False (with error set) when a table or stream cannot be read. libmsi
+// cannot read a sub-storage, so storages come from the database's file at
+// hostPath as last committed (none when the path is empty or the file is
+// not yet written).
+bool TakeSnapshot(LibmsiDatabase* database, const std::string& hostPath, DatabaseSnapshot& snapshot, GError** error,
+                  SnapshotScope scope = SnapshotScope::Whole);
+
+// The bytes of the stream outside the tables called name; false when there
+// is none or it cannot be read.
+bool ReadLooseStream(LibmsiDatabase* database, const std::string& name, std::string& bytes);
+
+// Whether the stream of that name belongs outside the tables' records.
+bool IsLooseStreamName(const std::string& name);
 
 }  // namespace Platform::MsiInternal

@@ -57,6 +57,16 @@ char PackedChar(int index) {
 
 }  // namespace
 
+std::string StorageNameText(const std::u16string& stored) {
+  gchar* utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(stored.data()), static_cast<glong>(stored.size()),
+                                nullptr, nullptr, nullptr);
+  std::string result = utf8 != nullptr ? utf8 : "";
+  g_free(utf8);
+  return result;
+}
+
+std::u16string StoredStorageName(const std::string& name) { return StreamNameUtf16(name); }
+
 std::string DecodeStreamName(const std::u16string& stored, bool& table) {
   table = !stored.empty() && stored[0] == kTableMarker;
   std::u16string name;
@@ -71,11 +81,7 @@ std::string DecodeStreamName(const std::u16string& stored, bool& table) {
       name += unit;
     }
   }
-  gchar* utf8 = g_utf16_to_utf8(reinterpret_cast<const gunichar2*>(name.data()), static_cast<glong>(name.size()),
-                                nullptr, nullptr, nullptr);
-  std::string result = utf8 != nullptr ? utf8 : "";
-  g_free(utf8);
-  return result;
+  return StorageNameText(name);
 }
 
 std::u16string EntryName(const std::string& utf16le) {

@@ -15,6 +15,10 @@ std::u16string TableStreamName(const std::string& table);
 std::u16string PlainStreamName(const std::string& name);
 // The UTF-8 name a stored name stands for, and whether it names a table.
 std::string DecodeStreamName(const std::u16string& stored, bool& table);
+// Sub-storages keep their names as they are (no packing): the UTF-8 name of
+// a stored one, and the stored name of a UTF-8 one.
+std::string StorageNameText(const std::u16string& stored);
+std::u16string StoredStorageName(const std::string& name);
 // A compound-file entry's name: its UTF-16LE bytes up to the terminator.
 std::u16string EntryName(const std::string& utf16le);
 

@@ -61,7 +61,7 @@ class TransformBuilder {
         // A stream field holds 1 and the stream lies beside the tables.
         if (row[i]) {
           cell.value = 1;
-          streams_.push_back({PlainStreamName(StreamKey(table, columns, row)), row[i]->bytes});
+          streams_.push_back({PlainStreamName(FieldStreamName(table, columns, row)), row[i]->bytes});
         }
       } else if (IsStringColumn(type)) {
         if (row[i] && !StringId(row[i]->bytes, cell.value)) return false;
@@ -78,9 +78,15 @@ class TransformBuilder {
     return true;
   }
 
-  bool Empty() const { return tables_.empty(); }
+  void AddLooseStream(const std::string& name, std::string bytes) {
+    streams_.push_back({PlainStreamName(name), std::move(bytes)});
+  }
+  void AddStorage(const CompoundStorage& storage) { storages_.push_back(storage); }
 
-  void Finish(std::vector<CompoundStream>& streams) {
+  bool Empty() const { return tables_.empty() && streams_.empty() && storages_.empty(); }
+
+  void Finish(CompoundStorage& transform) {
+    std::vector<CompoundStream>& streams = transform.streams;
     const bool longReferences = texts_.size() + 1 > 0xFFFF;
     std::string pool;
     AppendU32(pool, codepage_ | (longReferences ? 0x80000000u : 0));
@@ -111,6 +117,7 @@ class TransformBuilder {
       streams.push_back({TableStreamName(table), std::move(bytes)});
     }
     for (CompoundStream& stream : streams_) streams.push_back(std::move(stream));
+    transform.storages = std::move(storages_);
   }
 
  private:
@@ -121,18 +128,6 @@ class TransformBuilder {
   static void AppendU32(std::string& out, std::uint32_t value) {
     AppendU16(out, value & 0xFFFF);
     AppendU16(out, value >> 16);
-  }
-
-  // The name of a stream field's stream: the table and the key's texts.
-  static std::string StreamKey(const std::string& table, const std::vector<SnapshotColumn>& columns,
-                               const SnapshotRow& row) {
-    std::string name = table;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-      if ((columns[i].type & kColumnKey) == 0) continue;
-      name += '.';
-      if (row[i]) name += IsStringColumn(columns[i].type) ? row[i]->bytes : std::to_string(row[i]->integer);
-    }
-    return name;
   }
 
   bool StringId(const std::string& utf8, std::uint32_t& id) {
@@ -159,6 +154,7 @@ class TransformBuilder {
   std::vector<std::uint32_t> references_;
   std::map<std::string, std::vector<EncodedRow>> tables_;
   std::vector<CompoundStream> streams_;
+  std::vector<CompoundStorage> storages_;
 };
 
 std::uint16_t WholeRowMask(std::size_t columns) { return static_cast<std::uint16_t>((columns << 8) | 1); }
@@ -206,10 +202,30 @@ bool AddRowChanges(TransformBuilder& builder, const std::string& name, const Sna
   return true;
 }
 
+bool AddLooseChanges(TransformBuilder& builder, const DatabaseSnapshot& target, const DatabaseSnapshot& reference,
+                     const LooseStreamLoader& loadStream) {
+  for (const auto& [name, stream] : target.streams) {
+    auto old = reference.streams.find(name);
+    if (old != reference.streams.end() && old->second.SameContent(stream)) continue;
+    std::string bytes;
+    if (stream.bytes) {
+      bytes = *stream.bytes;
+    } else if (!loadStream || !loadStream(name, bytes)) {
+      return false;
+    }
+    builder.AddLooseStream(name, std::move(bytes));
+  }
+  for (const auto& [name, storage] : target.storages) {
+    auto old = reference.storages.find(name);
+    if (old == reference.storages.end() || !(old->second == storage)) builder.AddStorage(storage);
+  }
+  return true;
+}
+
 }  // namespace
 
 TransformDiff EncodeTransform(const DatabaseSnapshot& target, const DatabaseSnapshot& reference,
-                              std::vector<CompoundStream>& streams) {
+                              const LooseStreamLoader& loadStream, CompoundStorage& transform) {
   TransformBuilder builder(reference.codepage);
   for (const auto& [name, table] : target.tables) {
     auto old = reference.tables.find(name);
@@ -224,8 +240,9 @@ TransformDiff EncodeTransform(const DatabaseSnapshot& target, const DatabaseSnap
     if (target.tables.contains(name)) continue;
     if (!builder.AddRow(kTablesTable, TablesColumns(), {SnapshotText(name)}, kDeleteMask)) return TransformDiff::BadText;
   }
+  if (!AddLooseChanges(builder, target, reference, loadStream)) return TransformDiff::Unreadable;
   if (builder.Empty()) return TransformDiff::NoDifference;
-  builder.Finish(streams);
+  builder.Finish(transform);
   return TransformDiff::Written;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/linux/msi/transform/compound_writer.h"
@@ -36,6 +37,7 @@ class TransformReader {
     }
     for (std::size_t index : root.children) {
       const auto& entry = compound_.Entries()[index];
+      if (entry.type == CompoundFile::kStorage) storages_.push_back(index);
       if (entry.type != CompoundFile::kStream) continue;
       bool table = false;
       std::string name = DecodeStreamName(EntryName(entry.name), table);
@@ -49,13 +51,34 @@ class TransformReader {
       if (name == "_StringPool" || name == "_StringData" || name == "_Tables" || name == "_Columns") continue;
       if (!ApplyTable(name)) return false;
     }
-    return true;
+    return ApplyLooseStreams() && ApplyStorages();
   }
 
  private:
   bool Fail(const std::string& reason) {
     problem_ = reason;
     return false;
+  }
+
+  // The streams no row took are streams outside the tables.
+  bool ApplyLooseStreams() {
+    for (const auto& [name, index] : plainStreams_) {
+      if (rowStreams_.contains(name) || !IsLooseStreamName(name)) continue;
+      std::string bytes;
+      if (!ReadStream(index, bytes)) return Fail("a stream is damaged: " + name);
+      snapshot_.streams[name] = SnapshotStreamOf(std::move(bytes));
+    }
+    return true;
+  }
+
+  bool ApplyStorages() {
+    for (std::size_t index : storages_) {
+      CompoundStorage storage;
+      if (!ReadCompoundStorage(compound_, index, storage)) return Fail("a storage is damaged");
+      const std::string name = StorageNameText(storage.name);
+      snapshot_.storages[name] = std::move(storage);
+    }
+    return true;
   }
 
   bool ReadStream(std::size_t index, std::string& bytes) {
@@ -170,12 +193,8 @@ class TransformReader {
   // The streams of a row's stream fields, named after its key.
   bool LoadRowStreams(const std::string& name, const std::vector<SnapshotColumn>& columns, SnapshotRow& row) {
     for (std::size_t i : pendingStreams_) {
-      std::string streamName = name;
-      for (std::size_t k = 0; k < columns.size(); ++k) {
-        if ((columns[k].type & kColumnKey) == 0) continue;
-        streamName += '.';
-        if (row[k]) streamName += IsStringColumn(columns[k].type) ? row[k]->bytes : std::to_string(row[k]->integer);
-      }
+      const std::string streamName = FieldStreamName(name, columns, row);
+      rowStreams_.insert(streamName);
       auto stream = plainStreams_.find(streamName);
       if (stream == plainStreams_.end()) return Fail("the stream of a row is missing: " + streamName);
       SnapshotValue value;
@@ -234,6 +253,8 @@ class TransformReader {
   CompoundFile compound_;
   std::map<std::string, std::size_t> tableStreams_;
   std::map<std::string, std::size_t> plainStreams_;
+  std::set<std::string> rowStreams_;  // those the rows' stream fields took
+  std::vector<std::size_t> storages_;
   std::vector<std::optional<SnapshotValue>> strings_;
   unsigned referenceWidth_ = 2;
   std::vector<std::size_t> pendingStreams_;

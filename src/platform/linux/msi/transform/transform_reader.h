@@ -2,7 +2,8 @@
 
 // Reads a Windows Installer transform and applies it to a database
 // snapshot: the string pool, the "_Tables" and "_Columns" rows first, then
-// each table's rows by their masks, and the streams of stream fields. The
+// each table's rows by their masks and the streams of stream fields, last
+// the streams outside tables and the sub-storages it adds or replaces. The
 // file is outside input: every size, reference and row is checked, and a
 // damaged transform is refused with the reason, never half-read past the
 // damage. Private to the Windows Installer stand-in.
