@@ -233,6 +233,8 @@ class ns1__ArrayOfManagedObjectReference : public xsd__anyType {
   std::vector<ns1__ManagedObjectReference*> ManagedObjectReference 0;
 };
 
+#import "vim25_records.h"
+
 // Property collector.
 
 class ns1__SelectionSpec : public ns1__DynamicData {

@@ -8,6 +8,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "soapH.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -51,8 +52,8 @@ VixClientImpl::VixClientImpl(std::shared_ptr<VixSuppProvider> provider, std::str
   if (throughVCenter) {
     ns1__ManagedObjectReference host;
     host.__item = HostId;
-    host.type = "HostSystem";
-    about = dynamic_cast<const ns1__AboutInfo*>(supp->GetDynamicProperty(host, "config.product"));
+    host.type = TypeNames::kHostSystem;
+    about = dynamic_cast<const ns1__AboutInfo*>(supp->GetDynamicProperty(host, HostNames::kConfigProduct));
   }
   if (about == nullptr) return;
   SetServerInfo(*about);
@@ -70,6 +71,7 @@ void VixClientImpl::SetServerInfo(const ns1__AboutInfo& about) {
   Vendor = about.vendor;
   version_ = about.version + " build-" + about.build;
   ApiVersion = ParseApiVersion(about.apiVersion);
+  hasLicenseProductName_ = about.licenseProductName != nullptr;
 }
 
 }  // namespace VirtualWareRaw

@@ -28,6 +28,9 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient {
   const std::string& GetVersion() override { return version_; }
   const VixApiVersion& GetApiVersion() override { return ApiVersion; }
   const std::string& GetHostId() override { return HostId; }
+  // The server names its licensed product (about.licenseProductName), so
+  // that it can answer for its licensed features.
+  bool HasLicenseProductName() const { return hasLicenseProductName_; }
 
  private:
   void SetServerInfo(const ns1__AboutInfo& about);
@@ -39,6 +42,7 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient {
   std::string Vendor;
   std::string version_;
   VixApiVersion ApiVersion;
+  bool hasLicenseProductName_ = false;
 };
 
 // Major, minor and patch of about.apiVersion: a number, a separator, a
