@@ -1030,3 +1030,5 @@ int __ns1__CreateFolder(ns1__CreateFolderRequestType* ns1__CreateFolder, _ns1__C
 //gsoap ns1 service method-encoding: Destroy_USCORETask literal
 //gsoap ns1 service method-action: Destroy_USCORETask urn:vim25/7.0.1.0
 int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, _ns1__Destroy_USCORETaskResponse& ns1__Destroy_USCORETaskResponse);
+
+#import "vim25_storage_network.h"
