@@ -12,8 +12,17 @@
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_task_status.h"
+#include "vsphere/conversion/name_uuids.h"
+#include "vsphere/inventory/host_cpu_info.h"
+#include "vsphere/records/device_types.h"
+#include "vsphere/records/network_records.h"
+#include "vsphere/records/storage_summary.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_peer.h"
+#include "vsphere/vm/devices/disk_controller.h"
+#include "vsphere/vm/devices/net_adapter.h"
+#include "vsphere/vm/devices/video_card.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VsphereTest {
 namespace {
@@ -119,6 +128,13 @@ TEST_F(ClientPeerTest, VCenterGivesCentralizedClientsAndHostClientsReadTheirProd
   VirtualWareRaw::VixClientImpl hostClient(std::make_shared<OneSessionProvider>(session), host.__item);
   EXPECT_EQ(hostClient.GetFullName(), product.fullName);
   EXPECT_EQ(hostClient.GetHostId(), host.__item);
+  // The host names its licensed product, so its licensed features may be asked for.
+  std::vector<std::string> features;
+  try {
+    hostClient.GetLicensedFeatures(features);
+  } catch (const Common::Error& error) {
+    EXPECT_NE(error.GetCode(), VirtualWareRaw::kNotImplementedErrorCode) << error.GetFullTextUtf8();
+  }
 }
 
 class StateRecorder : public VirtualWareRaw::TaskStatusHandler {
@@ -170,6 +186,63 @@ TEST_F(ClientPeerTest, TasksAndEveryPropertyPathTheProgramReads) {
   VirtualWareRaw::CreateVixTaskStatus(session, failing)->GetStatus(failed);
   EXPECT_EQ(failed.state, VirtualWareRaw::TaskStateError);
   EXPECT_EQ(failed.error.GetCode(), VirtualWareRaw::kVimFaultCode) << failed.error.GetFullTextUtf8();
+}
+
+TEST_F(ClientPeerTest, DevicesHostAndDatastoreRecordsComeBackTyped) {
+  ORVA_REQUIRE_PEER(Start(false));
+  std::shared_ptr<VixSupp> session = Open();
+  const ns1__ManagedObjectReference host = Ref(VirtualWareRaw::TypeNames::kHostSystem, "ha-host");
+  const ns1__ManagedObjectReference vm = First(*session, host, VirtualWareRaw::HostNames::kVm);
+
+  const auto& devices =
+      Read<ns1__ArrayOfVirtualDevice>(*session, vm, VirtualWareRaw::VirtualMachineNames::kConfigHardwareDevice);
+  int adapters = 0;
+  int ideControllers = 0;
+  int videoCards = 0;
+  for (ns1__VirtualDevice* device : devices.VirtualDevice) {
+    ASSERT_NE(device, nullptr);
+    // A type the binding lacks would arrive as the plain base type.
+    EXPECT_NE(device->soap_type(), SOAP_TYPE_ns1__VirtualDevice) << "device " << device->key;
+    if (VirtualWareRaw::IsVirtualEthernetCard(device)) {
+      VirtualWareRaw::VixNetAdapterImpl adapter(*static_cast<ns1__VirtualEthernetCard*>(device));
+      EXPECT_EQ(adapter.GetNetworkName(), L"VM Network");
+      EXPECT_FALSE(adapter.GetLabel().empty());
+      ++adapters;
+    } else if (device->soap_type() == SOAP_TYPE_ns1__VirtualIDEController) {
+      VirtualWareRaw::VixDiskControllerImpl controller(*static_cast<ns1__VirtualController*>(device));
+      EXPECT_EQ(controller.GetType(), VirtualWareRaw::ScsiControllerType::IDE);
+      ++ideControllers;
+    } else if (device->soap_type() == SOAP_TYPE_ns1__VirtualMachineVideoCard) {
+      VirtualWareRaw::VixVMVideoCardImpl card(*static_cast<ns1__VirtualMachineVideoCard*>(device));
+      EXPECT_TRUE(card.GetVideoRamKB().has_value());
+      ++videoCards;
+    }
+  }
+  EXPECT_GE(adapters, 1);
+  EXPECT_EQ(ideControllers, 2);
+  EXPECT_EQ(videoCards, 1);
+
+  const auto& cpu = Read<ns1__ArrayOfHostCpuIdInfo>(*session, host, VirtualWareRaw::HostNames::kHardwareCpuFeature);
+  const VirtualWareRaw::CpuInfo info = VirtualWareRaw::MakeCpuInfo(cpu);
+  EXPECT_EQ(info.Vendor.size(), 12u);
+  EXPECT_NE(info.Vendor, std::string(12, '\0'));
+
+  const auto& pnics = Read<ns1__ArrayOfPhysicalNic>(*session, host, VirtualWareRaw::HostNames::kConfigNetworkPnic);
+  ASSERT_FALSE(pnics.PhysicalNic.empty());
+  EXPECT_FALSE(pnics.PhysicalNic.front()->mac.empty());
+  EXPECT_NE(VirtualWareRaw::MakeUuidFromStrings(pnics), VirtualWareRaw::MakeUuidFromText(""));
+
+  const auto& network = Read<ns1__HostNetworkInfo>(*session, host, VirtualWareRaw::HostNames::kConfigNetwork);
+  EXPECT_FALSE(VirtualWareRaw::MakePhysicalNicList(network).empty());
+  EXPECT_FALSE(VirtualWareRaw::MakePortGroupList(network).empty());
+
+  const ns1__ManagedObjectReference datastore = First(*session, host, VirtualWareRaw::HostNames::kDatastore);
+  const auto& summary = Read<ns1__DatastoreSummary>(*session, datastore, VirtualWareRaw::DatastoreNames::kSummary);
+  VirtualWareRaw::StorageSummary record;
+  VirtualWareRaw::ConvertStorageSummary(summary, record);
+  EXPECT_FALSE(record.Name.empty());
+  EXPECT_GT(record.CapacityMB, 0);
+  EXPECT_TRUE(record.Accessible);
 }
 
 TEST_F(ClientPeerTest, AClonedSessionCarriesTheCookies) {

@@ -75,34 +75,10 @@ class ns1__ArrayOfInt : public xsd__anyType {
   std::vector<int> int_ 0;
 };
 
+#import "vim25_records.h"
+
 // Enumerations that arrive as property values: the enumeration, and a
 // wrapper named after the xsi:type (the trailing "_" is not part of the name).
-
-enum ns1__VirtualMachinePowerState { ns1__VirtualMachinePowerState__poweredOff,
-                                     ns1__VirtualMachinePowerState__poweredOn,
-                                     ns1__VirtualMachinePowerState__suspended };
-class ns1__VirtualMachinePowerState_ : public xsd__anyType {
- public:
-  enum ns1__VirtualMachinePowerState __item;
-};
-
-enum ns1__VirtualMachineConnectionState { ns1__VirtualMachineConnectionState__connected,
-                                          ns1__VirtualMachineConnectionState__disconnected,
-                                          ns1__VirtualMachineConnectionState__orphaned,
-                                          ns1__VirtualMachineConnectionState__inaccessible,
-                                          ns1__VirtualMachineConnectionState__invalid };
-class ns1__VirtualMachineConnectionState_ : public xsd__anyType {
- public:
-  enum ns1__VirtualMachineConnectionState __item;
-};
-
-enum ns1__HostSystemConnectionState { ns1__HostSystemConnectionState__connected,
-                                      ns1__HostSystemConnectionState__notResponding,
-                                      ns1__HostSystemConnectionState__disconnected };
-class ns1__HostSystemConnectionState_ : public xsd__anyType {
- public:
-  enum ns1__HostSystemConnectionState __item;
-};
 
 enum ns1__VirtualMachineToolsStatus { ns1__VirtualMachineToolsStatus__toolsNotInstalled,
                                       ns1__VirtualMachineToolsStatus__toolsNotRunning,
@@ -111,6 +87,21 @@ enum ns1__VirtualMachineToolsStatus { ns1__VirtualMachineToolsStatus__toolsNotIn
 class ns1__VirtualMachineToolsStatus_ : public xsd__anyType {
  public:
   enum ns1__VirtualMachineToolsStatus __item;
+};
+
+class ns1__VirtualMachinePowerState_ : public xsd__anyType {
+ public:
+  enum ns1__VirtualMachinePowerState __item;
+};
+
+class ns1__VirtualMachineConnectionState_ : public xsd__anyType {
+ public:
+  enum ns1__VirtualMachineConnectionState __item;
+};
+
+class ns1__HostSystemConnectionState_ : public xsd__anyType {
+ public:
+  enum ns1__HostSystemConnectionState __item;
 };
 
 class ns1__AboutInfo : public ns1__DynamicData {
@@ -301,12 +292,6 @@ class ns1__VAppConfigFault : public ns1__VimFault { public: };
 // Values of inventory properties. Only the members the program reads are
 // declared; the others are skipped on input.
 
-class ns1__Description : public ns1__DynamicData {
- public:
-  std::string label 1;
-  std::string summary 1;
-};
-
 class ns1__KeyValue : public ns1__DynamicData {
  public:
   std::string key 1;
@@ -377,33 +362,6 @@ class ns1__FaultToleranceConfigInfo : public ns1__DynamicData {
   std::vector<std::string> configPaths 0;
 };
 
-class ns1__PhysicalNic : public ns1__DynamicData {
- public:
-  std::string* key 0;
-  std::string device 1;
-  std::string mac 1;
-};
-
-class ns1__ArrayOfPhysicalNic : public xsd__anyType {
- public:
-  std::vector<ns1__PhysicalNic*> PhysicalNic 0;
-};
-
-class ns1__HostCpuIdInfo : public ns1__DynamicData {
- public:
-  int level 1;
-  std::string* vendor 0;
-  std::string* eax 0;
-  std::string* ebx 0;
-  std::string* ecx 0;
-  std::string* edx 0;
-};
-
-class ns1__ArrayOfHostCpuIdInfo : public xsd__anyType {
- public:
-  std::vector<ns1__HostCpuIdInfo*> HostCpuIdInfo 0;
-};
-
 class ns1__AuthorizationRole : public ns1__DynamicData {
  public:
   int roleId 1;
@@ -439,13 +397,6 @@ class ns1__LicenseAssignmentManagerLicenseAssignment : public ns1__DynamicData {
 // Devices of a virtual machine, as far as the machine view reads them: the
 // network cards and the backing files of the disks.
 
-class ns1__VirtualDeviceBackingInfo : public ns1__DynamicData { public: };
-
-class ns1__VirtualDeviceFileBackingInfo : public ns1__VirtualDeviceBackingInfo {
- public:
-  std::string fileName 1;
-  ns1__ManagedObjectReference* datastore 0;
-};
 
 class ns1__VirtualDiskFlatVer2BackingInfo : public ns1__VirtualDeviceFileBackingInfo {
  public:
@@ -464,60 +415,9 @@ class ns1__VirtualDiskRawDiskMappingVer1BackingInfo : public ns1__VirtualDeviceF
   std::string* uuid 0;
 };
 
-class ns1__VirtualDeviceConnectInfo : public ns1__DynamicData {
- public:
-  bool startConnected 1;
-  bool allowGuestControl 1;
-  bool connected 1;
-};
-
-class ns1__VirtualDevice : public ns1__DynamicData {
- public:
-  int key 1;
-  ns1__Description* deviceInfo 0;
-  ns1__VirtualDeviceBackingInfo* backing 0;
-  ns1__VirtualDeviceConnectInfo* connectable 0;
-  int* controllerKey 0;
-  int* unitNumber 0;
-};
-
-class ns1__ArrayOfVirtualDevice : public xsd__anyType {
- public:
-  std::vector<ns1__VirtualDevice*> VirtualDevice 0;
-};
-
-class ns1__VirtualDisk : public ns1__VirtualDevice {
- public:
-  LONG64 capacityInKB 1;
-};
-
-class ns1__VirtualEthernetCard : public ns1__VirtualDevice {
- public:
-  std::string* addressType 0;
-  std::string* macAddress 0;
-};
-class ns1__VirtualE1000 : public ns1__VirtualEthernetCard { public: };
-class ns1__VirtualE1000e : public ns1__VirtualEthernetCard { public: };
-class ns1__VirtualPCNet32 : public ns1__VirtualEthernetCard { public: };
-class ns1__VirtualVmxnet : public ns1__VirtualEthernetCard { public: };
-class ns1__VirtualVmxnet2 : public ns1__VirtualVmxnet { public: };
-class ns1__VirtualVmxnet3 : public ns1__VirtualVmxnet { public: };
-class ns1__VirtualVmxnet3Vrdma : public ns1__VirtualVmxnet3 { public: };
 
 // The config target of a host: the datastores, networks and distributed
 // port groups a virtual machine there can use.
-
-class ns1__DatastoreSummary : public ns1__DynamicData {
- public:
-  ns1__ManagedObjectReference* datastore 0;
-  std::string name 1;
-  std::string url 1;
-  LONG64 capacity 1;
-  LONG64 freeSpace 1;
-  bool accessible 1;
-  std::string type 1;
-  std::string* maintenanceMode 0;
-};
 
 class ns1__VirtualMachineTargetInfo : public ns1__DynamicData {
  public:
@@ -561,6 +461,7 @@ class ns1__ConfigTarget : public ns1__DynamicData {
   std::vector<ns1__VirtualMachineNetworkInfo*> network 0;
   std::vector<ns1__DistributedVirtualPortgroupInfo*> distributedVirtualPortgroup 0;
 };
+
 
 // Property collector.
 
@@ -1129,3 +1030,5 @@ int __ns1__CreateFolder(ns1__CreateFolderRequestType* ns1__CreateFolder, _ns1__C
 //gsoap ns1 service method-encoding: Destroy_USCORETask literal
 //gsoap ns1 service method-action: Destroy_USCORETask urn:vim25/7.0.1.0
 int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, _ns1__Destroy_USCORETaskResponse& ns1__Destroy_USCORETaskResponse);
+
+#import "vim25_storage_network.h"

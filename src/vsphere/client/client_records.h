@@ -11,21 +11,9 @@
 #include <utility>
 #include <vector>
 
-namespace VirtualWareRaw {
+#include "vsphere/records/storage_summary.h"
 
-// One datastore; sizes in MiB (the server's bytes shifted right by 20 bits).
-struct StorageSummary {
-  std::string Id;
-  std::string Name;
-  std::string Url;
-  std::int64_t FreeSpaceMB = 0;
-  std::int64_t CapacityMB = 0;
-  // Own datastore kind: 0 unknown, 1 VMFS, 2 NAS, 3 local, 4 vSAN, 5 VVOL, 6 PMEM, 7 other.
-  std::int32_t Type = 0;
-  // Own maintenance state: 0 normal, 1 entering, 2 in maintenance.
-  std::int32_t MaintenanceMode = 0;
-  bool Accessible = false;
-};
+namespace VirtualWareRaw {
 
 struct DistributedPortGroupInfo {
   std::string id;

@@ -15,6 +15,7 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/inventory/view_values.h"
+#include "vsphere/records/storage_summary.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -39,34 +40,10 @@ void CollectLicenseFeatures(const ns1__LicenseManagerLicenseInfo& licence, std::
   }
 }
 
-// The datastore kind of a summary's type text.
-std::int32_t DatastoreTypeOf(const std::string& type) {
-  if (type == "VMFS" || type == "VFFS") return 1;
-  if (type == "NFS" || type == "NFS41" || type == "NAS" || type == "CIFS") return 2;
-  if (type == "local") return 3;
-  if (type == "vsan" || type == "vsanD") return 4;
-  if (type == "VVOL") return 5;
-  if (type == "PMEM") return 6;
-  if (type == "OTHER") return 7;
-  return 0;
-}
-
-std::int32_t MaintenanceModeOf(const std::string& mode) {
-  if (mode == "enteringMaintenance") return 1;
-  if (mode == "inMaintenance") return 2;
-  return 0;
-}
-
 StorageSummary MakeStorageSummary(const ns1__DatastoreSummary& summary) {
   StorageSummary storage;
-  storage.Id = summary.datastore->__item;
-  storage.Name = summary.name;
-  storage.Url = summary.url;
-  storage.FreeSpaceMB = summary.freeSpace >> 20;
-  storage.CapacityMB = summary.capacity >> 20;
-  storage.Type = DatastoreTypeOf(summary.type);
-  if (summary.maintenanceMode != nullptr) storage.MaintenanceMode = MaintenanceModeOf(*summary.maintenanceMode);
-  storage.Accessible = summary.accessible;
+  if (summary.datastore != nullptr) storage.Id = summary.datastore->__item;
+  ConvertStorageSummary(summary, storage);
   return storage;
 }
 

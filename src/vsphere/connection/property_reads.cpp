@@ -11,6 +11,7 @@
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_task_status.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -71,7 +72,7 @@ xsd__anyType* ReadDynamicProperty(VixSupp& session, const ns1__ManagedObjectRefe
 }
 
 bool ReadMethodDisabled(VixSupp& session, const ns1__ManagedObjectReference& object, const std::string& method) {
-  const auto* methods = dynamic_cast<const ns1__ArrayOfString*>(ReadDynamicProperty(session, object, "disabledMethod"));
+  const auto* methods = dynamic_cast<const ns1__ArrayOfString*>(ReadDynamicProperty(session, object, CommonNames::kDisabledMethod));
   return methods != nullptr && std::find(methods->string.begin(), methods->string.end(), method) != methods->string.end();
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "soapH.h"
 #include "vsphere/collector/property_collector.h"
 #include "vsphere/inventory/view_selections.h"
 #include "vsphere/inventory/vm_view_handlers.h"
