@@ -81,7 +81,7 @@ namespace {
 // The one path of the located writers: a text record that carries the
 // caller's file, line and qualified function name.
 void LogLocatedText(const char* channel, std::int32_t level, std::string_view text,
-                    const std::source_location& where) noexcept {
+                    const CallerLocation& where) noexcept {
   if (text.empty()) return;
   try {
     LoggingManager* manager = GetLoggingManager();
@@ -96,11 +96,11 @@ void LogLocatedText(const char* channel, std::int32_t level, std::string_view te
 
 }  // namespace
 
-void LogString(std::int32_t level, const char* channel, std::string_view text, std::source_location location) noexcept {
+void LogString(std::int32_t level, const char* channel, std::string_view text, CallerLocation location) noexcept {
   LogLocatedText(channel, level, text, location);
 }
 
-void LogString(std::int32_t level, const char* channel, std::wstring_view text, std::source_location location) noexcept {
+void LogString(std::int32_t level, const char* channel, std::wstring_view text, CallerLocation location) noexcept {
   if (text.empty()) return;
   try {
     std::string utf8;
@@ -110,11 +110,11 @@ void LogString(std::int32_t level, const char* channel, std::wstring_view text, 
   }
 }
 
-void LogMessage(const char* channel, const char* text, std::source_location location) noexcept {
+void LogMessage(const char* channel, const char* text, CallerLocation location) noexcept {
   if (text != nullptr) LogLocatedText(channel, INFORMATION, text, location);
 }
 
-void LogError(const char* channel, const Common::Error& error, std::source_location location) noexcept {
+void LogError(const char* channel, const Common::Error& error, CallerLocation location) noexcept {
   try {
     LogLocatedText(channel, INFORMATION, Common::Error::GetFullTextUtf8(error), location);
   } catch (...) {
@@ -122,7 +122,7 @@ void LogError(const char* channel, const Common::Error& error, std::source_locat
 }
 
 void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument,
-                  std::source_location location) noexcept {
+                  CallerLocation location) noexcept {
   try {
     LogLocatedText(channel, INFORMATION, Common::Format(pattern, argument), location);
   } catch (...) {
@@ -130,7 +130,7 @@ void LogFormatted(const char* channel, const char* pattern, const std::wstring& 
 }
 
 void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret,
-                    std::source_location location) noexcept {
+                    CallerLocation location) noexcept {
   try {
     LogLocatedText(channel, INFORMATION, name + "=" + (secret ? kHiddenValue : value), location);
   } catch (...) {

@@ -10,7 +10,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <source_location>
+#include "logging/record/caller_location.h"
 #include <string>
 #include <string_view>
 
@@ -122,24 +122,24 @@ void LogPrintf(const SourceLocation& location, std::int32_t level, const char* c
 
 // The call for a ready text; a wide text is logged in UTF-8.
 void LogString(std::int32_t level, const char* channel, std::string_view text,
-               std::source_location location = std::source_location::current()) noexcept;
+               CallerLocation location = CallerLocation::current()) noexcept;
 void LogString(std::int32_t level, const char* channel, std::wstring_view text,
-               std::source_location location = std::source_location::current()) noexcept;
+               CallerLocation location = CallerLocation::current()) noexcept;
 // At level INFORMATION; a null text counts as empty.
 void LogMessage(const char* channel, const char* text,
-                std::source_location location = std::source_location::current()) noexcept;
+                CallerLocation location = CallerLocation::current()) noexcept;
 void LogError(const char* channel, const Common::Error& error,
-              std::source_location location = std::source_location::current()) noexcept;
+              CallerLocation location = CallerLocation::current()) noexcept;
 // The UTF-8 pattern filled with the argument as "{0}".
 void LogFormatted(const char* channel, const char* pattern, const std::wstring& argument,
-                  std::source_location location = std::source_location::current()) noexcept;
+                  CallerLocation location = CallerLocation::current()) noexcept;
 
 // The text shown in place of a secret value.
 inline constexpr const char* kHiddenValue = Platform::kHiddenValue;
 // Logs "name=value" at INFORMATION, the value replaced by kHiddenValue when
 // it is a secret.
 void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret,
-                    std::source_location location = std::source_location::current()) noexcept;
+                    CallerLocation location = CallerLocation::current()) noexcept;
 
 }  // namespace Logging
 

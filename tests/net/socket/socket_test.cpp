@@ -114,7 +114,8 @@ TEST(InterruptibleSocket, InterruptEndsAWaitingReceiveAtOnce) {
   char buffer[8];
   EXPECT_EQ(socket->Receive(buffer, 8, nullptr, 0, true), 2u);  // partial: the first data
 
-  std::uint32_t received = 99;
+  // Read here while the reader may still write it.
+  std::atomic<std::uint32_t> received{99};
   std::atomic<pid_t> readerThread{0};
   std::thread reader([&] {
     readerThread = TestSupport::CurrentThreadId();
@@ -123,10 +124,10 @@ TEST(InterruptibleSocket, InterruptEndsAWaitingReceiveAtOnce) {
   // Interrupt only once the reader sleeps in the kernel, inside its wait.
   while (readerThread == 0) std::this_thread::yield();
   ASSERT_TRUE(TestSupport::WaitUntilThreadSleeps(readerThread));
-  EXPECT_EQ(received, 99u);
+  EXPECT_EQ(received.load(), 99u);
   EXPECT_TRUE(socket->Interrupt());
   reader.join();
-  EXPECT_EQ(received, 0u);
+  EXPECT_EQ(received.load(), 0u);
   // Data already there still arrives; a call that would wait returns at once.
   ASSERT_EQ(::send(peer, "z", 1, 0), 1);
   pollfd readable = {static_cast<int>(descriptor), POLLIN, 0};
