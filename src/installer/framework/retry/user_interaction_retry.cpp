@@ -31,7 +31,7 @@ bool UserInteractionRetry::Retry(const std::string& key, const Common::Error& er
   Logging::LogMessage(nullptr, error.GetFullTextUtf8().c_str());
   const std::wstring message = DescribeConnectionFailure(key, error);
   const int answer =
-      question_->AskRetryConnection(title_, message, Common::GetLocalizedString(Common::Msg::DialogCancelButton));
+      question_->AskRetryConnection(title_, message, Common::GetLocalizedString(Common::Msg::DialogCancel));
   return answer == kRetryConnectionRetryCommand;
 }
 
