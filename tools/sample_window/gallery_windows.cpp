@@ -1,7 +1,9 @@
 #include "gallery_windows.h"
+#include "gallery_question_windows.h"
 
 #include "platform/window/message_loop.h"
 #include "ui/widgets/chrome/window_buttons.h"
+#include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
@@ -107,20 +109,24 @@ std::unique_ptr<GalleryWindow> Frame() { return std::make_unique<FrameWindow>();
 }  // namespace
 
 const std::vector<GalleryWindowPage>& GalleryWindowPages() {
-  static const std::vector<GalleryWindowPage> pages = {
-      {"frame", &Frame},
-      {"dialog-message", &Dialog<&MessageWithoutLog>},
-      {"dialog-message-log", &MessageWithLog},
-      {"dialog-exit", &Dialog<&MakeExitWizardDialog>},
-      {"dialog-restart", &Dialog<&MakeRestartDialog>},
-      {"dialog-restart-retry-cancel", &Dialog<&MakeRestartRetryCancelDialog>},
-      {"dialog-retry-cancel", &Dialog<&MakeRetryCancelDialog>},
-      {"dialog-retry-continue-cancel", &Dialog<&MakeRetryContinueCancelDialog>},
-      {"dialog-two-button-retry", &Dialog<&MakeTwoButtonRetryDialog>},
-      {"dialog-three-button-retry", &Dialog<&MakeThreeButtonRetryDialog>},
-      {"dialog-retry-ignore", &Dialog<&MakeRetryIgnoreDialog>},
-      {"dialog-confirmation", &Dialog<&MakeConfirmationDialog>},
-  };
+  static const std::vector<GalleryWindowPage> pages = [] {
+    std::vector<GalleryWindowPage> all = {
+        {"frame", &Frame},
+        {"dialog-message", &Dialog<&MessageWithoutLog>},
+        {"dialog-message-log", &MessageWithLog},
+        {"dialog-exit", &Dialog<&MakeExitWizardDialog>},
+        {"dialog-restart", &Dialog<&MakeRestartDialog>},
+        {"dialog-restart-retry-cancel", &Dialog<&MakeRestartRetryCancelDialog>},
+        {"dialog-retry-cancel", &Dialog<&MakeRetryCancelDialog>},
+        {"dialog-retry-continue-cancel", &Dialog<&MakeRetryContinueCancelDialog>},
+        {"dialog-two-button-retry", &Dialog<&MakeTwoButtonRetryDialog>},
+        {"dialog-three-button-retry", &Dialog<&MakeThreeButtonRetryDialog>},
+        {"dialog-retry-ignore", &Dialog<&MakeRetryIgnoreDialog>},
+        {"dialog-confirmation", &Dialog<&MakeConfirmationDialog>},
+    };
+    for (const GalleryWindowPage& page : QuestionWindowPages()) all.push_back(page);
+    return all;
+  }();
   return pages;
 }
 

@@ -39,7 +39,7 @@ Common::Error ConfirmNonAdministrator(const Platform::TokenRef& token,
                                       const std::shared_ptr<AdministratorRequiredCallback>& callback) {
   try {
     if (IsAdministrator(token)) return {};
-    if (callback && callback->ContinueWithoutAdministrator()) return {};
+    if (callback && callback->ConfirmNonAdministratorAccount()) return {};
     return MakeCanceledError({});
   } catch (const Common::Error& error) {
     return MakeCanceledError(error);

@@ -34,10 +34,12 @@ class AdministratorRequiredCallback {
   AdministratorRequiredCallback() = default;
   AdministratorRequiredCallback(const AdministratorRequiredCallback&) = delete;
   AdministratorRequiredCallback& operator=(const AdministratorRequiredCallback&) = delete;
+  // Virtual on purpose: pages hold the wizard's query through this interface
+  // and the last of them may be the one that destroys it.
   virtual ~AdministratorRequiredCallback() = default;
 
   // True to go on with the account.
-  virtual bool ContinueWithoutAdministrator() = 0;
+  virtual bool ConfirmNonAdministratorAccount() = 0;
 };
 
 // The login is "domain\user", "user@domain" or a bare user (the current

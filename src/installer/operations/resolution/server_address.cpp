@@ -12,13 +12,6 @@ constexpr char kSchemeSeparator[] = "://";
 
 std::string GetDefaultRegistrationAddress() { return "https://cloud.tarnwell.example"; }
 
-std::string GetUrlOrigin(const std::string& url) {
-  const std::size_t scheme = url.find(kSchemeSeparator);
-  const std::size_t from = scheme == std::string::npos ? 0 : scheme + sizeof(kSchemeSeparator) - 1;
-  const std::size_t slash = url.find('/', from);
-  return slash == std::string::npos ? url : url.substr(0, slash);
-}
-
 std::wstring FormatHostAndPort(const Network::HttpProxy& proxy) {
   std::wstring host = Common::Utf8ToWString(proxy.host);
   if (host.find(L':') != std::wstring::npos && !host.starts_with(L'[')) host = L'[' + host + L']';

@@ -12,10 +12,6 @@ namespace OrvaInstaller {
 // The cloud service's address used when nothing else names one.
 std::string GetDefaultRegistrationAddress();
 
-// The URL cut before the first "/" after "://" (before the first "/" when
-// there is no "://"); the whole text when there is no such "/".
-std::string GetUrlOrigin(const std::string& url);
-
 // "host:port" with the port in decimal; an IPv6 host is put in brackets so
 // that the address reads back as one host and one port.
 std::wstring FormatHostAndPort(const Network::HttpProxy& proxy);

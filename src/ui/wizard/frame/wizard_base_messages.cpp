@@ -1,9 +1,8 @@
-#include <exception>
-
 #include "platform/window/gdi.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/relay/dialog_request.h"
 
 // The wizard's own message map (before the dialog base's), and dialogs that
 // other threads ask for.
@@ -20,13 +19,6 @@ constexpr std::uint32_t kEditSetFocus = 0x0100;   // EN_SETFOCUS
 constexpr std::uint32_t kEditKillFocus = 0x0200;  // EN_KILLFOCUS
 constexpr std::uint32_t kEditChange = 0x0300;     // EN_CHANGE
 
-// What a waiting thread's request carries: the maker, and the exception it
-// threw, handed back to the sender instead of unwinding the window procedure.
-struct DialogRequest {
-  const DialogMaker* maker;
-  std::exception_ptr error;
-};
-
 Platform::HBRUSH EditBackgroundBrush() {
   static const Platform::HBRUSH brush = Platform::CreateSolidBrush(Platform::RGB(255, 255, 255));
   return brush;
@@ -35,24 +27,11 @@ Platform::HBRUSH EditBackgroundBrush() {
 }  // namespace
 
 std::intptr_t WizardBase::RequestDialog(Platform::HWND wizard, std::uint32_t message, const DialogMaker& maker) {
-  DialogRequest request{&maker, nullptr};
-  const Platform::LRESULT result =
-      Platform::SendMessageW(wizard, message, reinterpret_cast<Platform::WPARAM>(&request), 0);
-  if (request.error) std::rethrow_exception(request.error);
-  return result;
+  return OrvaInstaller::RequestDialog(wizard, message, maker);
 }
 
 Platform::LRESULT WizardBase::RunRequestedDialog(Platform::WPARAM wParam) {
-  auto* request = reinterpret_cast<DialogRequest*>(wParam);
-  if (!request || !request->maker) return 0;
-  try {
-    std::shared_ptr<BaseDialog> dialog = (*request->maker)();
-    if (!dialog) throw std::bad_function_call();
-    return RunModalDialog(*dialog);
-  } catch (...) {
-    request->error = std::current_exception();
-    return 0;
-  }
+  return AnswerDialogRequest(wParam, [this](BaseDialog& dialog) { return RunModalDialog(dialog); });
 }
 
 void WizardBase::HandleEditNotification(std::uint32_t code, std::uint32_t id) {

@@ -25,7 +25,7 @@ constexpr wchar_t kPassword[] = L"Sv3-pass!";
 class ScriptedQuestion : public AdministratorRequiredCallback {
  public:
   explicit ScriptedQuestion(bool answer, bool raise = false) : answer_(answer), raise_(raise) {}
-  bool ContinueWithoutAdministrator() override {
+  bool ConfirmNonAdministratorAccount() override {
     ++asked;
     if (raise_) throw Common::Error(COMMON_ERROR_LOCATION, 0x624E20, L"the dialog failed");
     return answer_;

@@ -25,12 +25,6 @@ TEST(ServerAddressTest, NormalizeServerAddress) {
   for (const Case& c : cases) EXPECT_EQ(c.expected, NormalizeServerAddress(c.address, c.secure)) << c.address;
 }
 
-TEST(ServerAddressTest, GetUrlOrigin) {
-  EXPECT_EQ("https://cloud.example:8443", OrvaInstaller::GetUrlOrigin("https://cloud.example:8443/api/v2"));
-  EXPECT_EQ("cloud.example", OrvaInstaller::GetUrlOrigin("cloud.example/api"));
-  EXPECT_EQ("https://cloud.example", OrvaInstaller::GetUrlOrigin("https://cloud.example"));
-}
-
 TEST(ServerAddressTest, FormatHostAndPort) {
   Network::HttpProxy proxy;
   proxy.host = "proxy.example";

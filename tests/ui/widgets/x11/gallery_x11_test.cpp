@@ -78,7 +78,8 @@ TEST(GalleryTest, EveryPageIsDrawnAt96And144Dpi) {
       at[i] = ReadPng(path);
     }
     ASSERT_FALSE(at[0].IsEmpty()) << page;
-    EXPECT_EQ(at[1].Width(), at[0].Width() * 3 / 2) << page;
+    // Dialogs as wide as their title scale only as closely as the text does.
+    EXPECT_NEAR(at[1].Width(), at[0].Width() * 1.5, at[0].Width() * 0.02) << page;
     EXPECT_NEAR(at[1].Height(), at[0].Height() * 1.5, at[0].Height() * 0.15) << page;
   }
 }

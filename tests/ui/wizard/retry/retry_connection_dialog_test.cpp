@@ -1,0 +1,192 @@
+#include "ui/wizard/retry/retry_connection_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "core/registry/registry_key.h"
+#include "installer/framework/retry/user_interaction_retry.h"
+#include "net/proxy/http_proxy.h"
+#include "platform/registry/registry.h"
+#include "support/machine_fixture.h"
+#include "support/scoped_environment.h"
+#include "ui/wizard/dialog_ui_thread.h"
+#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/relay/dialog_request.h"
+#include "ui/wizard/retry/retry_connection_prompt.h"
+
+namespace OrvaInstaller {
+namespace {
+
+using WizardTest::DialogUiThread;
+using WizardTest::ShownDialog;
+
+constexpr wchar_t kProductProxyKey[] = L"Software\\Quorbel\\Global\\HttpProxy";
+constexpr int kNativeView = 1;
+
+Platform::POINT RetryWidgetCentre(WTLWidgets::Object& object) {
+  return {object.GetX() + object.GetCurrentWidth() / 2, object.GetY() + object.GetContentHeight() / 2};
+}
+
+// The retry dialog's clickable widgets by command id; its edits' state.
+void InspectRetryDialog(BaseDialog& dialog, ShownDialog& shown) {
+  auto* retry = dynamic_cast<RetryConnectionDialog*>(&dialog);
+  if (!retry) return;
+  shown.buttons[kRetryCommand] = RetryWidgetCentre(*retry->GetRetryButton());
+  shown.buttons[kCancelCommand] = RetryWidgetCentre(*retry->GetSecondButton());
+  // A link takes presses on its text only, which starts at its left edge.
+  WTLWidgets::Object& link = *retry->GetProxyLink();
+  shown.buttons[kProxyLinkCommand] = {link.GetX() + 8, link.GetY() + link.GetContentHeight() / 2};
+}
+
+// A fresh machine without proxy settings anywhere, and a UI thread.
+class RetryConnectionDialogTest : public ::testing::Test {
+ protected:
+  TestMachine machine_;
+  TestSupport::ScopedEnvironment https_{"https_proxy", nullptr};
+  TestSupport::ScopedEnvironment http_{"http_proxy", nullptr};
+  DialogUiThread ui_{&InspectRetryDialog};
+  std::shared_ptr<RetryConnectionDialog> dialog_;
+
+  std::future<std::intptr_t> Open() {
+    return std::async(std::launch::async, [this] {
+      return RequestDialog(ui_.Host(), kRetryConnectionDialogRequest, [this] {
+        dialog_ = std::make_shared<RetryConnectionDialog>(nullptr, L"Installation files are not available",
+                                                          L"Cannot connect <url='https://evil.example'>x</url>",
+                                                          L"CANCEL");
+        return dialog_;
+      });
+    });
+  }
+  Platform::RECT WindowRect() {
+    Platform::RECT rect{};
+    ui_.Run([&] { Platform::GetWindowRect(dialog_->GetHostWindow(), &rect); });
+    return rect;
+  }
+  // Runs on the UI thread, where the dialog's tree lives.
+  template <typename Call>
+  void OnUi(Call call) {
+    ui_.Run([&] { call(*dialog_); });
+  }
+};
+
+TEST_F(RetryConnectionDialogTest, OpensCollapsedWithoutAProxyAndTogglesBackToTheSamePlace) {
+  auto answer = Open();
+  const ShownDialog shown = ui_.WaitForDialog();
+  EXPECT_EQ(shown.text.find(L"<url"), std::wstring::npos);
+  OnUi([](RetryConnectionDialog& d) {
+    EXPECT_FALSE(d.IsProxyPanelShown());
+    EXPECT_FALSE(d.GetUseProxyBox()->IsChecked());
+    for (std::uint32_t id : {kProxyHostControl, kProxyPortControl, kProxyLoginControl, kProxyPasswordControl}) {
+      EXPECT_FALSE(d.GetEdit(id)->IsEnabled()) << id;
+      EXPECT_EQ(d.GetEdit(id)->GetEditText(), L"") << id;
+    }
+    EXPECT_EQ(d.GetProxyLink()->GetText(), L"Show proxy settings");
+  });
+  const Platform::RECT first = WindowRect();
+  std::int32_t collapsed = 0, extra = 0;
+  OnUi([&](RetryConnectionDialog& d) {
+    collapsed = d.GetCollapsedHeight();
+    extra = d.GetPanelHeight();
+  });
+  EXPECT_EQ(first.bottom - first.top, collapsed);
+  // Centred on the owner (the host window at 100, 50, 768 x 512).
+  EXPECT_EQ(first.top, (50 + 562 - collapsed) / 2);
+
+  DialogUiThread::Press(shown, kProxyLinkCommand);
+  ui_.Flush();
+  const Platform::RECT expanded = WindowRect();
+  EXPECT_EQ(expanded.bottom - expanded.top, collapsed + extra);
+  EXPECT_EQ(expanded.top, first.top - extra / 2);
+  EXPECT_EQ(expanded.left, first.left);
+  OnUi([](RetryConnectionDialog& d) {
+    EXPECT_TRUE(d.IsProxyPanelShown());
+    EXPECT_EQ(d.GetProxyLink()->GetText(), L"Hide proxy settings");
+  });
+
+  OnUi([](RetryConnectionDialog& d) { d.ToggleProxySettings(); });
+  const Platform::RECT again = WindowRect();
+  EXPECT_EQ(again.top, first.top);
+  EXPECT_EQ(again.bottom, first.bottom);
+  EXPECT_EQ(again.left, first.left);
+  EXPECT_EQ(again.right, first.right);
+
+  DialogUiThread::Press(shown, kCancelCommand);
+  EXPECT_EQ(answer.get(), static_cast<std::intptr_t>(kCancelCommand));
+}
+
+TEST_F(RetryConnectionDialogTest, RetryWithTheBoxTickedSavesTheProxy) {
+  auto answer = Open();
+  const ShownDialog shown = ui_.WaitForDialog();
+  // The panel stays collapsed, so the buttons stay where they were read.
+  OnUi([](RetryConnectionDialog& d) {
+    d.GetUseProxyBox()->SetChecked(true);
+    d.OnCommand(kUseProxyCommand, false);
+    EXPECT_TRUE(d.GetEdit(kProxyHostControl)->IsEnabled());
+    d.GetEdit(kProxyHostControl)->SetEditText(L"proxy.test");
+    d.GetEdit(kProxyLoginControl)->SetEditText(L"user");
+    d.GetEdit(kProxyPasswordControl)->SetEditText(L"s3cret");
+  });
+  // The port stays empty: it is saved as 0.
+  DialogUiThread::Press(shown, kRetryCommand);
+  EXPECT_EQ(answer.get(), static_cast<std::intptr_t>(kRetryCommand));
+
+  Network::HttpProxy saved;
+  saved.ReadProductSettings();
+  EXPECT_EQ(saved.host, "proxy.test");
+  EXPECT_EQ(saved.login, "user");
+  EXPECT_EQ(saved.password, "s3cret");
+  const Windows::RegistryKey key(Platform::HKEY_LOCAL_MACHINE, kNativeView);
+  EXPECT_EQ(key.GetDWord(kProductProxyKey, L"Port", 99), 0u);
+  EXPECT_EQ(key.GetDWord(kProductProxyKey, L"Enabled", 0), 1u);
+}
+
+TEST_F(RetryConnectionDialogTest, AProxyInUseIsShownAndRetryWithTheBoxClearedDeletesIt) {
+  Network::HttpProxy proxy;
+  proxy.host = "cache.test";
+  proxy.port = 3128;
+  proxy.login = "me";
+  proxy.password = "pw";
+  ASSERT_TRUE(proxy.SaveProductSettings());
+  auto answer = Open();
+  const ShownDialog shown = ui_.WaitForDialog();
+  OnUi([](RetryConnectionDialog& d) {
+    EXPECT_TRUE(d.GetUseProxyBox()->IsChecked());
+    EXPECT_TRUE(d.GetEdit(kProxyPortControl)->IsEnabled());
+    EXPECT_EQ(d.GetEdit(kProxyHostControl)->GetEditText(), L"cache.test");
+    EXPECT_EQ(d.GetEdit(kProxyPortControl)->GetEditText(), L"3128");
+    EXPECT_EQ(d.GetEdit(kProxyPasswordControl)->GetEditText(), L"pw");
+    d.GetUseProxyBox()->SetChecked(false);
+    d.OnCommand(kUseProxyCommand, false);
+    EXPECT_FALSE(d.GetEdit(kProxyPortControl)->IsEnabled());
+  });
+  DialogUiThread::Press(shown, kRetryCommand);
+  EXPECT_EQ(answer.get(), static_cast<std::intptr_t>(kRetryCommand));
+  const Windows::RegistryKey key(Platform::HKEY_LOCAL_MACHINE, kNativeView);
+  EXPECT_FALSE(key.KeyExists(kProductProxyKey, 0, true, nullptr));
+
+  // Again with no key at all: still RETRY, no failure.
+  auto again = Open();
+  const ShownDialog second = ui_.WaitForDialog();
+  DialogUiThread::Press(second, kRetryCommand);
+  EXPECT_EQ(again.get(), static_cast<std::intptr_t>(kRetryCommand));
+  EXPECT_FALSE(key.KeyExists(kProductProxyKey, 0, true, nullptr));
+}
+
+TEST_F(RetryConnectionDialogTest, TheRetryPolicyAsksThroughTheDialog) {
+  RetryConnectionPrompt prompt([this] { return ui_.Host(); });
+  UserInteractionRetry retry(&prompt, L"Installation files are not available");
+  for (const std::uint32_t press : {kRetryCommand, kCancelCommand}) {
+    auto asked = std::async(std::launch::async, [&retry] {
+      return retry.Retry("https://files.example/a/b.msi",
+                         Common::Error(COMMON_ERROR_LOCATION, 0x01760005, L"Couldn't connect"));
+    });
+    const ShownDialog shown = ui_.WaitForDialog();
+    EXPECT_TRUE(shown.text.starts_with(L"Cannot connect to server 'https://files.example'."));
+    DialogUiThread::Press(shown, press);
+    EXPECT_EQ(asked.get(), press == kRetryCommand);
+  }
+}
+
+}  // namespace
+}  // namespace OrvaInstaller

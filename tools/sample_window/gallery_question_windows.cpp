@@ -1,0 +1,107 @@
+#include "gallery_question_windows.h"
+
+#include "core/i18n/catalog.h"
+#include "platform/window/message_loop.h"
+#include "ui/wizard/accounts/administrator_required_query.h"
+#include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/messages/files_in_use.h"
+#include "ui/wizard/retry/retry_connection_dialog.h"
+
+namespace SampleWindow {
+
+namespace {
+
+using namespace OrvaInstaller;
+
+class RetryConnectionWindow : public GalleryWindow {
+ public:
+  explicit RetryConnectionWindow(bool expanded)
+      : expanded_(expanded),
+        dialog_(std::make_shared<RetryConnectionDialog>(
+            nullptr, Common::GetLocalizedString(Common::Msg::InstallationFilesNotAvailable),
+            L"Cannot connect to server 'https://files.example'. Please check your Internet connection and ensure "
+            L"that the firewall is not blocking the specified address, and then try again.",
+            Common::GetLocalizedString(Common::Msg::DialogCancel))) {}
+  Platform::HWND Create() override {
+    const std::int32_t width = dialog_->GetCurrentWidth();
+    const std::int32_t height = dialog_->GetCollapsedHeight();
+    dialog_->SetOwnerRect({0, 0, width, height});
+    Platform::HWND window = dialog_->Create(nullptr);
+    if (window && expanded_) {
+      dialog_->GetUseProxyBox()->SetChecked(true);
+      dialog_->OnCommand(kUseProxyCommand, false);
+      dialog_->GetEdit(kProxyHostControl)->SetEditText(L"proxy.example");
+      dialog_->GetEdit(kProxyPortControl)->SetEditText(L"3128");
+      dialog_->GetEdit(kProxyLoginControl)->SetEditText(L"backup");
+      dialog_->GetEdit(kProxyPasswordControl)->SetEditText(L"secret");
+      dialog_->ToggleProxySettings();
+    }
+    return window;
+  }
+  std::intptr_t Run() override { return Platform::RunModalLoop(dialog_->GetHostWindow()); }
+
+ private:
+  bool expanded_;
+  std::shared_ptr<RetryConnectionDialog> dialog_;
+};
+
+// An interaction dialog placed at the origin.
+class QuestionWindow : public GalleryWindow {
+ public:
+  explicit QuestionWindow(std::shared_ptr<InteractionDialog> dialog) : dialog_(std::move(dialog)) {}
+  Platform::HWND Create() override {
+    const std::int32_t width = dialog_->GetDialogWidth();
+    dialog_->SetOwnerRect({0, 0, width, dialog_->GetLayoutHeight(width)});
+    return dialog_->Create(nullptr);
+  }
+  std::intptr_t Run() override { return Platform::RunModalLoop(dialog_->GetHostWindow()); }
+
+ private:
+  std::shared_ptr<InteractionDialog> dialog_;
+};
+
+const wchar_t* Catalog(Common::MessageKey key) { return Common::GetLocalizedString(key); }
+
+std::unique_ptr<GalleryWindow> Collapsed() { return std::make_unique<RetryConnectionWindow>(false); }
+std::unique_ptr<GalleryWindow> Expanded() { return std::make_unique<RetryConnectionWindow>(true); }
+
+std::unique_ptr<GalleryWindow> FilesInUse() {
+  return std::make_unique<QuestionWindow>(MakeRetryContinueCancelDialog(
+      Catalog(Common::Msg::MsiFilesInUse), MakeFilesInUseQuestionText(L"notepad.exe (backup.txt - Notepad)\nwinword.exe")));
+}
+
+std::unique_ptr<GalleryWindow> Explorer() {
+  return std::make_unique<QuestionWindow>(
+      MakeRestartRetryCancelDialog(Catalog(Common::Msg::MsiExplorerUsesFiles), MakeExplorerQuestionText()));
+}
+
+std::unique_ptr<GalleryWindow> Administrator() {
+  return std::make_unique<QuestionWindow>(MakeAdministratorRequiredDialog());
+}
+
+std::unique_ptr<GalleryWindow> NoInternet() {
+  return std::make_unique<QuestionWindow>(MakeTwoButtonRetryDialog(
+      Catalog(Common::Msg::InstallationFilesNotAvailable),
+      std::wstring(L"Couldn't resolve host name\n") + Catalog(Common::Msg::RetrySomeComponentsUnavailable)));
+}
+
+std::unique_ptr<GalleryWindow> Wmi() {
+  return std::make_unique<QuestionWindow>(
+      MakeThreeButtonRetryDialog(Catalog(Common::Msg::RetryWmiIssue), L"The WMI service does not answer."));
+}
+
+}  // namespace
+
+std::vector<GalleryWindowPage> QuestionWindowPages() {
+  std::vector<GalleryWindowPage> pages;
+  pages.push_back({"dialog-retry-connection", &Collapsed});
+  pages.push_back({"dialog-retry-connection-proxy", &Expanded});
+  pages.push_back({"dialog-files-in-use", &FilesInUse});
+  pages.push_back({"dialog-explorer", &Explorer});
+  pages.push_back({"dialog-administrator-required", &Administrator});
+  pages.push_back({"dialog-no-internet", &NoInternet});
+  pages.push_back({"dialog-wmi", &Wmi});
+  return pages;
+}
+
+}  // namespace SampleWindow

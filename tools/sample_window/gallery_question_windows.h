@@ -1,0 +1,13 @@
+#pragma once
+#include <vector>
+
+#include "gallery_windows.h"
+
+// Gallery pages of the questions the installation asks: the retry-connection
+// dialog collapsed and with its proxy panel, and the interaction dialogs of
+// the retry policies, the administrator question and the MSI messages.
+namespace SampleWindow {
+
+std::vector<GalleryWindowPage> QuestionWindowPages();
+
+}  // namespace SampleWindow
