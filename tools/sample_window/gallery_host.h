@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/window/gdi.h"
 #include "platform/window/window_types.h"
 #include "ui/widgets/host_root.h"
 

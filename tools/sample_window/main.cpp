@@ -18,6 +18,7 @@
 
 #include "gallery.h"
 #include "gallery_host.h"
+#include "gallery_windows.h"
 #include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
@@ -63,6 +64,17 @@ bool ParseOptions(int argc, char** argv, Options& options) {
   return options.listPages || (!options.png.empty() && options.dpi >= 48 && options.dpi <= 480);
 }
 
+const SampleWindow::GalleryWindowPage* FindWindowPage(const std::string& name) {
+  for (const SampleWindow::GalleryWindowPage& page : SampleWindow::GalleryWindowPages()) {
+    if (page.name == name) return &page;
+  }
+  return nullptr;
+}
+
+// Saves the window and, on a display, runs it until it ends.
+int ShowWindowPage(const SampleWindow::GalleryWindowPage& page, const Options& options,
+                   Platform::X11::Presenter* presenter);
+
 const SampleWindow::GalleryPage* FindPage(const std::string& name) {
   for (const SampleWindow::GalleryPage& page : SampleWindow::GalleryPages()) {
     if (page.name == name) return &page;
@@ -86,10 +98,14 @@ int main(int argc, char** argv) {
   }
   if (options.listPages) {
     for (const SampleWindow::GalleryPage& page : SampleWindow::GalleryPages()) std::printf("%s\n", page.name.c_str());
+    for (const SampleWindow::GalleryWindowPage& page : SampleWindow::GalleryWindowPages()) {
+      std::printf("%s\n", page.name.c_str());
+    }
     return 0;
   }
   const SampleWindow::GalleryPage* page = FindPage(options.page);
-  if (!page) {
+  const SampleWindow::GalleryWindowPage* windowPage = FindWindowPage(options.page);
+  if (!page && !windowPage) {
     std::fprintf(stderr, "no page %s (--list-pages lists them)\n", options.page.c_str());
     return 2;
   }
@@ -103,6 +119,11 @@ int main(int argc, char** argv) {
     }
   } else {
     Platform::SetScreenDpi({options.dpi, options.dpi});
+  }
+  if (windowPage) {
+    int result = ShowWindowPage(*windowPage, options, presenter.get());
+    ReleaseImageCache();
+    return result;
   }
   OrvaInstaller::DesignSizes sizes = OrvaInstaller::MakeDesignSizes(WTLWidgets::GetScreenDpi());
   int result = 0;
@@ -146,3 +167,29 @@ int main(int argc, char** argv) {
   ReleaseImageCache();
   return result;
 }
+
+namespace {
+
+int ShowWindowPage(const SampleWindow::GalleryWindowPage& page, const Options& options,
+                   Platform::X11::Presenter* presenter) {
+  std::unique_ptr<SampleWindow::GalleryWindow> made = page.make();
+  Platform::HWND window = made->Create();
+  Pump();
+  Platform::ShowWindow(window, SW_SHOW);
+  Pump();
+  if (!Platform::SaveWindowPng(window, options.png)) {
+    std::fprintf(stderr, "cannot write %s\n", options.png.c_str());
+    return 4;
+  }
+  if (!presenter) return 0;
+  presenter->Sync();
+  if (!options.idFile.empty()) {
+    std::string partial = options.idFile + ".part";
+    std::ofstream(partial) << presenter->XWindowOf(window) << "\n";
+    std::filesystem::rename(partial, options.idFile);
+  }
+  made->Run();
+  return 0;
+}
+
+}  // namespace

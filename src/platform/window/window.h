@@ -80,6 +80,9 @@ bool GetOffsetInRoot(HWND window, POINT* offset) noexcept;
 // with it.
 bool SetWindowTextW(HWND window, std::wstring_view text) noexcept;
 std::wstring GetWindowTextW(HWND window);
+// The class name the window was created with, as the creator spelled it
+// (classes match without case); empty for an unknown window.
+std::wstring GetClassNameW(HWND window);
 
 // GWLP_USERDATA, GWLP_ID, GWL_STYLE, GWL_EXSTYLE and GWLP_WNDPROC (the
 // procedure as an integer; setting it subclasses the window and returns the

@@ -90,7 +90,9 @@ TEST(WindowTest, UnknownClassesAndParentsMakeNoWindow) {
   EXPECT_EQ(CreateWindowExW(0, L"recordingwindow", L"", WS_CHILD, 0, 0, 1, 1, nullptr, 0), nullptr);
   HWND top = CreateWindowExW(0, L"RECORDINGWINDOW", L"", WS_POPUP, 0, 0, 1, 1, nullptr, 0);
   EXPECT_NE(top, nullptr);  // class names match without case
+  EXPECT_EQ(GetClassNameW(top), L"RECORDINGWINDOW");
   DestroyWindow(top);
+  EXPECT_EQ(GetClassNameW(top), L"");
 }
 
 }  // namespace

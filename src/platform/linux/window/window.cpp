@@ -53,6 +53,7 @@ HWND CreateWindowExW(std::uint32_t exStyle, std::wstring_view className, std::ws
     handle = reinterpret_cast<HWND>(table.nextHandle++);
     data->handle = handle;
     data->procedure = cls->second;
+    data->className = std::wstring(className);
     data->style = style;
     data->exStyle = exStyle;
     data->parent = parent;
@@ -375,6 +376,13 @@ bool SetWindowTextW(HWND window, std::wstring_view text) noexcept {
   }
   SendMessageW(window, Win32::WM_SETTEXT, 0, reinterpret_cast<LPARAM>(stored.c_str()));
   return true;
+}
+
+std::wstring GetClassNameW(HWND window) {
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  return data ? data->className : std::wstring();
 }
 
 std::wstring GetWindowTextW(HWND window) {

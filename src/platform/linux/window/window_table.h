@@ -23,6 +23,7 @@ struct Timer {
 struct WindowData {
   HWND handle = nullptr;
   WNDPROC procedure = nullptr;
+  std::wstring className;  // as the creator spelled it
   std::uint32_t style = 0;
   std::uint32_t exStyle = 0;
   HWND parent = nullptr;  // parent of a child, owner of a top-level window

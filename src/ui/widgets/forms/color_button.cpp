@@ -59,6 +59,11 @@ void ColorButton::SetText(const std::wstring& text) {
   text_->SetText(text);
 }
 
+void ColorButton::SetMinWidth(std::int32_t minWidth) {
+  minWidth_ = minWidth;
+  if (IsVisible()) SetText(text_->GetText());
+}
+
 std::wstring ColorButton::GetText() const { return text_->GetText(); }
 
 void ColorButton::SetVisible(bool show) {

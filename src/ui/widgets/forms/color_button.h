@@ -29,6 +29,9 @@ class ColorButton : public ObjectHorizontalPacker {
   std::wstring GetText() const override;
   void OnFocusGained() override;
   void OnFocusLost() override;
+  // Sizes the button again with a new minimum, so a row of buttons can share
+  // the widest one's width (the maximum still wins).
+  void SetMinWidth(std::int32_t minWidth);
 
  private:
   template <typename Call>

@@ -45,6 +45,24 @@ TEST_F(ColorButtonTest, TheWidthIsTheTextWidthPlusPaddingAndBorderClampedWithThe
   }
 }
 
+TEST_F(ColorButtonTest, ANewMinimumWidensTheWholeButtonUpToTheMaximum) {
+  WidgetsTest::CommandRoot root;
+  auto* row = new ObjectHorizontalPacker(&root);
+  ColorButton* button = MakeButton(row, L"No", 40, 90);
+  row->Show();
+  button->SetMinWidth(70);
+  EXPECT_EQ(button->GetFixedWidth(), 70);
+  root.Relayout();
+  Pump();
+  // The border reaches the new right edge.
+  const OrvaInstaller::ButtonStyle& style = OrvaInstaller::DefaultButtonStyle;
+  Platform::Image shot = Platform::CaptureWindow(root.GetHostWindow());
+  EXPECT_EQ(shot.Pixel(69, 15), style.border.normal);
+  EXPECT_EQ(shot.Pixel(60, 1), style.border.normal);
+  button->SetMinWidth(200);
+  EXPECT_EQ(button->GetFixedWidth(), 90);
+}
+
 TEST_F(ColorButtonTest, EveryPartShowsTheColourOfTheButtonsState) {
   WidgetsTest::CommandRoot root;
   auto* row = new ObjectHorizontalPacker(&root);

@@ -1,0 +1,32 @@
+#include "ui/wizard/frame/pages_walker.h"
+
+namespace OrvaInstaller {
+
+void PagesWalker::Push(WizardPage* page) {
+  if (WizardPage* current = GetCurrentPage()) current->Hide();
+  pages_.push_back(page);
+  page->Show();
+}
+
+void PagesWalker::DropSkipped() {
+  while (!pages_.empty() && pages_.back()->IsSkippedOnBack()) pages_.pop_back();
+}
+
+void PagesWalker::Back(std::size_t count) {
+  if (pages_.empty()) return;
+  pages_.back()->Hide();
+  DropSkipped();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (pages_.empty()) return;
+    pages_.pop_back();
+    DropSkipped();
+  }
+  if (WizardPage* current = GetCurrentPage()) current->Show();
+}
+
+void PagesWalker::Clear() {
+  if (WizardPage* current = GetCurrentPage()) current->Hide();
+  pages_.clear();
+}
+
+}  // namespace OrvaInstaller

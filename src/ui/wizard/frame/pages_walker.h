@@ -1,0 +1,31 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "ui/widgets/page/wizard_page.h"
+
+// The history of the pages the wizard showed, oldest first; the last is the
+// current page. Pages are not owned; a page shown twice stands twice.
+namespace OrvaInstaller {
+
+class PagesWalker {
+ public:
+  virtual ~PagesWalker() = default;
+
+  // Hides the current page, appends the page and shows it.
+  void Push(WizardPage* page);
+  // Hides the current page, drops the pages skipped on Back from the top,
+  // then `count` times drops the current page and the skipped ones below it,
+  // and shows the page then on top (none when the history ran empty).
+  void Back(std::size_t count);
+  WizardPage* GetCurrentPage() const { return pages_.empty() ? nullptr : pages_.back(); }
+  // Hides the current page and forgets every page.
+  void Clear();
+
+ private:
+  void DropSkipped();
+
+  std::vector<WizardPage*> pages_;
+};
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,300 @@
+#include "ui/wizard/frame/wizard_base.h"
+
+#include <mutex>
+#include <set>
+
+#include "core/i18n/catalog.h"
+#include "core/i18n/ui_language.h"
+#include "core/message_keys.h"
+#include "installer/domain/text/installer_text.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/shell_open.h"
+#include "platform/window/window.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/text/link_markup.h"
+#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/wizard_commands.h"
+
+namespace OrvaInstaller {
+
+using namespace Platform::Win32;
+
+namespace {
+
+// The wizard windows of the process, told of a change of the UI language.
+struct WizardWindows {
+  std::mutex mutex;
+  std::set<Platform::HWND> windows;
+};
+
+// Registering calls the listener at once; that call is no change.
+thread_local bool tRegistering = false;
+
+WizardWindows& GetWizardWindows() {
+  static WizardWindows windows;
+  return windows;
+}
+
+// Runs wherever the language is changed: only posts, so each wizard rebuilds
+// on its own thread.
+void OnUiLanguageChanged() {
+  if (tRegistering) return;
+  WizardWindows& all = GetWizardWindows();
+  std::lock_guard lock(all.mutex);
+  for (Platform::HWND window : all.windows) Platform::PostMessageW(window, kLanguageChangedMessage, 0, 0);
+}
+
+}  // namespace
+
+WizardBase::WizardBase(std::shared_ptr<WizardEnvironment> environment)
+    : BaseDialog(nullptr),
+      environment_(std::move(environment)),
+      version_(Common::Version::FromString(EnterpriseInstaller::GetProductVersion())) {
+  debugName_ = L"::WizardBase";
+  const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
+  SetFixedWidth(WTLWidgets::ScaleX(dpi, 768));
+  SetFixedHeight(WTLWidgets::ScaleY(dpi, 512));
+  // Until the pages exist (at WM_INITDIALOG).
+  SuspendUpdates(true);
+  titleArea_ = new TitleArea(this);
+  titleArea_->ShowContentArea();
+  titleArea_->Show();
+  pageArea_ = new WTLWidgets::ObjectVerticalPacker(titleArea_);
+  pageArea_->SetWidth(WTLWidgets::ScaleX(dpi, 512));
+  pageArea_->SetFixedWidth(WTLWidgets::ScaleX(dpi, 512));
+  pageArea_->SetFixedHeight(WTLWidgets::ScaleY(dpi, 512));
+  pageArea_->Show();
+}
+
+WizardBase::~WizardBase() {
+  WizardWindows& all = GetWizardWindows();
+  bool last = false;
+  {
+    std::lock_guard lock(all.mutex);
+    last = all.windows.erase(GetHostWindow()) == 1 && all.windows.empty();
+  }
+  if (last) Common::RemoveUILanguageListener(&OnUiLanguageChanged);
+}
+
+std::intptr_t WizardBase::Run() { return DoModal(nullptr); }
+
+std::intptr_t WizardBase::RunWithText(const std::wstring& text) {
+  startupText_ = text;
+  return Run();
+}
+
+std::intptr_t WizardBase::RunWithError(const Common::Error& error) {
+  startupError_ = error;
+  return Run();
+}
+
+std::intptr_t WizardBase::OnInitDialog() {
+  BaseDialog::OnInitDialog();
+  if (!pagesMade_) RecreatePages();
+  shadow_.SetOwner(GetHostWindow());
+  Place();
+  StartOrReport();
+  // Before the window is first shown, so the shadow lies below it.
+  shadow_.Refresh(false);
+  return 0;
+}
+
+void WizardBase::Place() {
+  // The window system has no desktop to centre on: the wizard sits at the
+  // top left, its shadow still on the screen.
+  const std::int32_t margin = WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), 5);
+  Platform::SetWindowPos(GetHostWindow(), margin, margin, GetFixedWidth(), GetFixedHeight(), 0);
+  SetPosition(0, 0);
+  SetWidth(GetFixedWidth());
+  SetHeight(GetFixedHeight());
+  Arrange();
+}
+
+void WizardBase::OnShowWindow(bool shown) {
+  BaseDialog::OnShowWindow(shown);
+  Platform::SetWindowTextW(GetHostWindow(), environment_->GetWizardTitleText());
+  shadow_.Refresh(false);
+}
+
+std::wstring WizardBase::GetLinkLogFolder() const { return environment_->GetLogDirectory(); }
+
+void WizardBase::StartOrReport() {
+  {
+    WizardWindows& all = GetWizardWindows();
+    std::lock_guard lock(all.mutex);
+    all.windows.insert(GetHostWindow());
+  }
+  tRegistering = true;
+  Common::AddUILanguageListener(&OnUiLanguageChanged);
+  tRegistering = false;
+  if (!startupError_.IsEmpty() && startupError_.GetCode() != 0) {
+    // The error may carry a server's words: they must not plant a link.
+    auto dialog = MakeMessageDialog(Common::GetLocalizedString(Common::Msg::WizardFatalError),
+                                    WTLWidgets::EscapeLinkMarkup(startupError_.GetText()));
+    Platform::RECT rect{};
+    Platform::GetWindowRect(GetHostWindow(), &rect);
+    dialog->SetOwnerRect(rect);
+    dialog->DoModal(GetHostWindow());
+    Close();
+  } else if (!startupText_.empty()) {
+    ShowError(startupText_);
+  } else {
+    Start();
+  }
+}
+
+void WizardBase::RecreatePages() {
+  SuspendUpdates(true);
+  // Seen before the history is cleared, which hides the current page.
+  std::vector<bool> wasVisible;
+  for (WizardPage* page : genericPages_) wasVisible.push_back(page->IsVisible());
+  walker_.Clear();
+  delete titleCorner_;
+  titleCorner_ = new TitleCorner(titleArea_->GetContentArea(), environment_->GetWizardPagesText(), &version_, true);
+  titleCorner_->Show();
+  for (WizardPage* page : genericPages_) delete page;
+  genericPages_ = MakeGenericPages();
+  pagesMade_ = true;
+  for (std::size_t i = 0; i < genericPages_.size() && i < wasVisible.size(); ++i) {
+    if (wasVisible[i]) ShowPage(genericPages_[i]);
+  }
+  SuspendUpdates(false);
+  Arrange();
+  Redraw();
+}
+
+void WizardBase::OnLanguageChanged() {
+  BaseDialog::OnLanguageChanged();
+  RecreatePages();
+}
+
+void WizardBase::ShowPage(WizardPage* page) {
+  if (!page) return;
+  WizardPage* language = GetLanguagePage();
+  if (language && language->IsVisible()) {
+    language->Hide();
+    pageArea_->Show();
+  }
+  if (auto* handler = dynamic_cast<ControlEventsHandler*>(page)) handler->OnShow();
+  walker_.Push(page);
+  Redraw();
+}
+
+void WizardBase::ShowError(const std::wstring& text) {
+  titleArea_->ShowProductTitle();
+  WizardPage* page = PrepareErrorPage(text);
+  finished_ = true;
+  ShowPage(page);
+  Platform::ShowWindow(GetHostWindow(), SW_SHOW);
+}
+
+void WizardBase::ShowLanguagePage() {
+  WizardPage* language = GetLanguagePage();
+  SuspendUpdates(true);
+  language->Show();
+  pageArea_->Hide();
+  Arrange();
+  SuspendUpdates(false);
+  Redraw();
+}
+
+void WizardBase::ToggleLanguagePage() {
+  WizardPage* language = GetLanguagePage();
+  if (!language) return;
+  if (!language->IsVisible()) {
+    ShowLanguagePage();
+    return;
+  }
+  language->Hide();
+  pageArea_->Show();
+  Redraw();
+}
+
+std::intptr_t WizardBase::RunModalDialog(BaseDialog& dialog) {
+  overlay_.Destroy();
+  ShowOverlay(true);
+  Platform::RECT rect{};
+  Platform::GetWindowRect(GetHostWindow(), &rect);
+  dialog.SetOwnerRect(rect);
+  Platform::HWND parent = overlay_.GetWindow() ? overlay_.GetWindow() : GetHostWindow();
+  std::intptr_t result = dialog.DoModal(parent);
+  Redraw();
+  if (GetHostWindow()) overlay_.Hide();
+  return result;
+}
+
+void WizardBase::ShowOverlay(bool show) {
+  Redraw();
+  if (!GetHostWindow()) return;
+  if (show) {
+    overlay_.Show(GetHostWindow());
+  } else {
+    overlay_.Hide();
+  }
+}
+
+void WizardBase::Close() {
+  Platform::ShowWindow(GetHostWindow(), SW_HIDE);
+  EndDialog(0);
+}
+
+void WizardBase::RequestClose() {
+  WizardPage* page = GetCurrentPage();
+  if (finished_ || !page || !page->AsksBeforeClose()) {
+    Close();
+    return;
+  }
+  const std::wstring title = Common::GetLocalizedString(Common::Msg::WizardConfirmationRequired);
+  if (EnterpriseInstaller::BatchOperation* step = runningInstallation_) {
+    auto dialog = MakeConfirmationDialog(title, GetCancelQuestionText());
+    step->Suspend();
+    std::intptr_t answer = RunModalDialog(*dialog);
+    step->Resume();
+    // The step reports its cancellation through its callback; the wizard
+    // stays until then.
+    if (answer == kConfirmCommand) step->Cancel();
+    return;
+  }
+  auto dialog = MakeExitWizardDialog(title, page->GetExitQuestionText());
+  if (RunModalDialog(*dialog) == kQuitCommand) Close();
+}
+
+bool WizardBase::OnCommand(std::uint32_t id, bool) {
+  switch (id) {
+    case kDragCommand:
+      shadow_.Refresh(true);
+      Platform::SendMessageW(GetHostWindow(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+      return true;
+    case kCloseCommand:
+    case kCancelLinkCommand:
+      RequestClose();
+      return true;
+    case kMinimiseCommand:
+      Platform::ShowWindow(GetHostWindow(), kShowMinimized);
+      return true;
+    case kOpenLogCommand:
+      Platform::ShellExecuteW(nullptr, L"open", environment_->GetLogDirectory(), L"", L"", SW_SHOWNORMAL);
+      return true;
+    case kBackCommand:
+      if (GetLanguagePage() && GetLanguagePage()->IsVisible()) {
+        ToggleLanguagePage();
+      } else {
+        titleCorner_->ShowContent();
+        walker_.Back(1);
+        Redraw();
+      }
+      return true;
+    case kLanguageLinkCommand:
+    case kLanguagePageDoneCommand:
+      ToggleLanguagePage();
+      return true;
+    case kHelpLinkCommand:
+      environment_->OpenHelp();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// What the wizard window takes from the application that runs it: the texts
+// made from the injected settings, the log folder and the help opener. The
+// application (which the wizard may not use) implements it.
+namespace OrvaInstaller {
+
+class WizardEnvironment {
+ public:
+  virtual ~WizardEnvironment() = default;
+  // The window's title.
+  virtual std::wstring GetWizardTitleText() = 0;
+  // The welcome text of the title corner.
+  virtual std::wstring GetWizardPagesText() = 0;
+  // The folder command 11 opens.
+  virtual std::wstring GetLogDirectory() = 0;
+  // Opens the help as the desktop user; a failure is the environment's to log.
+  virtual void OpenHelp() = 0;
+};
+
+}  // namespace OrvaInstaller

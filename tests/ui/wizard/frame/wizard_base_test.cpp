@@ -1,0 +1,323 @@
+#include "ui/wizard/frame/wizard_base.h"
+
+#include <gtest/gtest.h>
+
+#include "../wizard_test_support.h"
+
+#include <condition_variable>
+#include <future>
+#include <set>
+#include <string>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "platform/window/headless.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/presenter.h"
+#include "platform/window/shell_open.h"
+#include "platform/window/window.h"
+#include "test_wizard.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/interaction_dialog_factories.h"
+
+namespace {
+using namespace OrvaInstaller;
+using WizardTest::DragRecorder;
+using WizardTest::Pump;
+using WizardTest::RecordingOpener;
+using namespace Platform::Win32;
+using WizardTest::TestWizard;
+
+
+// The wizard made and shown on the test's thread, without a loop.
+struct Shown {
+  TestWizard wizard;
+  Platform::HWND window;
+  Shown() : window(wizard.Create(nullptr)) {
+    Platform::ShowWindow(window, SW_SHOW);
+    Pump();
+  }
+};
+
+TEST(WizardBaseTest, TheFrameIsTheTitleColumnBesideTheSquarePageArea) {
+  Shown shown;
+  Platform::RECT rect{};
+  Platform::GetWindowRect(shown.window, &rect);
+  EXPECT_EQ(rect.right - rect.left, 768);
+  EXPECT_EQ(rect.bottom - rect.top, 512);
+  EXPECT_EQ(shown.wizard.GetPageArea()->GetX(), 256);
+  EXPECT_EQ(shown.wizard.GetPageArea()->GetCurrentWidth(), 512);
+  EXPECT_EQ(shown.wizard.GetCurrentPage(), shown.wizard.first);
+  EXPECT_EQ(Platform::GetWindowTextW(shown.window), L"Agent Setup");
+  Platform::Image shot = Platform::CaptureWindow(shown.window);
+  EXPECT_EQ(shot.Pixel(10, 300), TitleAreaColour);
+  EXPECT_EQ(shot.Pixel(600, 300), White);
+}
+
+TEST(WizardBaseTest, TheShadowSurroundsTheWizardAndIsClearInside) {
+  Shown shown;
+  Platform::HWND shadow = shown.wizard.GetShadow().GetWindow();
+  ASSERT_NE(shadow, nullptr);
+  Platform::RECT wizard{}, around{};
+  Platform::GetWindowRect(shown.window, &wizard);
+  Platform::GetWindowRect(shadow, &around);
+  EXPECT_EQ(around.left, wizard.left - 5);
+  EXPECT_EQ(around.top, wizard.top - 5);
+  EXPECT_EQ(around.right, wizard.right + 5);
+  EXPECT_EQ(around.bottom, wizard.bottom + 5);
+  Platform::Image shot = Platform::CaptureWindow(shadow);
+  ASSERT_EQ(shot.Width(), 778);
+  for (auto [x, y] : {std::pair{2, 200}, {775, 200}, {300, 2}, {300, 519}, {2, 2}, {775, 519}}) {
+    EXPECT_GT(shot.Pixel(x, y) >> 24, 0u) << x << "," << y;
+  }
+  EXPECT_EQ(shot.Pixel(389, 261) >> 24, 0u);
+  EXPECT_EQ(shot.Pixel(6, 6) >> 24, 0u);
+}
+
+
+
+TEST(WizardBaseTest, ChromeCommandsDragOpenTheLogAndHelpAndToggleTheLanguagePage) {
+  RecordingOpener opener;
+  DragRecorder drags;
+  Shown shown;
+  TestWizard& wizard = shown.wizard;
+  EXPECT_TRUE(wizard.OnCommand(kDragCommand, false));
+  EXPECT_EQ(drags.drags, std::vector<Platform::HWND>{shown.window});
+  EXPECT_TRUE(wizard.OnCommand(kOpenLogCommand, false));
+  EXPECT_EQ(opener.files, std::vector<std::wstring>{L"C:\\ProgramData\\logs"});
+  EXPECT_TRUE(wizard.OnCommand(kHelpLinkCommand, false));
+  EXPECT_EQ(wizard.environment->helpOpened, 1);
+
+  EXPECT_TRUE(wizard.OnCommand(kLanguageLinkCommand, false));
+  EXPECT_TRUE(wizard.language->IsVisible());
+  EXPECT_FALSE(wizard.GetPageArea()->IsVisible());
+  // Back while the language page shows only closes it.
+  EXPECT_TRUE(wizard.OnCommand(kBackCommand, false));
+  EXPECT_FALSE(wizard.language->IsVisible());
+  EXPECT_TRUE(wizard.GetPageArea()->IsVisible());
+  EXPECT_EQ(wizard.GetCurrentPage(), wizard.first);
+  EXPECT_TRUE(wizard.OnCommand(kLanguageLinkCommand, false));
+  EXPECT_TRUE(wizard.OnCommand(kLanguagePageDoneCommand, false));
+  EXPECT_FALSE(wizard.language->IsVisible());
+  EXPECT_FALSE(wizard.OnCommand(4242, false));
+  // A press on empty space of the title column is a drag.
+  Platform::SendMessageW(shown.window, WM_LBUTTONDOWN, 0, Platform::MakePointParam(100, 200));
+  EXPECT_EQ(drags.drags.size(), 2u);
+}
+
+TEST(WizardBaseTest, BackGoesToThePreviousPage) {
+  Shown shown;
+  TestWizard& wizard = shown.wizard;
+  wizard.ShowPage(wizard.second);
+  EXPECT_FALSE(wizard.first->IsVisible());
+  wizard.OnCommand(kBackCommand, false);
+  EXPECT_EQ(wizard.GetCurrentPage(), wizard.first);
+  EXPECT_TRUE(wizard.first->IsVisible());
+  EXPECT_FALSE(wizard.second->IsVisible());
+}
+
+TEST(WizardBaseTest, ALanguageChangeRemakesThePagesAndKeepsTheVisibleOneVisible) {
+  Shown shown;
+  TestWizard& wizard = shown.wizard;
+  wizard.ShowPage(wizard.second);
+  ASSERT_EQ(wizard.pagesMade, 1);
+  Platform::SendMessageW(shown.window, kLanguageChangedMessage, 0, 0);
+  Pump();
+  EXPECT_EQ(wizard.pagesMade, 2);
+  EXPECT_EQ(wizard.second->GetText(), L"Second page 2");
+  EXPECT_TRUE(wizard.second->IsVisible());
+  EXPECT_FALSE(wizard.first->IsVisible());
+  EXPECT_EQ(wizard.GetCurrentPage(), wizard.second);
+  // The history starts again with the page shown.
+  wizard.OnCommand(kBackCommand, false);
+  EXPECT_EQ(wizard.GetCurrentPage(), nullptr);
+}
+
+TEST(WizardBaseTest, ShowErrorSwitchesToTheErrorTitleAndFinishes) {
+  Shown shown;
+  TestWizard& wizard = shown.wizard;
+  wizard.ShowError(L"It failed.");
+  EXPECT_TRUE(wizard.IsFinished());
+  EXPECT_EQ(wizard.GetCurrentPage(), wizard.error);
+  EXPECT_EQ(wizard.error->GetText(), L"It failed.");
+  EXPECT_TRUE(wizard.GetTitleArea()->GetErrorTitle()->IsVisible());
+  EXPECT_FALSE(wizard.GetTitleArea()->GetContentArea()->IsVisible());
+}
+
+// Signals each interaction dialog that the UI thread shows, so the test
+// answers it with keys.
+class DialogWatcher : public Platform::WindowPresenter {
+ public:
+  DialogWatcher() { Platform::SetWindowPresenter(this); }
+  ~DialogWatcher() override { Platform::SetWindowPresenter(nullptr); }
+  void TopLevelChanged(Platform::HWND window) override {
+    if (Platform::GetClassNameW(window) != kDialogClass || !Platform::IsWindowVisible(window)) return;
+    if (Platform::GetWindowLongPtrW(window, GWLP_USERDATA) == 0) return;
+    std::lock_guard lock(mutex_);
+    if (window == wizard_ || seen_.count(window)) return;
+    seen_.insert(window);
+    shown_.push_back(window);
+    changed_.notify_all();
+  }
+  void TopLevelDestroyed(Platform::HWND) override {}
+  void SurfacePainted(Platform::HWND, const Platform::RECT&) override {}
+  void BeginDrag(Platform::HWND) override {}
+  void SetWizard(Platform::HWND wizard) {
+    std::lock_guard lock(mutex_);
+    wizard_ = wizard;
+  }
+  // The next dialog shown (waits for it).
+  Platform::HWND Next() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return taken_ < shown_.size(); });
+    return shown_[taken_++];
+  }
+  std::size_t Count() {
+    std::lock_guard lock(mutex_);
+    return shown_.size();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::set<Platform::HWND> seen_;
+  std::vector<Platform::HWND> shown_;
+  std::size_t taken_ = 0;
+  Platform::HWND wizard_ = nullptr;
+};
+
+// Presses the n-th button of the shown dialog from the keyboard.
+void Answer(Platform::HWND dialog, int button) {
+  for (int i = 0; i <= button; ++i) ASSERT_TRUE(Platform::InjectKeyPress(dialog, VK_TAB));
+  ASSERT_TRUE(Platform::InjectKeyPress(dialog, VK_RETURN));
+}
+
+struct Running {
+  DialogWatcher watcher;
+  std::promise<Platform::HWND> ready;
+  std::intptr_t result = -2;
+  std::thread ui;
+  explicit Running(EnterpriseInstaller::BatchOperation* step = nullptr) {
+    ui = std::thread([this, step] {
+      TestWizard wizard;
+      wizard.startWith = step;
+      wizard.Create(nullptr);
+      watcher.SetWizard(wizard.GetHostWindow());
+      Platform::ShowWindow(wizard.GetHostWindow(), SW_SHOW);
+      Pump();
+      ready.set_value(wizard.GetHostWindow());
+      result = Platform::RunModalLoop(wizard.GetHostWindow());
+    });
+  }
+  Platform::HWND Window() { return ready.get_future().get(); }
+  std::intptr_t Join() {
+    ui.join();
+    return result;
+  }
+};
+
+TEST(WizardBaseTest, CloseAndWmCloseBothAskTheExitQuestion) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  // The close button of the first page: top right of the window.
+  ASSERT_TRUE(Platform::InjectMouse(wizard, WM_LBUTTONDOWN, 752, 16));
+  ASSERT_TRUE(Platform::InjectMouse(wizard, WM_LBUTTONUP, 752, 16));
+  Answer(running.watcher.Next(), 1);  // CANCEL: the wizard stays
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(running.watcher.Next(), 0);  // QUIT
+  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.watcher.Count(), 2u);
+}
+
+class FakeStep : public EnterpriseInstaller::BatchOperation {
+ public:
+  void Cancel() override { calls.push_back("cancel"); }
+  void Suspend() override { calls.push_back("suspend"); }
+  void Resume() override { calls.push_back("resume"); }
+  std::vector<std::string> calls;
+};
+
+TEST(WizardBaseTest, ClosingWhileAnInstallationRunsSuspendsItWhileAskingAndCancelsOnYes) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  FakeStep step;
+  Running running(&step);
+  Platform::HWND wizard = running.Window();
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(running.watcher.Next(), 1);  // NO
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(running.watcher.Next(), 0);  // YES
+  // The step ended (as its callback would say): now closing needs no question.
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(step.calls, (std::vector<std::string>{"suspend", "resume", "suspend", "resume", "cancel"}));
+  EXPECT_EQ(running.watcher.Count(), 2u);
+}
+
+TEST(WizardBaseTest, OtherThreadsGetTheAnswerOrTheMakersException) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  std::intptr_t answer = -1;
+  std::thread worker([&] {
+    answer = WizardBase::RequestDialog(wizard, kInteractionDialogMessage,
+                                       [] { return MakeRetryCancelDialog(L"No connection", L"Retry?"); });
+  });
+  Answer(running.watcher.Next(), 0);  // RETRY
+  worker.join();
+  EXPECT_EQ(answer, static_cast<std::intptr_t>(kRetryCommand));
+  std::string thrown;
+  std::thread failing([&] {
+    try {
+      WizardBase::RequestDialog(wizard, kRetryDialogMessage,
+                                []() -> std::shared_ptr<BaseDialog> { throw std::runtime_error("no dialog"); });
+    } catch (const std::runtime_error& error) {
+      thrown = error.what();
+    }
+  });
+  failing.join();
+  EXPECT_EQ(thrown, "no dialog");
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  EXPECT_EQ(running.Join(), 0);
+}
+
+TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  Platform::HWND overlay = nullptr;
+  Platform::Image dimmed;
+  std::thread worker([&] {
+    WizardBase::RequestDialog(wizard, kInteractionDialogMessage, [] { return MakeMessageDialog(L"Note", L"Text"); });
+  });
+  Platform::HWND dialog = running.watcher.Next();
+  overlay = Platform::GetParent(dialog);
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(Platform::IsWindowVisible(overlay));
+  dimmed = Platform::CaptureWindow(overlay);
+  Platform::RECT wizardRect{}, overlayRect{}, dialogRect{};
+  Platform::GetWindowRect(wizard, &wizardRect);
+  Platform::GetWindowRect(overlay, &overlayRect);
+  Platform::GetWindowRect(dialog, &dialogRect);
+  Answer(dialog, 0);
+  worker.join();
+  EXPECT_EQ(overlayRect.left, wizardRect.left);
+  EXPECT_EQ(overlayRect.right, wizardRect.right);
+  EXPECT_EQ(overlayRect.bottom, wizardRect.bottom);
+  // Half-transparent dark blue, premultiplied.
+  EXPECT_EQ(Platform::Unpremultiply(dimmed.Pixel(10, 10)) >> 24, 0x80u);
+  // Centred, to the pixel the halving drops.
+  EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (wizardRect.left + wizardRect.right) / 2, 1);
+  EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (wizardRect.top + wizardRect.bottom) / 2, 1);
+  EXPECT_FALSE(Platform::IsWindowVisible(overlay));
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  EXPECT_EQ(running.Join(), 0);
+}
+
+}  // namespace

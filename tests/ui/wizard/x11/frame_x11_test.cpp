@@ -1,0 +1,115 @@
+// The wizard frame as a person meets it on a display: shown by the X11
+// presenter under Xvfb, its close button clicked with XTest asks the exit
+// question (the dimming overlay and the dialog come up) instead of closing;
+// QUIT, chosen from the keyboard, then ends the program.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "support/build_paths.h"
+#include "support/file_text.h"
+#include "support/spawn.h"
+#include "support/temp_folder.h"
+#include "support/x_client.h"
+#include "support/xvfb_fixture.h"
+
+namespace {
+
+constexpr std::chrono::seconds kProgramEnd{10};
+// The close button: the top-right 32 x 32 corner of the 768 x 512 window.
+constexpr std::int32_t kCloseX = 752;
+constexpr std::int32_t kCloseY = 16;
+// A point of the page area the exit dialog does not cover: white until the
+// dimming overlay lies over it.
+constexpr std::int32_t kProbeX = 700;
+constexpr std::int32_t kProbeY = 480;
+constexpr std::uint32_t kPageWhite = 0xFFFFFFFF;
+
+class FrameOnXvfbTest : public TestSupport::XvfbSuite<96> {
+ protected:
+  std::uint32_t ShowFrame() {
+    std::string idFile = folder_.Path("id");
+    TestSupport::SpawnOptions onDisplay;
+    onDisplay.environment = {"DISPLAY=" + Display()};
+    pid_ = TestSupport::SpawnProgram({TestSupport::SampleWindowProgram(), "--page", "frame", "--x11", "--png",
+                                      folder_.Path("shown.png"), "--id-file", idFile},
+                                     onDisplay);
+    if (pid_ <= 0) return 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = 0;
+    while (!TestSupport::PathExists(idFile) && std::chrono::steady_clock::now() < deadline &&
+           ::waitpid(pid_, &status, WNOHANG) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string id = TestSupport::ReadFile(idFile);
+    return id.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(id));
+  }
+  // Whether the program is still running (it has not ended by itself).
+  bool Running() {
+    int status = 0;
+    return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
+  }
+  int WaitEnd() {
+    int code = TestSupport::WaitProgramFor(pid_, kProgramEnd);
+    pid_ = 0;
+    return code;
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      TestSupport::WaitProgramFor(pid_, kProgramEnd);
+    }
+    XvfbSuite::TearDown();
+  }
+
+ private:
+  TestSupport::TempFolder folder_;
+  pid_t pid_ = 0;
+};
+
+// Reads the window back until the probe's colour satisfies the test; false
+// after five seconds (the program handles X input on its own time).
+template <typename Test>
+bool WaitForProbe(X11Test::XClient& client, std::uint32_t window, Test test, std::uint32_t& last) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    last = client.Read(window).Pixel(kProbeX, kProbeY);
+    if (test(last)) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+TEST_F(FrameOnXvfbTest, TheCloseButtonAsksTheExitQuestion) {
+  std::uint32_t window = ShowFrame();
+  ASSERT_NE(window, 0u) << "the sample program showed no frame";
+  X11Test::XClient client(Display());
+  ASSERT_TRUE(client.Connected());
+  X11Test::WindowState state = client.State(window);
+  std::uint32_t seen = 0;
+  ASSERT_TRUE(WaitForProbe(client, window, [](std::uint32_t p) { return p == kPageWhite; }, seen))
+      << std::hex << seen;
+
+  client.MovePointer(state.x + kCloseX, state.y + kCloseY);
+  client.Button(1, true);
+  client.Button(1, false);
+  client.Sync();
+  EXPECT_TRUE(WaitForProbe(client, window, [](std::uint32_t p) { return p != kPageWhite; }, seen))
+      << "the overlay dims the frame while the question is asked";
+  EXPECT_TRUE(Running()) << "the close button ended the program without asking";
+
+  // QUIT is the question's first button: Tab to it, Enter presses it.
+  for (std::uint32_t key : {0xFF09u, 0xFF0Du}) {
+    ASSERT_TRUE(client.Key(key, true));
+    ASSERT_TRUE(client.Key(key, false));
+  }
+  client.Sync();
+  EXPECT_EQ(WaitEnd(), 0) << "QUIT ends the wizard";
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#include "gallery_windows.h"
+
+#include "platform/window/message_loop.h"
+#include "ui/widgets/chrome/window_buttons.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/label.h"
+#include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/progress/infinite_progress.h"
+
+namespace SampleWindow {
+
+namespace {
+
+using namespace OrvaInstaller;
+
+class DialogWindow : public GalleryWindow {
+ public:
+  explicit DialogWindow(std::shared_ptr<InteractionDialog> dialog) : dialog_(std::move(dialog)) {}
+  Platform::HWND Create() override {
+    // Centred on an owner at the window's own size, so it lands at the origin.
+    const std::int32_t width = dialog_->GetDialogWidth();
+    const std::int32_t height = dialog_->GetLayoutHeight(width);
+    dialog_->SetOwnerRect({0, 0, width, height});
+    return dialog_->Create(nullptr);
+  }
+  std::intptr_t Run() override { return Platform::RunModalLoop(dialog_->GetHostWindow()); }
+
+ private:
+  std::shared_ptr<InteractionDialog> dialog_;
+};
+
+template <std::shared_ptr<InteractionDialog> (*Make)(const std::wstring&, const std::wstring&)>
+std::unique_ptr<GalleryWindow> Dialog() {
+  return std::make_unique<DialogWindow>(
+      Make(L"Setup question", L"The setup program needs an answer before it goes on. Choose one of the buttons."));
+}
+
+std::shared_ptr<InteractionDialog> MessageWithoutLog(const std::wstring& title, const std::wstring& text) {
+  return MakeMessageDialog(title, text);
+}
+
+std::unique_ptr<GalleryWindow> MessageWithLog() {
+  return std::make_unique<DialogWindow>(MakeMessageDialog(
+      L"Installation failed",
+      L"The package could not be installed. See <url='https://example.test/help'>the help</url> for more.",
+      L"C:\\ProgramData\\Tarnwell\\InstallationLogs"));
+}
+
+struct SampleEnvironment : WizardEnvironment {
+  std::wstring GetWizardTitleText() override { return L"Agent Setup"; }
+  std::wstring GetWizardPagesText() override { return L"Welcome to the agent setup"; }
+  std::wstring GetLogDirectory() override { return L"C:\\ProgramData\\Tarnwell\\InstallationLogs"; }
+  void OpenHelp() override {}
+};
+
+// The waiting page's look: the window buttons, the endless progress and a
+// text below it.
+class PlaceholderPage : public WizardPage {
+ public:
+  explicit PlaceholderPage(WTLWidgets::Object* parent) : WizardPage(parent) {
+    const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
+    SetBackgroundColour(White);
+    (new WindowButtons(this))->Show();
+    AddSpacer(0, WTLWidgets::ScaleY(dpi, 176), 0);
+    auto* progress = new InfiniteProgress(this, 1831, 72, 1000, 25);
+    const std::int32_t side = (GetCurrentWidth() - progress->GetAnimationWidth()) / 2;
+    progress->SetPadding(side, side, 0, 0);
+    progress->Show();
+    auto* text = new WTLWidgets::Label(this, L"Preparing");
+    text->SetTextAlignment(Platform::TextAlign::Centre);
+    text->SetTextColour(TextColour);
+    text->SetFontSize(12);
+  }
+};
+
+class SampleWizard : public WizardBase {
+ public:
+  SampleWizard() : WizardBase(std::make_shared<SampleEnvironment>()) {}
+
+ protected:
+  std::wstring GetCancelledText() override { return L"Canceled."; }
+  std::wstring GetCancelQuestionText() override { return L"Cancel the installation?"; }
+  void Start() override { ShowPage(page_); }
+  std::vector<WizardPage*> MakeGenericPages() override {
+    page_ = new PlaceholderPage(GetPageArea());
+    page_->Hide();
+    return {page_};
+  }
+  WizardPage* PrepareErrorPage(const std::wstring&) override { return page_; }
+
+ private:
+  WizardPage* page_ = nullptr;
+};
+
+class FrameWindow : public GalleryWindow {
+ public:
+  Platform::HWND Create() override { return wizard_.Create(nullptr); }
+  std::intptr_t Run() override { return Platform::RunModalLoop(wizard_.GetHostWindow()); }
+
+ private:
+  SampleWizard wizard_;
+};
+
+std::unique_ptr<GalleryWindow> Frame() { return std::make_unique<FrameWindow>(); }
+
+}  // namespace
+
+const std::vector<GalleryWindowPage>& GalleryWindowPages() {
+  static const std::vector<GalleryWindowPage> pages = {
+      {"frame", &Frame},
+      {"dialog-message", &Dialog<&MessageWithoutLog>},
+      {"dialog-message-log", &MessageWithLog},
+      {"dialog-exit", &Dialog<&MakeExitWizardDialog>},
+      {"dialog-restart", &Dialog<&MakeRestartDialog>},
+      {"dialog-restart-retry-cancel", &Dialog<&MakeRestartRetryCancelDialog>},
+      {"dialog-retry-cancel", &Dialog<&MakeRetryCancelDialog>},
+      {"dialog-retry-continue-cancel", &Dialog<&MakeRetryContinueCancelDialog>},
+      {"dialog-two-button-retry", &Dialog<&MakeTwoButtonRetryDialog>},
+      {"dialog-three-button-retry", &Dialog<&MakeThreeButtonRetryDialog>},
+      {"dialog-retry-ignore", &Dialog<&MakeRetryIgnoreDialog>},
+      {"dialog-confirmation", &Dialog<&MakeConfirmationDialog>},
+  };
+  return pages;
+}
+
+}  // namespace SampleWindow
