@@ -41,7 +41,7 @@ void AddFormsGallery(Object* parent, const OrvaInstaller::DesignSizes& sizes) {
   auto* first = new OrvaInstaller::Delimeter(parent);
   OrvaInstaller::Delimeter* leading = first;
   const FixedTraits panels[] = {
-      {L"Installation folder", L"C:\\Program Files\\Quorbel (" + OrvaInstaller::FormatSize(3221225472) + L" free)",
+      {L"Installation folder", L"C:\\Program Files\\Quorbel (" + WTLWidgets::FormatSize(3221225472) + L" free)",
        L"", true},
       {L"Registration", L"", L"Specify the registration address.", true},
       {L"Components", L"Agent core, Agent for Windows", L"", false},

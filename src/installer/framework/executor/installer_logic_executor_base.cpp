@@ -21,6 +21,8 @@ void InstallerLogicExecutorBase::Cancel() {
   if (launcher_) launcher_->Cancel();
 }
 
+void InstallerLogicExecutorBase::Stop() { launcher_.reset(); }
+
 void InstallerLogicExecutorBase::CheckLaunchConditions(OperationCallback* callback, Consumer issues) {
   StartStep(callback, {std::make_shared<CheckLaunchConditionsOperation>(std::move(issues))});
 }

@@ -39,6 +39,9 @@ class InstallerLogicExecutorBase : public CancellableOperationHandler {
   void Suspend() override;
   void Resume() override;
   void Cancel() override;
+  // Cancels the running step and waits for its worker; its callback hears
+  // nothing more. For an owner that goes away while a step may still run.
+  void Stop();
 
   // Resolves the installation files and prepares the command-line options.
   virtual void InitializeInstallation(OperationCallback* callback, Progress* progress, Retry retry) = 0;

@@ -6,7 +6,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
 
-namespace OrvaInstaller {
+namespace WTLWidgets {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::wstring FormatSize(std::int64_t bytes, const std::locale& locale) {
   return Common::Utf8ToWString(text) + Common::GetLocalizedString(unit.text);
 }
 
-}  // namespace OrvaInstaller
+}  // namespace WTLWidgets

@@ -246,7 +246,7 @@ void WizardBase::RequestClose() {
     return;
   }
   const std::wstring title = Common::GetLocalizedString(Common::Msg::WizardConfirmationRequired);
-  if (EnterpriseInstaller::BatchOperation* step = runningInstallation_) {
+  if (CancellableOperationHandler* step = runningInstallation_) {
     auto dialog = MakeConfirmationDialog(title, GetCancelQuestionText());
     step->Suspend();
     std::intptr_t answer = RunModalDialog(*dialog);

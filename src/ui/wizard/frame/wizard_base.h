@@ -7,7 +7,7 @@
 
 #include "core/error/error.h"
 #include "core/strings/version.h"
-#include "installer/framework/operations/batch_operation.h"
+#include "installer/framework/executor/cancellable_operation_handler.h"
 #include "ui/widgets/chrome/dimming_overlay.h"
 #include "ui/widgets/chrome/drop_shadow.h"
 #include "ui/widgets/chrome/title_area.h"
@@ -74,13 +74,14 @@ class WizardBase : public BaseDialog {
   // pressed id.
   std::intptr_t RunModalDialog(BaseDialog& dialog);
   void ShowOverlay(bool show);
-  // Hides the window and ends the wizard with 0, without a question.
-  void Close();
+  // Hides the window and ends the wizard with 0, without a question. A
+  // derived wizard first stops what still reports to it.
+  virtual void Close();
   // What the close button, the cancel link and WM_CLOSE do.
   void RequestClose();
   // The cancellable installation step now running, or null when none runs;
   // not owned.
-  void SetRunningInstallation(EnterpriseInstaller::BatchOperation* step) { runningInstallation_ = step; }
+  void SetRunningInstallation(CancellableOperationHandler* step) { runningInstallation_ = step; }
   bool IsFinished() const { return finished_; }
   void SetFinished(bool finished) { finished_ = finished; }
   void ToggleLanguagePage();
@@ -135,7 +136,7 @@ class WizardBase : public BaseDialog {
   Platform::LRESULT RunRequestedDialog(Platform::WPARAM wParam);
 
   std::shared_ptr<WizardEnvironment> environment_;
-  EnterpriseInstaller::BatchOperation* runningInstallation_ = nullptr;
+  CancellableOperationHandler* runningInstallation_ = nullptr;
   DropShadow shadow_;
   DimmingOverlay overlay_;
   TitleArea* titleArea_ = nullptr;

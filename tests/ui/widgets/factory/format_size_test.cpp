@@ -8,7 +8,7 @@
 
 namespace {
 
-using OrvaInstaller::FormatSize;
+using WTLWidgets::FormatSize;
 
 struct CommaSeparator : std::numpunct<char> {
   char do_decimal_point() const override { return ','; }

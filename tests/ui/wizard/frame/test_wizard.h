@@ -50,7 +50,7 @@ class TestWizard : public OrvaInstaller::WizardBase {
   PlaceholderPage* error = nullptr;
   PlaceholderPage* language = nullptr;
   int pagesMade = 0;
-  EnterpriseInstaller::BatchOperation* startWith = nullptr;
+  OrvaInstaller::CancellableOperationHandler* startWith = nullptr;
 
  protected:
   std::wstring GetCancelledText() override { return L"Cancelled."; }

@@ -25,6 +25,8 @@
 
 namespace {
 using namespace OrvaInstaller;
+using WizardTest::Answer;
+using WizardTest::DialogWatcher;
 using WizardTest::DragRecorder;
 using WizardTest::Pump;
 using WizardTest::RecordingOpener;
@@ -147,60 +149,12 @@ TEST(WizardBaseTest, ShowErrorSwitchesToTheErrorTitleAndFinishes) {
   EXPECT_FALSE(wizard.GetTitleArea()->GetContentArea()->IsVisible());
 }
 
-// Signals each interaction dialog that the UI thread shows, so the test
-// answers it with keys.
-class DialogWatcher : public Platform::WindowPresenter {
- public:
-  DialogWatcher() { Platform::SetWindowPresenter(this); }
-  ~DialogWatcher() override { Platform::SetWindowPresenter(nullptr); }
-  void TopLevelChanged(Platform::HWND window) override {
-    if (Platform::GetClassNameW(window) != kDialogClass || !Platform::IsWindowVisible(window)) return;
-    if (Platform::GetWindowLongPtrW(window, GWLP_USERDATA) == 0) return;
-    std::lock_guard lock(mutex_);
-    if (window == wizard_ || seen_.count(window)) return;
-    seen_.insert(window);
-    shown_.push_back(window);
-    changed_.notify_all();
-  }
-  void TopLevelDestroyed(Platform::HWND) override {}
-  void SurfacePainted(Platform::HWND, const Platform::RECT&) override {}
-  void BeginDrag(Platform::HWND) override {}
-  void SetWizard(Platform::HWND wizard) {
-    std::lock_guard lock(mutex_);
-    wizard_ = wizard;
-  }
-  // The next dialog shown (waits for it).
-  Platform::HWND Next() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return taken_ < shown_.size(); });
-    return shown_[taken_++];
-  }
-  std::size_t Count() {
-    std::lock_guard lock(mutex_);
-    return shown_.size();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::set<Platform::HWND> seen_;
-  std::vector<Platform::HWND> shown_;
-  std::size_t taken_ = 0;
-  Platform::HWND wizard_ = nullptr;
-};
-
-// Presses the n-th button of the shown dialog from the keyboard.
-void Answer(Platform::HWND dialog, int button) {
-  for (int i = 0; i <= button; ++i) ASSERT_TRUE(Platform::InjectKeyPress(dialog, VK_TAB));
-  ASSERT_TRUE(Platform::InjectKeyPress(dialog, VK_RETURN));
-}
-
 struct Running {
   DialogWatcher watcher;
   std::promise<Platform::HWND> ready;
   std::intptr_t result = -2;
   std::thread ui;
-  explicit Running(EnterpriseInstaller::BatchOperation* step = nullptr) {
+  explicit Running(OrvaInstaller::CancellableOperationHandler* step = nullptr) {
     ui = std::thread([this, step] {
       TestWizard wizard;
       wizard.startWith = step;
@@ -233,7 +187,7 @@ TEST(WizardBaseTest, CloseAndWmCloseBothAskTheExitQuestion) {
   EXPECT_EQ(running.watcher.Count(), 2u);
 }
 
-class FakeStep : public EnterpriseInstaller::BatchOperation {
+class FakeStep : public CancellableOperationHandler {
  public:
   void Cancel() override { calls.push_back("cancel"); }
   void Suspend() override { calls.push_back("suspend"); }

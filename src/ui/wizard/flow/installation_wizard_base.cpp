@@ -1,0 +1,270 @@
+#include "ui/wizard/flow/installation_wizard_base.h"
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "installer/domain/experts/product_expert.h"
+#include "installer/framework/operations/operation_errors.h"
+#include "platform/window/window.h"
+#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/interaction_dialog_factories.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+constexpr std::uint32_t kAfterInternetMessage = 0x0400 + 8;
+constexpr std::uint32_t kAfterWmiMessage = 0x0400 + 9;
+constexpr std::uint32_t kAfterMstPreparationMessage = 0x0400 + 10;
+
+InstallationWizardInputs CheckedWizardInputs(InstallationWizardInputs inputs) {
+  if (!inputs.environment || !inputs.logic || !inputs.executor || !inputs.commandLine) {
+    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  }
+  return inputs;
+}
+
+}  // namespace
+
+InstallationWizardBase::InstallationWizardBase(InstallationWizardInputs inputs)
+    : InstallationWizardBase(CheckedWizardInputs(std::move(inputs)), 0) {}
+
+InstallationWizardBase::InstallationWizardBase(InstallationWizardInputs inputs, int)
+    : WizardBase(inputs.environment),
+      logic_(std::move(inputs.logic)),
+      executor_(std::move(inputs.executor)),
+      commandLine_(std::move(inputs.commandLine)),
+      cancelController_(std::make_shared<InstallationCancelController>(this)) {}
+
+InstallationWizardBase::~InstallationWizardBase() {
+  // The executor may outlive the wizard: no step may call back into it.
+  executor_->Stop();
+}
+
+std::wstring InstallationWizardBase::GetFailedText() {
+  return Common::GetLocalizedString(Common::Msg::WizardInstallationFailed);
+}
+
+std::wstring InstallationWizardBase::GetCancelQuestionText() {
+  return Common::GetLocalizedString(logic_->IsMstMode() ? Common::Msg::WizardCancelOperationQuestion
+                                                        : Common::Msg::WizardCancelInstallationQuestion);
+}
+
+void InstallationWizardBase::SetInstallationRunning(bool running) {
+  SetRunningInstallation(running ? executor_.get() : nullptr);
+}
+
+void InstallationWizardBase::ShowTrustVerificationFailed(const Common::Error& error) {
+  ShowPage(PrepareTrustVerificationPage(error));
+}
+
+void InstallationWizardBase::Close() {
+  executor_->Stop();
+  SetInstallationRunning(false);
+  WizardBase::Close();
+}
+
+bool InstallationWizardBase::IsUpgrade() const {
+  auto expert = logic_->GetProductExpert();
+  return expert && expert->IsUpgrade();
+}
+
+void InstallationWizardBase::Start() {
+  ShowPage(GetPreparingPage());
+  StartPreparing();
+}
+
+void InstallationWizardBase::StartPreparing() {
+  executor_->InitializeInstallation(&afterInitialize_, GetProgressCallback(), MakeFilesRetry());
+}
+
+void InstallationWizardBase::OnStepMessage2() {
+  if (commandLine_->HasOption(L"help")) {
+    ShowHelp(false);
+    return;
+  }
+  executor_->PrepareMstGeneration(&afterMstPreparation_);
+}
+
+void InstallationWizardBase::CheckLaunchConditions() {
+  executor_->CheckLaunchConditions(&afterLaunchConditions_, launchIssues_);
+}
+
+void InstallationWizardBase::OnStepMessage3() {
+  if (!launchIssues_->GetIssues().empty()) {
+    ShowIssues();
+    return;
+  }
+  if (logic_->HasExternalComponents()) {
+    executor_->CheckInternetConnection(&afterInternet_, MakeInternetRetry());
+    return;
+  }
+  CheckWmi();
+}
+
+void InstallationWizardBase::CheckWmi() { executor_->CheckWmiService(&afterWmi_, MakeWmiRetry()); }
+
+void InstallationWizardBase::PrepareLocal() { executor_->PrepareInstallation(&afterLocalPreparation_, preparationIssues_); }
+
+void InstallationWizardBase::OnStepMessage4() {
+  if (commandLine_->HasOptionIssues()) {
+    ShowHelp(true);
+    return;
+  }
+  OnPreparingFinished();
+}
+
+void InstallationWizardBase::OnPreparingFinished() {
+  GetTitleArea()->ShowContentArea();
+  logic_->SwitchToLocalServices();
+  const bool resumed = commandLine_->HasOption(L"continue");
+  auto expert = logic_->GetProductExpert();
+  if (expert && expert->IsUpgrade()) {
+    SetCompletionKind(CompletionKind::kUpgrade);
+    if (!resumed) ShowUpgradePage();
+  } else if (expert && expert->IsMaintenance()) {
+    SetCompletionKind(CompletionKind::kModify);
+    if (!resumed) ShowModifyPage();
+  } else {
+    SetCompletionKind(expert && expert->IsNewInstallation() ? CompletionKind::kNewInstallation
+                                                            : CompletionKind::kDefault);
+    if (!resumed) ShowInstallPage();
+  }
+  if (resumed) ShowSettingsOrInstall(false, false);
+}
+
+void InstallationWizardBase::ShowIssues() {
+  PreparationIssuesPage* page = GetIssuesPage();
+  page->SetNextCaption(false);
+  page->SetNextEnabled(false);
+  page->SetBackVisible(false);
+  page->SetThirdButtonVisible(false);
+  page->SetIssues(launchIssues_->GetIssues());
+  ShowPage(page);
+  GetTitleCorner()->ShowContent();
+}
+
+void InstallationWizardBase::ShowHelp(bool withOptionIssues) {
+  WizardPage* page = PrepareHelpPage(withOptionIssues);
+  SetFinished(true);
+  ShowPage(page);
+  GetTitleCorner()->ShowContent();
+  Platform::ShowWindow(GetHostWindow(), Platform::Win32::SW_SHOW);
+}
+
+void InstallationWizardBase::ShowSettingsOrInstall(bool allPages, bool backEnabled) {
+  returnsToSummary_ = !allPages;
+  InstallationSettingsPage* summary = GetSummaryPage();
+  const std::vector<WizardPage*> pages = allPages ? summary->GetShownPages() : summary->GetPagesWithErrors();
+  if (pages.empty()) {
+    Install();
+    return;
+  }
+  WizardPage* shown = summary;
+  if (pages.size() == 1) {
+    singleSettingsPage_ = true;
+    shown = pages.front();
+  }
+  shown->SetBackEnabled(backEnabled);
+  ShowPage(shown);
+}
+
+void InstallationWizardBase::ShowSettingsPage() {
+  returnsToSummary_ = true;
+  ShowPage(GetSummaryPage());
+}
+
+bool InstallationWizardBase::ShowPreparationIssues() {
+  PreparationIssuesPage* page = GetIssuesPage();
+  if (preparationIssues_->GetIssues().empty() || GetCurrentPage() == page) return false;
+  page->SetNextCaption(IsUpgrade());
+  page->SetNextEnabled(!preparationIssues_->HasErrors());
+  page->SetBackVisible(GetCurrentPage() != GetPreparingPage());
+  page->SetThirdButtonVisible(false);
+  page->SetIssues(preparationIssues_->GetIssues());
+  ShowPage(page);
+  return true;
+}
+
+bool InstallationWizardBase::ShowCriticalIssues() {
+  return preparationIssues_->HasErrors() && ShowPreparationIssues();
+}
+
+void InstallationWizardBase::Install() {
+  if (!logic_->IsMstMode() && !IsUpgrade() && ShowPreparationIssues()) return;
+  ShowPage(GetProgressPage());
+  SetInstallationRunning(true);
+  executor_->PrepareInstallationFiles(GetProgressCallback(), &filesCallback_);
+}
+
+void InstallationWizardBase::AfterFilesPrepared() {
+  if (logic_->IsMstMode()) {
+    SetCompletionKind(CompletionKind::kMst);
+    executor_->GenerateMst(GetProgressCallback(), &msiCallback_);
+    return;
+  }
+  executor_->InstallPrerequisites(GetProgressCallback(), &prerequisitesCallback_);
+}
+
+void InstallationWizardBase::InstallMsi() {
+  executor_->Install(GetProgressCallback(), &msiCallback_, GetMsiMessagesCallback(), cancelController_);
+}
+
+void InstallationWizardBase::AskRestart() {
+  auto dialog = MakeRestartDialog(Common::GetLocalizedString(Common::Msg::WizardRestartRequired),
+                                  Common::GetLocalizedString(Common::Msg::WizardRestartToContinue));
+  if (RunModalDialog(*dialog) == kRestartCommand) {
+    executor_->RebootToContinue(&rebootCallback_);
+    return;
+  }
+  Close();
+}
+
+bool InstallationWizardBase::OnCommand(std::uint32_t id, bool flag) {
+  if (WizardBase::OnCommand(id, flag)) return true;
+  switch (id) {
+    case kCustomizeCommand:
+      logic_->SwitchToLocalServices();
+      ShowSettingsPage();
+      return true;
+    case kInstallCommand:
+      logic_->SwitchToLocalServices();
+      ShowSettingsOrInstall(false, true);
+      return true;
+    case kSettingsConfirmCommand:
+      if (singleSettingsPage_) {
+        Install();
+      } else {
+        GetPagesWalker().Back(1);
+        Redraw();
+      }
+      return true;
+    case kNextCommand:
+      if (IsUpgrade()) {
+        ShowUpgradePage();
+      } else {
+        Install();
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+Platform::LRESULT InstallationWizardBase::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,
+                                                        Platform::LPARAM lParam) {
+  switch (message) {
+    case kAfterInternetMessage:
+      CheckWmi();
+      return 0;
+    case kAfterWmiMessage:
+      PrepareLocal();
+      return 0;
+    case kAfterMstPreparationMessage:
+      CheckLaunchConditions();
+      return 0;
+    default:
+      return WizardBase::HandleMessage(message, wParam, lParam);
+  }
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,167 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "installer/framework/executor/installer_logic_executor_base.h"
+#include "installer/framework/launch/inspection_issues_consumer.h"
+#include "installer/framework/logic/installer_logic_base.h"
+#include "installer/framework/operations/msi_operation_wizard.h"
+#include "installer/framework/operations/msi_operation_wizard_callback.h"
+#include "ui/wizard/flow/flow_pages.h"
+#include "ui/wizard/flow/installation_wizard_callbacks.h"
+#include "ui/wizard/flow/wizard_preparing_callback.h"
+#include "ui/wizard/frame/wizard_base.h"
+
+// The wizard window specialised for installing. Start shows the preparing
+// page and runs the preparation chain, one executor step at a time, each
+// next step started from a message the previous step's callback posted:
+//
+//   Initialize            -> WM_USER+2:  "help" on the command line shows the
+//                                        help page and stops
+//   MST preparation       -> WM_USER+10
+//   launch conditions     -> WM_USER+3:  any issue shows the issues page and
+//                                        stops
+//   internet check        -> WM_USER+8   (only with external components)
+//   WMI check             -> WM_USER+9
+//   local preparation     -> WM_USER+4:  option issues show the help page
+//                                        with them; else OnPreparingFinished
+//
+// OnPreparingFinished picks the first page from the product expert: upgrade
+// page, modify page, or install page (nothing installed, or no verdict); a
+// resumed run ("continue") goes straight to the settings walk. Install runs
+// the installation files, then the prerequisites (or, in MST mode, the
+// transform generation), then the MSI run; a prerequisite that needs a
+// restart asks for it.
+//
+// The executor is the caller's: the concrete one lives in the application,
+// which this library may not use. While the installation runs, closing asks
+// the cancel question with the executor suspended; Close stops the executor
+// (cancels the step and waits for its worker) before the window goes, so no
+// worker reports to a wizard that is gone. The command line, the retry
+// policies of the network steps and the concrete pages come from the derived
+// wizard. UI thread only.
+namespace OrvaInstaller {
+
+// The command line as the flow reads it.
+class InstallationCommandLine {
+ public:
+  virtual ~InstallationCommandLine() = default;
+  virtual bool HasOption(const std::wstring& name) const = 0;
+  // Whether the command-line verification reported issues.
+  virtual bool HasOptionIssues() const = 0;
+};
+
+struct InstallationWizardInputs {
+  std::shared_ptr<WizardEnvironment> environment;
+  std::shared_ptr<InstallerLogicBase> logic;
+  std::shared_ptr<InstallerLogicExecutorBase> executor;
+  std::shared_ptr<InstallationCommandLine> commandLine;
+};
+
+// Which page the flow chose after the preparation; the completed page's text.
+enum class CompletionKind : int { kMst = 0, kDefault = 1, kModify = 2, kUpgrade = 3, kNewInstallation = 5 };
+
+inline constexpr std::uint32_t kCustomizeCommand = 3;
+inline constexpr std::uint32_t kInstallCommand = 4;
+inline constexpr std::uint32_t kSettingsConfirmCommand = 9;
+inline constexpr std::uint32_t kNextCommand = 19;
+
+class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
+ public:
+  // An input left empty raises 0x624E20.
+  explicit InstallationWizardBase(InstallationWizardInputs inputs);
+  ~InstallationWizardBase() override;
+
+  // MsiOperationWizard.
+  void SetInstallationRunning(bool running) override;
+  void ShowTrustVerificationFailed(const Common::Error& error) override;
+  void ShowError(const std::wstring& text) override { WizardBase::ShowError(text); }
+  void ShowCancelled() override { WizardBase::ShowCancelled(); }
+  std::wstring GetFailedText() override;
+
+  void Close() override;
+  bool OnCommand(std::uint32_t id, bool flag) override;
+
+  void Install();
+  void InstallMsi();
+  void AfterFilesPrepared();
+  void AskRestart();
+  // Whether the issues page was shown.
+  bool ShowPreparationIssues();
+  bool ShowCriticalIssues();
+  void ShowSettingsOrInstall(bool allPages, bool backEnabled);
+  void ShowSettingsPage();
+  bool ReturnsToSummary() const { return returnsToSummary_; }
+  void SetSingleSettingsPage(bool single) { singleSettingsPage_ = single; }
+
+  const InspectionIssuesConsumer& GetLaunchIssues() const { return *launchIssues_; }
+  const InspectionIssuesConsumer& GetPreparationIssues() const { return *preparationIssues_; }
+
+ protected:
+  std::wstring GetCancelQuestionText() override;
+  void Start() override;
+  void StartPreparing();
+  virtual void OnPreparingFinished();
+  void OnStepMessage2() override;
+  void OnStepMessage3() override;
+  void OnStepMessage4() override;
+  Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
+
+  // The launch-condition issues on the issues page, without a way forward.
+  void ShowIssues();
+  // The help page; with the command line's issues, or without.
+  void ShowHelp(bool withOptionIssues);
+  virtual void ShowInstallPage() {}
+  virtual void ShowModifyPage() { ShowPage(GetModifyPage()); }
+  virtual void ShowUpgradePage() { ShowPage(GetUpgradePage()); }
+
+  // The derived wizard's pages and policies.
+  virtual WizardPage* GetPreparingPage() = 0;
+  virtual WizardPage* GetProgressPage() = 0;
+  virtual EnterpriseInstaller::ProgressCallback* GetProgressCallback() = 0;
+  virtual WizardPage* GetModifyPage() = 0;
+  virtual WizardPage* GetUpgradePage() = 0;
+  virtual PreparationIssuesPage* GetIssuesPage() = 0;
+  virtual InstallationSettingsPage* GetSummaryPage() = 0;
+  virtual WizardPage* PrepareHelpPage(bool withOptionIssues) = 0;
+  virtual WizardPage* PrepareTrustVerificationPage(const Common::Error& error) = 0;
+  virtual void SetCompletionKind(CompletionKind kind) = 0;
+  virtual std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> GetMsiMessagesCallback() = 0;
+  // The retry policies of the steps that may fail for a while: the
+  // installation files, the internet connection and the WMI service.
+  virtual InstallerLogicExecutorBase::Retry MakeFilesRetry() = 0;
+  virtual InstallerLogicExecutorBase::Retry MakeInternetRetry() = 0;
+  virtual InstallerLogicExecutorBase::Retry MakeWmiRetry() = 0;
+
+  InstallerLogicBase& Logic() { return *logic_; }
+  InstallerLogicExecutorBase& Executor() { return *executor_; }
+
+ private:
+  InstallationWizardBase(InstallationWizardInputs inputs, int);
+  void CheckWmi();
+  void PrepareLocal();
+  void CheckLaunchConditions();
+  bool IsUpgrade() const;
+
+  std::shared_ptr<InstallerLogicBase> logic_;
+  std::shared_ptr<InstallerLogicExecutorBase> executor_;
+  std::shared_ptr<InstallationCommandLine> commandLine_;
+  std::shared_ptr<InspectionIssuesConsumer> launchIssues_ = std::make_shared<InspectionIssuesConsumer>();
+  std::shared_ptr<InspectionIssuesConsumer> preparationIssues_ = std::make_shared<InspectionIssuesConsumer>();
+  WizardPreparingCallback afterWmi_{this, 0x0400 + 9};
+  WizardPreparingCallback afterInternet_{this, 0x0400 + 8};
+  WizardPreparingCallback afterMstPreparation_{this, 0x0400 + 10};
+  WizardPreparingCallback afterInitialize_{this, 0x0400 + 2};
+  WizardPreparingCallback afterLaunchConditions_{this, 0x0400 + 3};
+  WizardPreparingCallback afterLocalPreparation_{this, 0x0400 + 4};
+  PrepareInstallationFilesOperationWizardCallback filesCallback_{this};
+  PrerequisitesOperationWizardCallback prerequisitesCallback_{this};
+  RebootToContinueWizardCallback rebootCallback_{this};
+  MsiOperationWizardCallback msiCallback_{this};
+  std::shared_ptr<InstallationCancelController> cancelController_;
+  bool singleSettingsPage_ = false;
+  bool returnsToSummary_ = true;
+};
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,51 @@
+#include "ui/wizard/flow/installation_wizard_callbacks.h"
+
+#include "logging/record/log.h"
+#include "ui/wizard/flow/installation_wizard_base.h"
+
+namespace OrvaInstaller {
+
+namespace {
+constexpr std::uint32_t kRebootRequired = 0x62753D;
+}  // namespace
+
+void PrepareInstallationFilesOperationWizardCallback::OnError(const Common::Error&) {
+  wizard_->SetInstallationRunning(false);
+  wizard_->ShowError(wizard_->GetFailedText());
+}
+
+void PrepareInstallationFilesOperationWizardCallback::OnCancelled() {
+  wizard_->SetInstallationRunning(false);
+  wizard_->ShowCancelled();
+}
+
+void PrepareInstallationFilesOperationWizardCallback::OnCompleted() { wizard_->AfterFilesPrepared(); }
+
+void PrerequisitesOperationWizardCallback::OnError(const Common::Error& error) {
+  const std::string text = error.GetFullTextUtf8();
+  Logging::LogText(nullptr, 2, text.c_str(), static_cast<std::uint32_t>(text.size()));
+  if (error.GetCode() == kRebootRequired) {
+    wizard_->AskRestart();
+    return;
+  }
+  wizard_->SetInstallationRunning(false);
+  wizard_->ShowError(error.GetText());
+}
+
+void PrerequisitesOperationWizardCallback::OnCancelled() {
+  wizard_->SetInstallationRunning(false);
+  wizard_->ShowCancelled();
+}
+
+void PrerequisitesOperationWizardCallback::OnCompleted() { wizard_->InstallMsi(); }
+
+void RebootToContinueWizardCallback::OnError(const Common::Error& error) {
+  Logging::LogError(nullptr, error);
+  wizard_->ShowError(error.GetText());
+}
+
+void RebootToContinueWizardCallback::OnCancelled() { wizard_->ShowCancelled(); }
+
+void RebootToContinueWizardCallback::OnCompleted() { wizard_->Close(); }
+
+}  // namespace OrvaInstaller

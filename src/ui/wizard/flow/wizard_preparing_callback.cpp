@@ -1,0 +1,30 @@
+#include "ui/wizard/flow/wizard_preparing_callback.h"
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "logging/record/log.h"
+#include "platform/window/message_loop.h"
+
+namespace OrvaInstaller {
+
+namespace {
+constexpr std::uint32_t kCancelledByUser = 0x627539;
+constexpr std::uint32_t kMsiCancelledByUser = 0x1760006;
+}  // namespace
+
+void WizardPreparingCallback::OnError(const Common::Error& error) {
+  if (!error.FindByCode(kCancelledByUser).IsEmpty() || !error.FindByCode(kMsiCancelledByUser).IsEmpty()) {
+    OnCancelled();
+    return;
+  }
+  Logging::LogError(nullptr, error);
+  wizard_->ShowError(error.GetText());
+}
+
+void WizardPreparingCallback::OnCancelled() {
+  wizard_->ShowError(Common::GetLocalizedString(Common::Msg::WizardPreparationCancelled));
+}
+
+void WizardPreparingCallback::OnCompleted() { Platform::PostMessageW(wizard_->GetHostWindow(), message_, 0, 0); }
+
+}  // namespace OrvaInstaller
