@@ -1,6 +1,7 @@
 #include "platform/window/headless.h"
 #include "platform/window/layered_window.h"
 
+#include <initializer_list>
 #include <map>
 #include <mutex>
 
@@ -156,21 +157,31 @@ bool InjectMouseWheel(HWND topLevel, std::int32_t delta, std::int32_t x, std::in
   return InjectPointer(topLevel, Win32::WM_MOUSEWHEEL, wParam, x, y);
 }
 
-bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey) {
+namespace {
+
+// Queues the key messages in one go, so a window that the first message
+// destroys (Enter ending a dialog) still gets its whole press.
+bool QueueKeyMessages(HWND anyWindowOfThread, std::initializer_list<std::uint32_t> messages,
+                      std::uint32_t virtualKey) {
   using namespace WindowSystem;
   Table& table = GetTable();
   std::lock_guard lock(table.mutex);
   WindowData* data = Find(table, anyWindowOfThread);
   if (!data) return false;
   ThreadQueue& queue = QueueOf(table, data->thread);
-  queue.posted.push_back({kFocusWhenRead, message, virtualKey, 0});
+  for (std::uint32_t message : messages) queue.posted.push_back({kFocusWhenRead, message, virtualKey, 0});
   queue.wake.notify_all();
   return true;
 }
 
+}  // namespace
+
+bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey) {
+  return QueueKeyMessages(anyWindowOfThread, {message}, virtualKey);
+}
+
 bool InjectKeyPress(HWND anyWindowOfThread, std::uint32_t virtualKey) {
-  return InjectKey(anyWindowOfThread, Win32::WM_KEYDOWN, virtualKey) &&
-         InjectKey(anyWindowOfThread, Win32::WM_KEYUP, virtualKey);
+  return QueueKeyMessages(anyWindowOfThread, {Win32::WM_KEYDOWN, Win32::WM_KEYUP}, virtualKey);
 }
 
 bool UpdateLayeredWindow(HWND window, POINT position, const Image& bitmap) noexcept {

@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 
+#include "core/error/error.h"
 #include "ui/wizard/dialog_ui_thread.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
