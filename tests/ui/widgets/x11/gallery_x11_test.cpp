@@ -61,8 +61,9 @@ std::vector<std::string> Pages() {
 }
 
 TEST(GalleryTest, EveryPageIsDrawnAt96And144Dpi) {
-  std::string folder = TestSupport::BinaryDir() + "/ui-gallery";
-  std::filesystem::create_directories(folder);
+  // A folder of its own: the shuffled run of this program draws at the same time.
+  TestSupport::TempFolder pngs("orva-gallery");
+  const std::string& folder = pngs.Path();
   std::vector<std::string> pages = Pages();
   ASSERT_GE(pages.size(), 5u);
   for (const std::string& page : pages) {
@@ -70,7 +71,6 @@ TEST(GalleryTest, EveryPageIsDrawnAt96And144Dpi) {
     const std::int32_t dpis[2] = {96, 144};
     for (int i = 0; i < 2; ++i) {
       std::string path = folder + "/" + page + "-" + std::to_string(dpis[i]) + ".png";
-      std::filesystem::remove(path);
       std::vector<std::string> arguments = {TestSupport::SampleWindowProgram(), "--page", page,
                                             "--dpi", std::to_string(dpis[i]), "--png", path};
       TestSupport::ProgramResult result = TestSupport::RunProgram(arguments);
