@@ -20,12 +20,10 @@
 #include "support/spawn.h"
 #include "support/temp_folder.h"
 #include "support/x_client.h"
+#include "support/sample_window_on_xvfb.h"
 #include "support/xvfb_fixture.h"
 
 namespace {
-
-// How long a sample program may take to end once asked.
-constexpr std::chrono::seconds kProgramEnd{10};
 
 // The live check box at the page's top-left corner: page padding 24, box
 // column padding 3, 16 x 16 (at 96 DPI).
@@ -108,51 +106,13 @@ int DarkPixels(const Platform::Image& image, const Platform::RECT& rect) {
   return dark;
 }
 
-class GalleryOnXvfbTest : public TestSupport::XvfbSuite<96> {
+class GalleryOnXvfbTest : public TestSupport::SampleWindowOnXvfb<96> {
  protected:
-  // Starts the sample program showing the page on the display; the X window's
-  // id, or 0 (and the program killed) when no window came within ten seconds.
-  std::uint32_t ShowPage(const std::string& page) {
-    std::string idFile = folder_.Path("id");
-    TestSupport::SpawnOptions onDisplay;
-    onDisplay.environment = {"DISPLAY=" + Display()};
-    pid_ = TestSupport::SpawnProgram({TestSupport::SampleWindowProgram(), "--page", page, "--x11", "--png",
-                                      folder_.Path("shown.png"), "--id-file", idFile},
-                                     onDisplay);
-    if (pid_ <= 0) return 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int status = 0;
-    while (!TestSupport::PathExists(idFile) && std::chrono::steady_clock::now() < deadline &&
-           ::waitpid(pid_, &status, WNOHANG) == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::string id = TestSupport::ReadFile(idFile);
-    if (id.empty()) {
-      ::kill(pid_, SIGKILL);
-      TestSupport::WaitProgramFor(pid_, kProgramEnd);
-      pid_ = 0;
-      return 0;
-    }
-    return static_cast<std::uint32_t>(std::stoul(id));
-  }
   // Closes the window as a window manager does; the program's exit code.
   int ClosePage(X11Test::XClient& client, std::uint32_t window) {
     client.Close(window);
-    int code = TestSupport::WaitProgramFor(pid_, kProgramEnd);
-    pid_ = 0;
-    return code;
+    return WaitEnd();
   }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      TestSupport::WaitProgramFor(pid_, kProgramEnd);
-    }
-    XvfbSuite::TearDown();
-  }
-
- private:
-  TestSupport::TempFolder folder_;
-  pid_t pid_ = 0;
 };
 
 TEST_F(GalleryOnXvfbTest, ACheckBoxClickedAndToggledWithSpaceShowsItsStateOnTheScreen) {

@@ -4,23 +4,15 @@
 // QUIT, chosen from the keyboard, then ends the program.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <string>
 #include <thread>
 
-#include "support/build_paths.h"
-#include "support/file_text.h"
-#include "support/spawn.h"
-#include "support/temp_folder.h"
+#include "support/sample_window_on_xvfb.h"
 #include "support/x_client.h"
-#include "support/xvfb_fixture.h"
 
 namespace {
 
-constexpr std::chrono::seconds kProgramEnd{10};
 // The close button: the top-right 32 x 32 corner of the 768 x 512 window.
 constexpr std::int32_t kCloseX = 752;
 constexpr std::int32_t kCloseY = 16;
@@ -30,47 +22,7 @@ constexpr std::int32_t kProbeX = 700;
 constexpr std::int32_t kProbeY = 480;
 constexpr std::uint32_t kPageWhite = 0xFFFFFFFF;
 
-class FrameOnXvfbTest : public TestSupport::XvfbSuite<96> {
- protected:
-  std::uint32_t ShowFrame() {
-    std::string idFile = folder_.Path("id");
-    TestSupport::SpawnOptions onDisplay;
-    onDisplay.environment = {"DISPLAY=" + Display()};
-    pid_ = TestSupport::SpawnProgram({TestSupport::SampleWindowProgram(), "--page", "frame", "--x11", "--png",
-                                      folder_.Path("shown.png"), "--id-file", idFile},
-                                     onDisplay);
-    if (pid_ <= 0) return 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int status = 0;
-    while (!TestSupport::PathExists(idFile) && std::chrono::steady_clock::now() < deadline &&
-           ::waitpid(pid_, &status, WNOHANG) == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::string id = TestSupport::ReadFile(idFile);
-    return id.empty() ? 0 : static_cast<std::uint32_t>(std::stoul(id));
-  }
-  // Whether the program is still running (it has not ended by itself).
-  bool Running() {
-    int status = 0;
-    return pid_ > 0 && ::waitpid(pid_, &status, WNOHANG) == 0;
-  }
-  int WaitEnd() {
-    int code = TestSupport::WaitProgramFor(pid_, kProgramEnd);
-    pid_ = 0;
-    return code;
-  }
-  void TearDown() override {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      TestSupport::WaitProgramFor(pid_, kProgramEnd);
-    }
-    XvfbSuite::TearDown();
-  }
-
- private:
-  TestSupport::TempFolder folder_;
-  pid_t pid_ = 0;
-};
+using FrameOnXvfbTest = TestSupport::SampleWindowOnXvfb<96>;
 
 // Reads the window back until the probe's colour satisfies the test; false
 // after five seconds (the program handles X input on its own time).
@@ -86,7 +38,7 @@ bool WaitForProbe(X11Test::XClient& client, std::uint32_t window, Test test, std
 }
 
 TEST_F(FrameOnXvfbTest, TheCloseButtonAsksTheExitQuestion) {
-  std::uint32_t window = ShowFrame();
+  std::uint32_t window = ShowPage("frame");
   ASSERT_NE(window, 0u) << "the sample program showed no frame";
   X11Test::XClient client(Display());
   ASSERT_TRUE(client.Connected());
