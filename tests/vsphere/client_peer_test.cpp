@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "soapH.h"
+#include "support/error_code.h"
 #include "support/machine_fixture.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/client/vix_client_impl.h"
@@ -26,6 +27,8 @@
 
 namespace VsphereTest {
 namespace {
+
+using TestSupport::CodeOf;
 
 using VirtualWareRaw::VixSupp;
 
@@ -75,15 +78,6 @@ class ClientPeerTest : public ::testing::Test {
     return VirtualWareRaw::CreateVixConnection(peer_.Host(), L"root", L"Secret-1", 10, false, Trust());
   }
   std::shared_ptr<VixSupp> Open() { return VirtualWareRaw::CreateVixSupp(peer_.Host(), "root", "Secret-1", 10, false, Trust()); }
-
-  static std::uint32_t CodeOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const Common::Error& error) {
-      return error.GetCode();
-    }
-    return 0;
-  }
 
   TestMachine machine_;
   VcsimPeer peer_;

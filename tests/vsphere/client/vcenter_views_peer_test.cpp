@@ -11,6 +11,7 @@
 #include <set>
 
 #include "soapH.h"
+#include "support/error_code.h"
 #include "support/machine_fixture.h"
 #include "core/strings/text_conversion.h"
 #include "vsphere/client/vix_client_impl.h"
@@ -26,6 +27,8 @@
 
 namespace VsphereTest {
 namespace {
+
+using TestSupport::CodeOf;
 
 using VirtualWareRaw::MachinesView;
 using VirtualWareRaw::VixSupp;
@@ -75,15 +78,6 @@ class VCenterViewsPeerTest : public ::testing::Test {
                                     [&](const auto& machine) { return machine.name == name; });
     return found != view.machines.end() ? &*found : nullptr;
   }
-  static std::uint32_t CodeOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const Common::Error& error) {
-      return error.GetCode();
-    }
-    return 0;
-  }
-
   TestMachine machine_;
   VcsimPeer peer_;
 };
