@@ -20,6 +20,9 @@
 #include "installer/operations/checks/check_wmi_service_operation.h"
 #include "installer/operations/checks/disable_inaccessible_components_operation.h"
 #include "installer/operations/checks/mark_external_components_operation.h"
+#include "installer/operations/mst/generate_mst_operation.h"
+#include "installer/operations/mst/initialize_extra_mst_operation.h"
+#include "installer/operations/mst/mst_resolve_operations.h"
 #include "installer/operations/preparation/prepare_installation_files_operation.h"
 #include "installer/operations/resolution/resolve_cache_directory_operation.h"
 #include "installer/operations/resolution/resolve_http_proxy_operation.h"
@@ -39,17 +42,6 @@ EnterpriseInstaller::OperationPtr InMstSet(const InstallerLogicPtr& logic, std::
   return std::make_shared<MstOperation<InstallerLogic>>(logic, std::move(inner));
 }
 
-// Stands for the transform generation until it exists: the step fails as an
-// internal error instead of reporting a transform that was never written.
-class MstGenerationPendingOperation : public EnterpriseInstaller::Operation {
- public:
-  std::string GetName() override { return "GenerateMstOperation"; }
-  void Execute(EnterpriseInstaller::OperationHandler&) override {
-    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION, L"The transform generation is not available.");
-  }
-  void Cancel() override {}
-};
-
 }  // namespace
 
 InstallerLogicExecutor::InstallerLogicExecutor(ExecutorInputs inputs)
@@ -63,6 +55,7 @@ void InstallerLogicExecutor::InitializeInstallation(OperationCallback* callback,
   const UnattendedRunInputs& run = in_.run;
   StartStep(callback, {std::make_shared<ResolveInstallationFilesCloudOperation>(run.logic, run.options, *progress,
                                                                                 std::move(retry), run.injectedAddress),
+                       std::make_shared<InitializeExtraMstOperation>(run.logic),
                        std::make_shared<MarkExternalComponentsOperation>(run.logic),
                        std::make_shared<RefineCmdHelpOperation>(run.logic),
                        std::make_shared<InitializeCmdOperation>(run.processor, run.logic),
@@ -106,12 +99,13 @@ void InstallerLogicExecutor::AddProductOperations(OperationList& operations) {
       std::make_shared<CheckAntiTamperProtectionOperation>(run.logic->GetAntiTamperProtectionManagement(), false));
 }
 
-// The transform set's own proxy and cache-folder resolutions are not here
-// yet; the set keeps what its set-up gave it.
 void InstallerLogicExecutor::PrepareMstGeneration(OperationCallback* callback) {
   const InstallerLogicPtr& logic = in_.run.logic;
   OperationList operations{std::make_shared<SetUpMstOperation>(logic),
                            InMstSet(logic, std::make_shared<ApplyCmdOperation>(in_.run.options)),
+                           // These two switch to the transform set themselves.
+                           std::make_shared<MstResolveHttpProxyOperation>(logic),
+                           std::make_shared<MstResolveCacheDirectoryOperation>(logic),
                            InMstSet(logic, std::make_shared<ResolveServiceAccountOperation>(logic))};
   AddMstOperations(operations);
   StartStep(callback, std::move(operations));
@@ -141,9 +135,9 @@ void InstallerLogicExecutor::Install(Progress* progress, OperationCallback* call
             CreateInstallMsiOperations(in_.run.logic, *progress, messages, cancelHandler, GetLogDirectory()));
 }
 
-void InstallerLogicExecutor::GenerateMst(Progress*, OperationCallback* callback) {
+void InstallerLogicExecutor::GenerateMst(Progress* progress, OperationCallback* callback) {
   StartStep(callback, {std::make_shared<ResolveProductLanguageOperation>(in_.run.logic),
-                       std::make_shared<MstGenerationPendingOperation>()});
+                       std::make_shared<GenerateMstOperation>(in_.run.logic, progress)});
 }
 
 void InstallerLogicExecutor::RebootToContinue(OperationCallback* callback) {

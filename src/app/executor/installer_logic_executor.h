@@ -5,12 +5,6 @@
 // cloud's registration management, the command line). The option issues of
 // the initialisation go to the consumer given here, which the wizard reads
 // when the preparation ends.
-//
-// Not wired yet: the initialisation of the extra transform set, the
-// transform set's own proxy and cache-folder resolutions and the transform
-// generation. Until those operations exist, the initialisation and the
-// transform preparation run without them and GenerateMst fails its step with
-// 0x624E20.
 
 #include <memory>
 #include <string>
