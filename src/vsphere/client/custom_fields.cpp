@@ -9,6 +9,7 @@
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/conversion/inventory_names.h"
 #include "vsphere/inventory/view_values.h"
 
 namespace VirtualWareRaw {
@@ -69,7 +70,7 @@ void VixClientImpl::EnumCustomFields(std::vector<CustomField>& fields) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
   std::vector<CustomField> found;
   for (const ns1__CustomFieldDef* field : ReadFields(*supp).CustomFieldDef) {
-    if (field != nullptr && IsMachineStringField(*field)) found.push_back({field->key, detail::WidenName(field->name)});
+    if (field != nullptr && IsMachineStringField(*field)) found.push_back({field->key, Utf8ToWide(field->name)});
   }
   fields = std::move(found);
 }

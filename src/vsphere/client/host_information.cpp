@@ -14,6 +14,8 @@
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/conversion/enum_conversions.h"
+#include "vsphere/conversion/name_uuids.h"
 #include "vsphere/inventory/view_values.h"
 #include "vsphere/records/storage_summary.h"
 
@@ -72,7 +74,7 @@ std::string VixClientImpl::QueryHostUuid(VixSupp& supp) {
   SAFE_ASSERT(HostUuid.empty());
   const auto* nics = ValueAs<ns1__ArrayOfPhysicalNic>(supp.GetDynamicProperty(HostReference(), "config.network.pnic"));
   if (!SAFE_ASSERT(nics != nullptr && "Failed to get host uuid")) return {};
-  return detail::UuidFromNicAddresses(*nics);
+  return MakeUuidFromStrings(*nics);
 }
 
 std::int64_t VixClientImpl::GetMemoryMB() {
@@ -103,7 +105,7 @@ std::int32_t VixClientImpl::GetConnectionState() {
         Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereConnectionStateUnknown)), HostId);
     throw Common::Error(COMMON_ERROR_LOCATION, kConnectErrorCode, text.c_str());
   }
-  return detail::OwnHostConnectionState(state->__item);
+  return static_cast<std::int32_t>(FromNativeHostConnectionState(state->__item));
 }
 
 std::wstring VixClientImpl::GetTickCount() {

@@ -4,6 +4,7 @@
 #include "vsphere/collector/result_handlers.h"
 #include "vsphere/collector/spec_builders.h"
 #include "vsphere/collector/traversal_rules.h"
+#include "vsphere/conversion/inventory_names.h"
 #include "vsphere/inventory/view_values.h"
 
 namespace VirtualWareRaw {
@@ -128,10 +129,10 @@ void HostResourcesContentHandler::Walk(const std::string& id, HostResource& work
     working.resourcePoolId = Required(object, "resourcePool");
     const bool cluster = object.type == "ClusterComputeResource";
     working.clusterId = cluster ? id : std::string();
-    working.clusterName = cluster ? detail::WidenName(Required(object, "name")) : std::wstring();
+    working.clusterName = cluster ? Utf8ToWide(Required(object, "name")) : std::wstring();
   } else if (object.type == "HostSystem") {
     working.hostId = id;
-    working.hostName = detail::WidenName(Required(object, "name"));
+    working.hostName = Utf8ToWide(Required(object, "name"));
     result_->push_back(working);
     SAFE_ASSERT(object.ImmediateChildes.empty());
   } else if (object.type == "Folder" && working.datacenterId.empty() && id != RootId) {

@@ -1,6 +1,8 @@
 #include "vsphere/inventory/inventory_wrappers.h"
 
 #include "core/strings/text_conversion.h"
+#include "vsphere/conversion/enum_conversions.h"
+#include "vsphere/conversion/name_uuids.h"
 #include "vsphere/inventory/view_values.h"
 
 namespace VirtualWareRaw::detail {
@@ -40,7 +42,7 @@ void SetHostIds(ComputeResourceInfo& resource, const xsd__anyType* value) {
 void SetPhysicalNics(HostInfo& host, const xsd__anyType* value) {
   const auto* nics = ValueAs<ns1__ArrayOfPhysicalNic>(value);
   if (nics == nullptr) return;
-  host.uuid = UuidFromNicAddresses(*nics);
+  host.uuid = MakeUuidFromStrings(*nics);
   for (const ns1__PhysicalNic* nic : nics->PhysicalNic) {
     if (nic != nullptr) host.macAddresses.push_back(nic->mac);
   }
@@ -48,7 +50,7 @@ void SetPhysicalNics(HostInfo& host, const xsd__anyType* value) {
 
 void SetHostConnectionState(HostInfo& host, const xsd__anyType* value) {
   if (const auto* state = ValueAs<ns1__HostSystemConnectionState_>(value)) {
-    host.connectionState = OwnHostConnectionState(state->__item);
+    host.connectionState = static_cast<std::int32_t>(FromNativeHostConnectionState(state->__item));
   }
 }
 

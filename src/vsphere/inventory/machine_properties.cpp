@@ -1,6 +1,8 @@
 // The properties of a virtual machine in the machine view.
 
 #include "core/strings/text_conversion.h"
+#include "vsphere/conversion/enum_conversions.h"
+#include "vsphere/conversion/inventory_names.h"
 #include "vsphere/inventory/inventory_wrappers.h"
 #include "vsphere/inventory/view_values.h"
 
@@ -42,7 +44,7 @@ void CopyNumber(Machine& machine, const xsd__anyType* value) {
 }
 
 void SetName(Machine& machine, const xsd__anyType* value) {
-  if (const std::string* text = TextOf(value)) machine.name = DecodeMachineName(*text);
+  if (const std::string* text = TextOf(value)) machine.name = DecodeName(*text);
 }
 
 void SetEffectiveRole(Machine& machine, const xsd__anyType* value) {
@@ -51,7 +53,7 @@ void SetEffectiveRole(Machine& machine, const xsd__anyType* value) {
 
 void SetPowerState(Machine& machine, const xsd__anyType* value) {
   if (const auto* state = ValueAs<ns1__VirtualMachinePowerState_>(value)) {
-    machine.powerState = OwnPowerState(state->__item);
+    machine.powerState = static_cast<std::int32_t>(FromNativePowerState(state->__item));
   }
 }
 
@@ -96,7 +98,7 @@ void SetGuestAddresses(Machine& machine, const xsd__anyType* value) {
 
 void SetConnectionState(Machine& machine, const xsd__anyType* value) {
   if (const auto* state = ValueAs<ns1__VirtualMachineConnectionState_>(value)) {
-    machine.connectionState = OwnVmConnectionState(state->__item);
+    machine.connectionState = static_cast<std::int32_t>(FromNativeVmConnectionState(state->__item));
   }
 }
 
@@ -143,7 +145,7 @@ VirtualMachineNetworkAdapter MakeAdapter(const ns1__VirtualEthernetCard& card, c
 // A physical-mode raw mapping counts as independent persistent.
 void AddDiskFile(const ns1__VirtualDeviceBackingInfo* backing, std::vector<VirtualMachineDiskFile>& files) {
   if (const auto* flat = ValueAs<ns1__VirtualDiskFlatVer2BackingInfo>(backing)) {
-    files.push_back({flat->fileName, OwnDiskMode(flat->diskMode)});
+    files.push_back({flat->fileName, static_cast<std::int32_t>(ParseDiskMode(flat->diskMode))});
     return;
   }
   const auto* raw = ValueAs<ns1__VirtualDiskRawDiskMappingVer1BackingInfo>(backing);
@@ -151,7 +153,7 @@ void AddDiskFile(const ns1__VirtualDeviceBackingInfo* backing, std::vector<Virtu
   if (*raw->compatibilityMode == "physicalMode") {
     files.push_back({raw->fileName, 2});
   } else if (*raw->compatibilityMode == "virtualMode" && raw->diskMode != nullptr) {
-    files.push_back({raw->fileName, OwnDiskMode(*raw->diskMode)});
+    files.push_back({raw->fileName, static_cast<std::int32_t>(ParseDiskMode(*raw->diskMode))});
   }
 }
 
@@ -179,7 +181,7 @@ void SetExtraConfig(Machine& machine, const xsd__anyType* value) {
   for (const ns1__OptionValue* option : options->OptionValue) {
     if (option == nullptr) continue;
     const std::string* text = TextOf(option->value);
-    machine.extraConfig.emplace(WidenName(option->key), text != nullptr ? WidenName(*text) : std::wstring());
+    machine.extraConfig.emplace(Utf8ToWide(option->key), text != nullptr ? Utf8ToWide(*text) : std::wstring());
   }
 }
 
