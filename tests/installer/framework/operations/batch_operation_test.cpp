@@ -256,7 +256,12 @@ TEST_F(BatchOperationTest, ACancelEndsASuspendedBatchCancelled) {
   batch.Cancel();
   helper.ended.Wait(0xFFFFFFFF);
   const Strings entries = journal_.Entries();
-  EXPECT_EQ(entries.back(), "OnCancelled");
+  // The operation's own Cancel may be recorded after the outcome: Cancel
+  // wakes the worker before it tells the current operation.
+  const auto outcome = std::find_if(entries.rbegin(), entries.rend(),
+                                    [](const std::string& entry) { return entry.rfind("On", 0) == 0; });
+  ASSERT_NE(outcome, entries.rend());
+  EXPECT_EQ(*outcome, "OnCancelled");
   EXPECT_NE(std::find(entries.begin(), entries.end(), "Cancelled:First"), entries.end());
   EXPECT_EQ(std::find(entries.begin(), entries.end(), "Execute:First"), entries.end());
 }
