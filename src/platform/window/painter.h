@@ -34,6 +34,29 @@ struct TextFormat {
   bool wrap = true;
 };
 
+// The layout of one text kept between frames by what draws it again and
+// again (a label): DrawString with it lays the text out anew only when the
+// text, font, format, layout width or DPI differ from its last use. It works
+// with any painter and belongs to the thread that paints.
+class TextLayoutCache {
+ public:
+  TextLayoutCache();
+  ~TextLayoutCache();
+  TextLayoutCache(const TextLayoutCache&) = delete;
+  TextLayoutCache& operator=(const TextLayoutCache&) = delete;
+
+  // What the window system keeps; defined by it.
+  struct Kept;
+  std::unique_ptr<Kept>& Slot() noexcept { return kept_; }
+
+ private:
+  std::unique_ptr<Kept> kept_;
+};
+
+// How many text layouts the window system has made in this process, so a
+// test can tell a kept layout from a new one.
+std::uint64_t TextLayoutsMadeForTesting();
+
 class Painter {
  public:
   virtual ~Painter() = default;
@@ -47,6 +70,9 @@ class Painter {
   // The text in the rectangle, aligned and wrapped by the format, clipped to it.
   virtual void DrawString(std::wstring_view text, const FontSpec& font, const TextFormat& format,
                           std::uint32_t argb, const RectF& layout) = 0;
+  // The same, reusing the layout kept in cache while its inputs stay the same.
+  virtual void DrawString(TextLayoutCache& cache, std::wstring_view text, const FontSpec& font,
+                          const TextFormat& format, std::uint32_t argb, const RectF& layout) = 0;
   // The bounding box DrawString would fill with the same arguments.
   virtual RectF MeasureString(std::wstring_view text, const FontSpec& font, const TextFormat& format,
                               const RectF& layout) = 0;

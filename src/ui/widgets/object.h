@@ -239,6 +239,8 @@ class Object {
   bool highlightOn_ = false;
   bool updatesSuspended_ = false;
   std::wstring text_;
+  // The text's layout, kept between frames.
+  Platform::TextLayoutCache textLayout_;
   Object* userData_ = nullptr;
   std::uint32_t ownerThread_ = 0;
   std::uint32_t creationFlags_;

@@ -30,7 +30,7 @@ void Object::Paint(Platform::Painter& painter) {
   if (const Platform::Image* overlay = GetStateImage(kImageOverlay)) painter.DrawImage(*overlay, x_, y_);
   if (!frames_.empty() && frames_[frame_]) painter.DrawImageStretched(*frames_[frame_], r);
   if (!text_.empty()) {
-    painter.DrawString(text_, font_, format_, GetTextColourForState(),
+    painter.DrawString(textLayout_, text_, font_, format_, GetTextColourForState(),
                        {static_cast<double>(x_ + padLeft_), static_cast<double>(y_ + padTop_),
                         static_cast<double>(width_ - padRight_ - padLeft_),
                         static_cast<double>(GetContentHeight() - padBottom_ - padTop_)});

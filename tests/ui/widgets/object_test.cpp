@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "platform/window/painter.h"
 #include "ui/widgets/packers.h"
 
 namespace {
@@ -174,6 +176,37 @@ TEST(ObjectTest, DestroyingAChildTakesItOffItsParent) {
   Object* b = Child(&root, {0, 0, 1, 1});
   delete a;
   EXPECT_EQ(root.GetChildren(), std::vector<Object*>{b});
+}
+
+TEST(ObjectTest, TextLayoutsAreKeptBetweenFramesAndRedoneOnAChange) {
+  RecordingRoot root;
+  std::vector<Object*> labels;
+  for (int i = 0; i < 3; ++i) {
+    Object* label = Child(&root, {0, i * 30, 100, 30});
+    label->SetText(L"Item " + std::to_wstring(i));
+    labels.push_back(label);
+  }
+  auto frame = [&] {
+    Platform::Image target(100, 100);
+    root.Paint(*Platform::MakeImagePainter(target, 96));
+    return std::vector<std::uint32_t>(target.Data(), target.Data() + 100 * 100);
+  };
+  const auto first = frame();
+  std::uint64_t made = Platform::TextLayoutsMadeForTesting();
+  EXPECT_EQ(frame(), first);
+  EXPECT_EQ(Platform::TextLayoutsMadeForTesting(), made);
+
+  labels[1]->SetText(L"Changed");
+  const auto changed = frame();
+  EXPECT_EQ(Platform::TextLayoutsMadeForTesting(), made + 1);
+  EXPECT_NE(changed, first);
+  // What a tree that never drew the old text draws.
+  RecordingRoot fresh;
+  for (int i = 0; i < 3; ++i)
+    Child(&fresh, {0, i * 30, 100, 30})->SetText(i == 1 ? L"Changed" : L"Item " + std::to_wstring(i));
+  Platform::Image target(100, 100);
+  fresh.Paint(*Platform::MakeImagePainter(target, 96));
+  EXPECT_EQ(changed, std::vector<std::uint32_t>(target.Data(), target.Data() + 100 * 100));
 }
 
 }  // namespace

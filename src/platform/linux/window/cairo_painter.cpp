@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/linux/window/kept_text_layout.h"
 #include "platform/linux/window/pango_text.h"
 
 namespace Platform::WindowSystem {
@@ -78,34 +79,26 @@ class CairoPainter : public Painter {
   void DrawString(std::wstring_view text, const FontSpec& font, const TextFormat& format, std::uint32_t argb,
                   const RectF& layout) override {
     std::lock_guard lock(PangoLock());
-    PangoContext* context = MakePangoContext(dpi_);
-    PangoLayout* pango = MakePangoLayout(context, font, text, layout.width, format.wrap, format.alignment);
-    RectF box = Box(pango, format, layout);
-    cairo_save(cr_);
-    if (layout.width > 0 && layout.height > 0) {
-      cairo_rectangle(cr_, layout.x, layout.y, layout.width, layout.height);
-      cairo_clip(cr_);
-    }
-    SetColour(cr_, argb);
-    // The layout places its lines inside its width itself: the origin is the
-    // box less the line's own offset, or a centred wrapped text moves twice.
-    PangoRectangle logical{};
-    pango_layout_get_pixel_extents(pango, nullptr, &logical);
-    cairo_move_to(cr_, std::round(box.x - logical.x), std::round(box.y));
-    pango_cairo_show_layout(cr_, pango);
-    cairo_restore(cr_);
+    PangoLayout* pango =
+        MakePangoLayout(SharedPangoContext(dpi_), font, text, layout.width, format.wrap, format.alignment);
+    ShowLayout(pango, format, argb, layout);
     g_object_unref(pango);
-    g_object_unref(context);
+  }
+
+  void DrawString(TextLayoutCache& cache, std::wstring_view text, const FontSpec& font, const TextFormat& format,
+                  std::uint32_t argb, const RectF& layout) override {
+    std::lock_guard lock(PangoLock());
+    ShowLayout(KeptPangoLayout(cache, dpi_, font, text, layout.width, format.wrap, format.alignment), format, argb,
+               layout);
   }
 
   RectF MeasureString(std::wstring_view text, const FontSpec& font, const TextFormat& format,
                       const RectF& layout) override {
     std::lock_guard lock(PangoLock());
-    PangoContext* context = MakePangoContext(dpi_);
-    PangoLayout* pango = MakePangoLayout(context, font, text, layout.width, format.wrap, format.alignment);
+    PangoLayout* pango =
+        MakePangoLayout(SharedPangoContext(dpi_), font, text, layout.width, format.wrap, format.alignment);
     RectF box = Box(pango, format, layout);
     g_object_unref(pango);
-    g_object_unref(context);
     return box;
   }
 
@@ -133,6 +126,23 @@ class CairoPainter : public Painter {
     if (format.lineAlignment == TextAlign::Centre) y += (layout.height - logical.height) / 2;
     if (format.lineAlignment == TextAlign::Far) y += layout.height - logical.height;
     return {x + logical.x, y, static_cast<double>(logical.width), static_cast<double>(logical.height)};
+  }
+
+  void ShowLayout(PangoLayout* pango, const TextFormat& format, std::uint32_t argb, const RectF& layout) {
+    RectF box = Box(pango, format, layout);
+    cairo_save(cr_);
+    if (layout.width > 0 && layout.height > 0) {
+      cairo_rectangle(cr_, layout.x, layout.y, layout.width, layout.height);
+      cairo_clip(cr_);
+    }
+    SetColour(cr_, argb);
+    // The layout places its lines inside its width itself: the origin is the
+    // box less the line's own offset, or a centred wrapped text moves twice.
+    PangoRectangle logical{};
+    pango_layout_get_pixel_extents(pango, nullptr, &logical);
+    cairo_move_to(cr_, std::round(box.x - logical.x), std::round(box.y));
+    pango_cairo_show_layout(cr_, pango);
+    cairo_restore(cr_);
   }
 
   cairo_t* cr_;

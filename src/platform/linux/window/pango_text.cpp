@@ -3,6 +3,9 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangofc-fontmap.h>
 
+#include <atomic>
+#include <map>
+
 #include "font_families.h"
 #include "platform/machine/machine_text.h"
 
@@ -26,6 +29,11 @@ PangoFontMap* FontMap() {
   return map;
 }
 
+std::atomic<std::uint64_t>& PangoLayoutsMade() {
+  static std::atomic<std::uint64_t> made{0};
+  return made;
+}
+
 }  // namespace
 
 std::mutex& PangoLock() {
@@ -33,7 +41,10 @@ std::mutex& PangoLock() {
   return *lock;
 }
 
-PangoContext* MakePangoContext(double dpi) {
+PangoContext* SharedPangoContext(double dpi) {
+  // A context per DPI; a window system sees one or two.
+  static std::map<double, PangoContext*>* contexts = new std::map<double, PangoContext*>;
+  if (const auto found = contexts->find(dpi); found != contexts->end()) return found->second;
   PangoContext* context = pango_font_map_create_context(FontMap());
   pango_cairo_context_set_resolution(context, dpi);
   // Whole-pixel metrics and grey antialiasing keep renderings the same on
@@ -44,11 +55,13 @@ PangoContext* MakePangoContext(double dpi) {
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
   pango_cairo_context_set_font_options(context, options);
   cairo_font_options_destroy(options);
+  contexts->emplace(dpi, context);
   return context;
 }
 
 PangoLayout* MakePangoLayout(PangoContext* context, const FontSpec& font, std::wstring_view text,
                              double layoutWidth, bool wrap, TextAlign alignment) {
+  PangoLayoutsMade().fetch_add(1, std::memory_order_relaxed);
   PangoLayout* layout = pango_layout_new(context);
   PangoFontDescription* description = pango_font_description_new();
   std::string family = Utf16UnitsToUtf8(font.family);
@@ -84,24 +97,21 @@ class PangoTextMetrics : public TextMetrics {
 
   TextExtent Measure(const FontSpec& font, std::wstring_view text, double layoutWidth) override {
     std::lock_guard lock(PangoLock());
-    PangoContext* context = MakePangoContext(dpi_);
-    PangoLayout* layout = MakePangoLayout(context, font, text, layoutWidth, true, TextAlign::Near);
+    PangoLayout* layout = MakePangoLayout(SharedPangoContext(dpi_), font, text, layoutWidth, true, TextAlign::Near);
     PangoRectangle logical{};
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     g_object_unref(layout);
-    g_object_unref(context);
     return {static_cast<double>(logical.width), static_cast<double>(logical.height)};
   }
 
   double DescentPoints(const FontSpec& font) override {
     std::lock_guard lock(PangoLock());
-    PangoContext* context = MakePangoContext(dpi_);
+    PangoContext* context = SharedPangoContext(dpi_);
     PangoLayout* layout = MakePangoLayout(context, font, L"", 0, false, TextAlign::Near);
     PangoFontMetrics* metrics = pango_context_get_metrics(context, pango_layout_get_font_description(layout), nullptr);
     double pixels = static_cast<double>(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE;
     pango_font_metrics_unref(metrics);
     g_object_unref(layout);
-    g_object_unref(context);
     return pixels * 72.0 / dpi_;
   }
 
@@ -113,6 +123,10 @@ class PangoTextMetrics : public TextMetrics {
 }  // namespace Platform::WindowSystem
 
 namespace Platform {
+
+std::uint64_t TextLayoutsMadeForTesting() {
+  return WindowSystem::PangoLayoutsMade().load(std::memory_order_relaxed);
+}
 
 std::unique_ptr<TextMetrics> MakePangoTextMetrics(double dpi) {
   return std::make_unique<WindowSystem::PangoTextMetrics>(dpi > 0 ? dpi : 96.0);

@@ -13,11 +13,14 @@ namespace Platform::WindowSystem {
 
 std::mutex& PangoLock();
 
-// A context at the DPI with the project's family mapping; caller unrefs.
-PangoContext* MakePangoContext(double dpi);
+// The process's context at the DPI with the project's family mapping and
+// font options, made on first use and never changed, so layouts made in it
+// stay valid. Borrowed: the caller does not unref it.
+PangoContext* SharedPangoContext(double dpi);
 
 // A layout of the text in the context; wrapped at layoutWidth when wrap is
-// set and the width is positive. Caller unrefs.
+// set and the width is positive. Caller unrefs. Counted for
+// TextLayoutsMadeForTesting.
 PangoLayout* MakePangoLayout(PangoContext* context, const FontSpec& font, std::wstring_view text,
                              double layoutWidth, bool wrap, TextAlign alignment);
 
