@@ -26,6 +26,13 @@ struct OpenedKey {
 // and granted stay 0), which saves reading it.
 LSTATUS Resolve(MachineDb& db, HKEY key, OpenedKey& opened, bool pathOnly = false);
 
+// The subkey below key (null or empty: key itself) in the view that desired
+// selects, checked for the access desired asks; as RegOpenKeyEx answers,
+// without making a handle. The path is filled only withPath (a handle needs
+// it, a single read does not).
+LSTATUS OpenSubkey(MachineDb& db, HKEY key, const wchar_t* subKey, REGSAM desired, OpenedKey& opened,
+                   bool withPath);
+
 HKEY AddHandle(OpenedKey opened);
 bool RemoveHandle(HKEY key);
 

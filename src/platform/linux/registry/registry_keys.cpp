@@ -92,23 +92,8 @@ LSTATUS RegOpenKeyEx(HKEY key, const wchar_t* subKey, std::uint32_t /*options*/,
   if (result == nullptr) return Win32::ERROR_INVALID_PARAMETER;
   *result = nullptr;
   return RegistryAccess::Guard([&](MachineDb& db) -> LSTATUS {
-    OpenedKey base;
-    if (const LSTATUS rc = RegistryAccess::Resolve(db, key, base, true); rc != Win32::ERROR_SUCCESS)
-      return rc;
-    std::vector<std::wstring> components;
-    if (const LSTATUS rc = RegistryAccess::SplitSubKey(subKey, components); rc != Win32::ERROR_SUCCESS)
-      return rc;
-    const auto path = RegistryAccess::JoinPath(db, *base.path, components, desired);
-    const auto row = Store::FindKey(db, Store::FoldedPath(path));
-    if (!row)
-      return components.empty() && base.id != 0 && !Store::KeyExists(db, base.id)
-                 ? Win32::ERROR_KEY_DELETED
-                 : Win32::ERROR_FILE_NOT_FOUND;
-    const TokenRef token = GetEffectiveToken();
-    if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
-    OpenedKey opened{row->id, RegistryAccess::FoldPath(path), 0};
-    if (const LSTATUS rc = AccessCheck(row->security, *token, desired & ~Win32::KEY_WOW64_RES,
-                                       Store::KeyMapping(), opened.granted);
+    OpenedKey opened;
+    if (const LSTATUS rc = RegistryAccess::OpenSubkey(db, key, subKey, desired, opened, true);
         rc != Win32::ERROR_SUCCESS)
       return rc;
     *result = RegistryAccess::AddHandle(std::move(opened));
@@ -277,3 +262,30 @@ LSTATUS RegSetKeySecurity(HKEY key, std::uint32_t information, const SecurityDes
 }
 
 }  // namespace Platform
+
+namespace Platform::RegistryAccess {
+
+LSTATUS OpenSubkey(MachineDb& db, HKEY key, const wchar_t* subKey, REGSAM desired, OpenedKey& opened,
+                   bool withPath) {
+  OpenedKey base;
+  if (const LSTATUS rc = Resolve(db, key, base, true); rc != Win32::ERROR_SUCCESS) return rc;
+  std::vector<std::wstring> components;
+  if (const LSTATUS rc = SplitSubKey(subKey, components); rc != Win32::ERROR_SUCCESS) return rc;
+  const auto path = JoinPath(db, *base.path, components, desired);
+  const auto row = RegistryStore::FindKey(db, RegistryStore::FoldedPath(path));
+  if (!row)
+    return components.empty() && base.id != 0 && !RegistryStore::KeyExists(db, base.id)
+               ? Win32::ERROR_KEY_DELETED
+               : Win32::ERROR_FILE_NOT_FOUND;
+  const TokenRef token = GetEffectiveToken();
+  if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
+  OpenedKey found{row->id, withPath ? FoldPath(path) : KeyPath(), 0};
+  if (const LSTATUS rc = AccessCheck(row->security, *token, desired & ~Win32::KEY_WOW64_RES,
+                                     RegistryStore::KeyMapping(), found.granted);
+      rc != Win32::ERROR_SUCCESS)
+    return rc;
+  opened = std::move(found);
+  return Win32::ERROR_SUCCESS;
+}
+
+}  // namespace Platform::RegistryAccess
