@@ -39,6 +39,7 @@ namespace Win32 {
 inline constexpr std::uint32_t ERROR_BAD_PATHNAME = 161;
 inline constexpr std::uint32_t ERROR_REGISTRY_IO_FAILED = 1016;
 inline constexpr std::uint32_t ERROR_KEY_DELETED = 1018;
+inline constexpr std::uint32_t ERROR_UNSUPPORTED_TYPE = 1630;
 
 inline constexpr std::uint32_t REG_NONE = 0;
 inline constexpr std::uint32_t REG_SZ = 1;
@@ -66,6 +67,19 @@ inline constexpr REGSAM KEY_READ = 0x20019;
 inline constexpr REGSAM KEY_WRITE = 0x20006;
 inline constexpr REGSAM KEY_EXECUTE = 0x20019;
 inline constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
+
+// RegGetValue's flags: the types it accepts, the view of the subkey.
+inline constexpr std::uint32_t RRF_RT_REG_NONE = 0x00000001;
+inline constexpr std::uint32_t RRF_RT_REG_SZ = 0x00000002;
+inline constexpr std::uint32_t RRF_RT_REG_EXPAND_SZ = 0x00000004;
+inline constexpr std::uint32_t RRF_RT_REG_BINARY = 0x00000008;
+inline constexpr std::uint32_t RRF_RT_REG_DWORD = 0x00000010;
+inline constexpr std::uint32_t RRF_RT_REG_MULTI_SZ = 0x00000020;
+inline constexpr std::uint32_t RRF_RT_REG_QWORD = 0x00000040;
+inline constexpr std::uint32_t RRF_RT_ANY = 0x0000FFFF;
+inline constexpr std::uint32_t RRF_SUBKEY_WOW6464KEY = 0x00010000;
+inline constexpr std::uint32_t RRF_SUBKEY_WOW6432KEY = 0x00020000;
+inline constexpr std::uint32_t RRF_NOEXPAND = 0x10000000;
 
 inline constexpr std::uint32_t REG_OPTION_NON_VOLATILE = 0;
 inline constexpr std::uint32_t REG_OPTION_VOLATILE = 1;
@@ -103,6 +117,17 @@ LSTATUS RegCloseKey(HKEY key);
 // the size needed in *dataSize. name null or empty is the default value.
 LSTATUS RegQueryValueEx(HKEY key, const wchar_t* name, std::uint32_t* reserved,
                         std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataSize);
+
+// Opens subKey below key (null or empty: key itself) for KEY_QUERY_VALUE,
+// reads the value as RegQueryValueEx does and closes it again, all on one
+// snapshot of the registry: a writer changing the key meanwhile is seen
+// wholly or not at all. flags name the accepted types (RRF_RT_*; a value of
+// another type gives ERROR_UNSUPPORTED_TYPE) and may select the subkey's view
+// (RRF_SUBKEY_WOW6432KEY, RRF_SUBKEY_WOW6464KEY). REG_EXPAND_SZ data comes
+// back as stored, as with RRF_NOEXPAND. No accepted type, or another flag,
+// gives ERROR_INVALID_PARAMETER.
+LSTATUS RegGetValue(HKEY key, const wchar_t* subKey, const wchar_t* value, std::uint32_t flags,
+                    std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataSize);
 
 LSTATUS RegSetValueEx(HKEY key, const wchar_t* name, std::uint32_t reserved, std::uint32_t type,
                       const std::uint8_t* data, std::uint32_t dataSize);

@@ -150,6 +150,8 @@ void MachineDb::SetSetting(std::string_view name, std::string_view value) {
 }
 
 MachineTransaction::MachineTransaction(MachineDb& db) : db_(db) {
+  if (db_.transactionDepth_ == 0 && db_.readDepth_ != 0)
+    throw MachineDbError(SQLITE_MISUSE, "a write inside a read transaction");
   if (db_.transactionDepth_ == 0) db_.Execute("BEGIN IMMEDIATE");
   ++db_.transactionDepth_;
 }
@@ -167,6 +169,21 @@ void MachineTransaction::Commit() {
   } catch (const MachineDbError&) {
     sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
+  }
+}
+
+MachineReadTransaction::MachineReadTransaction(MachineDb& db) : db_(db) {
+  if (db_.transactionDepth_ == 0 && db_.readDepth_ == 0) db_.Statement("BEGIN").Run();
+  ++db_.readDepth_;
+}
+
+MachineReadTransaction::~MachineReadTransaction() {
+  if (--db_.readDepth_ != 0 || db_.transactionDepth_ != 0) return;
+  // Ending a read changes nothing; should COMMIT fail, ROLLBACK still ends it.
+  try {
+    db_.Statement("COMMIT").Run();
+  } catch (const std::exception&) {
+    sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 

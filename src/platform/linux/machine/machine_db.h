@@ -78,6 +78,7 @@ class MachineDb {
 
  private:
   friend class MachineTransaction;
+  friend class MachineReadTransaction;
 
   // Lookups by any text form without making a string first.
   struct TextHash {
@@ -96,6 +97,7 @@ class MachineDb {
   std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> statements_;
   std::unordered_map<std::string, bool, TextHash, std::equal_to<>> schemas_;
   int transactionDepth_ = 0;
+  int readDepth_ = 0;
 };
 
 // A write transaction (BEGIN IMMEDIATE, waiting out other writers within the
@@ -112,6 +114,23 @@ class MachineTransaction {
  private:
   MachineDb& db_;
   bool done_ = false;
+};
+
+// A read transaction (BEGIN DEFERRED): the statements inside it read one
+// snapshot of the database, whatever other connections commit meanwhile, and
+// take the file locks once instead of once per statement. Inside another
+// transaction it joins that one. Nothing may be written inside it: a
+// MachineTransaction begun there raises MachineDbError, because upgrading a
+// snapshot that another writer has moved past would fail anyway.
+class MachineReadTransaction {
+ public:
+  explicit MachineReadTransaction(MachineDb& db);
+  ~MachineReadTransaction();
+  MachineReadTransaction(const MachineReadTransaction&) = delete;
+  MachineReadTransaction& operator=(const MachineReadTransaction&) = delete;
+
+ private:
+  MachineDb& db_;
 };
 
 // One use of a cached statement, made by MachineDb::Statement and not to

@@ -45,6 +45,30 @@ LSTATUS Missing(MachineDb& db, std::int64_t key, LSTATUS whenKeyExists) {
   return Store::KeyExists(db, key) ? whenKeyExists : Win32::ERROR_KEY_DELETED;
 }
 
+constexpr std::uint32_t kKnownGetValueFlags =
+    Win32::RRF_RT_ANY | Win32::RRF_SUBKEY_WOW6464KEY | Win32::RRF_SUBKEY_WOW6432KEY | Win32::RRF_NOEXPAND;
+
+// Whether the RRF_RT_* bits of flags accept the type; types without a bit
+// of their own only RRF_RT_ANY accepts.
+bool GetFlagsAcceptType(std::uint32_t flags, std::uint32_t type) {
+  switch (type) {
+    case Win32::REG_NONE: return flags & Win32::RRF_RT_REG_NONE;
+    case Win32::REG_SZ: return flags & Win32::RRF_RT_REG_SZ;
+    case Win32::REG_EXPAND_SZ: return flags & Win32::RRF_RT_REG_EXPAND_SZ;
+    case Win32::REG_BINARY: return flags & Win32::RRF_RT_REG_BINARY;
+    case Win32::REG_DWORD: return flags & Win32::RRF_RT_REG_DWORD;
+    case Win32::REG_MULTI_SZ: return flags & Win32::RRF_RT_REG_MULTI_SZ;
+    case Win32::REG_QWORD: return flags & Win32::RRF_RT_REG_QWORD;
+    default: return (flags & Win32::RRF_RT_ANY) == Win32::RRF_RT_ANY;
+  }
+}
+
+REGSAM SubkeyViewOfGetFlags(std::uint32_t flags) {
+  if (flags & Win32::RRF_SUBKEY_WOW6432KEY) return Win32::KEY_WOW64_32KEY;
+  if (flags & Win32::RRF_SUBKEY_WOW6464KEY) return Win32::KEY_WOW64_64KEY;
+  return 0;
+}
+
 }  // namespace
 
 LSTATUS RegQueryValueEx(HKEY key, const wchar_t* name, std::uint32_t* reserved,
@@ -59,6 +83,31 @@ LSTATUS RegQueryValueEx(HKEY key, const wchar_t* name, std::uint32_t* reserved,
     if (!value) return Missing(db, opened.id, Win32::ERROR_FILE_NOT_FOUND);
     if (type != nullptr) *type = value->type;
     return CopyData(value->data, data, dataSize);
+  });
+}
+
+LSTATUS RegGetValue(HKEY key, const wchar_t* subKey, const wchar_t* value, std::uint32_t flags,
+                    std::uint32_t* type, std::uint8_t* data, std::uint32_t* dataSize) {
+  if ((flags & Win32::RRF_RT_ANY) == 0 || (flags & ~kKnownGetValueFlags) != 0 ||
+      ((flags & Win32::RRF_SUBKEY_WOW6432KEY) && (flags & Win32::RRF_SUBKEY_WOW6464KEY)) ||
+      (data != nullptr && dataSize == nullptr))
+    return Win32::ERROR_INVALID_PARAMETER;
+  return RegistryAccess::Guard([&](MachineDb& db) -> LSTATUS {
+    // Resolving the root first makes a user's hive on its first use, so
+    // nothing writes inside the read.
+    OpenedKey root;
+    if (const LSTATUS rc = RegistryAccess::Resolve(db, key, root, true); rc != Win32::ERROR_SUCCESS) return rc;
+    MachineReadTransaction snapshot(db);
+    OpenedKey opened;
+    const REGSAM access = Win32::KEY_QUERY_VALUE | SubkeyViewOfGetFlags(flags);
+    if (const LSTATUS rc = RegistryAccess::OpenSubkey(db, key, subKey, access, opened, false);
+        rc != Win32::ERROR_SUCCESS)
+      return rc;
+    const auto found = Store::FindValue(db, opened.id, value != nullptr ? value : L"");
+    if (!found) return Win32::ERROR_FILE_NOT_FOUND;
+    if (!GetFlagsAcceptType(flags, found->type)) return Win32::ERROR_UNSUPPORTED_TYPE;
+    if (type != nullptr) *type = found->type;
+    return CopyData(found->data, data, dataSize);
   });
 }
 

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/machine/machine_db.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_data.h"
+#include "support/machine_fixture.h"
+
+using namespace Platform;
+using namespace Platform::Win32;
+
+namespace {
+
+LSTATUS SetValueBelow(HKEY root, const wchar_t* path, const wchar_t* name, std::uint32_t type,
+                      const std::string& data, REGSAM view = 0) {
+  HKEY key = nullptr;
+  LSTATUS rc = RegCreateKeyEx(root, path, 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr, &key, nullptr);
+  if (rc != ERROR_SUCCESS) return rc;
+  rc = RegSetValueEx(key, name, 0, type, reinterpret_cast<const std::uint8_t*>(data.data()),
+                     static_cast<std::uint32_t>(data.size()));
+  RegCloseKey(key);
+  return rc;
+}
+
+// A value read the usual way: open, query, close.
+std::string OpenReadClose(const wchar_t* path, const wchar_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return "(no key)";
+  std::uint8_t buffer[64];
+  std::uint32_t size = sizeof buffer;
+  const LSTATUS rc = RegQueryValueEx(key, name, nullptr, nullptr, buffer, &size);
+  RegCloseKey(key);
+  return rc == ERROR_SUCCESS ? std::string(reinterpret_cast<char*>(buffer), size) : "(no value)";
+}
+
+std::string GetValue(const wchar_t* path, const wchar_t* name) {
+  std::uint8_t buffer[64];
+  std::uint32_t size = sizeof buffer;
+  if (RegGetValue(HKEY_LOCAL_MACHINE, path, name, RRF_RT_ANY, nullptr, buffer, &size) != ERROR_SUCCESS)
+    return "(failed)";
+  return std::string(reinterpret_cast<char*>(buffer), size);
+}
+
+class RegGetValueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SetValueBelow(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"language", REG_SZ, StringRegData(L"en-US")),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetValueBelow(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"count", REG_DWORD, DwordRegData(7)),
+              ERROR_SUCCESS);
+    ASSERT_EQ(SetValueBelow(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"odd", 42, "x"), ERROR_SUCCESS);
+    ASSERT_EQ(SetValueBelow(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"bits", REG_SZ, StringRegData(L"32"),
+                            KEY_WOW64_32KEY),
+              ERROR_SUCCESS);
+  }
+  TestMachine machine_;
+};
+
+TEST_F(RegGetValueTest, ReadsTheValueBelowTheKeyAsQueryValueDoes) {
+  struct Case {
+    const char* name;
+    const wchar_t* subKey;
+    const wchar_t* value;
+    std::uint32_t flags;
+    std::uint32_t bufferSize;
+    LSTATUS expected;
+    std::uint32_t expectedType;
+    std::string expectedData;
+  };
+  const std::string language = StringRegData(L"en-US");
+  const std::uint32_t languageSize = static_cast<std::uint32_t>(language.size());
+  const std::vector<Case> cases = {
+      {"string", L"SOFTWARE\\Vendor", L"language", RRF_RT_REG_SZ, 64, ERROR_SUCCESS, REG_SZ, language},
+      {"case-blind names", L"software\\VENDOR", L"LANGUAGE", RRF_RT_ANY, 64, ERROR_SUCCESS, REG_SZ, language},
+      {"number", L"SOFTWARE\\Vendor", L"count", RRF_RT_REG_DWORD, 64, ERROR_SUCCESS, REG_DWORD, DwordRegData(7)},
+      {"other type than asked", L"SOFTWARE\\Vendor", L"count", RRF_RT_REG_SZ, 64, ERROR_UNSUPPORTED_TYPE, 0, ""},
+      {"type without a flag, any", L"SOFTWARE\\Vendor", L"odd", RRF_RT_ANY, 64, ERROR_SUCCESS, 42, "x"},
+      {"type without a flag, some", L"SOFTWARE\\Vendor", L"odd", RRF_RT_REG_BINARY | RRF_RT_REG_SZ, 64,
+       ERROR_UNSUPPORTED_TYPE, 0, ""},
+      {"32-bit view", L"SOFTWARE\\Vendor", L"bits", RRF_RT_REG_SZ | RRF_SUBKEY_WOW6432KEY, 64, ERROR_SUCCESS,
+       REG_SZ, StringRegData(L"32")},
+      {"64-bit view", L"SOFTWARE\\Vendor", L"bits", RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, 64,
+       ERROR_FILE_NOT_FOUND, 0, ""},
+      {"missing key", L"SOFTWARE\\Nobody", L"language", RRF_RT_ANY, 64, ERROR_FILE_NOT_FOUND, 0, ""},
+      {"missing value", L"SOFTWARE\\Vendor", L"nothing", RRF_RT_ANY, 64, ERROR_FILE_NOT_FOUND, 0, ""},
+      {"small buffer", L"SOFTWARE\\Vendor", L"language", RRF_RT_ANY, 2, ERROR_MORE_DATA, REG_SZ, ""},
+      {"no type asked", L"SOFTWARE\\Vendor", L"language", RRF_NOEXPAND, 64, ERROR_INVALID_PARAMETER, 0, ""},
+      {"both views", L"SOFTWARE\\Vendor", L"language", RRF_RT_ANY | RRF_SUBKEY_WOW6432KEY | RRF_SUBKEY_WOW6464KEY,
+       64, ERROR_INVALID_PARAMETER, 0, ""},
+      {"unknown flag", L"SOFTWARE\\Vendor", L"language", RRF_RT_ANY | 0x00100000, 64, ERROR_INVALID_PARAMETER, 0,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint8_t buffer[64] = {};
+    std::uint32_t size = c.bufferSize;
+    std::uint32_t type = 0;
+    EXPECT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, c.subKey, c.value, c.flags, &type, buffer, &size), c.expected);
+    EXPECT_EQ(type, c.expectedType);
+    if (c.expected == ERROR_SUCCESS) EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), c.expectedData);
+    if (c.expected == ERROR_MORE_DATA) EXPECT_EQ(size, languageSize);
+  }
+}
+
+TEST_F(RegGetValueTest, WithoutASubkeyReadsTheKeyItself) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", 0, KEY_READ, &key), ERROR_SUCCESS);
+  std::uint32_t size = 0;
+  EXPECT_EQ(RegGetValue(key, nullptr, L"count", RRF_RT_REG_DWORD, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 4u);
+  RegCloseKey(key);
+}
+
+TEST(RegGetValueHives, TheCurrentUsersHiveIsMadeBeforeTheRead) {
+  TestMachine machine;
+  std::uint32_t size = 0;
+  EXPECT_EQ(RegGetValue(HKEY_CURRENT_USER, L"Software\\Vendor", L"v", RRF_RT_ANY, nullptr, nullptr, &size),
+            ERROR_FILE_NOT_FOUND);
+}
+
+// Inside a read transaction every look-up sees the snapshot of its first
+// read, while another thread's connection commits a change.
+TEST_F(RegGetValueTest, AReadTransactionSeesOneSnapshotWhileAnotherConnectionWrites) {
+  const std::string before = StringRegData(L"en-US");
+  const std::string after = StringRegData(L"de-DE");
+  auto write = [] {
+    std::thread writer([] {
+      EXPECT_EQ(SetValueBelow(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"language", REG_SZ, StringRegData(L"de-DE")),
+                ERROR_SUCCESS);
+    });
+    writer.join();
+  };
+  {
+    MachineReadTransaction snapshot(MachineDb::ForThread());
+    EXPECT_EQ(GetValue(L"SOFTWARE\\Vendor", L"language"), before);
+    write();
+    EXPECT_EQ(GetValue(L"SOFTWARE\\Vendor", L"language"), before);
+    EXPECT_EQ(OpenReadClose(L"SOFTWARE\\Vendor", L"language"), before);
+  }
+  EXPECT_EQ(GetValue(L"SOFTWARE\\Vendor", L"language"), after);
+  EXPECT_EQ(OpenReadClose(L"SOFTWARE\\Vendor", L"language"), after);
+}
+
+TEST_F(RegGetValueTest, NothingIsWrittenInsideAReadTransaction) {
+  {
+    MachineReadTransaction snapshot(MachineDb::ForThread());
+    EXPECT_EQ(SetValueBelow(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"language", REG_SZ, StringRegData(L"fr-FR")),
+              ERROR_REGISTRY_IO_FAILED);
+  }
+  EXPECT_EQ(GetValue(L"SOFTWARE\\Vendor", L"language"), StringRegData(L"en-US"));
+}
+
+}  // namespace
