@@ -1,7 +1,9 @@
 // The vSphere session against the stand-in vim25 server on loopback:
-// - RetrievePropertiesEx of 1,000 objects, calls per second, against one
-//   curl process sending the same request the same number of times (both
-//   open a connection per call: the stand-in closes each one);
+// - RetrievePropertiesEx of 1,000 objects fetched and parsed, calls per
+//   second; one curl process sending the same request the same number of
+//   times, transport only (both open a connection per call: the stand-in
+//   closes each one); and the session against curl with each reply parsed by
+//   libxml2, in interleaved pairs;
 // - 10,000 single-property reads as the session provider makes them, with
 //   and without PurgeMemory between them: the peak resident memory (kB) and
 //   the managed objects the context holds at the end.
@@ -10,12 +12,11 @@
 
 #include <sys/resource.h>
 
-#include <fstream>
 
+#include "curl_libxml2_peer.h"
+#include "paired_runs.h"
 #include "soapH.h"
 #include "support/peers.h"
-#include "support/spawn.h"
-#include "support/temp_folder.h"
 #include "vsphere/connection/property_pages.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_supp.h"
@@ -90,33 +91,33 @@ void BM_SessionRetrievePropertiesEx1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SessionRetrievePropertiesEx1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_CurlRetrievePropertiesEx1000(benchmark::State& state) {
+// The request exactly as the session sends it, taken before the session's
+// log-out becomes the last request.
+std::string SessionRequest(SoapStandIn& server) {
+  auto session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
+  VmFilter spec;
+  std::vector<ns1__ObjectContent*> objects;
+  VirtualWareRaw::RetrieveAllObjects(*session, spec.filter, objects);
+  const std::string sent = server.LastRequest();
+  return sent.substr(sent.find("\r\n\r\n") + 4);
+}
+
+// Three elements an object at least: objects, obj, propSet.
+constexpr std::size_t kReplyElements = kObjects * 3;
+
+// Transport only: curl fetches the replies and drops them, where the session
+// also parses each into objects; it bounds what the network side can gain,
+// the libxml2 peer below is the fair comparison.
+void BM_CurlTransportOnlyRetrievePropertiesEx1000(benchmark::State& state) {
   const std::string curl = TestSupport::FindProgram("curl");
   if (curl.empty()) {
     state.SkipWithError("curl is not available");
     return;
   }
   SoapStandIn server(Replies());
-  std::string sent;
-  {
-    // The request exactly as the session sends it, taken before the
-    // session's log-out becomes the last request.
-    auto session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
-    VmFilter spec;
-    std::vector<ns1__ObjectContent*> objects;
-    VirtualWareRaw::RetrieveAllObjects(*session, spec.filter, objects);
-    sent = server.LastRequest();
-  }
-  TestSupport::TempFolder folder;
-  const std::string request = sent.substr(sent.find("\r\n\r\n") + 4);
-  const std::string body = folder.Path() + "/request.xml";
-  std::ofstream(body, std::ios::binary) << request;
-  std::vector<std::string> command{curl, "-s", "-f", "--noproxy", "*", "-o", "/dev/null",
-                                   "-H", "Content-Type: text/xml; charset=utf-8",
-                                   "-H", "SOAPAction: \"urn:vim25/7.0.1.0\"", "--data-binary", "@" + body};
-  for (int i = 0; i < kCurlCalls; ++i) command.push_back(server.Host() + "/sdk");
+  BenchPeers::CurlLibxml2Peer peer(curl, server.Host() + "/sdk", SessionRequest(server), kCurlCalls, false);
   for (auto _ : state) {
-    if (!TestSupport::RunProgram(command).Succeeded()) {
+    if (!peer.Run(0)) {
       state.SkipWithError("curl failed");
       return;
     }
@@ -124,7 +125,32 @@ void BM_CurlRetrievePropertiesEx1000(benchmark::State& state) {
   state.counters["calls_per_s"] = benchmark::Counter(static_cast<double>(state.iterations() * kCurlCalls),
                                                      benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CurlRetrievePropertiesEx1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurlTransportOnlyRetrievePropertiesEx1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ratio = the session's fetch and parse / curl's fetch with libxml2's parse,
+// per batch of the same number of calls, median of interleaved pairs.
+void BM_SessionAgainstCurlLibxml2RetrievePropertiesEx1000(benchmark::State& state) {
+  const std::string curl = TestSupport::FindProgram("curl");
+  if (curl.empty()) {
+    state.SkipWithError("curl is not available");
+    return;
+  }
+  SoapStandIn server(Replies());
+  BenchPeers::CurlLibxml2Peer peer(curl, server.Host() + "/sdk", SessionRequest(server), kCurlCalls, true);
+  auto session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
+  VmFilter spec;
+  bool failed = false;
+  auto ours = [&] {
+    for (int i = 0; i < kCurlCalls; ++i) {
+      session->PurgeMemory();
+      std::vector<ns1__ObjectContent*> objects;
+      failed |= VirtualWareRaw::RetrieveAllObjects(*session, spec.filter, objects).IsSet() || objects.size() != kObjects;
+    }
+  };
+  BenchPairs::RunInterleavedPairs(state, 1, ours, [&] { failed |= !peer.Run(kReplyElements); });
+  if (failed) state.SkipWithError("a side did not read every object");
+}
+BENCHMARK(BM_SessionAgainstCurlLibxml2RetrievePropertiesEx1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 // Arg 1: purge before every read, as the session provider does; 0: never.
 void BM_TenThousandReadsPeakMemory(benchmark::State& state) {

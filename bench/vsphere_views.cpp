@@ -4,20 +4,19 @@
 //   properties, handled into a MachinesView, calls per second;
 // - the same request sent by one curl process (one connection per call, as
 //   the stand-in closes each) and each reply parsed with libxml2 into a
-//   tree that is walked once, calls per second;
+//   tree that is walked once, calls per second; and the two in interleaved
+//   pairs;
 // - the peak resident memory each leaves behind (kB).
 
 #include <benchmark/benchmark.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <sys/resource.h>
 
-#include <fstream>
 
+#include "curl_libxml2_peer.h"
+#include "paired_runs.h"
 #include "soapH.h"
-#include "support/spawn.h"
-#include "support/temp_folder.h"
+#include "support/peers.h"
 #include "vsphere/collector/property_collector.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/inventory/view_selections.h"
@@ -32,6 +31,8 @@ using VsphereTest::SoapStandIn;
 
 constexpr int kMachines = 1000;
 constexpr int kViewCurlCalls = 20;
+// Calls a side makes in each interleaved pair: enough pairs in a few seconds.
+constexpr int kViewPairCalls = 10;
 
 std::string MachineObject(int i) {
   const std::string id = std::to_string(i);
@@ -124,14 +125,17 @@ void BM_ViewsRetrieve1000Machines(benchmark::State& state) {
 }
 BENCHMARK(BM_ViewsRetrieve1000Machines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every element of the tree, so nothing of the parse is skipped.
-std::size_t CountElements(const xmlNode* node) {
-  std::size_t count = 0;
-  for (; node != nullptr; node = node->next) {
-    if (node->type == XML_ELEMENT_NODE) count += 1 + CountElements(node->children);
-  }
-  return count;
+// The view's request exactly as it is sent, taken before the session's
+// log-out becomes the last request.
+std::string ViewRequest(SoapStandIn& server) {
+  std::shared_ptr<VirtualWareRaw::VixSupp> session =
+      VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
+  ReadView(session);
+  const std::string sent = server.LastRequest();
+  return sent.substr(sent.find("\r\n\r\n") + 4);
 }
+
+constexpr std::size_t kViewReplyElements = kMachines * 20;
 
 void BM_CurlLibxml2Retrieve1000Machines(benchmark::State& state) {
   const std::string curl = TestSupport::FindProgram("curl");
@@ -140,39 +144,12 @@ void BM_CurlLibxml2Retrieve1000Machines(benchmark::State& state) {
     return;
   }
   SoapStandIn server(MachineViewReplies());
-  std::string sent;
-  {
-    // The request exactly as the view sends it, taken before the session's
-    // log-out becomes the last request.
-    std::shared_ptr<VirtualWareRaw::VixSupp> session =
-        VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
-    ReadView(session);
-    sent = server.LastRequest();
-  }
-  TestSupport::TempFolder folder;
-  const std::string body = folder.Path() + "/request.xml";
-  std::ofstream(body, std::ios::binary) << sent.substr(sent.find("\r\n\r\n") + 4);
-  std::vector<std::string> command{curl, "-s", "-f", "--noproxy", "*",
-                                   "-H", "Content-Type: text/xml; charset=utf-8",
-                                   "-H", "SOAPAction: \"urn:vim25/7.0.1.0\"", "--data-binary", "@" + body};
-  for (int i = 0; i < kViewCurlCalls; ++i) {
-    command.insert(command.end(), {"-o", folder.Path() + "/reply" + std::to_string(i) + ".xml", server.Host() + "/sdk"});
-  }
+  BenchPeers::CurlLibxml2Peer peer(curl, server.Host() + "/sdk", ViewRequest(server), kViewCurlCalls, true);
   const long before = ResidentPeakKb();
   for (auto _ : state) {
-    if (!TestSupport::RunProgram(command).Succeeded()) {
-      state.SkipWithError("curl failed");
+    if (!peer.Run(kViewReplyElements)) {
+      state.SkipWithError("curl failed or libxml2 did not read the reply");
       return;
-    }
-    for (int i = 0; i < kViewCurlCalls; ++i) {
-      xmlDoc* document = xmlReadFile((folder.Path() + "/reply" + std::to_string(i) + ".xml").c_str(), nullptr,
-                                     XML_PARSE_NONET | XML_PARSE_HUGE);
-      const std::size_t elements = document != nullptr ? CountElements(xmlDocGetRootElement(document)) : 0;
-      xmlFreeDoc(document);
-      if (elements < kMachines * 20) {
-        state.SkipWithError("libxml2 did not read the reply");
-        return;
-      }
     }
   }
   state.counters["calls_per_s"] =
@@ -180,5 +157,25 @@ void BM_CurlLibxml2Retrieve1000Machines(benchmark::State& state) {
   state.counters["peak_growth_kb"] = static_cast<double>(ResidentPeakKb() - before);
 }
 BENCHMARK(BM_CurlLibxml2Retrieve1000Machines)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ratio = the view's fetch and parse / curl's fetch with libxml2's parse, per
+// batch of the same number of calls, median of interleaved pairs.
+void BM_ViewAgainstCurlLibxml2Retrieve1000Machines(benchmark::State& state) {
+  const std::string curl = TestSupport::FindProgram("curl");
+  if (curl.empty()) {
+    state.SkipWithError("curl is not available");
+    return;
+  }
+  SoapStandIn server(MachineViewReplies());
+  BenchPeers::CurlLibxml2Peer peer(curl, server.Host() + "/sdk", ViewRequest(server), kViewPairCalls, true);
+  std::shared_ptr<VirtualWareRaw::VixSupp> session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
+  bool failed = false;
+  auto ours = [&] {
+    for (int i = 0; i < kViewPairCalls; ++i) failed |= !ReadView(session);
+  };
+  BenchPairs::RunInterleavedPairs(state, 1, ours, [&] { failed |= !peer.Run(kViewReplyElements); });
+  if (failed) state.SkipWithError("a side did not read every machine");
+}
+BENCHMARK(BM_ViewAgainstCurlLibxml2Retrieve1000Machines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(15.0);
 
 }  // namespace
