@@ -26,7 +26,7 @@ LSTATUS SetValueBelow(HKEY root, const wchar_t* path, const wchar_t* name, std::
 }
 
 // A value read the usual way: open, query, close.
-std::string OpenReadClose(const wchar_t* path, const wchar_t* name) {
+std::string ReadWithOpenQueryClose(const wchar_t* path, const wchar_t* name) {
   HKEY key = nullptr;
   if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return "(no key)";
   std::uint8_t buffer[64];
@@ -36,7 +36,7 @@ std::string OpenReadClose(const wchar_t* path, const wchar_t* name) {
   return rc == ERROR_SUCCESS ? std::string(reinterpret_cast<char*>(buffer), size) : "(no value)";
 }
 
-std::string GetValue(const wchar_t* path, const wchar_t* name) {
+std::string ReadWithRegGetValue(const wchar_t* path, const wchar_t* name) {
   std::uint8_t buffer[64];
   std::uint32_t size = sizeof buffer;
   if (RegGetValue(HKEY_LOCAL_MACHINE, path, name, RRF_RT_ANY, nullptr, buffer, &size) != ERROR_SUCCESS)
@@ -135,13 +135,13 @@ TEST_F(RegGetValueTest, AReadTransactionSeesOneSnapshotWhileAnotherConnectionWri
   };
   {
     MachineReadTransaction snapshot(MachineDb::ForThread());
-    EXPECT_EQ(GetValue(L"SOFTWARE\\Vendor", L"language"), before);
+    EXPECT_EQ(ReadWithRegGetValue(L"SOFTWARE\\Vendor", L"language"), before);
     write();
-    EXPECT_EQ(GetValue(L"SOFTWARE\\Vendor", L"language"), before);
-    EXPECT_EQ(OpenReadClose(L"SOFTWARE\\Vendor", L"language"), before);
+    EXPECT_EQ(ReadWithRegGetValue(L"SOFTWARE\\Vendor", L"language"), before);
+    EXPECT_EQ(ReadWithOpenQueryClose(L"SOFTWARE\\Vendor", L"language"), before);
   }
-  EXPECT_EQ(GetValue(L"SOFTWARE\\Vendor", L"language"), after);
-  EXPECT_EQ(OpenReadClose(L"SOFTWARE\\Vendor", L"language"), after);
+  EXPECT_EQ(ReadWithRegGetValue(L"SOFTWARE\\Vendor", L"language"), after);
+  EXPECT_EQ(ReadWithOpenQueryClose(L"SOFTWARE\\Vendor", L"language"), after);
 }
 
 TEST_F(RegGetValueTest, NothingIsWrittenInsideAReadTransaction) {
@@ -150,7 +150,7 @@ TEST_F(RegGetValueTest, NothingIsWrittenInsideAReadTransaction) {
     EXPECT_EQ(SetValueBelow(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"language", REG_SZ, StringRegData(L"fr-FR")),
               ERROR_REGISTRY_IO_FAILED);
   }
-  EXPECT_EQ(GetValue(L"SOFTWARE\\Vendor", L"language"), StringRegData(L"en-US"));
+  EXPECT_EQ(ReadWithRegGetValue(L"SOFTWARE\\Vendor", L"language"), StringRegData(L"en-US"));
 }
 
 }  // namespace
