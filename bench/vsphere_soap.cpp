@@ -150,7 +150,10 @@ void BM_SessionAgainstCurlLibxml2RetrievePropertiesEx1000(benchmark::State& stat
   BenchPairs::RunInterleavedPairs(state, 1, ours, [&] { failed |= !peer.Run(kReplyElements); });
   if (failed) state.SkipWithError("a side did not read every object");
 }
-BENCHMARK(BM_SessionAgainstCurlLibxml2RetrievePropertiesEx1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_SessionAgainstCurlLibxml2RetrievePropertiesEx1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(8.0);
 
 // Arg 1: purge before every read, as the session provider does; 0: never.
 void BM_TenThousandReadsPeakMemory(benchmark::State& state) {
