@@ -50,7 +50,9 @@ class CurlLibxml2Peer {
   }
 
  private:
-  std::string ReplyPath(int i) const { return parse_ ? folder_.Path() + "/reply" + std::to_string(i) + ".xml" : "/dev/null"; }
+  std::string ReplyPath(int i) const {
+    return parse_ ? folder_.Path() + "/reply" + std::to_string(i) + ".xml" : "/dev/null";
+  }
 
   TestSupport::TempFolder folder_;
   std::vector<std::string> command_;

@@ -76,11 +76,11 @@ long PeakRssKb() {
 void BM_SessionRetrievePropertiesEx1000(benchmark::State& state) {
   SoapStandIn server(Replies());
   auto session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
-  VmFilter spec;
+  VmFilter vmFilter;
   for (auto _ : state) {
     session->PurgeMemory();
     std::vector<ns1__ObjectContent*> objects;
-    if (VirtualWareRaw::RetrieveAllObjects(*session, spec.filter, objects).IsSet() ||
+    if (VirtualWareRaw::RetrieveAllObjects(*session, vmFilter.filter, objects).IsSet() ||
         objects.size() != kObjects) {
       state.SkipWithError("RetrievePropertiesEx failed");
       return;
@@ -95,9 +95,9 @@ BENCHMARK(BM_SessionRetrievePropertiesEx1000)->Unit(benchmark::kMillisecond)->Us
 // log-out becomes the last request.
 std::string SessionRequest(SoapStandIn& server) {
   auto session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
-  VmFilter spec;
+  VmFilter vmFilter;
   std::vector<ns1__ObjectContent*> objects;
-  VirtualWareRaw::RetrieveAllObjects(*session, spec.filter, objects);
+  VirtualWareRaw::RetrieveAllObjects(*session, vmFilter.filter, objects);
   const std::string sent = server.LastRequest();
   return sent.substr(sent.find("\r\n\r\n") + 4);
 }
@@ -138,13 +138,14 @@ void BM_SessionAgainstCurlLibxml2RetrievePropertiesEx1000(benchmark::State& stat
   SoapStandIn server(Replies());
   BenchPeers::CurlLibxml2Peer peer(curl, server.Host() + "/sdk", SessionRequest(server), kCurlCalls, true);
   auto session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
-  VmFilter spec;
+  VmFilter vmFilter;
   bool failed = false;
   auto ours = [&] {
     for (int i = 0; i < kCurlCalls; ++i) {
       session->PurgeMemory();
       std::vector<ns1__ObjectContent*> objects;
-      failed |= VirtualWareRaw::RetrieveAllObjects(*session, spec.filter, objects).IsSet() || objects.size() != kObjects;
+      failed |=
+          VirtualWareRaw::RetrieveAllObjects(*session, vmFilter.filter, objects).IsSet() || objects.size() != kObjects;
     }
   };
   BenchPairs::RunInterleavedPairs(state, 1, ours, [&] { failed |= !peer.Run(kReplyElements); });

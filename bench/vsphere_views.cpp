@@ -168,7 +168,8 @@ void BM_ViewAgainstCurlLibxml2Retrieve1000Machines(benchmark::State& state) {
   }
   SoapStandIn server(MachineViewReplies());
   BenchPeers::CurlLibxml2Peer peer(curl, server.Host() + "/sdk", ViewRequest(server), kViewPairCalls, true);
-  std::shared_ptr<VirtualWareRaw::VixSupp> session = VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
+  std::shared_ptr<VirtualWareRaw::VixSupp> session =
+      VirtualWareRaw::CreateVixSupp(server.Host(), "root", "pw", 0, false);
   bool failed = false;
   auto ours = [&] {
     for (int i = 0; i < kViewPairCalls; ++i) failed |= !ReadView(session);
@@ -176,6 +177,9 @@ void BM_ViewAgainstCurlLibxml2Retrieve1000Machines(benchmark::State& state) {
   BenchPairs::RunInterleavedPairs(state, 1, ours, [&] { failed |= !peer.Run(kViewReplyElements); });
   if (failed) state.SkipWithError("a side did not read every machine");
 }
-BENCHMARK(BM_ViewAgainstCurlLibxml2Retrieve1000Machines)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(15.0);
+BENCHMARK(BM_ViewAgainstCurlLibxml2Retrieve1000Machines)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(15.0);
 
 }  // namespace
