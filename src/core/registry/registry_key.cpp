@@ -138,26 +138,28 @@ bool RegistryKey::EnumValue(const std::wstring& subKey, DWORD index, std::wstrin
   return true;
 }
 
+LSTATUS RegistryKey::ReadValue(const std::wstring& subKey, const std::wstring& name, DWORD* type, void* data,
+                               DWORD* dataSize) const {
+  DWORD flags = RRF_RT_ANY | RRF_NOEXPAND;
+  if (viewBits_ & KEY_WOW64_64KEY) flags |= RRF_SUBKEY_WOW6464KEY;
+  if (viewBits_ & KEY_WOW64_32KEY) flags |= RRF_SUBKEY_WOW6432KEY;
+  return GetLayerNT()->RegGetValueW(root_, GetFullPath(subKey).c_str(), name.c_str(), flags, type,
+                                    static_cast<std::uint8_t*>(data), dataSize);
+}
+
 bool RegistryKey::QueryValueInfo(const std::wstring& subKey, const std::wstring& name, DWORD& dataSize,
                                  DWORD* type, bool* notFound) const {
   if (notFound != nullptr) *notFound = false;
-  const HKEY key = Open(subKey, KEY_READ);
-  if (key == nullptr) return false;
-  const LSTATUS rc = GetLayerNT()->RegQueryValueExW(key, name.c_str(), nullptr, type, nullptr, &dataSize);
-  Platform::RegCloseKey(key);
-  if (notFound != nullptr) *notFound = rc == ERROR_FILE_NOT_FOUND;
+  const LSTATUS rc = ReadValue(subKey, name, type, nullptr, &dataSize);
+  // A missing key and a missing value give the same status; only the value counts as not found.
+  if (rc == ERROR_FILE_NOT_FOUND && notFound != nullptr) *notFound = KeyExists(subKey, 0, true, nullptr);
   return rc == ERROR_SUCCESS;
 }
 
 bool RegistryKey::QueryValue(const std::wstring& subKey, const std::wstring& name, void* buffer,
                              DWORD bufferSize, DWORD* type) const {
-  const HKEY key = Open(subKey, KEY_READ);
-  if (key == nullptr) return false;
   DWORD size = bufferSize;
-  const LSTATUS rc = GetLayerNT()->RegQueryValueExW(key, name.c_str(), nullptr, type,
-                                                    static_cast<std::uint8_t*>(buffer), &size);
-  Platform::RegCloseKey(key);
-  return rc == ERROR_SUCCESS;
+  return ReadValue(subKey, name, type, buffer, &size) == ERROR_SUCCESS;
 }
 
 DWORD RegistryKey::ReadBinary(const std::wstring& subKey, const std::wstring& name, void* buffer,
@@ -170,11 +172,20 @@ DWORD RegistryKey::ReadBinary(const std::wstring& subKey, const std::wstring& na
 
 std::wstring RegistryKey::ReadText(const std::wstring& subKey, const std::wstring& name,
                                    const std::wstring& defaultText, DWORD* type) const {
-  DWORD size = 0;
-  if (!QueryValueInfo(subKey, name, size, type, nullptr) || size < 2) return defaultText;
-  // A buffer of size / 2 UTF-16 units: an odd size does not fit and reads nothing.
-  std::vector<std::uint8_t> bytes(size / 2 * 2, 0);
-  if (!QueryValue(subKey, name, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr)) return defaultText;
+  // Most texts fit the first buffer, so a read is one look-up; a longer one
+  // is read again at its size (a few times, should a writer keep growing it).
+  constexpr DWORD kFirstTextBytes = 512;
+  constexpr int kReadAttempts = 4;
+  std::vector<std::uint8_t> bytes(kFirstTextBytes, 0);
+  DWORD size = kFirstTextBytes;
+  LSTATUS rc = ReadValue(subKey, name, type, bytes.data(), &size);
+  for (int attempt = 1; rc == ERROR_MORE_DATA && attempt < kReadAttempts; ++attempt) {
+    bytes.assign(size, 0);
+    rc = ReadValue(subKey, name, type, bytes.data(), &size);
+  }
+  // An odd size is not UTF-16 text.
+  if (rc != ERROR_SUCCESS || size < 2 || size % 2 != 0) return defaultText;
+  bytes.resize(size);
   std::wstring text;
   text.reserve(bytes.size() / 2);
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)

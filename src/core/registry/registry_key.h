@@ -67,6 +67,10 @@ class RegistryKey {
   // Opens root\full path with access plus the view bits; null on failure.
   HKEY Open(const std::wstring& subKey, REGSAM access, LSTATUS* result = nullptr,
             DWORD options = 0) const;
+  // Reads a value in one registry look-up, as stored (no expansion); data
+  // null asks only for the size.
+  LSTATUS ReadValue(const std::wstring& subKey, const std::wstring& name, DWORD* type, void* data,
+                    DWORD* dataSize) const;
   std::wstring ReadText(const std::wstring& subKey, const std::wstring& name,
                         const std::wstring& defaultText, DWORD* type) const;
 

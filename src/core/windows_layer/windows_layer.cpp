@@ -66,6 +66,11 @@ LSTATUS LayerNT::RegQueryValueExW(HKEY key, const wchar_t* name, DWORD* reserved
   return Platform::RegQueryValueEx(key, name, reserved, type, data, dataSize);
 }
 
+LSTATUS LayerNT::RegGetValueW(HKEY key, const wchar_t* subKey, const wchar_t* value, DWORD flags, DWORD* type,
+                              std::uint8_t* data, DWORD* dataSize) {
+  return Platform::RegGetValue(key, subKey, value, flags, type, data, dataSize);
+}
+
 LSTATUS LayerNT::RegDeleteValueW(HKEY key, const wchar_t* name) { return Platform::RegDeleteValue(key, name); }
 
 DWORD LayerNT::ExpandEnvironmentStringsW(const wchar_t* source, wchar_t* destination, DWORD size) {

@@ -78,6 +78,10 @@ class LayerNT {
                                  DWORD dataSize);
   virtual LSTATUS RegQueryValueExW(HKEY key, const wchar_t* name, DWORD* reserved, DWORD* type,
                                    std::uint8_t* data, DWORD* dataSize);
+  // One value below key read on one snapshot of the registry: subKey opened,
+  // read and closed in one look-up.
+  virtual LSTATUS RegGetValueW(HKEY key, const wchar_t* subKey, const wchar_t* value, DWORD flags, DWORD* type,
+                               std::uint8_t* data, DWORD* dataSize);
   virtual LSTATUS RegDeleteValueW(HKEY key, const wchar_t* name);
   virtual BOOL SystemParametersInfoW(UINT action, UINT uiParam, void* pvParam, UINT winIni);
   virtual HFONT CreateFontIndirectW(const LOGFONTW* font);

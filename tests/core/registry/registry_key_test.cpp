@@ -88,6 +88,10 @@ TEST_F(RegistryKeyTest, TextReadsTakeAnyDataAsCharacters) {
   SetRaw(L"SOFTWARE\\Text", L"Dword", REG_DWORD, Platform::DwordRegData(0x00420041));
   SetRaw(L"SOFTWARE\\Text", L"Plain", REG_SZ, Platform::StringRegData(L"plain"));
   SetRaw(L"SOFTWARE\\Text", L"Expand", REG_EXPAND_SZ, Platform::StringRegData(L"%SystemRoot%\\x"));
+  // Longer than a first read's buffer: read again at its size.
+  const std::wstring longText(700, L'x');
+  SetRaw(L"SOFTWARE\\Text", L"Long", REG_SZ, Platform::StringRegData(longText));
+  SetRaw(L"SOFTWARE\\Text", L"OddLong", REG_BINARY, std::string(601, 'a'));
   struct Case {
     const wchar_t* name;
     bool expanded;
@@ -96,7 +100,7 @@ TEST_F(RegistryKeyTest, TextReadsTakeAnyDataAsCharacters) {
   const Case cases[] = {
       {L"OneByte", false, L"default"}, {L"Dword", false, L"AB"},       {L"Plain", false, L"plain"},
       {L"Missing", false, L"default"}, {L"Expand", false, L"%SystemRoot%\\x"}, {L"Expand", true, L"C:\\Windows\\x"},
-      {L"Plain", true, L"plain"},
+      {L"Plain", true, L"plain"},      {L"Long", false, longText},      {L"OddLong", false, L"default"},
   };
   for (const auto& c : cases) {
     const std::wstring text = c.expanded ? key_.GetExpandedString(L"SOFTWARE\\Text", c.name, L"default")

@@ -100,8 +100,12 @@ TEST_F(RegGetValueTest, ReadsTheValueBelowTheKeyAsQueryValueDoes) {
     std::uint32_t type = 0;
     EXPECT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, c.subKey, c.value, c.flags, &type, buffer, &size), c.expected);
     EXPECT_EQ(type, c.expectedType);
-    if (c.expected == ERROR_SUCCESS) EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), c.expectedData);
-    if (c.expected == ERROR_MORE_DATA) EXPECT_EQ(size, languageSize);
+    if (c.expected == ERROR_SUCCESS) {
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), c.expectedData);
+    }
+    if (c.expected == ERROR_MORE_DATA) {
+      EXPECT_EQ(size, languageSize);
+    }
   }
 }
 
