@@ -8,7 +8,7 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/operations/msi_operation_wizard.h"
 #include "installer/framework/operations/msi_operation_wizard_callback.h"
-#include "ui/wizard/flow/flow_pages.h"
+#include "ui/wizard/frame/wizard_pages.h"
 #include "ui/wizard/flow/installation_wizard_callbacks.h"
 #include "ui/wizard/flow/wizard_preparing_callback.h"
 #include "ui/wizard/frame/wizard_base.h"
