@@ -45,7 +45,7 @@ TEST(InstallationWizardFlowTest, ThePreparationChainRunsInOrderAndEndsOnTheInsta
   ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->install; })) << flow.executor->steps.size();
   EXPECT_EQ(flow.executor->steps, kPreparation);
   // No specification: no product verdict, the default completion.
-  EXPECT_EQ(flow.wizard->kinds, (std::vector{OrvaInstaller::CompletionKind::kDefault}));
+  EXPECT_EQ(flow.wizard->frame.completed->kinds, (std::vector{OrvaInstaller::CompletionKind::kDefault}));
 }
 
 TEST(InstallationWizardFlowTest, HelpAndOptionIssuesEndTheChainOnTheHelpPage) {
@@ -66,11 +66,11 @@ TEST(InstallationWizardFlowTest, HelpAndOptionIssuesEndTheChainOnTheHelpPage) {
     flow.commandLine->options = c.options;
     flow.commandLine->optionIssues = c.optionIssues;
     flow.Create();
-    ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->help; })) << c.name;
+    ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->frame.help; })) << c.name;
     // Nothing further was started.
     TestSupport::PumpQueuedMessages();
     EXPECT_EQ(flow.executor->steps, c.steps) << c.name;
-    EXPECT_EQ(flow.wizard->helpWithIssues, c.withIssues) << c.name;
+    EXPECT_EQ(flow.wizard->frame.helpWithIssues, c.withIssues) << c.name;
     EXPECT_TRUE(flow.wizard->IsFinished()) << c.name;
   }
 }
@@ -95,7 +95,7 @@ TEST(InstallationWizardFlowTest, AResumedRunGoesStraightToTheSettingsPagesInErro
       ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->upgrade; })) << c.name;
       flow.wizard->OnCommand(OrvaInstaller::kSettingsConfirmCommand, false);
     }
-    ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->completed; })) << c.name;
+    ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->frame.completed; })) << c.name;
     const Steps after(flow.executor->steps.begin() + static_cast<std::ptrdiff_t>(kPreparation.size()),
                       flow.executor->steps.end());
     EXPECT_EQ(after, c.stepsAfter) << c.name;
