@@ -15,6 +15,7 @@
 #include "app/command_line/builtin_options.h"
 #include "app/log/log_directory.h"
 #include "app/option_checks/options_issues_consumer.h"
+#include "core/strings/text_conversion.h"
 #include "files/zip/module_zip.h"
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/framework/launch/inspection_issues_consumer.h"
@@ -24,6 +25,7 @@
 #include "support/message_pump.h"
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
+#include "ui/wizard/flow/flow_test_wizard.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -170,6 +172,23 @@ TEST_F(InstallerLogicExecutorTest, ThePreparationChainCompletesOverTheSampleSet)
   EXPECT_FALSE(optionIssues_->HasIssues());
   EXPECT_TRUE(launchIssues->GetIssues().empty());
   EXPECT_FALSE(preparationIssues->HasErrors());
+}
+
+// The same chain as the wizard runs it, each step started from the message
+// the previous one's callback posted, up to the first page.
+TEST_F(InstallerLogicExecutorTest, TheWizardsPreparationReachesItsFirstPageOverTheSampleSet) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  ExecutorInputs inputs = Inputs();
+  auto executor = std::make_shared<InstallerLogicExecutor>(inputs);
+  FlowTest::FlowWizard wizard(inputs.run.logic, executor, std::make_shared<FlowTest::FlowCommandLine>());
+  wizard.Create(nullptr);
+  EXPECT_EQ(wizard.GetCurrentPage(), wizard.preparing);
+  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return wizard.GetCurrentPage() != wizard.preparing; }));
+  EXPECT_EQ(wizard.GetCurrentPage(), wizard.install) << Common::WideToUtf8String(wizard.error->GetText().c_str());
+  // A fresh machine: nothing installed.
+  EXPECT_EQ(wizard.frame.completed->kinds, (std::vector{CompletionKind::kNewInstallation}));
+  EXPECT_TRUE(wizard.GetLaunchIssues()->GetIssues().empty());
+  EXPECT_FALSE(wizard.GetPreparationIssues().HasErrors());
 }
 
 }  // namespace

@@ -173,8 +173,9 @@ class SummaryPage : public OrvaInstaller::InstallationSettingsPage {
 
 class FlowWizard : public OrvaInstaller::InstallationWizardBase {
  public:
-  FlowWizard(std::shared_ptr<OrvaInstaller::InstallerLogicBase> logic, std::shared_ptr<RecordingExecutor> executor,
-             std::shared_ptr<FlowCommandLine> commandLine)
+  FlowWizard(std::shared_ptr<OrvaInstaller::InstallerLogicBase> logic,
+             std::shared_ptr<InstallerLogicExecutorBase> executor,
+             std::shared_ptr<OrvaInstaller::InstallationCommandLine> commandLine)
       : InstallationWizardBase({std::make_shared<WizardTest::RecordingEnvironment>(), std::move(logic),
                                 std::move(executor), std::move(commandLine)}) {}
 
