@@ -238,13 +238,12 @@ void WizardBase::ShowCompleted() {
 }
 
 void WizardBase::SetCancelEnabled(bool enabled) {
-  Platform::HWND window = GetHostWindow();
-  if (Platform::GetWindowThreadId(window) == Platform::GetCurrentThreadId()) {
+  if (Platform::GetWindowThreadId(dialogHost_) == Platform::GetCurrentThreadId()) {
     GetProgressPage()->SetCancelEnabled(enabled);
     return;
   }
   // Widgets are the wizard thread's; the MSI run calls from its own.
-  Platform::PostMessageW(window, kCancelEnabledMessage, enabled ? 1 : 0, 0);
+  Platform::PostMessageW(dialogHost_, kCancelEnabledMessage, enabled ? 1 : 0, 0);
 }
 
 std::shared_ptr<AdministratorRequiredCallback> WizardBase::MakeAdministratorQuery() const {
