@@ -4,11 +4,11 @@
 #include "core/message_keys.h"
 #include "installer/domain/experts/product_expert.h"
 #include "installer/framework/operations/operation_errors.h"
+#include "installer/framework/retry/user_interaction_retry.h"
 #include "platform/window/window.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/retry/connection_retry_policies.h"
-#include "installer/framework/retry/user_interaction_retry.h"
 
 namespace OrvaInstaller {
 
