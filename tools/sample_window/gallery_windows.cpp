@@ -76,27 +76,106 @@ class PlaceholderPage : public WizardPage {
   }
 };
 
+// A page of the frame's own kinds with a caption and lines of text in place
+// of the concrete page's look.
+template <typename Kind>
+class TextPage : public Kind {
+ public:
+  TextPage(WTLWidgets::Object* parent, const std::wstring& caption) : Kind(parent) {
+    this->SetBackgroundColour(White);
+    (new WindowButtons(this))->Show();
+    this->AddSpacer(0, WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), 40), 0);
+    AddLine(caption, 14);
+  }
+
+ protected:
+  void AddLine(const std::wstring& text, int size = 10) {
+    auto* label = new WTLWidgets::Label(this, text);
+    label->SetTextAlignment(Platform::TextAlign::Centre);
+    label->SetTextColour(TextColour);
+    label->SetFontSize(size);
+    label->Show();
+  }
+};
+
+class SampleIssuesPage : public TextPage<PreparationIssuesPage> {
+ public:
+  using TextPage::TextPage;
+  void SetNextCaption(bool) override {}
+  void SetNextEnabled(bool) override {}
+  void SetBackVisible(bool) override {}
+  void SetThirdButtonVisible(bool) override {}
+  void SetIssues(const std::vector<EnterpriseInstaller::Message>& issues) override {
+    for (const auto& issue : issues) AddLine(issue.text);
+  }
+};
+
+class SampleProgressPage : public TextPage<ProgressPage> {
+ public:
+  using TextPage::TextPage;
+  void SetCancelEnabled(bool) override {}
+};
+
+class SampleCompletedPage : public TextPage<CompletedPage> {
+ public:
+  using TextPage::TextPage;
+  void SetCompletionKind(CompletionKind) override {}
+  void ShowProgressErrors() override {}
+  void SetMessage(const std::wstring& message) override { AddLine(message); }
+  void SetRebootRequired() override { AddLine(L"Restart the machine to finish."); }
+};
+
+// Which of the frame's states the picture shows.
+enum class FrameState { kPreparing, kIssues, kCompleted };
+
 class SampleWizard : public WizardBase {
  public:
-  SampleWizard() : WizardBase(std::make_shared<SampleEnvironment>()) {}
+  explicit SampleWizard(FrameState state) : WizardBase(std::make_shared<SampleEnvironment>()), state_(state) {}
 
  protected:
   std::wstring GetCancelledText() override { return L"Canceled."; }
   std::wstring GetCancelQuestionText() override { return L"Cancel the installation?"; }
-  void Start() override { ShowPage(page_); }
+  void Start() override {
+    switch (state_) {
+      case FrameState::kPreparing:
+        ShowPage(page_);
+        break;
+      case FrameState::kIssues:
+        GetLaunchIssues()->Consume({EnterpriseInstaller::kMessageError, L"The operating system is not supported."});
+        GetLaunchIssues()->Consume({EnterpriseInstaller::kMessageWarning, L"Another setup program is running."});
+        ShowIssues();
+        break;
+      case FrameState::kCompleted:
+        ShowCompletedWithMessage(L"The agent is installed.");
+        break;
+    }
+  }
   std::vector<WizardPage*> MakeGenericPages() override {
     page_ = new PlaceholderPage(GetPageArea());
-    page_->Hide();
-    return {page_};
+    issues_ = new SampleIssuesPage(GetPageArea(), L"The installation cannot continue");
+    progress_ = new SampleProgressPage(GetPageArea(), L"Installing");
+    completed_ = new SampleCompletedPage(GetPageArea(), L"Completed");
+    std::vector<WizardPage*> pages = {page_, issues_, progress_, completed_};
+    for (WizardPage* page : pages) page->Hide();
+    return pages;
   }
   WizardPage* PrepareErrorPage(const std::wstring&) override { return page_; }
+  WizardPage* PrepareHelpPage(bool) override { return page_; }
+  PreparationIssuesPage* GetIssuesPage() override { return issues_; }
+  ProgressPage* GetProgressPage() override { return progress_; }
+  CompletedPage* GetCompletedPage() override { return completed_; }
 
  private:
+  FrameState state_;
   WizardPage* page_ = nullptr;
+  SampleIssuesPage* issues_ = nullptr;
+  SampleProgressPage* progress_ = nullptr;
+  SampleCompletedPage* completed_ = nullptr;
 };
 
 class FrameWindow : public GalleryWindow {
  public:
+  explicit FrameWindow(FrameState state) : wizard_(state) {}
   Platform::HWND Create() override { return wizard_.Create(nullptr); }
   std::intptr_t Run() override { return Platform::RunModalLoop(wizard_.GetHostWindow()); }
 
@@ -104,14 +183,19 @@ class FrameWindow : public GalleryWindow {
   SampleWizard wizard_;
 };
 
-std::unique_ptr<GalleryWindow> Frame() { return std::make_unique<FrameWindow>(); }
+template <FrameState State>
+std::unique_ptr<GalleryWindow> Frame() {
+  return std::make_unique<FrameWindow>(State);
+}
 
 }  // namespace
 
 const std::vector<GalleryWindowPage>& GalleryWindowPages() {
   static const std::vector<GalleryWindowPage> pages = [] {
     std::vector<GalleryWindowPage> all = {
-        {"frame", &Frame},
+        {"frame", &Frame<FrameState::kPreparing>},
+        {"frame-issues", &Frame<FrameState::kIssues>},
+        {"frame-completed", &Frame<FrameState::kCompleted>},
         {"dialog-message", &Dialog<&MessageWithoutLog>},
         {"dialog-message-log", &MessageWithLog},
         {"dialog-exit", &Dialog<&MakeExitWizardDialog>},

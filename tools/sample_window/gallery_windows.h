@@ -6,7 +6,8 @@
 #include "platform/window/window_types.h"
 
 // Gallery pages that are windows of their own: each interaction dialog kind
-// and the wizard frame with a placeholder page.
+// and the wizard frame in its states (a placeholder page, the issues page,
+// the completed page).
 namespace SampleWindow {
 
 class GalleryWindow {

@@ -15,15 +15,18 @@
 #include "app/command_line/builtin_options.h"
 #include "app/log/log_directory.h"
 #include "app/option_checks/options_issues_consumer.h"
+#include "core/strings/text_conversion.h"
 #include "files/zip/module_zip.h"
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/framework/launch/inspection_issues_consumer.h"
 #include "installer/framework/operations/progress_callback.h"
 #include "platform/files/drive_map.h"
 #include "platform/window/window_system_connect.h"
+#include "sample_package_install.h"
 #include "support/message_pump.h"
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
+#include "ui/wizard/flow/flow_test_wizard.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -170,6 +173,40 @@ TEST_F(InstallerLogicExecutorTest, ThePreparationChainCompletesOverTheSampleSet)
   EXPECT_FALSE(optionIssues_->HasIssues());
   EXPECT_TRUE(launchIssues->GetIssues().empty());
   EXPECT_FALSE(preparationIssues->HasErrors());
+}
+
+// The same chain as the wizard runs it, each step started from the message
+// the previous one's callback posted, up to the first page, which the
+// product found on the machine decides.
+TEST_F(InstallerLogicExecutorTest, TheWizardsPreparationReachesItsFirstPageOverTheSampleSet) {
+  struct Case {
+    const char* name;
+    const wchar_t* installed;  // a package of the set installed first; null: none
+    std::function<WizardPage*(FlowTest::FlowWizard&)> firstPage;
+    CompletionKind kind;
+  };
+  const Case cases[] = {
+      {"a fresh machine", nullptr, [](FlowTest::FlowWizard& w) { return w.install; }, CompletionKind::kNewInstallation},
+      {"the product installed", L"C:\\Setup\\AgentForWindows.msi", [](FlowTest::FlowWizard& w) { return w.modify; },
+       CompletionKind::kModify},
+  };
+  for (const Case& c : cases) {
+    TestSupport::SampleMachine machine;
+    TestSupport::ScopedEnvironment root{"ORVA_MACHINE_ROOT", machine.Machine().Root()};
+    if (c.installed) ASSERT_EQ(TestSupport::InstallSamplePackage(c.installed), 0u) << c.name;
+    WTLWidgets::Object uiThreadRoot(nullptr);
+    ExecutorInputs inputs = Inputs();
+    auto executor = std::make_shared<InstallerLogicExecutor>(inputs);
+    FlowTest::FlowWizard wizard(inputs.run.logic, executor, std::make_shared<FlowTest::FlowCommandLine>());
+    wizard.Create(nullptr);
+    EXPECT_EQ(wizard.GetCurrentPage(), wizard.preparing) << c.name;
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return wizard.GetCurrentPage() != wizard.preparing; })) << c.name;
+    EXPECT_EQ(wizard.GetCurrentPage(), c.firstPage(wizard))
+        << c.name << ": " << Common::WideToUtf8String(wizard.error->GetText().c_str());
+    EXPECT_EQ(wizard.frame.completed->kinds, (std::vector{c.kind})) << c.name;
+    EXPECT_TRUE(wizard.GetLaunchIssues()->GetIssues().empty()) << c.name;
+    EXPECT_FALSE(wizard.GetPreparationIssues().HasErrors()) << c.name;
+  }
 }
 
 }  // namespace

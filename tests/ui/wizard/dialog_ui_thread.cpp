@@ -65,6 +65,7 @@ void DialogUiThread::Loop() {
   changed_.notify_all();
   Platform::MSG message;
   while (Platform::GetMessageW(&message)) Platform::DispatchMessageW(message);
+  OrvaInstaller::ReleaseDialogRequests(host);
   Platform::DestroyWindow(host);
 }
 

@@ -4,9 +4,11 @@
 #include "core/message_keys.h"
 #include "installer/domain/experts/product_expert.h"
 #include "installer/framework/operations/operation_errors.h"
+#include "installer/framework/retry/user_interaction_retry.h"
 #include "platform/window/window.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/retry/connection_retry_policies.h"
 
 namespace OrvaInstaller {
 
@@ -36,7 +38,9 @@ InstallationWizardBase::InstallationWizardBase(InstallationWizardInputs inputs, 
       cancelController_(std::make_shared<InstallationCancelController>(this)) {}
 
 InstallationWizardBase::~InstallationWizardBase() {
-  // The executor may outlive the wizard: no step may call back into it.
+  // The executor may outlive the wizard: no step may call back into it. A
+  // worker waiting for an answer is released first, or the wait never ends.
+  ReleaseWaitingWorkers();
   executor_->Stop();
 }
 
@@ -58,6 +62,7 @@ void InstallationWizardBase::ShowTrustVerificationFailed(const Common::Error& er
 }
 
 void InstallationWizardBase::Close() {
+  ReleaseWaitingWorkers();
   executor_->Stop();
   SetInstallationRunning(false);
   WizardBase::Close();
@@ -74,7 +79,9 @@ void InstallationWizardBase::Start() {
 }
 
 void InstallationWizardBase::StartPreparing() {
-  executor_->InitializeInstallation(&afterInitialize_, GetProgressCallback(), MakeFilesRetry());
+  auto retry = std::make_shared<UserInteractionRetry>(
+      &GetRetryPrompt(), Common::GetLocalizedString(Common::Msg::InstallationFilesNotAvailable));
+  executor_->InitializeInstallation(&afterInitialize_, GetProgressCallback(), std::move(retry));
 }
 
 void InstallationWizardBase::OnStepMessage2() {
@@ -86,22 +93,24 @@ void InstallationWizardBase::OnStepMessage2() {
 }
 
 void InstallationWizardBase::CheckLaunchConditions() {
-  executor_->CheckLaunchConditions(&afterLaunchConditions_, launchIssues_);
+  executor_->CheckLaunchConditions(&afterLaunchConditions_, GetLaunchIssues());
 }
 
 void InstallationWizardBase::OnStepMessage3() {
-  if (!launchIssues_->GetIssues().empty()) {
+  if (!GetLaunchIssues()->GetIssues().empty()) {
     ShowIssues();
     return;
   }
   if (logic_->HasExternalComponents()) {
-    executor_->CheckInternetConnection(&afterInternet_, MakeInternetRetry());
+    executor_->CheckInternetConnection(&afterInternet_, std::make_shared<NoInternetConnectionDialog>(DialogHost()));
     return;
   }
   CheckWmi();
 }
 
-void InstallationWizardBase::CheckWmi() { executor_->CheckWmiService(&afterWmi_, MakeWmiRetry()); }
+void InstallationWizardBase::CheckWmi() {
+  executor_->CheckWmiService(&afterWmi_, std::make_shared<NoWmiServiceDialog>(DialogHost()));
+}
 
 void InstallationWizardBase::PrepareLocal() { executor_->PrepareInstallation(&afterLocalPreparation_, preparationIssues_); }
 
@@ -119,36 +128,17 @@ void InstallationWizardBase::OnPreparingFinished() {
   const bool resumed = commandLine_->HasOption(L"continue");
   auto expert = logic_->GetProductExpert();
   if (expert && expert->IsUpgrade()) {
-    SetCompletionKind(CompletionKind::kUpgrade);
+    GetCompletedPage()->SetCompletionKind(CompletionKind::kUpgrade);
     if (!resumed) ShowUpgradePage();
   } else if (expert && expert->IsMaintenance()) {
-    SetCompletionKind(CompletionKind::kModify);
+    GetCompletedPage()->SetCompletionKind(CompletionKind::kModify);
     if (!resumed) ShowModifyPage();
   } else {
-    SetCompletionKind(expert && expert->IsNewInstallation() ? CompletionKind::kNewInstallation
+    GetCompletedPage()->SetCompletionKind(expert && expert->IsNewInstallation() ? CompletionKind::kNewInstallation
                                                             : CompletionKind::kDefault);
     if (!resumed) ShowInstallPage();
   }
   if (resumed) ShowSettingsOrInstall(false, false);
-}
-
-void InstallationWizardBase::ShowIssues() {
-  PreparationIssuesPage* page = GetIssuesPage();
-  page->SetNextCaption(false);
-  page->SetNextEnabled(false);
-  page->SetBackVisible(false);
-  page->SetThirdButtonVisible(false);
-  page->SetIssues(launchIssues_->GetIssues());
-  ShowPage(page);
-  GetTitleCorner()->ShowContent();
-}
-
-void InstallationWizardBase::ShowHelp(bool withOptionIssues) {
-  WizardPage* page = PrepareHelpPage(withOptionIssues);
-  SetFinished(true);
-  ShowPage(page);
-  GetTitleCorner()->ShowContent();
-  Platform::ShowWindow(GetHostWindow(), Platform::Win32::SW_SHOW);
 }
 
 void InstallationWizardBase::ShowSettingsOrInstall(bool allPages, bool backEnabled) {
@@ -198,7 +188,7 @@ void InstallationWizardBase::Install() {
 
 void InstallationWizardBase::AfterFilesPrepared() {
   if (logic_->IsMstMode()) {
-    SetCompletionKind(CompletionKind::kMst);
+    GetCompletedPage()->SetCompletionKind(CompletionKind::kMst);
     executor_->GenerateMst(GetProgressCallback(), &msiCallback_);
     return;
   }
@@ -206,7 +196,7 @@ void InstallationWizardBase::AfterFilesPrepared() {
 }
 
 void InstallationWizardBase::InstallMsi() {
-  executor_->Install(GetProgressCallback(), &msiCallback_, GetMsiMessagesCallback(), cancelController_);
+  executor_->Install(GetProgressCallback(), &msiCallback_, GetMessagesDialogs(), cancelController_);
 }
 
 void InstallationWizardBase::AskRestart() {

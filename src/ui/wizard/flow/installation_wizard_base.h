@@ -8,7 +8,6 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/operations/msi_operation_wizard.h"
 #include "installer/framework/operations/msi_operation_wizard_callback.h"
-#include "ui/wizard/flow/flow_pages.h"
 #include "ui/wizard/flow/installation_wizard_callbacks.h"
 #include "ui/wizard/flow/wizard_preparing_callback.h"
 #include "ui/wizard/frame/wizard_base.h"
@@ -36,11 +35,12 @@
 //
 // The executor is the caller's: the concrete one lives in the application,
 // which this library may not use. While the installation runs, closing asks
-// the cancel question with the executor suspended; Close stops the executor
-// (cancels the step and waits for its worker) before the window goes, so no
-// worker reports to a wizard that is gone. The command line, the retry
-// policies of the network steps and the concrete pages come from the derived
-// wizard. UI thread only.
+// the cancel question with the executor suspended; Close answers the open
+// questions of the step's worker, then stops the executor (cancels the step
+// and waits for its worker) before the window goes, so no worker reports to a
+// wizard that is gone. The network steps' retry policies and the MSI run's
+// messages dialogs ask over this wizard. The command line and the concrete
+// pages come from the derived wizard. UI thread only.
 namespace OrvaInstaller {
 
 // The command line as the flow reads it.
@@ -59,9 +59,6 @@ struct InstallationWizardInputs {
   std::shared_ptr<InstallationCommandLine> commandLine;
 };
 
-// Which page the flow chose after the preparation; the completed page's text.
-enum class CompletionKind : int { kMst = 0, kDefault = 1, kModify = 2, kUpgrade = 3, kNewInstallation = 5 };
-
 inline constexpr std::uint32_t kCustomizeCommand = 3;
 inline constexpr std::uint32_t kInstallCommand = 4;
 inline constexpr std::uint32_t kSettingsConfirmCommand = 9;
@@ -78,6 +75,9 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   void ShowTrustVerificationFailed(const Common::Error& error) override;
   void ShowError(const std::wstring& text) override { WizardBase::ShowError(text); }
   void ShowCancelled() override { WizardBase::ShowCancelled(); }
+  void ShowCompletedWithErrors() override { WizardBase::ShowCompletedWithErrors(); }
+  void ShowCompletedWithRestart() override { WizardBase::ShowCompletedWithRestart(); }
+  void SetCancelEnabled(bool enabled) override { WizardBase::SetCancelEnabled(enabled); }
   std::wstring GetFailedText() override;
 
   void Close() override;
@@ -95,7 +95,6 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   bool ReturnsToSummary() const { return returnsToSummary_; }
   void SetSingleSettingsPage(bool single) { singleSettingsPage_ = single; }
 
-  const InspectionIssuesConsumer& GetLaunchIssues() const { return *launchIssues_; }
   const InspectionIssuesConsumer& GetPreparationIssues() const { return *preparationIssues_; }
 
  protected:
@@ -108,31 +107,17 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   void OnStepMessage4() override;
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
 
-  // The launch-condition issues on the issues page, without a way forward.
-  void ShowIssues();
-  // The help page; with the command line's issues, or without.
-  void ShowHelp(bool withOptionIssues);
   virtual void ShowInstallPage() {}
   virtual void ShowModifyPage() { ShowPage(GetModifyPage()); }
   virtual void ShowUpgradePage() { ShowPage(GetUpgradePage()); }
 
   // The derived wizard's pages and policies.
   virtual WizardPage* GetPreparingPage() = 0;
-  virtual WizardPage* GetProgressPage() = 0;
   virtual EnterpriseInstaller::ProgressCallback* GetProgressCallback() = 0;
   virtual WizardPage* GetModifyPage() = 0;
   virtual WizardPage* GetUpgradePage() = 0;
-  virtual PreparationIssuesPage* GetIssuesPage() = 0;
   virtual InstallationSettingsPage* GetSummaryPage() = 0;
-  virtual WizardPage* PrepareHelpPage(bool withOptionIssues) = 0;
   virtual WizardPage* PrepareTrustVerificationPage(const Common::Error& error) = 0;
-  virtual void SetCompletionKind(CompletionKind kind) = 0;
-  virtual std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> GetMsiMessagesCallback() = 0;
-  // The retry policies of the steps that may fail for a while: the
-  // installation files, the internet connection and the WMI service.
-  virtual InstallerLogicExecutorBase::Retry MakeFilesRetry() = 0;
-  virtual InstallerLogicExecutorBase::Retry MakeInternetRetry() = 0;
-  virtual InstallerLogicExecutorBase::Retry MakeWmiRetry() = 0;
 
   InstallerLogicBase& Logic() { return *logic_; }
   InstallerLogicExecutorBase& Executor() { return *executor_; }
@@ -147,7 +132,6 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   std::shared_ptr<InstallerLogicBase> logic_;
   std::shared_ptr<InstallerLogicExecutorBase> executor_;
   std::shared_ptr<InstallationCommandLine> commandLine_;
-  std::shared_ptr<InspectionIssuesConsumer> launchIssues_ = std::make_shared<InspectionIssuesConsumer>();
   std::shared_ptr<InspectionIssuesConsumer> preparationIssues_ = std::make_shared<InspectionIssuesConsumer>();
   WizardPreparingCallback afterWmi_{this, 0x0400 + 9};
   WizardPreparingCallback afterInternet_{this, 0x0400 + 8};

@@ -8,13 +8,18 @@
 #include "core/message_keys.h"
 #include "installer/domain/text/installer_text.h"
 #include "platform/window/message_loop.h"
+#include "platform/threading/thread.h"
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/text/link_markup.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/accounts/administrator_required_query.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/wizard_commands.h"
+#include "ui/wizard/messages/installation_messages_dialogs.h"
+#include "ui/wizard/relay/dialog_request.h"
+#include "ui/wizard/retry/retry_connection_prompt.h"
 
 namespace OrvaInstaller {
 
@@ -68,6 +73,7 @@ WizardBase::WizardBase(std::shared_ptr<WizardEnvironment> environment)
 }
 
 WizardBase::~WizardBase() {
+  ReleaseWaitingWorkers();
   WizardWindows& all = GetWizardWindows();
   bool last = false;
   {
@@ -91,6 +97,9 @@ std::intptr_t WizardBase::RunWithError(const Common::Error& error) {
 
 std::intptr_t WizardBase::OnInitDialog() {
   BaseDialog::OnInitDialog();
+  dialogHost_ = GetHostWindow();
+  messagesDialogs_ = std::make_shared<InstallationMessagesDialogs>(DialogHost());
+  retryPrompt_ = std::make_unique<RetryConnectionPrompt>(DialogHost());
   if (!pagesMade_) RecreatePages();
   shadow_.SetOwner(GetHostWindow());
   Place();
@@ -189,6 +198,66 @@ void WizardBase::ShowError(const std::wstring& text) {
   Platform::ShowWindow(GetHostWindow(), SW_SHOW);
 }
 
+void WizardBase::ShowIssues() {
+  PreparationIssuesPage* page = GetIssuesPage();
+  page->SetNextCaption(false);
+  page->SetNextEnabled(false);
+  page->SetBackVisible(false);
+  page->SetThirdButtonVisible(false);
+  page->SetIssues(launchIssues_->GetIssues());
+  ShowPage(page);
+  titleCorner_->ShowContent();
+}
+
+void WizardBase::ShowHelp(bool withOptionIssues) {
+  WizardPage* page = PrepareHelpPage(withOptionIssues);
+  finished_ = true;
+  ShowPage(page);
+  titleCorner_->ShowContent();
+  Platform::ShowWindow(GetHostWindow(), SW_SHOW);
+}
+
+void WizardBase::ShowCompletedWithErrors() {
+  GetCompletedPage()->ShowProgressErrors();
+  ShowCompleted();
+}
+
+void WizardBase::ShowCompletedWithMessage(const std::wstring& message) {
+  GetCompletedPage()->SetMessage(message);
+  ShowCompleted();
+}
+
+void WizardBase::ShowCompletedWithRestart() {
+  GetCompletedPage()->SetRebootRequired();
+  ShowCompleted();
+}
+
+void WizardBase::ShowCompleted() {
+  ShowPage(GetCompletedPage());
+  finished_ = true;
+}
+
+void WizardBase::SetCancelEnabled(bool enabled) {
+  if (Platform::GetWindowThreadId(dialogHost_) == Platform::GetCurrentThreadId()) {
+    GetProgressPage()->SetCancelEnabled(enabled);
+    return;
+  }
+  // Widgets are the wizard thread's; the MSI run calls from its own.
+  Platform::PostMessageW(dialogHost_, kCancelEnabledMessage, enabled ? 1 : 0, 0);
+}
+
+std::shared_ptr<AdministratorRequiredCallback> WizardBase::MakeAdministratorQuery() const {
+  return std::make_shared<AdministratorRequiredQuery>(DialogHost());
+}
+
+std::function<Platform::HWND()> WizardBase::DialogHost() const {
+  return [host = dialogHost_] { return host; };
+}
+
+void WizardBase::ReleaseWaitingWorkers() {
+  if (dialogHost_) ReleaseDialogRequests(dialogHost_);
+}
+
 void WizardBase::ShowLanguagePage() {
   WizardPage* language = GetLanguagePage();
   SuspendUpdates(true);
@@ -218,7 +287,9 @@ std::intptr_t WizardBase::RunModalDialog(BaseDialog& dialog) {
   Platform::GetWindowRect(GetHostWindow(), &rect);
   dialog.SetOwnerRect(rect);
   Platform::HWND parent = overlay_.GetWindow() ? overlay_.GetWindow() : GetHostWindow();
+  openDialogs_.push_back(&dialog);
   std::intptr_t result = dialog.DoModal(parent);
+  std::erase(openDialogs_, &dialog);
   Redraw();
   if (GetHostWindow()) overlay_.Hide();
   return result;
@@ -235,6 +306,9 @@ void WizardBase::ShowOverlay(bool show) {
 }
 
 void WizardBase::Close() {
+  ReleaseWaitingWorkers();
+  // Innermost first; each modal loop returns once the wizard's stack unwinds.
+  for (auto dialog = openDialogs_.rbegin(); dialog != openDialogs_.rend(); ++dialog) (*dialog)->EndDialog(0);
   Platform::ShowWindow(GetHostWindow(), SW_HIDE);
   EndDialog(0);
 }

@@ -7,7 +7,12 @@
 
 #include "core/error/error.h"
 #include "core/strings/version.h"
+#include "installer/framework/accounts/service_credentials_check.h"
 #include "installer/framework/executor/cancellable_operation_handler.h"
+#include "installer/framework/launch/inspection_issues_consumer.h"
+#include "installer/framework/retry/retry_connection_question.h"
+#include "msi/install/messages_callback.h"
+#include "platform/window/controls.h"
 #include "ui/widgets/chrome/dimming_overlay.h"
 #include "ui/widgets/chrome/drop_shadow.h"
 #include "ui/widgets/chrome/title_area.h"
@@ -16,6 +21,7 @@
 #include "ui/widgets/page/wizard_page.h"
 #include "ui/wizard/frame/pages_walker.h"
 #include "ui/wizard/frame/wizard_environment.h"
+#include "ui/wizard/frame/wizard_pages.h"
 
 // The wizard window: one modal dialog 768 x 512 (design units) whose modal
 // loop is the program's message loop while the wizard runs. Its frame is the
@@ -36,10 +42,19 @@
 // wizard stays open; the step reports through its callback). A finished
 // wizard, or a page that does not ask, closes at once.
 //
-// Background threads that need an answer send the wizard WM_USER+11 or
+// Background threads that need an answer ask the wizard with WM_USER+11 or
 // WM_USER+12 (RequestDialog): the dialog is made and run on the wizard's
 // thread and its pressed id returned to the sender; an exception from the
-// maker reaches the sender, never the window procedure.
+// maker reaches the sender, never the window procedure. The wizard hands out
+// the askers that work this way: the MSI run's messages dialogs, the
+// administrator question and the retry-connection prompt. Closing answers
+// every question still open as a dialog closed without a button (0) and ends
+// the dialogs it shows, so no worker waits for a wizard that waits for it.
+//
+// Native controls' notifications go to the current page (edit changes and
+// focus, through ControlEventsHandler) or to the widget that owns the control
+// (a press on a rich-text link, opened only as the dialog base allows); a
+// scroll of a control redraws the tree.
 //
 // The concrete wizard supplies the generic pages (remade on every change of
 // the UI language, the visible one shown again) and the error page. UI
@@ -51,6 +66,8 @@ inline constexpr std::uint32_t kBackCommand = 129;
 inline constexpr std::uint32_t kLanguagePageDoneCommand = 140;
 inline constexpr std::uint32_t kInteractionDialogMessage = 0x0400 + 11;  // WM_USER+11
 inline constexpr std::uint32_t kRetryDialogMessage = 0x0400 + 12;        // WM_USER+12
+// SetCancelEnabled from the MSI run's thread; wParam the flag.
+inline constexpr std::uint32_t kCancelEnabledMessage = 0x0400 + 13;  // WM_USER+13
 
 using DialogMaker = std::function<std::shared_ptr<BaseDialog>()>;
 
@@ -70,12 +87,26 @@ class WizardBase : public BaseDialog {
   // The error title and the error page with the text; the wizard is finished.
   void ShowError(const std::wstring& text);
   void ShowCancelled() { ShowError(GetCancelledText()); }
+  // The launch-condition issues on the issues page, with no way forward.
+  void ShowIssues();
+  // The help page, with the command line's issues or without; finished.
+  void ShowHelp(bool withOptionIssues);
+  // The completed page, with the progress's errors, a message or the
+  // restart request; finished.
+  void ShowCompletedWithErrors();
+  void ShowCompletedWithMessage(const std::wstring& message);
+  void ShowCompletedWithRestart();
+  // Any thread: whether the running installation may be cancelled now. The
+  // progress page hears it on the wizard's thread.
+  void SetCancelEnabled(bool enabled);
   // Runs the dialog over the dimming overlay, centred on the wizard; the
   // pressed id.
   std::intptr_t RunModalDialog(BaseDialog& dialog);
   void ShowOverlay(bool show);
-  // Hides the window and ends the wizard with 0, without a question. A
-  // derived wizard first stops what still reports to it.
+  // Answers the open questions of other threads, ends the dialogs shown
+  // over the wizard, hides the window and ends the wizard with 0, without a
+  // question. A derived wizard first stops what still reports to it (after
+  // ReleaseWaitingWorkers).
   virtual void Close();
   // What the close button, the cancel link and WM_CLOSE do.
   void RequestClose();
@@ -90,6 +121,15 @@ class WizardBase : public BaseDialog {
   // and returns the pressed id; an exception of the maker is thrown here.
   static std::intptr_t RequestDialog(Platform::HWND wizard, std::uint32_t message, const DialogMaker& maker);
 
+  // The askers of background work, each showing its dialogs over this
+  // wizard; made once the window exists. The prompt lives as long as the
+  // wizard.
+  std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> GetMessagesDialogs() const { return messagesDialogs_; }
+  std::shared_ptr<AdministratorRequiredCallback> MakeAdministratorQuery() const;
+  RetryConnectionQuestion& GetRetryPrompt() const { return *retryPrompt_; }
+
+  // The issues the launch conditions found (ShowIssues shows them).
+  const std::shared_ptr<InspectionIssuesConsumer>& GetLaunchIssues() const { return launchIssues_; }
   TitleArea* GetTitleArea() const { return titleArea_; }
   TitleCorner* GetTitleCorner() const { return titleCorner_; }
   WTLWidgets::ObjectVerticalPacker* GetPageArea() const { return pageArea_; }
@@ -113,6 +153,11 @@ class WizardBase : public BaseDialog {
   virtual std::vector<WizardPage*> MakeGenericPages() = 0;
   // The error page with the text set.
   virtual WizardPage* PrepareErrorPage(const std::wstring& text) = 0;
+  // The help page, with the command line's issues or without.
+  virtual WizardPage* PrepareHelpPage(bool withOptionIssues) = 0;
+  virtual PreparationIssuesPage* GetIssuesPage() = 0;
+  virtual ProgressPage* GetProgressPage() = 0;
+  virtual CompletedPage* GetCompletedPage() = 0;
   // WM_USER+2, +3 and +4: the next steps of the concrete flow.
   virtual void OnStepMessage2() {}
   virtual void OnStepMessage3() {}
@@ -126,6 +171,11 @@ class WizardBase : public BaseDialog {
   std::wstring GetLinkLogFolder() const override;
 
   WizardEnvironment& GetEnvironment() { return *environment_; }
+  // Every question of another thread, open or to come, is answered 0. Before
+  // waiting for the workers that may be asking.
+  void ReleaseWaitingWorkers();
+  // The wizard's host window as the askers read it, from any thread.
+  std::function<Platform::HWND()> DialogHost() const;
 
  private:
   void RecreatePages();
@@ -133,9 +183,18 @@ class WizardBase : public BaseDialog {
   void Place();
   void ShowLanguagePage();
   void HandleEditNotification(std::uint32_t code, std::uint32_t id);
+  void HandleNotification(const Platform::NMHDR& header);
+  void ShowCompleted();
   Platform::LRESULT RunRequestedDialog(Platform::WPARAM wParam);
 
   std::shared_ptr<WizardEnvironment> environment_;
+  // Set once, on the wizard's thread, before any asker is made.
+  Platform::HWND dialogHost_ = nullptr;
+  std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> messagesDialogs_;
+  std::unique_ptr<RetryConnectionQuestion> retryPrompt_;
+  std::shared_ptr<InspectionIssuesConsumer> launchIssues_ = std::make_shared<InspectionIssuesConsumer>();
+  // The dialogs RunModalDialog shows now, innermost last.
+  std::vector<BaseDialog*> openDialogs_;
   CancellableOperationHandler* runningInstallation_ = nullptr;
   DropShadow shadow_;
   DimmingOverlay overlay_;

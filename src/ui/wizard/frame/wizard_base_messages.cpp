@@ -1,6 +1,8 @@
+#include "platform/window/controls.h"
 #include "platform/window/gdi.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
+#include "ui/widgets/edit/rich_edit_widget.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/relay/dialog_request.h"
 
@@ -18,6 +20,18 @@ constexpr std::uint32_t kStepMessage4 = 0x0400 + 4;
 constexpr std::uint32_t kEditSetFocus = 0x0100;   // EN_SETFOCUS
 constexpr std::uint32_t kEditKillFocus = 0x0200;  // EN_KILLFOCUS
 constexpr std::uint32_t kEditChange = 0x0300;     // EN_CHANGE
+// Notifications after which a control has scrolled: the tree redraws over it.
+constexpr std::uint32_t kScrollNotifications[] = {0x0400, 0x0601, 0x0602};
+constexpr std::uint32_t kMessageFilter = 0x0700;  // EN_MSGFILTER
+constexpr std::uint32_t kHorizontalScroll = 0x0114;  // WM_HSCROLL
+constexpr std::uint32_t kVerticalScroll = 0x0115;    // WM_VSCROLL
+
+struct MessageFilterNotice {  // MSGFILTER
+  Platform::NMHDR nmhdr;
+  std::uint32_t msg = 0;
+  Platform::WPARAM wParam = 0;
+  Platform::LPARAM lParam = 0;
+};
 
 Platform::HBRUSH EditBackgroundBrush() {
   static const Platform::HBRUSH brush = Platform::CreateSolidBrush(Platform::RGB(255, 255, 255));
@@ -42,6 +56,27 @@ void WizardBase::HandleEditNotification(std::uint32_t code, std::uint32_t id) {
   if (code == kEditKillFocus) handler->OnEditKillFocus(id);
 }
 
+void WizardBase::HandleNotification(const Platform::NMHDR& header) {
+  for (std::uint32_t code : kScrollNotifications) {
+    if (header.code == code) Redraw();
+  }
+  if (header.code == kMessageFilter) {
+    const auto& filter = reinterpret_cast<const MessageFilterNotice&>(header);
+    if (filter.msg == kHorizontalScroll || filter.msg == kVerticalScroll) Redraw();
+    return;
+  }
+  if (header.code != EN_LINK) return;
+  const auto& link = reinterpret_cast<const Platform::ENLINK&>(header);
+  WTLWidgets::RichEditWidget* owner = WTLWidgets::OwnerOfRichEditControl(header.hwndFrom);
+  if (link.msg != WM_LBUTTONDOWN || !owner || link.chrg.cpMax <= link.chrg.cpMin) return;
+  std::wstring text(static_cast<std::size_t>(link.chrg.cpMax - link.chrg.cpMin) + 1, L'\0');
+  Platform::TEXTRANGEW range{link.chrg, text.data()};
+  text.resize(static_cast<std::size_t>(
+      Platform::SendMessageW(header.hwndFrom, EM_GETTEXTRANGE, 0, reinterpret_cast<Platform::LPARAM>(&range))));
+  // Climbs to the dialog base, which opens only what it allows.
+  owner->SendLink(text);
+}
+
 Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) {
   switch (message) {
     case WM_ACTIVATE:
@@ -61,6 +96,9 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
       }
       break;
     }
+    case WM_NOTIFY:
+      if (lParam) HandleNotification(*reinterpret_cast<const Platform::NMHDR*>(lParam));
+      return 0;
     case WM_TIMER:
       OnTimer(wParam);
       return 0;
@@ -79,6 +117,9 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
       return 0;
     case kStepMessage4:
       OnStepMessage4();
+      return 0;
+    case kCancelEnabledMessage:
+      GetProgressPage()->SetCancelEnabled(wParam != 0);
       return 0;
     case kInteractionDialogMessage:
     case kRetryDialogMessage:

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 
@@ -8,16 +7,24 @@
 #include "ui/widgets/dialog/base_dialog.h"
 
 // How a thread that needs the user gets an answer from the UI thread: it
-// sends (SendMessageW, so it waits) the wizard's host window WM_USER+11 or
-// WM_USER+12 with the address of a DialogRequest as wParam and 0 as lParam.
-// The wizard's message map hands the request to AnswerDialogRequest, which
-// makes the dialog on the UI thread, runs it modally and answers the pressed
-// command id as the message result. Both messages are handled alike.
+// gives the wizard's host window WM_USER+11 or WM_USER+12 with a request id
+// as wParam and 0 as lParam, and waits. The wizard's message map hands the
+// id to AnswerDialogRequest, which makes the dialog on the UI thread, runs it
+// modally and answers the pressed command id. Both messages are handled
+// alike. From another thread the message is posted and the sender waits on
+// the request itself, so the host can release it; on the host's own thread
+// it is sent and answered at once.
+//
+// A host that is about to wait for the threads that may be asking (a wizard
+// that closes stops its workers) first calls ReleaseDialogRequests: every
+// request still waiting for it is answered 0, as a dialog closed without a
+// button, and every later one is answered 0 at once. Otherwise the worker
+// would wait for a dialog while the UI thread waits for the worker.
 //
 // A failure to make or run the dialog never unwinds through the window
-// procedure: the request keeps the exception, the message answers 0, and the
-// sender throws it again on its own thread. The request lives on the sender's stack for
-// the duration of the send, so the factory may capture by reference.
+// procedure: the request keeps the exception and the sender throws it again
+// on its own thread. The factory runs on the UI thread while the sender
+// waits, so it may capture the sender's locals by reference.
 namespace OrvaInstaller {
 
 inline constexpr std::uint32_t kInteractionDialogRequest = 0x0400 + 11;      // WM_USER+11
@@ -27,29 +34,17 @@ using DialogFactory = std::function<std::shared_ptr<BaseDialog>()>;
 // Runs a made dialog modally over the wizard and answers its result.
 using DialogRunner = std::function<std::intptr_t(BaseDialog& dialog)>;
 
-class DialogRequest {
- public:
-  explicit DialogRequest(DialogFactory factory) : factory_(std::move(factory)) {}
-  DialogRequest(const DialogRequest&) = delete;
-  DialogRequest& operator=(const DialogRequest&) = delete;
-
-  // UI thread. Any exception of the factory or the run is kept and the
-  // answer is then 0; an empty factory or a null dialog is
-  // std::bad_function_call.
-  std::intptr_t Answer(const DialogRunner& run) noexcept;
-  // The sender's side: throws what Answer kept, if anything.
-  void RaiseFailure() const;
-
- private:
-  DialogFactory factory_;
-  std::exception_ptr failure_;
-};
-
-// Sends the request and waits for the answer; raises the dialog's failure.
-// A host window that is gone answers 0, as a dialog closed without a button.
+// Asks and waits for the answer; raises the dialog's failure (an empty
+// factory or a null dialog is std::bad_function_call). A host window that is
+// gone or released answers 0.
 std::intptr_t RequestDialog(Platform::HWND host, std::uint32_t message, DialogFactory factory);
 
-// For the wizard's WM_USER+11 and WM_USER+12: wParam is the request.
+// For the host's WM_USER+11 and WM_USER+12 (UI thread): wParam is the
+// request id. A request already released is not shown; it answers 0.
 Platform::LRESULT AnswerDialogRequest(Platform::WPARAM wParam, const DialogRunner& run) noexcept;
+
+// The host's thread, before it waits for threads that may be asking, and
+// when the host goes.
+void ReleaseDialogRequests(Platform::HWND host);
 
 }  // namespace OrvaInstaller

@@ -1,15 +1,23 @@
 #pragma once
 // The installation flow with thin pages of the tests' own and an executor
 // that runs every step as an empty batch on a real worker (the launch
-// conditions may report an issue first), recording the steps in order.
+// conditions may report an issue first), recording the steps in order. One
+// step may instead run an operation that asks the step's own retry policy
+// until it says no (recording the answers), or one that runs until it is
+// cancelled.
 
+#include <condition_variable>
+#include <functional>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "../frame/test_wizard.h"
-#include "installer/domain/retry/retry_policies.h"
 #include "installer/framework/logic/installer_logic.h"
+#include "installer/framework/operations/operation.h"
+#include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/operations/progress_callback.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 
@@ -18,21 +26,72 @@ namespace FlowTest {
 using OrvaInstaller::InstallerLogicExecutorBase;
 using OrvaInstaller::OperationCallback;
 
+// Asks until the answer is no, at most three times.
+class AskingOperation : public EnterpriseInstaller::Operation {
+ public:
+  AskingOperation(std::function<bool()> ask, std::function<void(bool)> record)
+      : ask_(std::move(ask)), record_(std::move(record)) {}
+  std::string GetName() override { return "AskingOperation"; }
+  void Execute(EnterpriseInstaller::OperationHandler&) override {
+    for (int i = 0; i < 3; ++i) {
+      const bool again = ask_();
+      record_(again);
+      if (!again) return;
+    }
+  }
+  void Cancel() override {}
+
+ private:
+  std::function<bool()> ask_;
+  std::function<void(bool)> record_;
+};
+
+// Runs until cancelled, and then fails as cancelled; says when it has begun.
+class BlockingOperation : public EnterpriseInstaller::Operation {
+ public:
+  explicit BlockingOperation(std::shared_ptr<std::promise<void>> begun) : begun_(std::move(begun)) {}
+  std::string GetName() override { return "BlockingOperation"; }
+  void Execute(EnterpriseInstaller::OperationHandler&) override {
+    begun_->set_value();
+    std::unique_lock lock(mutex_);
+    cancelled_.wait(lock, [&] { return cancelled; });
+    throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
+  }
+  void Cancel() override {
+    {
+      std::lock_guard lock(mutex_);
+      cancelled = true;
+    }
+    cancelled_.notify_all();
+  }
+
+ private:
+  std::shared_ptr<std::promise<void>> begun_;
+  std::mutex mutex_;
+  std::condition_variable cancelled_;
+  bool cancelled = false;
+};
+
 class RecordingExecutor : public InstallerLogicExecutorBase {
  public:
   using InstallerLogicExecutorBase::InstallerLogicExecutorBase;
   std::vector<std::string> steps;
   std::vector<std::string> controls;
+  // What the MSI run would ask its questions through.
+  std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> messages;
 
-  void InitializeInstallation(OperationCallback* c, Progress*, Retry) override { Step("Initialize", c); }
-  void CheckInternetConnection(OperationCallback* c, Retry) override { Step("Internet", c); }
-  void CheckWmiService(OperationCallback* c, Retry) override { Step("Wmi", c); }
+  void InitializeInstallation(OperationCallback* c, Progress*, Retry r) override {
+    Step("Initialize", c, Asking(r, "installation files"));
+  }
+  void CheckInternetConnection(OperationCallback* c, Retry r) override { Step("Internet", c, Asking(r, "internet")); }
+  void CheckWmiService(OperationCallback* c, Retry r) override { Step("Wmi", c, Asking(r, "wmi")); }
   void PrepareInstallation(OperationCallback* c, Consumer) override { Step("PrepareLocal", c); }
   void PrepareMstGeneration(OperationCallback* c) override { Step("PrepareMst", c); }
   void PrepareInstallationFiles(Progress*, OperationCallback* c) override { Step("InstallationFiles", c); }
   void InstallPrerequisites(Progress*, OperationCallback* c) override { Step("Prerequisites", c); }
-  void Install(Progress*, OperationCallback* c, std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback>,
+  void Install(Progress*, OperationCallback* c, std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> m,
                std::shared_ptr<EnterpriseInstaller::Msi::CancelHandler>) override {
+    messages = std::move(m);
     Step("Install", c);
   }
   void GenerateMst(Progress*, OperationCallback* c) override { Step("GenerateMst", c); }
@@ -49,9 +108,15 @@ class RecordingExecutor : public InstallerLogicExecutorBase {
     controls.push_back("cancel");
     InstallerLogicExecutorBase::Cancel();
   }
-  // The step that is held back: it starts no batch, so it runs until cancelled.
-  std::string holdAt;
-  OperationCallback* held = nullptr;
+  // The step whose batch runs until cancelled, and its beginning.
+  std::string blockAt;
+  void WaitUntilBlocked() { blocked_->get_future().wait(); }
+  // The step whose batch asks its retry policy; its answers, in order.
+  std::string askAt;
+  std::vector<bool> Answers() {
+    std::lock_guard lock(answersMutex_);
+    return answers_;
+  }
 
  protected:
   void AddMstOperations(EnterpriseInstaller::OperationList&) override {}
@@ -64,14 +129,26 @@ class RecordingExecutor : public InstallerLogicExecutorBase {
   }
 
  private:
-  void Step(const char* name, OperationCallback* callback) {
-    steps.push_back(name);
-    if (holdAt == name) {
-      held = callback;
-      return;
-    }
-    InstallerLogicExecutorBase::StartStep(callback, {});
+  std::function<bool()> Asking(Retry retry, const char* key) {
+    return [retry, key] {
+      return retry->Retry(key, Common::Error(COMMON_ERROR_LOCATION, 0x80070005, L"The service did not answer."));
+    };
   }
+  void Step(const char* name, OperationCallback* callback, std::function<bool()> ask = {}) {
+    steps.push_back(name);
+    EnterpriseInstaller::OperationList operations;
+    if (blockAt == name) operations.push_back(std::make_shared<BlockingOperation>(blocked_));
+    if (askAt == name && ask) {
+      operations.push_back(std::make_shared<AskingOperation>(std::move(ask), [this](bool answer) {
+        std::lock_guard lock(answersMutex_);
+        answers_.push_back(answer);
+      }));
+    }
+    InstallerLogicExecutorBase::StartStep(callback, std::move(operations));
+  }
+  std::mutex answersMutex_;
+  std::vector<bool> answers_;
+  std::shared_ptr<std::promise<void>> blocked_ = std::make_shared<std::promise<void>>();
 };
 
 struct FlowCommandLine : OrvaInstaller::InstallationCommandLine {
@@ -86,18 +163,6 @@ struct FlowCommandLine : OrvaInstaller::InstallationCommandLine {
   bool HasOptionIssues() const override { return optionIssues; }
 };
 
-class IssuesPage : public OrvaInstaller::PreparationIssuesPage {
- public:
-  using PreparationIssuesPage::PreparationIssuesPage;
-  void SetNextCaption(bool upgrade) override { nextUpgrade = upgrade; }
-  void SetNextEnabled(bool enabled) override { nextEnabled = enabled; }
-  void SetBackVisible(bool visible) override { backVisible = visible; }
-  void SetThirdButtonVisible(bool) override {}
-  void SetIssues(const std::vector<EnterpriseInstaller::Message>& shown) override { issues = shown; }
-  bool nextUpgrade = false, nextEnabled = true, backVisible = true;
-  std::vector<EnterpriseInstaller::Message> issues;
-};
-
 class SummaryPage : public OrvaInstaller::InstallationSettingsPage {
  public:
   using InstallationSettingsPage::InstallationSettingsPage;
@@ -108,43 +173,36 @@ class SummaryPage : public OrvaInstaller::InstallationSettingsPage {
 
 class FlowWizard : public OrvaInstaller::InstallationWizardBase {
  public:
-  FlowWizard(std::shared_ptr<OrvaInstaller::InstallerLogicBase> logic, std::shared_ptr<RecordingExecutor> executor,
-             std::shared_ptr<FlowCommandLine> commandLine)
+  FlowWizard(std::shared_ptr<OrvaInstaller::InstallerLogicBase> logic,
+             std::shared_ptr<InstallerLogicExecutorBase> executor,
+             std::shared_ptr<OrvaInstaller::InstallationCommandLine> commandLine)
       : InstallationWizardBase({std::make_shared<WizardTest::RecordingEnvironment>(), std::move(logic),
                                 std::move(executor), std::move(commandLine)}) {}
 
   using Page = WizardTest::PlaceholderPage;
-  Page *preparing = nullptr, *progress = nullptr, *install = nullptr, *modify = nullptr, *upgrade = nullptr,
-       *help = nullptr, *error = nullptr, *completed = nullptr;
-  IssuesPage* issues = nullptr;
+  Page *preparing = nullptr, *install = nullptr, *modify = nullptr, *upgrade = nullptr, *error = nullptr;
   SummaryPage* summary = nullptr;
-  bool helpWithIssues = false;
-  std::vector<OrvaInstaller::CompletionKind> kinds;
-
-  void SetCancelEnabled(bool) override {}
-  void ShowCompletedWithErrors() override {
-    SetFinished(true);
-    ShowPage(completed);
-  }
-  void ShowCompletedWithRestart() override { ShowCompletedWithErrors(); }
+  WizardTest::FramePages frame;
+  // Ends the run once the cancellation is shown, as the user would then.
+  bool closeOnceCancelled = false;
 
  protected:
-  std::wstring GetCancelledText() override { return L"Cancelled."; }
+  std::wstring GetCancelledText() override {
+    if (closeOnceCancelled) Platform::PostMessageW(GetHostWindow(), Platform::Win32::WM_CLOSE, 0, 0);
+    return L"Cancelled.";
+  }
   std::vector<OrvaInstaller::WizardPage*> MakeGenericPages() override {
     auto make = [&](const wchar_t* text, bool asks = true) { return new Page(GetPageArea(), text, asks); };
     preparing = make(L"Preparing");
-    progress = make(L"Installing", false);
     install = make(L"Install");
     modify = make(L"Modify");
     upgrade = make(L"Upgrade");
-    help = make(L"Help");
     error = make(L"");
-    completed = make(L"Completed");
-    issues = new IssuesPage(GetPageArea());
     summary = new SummaryPage(GetPageArea());
-    std::vector<OrvaInstaller::WizardPage*> pages = {preparing, progress, install, modify, upgrade,
-                                                     help,      error,    completed, issues, summary};
+    std::vector<OrvaInstaller::WizardPage*> pages = {preparing, install, modify, upgrade, error, summary};
     for (OrvaInstaller::WizardPage* page : pages) page->Hide();
+    frame = WizardTest::FramePages(GetPageArea());
+    for (OrvaInstaller::WizardPage* page : frame.All()) pages.push_back(page);
     return pages;
   }
   OrvaInstaller::WizardPage* PrepareErrorPage(const std::wstring& text) override {
@@ -153,25 +211,20 @@ class FlowWizard : public OrvaInstaller::InstallationWizardBase {
   }
   void ShowInstallPage() override { ShowPage(install); }
   OrvaInstaller::WizardPage* GetPreparingPage() override { return preparing; }
-  OrvaInstaller::WizardPage* GetProgressPage() override { return progress; }
+  OrvaInstaller::ProgressPage* GetProgressPage() override { return frame.progress; }
   EnterpriseInstaller::ProgressCallback* GetProgressCallback() override { return &progressCallback_; }
   OrvaInstaller::WizardPage* GetModifyPage() override { return modify; }
   OrvaInstaller::WizardPage* GetUpgradePage() override { return upgrade; }
-  OrvaInstaller::PreparationIssuesPage* GetIssuesPage() override { return issues; }
+  OrvaInstaller::PreparationIssuesPage* GetIssuesPage() override { return frame.issues; }
   OrvaInstaller::InstallationSettingsPage* GetSummaryPage() override { return summary; }
+  OrvaInstaller::CompletedPage* GetCompletedPage() override { return frame.completed; }
   OrvaInstaller::WizardPage* PrepareHelpPage(bool withOptionIssues) override {
-    helpWithIssues = withOptionIssues;
-    return help;
+    frame.helpWithIssues = withOptionIssues;
+    return frame.help;
   }
   OrvaInstaller::WizardPage* PrepareTrustVerificationPage(const Common::Error&) override { return error; }
-  void SetCompletionKind(OrvaInstaller::CompletionKind kind) override { kinds.push_back(kind); }
-  std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> GetMsiMessagesCallback() override { return nullptr; }
-  InstallerLogicExecutorBase::Retry MakeFilesRetry() override { return Null(); }
-  InstallerLogicExecutorBase::Retry MakeInternetRetry() override { return Null(); }
-  InstallerLogicExecutorBase::Retry MakeWmiRetry() override { return Null(); }
 
  private:
-  static InstallerLogicExecutorBase::Retry Null() { return std::make_shared<EnterpriseInstaller::NullRetry>(); }
   EnterpriseInstaller::NullProgressCallback progressCallback_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 
 #include "flow_test_wizard.h"
 #include "platform/window/headless.h"
@@ -26,8 +27,10 @@ struct Flow {
   std::unique_ptr<FlowWizard> wizard;
 
   Flow() { Platform::ConnectWindowSystem(); }
-  void Create() {
+  // `before` runs on the wizard before its window exists and the chain starts.
+  void Create(const std::function<void(FlowWizard&)>& before = {}) {
     wizard = std::make_unique<FlowWizard>(logic, executor, commandLine);
+    if (before) before(*wizard);
     wizard->Create(nullptr);
   }
   bool RunUntilShown(const std::function<OrvaInstaller::WizardPage*()>& page) {
@@ -45,7 +48,24 @@ TEST(InstallationWizardFlowTest, ThePreparationChainRunsInOrderAndEndsOnTheInsta
   ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->install; })) << flow.executor->steps.size();
   EXPECT_EQ(flow.executor->steps, kPreparation);
   // No specification: no product verdict, the default completion.
-  EXPECT_EQ(flow.wizard->kinds, (std::vector{OrvaInstaller::CompletionKind::kDefault}));
+  EXPECT_EQ(flow.wizard->frame.completed->kinds, (std::vector{OrvaInstaller::CompletionKind::kDefault}));
+}
+
+TEST(InstallationWizardFlowTest, ALaunchIssueEndsTheChainOnTheIssuesPageWithNoWayForward) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Flow flow;
+  // As the launch conditions would have found it.
+  flow.Create([](FlowWizard& wizard) {
+    wizard.GetLaunchIssues()->Consume({EnterpriseInstaller::kMessageWarning, L"Another setup is running."});
+  });
+  ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->frame.issues; }));
+  TestSupport::PumpQueuedMessages();
+  EXPECT_EQ(flow.executor->steps, (Steps{"Initialize", "PrepareMst", "LaunchConditions"}));
+  const WizardTest::IssuesPage& page = *flow.wizard->frame.issues;
+  ASSERT_EQ(page.issues.size(), 1u);
+  EXPECT_FALSE(page.nextEnabled);
+  EXPECT_FALSE(page.backVisible);
+  EXPECT_FALSE(flow.wizard->IsFinished());
 }
 
 TEST(InstallationWizardFlowTest, HelpAndOptionIssuesEndTheChainOnTheHelpPage) {
@@ -66,11 +86,11 @@ TEST(InstallationWizardFlowTest, HelpAndOptionIssuesEndTheChainOnTheHelpPage) {
     flow.commandLine->options = c.options;
     flow.commandLine->optionIssues = c.optionIssues;
     flow.Create();
-    ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->help; })) << c.name;
+    ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->frame.help; })) << c.name;
     // Nothing further was started.
     TestSupport::PumpQueuedMessages();
     EXPECT_EQ(flow.executor->steps, c.steps) << c.name;
-    EXPECT_EQ(flow.wizard->helpWithIssues, c.withIssues) << c.name;
+    EXPECT_EQ(flow.wizard->frame.helpWithIssues, c.withIssues) << c.name;
     EXPECT_TRUE(flow.wizard->IsFinished()) << c.name;
   }
 }
@@ -95,10 +115,13 @@ TEST(InstallationWizardFlowTest, AResumedRunGoesStraightToTheSettingsPagesInErro
       ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->upgrade; })) << c.name;
       flow.wizard->OnCommand(OrvaInstaller::kSettingsConfirmCommand, false);
     }
-    ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->completed; })) << c.name;
+    ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->frame.completed; })) << c.name;
     const Steps after(flow.executor->steps.begin() + static_cast<std::ptrdiff_t>(kPreparation.size()),
                       flow.executor->steps.end());
     EXPECT_EQ(after, c.stepsAfter) << c.name;
+    // The MSI run asks its questions through the wizard's dialogs.
+    ASSERT_NE(flow.executor->messages, nullptr) << c.name;
+    EXPECT_EQ(flow.executor->messages, flow.wizard->GetMessagesDialogs()) << c.name;
   }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A wizard with placeholder pages for the frame's tests: a first page that
-// asks before closing, a second that does not, an error page and a language
-// page; it records what the frame asked of its environment.
+// asks before closing, a second that does not, an error page, a language
+// page and thin issues, help, progress and completed pages that record what
+// the frame set on them; it records what the frame asked of its environment.
 
 #include <memory>
 #include <string>
@@ -39,6 +40,54 @@ class PlaceholderPage : public OrvaInstaller::WizardPage {
   WTLWidgets::Label* label_;
 };
 
+class IssuesPage : public OrvaInstaller::PreparationIssuesPage {
+ public:
+  explicit IssuesPage(WTLWidgets::Object* parent) : PreparationIssuesPage(parent) {}
+  void SetNextCaption(bool upgrade) override { nextUpgrade = upgrade; }
+  void SetNextEnabled(bool enabled) override { nextEnabled = enabled; }
+  void SetBackVisible(bool visible) override { backVisible = visible; }
+  void SetThirdButtonVisible(bool visible) override { thirdVisible = visible; }
+  void SetIssues(const std::vector<EnterpriseInstaller::Message>& shown) override { issues = shown; }
+  bool nextUpgrade = false, nextEnabled = true, backVisible = true, thirdVisible = true;
+  std::vector<EnterpriseInstaller::Message> issues;
+};
+
+class TestProgressPage : public OrvaInstaller::ProgressPage {
+ public:
+  explicit TestProgressPage(WTLWidgets::Object* parent) : ProgressPage(parent) {}
+  void SetCancelEnabled(bool enabled) override { cancelEnabled.push_back(enabled); }
+  std::vector<bool> cancelEnabled;
+};
+
+class TestCompletedPage : public OrvaInstaller::CompletedPage {
+ public:
+  explicit TestCompletedPage(WTLWidgets::Object* parent) : CompletedPage(parent) {}
+  void SetCompletionKind(OrvaInstaller::CompletionKind kind) override { kinds.push_back(kind); }
+  void ShowProgressErrors() override { shown.push_back(L"errors"); }
+  void SetMessage(const std::wstring& message) override { shown.push_back(L"message: " + message); }
+  void SetRebootRequired() override { shown.push_back(L"restart"); }
+  std::vector<OrvaInstaller::CompletionKind> kinds;
+  std::vector<std::wstring> shown;
+};
+
+// The pages every wizard of the tests has beside its own; hidden.
+struct FramePages {
+  explicit FramePages(WTLWidgets::Object* pageArea)
+      : issues(new IssuesPage(pageArea)),
+        help(new PlaceholderPage(pageArea, L"Help")),
+        progress(new TestProgressPage(pageArea)),
+        completed(new TestCompletedPage(pageArea)) {
+    for (OrvaInstaller::WizardPage* page : All()) page->Hide();
+  }
+  FramePages() = default;
+  std::vector<OrvaInstaller::WizardPage*> All() const { return {issues, help, progress, completed}; }
+  IssuesPage* issues = nullptr;
+  PlaceholderPage* help = nullptr;
+  TestProgressPage* progress = nullptr;
+  TestCompletedPage* completed = nullptr;
+  bool helpWithIssues = false;
+};
+
 class TestWizard : public OrvaInstaller::WizardBase {
  public:
   explicit TestWizard(std::shared_ptr<RecordingEnvironment> environment = std::make_shared<RecordingEnvironment>())
@@ -49,6 +98,7 @@ class TestWizard : public OrvaInstaller::WizardBase {
   PlaceholderPage* second = nullptr;
   PlaceholderPage* error = nullptr;
   PlaceholderPage* language = nullptr;
+  FramePages frame;
   int pagesMade = 0;
   OrvaInstaller::CancellableOperationHandler* startWith = nullptr;
 
@@ -67,6 +117,8 @@ class TestWizard : public OrvaInstaller::WizardBase {
     language = new PlaceholderPage(GetTitleArea(), L"Languages");
     std::vector<OrvaInstaller::WizardPage*> pages = {language, first, second, error};
     for (OrvaInstaller::WizardPage* page : pages) page->Hide();
+    frame = FramePages(GetPageArea());
+    for (OrvaInstaller::WizardPage* page : frame.All()) pages.push_back(page);
     return pages;
   }
   OrvaInstaller::WizardPage* PrepareErrorPage(const std::wstring& text) override {
@@ -74,6 +126,13 @@ class TestWizard : public OrvaInstaller::WizardBase {
     return error;
   }
   OrvaInstaller::WizardPage* GetLanguagePage() const override { return language; }
+  OrvaInstaller::WizardPage* PrepareHelpPage(bool withOptionIssues) override {
+    frame.helpWithIssues = withOptionIssues;
+    return frame.help;
+  }
+  OrvaInstaller::PreparationIssuesPage* GetIssuesPage() override { return frame.issues; }
+  OrvaInstaller::ProgressPage* GetProgressPage() override { return frame.progress; }
+  OrvaInstaller::CompletedPage* GetCompletedPage() override { return frame.completed; }
   // Ends the run the tests leave to the wizard: finished, WM_CLOSE closes.
   void OnStepMessage2() override {
     SetRunningInstallation(nullptr);

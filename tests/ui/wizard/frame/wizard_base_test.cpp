@@ -151,6 +151,8 @@ TEST(WizardBaseTest, ShowErrorSwitchesToTheErrorTitleAndFinishes) {
 
 struct Running {
   DialogWatcher watcher;
+  // The wizard's askers, made on its thread before it runs.
+  std::shared_ptr<AdministratorRequiredCallback> administratorQuery;
   std::promise<Platform::HWND> ready;
   std::intptr_t result = -2;
   std::thread ui;
@@ -160,6 +162,7 @@ struct Running {
       wizard.startWith = step;
       wizard.Create(nullptr);
       watcher.SetWizard(wizard.GetHostWindow());
+      administratorQuery = wizard.MakeAdministratorQuery();
       Platform::ShowWindow(wizard.GetHostWindow(), SW_SHOW);
       Pump();
       ready.set_value(wizard.GetHostWindow());
@@ -235,6 +238,25 @@ TEST(WizardBaseTest, OtherThreadsGetTheAnswerOrTheMakersException) {
   });
   failing.join();
   EXPECT_EQ(thrown, "no dialog");
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  EXPECT_EQ(running.Join(), 0);
+}
+
+TEST(WizardBaseTest, TheAdministratorQuestionOfAWorkerIsAskedOverTheWizard) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  for (const auto& [button, confirmed] : {std::pair{0, true}, std::pair{1, false}}) {
+    bool answer = !confirmed;
+    std::thread worker([&] { answer = running.administratorQuery->ConfirmNonAdministratorAccount(); });
+    Platform::HWND dialog = running.watcher.Next();
+    // Over the dimming overlay, as every dialog the wizard runs.
+    EXPECT_NE(Platform::GetParent(dialog), nullptr);
+    Answer(dialog, button);
+    worker.join();
+    EXPECT_EQ(answer, confirmed) << button;
+  }
   ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
   ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
   EXPECT_EQ(running.Join(), 0);

@@ -1,0 +1,126 @@
+// The installation flow as the program runs it: the wizard on a UI thread of
+// its own in its modal loop, the steps' workers asking their questions
+// through it, the test thread answering the dialogs from the keyboard.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include "../wizard_test_support.h"
+#include "flow_test_wizard.h"
+#include "platform/window/message_loop.h"
+#include "platform/window/window.h"
+#include "platform/window/window_system_connect.h"
+
+namespace {
+using namespace FlowTest;
+using namespace Platform::Win32;
+using WizardTest::Answer;
+
+struct RunningFlow {
+  std::shared_ptr<OrvaInstaller::InstallerLogic> logic = std::make_shared<OrvaInstaller::InstallerLogic>();
+  std::shared_ptr<RecordingExecutor> executor = std::make_shared<RecordingExecutor>(logic);
+  std::shared_ptr<FlowCommandLine> commandLine = std::make_shared<FlowCommandLine>();
+  WizardTest::DialogWatcher watcher;
+  std::promise<Platform::HWND> ready;
+  std::promise<std::intptr_t> ended;
+  std::thread ui;
+  bool closeOnceCancelled = false;
+
+  void Start() {
+    Platform::ConnectWindowSystem();
+    ui = std::thread([this] {
+      FlowWizard wizard(logic, executor, commandLine);
+      wizard.closeOnceCancelled = closeOnceCancelled;
+      wizard.Create(nullptr);
+      watcher.SetWizard(wizard.GetHostWindow());
+      Platform::ShowWindow(wizard.GetHostWindow(), SW_SHOW);
+      ready.set_value(wizard.GetHostWindow());
+      ended.set_value(Platform::RunModalLoop(wizard.GetHostWindow()));
+    });
+  }
+  Platform::HWND Window() { return ready.get_future().get(); }
+  // A wizard that does not end within the bound is locked up: the run stops
+  // with the failure rather than hanging until the suite's timeout.
+  std::intptr_t Join() {
+    std::future<std::intptr_t> result = ended.get_future();
+    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      std::fprintf(stderr, "The wizard did not end: its thread is locked up.\n");
+      std::fflush(stderr);
+      std::abort();
+    }
+    ui.join();
+    return result.get();
+  }
+};
+
+TEST(FlowOnUiThreadTest, AWorkersQuestionReachesTheUserThroughTheWizardAndTheAnswerComesBack) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  RunningFlow flow;
+  flow.executor->askAt = "Wmi";
+  flow.Start();
+  Platform::HWND wizard = flow.Window();
+  Answer(flow.watcher.Next(), 0);  // RETRY: asked again
+  Answer(flow.watcher.Next(), 1);  // IGNORE
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(flow.watcher.Next(), 0);  // QUIT
+  EXPECT_EQ(flow.Join(), 0);
+  EXPECT_EQ(flow.executor->Answers(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(flow.watcher.Count(), 3u);
+}
+
+TEST(FlowOnUiThreadTest, ClosingWhileAWorkerWaitsForAnAnswerReleasesItAndEnds) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  RunningFlow flow;
+  flow.executor->askAt = "Wmi";
+  flow.Start();
+  Platform::HWND wizard = flow.Window();
+  flow.watcher.Next();  // the worker's question, left open
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  // QUIT: the wizard stops the step's worker, which waits for the question.
+  Answer(flow.watcher.Next(), 0);
+  EXPECT_EQ(flow.Join(), 0);
+  // Answered as a dialog closed without a button: no retry.
+  EXPECT_EQ(flow.executor->Answers(), (std::vector<bool>{false}));
+}
+
+TEST(FlowOnUiThreadTest, WmCloseWhilePreparingAsksTheExitQuestion) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  RunningFlow flow;
+  flow.executor->blockAt = "PrepareLocal";
+  flow.Start();
+  Platform::HWND wizard = flow.Window();
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(flow.watcher.Next(), 1);  // CANCEL: the wizard stays
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(flow.watcher.Next(), 0);  // QUIT: the running step is stopped
+  EXPECT_EQ(flow.Join(), 0);
+  EXPECT_EQ(flow.watcher.Count(), 2u);
+  // No cancel question: nothing cancellable ran.
+  EXPECT_EQ(flow.executor->controls, std::vector<std::string>{});
+}
+
+TEST(FlowOnUiThreadTest, WmCloseWhileInstallingSuspendsTheStepToAskAndCancelsItOnYes) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  RunningFlow flow;
+  flow.commandLine->options = {L"continue"};  // installs at once
+  flow.executor->blockAt = "InstallationFiles";
+  flow.closeOnceCancelled = true;
+  flow.Start();
+  Platform::HWND wizard = flow.Window();
+  flow.executor->WaitUntilBlocked();
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(flow.watcher.Next(), 1);  // NO: the step goes on
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(flow.watcher.Next(), 0);  // YES: cancelled; the cancellation page then closes at once
+  EXPECT_EQ(flow.Join(), 0);
+  EXPECT_EQ(flow.watcher.Count(), 2u);
+  EXPECT_EQ(flow.executor->controls,
+            (std::vector<std::string>{"suspend", "resume", "suspend", "resume", "cancel"}));
+}
+
+}  // namespace
