@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/msi/msi_database.h"
+#include "platform/system/dialog_results.h"  // what the external UI callback answers
 
 // The installation part of the Windows Installer (msi.dll): installing,
 // changing and removing packages on the emulated machine, the external UI
@@ -115,16 +116,6 @@ inline constexpr int MSIRUNMODE_REBOOTATEND = 6;
 inline constexpr int MSIRUNMODE_SCHEDULED = 16;
 inline constexpr int MSIRUNMODE_ROLLBACKENABLED = 17;
 inline constexpr int MSIRUNMODE_COMMIT = 18;
-
-// Dialog results the external UI callback answers with.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
-inline constexpr int IDABORT = 3;
-inline constexpr int IDRETRY = 4;
-inline constexpr int IDIGNORE = 5;
-inline constexpr int IDYES = 6;
-inline constexpr int IDNO = 7;
-inline constexpr int IDCONTINUE = 11;
 }  // namespace Win32
 
 // The external UI callback: called on the thread that runs

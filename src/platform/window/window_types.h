@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/system/dialog_results.h"  // IDOK, IDCANCEL
 #include "platform/system/window_link.h"  // HWND, WPARAM, LPARAM, LRESULT, WNDPROC, MSG
 
 // Types and constants of the window system, with the values Win32 gives them,
@@ -147,9 +148,6 @@ inline constexpr LRESULT DLGC_WANTTAB = 0x0002;
 inline constexpr LRESULT DLGC_WANTALLKEYS = 0x0004;
 inline constexpr LRESULT DLGC_HASSETSEL = 0x0008;
 inline constexpr LRESULT DLGC_WANTCHARS = 0x0080;
-
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
 }  // namespace Win32
 
 }  // namespace Platform

@@ -21,8 +21,8 @@
 #include "installer/framework/launch/inspection_issues_consumer.h"
 #include "installer/framework/operations/progress_callback.h"
 #include "platform/files/drive_map.h"
+#include "platform/msi/msi_install.h"
 #include "platform/window/window_system_connect.h"
-#include "sample_package_install.h"
 #include "support/message_pump.h"
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
@@ -193,7 +193,9 @@ TEST_F(InstallerLogicExecutorTest, TheWizardsPreparationReachesItsFirstPageOverT
   for (const Case& c : cases) {
     TestSupport::SampleMachine machine;
     TestSupport::ScopedEnvironment root{"ORVA_MACHINE_ROOT", machine.Machine().Root()};
-    if (c.installed) ASSERT_EQ(TestSupport::InstallSamplePackage(c.installed), 0u) << c.name;
+    if (c.installed) {
+      ASSERT_EQ(Platform::MsiInstallProduct(c.installed, L""), 0u) << c.name;
+    }
     WTLWidgets::Object uiThreadRoot(nullptr);
     ExecutorInputs inputs = Inputs();
     auto executor = std::make_shared<InstallerLogicExecutor>(inputs);
