@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/error_code.h"
+#include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/services/vix_service_system.h"
@@ -132,6 +133,13 @@ TEST_F(HostServicesTest, MissingServiceSystemOrInformationIsThePropertyError) {
               VirtualWareRaw::kPropertyErrorCode)
         << test.name;
   }
+}
+
+TEST_F(HostServicesTest, ClientHandsOutTheServiceSystemOfItsHost) {
+  VirtualWareRaw::VixClientImpl client(std::make_shared<FixedSessionProvider>(session_), "ha-host");
+  server_.Queue("RetrieveProperties", {ServiceSystemReply()});
+  EXPECT_NE(client.GetServiceSystem(), nullptr);
+  EXPECT_NE(server_.LastRequest().find("ha-host"), std::string::npos);
 }
 
 }  // namespace
