@@ -118,6 +118,10 @@ TEST_F(HostNetworksTest, DistributedSwitchesWithTheirPortGroupsInArrivalOrder) {
   EXPECT_NE(request.find("networkFolder"), std::string::npos);
   EXPECT_NE(request.find("childEntity"), std::string::npos);
 
+  // A refused retrieval leaves the list as it was; an empty inventory clears it.
+  server_.Queue("RetrieveProperties", {FaultReply(FaultDetail("NotFoundFault", "NotFound"))});
+  EXPECT_NE(CodeOf([&] { VirtualWareRaw::CollectVirtualSwitches(session_, switches); }), 0u);
+  EXPECT_EQ(switches.size(), 2u);
   server_.Queue("RetrieveProperties", {{200, "<RetrievePropertiesResponse xmlns=\"urn:vim25\"/>"}});
   VirtualWareRaw::CollectVirtualSwitches(session_, switches);
   EXPECT_TRUE(switches.empty());

@@ -112,6 +112,14 @@ TEST_F(HostServicesTest, RefusedStopThrowsTheHostsFaultAndTheSystemStaysUsable) 
   EXPECT_EQ(ListOf(*system->EnumServices()).size(), 1u);
 }
 
+TEST_F(HostServicesTest, LostAuthenticationIsRepairedOnceBeforeTheStart) {
+  auto system = System();
+  server_.Queue("StartService", {FaultReply(FaultDetail("NotAuthenticatedFault", "NotAuthenticated"))});
+  system->Start("ntpd");
+  EXPECT_EQ(CallsAfterLogIn(server_),
+            (std::vector<std::string>{"RetrieveProperties", "StartService", "Login", "StartService"}));
+}
+
 TEST_F(HostServicesTest, MissingServiceSystemOrInformationIsThePropertyError) {
   struct Case {
     const char* name;

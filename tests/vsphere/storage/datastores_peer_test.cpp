@@ -104,8 +104,11 @@ TEST_F(DatastoresPeerTest, HostClientListsItsDatastoresAndHandsOutCopies) {
   const auto storage = client->GetStorageById(ids.front());
   EXPECT_EQ(storage->GetId(), ids.front());
   EXPECT_FALSE(storage->GetName().empty());
+  // A look-up does not collect again.
+  const std::size_t before = peer_.Calls().size();
   EXPECT_EQ(TestSupport::CodeOf([&] { client->GetStorageById("datastore-none"); }),
             VirtualWareRaw::kPropertyErrorCode);
+  EXPECT_EQ(peer_.Calls().size(), before);
   std::vector<std::string> clusters{"old"};
   client->EnumStorageClusters(clusters);
   EXPECT_TRUE(clusters.empty());
