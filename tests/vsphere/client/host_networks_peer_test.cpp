@@ -1,7 +1,8 @@
 // Networking against the vSphere simulator: the ESX model's standard switch
 // with its uplink, port groups and VMkernel adapter, its networks, a switch
-// added and removed (and refused the second time), and the distributed
-// switches and port groups of the vCenter model.
+// added and removed (and refused the second time), the distributed
+// switches and port groups of the vCenter model, and the simulator's empty
+// service system.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "vsphere/inventory/distributed_switches.h"
 #include "vsphere/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
+#include "vsphere/services/vix_service_system.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_peer.h"
 
@@ -73,6 +75,15 @@ TEST_F(HostNetworksPeerTest, StandardSwitchNicsAndNetworksOfTheEsxModel) {
   host->EnumVirtualNetworks(networks);
   ASSERT_FALSE(networks.empty());
   EXPECT_EQ(host->GetVirtualNetworkById(networks[0])->GetName(), "VM Network");
+}
+
+// The simulator's hosts name a service system that is not there, so the
+// listing has no service information; the stand-in tests the services.
+TEST_F(HostNetworksPeerTest, ServiceSystemWithoutServiceInformationCannotList) {
+  ORVA_REQUIRE_PEER(Start(false));
+  const auto host = Connect()->GetEsxHost();
+  const auto services = host->GetServiceSystem();
+  EXPECT_EQ(CodeOf([&] { services->EnumServices(); }), VirtualWareRaw::kPropertyErrorCode);
 }
 
 TEST_F(HostNetworksPeerTest, SwitchAddedAndRemovedOnceEach) {

@@ -101,6 +101,12 @@ TEST_F(DatastoresPeerTest, HostClientListsItsDatastoresAndHandsOutCopies) {
   std::vector<std::string> ids;
   client->EnumStorages(ids);
   ASSERT_FALSE(ids.empty());
+  // Each listing collects afresh.
+  const std::size_t afterFirst = peer_.Calls().size();
+  std::vector<std::string> again;
+  client->EnumStorages(again);
+  EXPECT_EQ(again, ids);
+  EXPECT_GT(peer_.Calls().size(), afterFirst);
   const auto storage = client->GetStorageById(ids.front());
   EXPECT_EQ(storage->GetId(), ids.front());
   EXPECT_FALSE(storage->GetName().empty());
