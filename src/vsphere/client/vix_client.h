@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vsphere/client/client_records.h"
+#include "vsphere/inventory/host_cpu_info.h"
 #include "vsphere/inventory/host_resources_view.h"
 #include "vsphere/inventory/machines_view.h"
 #include "vsphere/records/network_records.h"
@@ -87,6 +88,8 @@ class VixClient : public virtual VixBasicClient {
   virtual std::int64_t GetMemoryMB() = 0;
   virtual std::int32_t GetCpusSocketsCount() = 0;
   virtual std::int32_t GetCpusThreadsCount() = 0;
+  // From the host's CPUID values; 0x53007A when the host reports none.
+  virtual void GetCpuInfo(CpuInfo& info) = 0;
   // Empty when the host does not say.
   virtual std::string GetManagementServerIp() = 0;
   // Own host connection state; 0x530001 when the server does not say.

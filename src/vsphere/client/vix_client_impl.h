@@ -60,6 +60,7 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient {
   std::int64_t GetMemoryMB() override;
   std::int32_t GetCpusSocketsCount() override;
   std::int32_t GetCpusThreadsCount() override;
+  void GetCpuInfo(CpuInfo& info) override;
   std::string GetManagementServerIp() override;
   std::int32_t GetConnectionState() override;
   std::wstring GetTickCount() override;
