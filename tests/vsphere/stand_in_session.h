@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/connection/wait_clock.h"
 #include "vsphere/soap_stand_in.h"
@@ -25,6 +26,16 @@ class RecordingWaitClock : public VirtualWareRaw::WaitClock {
 
   std::vector<std::uint32_t> sleeps;
   bool canceled = false;
+};
+
+// Hands out the one session it was made with, for a client on the stand-in.
+class FixedSessionProvider : public VirtualWareRaw::VixSuppProvider {
+ public:
+  explicit FixedSessionProvider(std::shared_ptr<VirtualWareRaw::VixSupp> session) : session_(std::move(session)) {}
+  std::shared_ptr<VirtualWareRaw::VixSupp> GetSupp() override { return session_; }
+
+ private:
+  std::shared_ptr<VirtualWareRaw::VixSupp> session_;
 };
 
 // RetrieveServiceContent, Login and Logout answered; more replies by name.

@@ -94,9 +94,29 @@ class ns1__HostPortGroup : public ns1__DynamicData {
   ns1__HostPortGroupSpec* spec 0;
 };
 
+// A standard switch; its port groups and NICs are named by key.
+class ns1__HostVirtualSwitch : public ns1__DynamicData {
+ public:
+  std::string name 1;
+  std::string key 1;
+  std::vector<std::string> portgroup 0;
+  std::vector<std::string> pnic 0;
+};
+
+// The host's part of a distributed switch.
+class ns1__HostProxySwitch : public ns1__DynamicData {
+ public:
+  std::string dvsUuid 1;
+  std::string dvsName 1;
+  std::string key 1;
+  std::vector<std::string> pnic 0;
+};
+
 // "config.network".
 class ns1__HostNetworkInfo : public ns1__DynamicData {
  public:
+  std::vector<ns1__HostVirtualSwitch*> vswitch 0;
+  std::vector<ns1__HostProxySwitch*> proxySwitch 0;
   std::vector<ns1__HostPortGroup*> portgroup 0;
   std::vector<ns1__PhysicalNic*> pnic 0;
   std::vector<ns1__HostVirtualNic*> vnic 0;

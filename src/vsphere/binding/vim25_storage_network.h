@@ -291,6 +291,31 @@ class _ns1__StopServiceResponse {
   struct soap* soap;
 };
 
+// The host's network system: standard switches added and removed by name.
+class ns1__AddVirtualSwitchRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string vswitchName 1;
+  struct soap* soap;
+};
+
+class _ns1__AddVirtualSwitchResponse {
+ public:
+  struct soap* soap;
+};
+
+class ns1__RemoveVirtualSwitchRequestType {
+ public:
+  ns1__ManagedObjectReference* _USCOREthis 1;
+  std::string vswitchName 1;
+  struct soap* soap;
+};
+
+class _ns1__RemoveVirtualSwitchResponse {
+ public:
+  struct soap* soap;
+};
+
 //gsoap ns1 service method-style: MakeDirectory document
 //gsoap ns1 service method-encoding: MakeDirectory literal
 //gsoap ns1 service method-action: MakeDirectory urn:vim25/7.0.1.0
@@ -315,3 +340,13 @@ int __ns1__StartService(ns1__StartServiceRequestType* ns1__StartService, _ns1__S
 //gsoap ns1 service method-encoding: StopService literal
 //gsoap ns1 service method-action: StopService urn:vim25/7.0.1.0
 int __ns1__StopService(ns1__StopServiceRequestType* ns1__StopService, _ns1__StopServiceResponse& ns1__StopServiceResponse);
+
+//gsoap ns1 service method-style: AddVirtualSwitch document
+//gsoap ns1 service method-encoding: AddVirtualSwitch literal
+//gsoap ns1 service method-action: AddVirtualSwitch urn:vim25/7.0.1.0
+int __ns1__AddVirtualSwitch(ns1__AddVirtualSwitchRequestType* ns1__AddVirtualSwitch, _ns1__AddVirtualSwitchResponse& ns1__AddVirtualSwitchResponse);
+
+//gsoap ns1 service method-style: RemoveVirtualSwitch document
+//gsoap ns1 service method-encoding: RemoveVirtualSwitch literal
+//gsoap ns1 service method-action: RemoveVirtualSwitch urn:vim25/7.0.1.0
+int __ns1__RemoveVirtualSwitch(ns1__RemoveVirtualSwitchRequestType* ns1__RemoveVirtualSwitch, _ns1__RemoveVirtualSwitchResponse& ns1__RemoveVirtualSwitchResponse);

@@ -16,6 +16,7 @@
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/name_uuids.h"
+#include "vsphere/inventory/host_cpu_info.h"
 #include "vsphere/inventory/view_values.h"
 #include "vsphere/records/storage_summary.h"
 
@@ -87,6 +88,11 @@ std::int32_t VixClientImpl::GetCpusSocketsCount() {
 
 std::int32_t VixClientImpl::GetCpusThreadsCount() {
   return ReadRequired<xsd__short>(*provider_->GetSupp(), HostReference(), "hardware.cpuInfo.numCpuThreads").__item;
+}
+
+void VixClientImpl::GetCpuInfo(CpuInfo& info) {
+  info = MakeCpuInfo(
+      ReadRequired<ns1__ArrayOfHostCpuIdInfo>(*provider_->GetSupp(), HostReference(), "hardware.cpuFeature"));
 }
 
 std::string VixClientImpl::GetManagementServerIp() {

@@ -14,10 +14,18 @@
 #include <vector>
 
 #include "vsphere/client/client_records.h"
+#include "vsphere/inventory/host_cpu_info.h"
 #include "vsphere/inventory/host_resources_view.h"
 #include "vsphere/inventory/machines_view.h"
+#include "vsphere/records/network_records.h"
 
 namespace VirtualWareRaw {
+
+class StorageBacking;
+class VixNetwork;
+class VixServiceSystem;
+class VixStorage;
+class VixStorageCluster;
 
 struct VixApiVersion {
   std::int32_t major = 0;
@@ -55,9 +63,33 @@ class VixClient : public virtual VixBasicClient {
   virtual const std::string& GetHostId() = 0;
   // The host's inventory name.
   virtual const std::string& GetResourceName() = 0;
+  // A standard switch of the host, through its network system; 0x5300D5 or
+  // 0x5300D6 on a refusal.
+  virtual void AddVirtualSwitch(const std::string& name) = 0;
+  virtual void RemoveVirtualSwitch(const std::string& name) = 0;
+  // The ids of the host's datastores and datastore clusters, collected
+  // afresh.
+  virtual void EnumStorages(std::vector<std::string>& ids) = 0;
+  // A copy of one of the last collection (collected on first use); 0x53007A
+  // for an id not in it.
+  virtual std::unique_ptr<VixStorage> GetStorageById(const std::string& id) = 0;
+  virtual void EnumStorageClusters(std::vector<std::string>& ids) = 0;
+  virtual std::unique_ptr<VixStorageCluster> GetStorageClusterById(const std::string& id) = 0;
+  // The ids of the networks the host sees; none when the host does not say.
+  virtual void EnumVirtualNetworks(std::vector<std::string>& networks) = 0;
+  // 0x53007A when the network has no name.
+  virtual std::unique_ptr<VixNetwork> GetVirtualNetworkById(const std::string& id) = 0;
+  // The standard switches, then the distributed switches the host is part
+  // of (with the host's uplinks); 0x53007A without network information.
+  virtual void EnumVirtualSwitches(std::vector<VirtualSwitchInfo>& switches) = 0;
+  // VMkernel adapters with an address and mask; physical NICs with a key.
+  virtual void EnumVirtualNics(std::vector<VirtualNicInfo>& nics) = 0;
+  virtual void EnumPhysicalNics(std::vector<PhysicalNicInfo>& nics) = 0;
   virtual std::int64_t GetMemoryMB() = 0;
   virtual std::int32_t GetCpusSocketsCount() = 0;
   virtual std::int32_t GetCpusThreadsCount() = 0;
+  // From the host's CPUID values; 0x53007A when the host reports none.
+  virtual void GetCpuInfo(CpuInfo& info) = 0;
   // Empty when the host does not say.
   virtual std::string GetManagementServerIp() = 0;
   // Own host connection state; 0x530001 when the server does not say.
@@ -68,6 +100,10 @@ class VixClient : public virtual VixBasicClient {
   // no licence product name.
   virtual void GetLicensedFeatures(std::vector<std::string>& features) = 0;
   virtual void GetConfigTarget(ConfigTargetInfo& target) = 0;
+  // A copy of the backing of the host's datastores, read on first use.
+  virtual std::unique_ptr<StorageBacking> GetStorageBacking() = 0;
+  // 0x53007A when the host has no service system.
+  virtual std::unique_ptr<VixServiceSystem> GetServiceSystem() = 0;
   // 0x530021 when a vCenter does not list the host as usable.
   virtual const DefaultHostAttributes& GetDefaultHostAttributes() = 0;
 };

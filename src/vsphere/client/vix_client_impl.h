@@ -14,6 +14,8 @@
 #include "vsphere/client/machines_view_holder.h"
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_connection.h"
+#include "vsphere/storage/storage_backing.h"
+#include "vsphere/storage/vix_storage.h"
 
 class ns1__AboutInfo;
 class ns1__ManagedObjectReference;
@@ -44,15 +46,29 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient {
 
   const std::string& GetHostId() override { return HostId; }
   const std::string& GetResourceName() override;
+  void AddVirtualSwitch(const std::string& name) override;
+  void RemoveVirtualSwitch(const std::string& name) override;
+  void EnumStorages(std::vector<std::string>& ids) override;
+  std::unique_ptr<VixStorage> GetStorageById(const std::string& id) override;
+  void EnumStorageClusters(std::vector<std::string>& ids) override;
+  std::unique_ptr<VixStorageCluster> GetStorageClusterById(const std::string& id) override;
+  void EnumVirtualNetworks(std::vector<std::string>& networks) override;
+  std::unique_ptr<VixNetwork> GetVirtualNetworkById(const std::string& id) override;
+  void EnumVirtualSwitches(std::vector<VirtualSwitchInfo>& switches) override;
+  void EnumVirtualNics(std::vector<VirtualNicInfo>& nics) override;
+  void EnumPhysicalNics(std::vector<PhysicalNicInfo>& nics) override;
   std::int64_t GetMemoryMB() override;
   std::int32_t GetCpusSocketsCount() override;
   std::int32_t GetCpusThreadsCount() override;
+  void GetCpuInfo(CpuInfo& info) override;
   std::string GetManagementServerIp() override;
   std::int32_t GetConnectionState() override;
   std::wstring GetTickCount() override;
   void GetLicensedFeatures(std::vector<std::string>& features) override;
   void GetConfigTarget(ConfigTargetInfo& target) override;
   const DefaultHostAttributes& GetDefaultHostAttributes() override;
+  std::unique_ptr<StorageBacking> GetStorageBacking() override;
+  std::unique_ptr<VixServiceSystem> GetServiceSystem() override;
 
   void CreateCustomField(const std::string& name) override;
   void RemoveCustomFields(const std::vector<std::string>& names) override;
@@ -66,6 +82,8 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient {
   std::string QueryResourceName(VixSupp& supp);
   std::string QueryHostUuid(VixSupp& supp);
   ConfigTargetInfo QueryConfigTarget(VixSupp& supp);
+  // The held collection; collected when there is none or on refresh.
+  const StorageCollection& GetStorages(bool refresh);
 
   std::shared_ptr<VixSuppProvider> provider_;
   std::string HostId;
@@ -81,6 +99,8 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient {
   std::optional<DefaultHostAttributes> DefaultAttributes;
   std::optional<ConfigTargetInfo> ConfigTarget;
   std::shared_ptr<MachinesViewUpdateHolder> holder_;
+  std::unique_ptr<StorageCollection> Storages;
+  std::unique_ptr<StorageBackingEx> Backing;
 };
 
 // Major, minor and patch of about.apiVersion: a number, a separator, a

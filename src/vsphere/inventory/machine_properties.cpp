@@ -2,9 +2,12 @@
 
 #include "core/strings/text_conversion.h"
 #include "vsphere/conversion/enum_conversions.h"
+#include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/inventory/inventory_wrappers.h"
 #include "vsphere/inventory/view_values.h"
+#include "vsphere/records/device_types.h"
+#include "vsphere/vm/devices/net_adapter.h"
 
 namespace VirtualWareRaw::detail {
 namespace {
@@ -55,6 +58,11 @@ void SetPowerState(Machine& machine, const xsd__anyType* value) {
   if (const auto* state = ValueAs<ns1__VirtualMachinePowerState_>(value)) {
     machine.powerState = static_cast<std::int32_t>(FromNativePowerState(state->__item));
   }
+}
+
+// Identifiers the layer does not list (a newer server's) give 0.
+void SetGuestOs(Machine& machine, const xsd__anyType* value) {
+  if (const std::string* text = TextOf(value)) machine.guest.guestOs = static_cast<std::int32_t>(FromNativeGuestOsId(*text));
 }
 
 void SetGuestFullName(Machine& machine, const xsd__anyType* value) {
@@ -116,32 +124,6 @@ void SetTemplate(Machine& machine, const xsd__anyType* value) {
   if (const auto* flag = ValueAs<xsd__boolean>(value)) machine.isTemplate = flag->__item;
 }
 
-// The card's type name when the device is one of the virtual ethernet card
-// types (not the base type), else null.
-const char* EthernetCardType(const ns1__VirtualDevice& device) {
-  switch (device.soap_type()) {
-    case SOAP_TYPE_ns1__VirtualE1000: return "VirtualE1000";
-    case SOAP_TYPE_ns1__VirtualE1000e: return "VirtualE1000e";
-    case SOAP_TYPE_ns1__VirtualPCNet32: return "VirtualPCNet32";
-    case SOAP_TYPE_ns1__VirtualVmxnet: return "VirtualVmxnet";
-    case SOAP_TYPE_ns1__VirtualVmxnet2: return "VirtualVmxnet2";
-    case SOAP_TYPE_ns1__VirtualVmxnet3: return "VirtualVmxnet3";
-    case SOAP_TYPE_ns1__VirtualVmxnet3Vrdma: return "VirtualVmxnet3Vrdma";
-    default: return nullptr;
-  }
-}
-
-VirtualMachineNetworkAdapter MakeAdapter(const ns1__VirtualEthernetCard& card, const char* type) {
-  VirtualMachineNetworkAdapter adapter;
-  if (card.deviceInfo != nullptr) adapter.label = card.deviceInfo->label;
-  if (card.addressType != nullptr && *card.addressType == "manual" && card.macAddress != nullptr) {
-    adapter.macAddress = *card.macAddress;
-  }
-  adapter.type = type;
-  if (card.connectable != nullptr) adapter.startConnected = card.connectable->startConnected;
-  return adapter;
-}
-
 // A physical-mode raw mapping counts as independent persistent.
 void AddDiskFile(const ns1__VirtualDeviceBackingInfo* backing, std::vector<VirtualMachineDiskFile>& files) {
   if (const auto* flat = ValueAs<ns1__VirtualDiskFlatVer2BackingInfo>(backing)) {
@@ -161,12 +143,12 @@ void AddDiskFile(const ns1__VirtualDeviceBackingInfo* backing, std::vector<Virtu
 void SetDevices(Machine& machine, const xsd__anyType* value) {
   const auto* devices = ValueAs<ns1__ArrayOfVirtualDevice>(value);
   if (devices == nullptr) return;
-  std::vector<VirtualMachineNetworkAdapter> adapters;
+  std::vector<std::shared_ptr<VixNetAdapter>> adapters;
   std::vector<VirtualMachineDiskFile> files;
   for (const ns1__VirtualDevice* device : devices->VirtualDevice) {
     if (device == nullptr) continue;
-    if (const char* type = EthernetCardType(*device)) {
-      adapters.push_back(MakeAdapter(static_cast<const ns1__VirtualEthernetCard&>(*device), type));
+    if (IsVirtualEthernetCard(device)) {
+      adapters.push_back(CreateVixNetAdapter(static_cast<const ns1__VirtualEthernetCard&>(*device)));
     }
     AddDiskFile(device->backing, files);
   }
@@ -210,6 +192,7 @@ std::unique_ptr<RecordWrapper<VirtualMachine>> NewMachineWrapper() {
       {"config.hardware.numCPU", &CopyNumber<xsd__int, std::int32_t, &Machine::cpuCount>},
       {"config.hardware.numCoresPerSocket", &CopyNumber<xsd__int, std::int32_t, &Machine::coresPerSocket>},
       {"config.guestFullName", &SetGuestFullName},
+      {"config.guestId", &SetGuestOs},
       {"config.annotation", &SetAnnotation},
       {"value", &SetCustomValues},
       {"config.files.vmPathName", &CopyText<&Machine::vmxPath>},

@@ -7,9 +7,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "vsphere/vm/devices/device_interfaces.h"
 
 namespace VirtualWareRaw {
 
@@ -78,15 +81,6 @@ struct VirtualMachineDiskFile {
   bool operator==(const VirtualMachineDiskFile&) const = default;
 };
 
-struct VirtualMachineNetworkAdapter {
-  std::string label;
-  // Only when the address is set by hand.
-  std::string macAddress;
-  // The SOAP type of the card.
-  std::string type;
-  bool startConnected = false;
-};
-
 // One virtual machine of the view.
 struct VirtualMachine {
   std::string id;
@@ -103,7 +97,8 @@ struct VirtualMachine {
   std::int64_t memoryMB = 0;
   std::int32_t cpuCount = 0;
   std::int32_t coresPerSocket = 1;
-  std::vector<VirtualMachineNetworkAdapter> networkAdapters;
+  // Shared by the copies of the record; the objects never change.
+  std::vector<std::shared_ptr<VixNetAdapter>> networkAdapters;
   std::wstring annotation;
   std::string vmxPath;
   // Own VM connection state: 0 connected ... 4 invalid.

@@ -10,15 +10,6 @@
 namespace VsphereTest {
 namespace {
 
-class FixedSessionProvider : public VirtualWareRaw::VixSuppProvider {
- public:
-  explicit FixedSessionProvider(std::shared_ptr<VirtualWareRaw::VixSupp> session) : session_(std::move(session)) {}
-  std::shared_ptr<VirtualWareRaw::VixSupp> GetSupp() override { return session_; }
-
- private:
-  std::shared_ptr<VirtualWareRaw::VixSupp> session_;
-};
-
 std::string Definition(int key, const std::string& name, const std::string& type, const std::string& objectType) {
   return "<CustomFieldDef><key>" + std::to_string(key) + "</key><name>" + name + "</name><type>" + type + "</type>" +
          (objectType.empty() ? "" : "<managedObjectType>" + objectType + "</managedObjectType>") + "</CustomFieldDef>";

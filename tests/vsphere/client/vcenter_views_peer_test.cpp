@@ -209,6 +209,10 @@ TEST_F(VCenterViewsPeerTest, HostsWithPathsCustomFieldsLicencesAndTheConfigTarge
   EXPECT_GT(host->GetMemoryMB(), 0);
   EXPECT_GT(host->GetCpusSocketsCount(), 0);
   EXPECT_GT(host->GetCpusThreadsCount(), 0);
+  VirtualWareRaw::CpuInfo cpu;
+  host->GetCpuInfo(cpu);
+  EXPECT_EQ(cpu.Vendor, "GenuineIntel");
+  EXPECT_GT(cpu.Family, 0u);
   EXPECT_EQ(host->GetConnectionState(), 0);
   EXPECT_EQ(host->GetResourceName(), Common::WideToNarrow(hosts[0].hostName));
   EXPECT_EQ(host->GetHostUuid().size(), 36u);

@@ -43,11 +43,11 @@ class HostResourcesTest : public ::testing::Test {
   ViewObjects o_;
 };
 
-constexpr auto kConnected = ns1__HostSystemConnectionState__connected;
+constexpr auto kHostSystemConnected = ns1__HostSystemConnectionState__connected;
 
 TEST_F(HostResourcesTest, AStandaloneHostInItsDatacenter) {
   // The host arrives before its parents: links come from the child.
-  const auto hosts = Walk({Host("h1", "cr1", kConnected), Resource("ComputeResource", "cr1", "hf"),
+  const auto hosts = Walk({Host("h1", "cr1", kHostSystemConnected), Resource("ComputeResource", "cr1", "hf"),
                            Folder("hf", "host", "dc"), Datacenter("dc", "D", "root"), Folder("root", "Datacenters", "")});
   ASSERT_EQ(hosts.size(), 1u);
   EXPECT_EQ(hosts[0].hostId, "h1");
@@ -66,9 +66,9 @@ TEST_F(HostResourcesTest, PathsClustersAndUnusableHosts) {
       Folder("hf1", "host", "dc1"), Folder("a-sub", "deep", "hf1"), Folder("hf2", "host", "dc2"),
       Resource("ClusterComputeResource", "c1", "a-sub"), Resource("ComputeResource", "s1", "hf1"),
       Resource("ComputeResource", "s2", "hf2"),
-      Host("h1", "c1", kConnected), Host("h2", "s1", kConnected),
-      Host("h3", "s2", kConnected, true), Host("h4", "s2", ns1__HostSystemConnectionState__disconnected),
-      Host("h5", "s2", kConnected),
+      Host("h1", "c1", kHostSystemConnected), Host("h2", "s1", kHostSystemConnected),
+      Host("h3", "s2", kHostSystemConnected, true), Host("h4", "s2", ns1__HostSystemConnectionState__disconnected),
+      Host("h5", "s2", kHostSystemConnected),
   });
   ASSERT_EQ(hosts.size(), 3u);
   // Children in byte order of their ids: the cluster's folder a-sub before s1.
@@ -86,12 +86,12 @@ TEST_F(HostResourcesTest, PathsClustersAndUnusableHosts) {
 
 TEST_F(HostResourcesTest, BrokenAnswersEndTheWalkWithoutAHang) {
   // Nothing without a parent: no root to walk from.
-  EXPECT_TRUE(Walk({Host("h1", "cr1", kConnected)}).empty());
+  EXPECT_TRUE(Walk({Host("h1", "cr1", kHostSystemConnected)}).empty());
   // Folders that are each other's parent are walked once each.
   auto* x = Folder("x", "X", "root");
   x->propSet.push_back(Folder("unused", "", "y")->propSet[1]);
   const auto hosts = Walk({Folder("root", "R", ""), x, Folder("y", "Y", "x"), Datacenter("dc", "D", "y"),
-                           Resource("ComputeResource", "cr", "dc"), Host("h", "cr", kConnected)});
+                           Resource("ComputeResource", "cr", "dc"), Host("h", "cr", kHostSystemConnected)});
   ASSERT_EQ(hosts.size(), 1u);
   EXPECT_EQ(hosts[0].inventoryPath, "X/Y/D");
 }

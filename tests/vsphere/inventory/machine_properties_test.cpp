@@ -74,11 +74,11 @@ TEST_F(MachinePropertiesTest, DevicesGiveNetworkCardsAndDiskFiles) {
                             Disk(nullptr), nullptr};
   const VirtualMachine machine = Read({{"config.hardware.device", devices}});
   ASSERT_EQ(machine.networkAdapters.size(), 2u);
-  EXPECT_EQ(machine.networkAdapters[0].label, "Network adapter 1");
-  EXPECT_EQ(machine.networkAdapters[0].macAddress, "00:50:56:00:00:01");
-  EXPECT_EQ(machine.networkAdapters[0].type, "VirtualE1000");
-  EXPECT_EQ(machine.networkAdapters[1].macAddress, "");
-  EXPECT_EQ(machine.networkAdapters[1].type, "VirtualVmxnet3");
+  EXPECT_EQ(machine.networkAdapters[0]->GetLabel(), "Network adapter 1");
+  EXPECT_EQ(machine.networkAdapters[0]->GetMacAddress(), "00:50:56:00:00:01");
+  EXPECT_EQ(machine.networkAdapters[0]->GetAdapterType(), VirtualWareRaw::NetworkAdapterType::E1000);
+  EXPECT_EQ(machine.networkAdapters[1]->GetMacAddress(), "");
+  EXPECT_EQ(machine.networkAdapters[1]->GetAdapterType(), VirtualWareRaw::NetworkAdapterType::VMXNet3);
   EXPECT_EQ(machine.diskFiles, (std::vector<VirtualWareRaw::VirtualMachineDiskFile>{
                                    {"[ds] a.vmdk", 3}, {"[ds] p.vmdk", 2}, {"[ds] v.vmdk", 2}}));
 }
@@ -156,6 +156,17 @@ TEST_F(MachinePropertiesTest, LaterValuesReplaceListsAndAnEmptyFaultToleranceRes
       {{"config.ftInfo", nullptr}, {"guest.net", nics({{"192.168.1.1"}})}})}));
   EXPECT_EQ(view.machines[0].faultToleranceRole, 0);
   EXPECT_EQ(view.machines[0].guest.ipAddresses, (std::vector<std::string>{"192.168.1.1"}));
+}
+
+TEST_F(MachinePropertiesTest, GuestIdentifierGivesTheOwnGuestOsValue) {
+  const struct {
+    const char* identifier;
+    std::int32_t guestOs;
+  } cases[] = {{"windows9_64Guest", 70}, {"win2000ProGuest", 5}, {"newerServersGuest", 0}, {"", 0}};
+  for (const auto& test : cases) {
+    EXPECT_EQ(Read({{"config.guestId", o_.Text(test.identifier)}}).guest.guestOs, test.guestOs) << test.identifier;
+  }
+  EXPECT_EQ(Read({{"config.guestId", o_.Flag(true)}}).guest.guestOs, 0);
 }
 
 TEST_F(MachinePropertiesTest, AnAnnotationThatIsNotUtf8IsAnError) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "soapH.h"
+#include "support/error_code.h"
 #include "support/machine_fixture.h"
 #include "vsphere/collector/property_collector.h"
 #include "vsphere/connection/vix_connection.h"
@@ -88,6 +89,43 @@ TEST_F(DatastoresPeerTest, DatastoresWithSizesFoldersAndFileSearch) {
   datastore.DeleteFolder("backups");
   const std::list<std::string> after = datastore.FindFiles("", {"*"});
   EXPECT_EQ(std::find(after.begin(), after.end(), "backups"), after.end());
+}
+
+// The host client of the vCenter lists its datastores afresh and hands out
+// copies of the last listing; the backing is read once and copied.
+TEST_F(DatastoresPeerTest, HostClientListsItsDatastoresAndHandsOutCopies) {
+  ORVA_REQUIRE_PEER(Start());
+  const VirtualWareRaw::HostResource host = FirstHost();
+  auto connection = VirtualWareRaw::CreateVixConnection(peer_.Host(), L"root", L"Secret-1", 30, false, Trust());
+  const auto client = connection->GetVirtualCenter()->GetHostClient(host.hostId);
+  std::vector<std::string> ids;
+  client->EnumStorages(ids);
+  ASSERT_FALSE(ids.empty());
+  // Each listing collects afresh.
+  const std::size_t afterFirst = peer_.Calls().size();
+  std::vector<std::string> again;
+  client->EnumStorages(again);
+  EXPECT_EQ(again, ids);
+  EXPECT_GT(peer_.Calls().size(), afterFirst);
+  const auto storage = client->GetStorageById(ids.front());
+  EXPECT_EQ(storage->GetId(), ids.front());
+  EXPECT_FALSE(storage->GetName().empty());
+  // A look-up does not collect again.
+  const std::size_t before = peer_.Calls().size();
+  EXPECT_EQ(TestSupport::CodeOf([&] { client->GetStorageById("datastore-none"); }),
+            VirtualWareRaw::kPropertyErrorCode);
+  EXPECT_EQ(peer_.Calls().size(), before);
+  std::vector<std::string> clusters{"old"};
+  client->EnumStorageClusters(clusters);
+  EXPECT_TRUE(clusters.empty());
+  EXPECT_EQ(TestSupport::CodeOf([&] { client->GetStorageClusterById("group-p1"); }),
+            VirtualWareRaw::kPropertyErrorCode);
+
+  const auto backing = client->GetStorageBacking();
+  const std::size_t calls = peer_.Calls().size();
+  VirtualWareRaw::NasVolumeInfo nas;
+  EXPECT_FALSE(client->GetStorageBacking()->GetNasVolume("no such volume", nas));
+  EXPECT_EQ(peer_.Calls().size(), calls);
 }
 
 TEST_F(DatastoresPeerTest, EveryDatastorePathComesBackTyped) {
