@@ -23,8 +23,9 @@ namespace {
 constexpr Common::ErrorKind kUrlErrorKind{true, "WA", "Url,$module"};
 constexpr long kLowSpeedLimit = 1;
 // The first piece of a file opened to be read: a ".md5" sum or a units file
-// arrives whole with the size, in one request.
-constexpr std::int64_t kOpeningPiece = 256 * 1024;
+// arrives whole with the size, in one request, and a file opened only for
+// its size costs little more than a header request.
+constexpr std::int64_t kOpeningPiece = 64 * 1024;
 std::atomic<long> lowSpeedTime{20};
 
 std::int64_t ParseNumber(const std::string& text) {
@@ -331,29 +332,37 @@ void WebFile::Read(void* buffer, std::size_t count, std::size_t& read) {
       std::min(position_ + static_cast<std::int64_t>(std::min<std::size_t>(count, INT64_MAX)), size_);
   if (HasError() || count == 0 || position_ >= end) return;
   auto* out = static_cast<std::uint8_t*>(buffer);
+  // What the kept bytes hold is copied; only the rest is asked for.
+  std::int64_t from = position_;
+  std::size_t done = 0;
   const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
-  if (position_ >= bufferStart_ && end <= bufferEnd) {
-    std::memcpy(out, buffer_.data() + (position_ - bufferStart_), static_cast<std::size_t>(end - position_));
-    read = static_cast<std::size_t>(end - position_);
-    position_ = end;
-    return;
+  if (from >= bufferStart_ && from < bufferEnd) {
+    const std::int64_t upTo = std::min(end, bufferEnd);
+    std::memcpy(out, buffer_.data() + (from - bufferStart_), static_cast<std::size_t>(upTo - from));
+    done = static_cast<std::size_t>(upTo - from);
+    from = upTo;
   }
-  handle_->SetOption(CURLOPT_RANGE, std::to_string(position_) + "-" + std::to_string(end - 1));
-  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
-  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
-  handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
-  handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
-  if (!PerformWithRetries([this] { buffer_.clear(); })) return;
-  long status = 0;
-  handle_->GetInfo(CURLINFO_RESPONSE_CODE, &status);
-  // A reply other than 206 ignored the range: the buffer holds the file from its start.
-  bufferStart_ = status == 206 ? position_ : 0;
-  const std::size_t offset = std::min(static_cast<std::size_t>(position_ - bufferStart_), buffer_.size());
-  const std::size_t available = buffer_.size() - offset;
-  const std::size_t copy = std::min(static_cast<std::size_t>(end - position_), available);
-  std::memcpy(out, buffer_.data() + offset, copy);
-  position_ += static_cast<std::int64_t>(copy);
-  read = copy;
+  if (from < end) {
+    handle_->SetOption(CURLOPT_RANGE, std::to_string(from) + "-" + std::to_string(end - 1));
+    handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
+    handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
+    handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
+    handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
+    if (!PerformWithRetries([this] { buffer_.clear(); })) {
+      bufferStart_ = 0;
+      return;
+    }
+    long status = 0;
+    handle_->GetInfo(CURLINFO_RESPONSE_CODE, &status);
+    // A reply other than 206 ignored the range: the buffer holds the file from its start.
+    bufferStart_ = status == 206 ? from : 0;
+    const std::size_t offset = std::min(static_cast<std::size_t>(from - bufferStart_), buffer_.size());
+    const std::size_t copy = std::min(static_cast<std::size_t>(end - from), buffer_.size() - offset);
+    std::memcpy(out + done, buffer_.data() + offset, copy);
+    done += copy;
+  }
+  position_ += static_cast<std::int64_t>(done);
+  read = done;
 }
 
 }  // namespace EnterpriseInstaller

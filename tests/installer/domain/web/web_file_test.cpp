@@ -72,7 +72,7 @@ TEST(WebFile, EncodedBodyCostsAOneByteRangeForTheSize) {
   ScriptServer server([&](const Request& request) {
     // The opening reply ignores the range and announces a compressed body
     // (empty here, so nothing needs decoding).
-    if (request.Header("range") == "bytes=0-262143") return Reply{200, {{"Content-Encoding", "gzip"}}, "", -1};
+    if (request.Header("range") == "bytes=0-65535") return Reply{200, {{"Content-Encoding", "gzip"}}, "", -1};
     return WebTest::ServeContent(request, content);
   });
   WebFile file(server.Url("/big.cab"), "", std::make_shared<WebTest::FakeRetry>());
@@ -186,7 +186,7 @@ TEST(WebFile, ASmallFileIsReadFromTheOpeningPiece) {
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "GET");
-  EXPECT_EQ(requests[0].Header("range"), "bytes=0-262143");
+  EXPECT_EQ(requests[0].Header("range"), "bytes=0-65535");
 }
 
 TEST(WebFile, ReadsBeyondTheOpeningPieceMakeOneRangeEachAndRewindStartsOver) {
@@ -195,11 +195,15 @@ TEST(WebFile, ReadsBeyondTheOpeningPieceMakeOneRangeEachAndRewindStartsOver) {
   WebFile file(server.Url("/pieces"), "", std::make_shared<WebTest::FakeRetry>());
   EXPECT_EQ(ReadAll(file, 100000), content);
   file.Rewind();
-  EXPECT_EQ(ReadAll(file, 1000).substr(0, 10), content.substr(0, 10));
-  const auto requests = server.Requests();
-  ASSERT_GE(requests.size(), 3u);
-  EXPECT_EQ(requests[1].Header("range"), "bytes=200000-299999");
-  EXPECT_EQ(requests[2].Header("range"), "bytes=0-999");
+  char first[1000];
+  std::size_t read = 0;
+  file.Read(first, sizeof first, read);
+  EXPECT_EQ(std::string(first, read), content.substr(0, 1000));
+  std::vector<std::string> ranges;
+  for (const Request& request : server.Requests()) ranges.push_back(request.Header("range"));
+  EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=0-65535", "bytes=65536-99999", "bytes=100000-199999",
+                                              "bytes=200000-299999", "bytes=0-999"}))
+      << "the opening piece serves the first read's start";
 }
 
 TEST(WebFile, ServerIgnoringRangesIsServedFromTheWholeBody) {

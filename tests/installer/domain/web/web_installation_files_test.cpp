@@ -42,7 +42,7 @@ TEST_F(WebFiles, ExtractDownloadsAndChecksTheSumInTwoRequests) {
   const std::wstring path = Source()->Extract(L"AgentCore.msi", target_.get());
   EXPECT_EQ(Host(path), NetTest::ReadFile(TestSupport::SamplesDir() + "/files/AgentCore.msi"));
   EXPECT_EQ(nginx_->TakeRequests(2), (std::vector<std::string>{"GET /AgentCore.msi \"-\" 200",
-                                                               "GET /AgentCore.msi.md5 \"bytes=0-262143\" 206"}));
+                                                               "GET /AgentCore.msi.md5 \"bytes=0-65535\" 206"}));
 }
 
 // Every transfer of a run to one host rides one connection: one handshake.
@@ -68,7 +68,7 @@ TEST_F(WebFiles, SumFilesDecideWhetherTheFileIsKept) {
     bool mismatch;
     std::vector<std::string> sumRequests;
   };
-  const std::string get = "GET /sums/f.bin.md5 \"bytes=0-262143\" ";
+  const std::string get = "GET /sums/f.bin.md5 \"bytes=0-65535\" ";
   const Case cases[] = {
       {"lower case", "96e0e2caee9061a5c830dcb1dae82c5e  f.bin\n", false, {get + "206"}},
       {"upper case", "96E0E2CAEE9061A5C830DCB1DAE82C5E", false, {get + "206"}},
@@ -112,7 +112,7 @@ TEST_F(WebFiles, MissingFileIsRetriedThenNamed) {
     }
     EXPECT_EQ(Chain(error), (std::vector<std::uint32_t>{0x0176001B, 0x40001, 0x0176001C, 0x0176001D}));
     EXPECT_EQ(error.GetText(), L"Failed to download installation file 'Missing.msi' from the server.");
-    EXPECT_EQ(nginx_->TakeRequests(c.requests), std::vector<std::string>(c.requests, "GET /Missing.msi \"bytes=0-262143\" 404"));
+    EXPECT_EQ(nginx_->TakeRequests(c.requests), std::vector<std::string>(c.requests, "GET /Missing.msi \"bytes=0-65535\" 404"));
   }
 }
 
@@ -191,7 +191,7 @@ TEST_F(WebFiles, HttpsIsNeverRedirectedToPlainHttp) {
   } catch (const Common::Error& error) {
     EXPECT_EQ(Chain(error), (std::vector<std::uint32_t>{0x0176001B, 0x40001, 0x0176001C, 0x01760005}));
   }
-  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"GET /to-http/AgentCore.msi \"bytes=0-262143\" 302"});
+  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"GET /to-http/AgentCore.msi \"bytes=0-65535\" 302"});
 }
 
 TEST_F(WebFiles, EmptyCaPathAcceptsTheServerAndAWrongCaRejectsIt) {

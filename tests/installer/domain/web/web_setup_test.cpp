@@ -27,7 +27,7 @@ TEST_F(WebSetupDocument, TheSampleDocumentGivesBuildAndUrl) {
   EXPECT_EQ(setup.GetBuild(), 41198u);
   EXPECT_EQ(setup.GetUrl(), L"https://localhost/18.1.41198/orva-setup.exe");
   // The opening piece carries the whole document: one request, no HEAD.
-  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"GET /web-setup.xml \"bytes=0-262143\" 206"});
+  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"GET /web-setup.xml \"bytes=0-65535\" 206"});
 }
 
 TEST_F(WebSetupDocument, VersionPlaceholderInTheAddress) {
