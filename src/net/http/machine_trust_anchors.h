@@ -2,20 +2,32 @@
 #include <cstdint>
 #include <memory>
 
-#include "net/http/parsed_certificates.h"
-
 // The machine's certificates that may anchor TLS server authentication
-// (system_ca_certificates.h), decoded once per process and shared by every
-// TLS context of every connection. Handshakes used to enumerate and decode
-// both stores each time; now each only compares the stores' stamps and
-// reads them again when a certificate was added, removed or rewritten.
-// Safe from any thread.
+// (system_ca_certificates.h), read once per process and shared by every TLS
+// context of every connection. Handshakes used to enumerate both stores and
+// decode every certificate each time; decoding a certificate's key is what
+// costs, so now only the subjects are decoded when the stores are read, and
+// a certificate is decoded (and its usage extension read) the first time a
+// chain asks for its subject. The stores are read again only when one of
+// them changes (its stamp). Safe from any thread.
 namespace Http::Curl {
 
-// Throws Common::Error when a store cannot be read (nothing is kept then).
-std::shared_ptr<const ParsedCertificates> MachineTrustAnchors();
+class MachineTrustAnchors {
+ public:
+  virtual ~MachineTrustAnchors() = default;
+  // Lets the X509_STORE find these anchors by subject; the store keeps them
+  // alive as long as it needs them.
+  virtual void AttachTo(void* store) const = 0;
+  // The number of certificates read from the stores, usable or not.
+  virtual std::size_t CandidateCount() const = 0;
+};
 
-// How many times the stores were enumerated and decoded in this process.
+// Throws Common::Error when a store cannot be read (nothing is kept then).
+std::shared_ptr<const MachineTrustAnchors> CurrentMachineTrustAnchors();
+
+// How many times the stores were read in this process.
 std::uint64_t MachineTrustAnchorReadsForTesting() noexcept;
+// How many certificates were decoded whole in this process.
+std::uint64_t MachineTrustAnchorDecodesForTesting() noexcept;
 
 }  // namespace Http::Curl
