@@ -12,7 +12,7 @@ struct CaDataEntry {
   CaCertificates certificates;
   // The certificates decoded once when the entry is stored; without them
   // (an entry made elsewhere) each population decodes them itself.
-  std::shared_ptr<const ParsedCertificates> parsed;
+  std::shared_ptr<const ParsedCertificates> parsed = nullptr;
   // Adds every certificate to the store (an X509_STORE); one the store
   // already holds is skipped. Throws 0x0247FFFF "SSL: ..." on a certificate
   // that cannot be decoded or added.
