@@ -82,7 +82,11 @@ void BM_WebExtract1GiBAgainstCurlAndMd5sum(benchmark::State& state) {
   BenchSupport::InterleavedPairs againstTwoPasses;
   BenchSupport::InterleavedPairs againstPipe;
   const double before = PeakRssMiB();
+  const std::string extracted = setup.machine.Folder() + "/big.bin";
   for (auto _ : state) {
+    // Every side writes a new file: none pays for truncating the last one.
+    ::unlink(extracted.c_str());
+    ::unlink(file.c_str());
     auto start = std::chrono::steady_clock::now();
     try {
       source.Extract(L"big.bin", setup.target.get());
@@ -98,7 +102,6 @@ void BM_WebExtract1GiBAgainstCurlAndMd5sum(benchmark::State& state) {
       return;
     }
     againstTwoPasses.Add(ours, Seconds(start));
-    ::unlink(file.c_str());
     start = std::chrono::steady_clock::now();
     if (!TestSupport::RunProgram({"/bin/sh", "-c", onePass, ca, file, url}).Succeeded()) {
       state.SkipWithError("curl | md5sum failed");
