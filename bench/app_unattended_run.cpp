@@ -1,9 +1,10 @@
 // The whole unattended run of orva-setup on the sample set, served over
-// HTTPS by nginx into a fresh machine, against the sum of its parts in the
-// same run: the downloads with one curl process and the installs (the
-// prerequisite and the three packages with the installer engine); and the
-// peak resident memory of a run whose set carries a 1 GiB file in a package
-// (the set is made at bench time, never kept).
+// HTTPS by nginx into a fresh machine, in interleaved pairs with a peer doing
+// the same work with common tools: one curl process fetching every file and
+// its ".md5" over one connection, `md5sum -c`, the prerequisite, and
+// msiextract of the packages (which takes the external cabinet too). The
+// same with a 1 GiB file in a package (the set is made at bench time, never
+// kept), with the run's peak resident memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,10 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "paired_runs.h"
 #include "platform/security/cert_store.h"
-#include "platform/files/drive_map.h"
 #include "platform/machine/machine_root.h"
-#include "platform/msi/msi_install.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/pem_file.h"
@@ -87,70 +87,68 @@ TestSupport::SamplesServer* Server() {
   return server;
 }
 
-// Times whole runs from source, each into a fresh machine, and records the
-// highest peak memory of the runs.
-void TimeRuns(benchmark::State& state, const std::string& source) {
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The peer's work on a fresh machine; its time, or a negative one on failure.
+double RunPeer(const std::string& url) {
+  FreshMachine machine;
+  if (!machine.ready) return -1;
+  const std::string cache = machine.folder.Path("cache");
+  const std::string extracted = machine.folder.Path("extracted");
+  fs::create_directories(cache);
+  std::vector<std::string> curl = {"curl", "-sS", "--fail", "--noproxy", "*", "--cacert", kSamples + "/ca/ca.pem"};
+  for (const std::string& name : kDownloads) {
+    for (const std::string& file : {name, name + ".md5"}) {
+      curl.insert(curl.end(), {"-o", cache + "/" + file, url + file});
+    }
+  }
+  std::string sums = "cd \"$0\" && md5sum --quiet -c";
+  for (const std::string& name : kDownloads) sums += " '" + name + ".md5'";
+  TestSupport::SpawnOptions options;
+  options.environment = {"ORVA_MACHINE_ROOT=" + machine.root};
+
+  const auto start = std::chrono::steady_clock::now();
+  if (TestSupport::RunProgram(curl).exitCode != 0) return -1;
+  if (TestSupport::RunProgram({"/bin/sh", "-c", sums, cache}).exitCode != 0) return -1;
+  fs::permissions(cache + "/OrvaRuntimeSetup.exe", fs::perms::owner_exec, fs::perm_options::add);
+  if (TestSupport::RunProgram({cache + "/OrvaRuntimeSetup.exe", "/quiet", "/norestart"}, options).exitCode != 0) {
+    return -1;
+  }
+  for (const char* package : {"AgentCore.msi", "AgentForWindows.msi", "TrayMonitor.msi"}) {
+    if (TestSupport::RunProgram({"msiextract", "-C", extracted, cache + "/" + package}).exitCode != 0) return -1;
+  }
+  return Seconds(start);
+}
+
+// Runs orva-setup and the peer in turns over the files at url; the pairs'
+// ratios and the highest peak memory of the runs.
+void TimePairs(benchmark::State& state, const std::string& url) {
+  BenchPairs::PairedTimes pairs;
   long peak = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     FreshMachine machine;
     if (!machine.ready) return state.SkipWithError("no machine");
-    state.ResumeTiming();
-    const RunOutcome outcome = RunSetup(machine, source);
+    const auto start = std::chrono::steady_clock::now();
+    const RunOutcome outcome = RunSetup(machine, url);
+    const double ours = Seconds(start);
     if (outcome.exitCode != 0) return state.SkipWithError("the run failed");
     peak = std::max(peak, outcome.peakKib);
+    state.SetIterationTime(ours);
+    const double peer = RunPeer(url);
+    if (peer < 0) return state.SkipWithError("the peer failed");
+    pairs.Add(ours * 1000, peer * 1000);  // ms
   }
+  pairs.Report(state, "orva_setup_ms", "curl_md5sum_msiextract_ms", "ratio_to_peer");
   state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024;
 }
 
-void BM_WholeUnattendedRun(benchmark::State& state) {
+void BM_WholeUnattendedRunAgainstPeer(benchmark::State& state) {
   if (Server() == nullptr) return state.SkipWithError("nginx did not start");
-  TimeRuns(state, Server()->Url("127.0.0.1", ""));
+  TimePairs(state, Server()->Url("127.0.0.1", ""));
 }
-BENCHMARK(BM_WholeUnattendedRun)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The same work without the installer around it.
-void BM_SumOfItsParts(benchmark::State& state) {
-  if (Server() == nullptr) return state.SkipWithError("nginx did not start");
-  double downloads = 0;
-  double installs = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    FreshMachine machine;
-    if (!machine.ready) return state.SkipWithError("no machine");
-    const std::string cache = machine.folder.Path("cache");
-    fs::create_directories(cache);
-    std::vector<std::string> curl = {"curl", "-sS", "--fail", "--cacert", kSamples + "/ca/ca.pem"};
-    for (const std::string& name : kDownloads) {
-      for (const std::string& file : {name, name + ".md5"}) {
-        curl.insert(curl.end(), {"-o", cache + "/" + file, Server()->Url("127.0.0.1", file)});
-      }
-    }
-    state.ResumeTiming();
-
-    const auto start = std::chrono::steady_clock::now();
-    if (TestSupport::RunProgram(curl).exitCode != 0) return state.SkipWithError("curl failed");
-    const auto downloaded = std::chrono::steady_clock::now();
-    fs::permissions(cache + "/OrvaRuntimeSetup.exe", fs::perms::owner_exec, fs::perm_options::add);
-    TestSupport::SpawnOptions options;
-    options.environment = {"ORVA_MACHINE_ROOT=" + machine.root};
-    if (TestSupport::RunProgram({cache + "/OrvaRuntimeSetup.exe", "/quiet", "/norestart"}, options).exitCode != 0) {
-      return state.SkipWithError("the prerequisite failed");
-    }
-    for (const char* package : {"AgentCore.msi", "AgentForWindows.msi", "TrayMonitor.msi"}) {
-      const std::wstring path = Platform::HostPathToWindows(cache + "/" + package);
-      if (Platform::MsiInstallProduct(path, L"ADDLOCAL=ALL TARGETDIR=\"C:\\Program Files\\Quorbel\"") != 0) {
-        return state.SkipWithError("a package install failed");
-      }
-    }
-    const auto installed = std::chrono::steady_clock::now();
-    downloads += std::chrono::duration<double>(downloaded - start).count();
-    installs += std::chrono::duration<double>(installed - downloaded).count();
-  }
-  state.counters["downloads_ms"] = benchmark::Counter(downloads * 1000, benchmark::Counter::kAvgIterations);
-  state.counters["installs_ms"] = benchmark::Counter(installs * 1000, benchmark::Counter::kAvgIterations);
-}
-BENCHMARK(BM_SumOfItsParts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WholeUnattendedRunAgainstPeer)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 // The sample set with a 1 GiB file added to the agent for Windows
 // (bench/make_large_set.sh); made once, removed at exit.
@@ -171,14 +169,14 @@ struct LargeSet {
   }
 };
 
-void BM_PeakMemoryOfARunWithA1GiBPackage(benchmark::State& state) {
+void BM_RunWithA1GiBPackageAgainstPeer(benchmark::State& state) {
   static LargeSet set;
   if (set.files.empty()) return state.SkipWithError("the large set could not be generated");
   TestSupport::SamplesServer server;
   if (server.Start(set.files)) return state.SkipWithError("nginx did not start");
-  TimeRuns(state, server.Url("127.0.0.1", ""));
+  TimePairs(state, server.Url("127.0.0.1", ""));
   state.counters["package_MiB"] = static_cast<double>(set.packageBytes) / (1 << 20);
 }
-BENCHMARK(BM_PeakMemoryOfARunWithA1GiBPackage)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RunWithA1GiBPackageAgainstPeer)->Unit(benchmark::kSecond)->Iterations(3)->UseManualTime();
 
 }  // namespace

@@ -1,18 +1,21 @@
 // Extract of one 1 GiB installation file from the local nginx over HTTPS
-// (download, then the MD5 against its ".md5"), against the curl command
-// followed by md5sum in the same run. The growth of the peak resident size
-// during the extracts is reported: the download streams to disk, so it stays
-// flat whatever the file's size.
+// (the download digested as it is written, then its ".md5"), in interleaved
+// pairs with two peers: `curl -o && md5sum` (download, then a second pass)
+// and `curl | md5sum` (one pass, nothing written). The growth of the peak
+// resident size during the extracts is reported: the download streams to
+// disk, so it stays flat whatever the file's size.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "paired_runs.h"
 #include "core/strings/text_conversion.h"
 #include "support/peers.h"
 #include "support/spawn.h"
@@ -58,47 +61,60 @@ double PeakRssMiB() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-void BM_WebExtract1GiB(benchmark::State& state) {
+double Seconds(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_WebExtract1GiBAgainstCurlAndMd5sum(benchmark::State& state) {
   Setup& setup = GetSetup();
-  if (!setup.up) {
-    state.SkipWithError("nginx is not available");
+  if (!setup.up || TestSupport::FindProgram("curl").empty()) {
+    state.SkipWithError("nginx or curl is not available");
     return;
   }
   EnterpriseInstaller::WebInstallationFiles source(Common::Utf8ToWString(setup.nginx.HttpsUrl()),
                                                    NetTest::TestCa::Get().CaPem(),
                                                    std::make_shared<EnterpriseInstaller::NullRetry>());
+  const std::string file = setup.machine.Folder() + "/curl.bin";
+  const std::string url = setup.nginx.HttpsUrl() + "/big.bin";
+  const std::string ca = NetTest::TestCa::Get().CaPem();
+  const std::string twoPasses = "curl -s -f --noproxy '*' --cacert \"$0\" -o \"$1\" \"$2\" && md5sum \"$1\" > /dev/null";
+  const std::string onePass = "curl -s -f --noproxy '*' --cacert \"$0\" \"$2\" | md5sum > /dev/null";
+  BenchPairs::PairedTimes againstTwoPasses;
+  BenchPairs::PairedTimes againstPipe;
   const double before = PeakRssMiB();
+  const std::string extracted = setup.machine.Folder() + "/big.bin";
   for (auto _ : state) {
+    // Every side writes a new file: none pays for truncating the last one.
+    ::unlink(extracted.c_str());
+    ::unlink(file.c_str());
+    auto start = std::chrono::steady_clock::now();
     try {
       source.Extract(L"big.bin", setup.target.get());
     } catch (const Common::Error& error) {
       state.SkipWithError(error.GetFullTextUtf8().c_str());
       return;
     }
+    const double ours = Seconds(start);
+    state.SetIterationTime(ours);
+    start = std::chrono::steady_clock::now();
+    if (!TestSupport::RunProgram({"/bin/sh", "-c", twoPasses, ca, file, url}).Succeeded()) {
+      state.SkipWithError("curl -o && md5sum failed");
+      return;
+    }
+    againstTwoPasses.Add(ours * 1000, Seconds(start) * 1000);  // ms
+    start = std::chrono::steady_clock::now();
+    if (!TestSupport::RunProgram({"/bin/sh", "-c", onePass, ca, file, url}).Succeeded()) {
+      state.SkipWithError("curl | md5sum failed");
+      return;
+    }
+    againstPipe.Add(ours * 1000, Seconds(start) * 1000);
   }
+  againstTwoPasses.Report(state, "extract_ms", "curl_o_md5sum_ms", "ratio_to_curl_o_md5sum");
+  againstPipe.Report(state, "extract_ms", "curl_pipe_md5sum_ms", "ratio_to_curl_pipe_md5sum");
   state.counters["peak_rss_growth_MiB"] = PeakRssMiB() - before;
   state.SetBytesProcessed(state.iterations() * kFileSize);
 }
 
-void BM_CurlThenMd5sum1GiB(benchmark::State& state) {
-  Setup& setup = GetSetup();
-  if (!setup.up || TestSupport::FindProgram("curl").empty()) {
-    state.SkipWithError("nginx or curl is not available");
-    return;
-  }
-  const std::string file = setup.machine.Folder() + "/curl.bin";
-  const std::string command = "curl -s -f --noproxy '*' --cacert \"$0\" -o \"$1\" \"$2\" && md5sum \"$1\" > /dev/null";
-  for (auto _ : state) {
-    if (!TestSupport::RunProgram({"/bin/sh", "-c", command, NetTest::TestCa::Get().CaPem(), file,
-                       setup.nginx.HttpsUrl() + "/big.bin"}).Succeeded()) {
-      state.SkipWithError("curl or md5sum failed");
-      return;
-    }
-  }
-  state.SetBytesProcessed(state.iterations() * kFileSize);
-}
-
-BENCHMARK(BM_WebExtract1GiB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_CurlThenMd5sum1GiB)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_WebExtract1GiBAgainstCurlAndMd5sum)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 }  // namespace

@@ -3,11 +3,13 @@
 // iteration times one batch of ours and one batch of the peer, in alternating
 // order, so load that comes and goes on a shared machine falls on both. The
 // counters give the medians of each side (per call) and the median ratio of
-// the pairs with the 10th and 90th percentiles as the spread.
+// the pairs with the 10th and 90th percentiles as the spread. Callers that
+// time their pairs themselves (whole processes, downloads) use PairedTimes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace BenchPairs {
@@ -19,6 +21,32 @@ inline double Percentile(std::vector<double> values, double fraction) {
   return values[index];
 }
 
+// The times of pairs measured by the caller, in any one unit.
+class PairedTimes {
+ public:
+  void Add(double ours, double peer) {
+    ours_.push_back(ours);
+    peer_.push_back(peer);
+    ratios_.push_back(peer > 0 ? ours / peer : 0);
+  }
+
+  // Counters: each side's median under its name, the median ratio under
+  // ratioName with "_p10", "_p90" and "_pairs" beside it.
+  void Report(benchmark::State& state, const std::string& oursName, const std::string& peerName,
+              const std::string& ratioName) const {
+    if (ratios_.empty()) return;
+    state.counters[oursName] = Percentile(ours_, 0.5);
+    state.counters[peerName] = Percentile(peer_, 0.5);
+    state.counters[ratioName] = Percentile(ratios_, 0.5);
+    state.counters[ratioName + "_p10"] = Percentile(ratios_, 0.1);
+    state.counters[ratioName + "_p90"] = Percentile(ratios_, 0.9);
+    state.counters[ratioName + "_pairs"] = static_cast<double>(ratios_.size());
+  }
+
+ private:
+  std::vector<double> ours_, peer_, ratios_;
+};
+
 // ours and peer are each called `batch` times per pair.
 template <class Ours, class Peer>
 void RunInterleavedPairs(benchmark::State& state, int batch, Ours&& ours, Peer&& peer) {
@@ -28,7 +56,7 @@ void RunInterleavedPairs(benchmark::State& state, int batch, Ours&& ours, Peer&&
     for (int i = 0; i < batch; ++i) call();
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batch;
   };
-  std::vector<double> oursTimes, peerTimes, ratios;
+  PairedTimes times;
   bool oursFirst = true;
   for (auto _ : state) {
     double oursTime = 0, peerTime = 0;
@@ -40,16 +68,9 @@ void RunInterleavedPairs(benchmark::State& state, int batch, Ours&& ours, Peer&&
       oursTime = timeBatch(ours);
     }
     oursFirst = !oursFirst;
-    oursTimes.push_back(oursTime);
-    peerTimes.push_back(peerTime);
-    ratios.push_back(peerTime > 0 ? oursTime / peerTime : 0);
+    times.Add(oursTime, peerTime);
   }
-  state.counters["ours_us"] = Percentile(oursTimes, 0.5);
-  state.counters["peer_us"] = Percentile(peerTimes, 0.5);
-  state.counters["ratio"] = Percentile(ratios, 0.5);
-  state.counters["ratio_p10"] = Percentile(ratios, 0.1);
-  state.counters["ratio_p90"] = Percentile(ratios, 0.9);
-  state.counters["pairs"] = static_cast<double>(ratios.size());
+  times.Report(state, "ours_us", "peer_us", "ratio");
 }
 
 }  // namespace BenchPairs

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,18 @@ TEST(InstallRun, OverHttpsFromTheDownloadServer) {
   const auto result = run.Start(SampleInstallArguments(server.Url("127.0.0.1", ""), report));
   ExpectSampleSetInstalled(run, result, report);
   EXPECT_NE(run.Log().find("installation files: '" + server.Url("127.0.0.1", "") + "'."), std::string::npos);
+
+  // Every file of the run over one connection (one handshake), and no
+  // request that asks for headers only.
+  std::istringstream requests(server.RequestLog());
+  std::set<std::string> connections;
+  std::size_t count = 0;
+  for (std::string line; std::getline(requests, line); ++count) {
+    connections.insert(line.substr(0, line.find(' ')));
+    EXPECT_EQ(line.find(" HEAD "), std::string::npos) << line;
+  }
+  EXPECT_GT(count, 0u);
+  EXPECT_EQ(connections.size(), 1u) << server.RequestLog();
 }
 
 // The machine's own proxy settings (those an installed agent keeps), with

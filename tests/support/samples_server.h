@@ -37,6 +37,9 @@ class SamplesServer : public NetTest::Peer {
                   port_);
   }
   std::uint16_t Port() const { return port_; }
+  // The requests served so far, one line each:
+  // "<connection> <method> <uri> \"<range>\" <status>".
+  std::string RequestLog() const { return NetTest::ReadFile(Prefix() + "/logs/requests.log"); }
   std::string Url(const std::string& host, const std::string& name) const {
     return "https://" + host + ":" + std::to_string(port_) + "/" + name;
   }

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "net/http/global_options.h"
+#include "net/http/parsed_certificates.h"
 
 // The CA certificates that each options object's provider returned, kept
 // per process until the options object goes (or loads its provider again).
@@ -9,6 +10,9 @@ namespace Http::Curl {
 
 struct CaDataEntry {
   CaCertificates certificates;
+  // The certificates decoded once when the entry is stored; without them
+  // (an entry made elsewhere) each population decodes them itself.
+  std::shared_ptr<const ParsedCertificates> parsed = nullptr;
   // Adds every certificate to the store (an X509_STORE); one the store
   // already holds is skipped. Throws 0x0247FFFF "SSL: ..." on a certificate
   // that cannot be decoded or added.

@@ -4,15 +4,13 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <memory>
+
 #include "net/http/request_url.h"
-#include "net/http/system_ca_certificates.h"
+#include "net/http/machine_trust_anchors.h"
 
 namespace Http::Curl {
 namespace {
-
-bool IsAlreadyInStore(unsigned long error) {
-  return ERR_GET_LIB(error) == ERR_LIB_X509 && ERR_GET_REASON(error) == X509_R_CERT_ALREADY_IN_HASH_TABLE;
-}
 
 void AddTlsOptions(const TlsPolicy& tls, std::vector<TransferOption>& options) {
   options.push_back({CURLOPT_SSL_VERIFYPEER, "CURLOPT_SSL_VERIFYPEER", tls.verifyPeer ? 1L : 0L});
@@ -66,18 +64,9 @@ CURLcode SetOption(CURL* handle, const TransferOption& option) {
 
 CURLcode AddMachineRootsToContext(CURL*, void* sslContext, void*) {
   try {
-    const CaCertificates certificates = EnumSystemCACertificates();
+    const std::shared_ptr<const MachineTrustAnchors> anchors = CurrentMachineTrustAnchors();
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    if (store == nullptr) return CURLE_OK;
-    for (const auto& der : certificates) {
-      const unsigned char* cursor = der.data();
-      X509* certificate = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
-      if (certificate == nullptr) break;
-      const int added = X509_STORE_add_cert(store, certificate);
-      X509_free(certificate);
-      if (added != 1 && !IsAlreadyInStore(ERR_peek_last_error())) break;
-      ERR_clear_error();
-    }
+    if (store != nullptr) anchors->AttachTo(store);
   } catch (...) {
   }
   ERR_clear_error();

@@ -32,7 +32,11 @@ bool CertUsageIsServerAuth(const Platform::CERT_CONTEXT* certificate, std::uint3
   return std::find(usages.begin(), usages.end(), kServerAuth) != usages.end();
 }
 
-void EnumSystemCACertificatesInStore(const char* storeName, CaCertificates& list) {
+namespace {
+
+// Calls take(context) for each X.509 certificate of the store.
+template <typename Take>
+void ForEachInStore(const char* storeName, Take take) {
   Platform::HCERTSTORE store = Platform::CertOpenSystemStoreLocalMachine(
       storeName, Platform::CERT_SYSTEM_STORE_LOCAL_MACHINE | Platform::CERT_STORE_READONLY_FLAG);
   if (store == nullptr) ThrowWindowsError(Platform::GetLastError());
@@ -40,8 +44,7 @@ void EnumSystemCACertificatesInStore(const char* storeName, CaCertificates& list
   try {
     while ((certificate = Platform::CertEnumCertificatesInStore(store, certificate)) != nullptr) {
       if (certificate->dwCertEncodingType != Platform::X509_ASN_ENCODING) continue;
-      if (!CertUsageIsServerAuth(certificate, Platform::CERT_FIND_PROP_ONLY_ENHKEY_USAGE_FLAG)) continue;
-      list.emplace_back(certificate->pbCertEncoded, certificate->pbCertEncoded + certificate->cbCertEncoded);
+      take(certificate);
     }
   } catch (...) {
     Platform::CertFreeCertificateContext(certificate);
@@ -51,11 +54,55 @@ void EnumSystemCACertificatesInStore(const char* storeName, CaCertificates& list
   Platform::CertCloseStore(store);
 }
 
+std::vector<std::uint8_t> DerOf(const Platform::CERT_CONTEXT* certificate) {
+  return std::vector<std::uint8_t>(certificate->pbCertEncoded, certificate->pbCertEncoded + certificate->cbCertEncoded);
+}
+
+}  // namespace
+
+void EnumSystemCACertificatesInStore(const char* storeName, CaCertificates& list) {
+  ForEachInStore(storeName, [&](const Platform::CERT_CONTEXT* certificate) {
+    if (CertUsageIsServerAuth(certificate, Platform::CERT_FIND_PROP_ONLY_ENHKEY_USAGE_FLAG))
+      list.push_back(DerOf(certificate));
+  });
+}
+
 CaCertificates EnumSystemCACertificates() {
   CaCertificates list;
   EnumSystemCACertificatesInStore("CA", list);
   EnumSystemCACertificatesInStore("ROOT", list);
   return list;
+}
+
+std::vector<CaCandidate> EnumSystemCACandidates() {
+  std::vector<CaCandidate> list;
+  for (const char* storeName : {"CA", "ROOT"}) {
+    ForEachInStore(storeName, [&](const Platform::CERT_CONTEXT* certificate) {
+      std::vector<std::string> usages;
+      CaCandidate candidate{DerOf(certificate), std::nullopt};
+      if (Platform::CertGetEnhancedKeyUsage(certificate, Platform::CERT_FIND_PROP_ONLY_ENHKEY_USAGE_FLAG, usages)) {
+        candidate.serverAuthByProperty = std::find(usages.begin(), usages.end(), kServerAuth) != usages.end();
+      } else if (const std::uint32_t error = Platform::GetLastError(); error != Platform::CRYPT_E_NOT_FOUND) {
+        ThrowWindowsError(error);
+      }
+      list.push_back(std::move(candidate));
+    });
+  }
+  return list;
+}
+
+bool ServerAuthByExtension(const std::vector<std::uint8_t>& der) {
+  const Platform::CERT_CONTEXT* context = Platform::CertCreateCertificateContext(
+      Platform::X509_ASN_ENCODING, der.data(), static_cast<std::uint32_t>(der.size()));
+  if (context == nullptr) ThrowWindowsError(Platform::GetLastError());
+  try {
+    const bool serverAuth = CertUsageIsServerAuth(context, Platform::CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG);
+    Platform::CertFreeCertificateContext(context);
+    return serverAuth;
+  } catch (...) {
+    Platform::CertFreeCertificateContext(context);
+    throw;
+  }
 }
 
 }  // namespace Http

@@ -1,6 +1,5 @@
 #include "net/http/transport_with_shared_caches.h"
 
-#include "core/error/safe_assert.h"
 #include "core/strings/text_conversion.h"
 #include "logging/record/log.h"
 #include "net/http/curl_handle.h"
@@ -53,52 +52,16 @@ void PerformDispatched(const std::shared_ptr<CurlDetails::RequestScope>& scope) 
   if (scope->completion) scope->completion(error, scope->result);
 }
 
-struct TransportWithSharedCaches::SharedCaches {
-  CURLSH* share = nullptr;
-  std::mutex mutexes[6];
-
-  ~SharedCaches() {
-    if (share == nullptr) return;
-    const CURLSHcode code = curl_share_cleanup(share);
-    if (code != CURLSHE_OK) {
-      Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::ERROR_TRACE, nullptr,
-                         "Failed to release curl cache, error %d", static_cast<int>(code));
-    }
-  }
-};
-
 TransportWithSharedCaches::TransportWithSharedCaches(const Endpoint& endpoint, const BasicCredentials& basic,
                                                      const TokenCredentials& token,
                                                      std::shared_ptr<GlobalOptions> options,
                                                      RequestDispatcher dispatcher)
     : options_(std::move(options)), endpoint_(endpoint), basic_(basic), token_(token),
       dispatcher_(std::move(dispatcher)) {
-  EnsureCurlInitialized();
-  caches_ = std::make_shared<SharedCaches>();
-  CURLSH* share = caches_->share = curl_share_init();
-  if (share == nullptr) {
-    throw Common::Error(COMMON_ERROR_LOCATION, kInitializationError, L"Failed to initialize curl share");
-  }
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-  curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-  curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &ShareLock);
-  curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &ShareUnlock);
-  curl_share_setopt(share, CURLSHOPT_USERDATA, caches_->mutexes);
+  caches_ = std::make_shared<CurlShare>(true);
 }
 
 TransportWithSharedCaches::~TransportWithSharedCaches() = default;
-
-void TransportWithSharedCaches::ShareLock(CURL*, curl_lock_data data, curl_lock_access, void* mutexes) {
-  if (!SAFE_ASSERT(data != CURL_LOCK_DATA_NONE && data < CURL_LOCK_DATA_LAST)) return;
-  static_cast<std::mutex*>(mutexes)[data - 1].lock();
-}
-
-void TransportWithSharedCaches::ShareUnlock(CURL*, curl_lock_data data, void* mutexes) {
-  if (!SAFE_ASSERT(data != CURL_LOCK_DATA_NONE && data < CURL_LOCK_DATA_LAST)) return;
-  static_cast<std::mutex*>(mutexes)[data - 1].unlock();
-}
 
 TransportResult TransportWithSharedCaches::PrepareRequest(Handle requestHandle, const char* method,
                                                           const Request& request, bool sendBody, bool dispatchable) {
@@ -106,7 +69,7 @@ TransportResult TransportWithSharedCaches::PrepareRequest(Handle requestHandle, 
   scope->caches = caches_;
   CURL* handle = scope->handle.Get();
   try {
-    curl_easy_setopt(handle, CURLOPT_SHARE, caches_->share);
+    curl_easy_setopt(handle, CURLOPT_SHARE, caches_->Get());
     scope->headers = std::make_shared<CurlDetails::CurlHeaders>();
     auto append = [&](const std::string& line) {
       curl_slist* list = curl_slist_append(scope->headers->list, line.c_str());

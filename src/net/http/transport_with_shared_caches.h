@@ -3,9 +3,9 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "net/http/curl_handle.h"
+#include "net/http/curl_share.h"
 #include "net/http/global_options.h"
 #include "net/http/request_scope.h"
 #include "net/http/transport.h"
@@ -42,9 +42,6 @@ class TransportWithSharedCaches : public Transport {
   bool HasDispatcher() const noexcept { return static_cast<bool>(dispatcher_); }
 
  private:
-  static void ShareLock(CURL* handle, curl_lock_data data, curl_lock_access access, void* mutexes);
-  static void ShareUnlock(CURL* handle, curl_lock_data data, void* mutexes);
-
   TransportResult PrepareRequest(Handle requestHandle, const char* method, const Request& request, bool sendBody,
                                  bool dispatchable = true);
   TransportResult PerformRequest(const std::shared_ptr<CurlDetails::RequestScope>& scope, bool dispatchable);
@@ -56,8 +53,7 @@ class TransportWithSharedCaches : public Transport {
   // The share handle and its locks. Requests handed to the dispatcher hold
   // them too: their easy handles use the share until they are cleaned up,
   // which may be after the transport is gone.
-  struct SharedCaches;
-  std::shared_ptr<SharedCaches> caches_;
+  std::shared_ptr<CurlShare> caches_;
   RequestDispatcher dispatcher_;
 };
 

@@ -53,6 +53,12 @@ const CERT_CONTEXT* CertCreateCertificateContext(std::uint32_t encodingType, con
 bool CertGetEnhancedKeyUsage(const CERT_CONTEXT* context, std::uint32_t flags,
                              std::vector<std::string>& usages) noexcept;
 
+// A text that differs whenever the store's certificates or their properties
+// may have changed (files added, removed or rewritten), so a reader may keep
+// what it derived from the store until then. Cheap: no certificate is read.
+// Empty when the store does not exist yet.
+std::string CertMachineStoreStamp(const char* name) noexcept;
+
 // Adds a certificate to a local-machine store (created when missing), with
 // an optional usage property and encoding type. For set-up and tests.
 bool CertAddToMachineStore(const char* name, const std::vector<std::uint8_t>& encoded,

@@ -9,6 +9,8 @@
 #include "platform/files/drive_map.h"
 #include "platform/system/last_error.h"
 #include "platform/trust/module_signature.h"
+#include "platform/trust/file_signature.h"
+#include "platform/linux/trust/file_trust.h"
 #include "support/machine_fixture.h"
 #include "support/file_text.h"
 #include "support/signing_fixture.h"
@@ -81,6 +83,34 @@ TEST_F(WinTrustTest, VerdictsAgreeWithTheReferenceToolsForEveryFormat) {
       EXPECT_EQ(SignTest::ReferenceVerifies(*fixtures_, format, path), expected.result == 0);
     }
   }
+}
+
+// The trust check and the signer query of one file share one pass over it;
+// a rewritten file or a changed ROOT store is digested again.
+TEST_F(WinTrustTest, AFileIsDigestedOnceForTheCheckAndItsSigner) {
+  TrustTestCa();
+  const std::string path = machine_.Folder() + "/package.msi";
+  const std::string bytes = TestSupport::ReadFile(fixtures_->Path(Format::Msi, Variant::Valid));
+  TestSupport::WriteFile(path, bytes);
+  auto signerOf = [&] {
+    const CERT_CONTEXT* certificate = nullptr;
+    const std::uint32_t result =
+        MsiGetFileSignatureInformation(HostPathToWindows(path).c_str(), 0, &certificate, nullptr, nullptr);
+    CertFreeCertificateContext(certificate);
+    return result;
+  };
+  const std::uint64_t before = Detail::FileTrustPassesForTesting();
+  EXPECT_EQ(Verify(path).result, 0u);
+  EXPECT_EQ(signerOf(), 0u);
+  EXPECT_EQ(Verify(path).result, 0u);
+  EXPECT_EQ(Detail::FileTrustPassesForTesting(), before + 1);
+
+  TestSupport::WriteFile(path, TestSupport::ReadFile(fixtures_->Path(Format::Msi, Variant::Flipped)));
+  EXPECT_EQ(Verify(path).result, TRUST_E_BAD_DIGEST) << "a changed file is not judged by its old verdict";
+  EXPECT_EQ(Detail::FileTrustPassesForTesting(), before + 2);
+  ASSERT_TRUE(CertAddToMachineStore("ROOT", fixtures_->CaDer(), std::vector<std::string>{}));
+  Verify(path);
+  EXPECT_EQ(Detail::FileTrustPassesForTesting(), before + 3) << "a changed ROOT store is read again";
 }
 
 TEST_F(WinTrustTest, WithoutTheCaInRootTheChainIsIncomplete) {

@@ -13,6 +13,7 @@
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/temporary/ca_bundle_file.h"
 #include "installer/domain/web/web_progress.h"
+#include "net/http/connection_shares.h"
 #include "net/http/curl_easy.h"
 #include "net/proxy/http_proxy.h"
 
@@ -21,6 +22,10 @@ namespace {
 
 constexpr Common::ErrorKind kUrlErrorKind{true, "WA", "Url,$module"};
 constexpr long kLowSpeedLimit = 1;
+// The first piece of a file opened to be read: a ".md5" sum or a units file
+// arrives whole with the size, in one request, and a file opened only for
+// its size costs little more than a header request.
+constexpr std::int64_t kOpeningPiece = 64 * 1024;
 std::atomic<long> lowSpeedTime{20};
 
 std::int64_t ParseNumber(const std::string& text) {
@@ -34,14 +39,20 @@ void* Callback(Function* function) {
   return reinterpret_cast<void*>(function);
 }
 
-std::size_t WriteToFile(char* data, std::size_t size, std::size_t items, void* target) {
-  auto* file = static_cast<ro_file*>(target);
+struct DownloadTarget {
+  ro_file* file;
+  Common::Md5* digest;  // null: none
+};
+
+std::size_t WriteToTarget(char* data, std::size_t size, std::size_t items, void* target) {
+  auto* download = static_cast<DownloadTarget*>(target);
   const std::size_t length = size * items;
   try {
-    if (file->Write(data, length).IsSet()) return 0;
+    if (download->file->Write(data, length).IsSet()) return 0;
   } catch (...) {
     return 0;
   }
+  if (download->digest != nullptr) download->digest->Update(data, length);
   return length;
 }
 
@@ -89,7 +100,8 @@ Http::TransferPolicy WebFilePolicy(const std::string& caPath) {
 
 void WebFile::SetLowSpeedTimeForTesting(long seconds) { lowSpeedTime = seconds; }
 
-WebFile::WebFile(const std::string& url, const std::string& caPath, std::shared_ptr<QueryRetry> retry)
+WebFile::WebFile(const std::string& url, const std::string& caPath, std::shared_ptr<QueryRetry> retry,
+                 Opening opening)
     : handle_(std::make_unique<CurlFile::CurlEasyImpl>()), policy_(WebFilePolicy(caPath)), retry_(std::move(retry)) {
   handle_->SetOption(CURLOPT_URL, url);
   if (!caPath.empty()) handle_->SetOption(CURLOPT_CERTINFO, 1L);
@@ -98,17 +110,82 @@ WebFile::WebFile(const std::string& url, const std::string& caPath, std::shared_
   handle_->SetOption(CURLOPT_REDIR_PROTOCOLS_STR, std::string(IsHttps(url) ? "https" : "http,https"));
   handle_->SetOption(CURLOPT_ACCEPT_ENCODING, std::string("identity"));
   handle_->SetOption(CURLOPT_NOPROGRESS, 1L);
+  // Every reply's headers are parsed: the size comes from whichever GET comes first.
   handle_->SetOption(CURLOPT_HEADERFUNCTION, Callback(&WebFile::HeaderCallback));
   handle_->SetOption(CURLOPT_HEADERDATA, static_cast<void*>(this));
-  handle_->SetOption(CURLOPT_NOBODY, 1L);
-  if (PerformWithRetries([] {}) && ResolveSize()) {
-    handle_->SetOption(CURLOPT_NOBODY, 0L);
-    handle_->SetOption(CURLOPT_HEADERFUNCTION, static_cast<void*>(nullptr));
-    handle_->SetOption(CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+  if (opening == Opening::kToRead) {
+    OpenForReading();
+  } else {
+    sizePending_ = true;
   }
 }
 
 WebFile::~WebFile() = default;
+
+std::uint64_t WebFile::Size() {
+  if (sizePending_ && !HasError()) OpenForReading();
+  return static_cast<std::uint64_t>(size_);
+}
+
+void WebFile::ResetHeaderFields() {
+  identity_ = true;
+  contentLength_ = 0;
+  rangeTotal_ = 0;
+  lastStatus_ = 0;
+}
+
+std::size_t WebFile::AppendOpeningPiece(char* data, std::size_t size, std::size_t items, void* target) {
+  auto* file = static_cast<WebFile*>(target);
+  const std::size_t length = size * items;
+  try {
+    const std::size_t room = static_cast<std::size_t>(kOpeningPiece) - std::min(file->buffer_.size(),
+                                                                              static_cast<std::size_t>(kOpeningPiece));
+    // A reply that ignored the range would carry the whole file: the first
+    // piece is enough to open it.
+    if (file->lastStatus_ != 206 && length > room) {
+      file->buffer_.insert(file->buffer_.end(), data, data + room);
+      file->stoppedAfterPiece_ = true;
+      return 0;
+    }
+    file->buffer_.insert(file->buffer_.end(), data, data + length);
+  } catch (...) {
+    return 0;
+  }
+  return length;
+}
+
+void WebFile::OpenForReading() {
+  sizePending_ = false;
+  handle_->SetOption(CURLOPT_RANGE, "0-" + std::to_string(kOpeningPiece - 1));
+  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&WebFile::AppendOpeningPiece));
+  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(this));
+  openingRequest_ = true;
+  const bool opened = PerformWithRetries([this] {
+    buffer_.clear();
+    bufferStart_ = 0;
+    stoppedAfterPiece_ = false;
+    ResetHeaderFields();
+  });
+  openingRequest_ = false;
+  handle_->SetOption(CURLOPT_RANGE, static_cast<void*>(nullptr));
+  if (!opened) {
+    buffer_.clear();
+    return;
+  }
+  long status = 0;
+  handle_->GetInfo(CURLINFO_RESPONSE_CODE, &status);
+  if (status == 206 || status == 416) {
+    // 416: the file is empty ("bytes */0").
+    size_ = rangeTotal_;
+    if (status == 416) buffer_.clear();
+  } else if (identity_) {
+    size_ = contentLength_;
+  } else {
+    // Compressed bytes are not the file's.
+    buffer_.clear();
+    ResolveEncodedSize();
+  }
+}
 
 std::size_t WebFile::HeaderCallback(char* data, std::size_t size, std::size_t items, void* file) {
   const std::size_t length = size * items;
@@ -125,6 +202,12 @@ void WebFile::ParseHeader(const std::string& rawLine) {
   for (char& c : line) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
+  if (line.rfind("http/", 0) == 0) {
+    // A status line: each response of a redirect chain starts afresh.
+    const std::size_t blank = line.find(' ');
+    lastStatus_ = blank == std::string::npos ? 0 : static_cast<long>(ParseNumber(line.substr(blank + 1, 3)));
+    return;
+  }
   const std::size_t colon = line.find(':');
   if (colon == std::string::npos) return;
   const std::string name = line.substr(0, colon);
@@ -139,13 +222,7 @@ void WebFile::ParseHeader(const std::string& rawLine) {
   }
 }
 
-bool WebFile::ResolveSize() {
-  if (identity_) {
-    size_ = contentLength_;
-    return true;
-  }
-  // The server compresses: one byte of the body tells the real size.
-  handle_->SetOption(CURLOPT_NOBODY, 0L);
+bool WebFile::ResolveEncodedSize() {
   handle_->SetOption(CURLOPT_RANGE, std::string("0-0"));
   handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
   handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
@@ -167,10 +244,13 @@ void WebFile::ApplyPolicy() {
     policy_.proxy.password = proxy.password;
   }
   handle_->ApplyPolicy(policy_);
+  share_ = Http::Curl::ConnectionShareFor(policy_);
+  handle_->SetOption(CURLOPT_SHARE, static_cast<void*>(share_->Get()));
 }
 
 Common::Error WebFile::Perform() {
-  const int code = handle_->Perform();
+  int code = handle_->Perform();
+  if (code == CURLE_WRITE_ERROR && stoppedAfterPiece_) code = CURLE_OK;
   if (code == CURLE_ABORTED_BY_CALLBACK) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCanceled);
   Common::Error cause;
   if (code != CURLE_OK) {
@@ -179,7 +259,7 @@ Common::Error WebFile::Perform() {
   } else {
     long status = 0;
     handle_->GetInfo(CURLINFO_RESPONSE_CODE, &status);
-    if (status < 400) return {};
+    if (status < 400 || (status == 416 && openingRequest_)) return {};
     cause = MakeFilesError(COMMON_ERROR_LOCATION, kFilesResponseCode, std::to_wstring(status));
   }
   char* effective = nullptr;
@@ -208,13 +288,14 @@ bool WebFile::PerformWithRetries(const std::function<void()>& prepare) {
 }
 
 void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_file& target, std::int64_t total,
-                       std::int64_t& copied, Common::Event& cancel) {
+                       std::int64_t& copied, Common::Event& cancel, Common::Md5* digest) {
   InternalProgressReporter reporter(progress, name, total, copied, cancel);
   handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
   handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&ReportProgress));
   handle_->SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&reporter));
-  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&WriteToFile));
-  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&target));
+  DownloadTarget into{&target, digest};
+  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&WriteToTarget));
+  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&into));
   // The reporter dies with this call, also when a cancellation is raised: no
   // later request may reach it.
   struct Detach {
@@ -224,45 +305,64 @@ void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_
       handle.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
     }
   } detach{*handle_};
-  const bool done = PerformWithRetries([&target] {
-    // A repeated attempt starts the file afresh.
+  const bool done = PerformWithRetries([this, &target, digest] {
+    // A repeated attempt starts the file, and its digest, afresh.
     target.Rewind();
     target.Truncate(0);
+    if (digest != nullptr) *digest = Common::Md5();
+    ResetHeaderFields();
   });
-  if (done) copied += size_;
+  if (!done) return;
+  if (sizePending_) {
+    // The download's reply told the size, as a header request would have.
+    sizePending_ = false;
+    if (identity_) {
+      size_ = contentLength_;
+    } else if (!ResolveEncodedSize()) {
+      return;
+    }
+  }
+  copied += size_;
 }
 
 void WebFile::Read(void* buffer, std::size_t count, std::size_t& read) {
   read = 0;
+  if (sizePending_ && !HasError()) OpenForReading();
   const std::int64_t end =
       std::min(position_ + static_cast<std::int64_t>(std::min<std::size_t>(count, INT64_MAX)), size_);
   if (HasError() || count == 0 || position_ >= end) return;
   auto* out = static_cast<std::uint8_t*>(buffer);
-  if (static_cast<std::int64_t>(buffer_.size()) == size_) {
-    std::memcpy(out, buffer_.data() + position_, static_cast<std::size_t>(end - position_));
-    read = static_cast<std::size_t>(end - position_);
-    position_ = end;
-    return;
+  // What the kept bytes hold is copied; only the rest is asked for.
+  std::int64_t from = position_;
+  std::size_t done = 0;
+  const std::int64_t bufferEnd = bufferStart_ + static_cast<std::int64_t>(buffer_.size());
+  if (from >= bufferStart_ && from < bufferEnd) {
+    const std::int64_t upTo = std::min(end, bufferEnd);
+    std::memcpy(out, buffer_.data() + (from - bufferStart_), static_cast<std::size_t>(upTo - from));
+    done = static_cast<std::size_t>(upTo - from);
+    from = upTo;
   }
-  handle_->SetOption(CURLOPT_RANGE, std::to_string(position_) + "-" + std::to_string(end - 1));
-  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
-  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
-  handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
-  handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
-  if (!PerformWithRetries([this] { buffer_.clear(); })) return;
-  long status = 0;
-  handle_->GetInfo(CURLINFO_RESPONSE_CODE, &status);
-  std::size_t offset = 0;
-  std::size_t available = buffer_.size();
-  if (status != 206) {
-    // The range was ignored: the buffer holds the file from its start.
-    offset = std::min(static_cast<std::size_t>(position_), buffer_.size());
-    available = buffer_.size() - offset;
+  if (from < end) {
+    handle_->SetOption(CURLOPT_RANGE, std::to_string(from) + "-" + std::to_string(end - 1));
+    handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
+    handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
+    handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
+    handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
+    if (!PerformWithRetries([this] { buffer_.clear(); })) {
+      bufferStart_ = 0;
+      return;
+    }
+    long status = 0;
+    handle_->GetInfo(CURLINFO_RESPONSE_CODE, &status);
+    // A reply other than 206 ignored the range: the buffer holds the file from its start.
+    bufferStart_ = status == 206 ? from : 0;
+    const std::size_t offset = std::min(static_cast<std::size_t>(from - bufferStart_), buffer_.size());
+    const std::size_t copy = std::min(static_cast<std::size_t>(end - from), buffer_.size() - offset);
+    std::memcpy(out + done, buffer_.data() + offset, copy);
+    done += copy;
   }
-  const std::size_t copy = std::min(static_cast<std::size_t>(end - position_), available);
-  std::memcpy(out, buffer_.data() + offset, copy);
-  position_ += static_cast<std::int64_t>(copy);
-  read = copy;
+  position_ += static_cast<std::int64_t>(done);
+  read = done;
 }
 
 }  // namespace EnterpriseInstaller

@@ -2,7 +2,6 @@
 
 #include "core/i18n/resource_strings.h"
 #include "core/strings/text_conversion.h"
-#include "files/paths/file_utilities.h"
 #include "installer/domain/files/installation_file_copy.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/files/web_installation_files_factory.h"
@@ -20,7 +19,6 @@ namespace EnterpriseInstaller {
 namespace {
 
 constexpr std::size_t kSumLength = 32;
-constexpr std::uint64_t kSumChunk = 0x10000;
 
 class IgnoredProgress : public ProgressCallback {
  public:
@@ -64,11 +62,12 @@ std::wstring WebInstallationFiles::GetLocation(const std::wstring& name) {
   return name.empty() ? base_ : base_ + L"/" + name;
 }
 
-std::unique_ptr<WebFile> WebInstallationFiles::OpenWith(const std::wstring& name, std::shared_ptr<QueryRetry> retry) {
+std::unique_ptr<WebFile> WebInstallationFiles::OpenWith(const std::wstring& name, std::shared_ptr<QueryRetry> retry,
+                                                        WebFile::Opening opening) {
   std::wstring url = base_;
   if (!url.empty() && url.back() != L'/' && url.back() != L'\\') url += L'/';
   url += name;
-  auto file = std::make_unique<WebFile>(Common::WideToUtf8String(url), caPath_, std::move(retry));
+  auto file = std::make_unique<WebFile>(Common::WideToUtf8String(url), caPath_, std::move(retry), opening);
   if (file->HasError())
     throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name, {}, file->TakeLastError());
   return file;
@@ -76,12 +75,13 @@ std::unique_ptr<WebFile> WebInstallationFiles::OpenWith(const std::wstring& name
 
 std::unique_ptr<si_file> WebInstallationFiles::Open(const std::wstring& name) { return OpenWith(name, retry_); }
 
-Common::Error WebInstallationFiles::DownloadTo(const std::wstring& name, ro_file& target) {
-  std::unique_ptr<WebFile> file = OpenWith(name, retry_);
+Common::Error WebInstallationFiles::DownloadTo(const std::wstring& name, ro_file& target, Common::Md5* digest) {
+  std::unique_ptr<WebFile> file = OpenWith(name, retry_, WebFile::Opening::kToDownload);
   IgnoredProgress progress;
   std::int64_t copied = 0;
   Common::Event cancel(true, false);
-  file->Download(progress, name, target, static_cast<std::int64_t>(file->Size()), copied, cancel);
+  // Progress is ignored, so no total is asked for before the download tells it.
+  file->Download(progress, name, target, 0, copied, cancel, digest);
   return file->TakeLastError();
 }
 
@@ -100,14 +100,15 @@ std::string WebInstallationFiles::ExpectedSum(const std::wstring& name) {
 std::wstring WebInstallationFiles::Extract(const std::wstring& name, rio_dir* target) {
   rio_dir& folder = target != nullptr ? *target : temporary_.GetDir();
   std::unique_ptr<rio_file> copy = CreateReadWriteInTarget(folder, name);
-  if (Common::Error error = DownloadTo(name, *copy); error.IsSet()) {
+  Common::Md5 received;
+  if (Common::Error error = DownloadTo(name, *copy, &received); error.IsSet()) {
     throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name, {}, error);
   }
   const std::string expected = ExpectedSum(name);
   if (!expected.empty()) {
-    std::uint8_t digest[16];
-    copy->Rewind();
-    if (!CalcMD5File(copy.get(), digest, kSumChunk).IsSet() && Platform::HexDigits(digest, sizeof digest) != Platform::LowerAscii(expected)) {
+    std::uint8_t digest[Common::Md5::kDigestSize];
+    received.Final(digest);
+    if (Platform::HexDigits(digest, sizeof digest) != Platform::LowerAscii(expected)) {
       throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesDownloadFailed, name);
     }
   }
@@ -118,7 +119,7 @@ void WebInstallationFiles::CopyTo(ProgressCallback& progress, const std::wstring
                                   std::int64_t total, std::int64_t& copied, Common::Event& cancel) {
   if (target == nullptr) throw MakeInternalError(COMMON_ERROR_LOCATION);
   std::unique_ptr<ro_file> copy = CreateWriteInTarget(*target, name);
-  std::unique_ptr<WebFile> file = OpenWith(name, retry_);
+  std::unique_ptr<WebFile> file = OpenWith(name, retry_, WebFile::Opening::kToDownload);
   file->Download(progress, name, *copy, total, copied, cancel);
   if (cancel.Wait(0)) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCanceled);
   if (file->HasError())

@@ -3,8 +3,9 @@
 // The installation files on a download server, below a base URL, fetched
 // file by file as they are needed. Extract checks the file against the
 // ".md5" sum the server keeps beside it (32 hexadecimal digits in either
-// case; a missing or short sum leaves the file unverified); CopyTo does not.
-// Nothing is cached: every call makes a new request.
+// case; a missing or short sum leaves the file unverified), digesting the
+// bytes as they arrive; CopyTo does not check. Nothing is cached: every call
+// makes a new request, though requests to one host share its connection.
 
 #include <memory>
 #include <string>
@@ -31,11 +32,13 @@ class WebInstallationFiles : public InstallationFiles {
   std::wstring GetLocation(const std::wstring& name) override;
 
   // Downloads the whole file into the target; the transfer's error (empty on
-  // success). Raises only when the file cannot be opened (0x0176001B).
-  Common::Error DownloadTo(const std::wstring& name, ro_file& target);
+  // success). Raises only when the file cannot be opened (0x0176001B). With
+  // a digest, the bytes are digested as they arrive (see WebFile::Download).
+  Common::Error DownloadTo(const std::wstring& name, ro_file& target, Common::Md5* digest = nullptr);
 
  private:
-  std::unique_ptr<WebFile> OpenWith(const std::wstring& name, std::shared_ptr<QueryRetry> retry);
+  std::unique_ptr<WebFile> OpenWith(const std::wstring& name, std::shared_ptr<QueryRetry> retry,
+                                    WebFile::Opening opening = WebFile::Opening::kToRead);
   std::string ExpectedSum(const std::wstring& name);
 
   std::wstring base_;

@@ -193,6 +193,29 @@ HCERTSTORE CertOpenSystemStoreLocalMachine(const char* name, std::uint32_t flags
   }
 }
 
+std::string CertMachineStoreStamp(const char* name) noexcept {
+  try {
+    if (name == nullptr || !IsValidStoreName(name)) return std::string();
+    const std::string folder = StoreFolder(UpperAscii(name));
+    std::vector<std::string> entries;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      struct stat info {};
+      if (::stat(entry.path().c_str(), &info) != 0) continue;
+      entries.push_back(entry.path().filename().string() + ":" + std::to_string(info.st_size) + ":" +
+                        std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
+                        std::to_string(info.st_ino));
+    }
+    if (error) return std::string();
+    std::sort(entries.begin(), entries.end());
+    std::string stamp = folder;
+    for (const std::string& entry : entries) stamp += "|" + entry;
+    return stamp;
+  } catch (...) {
+    return std::string();
+  }
+}
+
 bool CertCloseStore(HCERTSTORE store) noexcept {
   delete store;
   return true;

@@ -241,7 +241,8 @@ void Check(const std::string& hostPath, FileTrust& trust) {
 
 }  // namespace
 
-FileTrust VerifyFileTrust(const std::string& hostPath) noexcept {
+FileTrust VerifyFileTrustAfresh(const std::string& hostPath) noexcept {
+  CountFileTrustPass();
   FileTrust trust;
   try {
     Check(hostPath, trust);

@@ -30,6 +30,15 @@ struct FileTrust {
   X509Ptr signer;
 };
 
+// The verdict on the file as it is now. WinVerifyTrust and the signer query
+// both ask for the same file in a row: a verdict is kept for the file's
+// identity (device, inode, size, change times) and the stamps of the ROOT
+// and CA stores, so the file is digested once while neither changes.
 FileTrust VerifyFileTrust(const std::string& hostPath) noexcept;
+// The same without the kept verdicts: a full pass over the file.
+FileTrust VerifyFileTrustAfresh(const std::string& hostPath) noexcept;
+// How many full passes were made in this process.
+std::uint64_t FileTrustPassesForTesting() noexcept;
+void CountFileTrustPass() noexcept;
 
 }  // namespace Platform::Detail

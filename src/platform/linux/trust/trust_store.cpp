@@ -2,6 +2,9 @@
 
 #include <openssl/err.h>
 
+#include <mutex>
+#include <string>
+
 #include "platform/security/cert_store.h"
 
 namespace Platform::Detail {
@@ -27,6 +30,16 @@ void ForEachCertificate(const char* name, Add add) {
 }  // namespace
 
 X509StorePtr MachineRootStore() {
+  // Decoding the whole store costs far more than a check: the store is built
+  // once per state of the ROOT folder and shared (verifications only read it).
+  static std::mutex lock;
+  static std::string builtFor;
+  static X509_STORE* built = nullptr;
+  const std::string stamp = CertMachineStoreStamp("ROOT");
+  std::lock_guard<std::mutex> hold(lock);
+  if (built != nullptr && !stamp.empty() && stamp == builtFor && X509_STORE_up_ref(built) == 1) {
+    return X509StorePtr(built);
+  }
   X509StorePtr store(X509_STORE_new());
   if (!store) return store;
   ForEachCertificate("ROOT", [&](X509* certificate) {
@@ -34,6 +47,13 @@ X509StorePtr MachineRootStore() {
     X509_free(certificate);
   });
   ERR_clear_error();
+  // Reading may have seeded ROOT: the stamp after it is the one the store matches.
+  const std::string after = CertMachineStoreStamp("ROOT");
+  if (!after.empty() && X509_STORE_up_ref(store.get()) == 1) {
+    if (built != nullptr) X509_STORE_free(built);
+    built = store.get();
+    builtFor = after;
+  }
   return store;
 }
 

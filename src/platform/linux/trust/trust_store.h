@@ -1,7 +1,8 @@
 #pragma once
 
-// The machine's certificate stores as OpenSSL sees them, read anew for each
-// check so a certificate added to ROOT counts at once.
+// The machine's certificate stores as OpenSSL sees them. ROOT is decoded
+// again only when its folder changed (its stamp), so a certificate added to
+// ROOT counts at the next check; CA is read anew for each check.
 
 #include <openssl/x509.h>
 
@@ -18,7 +19,8 @@ struct X509StackFree {
 using X509StorePtr = std::unique_ptr<X509_STORE, X509StoreFree>;
 using X509StackPtr = std::unique_ptr<STACK_OF(X509), X509StackFree>;
 
-// The certificates of the ROOT store as trust anchors; null when out of memory.
+// The certificates of the ROOT store as trust anchors, shared between
+// callers (never change it); null when out of memory.
 X509StorePtr MachineRootStore();
 // The certificates of the CA store appended to certificates (intermediates).
 void AddMachineIntermediates(STACK_OF(X509) * certificates);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "core/fileobj/memory_file.h"
+#include "core/system/md5.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/web/fake_progress.h"
@@ -67,10 +70,10 @@ TEST(WebFile, NotFoundLeavesTheFullChainAfterOneRequest) {
 TEST(WebFile, EncodedBodyCostsAOneByteRangeForTheSize) {
   const std::string content = Pattern(5000);
   ScriptServer server([&](const Request& request) {
-    Reply reply = WebTest::ServeContent(request, content);
-    // Only the header reply announces it, so the body needs no decoding.
-    if (request.method == "HEAD") reply.headers.push_back({"Content-Encoding", "gzip"});
-    return reply;
+    // The opening reply ignores the range and announces a compressed body
+    // (empty here, so nothing needs decoding).
+    if (request.Header("range") == "bytes=0-65535") return Reply{200, {{"Content-Encoding", "gzip"}}, "", -1};
+    return WebTest::ServeContent(request, content);
   });
   WebFile file(server.Url("/big.cab"), "", std::make_shared<WebTest::FakeRetry>());
   ASSERT_FALSE(file.HasError());
@@ -81,18 +84,71 @@ TEST(WebFile, EncodedBodyCostsAOneByteRangeForTheSize) {
   EXPECT_EQ(copied, 5010);
   const auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 3u);
-  EXPECT_EQ(requests[0].method, "HEAD");
+  EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].Header("accept-encoding"), "identity");
-  EXPECT_EQ(requests[1].method, "GET");
   EXPECT_EQ(requests[1].Header("range"), "bytes=0-0");
   EXPECT_EQ(requests[2].Header("range"), "") << "the size's range must not stay on the handle";
 }
 
 TEST(WebFile, HeaderNamesInCapitalsAndBlanksAroundValues) {
-  ScriptServer server([](const Request&) { return Reply{200, {{"CONTENT-LENGTH", "  1234  "}}, "", -1}; });
-  WebFile file(server.Url("/x"), "", std::make_shared<WebTest::FakeRetry>());
-  EXPECT_FALSE(file.HasError());
-  EXPECT_EQ(file.Size(), 1234u);
+  const std::vector<Reply> replies = {{206, {{"CONTENT-RANGE", "  bytes 0-3/1234  "}}, "abcd", -1},
+                                      {200, {{"CONTENT-LENGTH", "  4  "}}, "abcd", -1}};
+  const std::uint64_t sizes[] = {1234, 4};
+  for (std::size_t i = 0; i < replies.size(); ++i) {
+    ScriptServer server([&](const Request&) { return replies[i]; });
+    WebFile file(server.Url("/x"), "", std::make_shared<WebTest::FakeRetry>());
+    EXPECT_FALSE(file.HasError()) << i;
+    EXPECT_EQ(file.Size(), sizes[i]) << i;
+  }
+}
+
+// Opened to be downloaded, a file makes no request until the download,
+// whose reply tells the size.
+TEST(WebFile, DownloadTellsTheSizeWithoutAHeaderRequest) {
+  const std::string content = Pattern(3000);
+  ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
+  WebFile file(server.Url("/pkg.msi"), "", std::make_shared<WebTest::FakeRetry>(), WebFile::Opening::kToDownload);
+  EXPECT_TRUE(server.Requests().empty());
+  std::int64_t copied = 0;
+  WebTest::FakeProgress progress;
+  auto target = Common::MemoryFile::Create();
+  Common::Event cancel(true, false);
+  Common::Md5 digest;
+  file.Download(progress, L"pkg.msi", *target, 3000, copied, cancel, &digest);
+  EXPECT_EQ(copied, 3000);
+  EXPECT_EQ(file.Size(), 3000u);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].Header("range"), "");
+}
+
+// A transfer cut short is tried again from the start: the digest restarts
+// with the file and covers only the bytes the file holds.
+TEST(WebFile, RetriedDownloadRestartsTheDigest) {
+  const std::string content = Pattern(4000);
+  int attempt = 0;
+  ScriptServer server([&](const Request& request) {
+    if (attempt++ == 0) return Reply{200, {{"Content-Length", "4000"}}, content.substr(0, 1500) + "garbage", -1};
+    return WebTest::ServeContent(request, content);
+  });
+  WebFile file(server.Url("/cut.cab"), "", std::make_shared<WebTest::FakeRetry>(1), WebFile::Opening::kToDownload);
+  std::int64_t copied = 0;
+  WebTest::FakeProgress progress;
+  auto target = Common::MemoryFile::Create();
+  Common::Event cancel(true, false);
+  Common::Md5 digest;
+  file.Download(progress, L"cut.cab", *target, 4000, copied, cancel, &digest);
+  ASSERT_FALSE(file.HasError());
+  EXPECT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(target->GetData()), target->Size()), content);
+  std::uint8_t got[16];
+  std::uint8_t expected[16];
+  digest.Final(got);
+  Common::Md5 whole;
+  whole.Update(content.data(), content.size());
+  whole.Final(expected);
+  EXPECT_EQ(std::memcmp(got, expected, 16), 0);
 }
 
 TEST(WebFile, RedirectsLetTheFinalResponseDecide) {
@@ -116,10 +172,11 @@ TEST(WebFile, RedirectsLetTheFinalResponseDecide) {
   EXPECT_STREQ(node->type->GetTextParamA(node, "Url"), broken.Url("/lost").c_str());
 }
 
-TEST(WebFile, ReadAsksForTheRangeUpToTheEndOnly) {
+TEST(WebFile, ASmallFileIsReadFromTheOpeningPiece) {
   const std::string content = Pattern(40);
   ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
   WebFile file(server.Url("/small"), "", std::make_shared<WebTest::FakeRetry>());
+  EXPECT_EQ(file.Size(), 40u);
   char buffer[100];
   std::size_t read = 0;
   file.Read(buffer, 100, read);
@@ -127,32 +184,52 @@ TEST(WebFile, ReadAsksForTheRangeUpToTheEndOnly) {
   file.Read(buffer, 100, read);
   EXPECT_EQ(read, 0u);
   const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[1].Header("range"), "bytes=0-39");
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "GET");
+  EXPECT_EQ(requests[0].Header("range"), "bytes=0-65535");
 }
 
-TEST(WebFile, PiecesMakeOneRangeEachAndRewindStartsOver) {
-  const std::string content = Pattern(1000);
+TEST(WebFile, ReadsBeyondTheOpeningPieceMakeOneRangeEachAndRewindStartsOver) {
+  const std::string content = Pattern(300000);
   ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
   WebFile file(server.Url("/pieces"), "", std::make_shared<WebTest::FakeRetry>());
-  EXPECT_EQ(ReadAll(file, 300), content);
+  EXPECT_EQ(ReadAll(file, 100000), content);
   file.Rewind();
-  EXPECT_EQ(ReadAll(file, 1000).substr(0, 10), content.substr(0, 10));
-  const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 1u + 4u + 1u);
-  EXPECT_EQ(requests[4].Header("range"), "bytes=900-999");
+  char first[1000];
+  std::size_t read = 0;
+  file.Read(first, sizeof first, read);
+  EXPECT_EQ(std::string(first, read), content.substr(0, 1000));
+  std::vector<std::string> ranges;
+  for (const Request& request : server.Requests()) ranges.push_back(request.Header("range"));
+  EXPECT_EQ(ranges, (std::vector<std::string>{"bytes=0-65535", "bytes=65536-99999", "bytes=100000-199999",
+                                              "bytes=200000-299999", "bytes=0-999"}))
+      << "the opening piece serves the first read's start";
 }
 
 TEST(WebFile, ServerIgnoringRangesIsServedFromTheWholeBody) {
-  const std::string content = Pattern(777);
-  ScriptServer server([&](const Request& request) {
-    Request plain = request;
-    plain.headers.erase("range");
-    return WebTest::ServeContent(plain, content);
-  });
-  WebFile file(server.Url("/whole"), "", std::make_shared<WebTest::FakeRetry>());
-  EXPECT_EQ(ReadAll(file, 100), content);
-  EXPECT_EQ(server.Requests().size(), 2u) << "later reads come from the kept body";
+  struct Case {
+    std::size_t size;
+    std::size_t requests;  // a body beyond the opening piece is cut there, then fetched whole once
+  };
+  for (const Case& c : {Case{777, 1}, Case{300000, 2}}) {
+    const std::string content = Pattern(c.size);
+    ScriptServer server([&](const Request& request) {
+      Request plain = request;
+      plain.headers.erase("range");
+      return WebTest::ServeContent(plain, content);
+    });
+    WebFile file(server.Url("/whole"), "", std::make_shared<WebTest::FakeRetry>());
+    EXPECT_EQ(file.Size(), c.size);
+    EXPECT_EQ(ReadAll(file, 100000), content) << c.size;
+    EXPECT_EQ(server.Requests().size(), c.requests) << c.size << ": later reads come from the kept body";
+  }
+}
+
+TEST(WebFile, AnEmptyFileOpensWithSizeZero) {
+  ScriptServer server([](const Request&) { return Reply{416, {{"Content-Range", "bytes */0"}}, "", -1}; });
+  WebFile file(server.Url("/empty"), "", std::make_shared<WebTest::FakeRetry>());
+  EXPECT_FALSE(file.HasError());
+  EXPECT_EQ(file.Size(), 0u);
 }
 
 TEST(WebFile, RetriesCountAgainstTheFailingUrl) {

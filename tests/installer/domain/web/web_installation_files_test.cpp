@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <filesystem>
 #include <fstream>
 
@@ -34,13 +36,28 @@ std::vector<std::uint32_t> Chain(Common::Error error) {
   return codes;
 }
 
-TEST_F(WebFiles, ExtractDownloadsAndChecksTheSumInFourRequests) {
+// The download's reply tells the size and the sum's first piece holds it
+// whole: no request asks for headers only.
+TEST_F(WebFiles, ExtractDownloadsAndChecksTheSumInTwoRequests) {
   const std::wstring path = Source()->Extract(L"AgentCore.msi", target_.get());
   EXPECT_EQ(Host(path), NetTest::ReadFile(TestSupport::SamplesDir() + "/files/AgentCore.msi"));
-  EXPECT_EQ(
-      nginx_->TakeRequests(4),
-      (std::vector<std::string>{"HEAD /AgentCore.msi \"-\" 200", "GET /AgentCore.msi \"-\" 200",
-                                "HEAD /AgentCore.msi.md5 \"-\" 200", "GET /AgentCore.msi.md5 \"bytes=0-31\" 206"}));
+  EXPECT_EQ(nginx_->TakeRequests(2), (std::vector<std::string>{"GET /AgentCore.msi \"-\" 200",
+                                                               "GET /AgentCore.msi.md5 \"bytes=0-65535\" 206"}));
+}
+
+// Every transfer of a run to one host rides one connection: one handshake.
+TEST_F(WebFiles, FilesOfOneHostShareOneConnection) {
+  const std::size_t before = nginx_->ConnectionLog().size();
+  auto source = Source();
+  for (const wchar_t* name : {L"AgentCore.msi", L"TrayMonitor.msi", L"resource.xml"}) source->Extract(name, target_.get());
+  std::unique_ptr<si_file> opened = source->Open(L"AgentForWindows.cab");
+  EXPECT_GT(opened->Size(), 0u);
+  nginx_->TakeRequests(7);
+  const std::vector<std::string> lines = nginx_->ConnectionLog();
+  ASSERT_EQ(lines.size(), before + 7);
+  std::set<std::string> connections;
+  for (std::size_t i = before; i < lines.size(); ++i) connections.insert(lines[i].substr(0, lines[i].find(' ')));
+  EXPECT_EQ(connections.size(), 1u) << "one connection, one handshake";
 }
 
 TEST_F(WebFiles, SumFilesDecideWhetherTheFileIsKept) {
@@ -51,17 +68,13 @@ TEST_F(WebFiles, SumFilesDecideWhetherTheFileIsKept) {
     bool mismatch;
     std::vector<std::string> sumRequests;
   };
-  const std::string head = "HEAD /sums/f.bin.md5 \"-\" ";
-  const std::string get = "GET /sums/f.bin.md5 \"bytes=0-31\" 206";
+  const std::string get = "GET /sums/f.bin.md5 \"bytes=0-65535\" ";
   const Case cases[] = {
-      {"lower case", "96e0e2caee9061a5c830dcb1dae82c5e  f.bin\n", false, {head + "200", get}},
-      {"upper case", "96E0E2CAEE9061A5C830DCB1DAE82C5E", false, {head + "200", get}},
-      {"another file's", "96e0e2caee9061a5c830dcb1dae82c5f  f.bin\n", true, {head + "200", get}},
-      {"missing, asked once", nullptr, false, {head + "404"}},
-      {"one digit short",
-       "96e0e2caee9061a5c830dcb1dae82c5",
-       false,
-       {head + "200", "GET /sums/f.bin.md5 \"bytes=0-30\" 206"}},
+      {"lower case", "96e0e2caee9061a5c830dcb1dae82c5e  f.bin\n", false, {get + "206"}},
+      {"upper case", "96E0E2CAEE9061A5C830DCB1DAE82C5E", false, {get + "206"}},
+      {"another file's", "96e0e2caee9061a5c830dcb1dae82c5f  f.bin\n", true, {get + "206"}},
+      {"missing, asked once", nullptr, false, {get + "404"}},
+      {"one digit short", "96e0e2caee9061a5c830dcb1dae82c5", false, {get + "206"}},
   };
   for (const Case& c : cases) {
     nginx_->Put("sums/f.bin", content);
@@ -78,7 +91,7 @@ TEST_F(WebFiles, SumFilesDecideWhetherTheFileIsKept) {
     EXPECT_EQ(error.GetCode(), c.mismatch ? 0x0176001Bu : 0u) << c.what;
     EXPECT_FALSE(error.GetCause().IsSet()) << c.what;
     EXPECT_EQ(NetTest::ReadFile(machine_.Folder() + "/f.bin"), content) << c.what << ": the file stays";
-    std::vector<std::string> expected = {"HEAD /sums/f.bin \"-\" 200", "GET /sums/f.bin \"-\" 200"};
+    std::vector<std::string> expected = {"GET /sums/f.bin \"-\" 200"};
     expected.insert(expected.end(), c.sumRequests.begin(), c.sumRequests.end());
     EXPECT_EQ(nginx_->TakeRequests(expected.size()), expected) << c.what;
   }
@@ -99,7 +112,7 @@ TEST_F(WebFiles, MissingFileIsRetriedThenNamed) {
     }
     EXPECT_EQ(Chain(error), (std::vector<std::uint32_t>{0x0176001B, 0x40001, 0x0176001C, 0x0176001D}));
     EXPECT_EQ(error.GetText(), L"Failed to download installation file 'Missing.msi' from the server.");
-    EXPECT_EQ(nginx_->TakeRequests(c.requests), std::vector<std::string>(c.requests, "HEAD /Missing.msi \"-\" 404"));
+    EXPECT_EQ(nginx_->TakeRequests(c.requests), std::vector<std::string>(c.requests, "GET /Missing.msi \"bytes=0-65535\" 404"));
   }
 }
 
@@ -121,7 +134,7 @@ TEST_F(WebFiles, PlaceholdersAndTheDebugBaseChooseTheFolder) {
   EXPECT_EQ(byDefault->GetLocation(L""), Common::Utf8ToWString(nginx_->HttpsUrl() + "/" + version + "/x64/"));
   EXPECT_EQ(byDefault->GetLocation(L"f.txt"),
             Common::Utf8ToWString(nginx_->HttpsUrl() + "/" + version + "/x64//f.txt"));
-  EXPECT_EQ(nginx_->TakeRequests(6)[4], "GET /" + version + "/x64/f.txt \"-\" 200") << "no double slash";
+  EXPECT_EQ(nginx_->TakeRequests(4)[2], "GET /" + version + "/x64/f.txt \"-\" 200") << "no double slash";
 }
 
 TEST_F(WebFiles, NamesLeavingTheTargetAreRefusedBeforeAnyRequest) {
@@ -159,7 +172,7 @@ TEST_F(WebFiles, CopyToReportsProgressAndChecksNoSum) {
   EXPECT_EQ(NetTest::ReadFile(machine_.Folder() + "/f.bin").size(), 300000u);
   ASSERT_FALSE(progress.percents.empty());
   EXPECT_EQ(progress.percents.back(), 100u);
-  EXPECT_EQ(nginx_->TakeRequests(2).size(), 2u) << "no sum asked";
+  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"GET /copy/f.bin \"-\" 200"}) << "no sum asked";
 
   cancel.Set();
   try {
@@ -178,7 +191,7 @@ TEST_F(WebFiles, HttpsIsNeverRedirectedToPlainHttp) {
   } catch (const Common::Error& error) {
     EXPECT_EQ(Chain(error), (std::vector<std::uint32_t>{0x0176001B, 0x40001, 0x0176001C, 0x01760005}));
   }
-  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"HEAD /to-http/AgentCore.msi \"-\" 302"});
+  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"GET /to-http/AgentCore.msi \"bytes=0-65535\" 302"});
 }
 
 TEST_F(WebFiles, EmptyCaPathAcceptsTheServerAndAWrongCaRejectsIt) {

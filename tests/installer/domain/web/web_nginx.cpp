@@ -64,4 +64,8 @@ std::vector<std::string> WebNginx::TakeRequests(std::size_t atLeast) {
   return fresh;
 }
 
+std::vector<std::string> WebNginx::ConnectionLog() const {
+  return Lines(NetTest::ReadFile(Prefix() + "/logs/connections.log"));
+}
+
 }  // namespace WebTest

@@ -26,6 +26,8 @@ class WebNginx : public NetTest::Peer {
   // The requests logged since the last call ("METHOD URI "RANGE" STATUS"),
   // waiting up to two seconds for at least `atLeast` of them, since nginx logs
   // a request only after its reply went out.
+  // Every request so far as "<connection> <request on it> <TLS session resumed: r or .> <uri>".
+  std::vector<std::string> ConnectionLog() const;
   std::vector<std::string> TakeRequests(std::size_t atLeast);
 
  private:

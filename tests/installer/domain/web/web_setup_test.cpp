@@ -26,10 +26,8 @@ TEST_F(WebSetupDocument, TheSampleDocumentGivesBuildAndUrl) {
   EnterpriseInstaller::WebSetup setup(nginx_->CaPath(), WebTest::QuickRetry(0));
   EXPECT_EQ(setup.GetBuild(), 41198u);
   EXPECT_EQ(setup.GetUrl(), L"https://localhost/18.1.41198/orva-setup.exe");
-  const auto requests = nginx_->TakeRequests(2);
-  ASSERT_GE(requests.size(), 2u);
-  EXPECT_EQ(requests[0], "HEAD /web-setup.xml \"-\" 200");
-  EXPECT_EQ(requests[1].rfind("GET /web-setup.xml \"bytes=0-", 0), 0u) << requests[1];
+  // The opening piece carries the whole document: one request, no HEAD.
+  EXPECT_EQ(nginx_->TakeRequests(1), std::vector<std::string>{"GET /web-setup.xml \"bytes=0-65535\" 206"});
 }
 
 TEST_F(WebSetupDocument, VersionPlaceholderInTheAddress) {

@@ -209,7 +209,9 @@ TEST_F(PrepareInstallationFilesTest, ACancelDuringAStalledDownloadEndsTheTransfe
   std::atomic<bool> once{false};
   WebTest::ScriptServer server([&](const WebTest::Request& request) {
     WebTest::Reply reply = WebTest::ServeContent(request, content);
-    if (request.method == "GET" && !once.exchange(true)) {
+    // The download (the size pass only reads a first piece, with a range).
+    const bool download = request.method == "GET" && request.Header("range").empty();
+    if (download && !once.exchange(true)) {
       reply.stallAfter = 1000;
       stalled.set_value();
     }
@@ -236,8 +238,10 @@ TEST_F(PrepareInstallationFilesTest, ACancelDuringAStalledDownloadEndsTheTransfe
   operation.Cancel();
   EXPECT_EQ(run.get(), EI::kFilesCanceled);
   std::size_t gets = 0;
-  for (const WebTest::Request& request : server.Requests()) gets += request.method == "GET" ? 1 : 0;
-  EXPECT_EQ(gets, 1u);
+  for (const WebTest::Request& request : server.Requests()) {
+    gets += request.method == "GET" && request.Header("range").empty() ? 1 : 0;
+  }
+  EXPECT_EQ(gets, 1u) << "the canceled download is not tried again";
 }
 
 }  // namespace
