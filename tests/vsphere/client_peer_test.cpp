@@ -19,7 +19,7 @@
 #include "vsphere/records/network_records.h"
 #include "vsphere/records/storage_summary.h"
 #include "vsphere/stand_in_session.h"
-#include "vsphere/vcsim_peer.h"
+#include "vsphere/vcsim_client_test.h"
 #include "vsphere/vm/devices/disk_controller.h"
 #include "vsphere/vm/devices/net_adapter.h"
 #include "vsphere/vm/devices/video_card.h"
@@ -64,23 +64,12 @@ ns1__ManagedObjectReference First(VixSupp& session, const ns1__ManagedObjectRefe
   return Ref(refs.ManagedObjectReference.front()->type, refs.ManagedObjectReference.front()->__item);
 }
 
-class ClientPeerTest : public ::testing::Test {
+class ClientPeerTest : public VcsimClientTest {
  protected:
-  [[nodiscard]] NetTest::PeerProblem Start(bool vcenter) {
-    VcsimPeer::Options options;
-    options.vcenter = vcenter;
-    return peer_.Start(options);
-  }
-  VirtualWareRaw::ServerTrust Trust() const {
-    return VirtualWareRaw::ServerTrust::Pinned(Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
-  }
-  std::unique_ptr<VirtualWareRaw::VixConnection> Connect() {
-    return VirtualWareRaw::CreateVixConnection(peer_.Host(), L"root", L"Secret-1", 10, false, Trust());
-  }
-  std::shared_ptr<VixSupp> Open() { return VirtualWareRaw::CreateVixSupp(peer_.Host(), "root", "Secret-1", 10, false, Trust()); }
+  ClientPeerTest() { timeoutSeconds_ = 10; }
+  std::shared_ptr<VixSupp> Open() { return OpenSession(); }
 
   TestMachine machine_;
-  VcsimPeer peer_;
 };
 
 TEST_F(ClientPeerTest, StandaloneHostGivesHostClientsOnly) {

@@ -20,7 +20,7 @@
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/services/vix_service_system.h"
 #include "vsphere/stand_in_session.h"
-#include "vsphere/vcsim_peer.h"
+#include "vsphere/vcsim_client_test.h"
 
 namespace VsphereTest {
 namespace {
@@ -28,22 +28,7 @@ namespace {
 using TestSupport::CodeOf;
 using VirtualWareRaw::VirtualSwitchInfo;
 
-class HostNetworksPeerTest : public ::testing::Test {
- protected:
-  [[nodiscard]] NetTest::PeerProblem Start(bool vcenter) {
-    VcsimPeer::Options options;
-    options.vcenter = vcenter;
-    return peer_.Start(options);
-  }
-  VirtualWareRaw::ServerTrust Trust() const {
-    return VirtualWareRaw::ServerTrust::Pinned(Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
-  }
-  std::unique_ptr<VirtualWareRaw::VixConnection> Connect() {
-    return VirtualWareRaw::CreateVixConnection(peer_.Host(), L"root", L"Secret-1", 30, false, Trust());
-  }
-
-  VcsimPeer peer_;
-};
+using HostNetworksPeerTest = VcsimClientTest;
 
 TEST_F(HostNetworksPeerTest, StandardSwitchNicsAndNetworksOfTheEsxModel) {
   ORVA_REQUIRE_PEER(Start(false));
@@ -97,8 +82,7 @@ TEST_F(HostNetworksPeerTest, SwitchAddedAndRemovedOnceEach) {
 
 TEST_F(HostNetworksPeerTest, DistributedSwitchesAndPortGroupsOfTheVCenterModel) {
   ORVA_REQUIRE_PEER(Start(true));
-  std::shared_ptr<VirtualWareRaw::VixSupp> session =
-      VirtualWareRaw::CreateVixSupp(peer_.Host(), "root", "Secret-1", 30, false, Trust());
+  std::shared_ptr<VirtualWareRaw::VixSupp> session = OpenSession();
   std::vector<VirtualSwitchInfo> switches;
   VirtualWareRaw::CollectVirtualSwitches(session, switches);
   ASSERT_EQ(switches.size(), 1u);
@@ -126,8 +110,7 @@ bool ArrivesAs(const xsd__anyType* value) {
 // paths are the stand-in's: the simulator has no service system.
 TEST_F(HostNetworksPeerTest, EveryNetworkPathComesBackTyped) {
   ORVA_REQUIRE_PEER(Start(true));
-  std::shared_ptr<VirtualWareRaw::VixSupp> session =
-      VirtualWareRaw::CreateVixSupp(peer_.Host(), "root", "Secret-1", 30, false, Trust());
+  std::shared_ptr<VirtualWareRaw::VixSupp> session = OpenSession();
   std::vector<VirtualSwitchInfo> switches;
   VirtualWareRaw::CollectVirtualSwitches(session, switches);
   ASSERT_FALSE(switches.empty());

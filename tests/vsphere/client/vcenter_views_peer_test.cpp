@@ -23,7 +23,7 @@
 #include "vsphere/inventory/view_selections.h"
 #include "vsphere/inventory/view_values.h"
 #include "vsphere/stand_in_session.h"
-#include "vsphere/vcsim_peer.h"
+#include "vsphere/vcsim_client_test.h"
 
 namespace VsphereTest {
 namespace {
@@ -33,21 +33,10 @@ using TestSupport::CodeOf;
 using VirtualWareRaw::MachinesView;
 using VirtualWareRaw::VixSupp;
 
-class VCenterViewsPeerTest : public ::testing::Test {
+class VCenterViewsPeerTest : public VcsimClientTest {
  protected:
-  [[nodiscard]] NetTest::PeerProblem Start(bool vcenter) {
-    VcsimPeer::Options options;
-    options.vcenter = vcenter;
-    return peer_.Start(options);
-  }
-  VirtualWareRaw::ServerTrust Trust() const {
-    return VirtualWareRaw::ServerTrust::Pinned(Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
-  }
-  std::unique_ptr<VirtualWareRaw::VixConnection> Connect() {
-    return VirtualWareRaw::CreateVixConnection(peer_.Host(), L"root", L"Secret-1", 30, false, Trust());
-  }
   std::shared_ptr<VixSupp> Open() {
-    auto session = VirtualWareRaw::CreateVixSupp(peer_.Host(), "root", "Secret-1", 30, false, Trust());
+    auto session = OpenSession();
     session->SetWaitClock(std::make_shared<RecordingWaitClock>());
     return session;
   }
@@ -79,7 +68,6 @@ class VCenterViewsPeerTest : public ::testing::Test {
     return found != view.machines.end() ? &*found : nullptr;
   }
   TestMachine machine_;
-  VcsimPeer peer_;
 };
 
 TEST_F(VCenterViewsPeerTest, TheMachineViewListsTheModelAndFollowsItsChanges) {

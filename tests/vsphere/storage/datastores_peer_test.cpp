@@ -16,35 +16,26 @@
 #include "vsphere/stand_in_session.h"
 #include "vsphere/storage/storage_backing.h"
 #include "vsphere/storage/vix_storage.h"
-#include "vsphere/vcsim_peer.h"
+#include "vsphere/vcsim_client_test.h"
 
 namespace VsphereTest {
 namespace {
 
-class DatastoresPeerTest : public ::testing::Test {
+class DatastoresPeerTest : public VcsimClientTest {
  protected:
-  [[nodiscard]] NetTest::PeerProblem Start() {
-    VcsimPeer::Options options;
-    options.vcenter = true;
-    return peer_.Start(options);
-  }
-  VirtualWareRaw::ServerTrust Trust() const {
-    return VirtualWareRaw::ServerTrust::Pinned(Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
-  }
+  [[nodiscard]] NetTest::PeerProblem Start() { return VcsimClientTest::Start(true); }
   std::shared_ptr<VirtualWareRaw::VixSupp> Open() {
-    auto session = VirtualWareRaw::CreateVixSupp(peer_.Host(), "root", "Secret-1", 30, false, Trust());
+    auto session = OpenSession();
     session->SetWaitClock(std::make_shared<RecordingWaitClock>());
     return session;
   }
   VirtualWareRaw::HostResource FirstHost() {
-    auto connection = VirtualWareRaw::CreateVixConnection(peer_.Host(), L"root", L"Secret-1", 30, false, Trust());
+    auto connection = Connect();
     std::vector<VirtualWareRaw::HostResource> hosts;
     connection->GetVirtualCenter()->EnumHostResources(hosts);
     if (hosts.empty()) throw std::runtime_error("the model has no hosts");
     return hosts.front();
   }
-
-  VcsimPeer peer_;
 };
 
 TEST_F(DatastoresPeerTest, DatastoresWithSizesFoldersAndFileSearch) {
@@ -96,7 +87,7 @@ TEST_F(DatastoresPeerTest, DatastoresWithSizesFoldersAndFileSearch) {
 TEST_F(DatastoresPeerTest, HostClientListsItsDatastoresAndHandsOutCopies) {
   ORVA_REQUIRE_PEER(Start());
   const VirtualWareRaw::HostResource host = FirstHost();
-  auto connection = VirtualWareRaw::CreateVixConnection(peer_.Host(), L"root", L"Secret-1", 30, false, Trust());
+  auto connection = Connect();
   const auto client = connection->GetVirtualCenter()->GetHostClient(host.hostId);
   std::vector<std::string> ids;
   client->EnumStorages(ids);
