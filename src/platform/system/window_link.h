@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The window system reached from code below it. The window system is a
@@ -33,8 +34,8 @@ struct MSG {
 
 namespace WindowLink {
 
-// The window system's entry points, as platform/window/window.h and
-// platform/window/message_loop.h declare them.
+// The window system's entry points, as platform/window/window.h,
+// platform/window/message_loop.h and platform/window/shell_open.h declare them.
 struct Calls {
   bool (*registerClass)(std::wstring_view className, WNDPROC procedure) noexcept;
   HWND (*createWindow)(std::uint32_t exStyle, std::wstring_view className, std::wstring_view title,
@@ -51,6 +52,8 @@ struct Calls {
   bool (*postMessage)(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) noexcept;
   bool (*peekMessage)(MSG* message, std::uint32_t removeFlags);
   LRESULT (*dispatchMessage)(const MSG& message);
+  std::intptr_t (*shellExecute)(HWND owner, const std::wstring& verb, const std::wstring& file,
+                                const std::wstring& parameters, const std::wstring& directory, int show);
 };
 
 // Called by the window system itself; the table must live as long as the
@@ -75,6 +78,10 @@ LRESULT SendMessageW(HWND window, std::uint32_t message, WPARAM wParam, LPARAM l
 bool PostMessageW(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) noexcept;
 bool PeekMessageW(MSG* message, std::uint32_t removeFlags);
 LRESULT DispatchMessageW(const MSG& message);
+// The shell-open service's answer: above 32 when the installed opener took the
+// request, SE_ERR_NOASSOC (31) when there is none; unconnected, 0.
+std::intptr_t ShellExecuteW(HWND owner, const std::wstring& verb, const std::wstring& file,
+                            const std::wstring& parameters, const std::wstring& directory, int show);
 
 }  // namespace WindowLink
 }  // namespace Platform

@@ -8,6 +8,7 @@
 #include "platform/system/last_error.h"
 #include "platform/system/window_link.h"
 #include "platform/window/message_loop.h"
+#include "platform/window/shell_open.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system_connect.h"
 
@@ -154,10 +155,44 @@ TEST_F(WindowsLayerWindows, DialogTemplatesAndSystemParametersStayUnanswered) {
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
 }
 
+class RecordingShellOpener : public Platform::ShellOpener {
+ public:
+  bool Open(const Platform::ShellOpenRequest& request) override {
+    requests.push_back(request);
+    return true;
+  }
+  std::vector<Platform::ShellOpenRequest> requests;
+};
+
+// The layer hands the request to the program's opener unchanged (null texts
+// as empty ones); with no opener nothing opens and the answer is 31.
+TEST_F(WindowsLayerWindows, ShellExecuteReachesTheInstalledOpener) {
+  RecordingShellOpener opener;
+  Platform::ShellOpener* previous = Platform::SetShellOpener(&opener);
+  HINSTANCE opened = layer.ShellExecuteW(window, L"open", L"C:\\logs", nullptr, L"C:\\", Win32::SW_SHOWNORMAL);
+  Platform::SetShellOpener(nullptr);
+  HINSTANCE unopened = layer.ShellExecuteW(nullptr, L"open", L"https://example.com", L"", L"", Win32::SW_SHOWNORMAL);
+  Platform::SetShellOpener(previous);
+
+  EXPECT_GT(reinterpret_cast<std::intptr_t>(opened), 32);
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(unopened), Win32::SE_ERR_NOASSOC);
+  ASSERT_EQ(opener.requests.size(), 1u);
+  const Platform::ShellOpenRequest& request = opener.requests[0];
+  EXPECT_EQ(request.owner, window);
+  EXPECT_EQ(request.verb, L"open");
+  EXPECT_EQ(request.file, L"C:\\logs");
+  EXPECT_EQ(request.parameters, L"");
+  EXPECT_EQ(request.directory, L"C:\\");
+  EXPECT_EQ(request.show, Win32::SW_SHOWNORMAL);
+}
+
 TEST_F(WindowsLayerWindows, DisconnectedTheWindowOperationsAnswerAsNotProvided) {
   Platform::WindowLink::Connect(nullptr);
   Platform::SetLastError(0);
   EXPECT_FALSE(layer.PostMessageW(window, kLayerTestMessage, 0, 0));
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+  Platform::SetLastError(0);
+  EXPECT_EQ(layer.ShellExecuteW(nullptr, L"open", L"C:\\logs", L"", L"", Win32::SW_SHOWNORMAL), nullptr);
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
   Platform::ConnectWindowSystem();
   EXPECT_TRUE(layer.PostMessageW(window, kLayerTestMessage, 0, 0));

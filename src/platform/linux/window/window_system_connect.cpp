@@ -2,6 +2,7 @@
 
 #include "platform/system/window_link.h"
 #include "platform/window/message_loop.h"
+#include "platform/window/shell_open.h"
 #include "platform/window/window.h"
 
 namespace Platform {
@@ -21,6 +22,7 @@ const WindowLink::Calls kWindowSystemCalls{
     &PostMessageW,
     &PeekMessageW,
     &DispatchMessageW,
+    &ShellExecuteW,
 };
 
 }  // namespace
