@@ -25,6 +25,14 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using WNDPROC = LRESULT (*)(HWND, std::uint32_t, WPARAM, LPARAM);
 
+// A rectangle of the screen in pixels, right and bottom outside it.
+struct ScreenArea {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
 struct MSG {
   HWND hwnd = nullptr;
   std::uint32_t message = 0;
@@ -54,6 +62,7 @@ struct Calls {
   LRESULT (*dispatchMessage)(const MSG& message);
   std::intptr_t (*shellExecute)(HWND owner, const std::wstring& verb, const std::wstring& file,
                                 const std::wstring& parameters, const std::wstring& directory, int show);
+  ScreenArea (*workArea)() noexcept;
 };
 
 // Called by the window system itself; the table must live as long as the
@@ -82,6 +91,8 @@ LRESULT DispatchMessageW(const MSG& message);
 // request, SE_ERR_NOASSOC (31) when there is none; unconnected, 0.
 std::intptr_t ShellExecuteW(HWND owner, const std::wstring& verb, const std::wstring& file,
                             const std::wstring& parameters, const std::wstring& directory, int show);
+// The part of the screen windows may use (SPI_GETWORKAREA); false unconnected.
+bool GetWorkArea(ScreenArea* area) noexcept;
 
 }  // namespace WindowLink
 }  // namespace Platform

@@ -7,6 +7,7 @@
 #include "core/windows_layer/windows_layer.h"
 #include "platform/system/last_error.h"
 #include "platform/system/window_link.h"
+#include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
@@ -147,12 +148,36 @@ TEST_F(WindowsLayerWindows, PeekMessageWithAFilterHasNoFacility) {
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
 }
 
+constexpr UINT kGetWorkArea = 0x0030;           // SPI_GETWORKAREA
+constexpr UINT kGetNonClientMetrics = 0x0029;   // SPI_GETNONCLIENTMETRICS
+
 // What the window system has no facility for stays unanswered also with one.
-TEST_F(WindowsLayerWindows, DialogTemplatesAndSystemParametersStayUnanswered) {
+TEST_F(WindowsLayerWindows, DialogTemplatesAndSystemParametersOtherThanTheWorkAreaStayUnanswered) {
   EXPECT_EQ(layer.CreateDialogIndirectParamW(nullptr, nullptr, nullptr, nullptr, 0), nullptr);
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
-  EXPECT_FALSE(layer.SystemParametersInfoW(0, 0, nullptr, 0));
+  std::uint8_t metrics[504] = {};
+  EXPECT_FALSE(layer.SystemParametersInfoW(kGetNonClientMetrics, sizeof metrics, metrics, 0));
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+// No taskbar: the work area is the whole screen the window system shows on.
+TEST_F(WindowsLayerWindows, TheWorkAreaIsTheWholeScreen) {
+  const Platform::ScreenSize before = Platform::GetScreenSize();
+  Platform::SetScreenSize({1280, 1024});
+  RECT area{-1, -1, -1, -1};
+  const BOOL answered = layer.SystemParametersInfoW(kGetWorkArea, 0, &area, 0);
+  Platform::SetLastError(0);
+  const BOOL withoutRect = layer.SystemParametersInfoW(kGetWorkArea, 0, nullptr, 0);
+  const DWORD withoutRectError = Platform::GetLastError();
+  Platform::SetScreenSize(before);
+
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(area.left, 0);
+  EXPECT_EQ(area.top, 0);
+  EXPECT_EQ(area.right, 1280);
+  EXPECT_EQ(area.bottom, 1024);
+  EXPECT_FALSE(withoutRect);
+  EXPECT_EQ(withoutRectError, 87u);
 }
 
 class RecordingShellOpener : public Platform::ShellOpener {
@@ -193,6 +218,10 @@ TEST_F(WindowsLayerWindows, DisconnectedTheWindowOperationsAnswerAsNotProvided) 
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
   Platform::SetLastError(0);
   EXPECT_EQ(layer.ShellExecuteW(nullptr, L"open", L"C:\\logs", L"", L"", Win32::SW_SHOWNORMAL), nullptr);
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+  RECT area;
+  Platform::SetLastError(0);
+  EXPECT_FALSE(layer.SystemParametersInfoW(kGetWorkArea, 0, &area, 0));
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
   Platform::ConnectWindowSystem();
   EXPECT_TRUE(layer.PostMessageW(window, kLayerTestMessage, 0, 0));

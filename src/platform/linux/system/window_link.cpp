@@ -98,4 +98,11 @@ std::intptr_t ShellExecuteW(HWND owner, const std::wstring& verb, const std::wst
   return calls == nullptr ? 0 : calls->shellExecute(owner, verb, file, parameters, directory, show);
 }
 
+bool GetWorkArea(ScreenArea* area) noexcept {
+  const Calls* calls = Linked();
+  if (calls == nullptr) return false;
+  *area = calls->workArea();
+  return true;
+}
+
 }  // namespace Platform::WindowLink
