@@ -53,9 +53,10 @@ check-sanitize: setup
 
 # Each libFuzzer target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS,
 # seeded with its committed corpus and regression inputs. The longest input
-# tried is 64 KiB or the largest seed, whichever is more, so the realistic
-# large seeds are reached. New inputs go to $(BUILD)-fuzz/corpus/<target>,
-# crashes to $(BUILD)-fuzz/artifacts/<target>-*, never into the source tree.
+# tried is 64 KiB or the largest seed, whichever is more, and libFuzzer may try
+# that length from the start (-len_control=0), so the realistic large seeds are
+# reached. New inputs go to $(BUILD)-fuzz/corpus/<target>, crashes to
+# $(BUILD)-fuzz/artifacts/<target>-*, never into the source tree.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS ?=
 fuzz: setup
@@ -68,7 +69,7 @@ fuzz: setup
 	  seeds=fuzz/corpus/$$n; [ -d fuzz/regressions/$$n ] && seeds="$$seeds fuzz/regressions/$$n"; \
 	  len=$$(find $$seeds -type f -printf '%s\n' | sort -n | tail -1); \
 	  [ "$${len:-0}" -gt 65536 ] || len=65536; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -artifact_prefix=$(BUILD)-fuzz/artifacts/$$n- \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -max_len=$$len -len_control=0 -artifact_prefix=$(BUILD)-fuzz/artifacts/$$n- \
 	    $(BUILD)-fuzz/corpus/$$n $$seeds || exit 1; \
 	done
 

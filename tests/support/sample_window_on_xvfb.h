@@ -2,16 +2,19 @@
 
 // A test suite that shows one page of the sample window program under Xvfb
 // through the X11 presenter, as a person would see it, and kills the program
-// after the test if it is still running.
+// after the test if it is still running. The program runs on a fresh emulated
+// machine of the test's own (a dialog may read or save settings there).
 
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "platform/machine/machine_root.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/spawn.h"
@@ -26,13 +29,20 @@ class SampleWindowOnXvfb : public XvfbSuite<Dpi> {
   static constexpr std::chrono::seconds kProgramEnd{10};
 
   // Starts the program showing the page on the display; the X window's id,
-  // or 0 (and the program killed) when no window came within ten seconds.
+  // or 0 (and the program killed) when no window came within ten seconds. A
+  // test may show pages one after another, each once the one before ended.
   std::uint32_t ShowPage(const std::string& page) {
     std::string idFile = folder_.Path("id");
+    // Those of an earlier page of the same test go first.
+    std::filesystem::remove(idFile);
+    std::filesystem::remove(folder_.Path("result"));
+    if (!PathExists(MachineRoot()) && Platform::CreateMachine(MachineRoot(), Platform::kDefaultMachineProfile) != 0) {
+      return 0;
+    }
     SpawnOptions onDisplay;
-    onDisplay.environment = {"DISPLAY=" + XvfbSuite<Dpi>::Display()};
+    onDisplay.environment = {"DISPLAY=" + XvfbSuite<Dpi>::Display(), "ORVA_MACHINE_ROOT=" + MachineRoot()};
     pid_ = SpawnProgram({SampleWindowProgram(), "--page", page, "--x11", "--png", folder_.Path("shown.png"),
-                         "--id-file", idFile},
+                         "--id-file", idFile, "--result-file", folder_.Path("result")},
                         onDisplay);
     if (pid_ <= 0) return 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -59,6 +69,15 @@ class SampleWindowOnXvfb : public XvfbSuite<Dpi> {
     pid_ = 0;
     return code;
   }
+  // The command a window page (a dialog, the frame) ended with, once the
+  // program has ended; empty when it wrote none.
+  std::string EndCommand() const {
+    std::string line = ReadFile(folder_.Path("result"));
+    while (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+  }
+  // The emulated machine the program runs on.
+  std::string MachineRoot() const { return folder_.Path("machine"); }
   void TearDown() override {
     if (pid_ > 0) Kill();
     XvfbSuite<Dpi>::TearDown();

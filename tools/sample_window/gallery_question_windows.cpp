@@ -23,8 +23,10 @@ class RetryConnectionWindow : public GalleryWindow {
             L"that the firewall is not blocking the specified address, and then try again.",
             Common::GetLocalizedString(Common::Msg::DialogCancel))) {}
   Platform::HWND Create() override {
+    // Centred on an owner as tall as the dialog with its panel shown, so on a
+    // display the panel opens at the top of the screen instead of above it.
     const std::int32_t width = dialog_->GetCurrentWidth();
-    const std::int32_t height = dialog_->GetCollapsedHeight();
+    const std::int32_t height = dialog_->GetCollapsedHeight() + dialog_->GetPanelHeight();
     dialog_->SetOwnerRect({0, 0, width, height});
     Platform::HWND window = dialog_->Create(nullptr);
     if (window && expanded_) {

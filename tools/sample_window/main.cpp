@@ -3,11 +3,12 @@
 // window is closed.
 //
 //   orva-sample-window --png PATH [--page NAME] [--dpi N]
-//   orva-sample-window --png PATH [--page NAME] --x11 [--id-file PATH]
+//   orva-sample-window --png PATH [--page NAME] --x11 [--id-file PATH] [--result-file PATH]
 //   orva-sample-window --list-pages
 //
 // With --x11 the DPI is the server's; --id-file receives the X window's id
-// once the window is on the screen. The default page is "sample".
+// once the window is on the screen; --result-file receives the command a
+// window page (a dialog, the frame) ended with. The default page is "sample".
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ using namespace Platform::Win32;
 struct Options {
   std::string png;
   std::string idFile;
+  std::string resultFile;
   std::string page = "sample";
   std::int32_t dpi = 96;
   bool x11 = false;
@@ -49,6 +51,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.png = argv[++i];
     } else if (argument == "--id-file" && hasValue) {
       options.idFile = argv[++i];
+    } else if (argument == "--result-file" && hasValue) {
+      options.resultFile = argv[++i];
     } else if (argument == "--page" && hasValue) {
       options.page = argv[++i];
     } else if (argument == "--dpi" && hasValue) {
@@ -82,6 +86,13 @@ const SampleWindow::GalleryPage* FindPage(const std::string& name) {
   return nullptr;
 }
 
+// Whole or not at all: the test reading it waits for the file to appear.
+void WriteWholeFile(const std::string& path, const std::string& line) {
+  std::string partial = path + ".part";
+  std::ofstream(partial) << line << "\n";
+  std::filesystem::rename(partial, path);
+}
+
 void Pump() {
   Platform::MSG message;
   while (Platform::PeekMessageW(&message, PM_REMOVE)) Platform::DispatchMessageW(message);
@@ -92,7 +103,9 @@ void Pump() {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: %s --png PATH [--page NAME] [--dpi N | --x11 [--id-file PATH]] | --list-pages\n",
+    std::fprintf(stderr,
+                 "usage: %s --png PATH [--page NAME] [--dpi N | --x11 [--id-file PATH] [--result-file PATH]]"
+                 " | --list-pages\n",
                  argv[0]);
     return 2;
   }
@@ -151,12 +164,7 @@ int main(int argc, char** argv) {
       result = 4;
     } else if (presenter) {
       presenter->Sync();
-      if (!options.idFile.empty()) {
-        // Whole or not at all: the reader waits for the file to appear.
-        std::string partial = options.idFile + ".part";
-        std::ofstream(partial) << presenter->XWindowOf(window) << "\n";
-        std::filesystem::rename(partial, options.idFile);
-      }
+      if (!options.idFile.empty()) WriteWholeFile(options.idFile, std::to_string(presenter->XWindowOf(window)));
       // Shown until the window is closed.
       Platform::MSG message;
       while (Platform::IsWindow(window) && Platform::GetMessageW(&message)) {
@@ -183,12 +191,9 @@ int ShowWindowPage(const SampleWindow::GalleryWindowPage& page, const Options& o
   }
   if (!presenter) return 0;
   presenter->Sync();
-  if (!options.idFile.empty()) {
-    std::string partial = options.idFile + ".part";
-    std::ofstream(partial) << presenter->XWindowOf(window) << "\n";
-    std::filesystem::rename(partial, options.idFile);
-  }
-  made->Run();
+  if (!options.idFile.empty()) WriteWholeFile(options.idFile, std::to_string(presenter->XWindowOf(window)));
+  const std::intptr_t command = made->Run();
+  if (!options.resultFile.empty()) WriteWholeFile(options.resultFile, std::to_string(command));
   return 0;
 }
 

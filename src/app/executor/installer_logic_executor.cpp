@@ -13,6 +13,7 @@
 #include "installer/framework/command_line/apply_cmd_operation.h"
 #include "installer/framework/disk/update_disk_usage_operation.h"
 #include "installer/framework/executor/mst_operation.h"
+#include "installer/framework/operations/progress_callback.h"
 #include "installer/operations/builders/installation_operation_builders.h"
 #include "installer/operations/checks/check_http_proxy_operation.h"
 #include "installer/operations/checks/check_installation_options_operation.h"
@@ -37,6 +38,13 @@ namespace {
 
 using EnterpriseInstaller::OperationList;
 
+// A step started without a progress receiver reports to none; the operations
+// keep a reference, so it lives as long as the process.
+EnterpriseInstaller::ProgressCallback& ProgressOrNone(EnterpriseInstaller::ProgressCallback* progress) {
+  static EnterpriseInstaller::NullProgressCallback none;
+  return progress != nullptr ? *progress : none;
+}
+
 template <typename Inner>
 EnterpriseInstaller::OperationPtr InMstSet(const InstallerLogicPtr& logic, std::shared_ptr<Inner> inner) {
   return std::make_shared<MstOperation<InstallerLogic>>(logic, std::move(inner));
@@ -53,8 +61,8 @@ InstallerLogicExecutor::InstallerLogicExecutor(ExecutorInputs inputs)
 
 void InstallerLogicExecutor::InitializeInstallation(OperationCallback* callback, Progress* progress, Retry retry) {
   const UnattendedRunInputs& run = in_.run;
-  StartStep(callback, {std::make_shared<ResolveInstallationFilesCloudOperation>(run.logic, run.options, *progress,
-                                                                                std::move(retry), run.injectedAddress),
+  StartStep(callback, {std::make_shared<ResolveInstallationFilesCloudOperation>(
+                           run.logic, run.options, ProgressOrNone(progress), std::move(retry), run.injectedAddress),
                        std::make_shared<InitializeExtraMstOperation>(run.logic),
                        std::make_shared<MarkExternalComponentsOperation>(run.logic),
                        std::make_shared<RefineCmdHelpOperation>(run.logic),
@@ -119,20 +127,21 @@ void InstallerLogicExecutor::AddMstOperations(OperationList& operations) {
 }
 
 void InstallerLogicExecutor::PrepareInstallationFiles(Progress* progress, OperationCallback* callback) {
-  StartStep(callback, {std::make_shared<PrepareInstallationFilesOperation>(in_.run.logic, *progress)});
+  StartStep(callback, {std::make_shared<PrepareInstallationFilesOperation>(in_.run.logic, ProgressOrNone(progress))});
 }
 
 void InstallerLogicExecutor::InstallPrerequisites(Progress* progress, OperationCallback* callback) {
   OperationList operations{std::make_shared<ResolveProductLanguageOperation>(in_.run.logic)};
-  operations.splice(operations.end(), CreateInstallPrerequisiteOperations(in_.run.logic, *progress, GetLogDirectory()));
+  operations.splice(operations.end(),
+                    CreateInstallPrerequisiteOperations(in_.run.logic, ProgressOrNone(progress), GetLogDirectory()));
   StartStep(callback, std::move(operations));
 }
 
 void InstallerLogicExecutor::Install(Progress* progress, OperationCallback* callback,
                                      std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> messages,
                                      std::shared_ptr<EnterpriseInstaller::Msi::CancelHandler> cancelHandler) {
-  StartStep(callback,
-            CreateInstallMsiOperations(in_.run.logic, *progress, messages, cancelHandler, GetLogDirectory()));
+  StartStep(callback, CreateInstallMsiOperations(in_.run.logic, ProgressOrNone(progress), messages, cancelHandler,
+                                                 GetLogDirectory()));
 }
 
 void InstallerLogicExecutor::GenerateMst(Progress* progress, OperationCallback* callback) {

@@ -11,6 +11,7 @@
 #include "installer/domain/temporary/temporary_dll_storage.h"
 #include "platform/system/process_subsystems.h"
 #include "platform/machine/version_info.h"
+#include "platform/window/window_system_connect.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -71,6 +72,8 @@ std::unique_ptr<EnterpriseInstaller::TemporaryDllStorage> PrepareLibraries() {
 
 }  // namespace
 
+void StartWindowSystem() noexcept { Platform::ConnectWindowSystem(); }
+
 bool IsSafeDllSearchAvailable() {
   for (std::uint32_t minor : {0u, 1u}) {
     Platform::OSVERSIONINFOEX info;
@@ -128,6 +131,7 @@ int RunInstallerProcess(const std::wstring& commandLine) {
   Platform::INITCOMMONCONTROLSEX controls;
   controls.dwICC = kCommonControlClasses;
   Common::CheckSafeAssert(Platform::InitCommonControlsEx(&controls), kCommonControlsInitialized, __FILE__, __LINE__);
+  StartWindowSystem();
 
   void* richEdit = Platform::LoadRichEditLibrary();
   Common::CheckSafeAssert(richEdit != nullptr, kRichEditLoaded, __FILE__, __LINE__);

@@ -13,6 +13,12 @@ namespace OrvaInstaller {
 // otherwise what the application's run returns.
 int RunInstallerProcess(const std::wstring& commandLine);
 
+// Connects the Windows layer's window operations (and the installer's relay
+// windows) to the window system, so they work from here on. Part of the
+// start-up in every mode: a quiet run makes no window, so it changes nothing
+// there.
+void StartWindowSystem() noexcept;
+
 // Whether GDI+ must start before the library search order is restricted:
 // Windows 6.0 or 6.1 with SetDefaultDllDirectories.
 bool IsSafeDllSearchAvailable();

@@ -12,6 +12,7 @@
 #include "platform/machine/environment.h"
 #include "platform/system/format_message.h"
 #include "platform/system/last_error.h"
+#include "platform/system/window_link.h"
 #include "platform/files/path_system.h"
 #include "platform/process/process.h"
 #include "platform/shell/shell.h"
@@ -148,8 +149,15 @@ int LayerNT::GetNumberFormatW(LCID, DWORD, const wchar_t*, const NUMBERFMTW*, wc
   return NotImplemented(0);
 }
 
-HINSTANCE LayerNT::ShellExecuteW(HWND, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int) {
-  return NotImplemented<HINSTANCE>(nullptr);
+// Handed to the program's shell-open service (platform/window/shell_open.h):
+// above 32 when opened, 31 when the program has no opener; without a window
+// system, null with ERROR_CALL_NOT_IMPLEMENTED. Null texts are empty ones.
+HINSTANCE LayerNT::ShellExecuteW(HWND window, const wchar_t* operation, const wchar_t* file,
+                                 const wchar_t* parameters, const wchar_t* directory, int show) {
+  auto text = [](const wchar_t* value) { return std::wstring(value == nullptr ? L"" : value); };
+  const std::intptr_t answer = Platform::WindowLink::ShellExecuteW(window, text(operation), text(file),
+                                                                  text(parameters), text(directory), show);
+  return reinterpret_cast<HINSTANCE>(answer);
 }
 
 BOOL LayerNT::ShellExecuteExW(SHELLEXECUTEINFOW*) { return NotImplemented<BOOL>(0); }

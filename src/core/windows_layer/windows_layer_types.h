@@ -74,6 +74,13 @@ inline constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
 inline constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
 
 // A window class as RegisterClassExW takes it (80 bytes, Win32's layout).
+struct RECT {
+  LONG left = 0;
+  LONG top = 0;
+  LONG right = 0;
+  LONG bottom = 0;
+};
+
 struct WNDCLASSEXW {
   UINT cbSize = sizeof(WNDCLASSEXW);
   UINT style = 0;

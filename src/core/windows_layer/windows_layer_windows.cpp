@@ -1,8 +1,8 @@
 // Windows and messages go to the window system when the program has one
-// (platform/system/window_link.h); dialog templates, menus, system
-// parameters, the clipboard, fonts and the common dialogs have no facility
-// here, so those operations answer their failure value with
-// ERROR_CALL_NOT_IMPLEMENTED.
+// (platform/system/window_link.h), and so does the work area of the system
+// parameters; dialog templates, menus, the other system parameters, the
+// clipboard, fonts and the common dialogs have no facility here, so those
+// operations answer their failure value with ERROR_CALL_NOT_IMPLEMENTED.
 #include <map>
 #include <mutex>
 #include <string>
@@ -17,6 +17,7 @@ namespace {
 constexpr int kWindowProcedureLongIndex = -4;  // GWLP_WNDPROC
 constexpr UINT kPeekRemoveFlag = 0x0001;       // PM_REMOVE
 constexpr DWORD kWindowCallInvalidParameter = 87;    // ERROR_INVALID_PARAMETER
+constexpr UINT kGetWorkAreaAction = 0x0030;          // SPI_GETWORKAREA
 
 // Class atoms as Win32 hands them out: one per class name (names match
 // without case), from 0xC000 up.
@@ -128,7 +129,17 @@ BOOL LayerNT::SetWindowTextW(HWND window, const wchar_t* text) {
   return Platform::WindowLink::SetWindowTextW(window, text == nullptr ? L"" : text) ? 1 : 0;
 }
 
-BOOL LayerNT::SystemParametersInfoW(UINT, UINT, void*, UINT) { return NotImplemented<BOOL>(0); }
+// Only the work area has a facility (the window system's screen); other
+// parameters are not provided.
+BOOL LayerNT::SystemParametersInfoW(UINT action, UINT, void* value, UINT) {
+  if (action != kGetWorkAreaAction) return NotImplemented<BOOL>(0);
+  if (LayerHasNoWindowSystem()) return 0;
+  if (value == nullptr) return FailWindowCall(kWindowCallInvalidParameter);
+  Platform::ScreenArea area;
+  if (!Platform::WindowLink::GetWorkArea(&area)) return 0;
+  *static_cast<RECT*>(value) = {area.left, area.top, area.right, area.bottom};
+  return 1;
+}
 
 HFONT LayerNT::CreateFontIndirectW(const LOGFONTW*) { return NotImplemented<HFONT>(nullptr); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The window system reached from code below it. The window system is a
@@ -24,6 +25,14 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 using WNDPROC = LRESULT (*)(HWND, std::uint32_t, WPARAM, LPARAM);
 
+// A rectangle of the screen in pixels, right and bottom outside it.
+struct ScreenArea {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
 struct MSG {
   HWND hwnd = nullptr;
   std::uint32_t message = 0;
@@ -33,8 +42,8 @@ struct MSG {
 
 namespace WindowLink {
 
-// The window system's entry points, as platform/window/window.h and
-// platform/window/message_loop.h declare them.
+// The window system's entry points, as platform/window/window.h,
+// platform/window/message_loop.h and platform/window/shell_open.h declare them.
 struct Calls {
   bool (*registerClass)(std::wstring_view className, WNDPROC procedure) noexcept;
   HWND (*createWindow)(std::uint32_t exStyle, std::wstring_view className, std::wstring_view title,
@@ -51,6 +60,9 @@ struct Calls {
   bool (*postMessage)(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) noexcept;
   bool (*peekMessage)(MSG* message, std::uint32_t removeFlags);
   LRESULT (*dispatchMessage)(const MSG& message);
+  std::intptr_t (*shellExecute)(HWND owner, const std::wstring& verb, const std::wstring& file,
+                                const std::wstring& parameters, const std::wstring& directory, int show);
+  ScreenArea (*workArea)() noexcept;
 };
 
 // Called by the window system itself; the table must live as long as the
@@ -75,6 +87,12 @@ LRESULT SendMessageW(HWND window, std::uint32_t message, WPARAM wParam, LPARAM l
 bool PostMessageW(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) noexcept;
 bool PeekMessageW(MSG* message, std::uint32_t removeFlags);
 LRESULT DispatchMessageW(const MSG& message);
+// The shell-open service's answer: above 32 when the installed opener took the
+// request, SE_ERR_NOASSOC (31) when there is none; unconnected, 0.
+std::intptr_t ShellExecuteW(HWND owner, const std::wstring& verb, const std::wstring& file,
+                            const std::wstring& parameters, const std::wstring& directory, int show);
+// The part of the screen windows may use (SPI_GETWORKAREA); false unconnected.
+bool GetWorkArea(ScreenArea* area) noexcept;
 
 }  // namespace WindowLink
 }  // namespace Platform

@@ -21,6 +21,16 @@ ScreenDpi GetScreenDpi() noexcept;
 void SetScreenDpi(ScreenDpi dpi) noexcept;
 void SetScreenDpiForTesting(ScreenDpi dpi) noexcept;
 
+struct ScreenSize {
+  std::int32_t width = 1920;
+  std::int32_t height = 1080;
+};
+
+// The screen windows are shown on: 1920 by 1080 unless the display's
+// presenter set its own. There is no taskbar, so the work area is all of it.
+ScreenSize GetScreenSize() noexcept;
+void SetScreenSize(ScreenSize size) noexcept;
+
 // A copy of what the window shows: its part of its top-level window's surface
 // (transparent where nothing was painted). Paint messages still queued are
 // not run: tests pump the window's thread first.

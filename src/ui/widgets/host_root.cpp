@@ -36,7 +36,11 @@ void HostRoot::Place(std::int32_t x, std::int32_t y, std::int32_t width, std::in
   Relayout();
 }
 
-void HostRoot::RequestDeferredUpdate() { Platform::PostMessageW(window_, kDeferredUpdateMessage, 0, 0); }
+void HostRoot::RequestDeferredUpdate() {
+  if (updatePosted_.exchange(true)) return;
+  // A failed post (no window yet or any more) must not swallow later requests.
+  if (!Platform::PostMessageW(window_, kDeferredUpdateMessage, 0, 0)) updatePosted_ = false;
+}
 
 void HostRoot::Relayout() {
   Arrange();
@@ -72,6 +76,7 @@ Platform::LRESULT HostRoot::HandleMessage(std::uint32_t message, Platform::WPARA
   std::int32_t y = Platform::PointParamY(lParam);
   switch (message) {
     case kDeferredUpdateMessage:
+      updatePosted_ = false;
       ApplyDeferredVisibility();
       Platform::InvalidateRect(window_, nullptr);
       Platform::UpdateWindow(window_);

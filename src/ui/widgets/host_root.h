@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+
 #include "platform/window/window_types.h"
 #include "ui/widgets/packers.h"
 
@@ -7,7 +9,8 @@
 // operations and answers what the tree asks its root (redraw, layout,
 // capture). Requests from the tree are posted as WM_USER+1 and handled on the
 // window's thread: deferred visibility is applied, then the whole window is
-// repainted at once.
+// repainted at once. Requests made before that message is handled share it, so
+// a burst of changes (a click: hover, press, check, focus) costs one repaint.
 namespace WTLWidgets {
 
 inline constexpr std::uint32_t kDeferredUpdateMessage = 0x0400 + 1;  // WM_USER+1
@@ -46,6 +49,8 @@ class HostRoot : public ObjectVerticalPacker {
   Platform::HWND window_ = nullptr;
   std::uint32_t background_;
   Object* capture_ = nullptr;
+  // Set from any thread while a WM_USER+1 is on its way.
+  std::atomic<bool> updatePosted_{false};
 };
 
 }  // namespace WTLWidgets

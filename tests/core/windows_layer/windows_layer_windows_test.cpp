@@ -7,7 +7,9 @@
 #include "core/windows_layer/windows_layer.h"
 #include "platform/system/last_error.h"
 #include "platform/system/window_link.h"
+#include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
+#include "platform/window/shell_open.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system_connect.h"
 
@@ -146,18 +148,80 @@ TEST_F(WindowsLayerWindows, PeekMessageWithAFilterHasNoFacility) {
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
 }
 
+constexpr UINT kGetWorkArea = 0x0030;           // SPI_GETWORKAREA
+constexpr UINT kGetNonClientMetrics = 0x0029;   // SPI_GETNONCLIENTMETRICS
+
 // What the window system has no facility for stays unanswered also with one.
-TEST_F(WindowsLayerWindows, DialogTemplatesAndSystemParametersStayUnanswered) {
+TEST_F(WindowsLayerWindows, DialogTemplatesAndSystemParametersOtherThanTheWorkAreaStayUnanswered) {
   EXPECT_EQ(layer.CreateDialogIndirectParamW(nullptr, nullptr, nullptr, nullptr, 0), nullptr);
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
-  EXPECT_FALSE(layer.SystemParametersInfoW(0, 0, nullptr, 0));
+  std::uint8_t metrics[504] = {};
+  EXPECT_FALSE(layer.SystemParametersInfoW(kGetNonClientMetrics, sizeof metrics, metrics, 0));
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+}
+
+// No taskbar: the work area is the whole screen the window system shows on.
+TEST_F(WindowsLayerWindows, TheWorkAreaIsTheWholeScreen) {
+  const Platform::ScreenSize before = Platform::GetScreenSize();
+  Platform::SetScreenSize({1280, 1024});
+  RECT area{-1, -1, -1, -1};
+  const BOOL answered = layer.SystemParametersInfoW(kGetWorkArea, 0, &area, 0);
+  Platform::SetLastError(0);
+  const BOOL withoutRect = layer.SystemParametersInfoW(kGetWorkArea, 0, nullptr, 0);
+  const DWORD withoutRectError = Platform::GetLastError();
+  Platform::SetScreenSize(before);
+
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(area.left, 0);
+  EXPECT_EQ(area.top, 0);
+  EXPECT_EQ(area.right, 1280);
+  EXPECT_EQ(area.bottom, 1024);
+  EXPECT_FALSE(withoutRect);
+  EXPECT_EQ(withoutRectError, 87u);
+}
+
+class RecordingShellOpener : public Platform::ShellOpener {
+ public:
+  bool Open(const Platform::ShellOpenRequest& request) override {
+    requests.push_back(request);
+    return true;
+  }
+  std::vector<Platform::ShellOpenRequest> requests;
+};
+
+// The layer hands the request to the program's opener unchanged (null texts
+// as empty ones); with no opener nothing opens and the answer is 31.
+TEST_F(WindowsLayerWindows, ShellExecuteReachesTheInstalledOpener) {
+  RecordingShellOpener opener;
+  Platform::ShellOpener* previous = Platform::SetShellOpener(&opener);
+  HINSTANCE opened = layer.ShellExecuteW(window, L"open", L"C:\\logs", nullptr, L"C:\\", Win32::SW_SHOWNORMAL);
+  Platform::SetShellOpener(nullptr);
+  HINSTANCE unopened = layer.ShellExecuteW(nullptr, L"open", L"https://example.com", L"", L"", Win32::SW_SHOWNORMAL);
+  Platform::SetShellOpener(previous);
+
+  EXPECT_GT(reinterpret_cast<std::intptr_t>(opened), 32);
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(unopened), Win32::SE_ERR_NOASSOC);
+  ASSERT_EQ(opener.requests.size(), 1u);
+  const Platform::ShellOpenRequest& request = opener.requests[0];
+  EXPECT_EQ(request.owner, window);
+  EXPECT_EQ(request.verb, L"open");
+  EXPECT_EQ(request.file, L"C:\\logs");
+  EXPECT_EQ(request.parameters, L"");
+  EXPECT_EQ(request.directory, L"C:\\");
+  EXPECT_EQ(request.show, Win32::SW_SHOWNORMAL);
 }
 
 TEST_F(WindowsLayerWindows, DisconnectedTheWindowOperationsAnswerAsNotProvided) {
   Platform::WindowLink::Connect(nullptr);
   Platform::SetLastError(0);
   EXPECT_FALSE(layer.PostMessageW(window, kLayerTestMessage, 0, 0));
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+  Platform::SetLastError(0);
+  EXPECT_EQ(layer.ShellExecuteW(nullptr, L"open", L"C:\\logs", L"", L"", Win32::SW_SHOWNORMAL), nullptr);
+  EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
+  RECT area;
+  Platform::SetLastError(0);
+  EXPECT_FALSE(layer.SystemParametersInfoW(kGetWorkArea, 0, &area, 0));
   EXPECT_EQ(Platform::GetLastError(), ERROR_CALL_NOT_IMPLEMENTED);
   Platform::ConnectWindowSystem();
   EXPECT_TRUE(layer.PostMessageW(window, kLayerTestMessage, 0, 0));

@@ -63,6 +63,31 @@ TEST(HostRootTest, SetVisibleFromAnotherThreadWaitsForTheDeferredUpdate) {
   Pump();
 }
 
+// A burst of changes before the window's thread looks again costs one repaint,
+// not one per change; a change after that repaint asks for the next one.
+TEST(HostRootTest, RedrawRequestsMadeBeforeTheUpdateShareIt) {
+  Hosted hosted(100, 50);
+  Object* bar = Bar(&hosted.root, 20, 10, OrvaInstaller::AccentColour);
+  Pump();
+  auto queuedUpdates = [] {
+    int updates = 0;
+    Platform::MSG m;
+    while (Platform::PeekMessageW(&m, PM_REMOVE)) {
+      updates += m.message == kDeferredUpdateMessage;
+      Platform::DispatchMessageW(m);
+    }
+    return updates;
+  };
+  bar->Redraw();
+  bar->SetBackgroundColour(OrvaInstaller::White);
+  bar->Redraw();
+  hosted.root.Redraw();
+  EXPECT_EQ(queuedUpdates(), 1);
+  EXPECT_EQ(Platform::CaptureWindow(hosted.root.GetHostWindow()).Pixel(5, 5), OrvaInstaller::White);
+  bar->Redraw();
+  EXPECT_EQ(queuedUpdates(), 1);
+}
+
 TEST(HostRootTest, TheTreeIsPaintedIntoTheWindowSurface) {
   Hosted hosted(60, 40);
   hosted.root.AddSpacer(0, 5, 0);

@@ -173,7 +173,9 @@ TEST(SpecBuildersTest, VirtualMachinePathsByApiVersion) {
   } cases[] = {{3, 24, 7}, {4, 29, 8}, {5, 30, 8}, {6, 31, 8}, {7, 31, 8}};
   for (const auto& c : cases) {
     std::vector<ns1__PropertySpec*> specs;
-    MakeVMPropertySpecs({c.major, 0, 0})(specs);
+    // The specs live in the builder: it must outlast the checks.
+    auto build = MakeVMPropertySpecs({c.major, 0, 0});
+    build(specs);
     ASSERT_EQ(specs.size(), c.groups) << c.major;
     EXPECT_EQ(specs[0]->type, "VirtualMachine");
     EXPECT_EQ(specs[0]->pathSet.size(), c.paths) << c.major;

@@ -92,4 +92,17 @@ LRESULT DispatchMessageW(const MSG& message) {
   return calls == nullptr ? 0 : calls->dispatchMessage(message);
 }
 
+std::intptr_t ShellExecuteW(HWND owner, const std::wstring& verb, const std::wstring& file,
+                            const std::wstring& parameters, const std::wstring& directory, int show) {
+  const Calls* calls = Linked();
+  return calls == nullptr ? 0 : calls->shellExecute(owner, verb, file, parameters, directory, show);
+}
+
+bool GetWorkArea(ScreenArea* area) noexcept {
+  const Calls* calls = Linked();
+  if (calls == nullptr) return false;
+  *area = calls->workArea();
+  return true;
+}
+
 }  // namespace Platform::WindowLink

@@ -19,6 +19,7 @@ namespace {
 struct Surfaces {
   std::mutex mutex;
   ScreenDpi dpi;
+  ScreenSize screen;
   std::map<HWND, Image> images;  // of top-level windows, sized like them
 };
 
@@ -64,6 +65,18 @@ void SetScreenDpi(ScreenDpi dpi) noexcept {
 }
 
 void SetScreenDpiForTesting(ScreenDpi dpi) noexcept { SetScreenDpi(dpi); }
+
+ScreenSize GetScreenSize() noexcept {
+  Surfaces& surfaces = GetSurfaces();
+  std::lock_guard lock(surfaces.mutex);
+  return surfaces.screen;
+}
+
+void SetScreenSize(ScreenSize size) noexcept {
+  Surfaces& surfaces = GetSurfaces();
+  std::lock_guard lock(surfaces.mutex);
+  surfaces.screen = size;
+}
 
 PaintScope::PaintScope(HWND window) : window_(window) {
   if (!IsWindowVisible(window) || !GetUpdateRect(window, &paint_)) return;

@@ -35,7 +35,7 @@ class Presenter {
 };
 
 // Connects to the display (empty: $DISPLAY), sets the window system's DPI
-// from the server and installs itself as the window presenter until it is
+// and screen size from the server and installs itself as the window presenter until it is
 // destroyed. Start it before the first window and before anything reads the
 // DPI. Null, with the reason in `error`, when the display cannot be used.
 std::unique_ptr<Presenter> StartPresenter(const std::string& display, std::string& error);

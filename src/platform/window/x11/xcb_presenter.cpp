@@ -115,6 +115,7 @@ bool XcbPresenter::Connect(const std::string& display, std::string& error) {
 
 void XcbPresenter::Start() {
   SetScreenDpi(dpi_);
+  SetScreenSize({screen_->width_in_pixels, screen_->height_in_pixels});
   SetWindowPresenter(this);
   thread_ = std::thread(&XcbPresenter::Run, this);
 }

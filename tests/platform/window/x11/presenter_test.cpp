@@ -237,15 +237,19 @@ TEST_F(X11PresenterTest, TheDragMovesTheWindowWithThePointer) {
 
 class X11PresenterDpiTest : public TestSupport::XvfbSuite<144> {};
 
-TEST_F(X11PresenterDpiTest, TheDpiComesFromTheServer) {
+TEST_F(X11PresenterDpiTest, TheDpiAndTheScreenSizeComeFromTheServer) {
+  const ScreenSize before = GetScreenSize();
   std::string error;
   auto presenter = X11::StartPresenter(Display(), error);
   ASSERT_NE(presenter, nullptr) << error;
   EXPECT_EQ(presenter->Dpi().x, 144);
   EXPECT_EQ(presenter->Dpi().y, 144);
   EXPECT_EQ(GetScreenDpi().y, 144);
+  EXPECT_EQ(GetScreenSize().width, 1280);  // the fixture's screen
+  EXPECT_EQ(GetScreenSize().height, 1024);
   presenter.reset();
   SetScreenDpiForTesting({96, 96});
+  SetScreenSize(before);
 }
 
 TEST(X11PresenterStartTest, AnUnusableDisplayIsReportedAndChangesNothing) {
