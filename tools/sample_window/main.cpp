@@ -93,9 +93,15 @@ void WriteWholeFile(const std::string& path, const std::string& line) {
   std::filesystem::rename(partial, path);
 }
 
+// Handles what the window has asked for so far. Timer ticks are dropped: an
+// animation whose frame takes longer than its interval (a slow sanitizer
+// build) would keep the loop busy forever, and the picture would depend on
+// how many ticks came in time.
 void Pump() {
   Platform::MSG message;
-  while (Platform::PeekMessageW(&message, PM_REMOVE)) Platform::DispatchMessageW(message);
+  while (Platform::PeekMessageW(&message, PM_REMOVE)) {
+    if (message.message != Platform::Win32::WM_TIMER) Platform::DispatchMessageW(message);
+  }
 }
 
 }  // namespace
