@@ -1,0 +1,65 @@
+#include "gallery_wizard_pages.h"
+
+#include <functional>
+
+#include "platform/window/message_loop.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/host_root.h"
+#include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/pages/navigation_frame.h"
+
+namespace SampleWindow {
+
+namespace {
+
+using namespace OrvaInstaller;
+
+// One page in a window of the page area's size.
+class PageWindow : public GalleryWindow {
+ public:
+  explicit PageWindow(std::function<WizardPage*(WTLWidgets::Object*)> make) : make_(std::move(make)) {}
+  Platform::HWND Create() override {
+    const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
+    root_.Show();
+    make_(&root_)->Show();
+    root_.Place(0, 0, WTLWidgets::ScaleX(dpi, 512), WTLWidgets::ScaleY(dpi, 512));
+    return root_.GetHostWindow();
+  }
+  std::intptr_t Run() override { return Platform::RunModalLoop(root_.GetHostWindow()); }
+
+ private:
+  WTLWidgets::HostRoot root_{nullptr, White};
+  std::function<WizardPage*(WTLWidgets::Object*)> make_;
+};
+
+std::unique_ptr<GalleryWindow> Window(std::function<WizardPage*(WTLWidgets::Object*)> make) {
+  return std::make_unique<PageWindow>(std::move(make));
+}
+
+WizardPage* NavigationPage(WTLWidgets::Object* parent, bool issuePanel, bool backVisible) {
+  auto* page = new NavigationWizardPage(parent);
+  page->Frame().CreateHeader(L"Installation settings");
+  if (issuePanel) {
+    page->Frame().CreateIssuePanel(IssuePanel::Kind::kWarning,
+                                   L"The selected folder is on a drive with too little free space.");
+  }
+  page->Frame().AddButton(kBackCommand, L"Back", NavigationButtonStyle::kOrdinary);
+  page->Frame().AddButton(kNextCommand, L"START INSTALLATION", NavigationButtonStyle::kDefault);
+  page->Frame().AddButton(kGenerateMstCommand, L"GENERATE .MST", NavigationButtonStyle::kOrdinary);
+  page->Frame().CreateButtonBar();
+  page->Frame().SetButtonVisible(kBackCommand, backVisible);
+  return page;
+}
+
+}  // namespace
+
+std::vector<GalleryWindowPage> WizardPageWindows() {
+  return {
+      {"page-navigation", [] { return Window([](auto* parent) { return NavigationPage(parent, false, true); }); }},
+      {"page-navigation-issue",
+       [] { return Window([](auto* parent) { return NavigationPage(parent, true, false); }); }},
+  };
+}
+
+}  // namespace SampleWindow
