@@ -7,6 +7,8 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/host_root.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/pages/error_page.h"
+#include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 namespace SampleWindow {
@@ -59,6 +61,17 @@ std::vector<GalleryWindowPage> WizardPageWindows() {
       {"page-navigation", [] { return Window([](auto* parent) { return NavigationPage(parent, false, true); }); }},
       {"page-navigation-issue",
        [] { return Window([](auto* parent) { return NavigationPage(parent, true, false); }); }},
+      {"page-error",
+       [] {
+         return Window([](WTLWidgets::Object* parent) {
+           auto* page = new PageError(parent);
+           page->SetErrorText(L"The installation package could not be downloaded: the connection to the server "
+                              L"was refused. Check the proxy settings and try again.");
+           return page;
+         });
+       }},
+      {"page-waiting",
+       [] { return Window([](WTLWidgets::Object* parent) { return new PageInfiniteProgress(parent, L"Preparing"); }); }},
   };
 }
 
