@@ -2,11 +2,14 @@
 
 #include <functional>
 
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
 #include "platform/window/message_loop.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/host_root.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/pages/completed_page.h"
 #include "ui/wizard/pages/error_page.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
@@ -54,6 +57,24 @@ WizardPage* NavigationPage(WTLWidgets::Object* parent, bool issuePanel, bool bac
   return page;
 }
 
+WizardPage* CompletedPageWith(WTLWidgets::Object* parent, bool restart) {
+  auto* page = new PageCompleted(parent, [](const std::wstring&, const std::wstring&) {});
+  page->SetConsoleNoteAllowed(true);
+  page->SetConsoleAddress(L"https://cloud.example/console");
+  if (restart) {
+    page->SetDeferredRegistrationAddress("https://cloud.example");
+    page->SetRebootRequired();
+  }
+  return page;
+}
+
+WizardPage* CompletedNotRegistered(WTLWidgets::Object* parent) {
+  auto* page = new PageCompleted(parent, [](const std::wstring&, const std::wstring&) {});
+  page->SetConsoleNoteAllowed(true);
+  page->SetMessage(Common::GetLocalizedString(Common::Msg::CompletedManualRegistration));
+  return page;
+}
+
 }  // namespace
 
 std::vector<GalleryWindowPage> WizardPageWindows() {
@@ -72,6 +93,10 @@ std::vector<GalleryWindowPage> WizardPageWindows() {
        }},
       {"page-waiting",
        [] { return Window([](WTLWidgets::Object* parent) { return new PageInfiniteProgress(parent, L"Preparing"); }); }},
+      {"page-completed", [] { return Window([](auto* parent) { return CompletedPageWith(parent, false); }); }},
+      {"page-completed-restart",
+       [] { return Window([](auto* parent) { return CompletedPageWith(parent, true); }); }},
+      {"page-completed-not-registered", [] { return Window(&CompletedNotRegistered); }},
   };
 }
 
