@@ -12,6 +12,7 @@
 #include "ui/wizard/pages/completed_page.h"
 #include "ui/wizard/pages/error_page.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
+#include "ui/wizard/pages/language_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 namespace SampleWindow {
@@ -97,6 +98,12 @@ std::vector<GalleryWindowPage> WizardPageWindows() {
       {"page-completed-restart",
        [] { return Window([](auto* parent) { return CompletedPageWith(parent, true); }); }},
       {"page-completed-not-registered", [] { return Window(&CompletedNotRegistered); }},
+      {"page-language",
+       [] {
+         return Window([](WTLWidgets::Object* parent) {
+           return new PageLanguage(parent, {{"en", L"English"}, {"ru", L"Русский"}});
+         });
+       }},
   };
 }
 
