@@ -12,6 +12,7 @@
 #include "ui/wizard/pages/completed_page.h"
 #include "ui/wizard/pages/error_page.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
+#include "ui/wizard/pages/issues_page.h"
 #include "ui/wizard/pages/language_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
@@ -98,6 +99,20 @@ std::vector<GalleryWindowPage> WizardPageWindows() {
       {"page-completed-restart",
        [] { return Window([](auto* parent) { return CompletedPageWith(parent, true); }); }},
       {"page-completed-not-registered", [] { return Window(&CompletedNotRegistered); }},
+      {"page-issues",
+       [] {
+         return Window([](WTLWidgets::Object* parent) {
+           auto* page = new PagePreparingIssues(parent);
+           page->SetIssues({{EnterpriseInstaller::kMessageWarning, L"Another setup program is running."},
+                            {EnterpriseInstaller::kMessageError,
+                             L"The machine has too little free space on drive C: for the agent. Free at least "
+                             L"<b>2 GB</b> and run the setup program again."},
+                            {EnterpriseInstaller::kMessageWarning,
+                             L"See <url=\"https://example.test/help\">the help</url> for the supported systems."}});
+           page->SetThirdButtonVisible(false);
+           return page;
+         });
+       }},
       {"page-language",
        [] {
          return Window([](WTLWidgets::Object* parent) {
