@@ -37,7 +37,7 @@ inline std::string KindOf(WTLWidgets::Object* object) {
   return "object";
 }
 
-// Every visible widget under the object, depth first; a button's own parts
+// Every visible widget under the object, depth first; a button's own pieces
 // are not listed.
 inline void CollectVisible(WTLWidgets::Object* object, std::vector<Widget>& out) {
   for (WTLWidgets::Object* child : object->GetChildren()) {
