@@ -1,5 +1,6 @@
 #include "gallery_windows.h"
 #include "gallery_question_windows.h"
+#include "gallery_wizard_pages.h"
 
 #include "platform/window/message_loop.h"
 #include "ui/widgets/chrome/window_buttons.h"
@@ -209,6 +210,7 @@ const std::vector<GalleryWindowPage>& GalleryWindowPages() {
         {"dialog-confirmation", &Dialog<&MakeConfirmationDialog>},
     };
     for (const GalleryWindowPage& page : QuestionWindowPages()) all.push_back(page);
+    for (const GalleryWindowPage& page : WizardPageWindows()) all.push_back(page);
     return all;
   }();
   return pages;

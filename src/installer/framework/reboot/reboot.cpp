@@ -16,8 +16,9 @@ namespace {
 constexpr wchar_t kRunOnceKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 constexpr std::uint32_t kMaxPath = 260;
 
-// A path cut to the buffer would start another program, or none.
-std::wstring ProgramPath() {
+}  // namespace
+
+std::wstring GetOwnProgramPath() {
   wchar_t buffer[kMaxPath + 1] = {};
   const std::uint32_t length = Platform::GetModuleFileNameW(nullptr, buffer, kMaxPath + 1);
   if (length == 0 || length > kMaxPath) {
@@ -28,10 +29,8 @@ std::wstring ProgramPath() {
   return std::wstring(buffer, length);
 }
 
-}  // namespace
-
 void RegisterRunOnce(const std::wstring& name, const std::wstring& arguments) {
-  const std::wstring command = Common::Format(std::wstring(L"\"{0}\" {1}"), ProgramPath(), arguments);
+  const std::wstring command = Common::Format(std::wstring(L"\"{0}\" {1}"), GetOwnProgramPath(), arguments);
   const Common::Error error =
       Common::RegistryWriteValue(Platform::HKEY_CURRENT_USER, kRunOnceKey, name, Common::RegValueData(command));
   if (error.IsSet()) throw error;

@@ -11,6 +11,10 @@ namespace EnterpriseInstaller {
 
 inline constexpr std::uint32_t kAutomaticRestartFailedCode = 0x624E9E;
 
+// The full path of this program's file; a path longer than MAX_PATH raises
+// an internal error (cut, it would name another program).
+std::wstring GetOwnProgramPath();
+
 // Writes "\"<program path>\" <arguments>" as the REG_SZ value `name` of
 // HKCU\Software\Microsoft\Windows\CurrentVersion\RunOnce (the key is made
 // when missing). Raises the registry layer's error unchanged.

@@ -1,0 +1,13 @@
+#pragma once
+#include <vector>
+
+#include "gallery_windows.h"
+
+// Gallery pages of the wizard's own pages, each alone in a window of the
+// page area's size: the navigation frame, the error page, the waiting page
+// and the pages that follow.
+namespace SampleWindow {
+
+std::vector<GalleryWindowPage> WizardPageWindows();
+
+}  // namespace SampleWindow
