@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/machine/machine_root.h"
 #include "platform/window/image.h"
 #include "platform/window/window_types.h"
 #include "support/build_paths.h"
@@ -62,6 +63,12 @@ TEST(GalleryTest, EveryPageIsDrawnAt96And144Dpi) {
   // A folder of its own: the shuffled run of this program draws at the same time.
   TestSupport::TempFolder pngs("orva-gallery");
   const std::string& folder = pngs.Path();
+  // Pages that read settings (the retry dialog's proxy) read a machine of
+  // their own, never the user's default one.
+  const std::string machineRoot = pngs.Path("machine");
+  ASSERT_EQ(Platform::CreateMachine(machineRoot, Platform::kDefaultMachineProfile), 0u);
+  TestSupport::SpawnOptions onOwnMachine;
+  onOwnMachine.environment = {"ORVA_MACHINE_ROOT=" + machineRoot};
   std::vector<std::string> pages = Pages();
   ASSERT_GE(pages.size(), 5u);
   for (const std::string& page : pages) {
@@ -71,7 +78,7 @@ TEST(GalleryTest, EveryPageIsDrawnAt96And144Dpi) {
       std::string path = folder + "/" + page + "-" + std::to_string(dpis[i]) + ".png";
       std::vector<std::string> arguments = {TestSupport::SampleWindowProgram(), "--page", page,
                                             "--dpi", std::to_string(dpis[i]), "--png", path};
-      TestSupport::ProgramResult result = TestSupport::RunProgram(arguments);
+      TestSupport::ProgramResult result = TestSupport::RunProgram(arguments, onOwnMachine);
       EXPECT_TRUE(result.Succeeded()) << result.Describe(arguments);
       at[i] = ReadPng(path);
     }
