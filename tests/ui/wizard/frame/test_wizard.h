@@ -11,6 +11,7 @@
 #include "ui/widgets/chrome/window_buttons.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/wizard_test_support.h"
 
 namespace WizardTest {
 
@@ -137,6 +138,16 @@ class TestWizard : public OrvaInstaller::WizardBase {
   void OnStepMessage2() override {
     SetRunningInstallation(nullptr);
     SetFinished(true);
+  }
+};
+
+// The wizard made and shown on the test's thread, without a loop.
+struct ShownWizard {
+  TestWizard wizard;
+  Platform::HWND window;
+  ShownWizard() : window(wizard.Create(nullptr)) {
+    Platform::ShowWindow(window, Platform::Win32::SW_SHOW);
+    Pump();
   }
 };
 

@@ -21,16 +21,9 @@ using namespace OrvaInstaller;
 using namespace Platform::Win32;
 using WizardTest::Pump;
 using WizardTest::RecordingOpener;
+using WizardTest::ShownWizard;
 using WizardTest::TestWizard;
 
-struct ShownWizard {
-  TestWizard wizard;
-  Platform::HWND window;
-  ShownWizard() : window(wizard.Create(nullptr)) {
-    Platform::ShowWindow(window, SW_SHOW);
-    Pump();
-  }
-};
 
 TEST(WizardBasePagesTest, LaunchIssuesShowOnTheIssuesPageWithNoWayForward) {
   ShownWizard shown;

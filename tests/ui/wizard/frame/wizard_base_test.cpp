@@ -31,21 +31,11 @@ using WizardTest::DragRecorder;
 using WizardTest::Pump;
 using WizardTest::RecordingOpener;
 using namespace Platform::Win32;
+using WizardTest::ShownWizard;
 using WizardTest::TestWizard;
 
-
-// The wizard made and shown on the test's thread, without a loop.
-struct Shown {
-  TestWizard wizard;
-  Platform::HWND window;
-  Shown() : window(wizard.Create(nullptr)) {
-    Platform::ShowWindow(window, SW_SHOW);
-    Pump();
-  }
-};
-
 TEST(WizardBaseTest, TheFrameIsTheTitleColumnBesideTheSquarePageArea) {
-  Shown shown;
+  ShownWizard shown;
   Platform::RECT rect{};
   Platform::GetWindowRect(shown.window, &rect);
   EXPECT_EQ(rect.right - rect.left, 768);
@@ -60,7 +50,7 @@ TEST(WizardBaseTest, TheFrameIsTheTitleColumnBesideTheSquarePageArea) {
 }
 
 TEST(WizardBaseTest, TheShadowSurroundsTheWizardAndIsClearInside) {
-  Shown shown;
+  ShownWizard shown;
   Platform::HWND shadow = shown.wizard.GetShadow().GetWindow();
   ASSERT_NE(shadow, nullptr);
   Platform::RECT wizard{}, around{};
@@ -84,7 +74,7 @@ TEST(WizardBaseTest, TheShadowSurroundsTheWizardAndIsClearInside) {
 TEST(WizardBaseTest, ChromeCommandsDragOpenTheLogAndHelpAndToggleTheLanguagePage) {
   RecordingOpener opener;
   DragRecorder drags;
-  Shown shown;
+  ShownWizard shown;
   TestWizard& wizard = shown.wizard;
   EXPECT_TRUE(wizard.OnCommand(kDragCommand, false));
   EXPECT_EQ(drags.drags, std::vector<Platform::HWND>{shown.window});
@@ -111,7 +101,7 @@ TEST(WizardBaseTest, ChromeCommandsDragOpenTheLogAndHelpAndToggleTheLanguagePage
 }
 
 TEST(WizardBaseTest, BackGoesToThePreviousPage) {
-  Shown shown;
+  ShownWizard shown;
   TestWizard& wizard = shown.wizard;
   wizard.ShowPage(wizard.second);
   EXPECT_FALSE(wizard.first->IsVisible());
@@ -122,7 +112,7 @@ TEST(WizardBaseTest, BackGoesToThePreviousPage) {
 }
 
 TEST(WizardBaseTest, ALanguageChangeRemakesThePagesAndKeepsTheVisibleOneVisible) {
-  Shown shown;
+  ShownWizard shown;
   TestWizard& wizard = shown.wizard;
   wizard.ShowPage(wizard.second);
   ASSERT_EQ(wizard.pagesMade, 1);
@@ -139,7 +129,7 @@ TEST(WizardBaseTest, ALanguageChangeRemakesThePagesAndKeepsTheVisibleOneVisible)
 }
 
 TEST(WizardBaseTest, ShowErrorSwitchesToTheErrorTitleAndFinishes) {
-  Shown shown;
+  ShownWizard shown;
   TestWizard& wizard = shown.wizard;
   wizard.ShowError(L"It failed.");
   EXPECT_TRUE(wizard.IsFinished());
