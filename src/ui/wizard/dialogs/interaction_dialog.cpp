@@ -24,7 +24,6 @@ namespace {
 constexpr float kTitlePoints = 19;
 constexpr float kTextPoints = 10;
 constexpr float kButtonPoints = 11;
-constexpr Platform::WPARAM kMoveByCaption = SC_MOVE | HTCAPTION;
 
 Platform::FontSpec LightFont(float points) {
   return {GetFontFamilies().LightFontFamily, points, Platform::FontStyleRegular};

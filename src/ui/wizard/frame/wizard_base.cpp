@@ -338,7 +338,7 @@ bool WizardBase::OnCommand(std::uint32_t id, bool) {
   switch (id) {
     case kDragCommand:
       shadow_.Refresh(true);
-      Platform::SendMessageW(GetHostWindow(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
+      Platform::SendMessageW(GetHostWindow(), WM_SYSCOMMAND, kMoveByCaption, 0);
       return true;
     case kCloseCommand:
     case kCancelLinkCommand:

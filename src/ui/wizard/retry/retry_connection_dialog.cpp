@@ -31,7 +31,6 @@ constexpr float kRetryTitleMeasurePoints = 19;
 constexpr float kRetryTitlePoints = 18;
 constexpr float kRetryEditPoints = 13;
 constexpr float kRetryButtonPoints = 11;
-constexpr Platform::WPARAM kRetryMoveByCaption = SC_MOVE | HTCAPTION;
 
 const wchar_t* RetryDialogText(Common::MessageKey key) { return Common::GetLocalizedString(key); }
 
@@ -203,7 +202,7 @@ void RetryConnectionDialog::SaveOrDeleteProxy() {
 bool RetryConnectionDialog::OnCommand(std::uint32_t id, bool) {
   switch (id) {
     case kDragCommand:
-      Platform::SendMessageW(GetHostWindow(), WM_SYSCOMMAND, kRetryMoveByCaption, 0);
+      Platform::SendMessageW(GetHostWindow(), WM_SYSCOMMAND, kMoveByCaption, 0);
       break;
     case kCancelCommand:
       EndDialog(kCancelCommand);
