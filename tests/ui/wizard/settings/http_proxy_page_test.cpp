@@ -205,4 +205,22 @@ TEST_F(ProxyPageTest, AnErrorKeptFromAnEarlierCheckShowsAtOnceAndBackKeepsIt) {
   EXPECT_EQ(Stored("settings.address"), L"p:1");
 }
 
+// The right credentials through the real proxy: whatever the proxy then
+// answers about the cloud's host, the proxy itself was reached, and the page
+// returns to the summary.
+TEST_F(ProxyPageTest, ACheckThatReachesTheProxyReturnsToTheSummary) {
+  NetTest::TinyproxyPeer proxy;
+  ORVA_REQUIRE_PEER(proxy.Start(kProxyUser, kProxyPassword));
+  Open();
+  page->GetProxyCheckBox()->SetChecked(true);
+  page->OnCommand(kUseProxyCommand, false);
+  Fill(L"127.0.0.1", std::to_wstring(proxy.Port()), L"agent", Common::Utf8ToWString(kProxyPassword));
+  host.Press(L"Done");
+  ASSERT_TRUE(CheckEnded());
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_FALSE(logic->GetHttpProxySettings()->GetCheckError().IsSet());
+  EXPECT_EQ(Stored("settings.address"), L"127.0.0.1:" + std::to_wstring(proxy.Port()));
+  EXPECT_FALSE(LogsMention(kProxyPassword));
+}
+
 }  // namespace
