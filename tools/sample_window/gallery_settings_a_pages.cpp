@@ -68,14 +68,13 @@ std::shared_ptr<EI::MemorySpecification> GallerySpecification() {
                           {"settings.esxServer.host", L"esx01.example.com"},
                           {"settings.esxServer.user", L"root"},
                           {"settings.esxServer.password", L""}}));
-  for (const auto& [id, name] : {std::pair{L"agentForSql", L"Agent for SQL Server"},
-                                 std::pair{L"commandLine", L"Command-Line Tool"},
-                                 std::pair{L"trayMonitor", L"Tray Monitor"}}) {
+  for (const auto& [id, name] :
+       {std::pair{L"agentForSql", L"Agent for SQL Server"}, std::pair{L"commandLine", L"Command-Line Tool"},
+        std::pair{L"trayMonitor", L"Tray Monitor"}}) {
     units->Add(GalleryUnit({{"id", id}, {"displayName", name}, {"selection.state", L"1"}}));
   }
-  units->Add(GalleryUnit({{"id", L"guiTree"},
-                          {"adjacencyList", L"root: agentForSql, commandLine, trayMonitor"},
-                          {"groups", L""}}));
+  units->Add(GalleryUnit(
+      {{"id", L"guiTree"}, {"adjacencyList", L"root: agentForSql, commandLine, trayMonitor"}, {"groups", L""}}));
   return units;
 }
 
@@ -134,7 +133,8 @@ class GallerySettingsLogic : public InstallerLogicBase {
   std::shared_ptr<EI::ProductExpert> product_ = std::make_shared<GalleryProductExpert>();
   std::shared_ptr<ProductSettings> productSettings_ = std::make_shared<ProductSettings>(units_);
   std::shared_ptr<ESXServerSettings> esx_ = std::make_shared<ESXServerSettingsImpl>(
-      true, units_, expert_, [](const std::wstring&, const std::wstring&, const std::wstring&) { return Common::Error(); });
+      true, units_, expert_,
+      [](const std::wstring&, const std::wstring&, const std::wstring&) { return Common::Error(); });
   std::shared_ptr<HttpProxySettings> proxy_ = std::make_shared<HttpProxySettings>(units_);
   std::shared_ptr<GalleryDiskUsage> disk_ = std::make_shared<GalleryDiskUsage>();
   std::shared_ptr<AccountManagement> accounts_ = std::make_shared<AccountManagement>(units_);
@@ -213,8 +213,8 @@ std::vector<GalleryWindowPage> SettingsAPageWindows() {
       {"page-mst-path",
        [] {
          return SettingsAWindow(
-             [](WTLWidgets::Object* parent, const auto& logic) { return new PageGenerateMstPath(parent, logic); },
-             true, true);
+             [](WTLWidgets::Object* parent, const auto& logic) { return new PageGenerateMstPath(parent, logic); }, true,
+             true);
        }},
       {"page-http-proxy-error",
        [] {

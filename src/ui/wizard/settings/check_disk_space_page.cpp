@@ -29,8 +29,7 @@ void PageCheckDiskSpace::OnError(const Common::Error&) { SendCommand(kDiskSpaceS
 void PageCheckDiskSpace::OnCancelled() { SendCommand(kDiskSpaceShortCommand, false); }
 
 void PageCheckDiskSpace::OnCompleted() {
-  SendCommand(logic_->GetDiskUsageManagement()->HasEnoughSpace() ? kDiskSpaceSufficientCommand
-                                                                 : kDiskSpaceShortCommand,
+  SendCommand(logic_->GetDiskUsageManagement()->HasEnoughSpace() ? kDiskSpaceSufficientCommand : kDiskSpaceShortCommand,
               false);
 }
 

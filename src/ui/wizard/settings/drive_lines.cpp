@@ -11,9 +11,9 @@ namespace OrvaInstaller {
 
 namespace {
 
-constexpr std::size_t kShownDrives = 2;
+constexpr std::size_t kDriveLinesShown = 2;
 
-std::wstring SizeText(std::uint64_t bytes) { return WTLWidgets::FormatSize(static_cast<std::int64_t>(bytes)); }
+std::wstring DriveSizeText(std::uint64_t bytes) { return WTLWidgets::FormatSize(static_cast<std::int64_t>(bytes)); }
 
 }  // namespace
 
@@ -22,20 +22,19 @@ std::vector<DriveLines> MakeDriveLines(const std::vector<DriveUsage>& drives) {
   for (const DriveUsage& drive : drives) {
     if (drive.required > 0) needed.push_back(drive);
   }
-  std::sort(needed.begin(), needed.end(),
-            [](const DriveUsage& a, const DriveUsage& b) { return a.drive < b.drive; });
+  std::sort(needed.begin(), needed.end(), [](const DriveUsage& a, const DriveUsage& b) { return a.drive < b.drive; });
   std::vector<DriveLines> lines;
-  for (std::size_t i = 0; i < needed.size() && i < kShownDrives; ++i) {
+  for (std::size_t i = 0; i < needed.size() && i < kDriveLinesShown; ++i) {
     const DriveUsage& drive = needed[i];
     DriveLines made;
     made.requirement =
         drive.requiredWithTemp == drive.required
             ? Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathDiskNeeds), drive.drive,
-                             SizeText(drive.requiredWithTemp))
+                             DriveSizeText(drive.requiredWithTemp))
             : Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathDiskNeedsAfter), drive.drive,
-                             SizeText(drive.requiredWithTemp), SizeText(drive.required));
+                             DriveSizeText(drive.requiredWithTemp), DriveSizeText(drive.required));
     made.available = Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathAvailable), drive.drive,
-                                    SizeText(drive.available));
+                                    DriveSizeText(drive.available));
     lines.push_back(made);
   }
   return lines;

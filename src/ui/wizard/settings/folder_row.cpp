@@ -13,11 +13,11 @@ namespace OrvaInstaller {
 
 namespace {
 
-constexpr std::uint32_t kBrowseIcon = 1997;
-constexpr float kFolderEditPoints = 13;
-constexpr std::int32_t kBrowseWidth = 144;
-constexpr std::int32_t kFolderEditWidth = 512 - 2 * 24 - kBrowseWidth;
-constexpr std::int32_t kFolderEditHeight = 32;
+constexpr std::uint32_t kFolderRowBrowseIcon = 1997;
+constexpr float kFolderRowEditPoints = 13;
+constexpr std::int32_t kFolderRowBrowseWidth = 144;
+constexpr std::int32_t kFolderRowEditWidth = 512 - 2 * 24 - kFolderRowBrowseWidth;
+constexpr std::int32_t kFolderRowEditHeight = 32;
 
 }  // namespace
 
@@ -32,14 +32,15 @@ FolderRow CreateFolderRow(WTLWidgets::ObjectVerticalPacker* content, const std::
   auto* row = new WTLWidgets::ObjectHorizontalPacker(content);
   row->Show();
   FolderRow made;
-  made.edit = WidgetFactory::CreateEditBox(row, kFolderEditControl, WTLWidgets::ScaleX(dpi, kFolderEditWidth),
-                                           WTLWidgets::ScaleY(dpi, kFolderEditHeight),
-                                           GetFontFamilies().LightFontFamily, kFolderEditPoints, false);
-  made.browse = WidgetFactory::CreateIconButton(
-      row, WTLWidgets::ScaleY(dpi, kFolderEditHeight), TransparentColorSet, IconButtonTextColorSet, kBrowseIcon,
-      kBrowseIcon, kBrowseFolderCommand, Common::GetLocalizedString(Common::Msg::FolderPageBrowse));
-  made.browse->SetWidth(WTLWidgets::ScaleX(dpi, kBrowseWidth));
-  made.browse->SetFixedWidth(WTLWidgets::ScaleX(dpi, kBrowseWidth));
+  made.edit = WidgetFactory::CreateEditBox(row, kFolderEditControl, WTLWidgets::ScaleX(dpi, kFolderRowEditWidth),
+                                           WTLWidgets::ScaleY(dpi, kFolderRowEditHeight),
+                                           GetFontFamilies().LightFontFamily, kFolderRowEditPoints, false);
+  made.browse =
+      WidgetFactory::CreateIconButton(row, WTLWidgets::ScaleY(dpi, kFolderRowEditHeight), TransparentColorSet,
+                                      IconButtonTextColorSet, kFolderRowBrowseIcon, kFolderRowBrowseIcon,
+                                      kBrowseFolderCommand, Common::GetLocalizedString(Common::Msg::FolderPageBrowse));
+  made.browse->SetWidth(WTLWidgets::ScaleX(dpi, kFolderRowBrowseWidth));
+  made.browse->SetFixedWidth(WTLWidgets::ScaleX(dpi, kFolderRowBrowseWidth));
   made.browse->Show();
   return made;
 }

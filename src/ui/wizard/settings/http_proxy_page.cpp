@@ -39,11 +39,11 @@ constexpr ProxyPageField kProxyPageFields[] = {
     {Common::Msg::RetryProxyPassword, kProxyPasswordControl, true},
 };
 
-constexpr const char* kStoredProxyProperties[] = {
+constexpr const char* kProxyPageStoredProperties[] = {
     EI::HttpProxyUnitSettings::kMode, EI::HttpProxyUnitSettings::kAddress, EI::HttpProxyUnitSettings::kLogin,
     EI::HttpProxyUnitSettings::kPassword, EI::HttpProxyUnitSettings::kUseForInternalCommunications};
 
-std::string TrimmedUtf8(const std::wstring& text) { return Common::WideToUtf8String(Common::Trim(text)); }
+std::string ProxyFieldUtf8(const std::wstring& text) { return Common::WideToUtf8String(Common::Trim(text)); }
 
 }  // namespace
 
@@ -66,8 +66,7 @@ PageHttpProxySettings::PageHttpProxySettings(WTLWidgets::Object* parent, std::sh
     WidgetFactory::CreateLabel(content, Common::GetLocalizedString(field.label))->Show();
     edits_[field.controlId] = WidgetFactory::CreateHintEditBox(
         L"", content, field.controlId, WTLWidgets::ScaleX(dpi, kProxyEditWidth),
-        WTLWidgets::ScaleY(dpi, kProxyEditHeight), GetFontFamilies().LightFontFamily, kProxyEditPoints,
-        field.password);
+        WTLWidgets::ScaleY(dpi, kProxyEditHeight), GetFontFamilies().LightFontFamily, kProxyEditPoints, field.password);
     content->AddSpacer(0, WTLWidgets::ScaleY(dpi, 4), 0);
   }
   internal_ = WidgetFactory::CreateLabelledCheckBox(content, Common::GetLocalizedString(Common::Msg::ProxyPageInternal),
@@ -104,7 +103,7 @@ PageHttpProxySettings::StoredTexts PageHttpProxySettings::ReadStoredTexts() cons
   StoredTexts texts;
   const EI::SpecificationUnitPtr unit = logic_->GetSpecification()->Find(L"httpProxy");
   if (!unit) return texts;
-  for (const char* name : kStoredProxyProperties) {
+  for (const char* name : kProxyPageStoredProperties) {
     if (unit->HasProperty(name)) texts[name] = unit->GetProperty(name);
   }
   return texts;
@@ -155,10 +154,10 @@ void PageHttpProxySettings::UpdateDoneButton() {
 Network::HttpProxy PageHttpProxySettings::ReadProxy() const {
   Network::HttpProxy proxy;
   if (!useProxy_->IsChecked()) return proxy;
-  proxy.host = TrimmedUtf8(GetEdit(kProxyHostControl)->GetEditText());
+  proxy.host = ProxyFieldUtf8(GetEdit(kProxyHostControl)->GetEditText());
   proxy.port = Serialization::ParseUnsignedShort(Common::Trim(GetEdit(kProxyPortControl)->GetEditText()));
-  proxy.login = TrimmedUtf8(GetEdit(kProxyLoginControl)->GetEditText());
-  proxy.password = TrimmedUtf8(GetEdit(kProxyPasswordControl)->GetEditText());
+  proxy.login = ProxyFieldUtf8(GetEdit(kProxyLoginControl)->GetEditText());
+  proxy.password = ProxyFieldUtf8(GetEdit(kProxyPasswordControl)->GetEditText());
   return proxy;
 }
 

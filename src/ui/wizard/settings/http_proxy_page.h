@@ -31,9 +31,7 @@
 // logs nothing of what is typed. UI thread only.
 namespace OrvaInstaller {
 
-class PageHttpProxySettings : public NavigationWizardPage,
-                              public ControlEventsHandler,
-                              public OperationCallback {
+class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {
  public:
   PageHttpProxySettings(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
   ~PageHttpProxySettings() override;

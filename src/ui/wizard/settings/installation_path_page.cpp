@@ -17,7 +17,7 @@ namespace OrvaInstaller {
 
 namespace {
 
-constexpr float kDriveLinePoints = 10;
+constexpr float kPathPageDrivePoints = 10;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ PageInstallationPath::PageInstallationPath(WTLWidgets::Object* parent, std::shar
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (i == 2) content->AddSpacer(0, WTLWidgets::ScaleY(dpi, 8), 0);
     lines_[i] = WidgetFactory::CreateLabel(content, L"");
-    lines_[i]->SetFontSize(kDriveLinePoints);
+    lines_[i]->SetFontSize(kPathPageDrivePoints);
     lines_[i]->Hide();
   }
   content->AddSpacer(0, WTLWidgets::ScaleY(dpi, 8), 0);
@@ -63,7 +63,8 @@ void PageInstallationPath::Show() {
 }
 
 void PageInstallationPath::UpdateDoneButton() {
-  Frame().SetButtonEnabled(kSettingsDoneCommand, EnterpriseInstaller::IsValidInstallationPath(row_.edit->GetEditText()));
+  Frame().SetButtonEnabled(kSettingsDoneCommand,
+                           EnterpriseInstaller::IsValidInstallationPath(row_.edit->GetEditText()));
 }
 
 void PageInstallationPath::UpdateDriveLines() {

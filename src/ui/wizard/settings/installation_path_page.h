@@ -28,9 +28,7 @@
 // folder kept for Back is taken at every Show. UI thread only.
 namespace OrvaInstaller {
 
-class PageInstallationPath : public NavigationWizardPage,
-                             public ControlEventsHandler,
-                             public OperationCallback {
+class PageInstallationPath : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {
  public:
   PageInstallationPath(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
   ~PageInstallationPath() override;

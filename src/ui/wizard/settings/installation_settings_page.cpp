@@ -15,9 +15,9 @@ namespace OrvaInstaller {
 
 namespace {
 
-constexpr std::uint32_t kMstNoteColour = 0xFFD6E7FF;
-constexpr float kMstNotePoints = 10;
-constexpr wchar_t kScriptRegistrationMode[] = L"script";
+constexpr std::uint32_t kSummaryMstNoteColour = 0xFFD6E7FF;
+constexpr float kSummaryMstNotePoints = 10;
+constexpr wchar_t kSummaryScriptRegistrationMode[] = L"script";
 
 }  // namespace
 
@@ -37,14 +37,14 @@ PageInstallationSettings::PageInstallationSettings(WTLWidgets::Object* parent,
   WTLWidgets::ObjectVerticalPacker* content = frame_.GetContentArea();
 
   mstNote_ = new WTLWidgets::ObjectVerticalPacker(content);
-  mstNote_->SetBackgroundColour(kMstNoteColour);
+  mstNote_->SetBackgroundColour(kSummaryMstNoteColour);
   mstNote_->AddSpacer(0, WTLWidgets::ScaleY(dpi, 8), 0);
   auto* noteRow = new WTLWidgets::ObjectHorizontalPacker(mstNote_);
   noteRow->SetPadding(WTLWidgets::ScaleX(dpi, 24), WTLWidgets::ScaleX(dpi, 24), 0, 0);
   noteRow->Show();
   WTLWidgets::Label* note =
       WidgetFactory::CreateLabel(noteRow, Common::GetLocalizedString(Common::Msg::SettingsSummaryMstDescription));
-  note->SetFontSize(kMstNotePoints);
+  note->SetFontSize(kSummaryMstNotePoints);
   note->SetTextColour(TextColour);
   note->SetWidth(WTLWidgets::ScaleX(dpi, 512 - 2 * 24));
   note->SetFixedWidth(WTLWidgets::ScaleX(dpi, 512 - 2 * 24));
@@ -101,7 +101,8 @@ void PageInstallationSettings::UpdateForMode() {
   const auto registration = EnterpriseInstaller::RegistrationUnitSettings::Find(*logic_->GetSpecification());
   // A script registration is decided by the transform; the way back to the
   // local choices stays closed.
-  if (registration && registration->Mode() == kScriptRegistrationMode) frame_.SetButtonEnabled(kBackCommand, false);
+  if (registration && registration->Mode() == kSummaryScriptRegistrationMode)
+    frame_.SetButtonEnabled(kBackCommand, false);
 }
 
 void PageInstallationSettings::ColourLines() {

@@ -19,9 +19,9 @@ using namespace OrvaInstaller;
 using SettingsTest::SettingsHost;
 using SettingsTest::SettingsLogic;
 
-constexpr char kProxyUser[] = "agent";
-constexpr char kProxyPassword[] = "s3cret-pw";
-constexpr wchar_t kTypedPassword[] = L"typed-Pa55word";
+constexpr char kProxyPageUser[] = "agent";
+constexpr char kProxyPagePassword[] = "s3cret-pw";
+constexpr wchar_t kProxyPageTypedPassword[] = L"typed-Pa55word";
 
 class ProxyPageTest : public LoggingTest::ManagerTest {
  protected:
@@ -89,8 +89,8 @@ TEST_F(ProxyPageTest, DoneNeedsHostAndPortOnlyWhileTheProxyIsTicked) {
     const wchar_t* port;
     bool enabled;
   };
-  for (const Case& c : {Case{L"", L"", false}, Case{L"proxy", L"", false}, Case{L"", L"80", false},
-                        Case{L"proxy", L"80", true}}) {
+  for (const Case& c :
+       {Case{L"", L"", false}, Case{L"proxy", L"", false}, Case{L"", L"80", false}, Case{L"proxy", L"80", true}}) {
     host.Type(*page, Edit(kProxyHostControl), c.host);
     host.Type(*page, Edit(kProxyPortControl), c.port);
     EXPECT_EQ(host.IsEnabled(L"Done"), c.enabled);
@@ -143,7 +143,7 @@ TEST_F(ProxyPageTest, WithoutAProxyDoneStoresNoneAndTheCheckSkipsToTheSummary) {
 // typed password never reaches the log.
 TEST_F(ProxyPageTest, AFailingCheckShowsItsErrorLineAndBackRestoresTheSavedValues) {
   NetTest::TinyproxyPeer proxy;
-  ORVA_REQUIRE_PEER(proxy.Start(kProxyUser, kProxyPassword));
+  ORVA_REQUIRE_PEER(proxy.Start(kProxyPageUser, kProxyPagePassword));
   const std::wstring port = std::to_wstring(proxy.Port());
   const std::wstring closedPort = std::to_wstring(NetTest::FreePort());
   struct Case {
@@ -163,7 +163,7 @@ TEST_F(ProxyPageTest, AFailingCheckShowsItsErrorLineAndBackRestoresTheSavedValue
     SCOPED_TRACE(c.name);
     host.commands.clear();
     Open();
-    Fill(L"127.0.0.1", c.port, L"agent", kTypedPassword);
+    Fill(L"127.0.0.1", c.port, L"agent", kProxyPageTypedPassword);
     host.Press(L"Done");
     ASSERT_TRUE(CheckEnded());
     EXPECT_TRUE(host.commands.empty());
@@ -171,7 +171,7 @@ TEST_F(ProxyPageTest, AFailingCheckShowsItsErrorLineAndBackRestoresTheSavedValue
     EXPECT_EQ(page->GetErrorLine()->GetText(), c.error);
     EXPECT_FALSE(host.IsEnabled(L"Done"));
     EXPECT_EQ(Stored("settings.mode"), L"custom");
-    EXPECT_EQ(Stored("settings.password"), kTypedPassword);
+    EXPECT_EQ(Stored("settings.password"), kProxyPageTypedPassword);
     host.Type(*page, Edit(kProxyLoginControl), L"agent2");
     EXPECT_TRUE(host.IsEnabled(L"Done"));
 
@@ -185,11 +185,12 @@ TEST_F(ProxyPageTest, AFailingCheckShowsItsErrorLineAndBackRestoresTheSavedValue
     page->Hide();
   }
   EXPECT_TRUE(LogsMention("Checking connection to"));
-  EXPECT_FALSE(LogsMention(Common::WideToUtf8String(kTypedPassword)));
+  EXPECT_FALSE(LogsMention(Common::WideToUtf8String(kProxyPageTypedPassword)));
 }
 
 TEST_F(ProxyPageTest, AnErrorKeptFromAnEarlierCheckShowsAtOnceAndBackKeepsIt) {
-  const Common::Error kept(COMMON_ERROR_LOCATION, 0x80070005, L"Connection to HTTP proxy server 'p:1' has been timed out.");
+  const Common::Error kept(COMMON_ERROR_LOCATION, 0x80070005,
+                           L"Connection to HTTP proxy server 'p:1' has been timed out.");
   logic->Set(L"httpProxy", "settings.mode", L"custom");
   logic->Set(L"httpProxy", "settings.address", L"p:1");
   logic->GetHttpProxySettings()->SetCheckError(kept);
@@ -210,17 +211,17 @@ TEST_F(ProxyPageTest, AnErrorKeptFromAnEarlierCheckShowsAtOnceAndBackKeepsIt) {
 // returns to the summary.
 TEST_F(ProxyPageTest, ACheckThatReachesTheProxyReturnsToTheSummary) {
   NetTest::TinyproxyPeer proxy;
-  ORVA_REQUIRE_PEER(proxy.Start(kProxyUser, kProxyPassword));
+  ORVA_REQUIRE_PEER(proxy.Start(kProxyPageUser, kProxyPagePassword));
   Open();
   page->GetProxyCheckBox()->SetChecked(true);
   page->OnCommand(kUseProxyCommand, false);
-  Fill(L"127.0.0.1", std::to_wstring(proxy.Port()), L"agent", Common::Utf8ToWString(kProxyPassword));
+  Fill(L"127.0.0.1", std::to_wstring(proxy.Port()), L"agent", Common::Utf8ToWString(kProxyPagePassword));
   host.Press(L"Done");
   ASSERT_TRUE(CheckEnded());
   EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
   EXPECT_FALSE(logic->GetHttpProxySettings()->GetCheckError().IsSet());
   EXPECT_EQ(Stored("settings.address"), L"127.0.0.1:" + std::to_wstring(proxy.Port()));
-  EXPECT_FALSE(LogsMention(kProxyPassword));
+  EXPECT_FALSE(LogsMention(kProxyPagePassword));
 }
 
 }  // namespace

@@ -23,11 +23,12 @@ using namespace OrvaInstaller;
 using SettingsTest::SettingsHost;
 using SettingsTest::SettingsLogic;
 
-constexpr wchar_t kFolder[] = L"C:\\Program Files\\Quorbel";
-constexpr wchar_t kOtherFolder[] = L"C:\\Agent";
+constexpr wchar_t kPathPageFolder[] = L"C:\\Program Files\\Quorbel";
+constexpr wchar_t kPathPageOtherFolder[] = L"C:\\Agent";
 constexpr std::uint64_t kPathMiB = 1024 * 1024;
 
-DriveUsage Drive(const wchar_t* letter, std::uint64_t required, std::uint64_t withTemp, std::uint64_t available) {
+DriveUsage PathPageDrive(const wchar_t* letter, std::uint64_t required, std::uint64_t withTemp,
+                         std::uint64_t available) {
   return {letter, required, withTemp, available};
 }
 
@@ -64,22 +65,24 @@ class InstallationPathPageTest : public ::testing::Test {
 
   TestMachine machine;
   std::shared_ptr<SettingsLogic> logic =
-      std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(kFolder));
+      std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(kPathPageFolder));
   SettingsHost host;
   PageInstallationPath* page = nullptr;
 };
 
 TEST_F(InstallationPathPageTest, ShowsTheFolderAndTheFirstTwoDrivesThatNeedSpace) {
-  logic->disk->drives = {Drive(L"E", 5 * kPathMiB, 5 * kPathMiB, 900 * kPathMiB), Drive(L"D", 0, 0, 10 * kPathMiB),
-                         Drive(L"C", 10 * kPathMiB, 30 * kPathMiB, 500 * kPathMiB), Drive(L"F", kPathMiB, kPathMiB, kPathMiB)};
+  logic->disk->drives = {PathPageDrive(L"E", 5 * kPathMiB, 5 * kPathMiB, 900 * kPathMiB),
+                         PathPageDrive(L"D", 0, 0, 10 * kPathMiB),
+                         PathPageDrive(L"C", 10 * kPathMiB, 30 * kPathMiB, 500 * kPathMiB),
+                         PathPageDrive(L"F", kPathMiB, kPathMiB, kPathMiB)};
   Open();
-  EXPECT_EQ(page->GetFolderEdit()->GetEditText(), kFolder);
+  EXPECT_EQ(page->GetFolderEdit()->GetEditText(), kPathPageFolder);
   EXPECT_TRUE(host.Shows("label", L"Install to"));
   // D needs nothing; F is a third drive.
-  EXPECT_EQ(DriveTexts(), (std::vector<std::wstring>{
-                              L"Disk C must have more than 30 MB of free space (10 MB after installation)",
-                              L"Available on C: 500 MB", L"Disk E must have more than 5 MB of free space",
-                              L"Available on E: 900 MB"}));
+  EXPECT_EQ(DriveTexts(),
+            (std::vector<std::wstring>{L"Disk C must have more than 30 MB of free space (10 MB after installation)",
+                                       L"Available on C: 500 MB", L"Disk E must have more than 5 MB of free space",
+                                       L"Available on E: 900 MB"}));
   EXPECT_EQ(LineColour(L"Available on C: 500 MB"), SecondaryTextColour);
   EXPECT_TRUE(host.IsEnabled(L"Done"));
 }
@@ -88,7 +91,7 @@ TEST_F(InstallationPathPageTest, NoDriveLinesWithoutFiguresNorInMstMode) {
   Open();
   EXPECT_TRUE(DriveTexts().empty());
   page->Hide();
-  logic->disk->drives = {Drive(L"C", kPathMiB, kPathMiB, kPathMiB)};
+  logic->disk->drives = {PathPageDrive(L"C", kPathMiB, kPathMiB, kPathMiB)};
   logic->SwitchToMstServices();
   Open();
   EXPECT_TRUE(DriveTexts().empty());
@@ -123,7 +126,7 @@ TEST_F(InstallationPathPageTest, DoneRefusesFoldersThatCannotBeInstallationFolde
     EXPECT_EQ(host.IsEnabled(L"Done"), c.accepted);
     if (!c.accepted) {
       page->OnCommand(kSettingsDoneCommand, false);
-      EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kFolder);
+      EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageFolder);
       EXPECT_EQ(logic->disk->updates, 0);
     }
   }
@@ -139,15 +142,15 @@ TEST_F(InstallationPathPageTest, AnUnchangedFolderWithEnoughSpaceReturnsWithoutC
 
 TEST_F(InstallationPathPageTest, ANewFolderIsStoredAndComputedOnAWorkerBeforeReturning) {
   logic->disk->onUpdate = [](SettingsTest::FakeDiskUsage& disk) {
-    disk.drives = {Drive(L"C", 2 * kPathMiB, 2 * kPathMiB, 100 * kPathMiB)};
+    disk.drives = {PathPageDrive(L"C", 2 * kPathMiB, 2 * kPathMiB, 100 * kPathMiB)};
   };
   std::promise<void> release = logic->disk->Hold();
   Open();
-  DoneWith(kOtherFolder);
+  DoneWith(kPathPageOtherFolder);
   EXPECT_FALSE(page->IsVisible());
   EXPECT_TRUE(page->GetWaitingPage()->IsVisible());
   EXPECT_TRUE(host.Shows("label", L"Calculating required space"));
-  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kOtherFolder);
+  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageOtherFolder);
   EXPECT_TRUE(host.commands.empty());
   release.set_value();
   ASSERT_TRUE(host.RunUntilCommand());
@@ -158,18 +161,18 @@ TEST_F(InstallationPathPageTest, ANewFolderIsStoredAndComputedOnAWorkerBeforeRet
 
 TEST_F(InstallationPathPageTest, TooLittleSpaceKeepsThePageInOrangeAndBackRestoresAndRecomputes) {
   logic->disk->onUpdate = [this](SettingsTest::FakeDiskUsage& disk) {
-    disk.enough = logic->GetProductSettings()->GetTargetDir() == kFolder;
-    disk.drives = {Drive(L"C", 2 * kPathMiB, 2 * kPathMiB, kPathMiB)};
+    disk.enough = logic->GetProductSettings()->GetTargetDir() == kPathPageFolder;
+    disk.drives = {PathPageDrive(L"C", 2 * kPathMiB, 2 * kPathMiB, kPathMiB)};
   };
   Open();
-  DoneWith(kOtherFolder);
+  DoneWith(kPathPageOtherFolder);
   ASSERT_TRUE(ComputationEnded());
   EXPECT_TRUE(host.commands.empty());
   EXPECT_EQ(LineColour(L"Available on C: 1 MB"), AttentionColour);
-  EXPECT_EQ(page->GetFolderEdit()->GetEditText(), kOtherFolder);
+  EXPECT_EQ(page->GetFolderEdit()->GetEditText(), kPathPageOtherFolder);
 
   host.Press(L"Back");
-  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kFolder);
+  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageFolder);
   ASSERT_TRUE(host.RunUntilCommand());
   EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kBackCommand});
   EXPECT_EQ(logic->disk->updates, 2);
@@ -191,10 +194,10 @@ TEST_F(InstallationPathPageTest, AFailedComputationReturnsToThePageAndALaterBack
     throw Common::Error(COMMON_ERROR_LOCATION, 0x80070015, L"The device is not ready.");
   };
   Open();
-  DoneWith(kOtherFolder);
+  DoneWith(kPathPageOtherFolder);
   ASSERT_TRUE(ComputationEnded());
   EXPECT_TRUE(host.commands.empty());
-  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kOtherFolder);
+  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageOtherFolder);
 
   // A Back whose computation fails stays on the page too; the next good Done
   // then returns to the summary rather than going back.
@@ -202,7 +205,7 @@ TEST_F(InstallationPathPageTest, AFailedComputationReturnsToThePageAndALaterBack
   ASSERT_TRUE(ComputationEnded());
   EXPECT_TRUE(host.commands.empty());
   logic->disk->onUpdate = nullptr;
-  DoneWith(kOtherFolder);
+  DoneWith(kPathPageOtherFolder);
   ASSERT_TRUE(host.RunUntilCommand());
   EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
 }
@@ -210,10 +213,10 @@ TEST_F(InstallationPathPageTest, AFailedComputationReturnsToThePageAndALaterBack
 TEST_F(InstallationPathPageTest, InMstModeDoneAndBackNeverCompute) {
   logic->SwitchToMstServices();
   Open();
-  DoneWith(kOtherFolder);
-  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kOtherFolder);
+  DoneWith(kPathPageOtherFolder);
+  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageOtherFolder);
   host.Press(L"Back");
-  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kFolder);
+  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageFolder);
   EXPECT_EQ(host.commands, (std::vector<std::uint32_t>{kSettingsConfirmCommand, kBackCommand}));
   EXPECT_EQ(logic->disk->updates, 0);
   EXPECT_FALSE(page->GetWaitingPage()->IsVisible());
@@ -223,21 +226,20 @@ TEST_F(InstallationPathPageTest, BrowsePutsTheChosenFolderInTheBoxAndACancelLeav
   SettingsTest::ScriptedFolderChooser chooser;
   Open();
   host.ClickObject(page->GetBrowseButton());
-  EXPECT_EQ(page->GetFolderEdit()->GetEditText(), kFolder);
+  EXPECT_EQ(page->GetFolderEdit()->GetEditText(), kPathPageFolder);
   chooser.answer = L"C:\\Chosen";
   host.ClickObject(page->GetBrowseButton());
   EXPECT_EQ(page->GetFolderEdit()->GetEditText(), L"C:\\Chosen");
-  EXPECT_EQ(chooser.titles,
-            std::vector<std::wstring>(2, L"Specify a location where the product will be installed."));
+  EXPECT_EQ(chooser.titles, std::vector<std::wstring>(2, L"Specify a location where the product will be installed."));
   // Chosen, not yet stored.
-  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kFolder);
+  EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageFolder);
 }
 
 class CheckDiskSpacePageTest : public ::testing::Test {
  protected:
   TestMachine machine;
   std::shared_ptr<SettingsLogic> logic =
-      std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(kFolder));
+      std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(kPathPageFolder));
   SettingsHost host;
 };
 

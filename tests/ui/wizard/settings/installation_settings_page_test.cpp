@@ -15,8 +15,8 @@ using namespace OrvaInstaller;
 using SettingsTest::SettingsHost;
 using SettingsTest::SettingsLogic;
 
-struct TestTraits : SettingsPanelTraits {
-  explicit TestTraits(std::wstring name, WizardPage* target = nullptr) : title(std::move(name)), page(target) {}
+struct SummaryTestTraits : SettingsPanelTraits {
+  explicit SummaryTestTraits(std::wstring name, WizardPage* target = nullptr) : title(std::move(name)), page(target) {}
   std::wstring GetTitle() override { return title; }
   std::wstring GetValueText() override { return title + L" value"; }
   std::wstring GetErrorText() override { return title + L" error"; }
@@ -37,7 +37,8 @@ class SummaryPageTest : public ::testing::Test {
     for (std::size_t i = 0; i < count; ++i) {
       pages.push_back(new WizardPage(&host));
       pages.back()->Hide();
-      traits.push_back(std::make_shared<TestTraits>(std::wstring(1, static_cast<wchar_t>(L'A' + i)), pages.back()));
+      traits.push_back(
+          std::make_shared<SummaryTestTraits>(std::wstring(1, static_cast<wchar_t>(L'A' + i)), pages.back()));
       page->AddPanel(traits.back());
     }
   }
@@ -69,7 +70,7 @@ class SummaryPageTest : public ::testing::Test {
   SettingsHost host;
   PageInstallationSettings* page = new PageInstallationSettings(&host, logic, wizard);
   std::vector<WizardPage*> pages;
-  std::vector<std::shared_ptr<TestTraits>> traits;
+  std::vector<std::shared_ptr<SummaryTestTraits>> traits;
 };
 
 TEST_F(SummaryPageTest, LinesBetweenShownBlocksTurnOrangeNextToErrorsAcrossHiddenBlocks) {
@@ -118,7 +119,7 @@ TEST_F(SummaryPageTest, ABlockShowsItsValueOrErrorAndItsLinkOpensItsPage) {
 
 TEST_F(SummaryPageTest, PagesAreListedOnceInTheBlocksOrder) {
   AddBlocks(3);
-  traits.push_back(std::make_shared<TestTraits>(L"D", pages[0]));
+  traits.push_back(std::make_shared<SummaryTestTraits>(L"D", pages[0]));
   page->AddPanel(traits.back());
   traits[1]->shown = false;
   traits[0]->error = true;

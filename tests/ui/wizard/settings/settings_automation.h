@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../pages/page_automation.h"
+#include "core/strings/text_conversion.h"
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/product_expert.h"
 #include "installer/framework/accounts/account_management.h"
@@ -26,7 +27,6 @@
 #include "installer/framework/settings/product_settings.h"
 #include "platform/window/controls.h"
 #include "platform/window/window_system_connect.h"
-#include "core/strings/text_conversion.h"
 #include "support/fake_installer_logic.h"
 #include "support/message_pump.h"
 #include "support/specification_tables.h"
@@ -139,9 +139,8 @@ class SettingsLogic : public TestSupport::FakeInstallerLogic {
     proxy_ = std::make_shared<OrvaInstaller::HttpProxySettings>(specification_);
     accounts_ = std::make_shared<OrvaInstaller::AccountManagement>(specification_);
     esx_ = std::make_shared<OrvaInstaller::ESXServerSettingsImpl>(
-        true, specification_, expert, [](const std::wstring&, const std::wstring&, const std::wstring&) {
-          return Common::Error();
-        });
+        true, specification_, expert,
+        [](const std::wstring&, const std::wstring&, const std::wstring&) { return Common::Error(); });
   }
   EI::MemorySpecification& Units() { return *specification_; }
   void Set(const std::wstring& unit, const std::string& name, const std::wstring& value) {

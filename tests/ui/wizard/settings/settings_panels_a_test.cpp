@@ -19,22 +19,22 @@ namespace EI = EnterpriseInstaller;
 
 constexpr std::uint64_t kPanelMiB = 1024 * 1024;
 
-class PanelsTest : public ::testing::Test {
+class SettingsPanelsATest : public ::testing::Test {
  protected:
   std::shared_ptr<EI::MemorySpecification> units = SettingsTest::MakeSettingsSpecification(L"C:\\Quorbel");
   std::shared_ptr<SettingsLogic> logic = std::make_shared<SettingsLogic>(units);
   WizardPage* page = reinterpret_cast<WizardPage*>(0x1);
 };
 
-TEST_F(PanelsTest, EveryBlockOpensItsPageAndMayBeChanged) {
+TEST_F(SettingsPanelsATest, EveryBlockOpensItsPageAndMayBeChanged) {
   SettingsTest::RecordingSummaryWizard wizard;
   std::vector<std::shared_ptr<SettingsPanelTraits>> panels = {
       std::make_shared<PanelESX>(logic, page), std::make_shared<PanelHttpProxySettings>(logic, page),
       std::make_shared<PanelInstallationPath>(logic, page),
       std::make_shared<PanelSelectedComponents>(logic, page, &wizard),
       std::make_shared<PanelUserAccount>(logic, page, 0, L"agentCore", L"Logon", L"New User")};
-  const std::vector<std::wstring> titles = {L"vCenter Server or ESXi host", L"HTTP proxy server",
-                                            L"Installation path", L"What to install", L"Logon"};
+  const std::vector<std::wstring> titles = {L"vCenter Server or ESXi host", L"HTTP proxy server", L"Installation path",
+                                            L"What to install", L"Logon"};
   for (std::size_t i = 0; i < panels.size(); ++i) {
     EXPECT_EQ(panels[i]->GetTitle(), titles[i]);
     EXPECT_TRUE(panels[i]->IsChangeable());
@@ -42,7 +42,7 @@ TEST_F(PanelsTest, EveryBlockOpensItsPageAndMayBeChanged) {
   }
 }
 
-TEST_F(PanelsTest, EsxBlockShowsOnlyWhileTheEsxAgentIsInstalledAndNeedsAllThreeValues) {
+TEST_F(SettingsPanelsATest, EsxBlockShowsOnlyWhileTheEsxAgentIsInstalledAndNeedsAllThreeValues) {
   PanelESX panel(logic, page);
   EXPECT_FALSE(panel.IsShown());  // no unit
   units->Add(TestSupport::MakeUnit({{"id", L"agentForEsx"},
@@ -63,7 +63,7 @@ TEST_F(PanelsTest, EsxBlockShowsOnlyWhileTheEsxAgentIsInstalledAndNeedsAllThreeV
   EXPECT_TRUE(panel.HasError());
 }
 
-TEST_F(PanelsTest, ProxyBlockShowsTheAddressOrDisabledAndAKeptCheckErrorInstead) {
+TEST_F(SettingsPanelsATest, ProxyBlockShowsTheAddressOrDisabledAndAKeptCheckErrorInstead) {
   PanelHttpProxySettings panel(logic, page);
   EXPECT_EQ(panel.GetValueText(), L"Disabled");
   EXPECT_FALSE(panel.HasError());
@@ -80,7 +80,7 @@ TEST_F(PanelsTest, ProxyBlockShowsTheAddressOrDisabledAndAKeptCheckErrorInstead)
   EXPECT_EQ(panel.GetErrorText(), L"Failed to connect to HTTP proxy server 'p:1'.");
 }
 
-TEST_F(PanelsTest, ProxyBlockShowsForTheAgentCoreOrAManagementServerBeingInstalled) {
+TEST_F(SettingsPanelsATest, ProxyBlockShowsForTheAgentCoreOrAManagementServerBeingInstalled) {
   PanelHttpProxySettings panel(logic, page);
   EXPECT_TRUE(panel.IsShown());
   logic->expert->actions[L"agentCore"] = EI::kActionKeep;
@@ -91,12 +91,14 @@ TEST_F(PanelsTest, ProxyBlockShowsForTheAgentCoreOrAManagementServerBeingInstall
   EXPECT_FALSE(panel.IsShown());
 }
 
-TEST_F(PanelsTest, PathBlockListsUpToTwoDrivesAfterEnoughSpace) {
+TEST_F(SettingsPanelsATest, PathBlockListsUpToTwoDrivesAfterEnoughSpace) {
   PanelInstallationPath panel(logic, page);
   EXPECT_EQ(panel.GetValueText(), L"C:\\Quorbel");
   logic->disk->drives = {{L"C", 10 * kPanelMiB, 10 * kPanelMiB, 0}};
   EXPECT_EQ(panel.GetValueText(), L"C:\\Quorbel\nMore than 10 MB required on C:");
-  logic->disk->drives = {{L"C", 10 * kPanelMiB, 10 * kPanelMiB, 0}, {L"D", 2 * kPanelMiB, 2 * kPanelMiB, 0}, {L"E", kPanelMiB, kPanelMiB, 0}};
+  logic->disk->drives = {{L"C", 10 * kPanelMiB, 10 * kPanelMiB, 0},
+                         {L"D", 2 * kPanelMiB, 2 * kPanelMiB, 0},
+                         {L"E", kPanelMiB, kPanelMiB, 0}};
   EXPECT_EQ(panel.GetValueText(), L"C:\\Quorbel\nMore than 10 MB required on C:\nMore than 2 MB required on D:");
   EXPECT_FALSE(panel.HasError());
 
@@ -108,7 +110,7 @@ TEST_F(PanelsTest, PathBlockListsUpToTwoDrivesAfterEnoughSpace) {
   EXPECT_FALSE(panel.HasError());
 }
 
-TEST_F(PanelsTest, PathBlockShowsOnlyForANewInstallation) {
+TEST_F(SettingsPanelsATest, PathBlockShowsOnlyForANewInstallation) {
   PanelInstallationPath panel(logic, page);
   EXPECT_TRUE(panel.IsShown());
   for (auto verdict : {FakeProductExpert::Verdict::kInstalled, FakeProductExpert::Verdict::kUpgrade}) {
@@ -117,7 +119,7 @@ TEST_F(PanelsTest, PathBlockShowsOnlyForANewInstallation) {
   }
 }
 
-class ComponentsPanelTest : public PanelsTest {
+class ComponentsPanelTest : public SettingsPanelsATest {
  protected:
   // Components in tree order; selected ones named in `selected`.
   void AddComponents(const std::vector<std::wstring>& ids, const std::wstring& selected) {
@@ -186,7 +188,7 @@ TEST_F(ComponentsPanelTest, AComponentOfTheTreeWithoutAUnitIsTheSpecificationsEr
 
 // The logon blocks of both kinds over one machine, account and component
 // state.
-TEST_F(PanelsTest, LogonBlocksFollowTheMachineKindTheAccountAndTheComponentState) {
+TEST_F(SettingsPanelsATest, LogonBlocksFollowTheMachineKindTheAccountAndTheComponentState) {
   struct Case {
     const char* name;
     bool domainController;
@@ -204,26 +206,26 @@ TEST_F(PanelsTest, LogonBlocksFollowTheMachineKindTheAccountAndTheComponentState
   const std::uint32_t install = EI::kActionInstall, keep = EI::kActionKeep, present = EI::kFeaturePresent,
                       absent = EI::kFeatureAbsent;
   const Case cases[] = {
-      {"system, member", false, L"system", L"", L"", L"0", install, present, true, false,
-       L"Use service user accounts", false, true, L""},
+      {"system, member", false, L"system", L"", L"", L"0", install, present, true, false, L"Use service user accounts",
+       false, true, L""},
       {"new, member", false, L"new", L"", L"", L"0", install, present, true, false,
        L"Create a new account (Tarnwell Agent User)", false, true, L""},
       {"system, domain controller", true, L"system", L"", L"", L"0", install, present, false, false,
        L"Use service user accounts", true, true, L""},
       {"new, domain controller", true, L"new", L"", L"", L"0", install, present, false, false,
        L"Create a new account (Tarnwell Agent User)", true, true, L""},
-      {"custom complete", false, L"custom", L"DOM\\svc", L"pw", L"1", install, present, true, false, L"DOM\\svc",
-       false, false, L"DOM\\svc"},
+      {"custom complete", false, L"custom", L"DOM\\svc", L"pw", L"1", install, present, true, false, L"DOM\\svc", false,
+       false, L"DOM\\svc"},
       {"custom without a needed password", false, L"custom", L"DOM\\svc", L"", L"1", install, present, true, true,
        L"DOM\\svc", false, true, L"DOM\\svc"},
-      {"custom without a password it may lack", false, L"custom", L"DOM\\svc", L"", L"0", install, present, true,
-       false, L"DOM\\svc", false, false, L"DOM\\svc"},
+      {"custom without a password it may lack", false, L"custom", L"DOM\\svc", L"", L"0", install, present, true, false,
+       L"DOM\\svc", false, false, L"DOM\\svc"},
       {"custom without login, kept installed", false, L"custom", L"", L"pw", L"0", keep, present, true, true, L"",
        false, true, L""},
       {"custom complete, kept installed", false, L"custom", L"DOM\\svc", L"pw", L"0", keep, present, false, false,
        L"DOM\\svc", false, false, L"DOM\\svc"},
-      {"custom without login, removed", false, L"custom", L"", L"", L"0", keep, absent, false, false, L"", false,
-       false, L""},
+      {"custom without login, removed", false, L"custom", L"", L"", L"0", keep, absent, false, false, L"", false, false,
+       L""},
       {"system, kept installed", false, L"system", L"", L"", L"0", keep, present, false, false,
        L"Use service user accounts", false, true, L""},
   };
@@ -247,7 +249,7 @@ TEST_F(PanelsTest, LogonBlocksFollowTheMachineKindTheAccountAndTheComponentState
   }
 }
 
-TEST_F(PanelsTest, LogonBlocksOfAHyperVClusterNodeAndOfAMissingComponent) {
+TEST_F(SettingsPanelsATest, LogonBlocksOfAHyperVClusterNodeAndOfAMissingComponent) {
   PanelUserAccount ordinary(logic, page, 0, L"agentCore", L"Logon", L"User");
   PanelUserAccount controller(logic, page, 1, L"agentCore", L"Logon", L"User");
   logic->machine->hyperVClusterNode = true;

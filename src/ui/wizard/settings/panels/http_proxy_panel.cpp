@@ -11,7 +11,7 @@ namespace OrvaInstaller {
 
 namespace {
 
-bool IsToBeInstalled(InstallerLogicBase& logic, const wchar_t* id) {
+bool ProxyPanelUnitIsInstalled(InstallerLogicBase& logic, const wchar_t* id) {
   const EnterpriseInstaller::SpecificationUnitPtr unit = logic.GetSpecification()->Find(id);
   return unit && logic.GetComponentExpert()->GetAction(unit) == EnterpriseInstaller::kActionInstall;
 }
@@ -34,7 +34,7 @@ std::wstring PanelHttpProxySettings::GetErrorText() {
 bool PanelHttpProxySettings::HasError() { return Logic().GetHttpProxySettings()->GetCheckError().IsSet(); }
 
 bool PanelHttpProxySettings::IsShown() {
-  return IsToBeInstalled(Logic(), L"agentCore") || IsToBeInstalled(Logic(), L"managementServer");
+  return ProxyPanelUnitIsInstalled(Logic(), L"agentCore") || ProxyPanelUnitIsInstalled(Logic(), L"managementServer");
 }
 
 }  // namespace OrvaInstaller

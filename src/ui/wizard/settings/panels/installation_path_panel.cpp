@@ -12,7 +12,7 @@ namespace OrvaInstaller {
 
 namespace {
 
-constexpr std::size_t kPanelDrives = 2;
+constexpr std::size_t kPathPanelDrives = 2;
 
 }  // namespace
 
@@ -23,10 +23,10 @@ std::wstring PanelInstallationPath::GetValueText() {
   const DiskUsageManagementPtr usage = Logic().GetDiskUsageManagement();
   if (!usage->HasEnoughSpace()) return text;
   const std::vector<DriveUsage> drives = usage->GetDrivesUsage();
-  for (std::size_t i = 0; i < drives.size() && i < kPanelDrives; ++i) {
-    text += L"\n" + Common::Format(Common::GetLocalizedString(Common::Msg::MoreThanRequiredOnDrive),
-                                   WTLWidgets::FormatSize(static_cast<std::int64_t>(drives[i].required)),
-                                   drives[i].drive);
+  for (std::size_t i = 0; i < drives.size() && i < kPathPanelDrives; ++i) {
+    text +=
+        L"\n" + Common::Format(Common::GetLocalizedString(Common::Msg::MoreThanRequiredOnDrive),
+                               WTLWidgets::FormatSize(static_cast<std::int64_t>(drives[i].required)), drives[i].drive);
   }
   return text;
 }

@@ -14,7 +14,7 @@ namespace EI = EnterpriseInstaller;
 
 namespace {
 
-constexpr std::uint64_t kNamedComponents = 3;
+constexpr std::uint64_t kComponentsPanelNamed = 3;
 
 }  // namespace
 
@@ -52,13 +52,13 @@ std::wstring PanelSelectedComponents::GetValueText() {
     if (tree.GetGroups().count(id) || (!inScope.empty() && !inScope.count(id))) continue;
     const EI::SpecificationUnitPtr unit = specification->Get(id);
     if (!selection->IsSelected(unit)) continue;
-    if (++selected > kNamedComponents) continue;
+    if (++selected > kComponentsPanelNamed) continue;
     if (!text.empty()) text += L"\n";
     text += unit->GetProperty("displayName");
   }
-  if (selected > kNamedComponents) {
+  if (selected > kComponentsPanelNamed) {
     text += L" " + Common::Format(Common::GetLocalizedString(Common::Msg::PanelComponentsMore),
-                                  std::to_wstring(selected - kNamedComponents));
+                                  std::to_wstring(selected - kComponentsPanelNamed));
   }
   return text;
 }
