@@ -11,6 +11,7 @@
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/settings/folder_row.h"
+#include "ui/wizard/settings/settings_commands.h"
 
 // The installation folder ("settings.targetDir" of the unit "product") and,
 // for the first two drives the installation needs space on, what each must
@@ -35,6 +36,8 @@ class PageInstallationPath : public NavigationWizardPage, public ControlEventsHa
 
   void Show() override;
   bool OnCommand(std::uint32_t id, bool flag) override;
+  // The page's Back is its own command.
+  void SetBackEnabled(bool enabled) override { Frame().SetButtonEnabled(kInstallationPathBackCommand, enabled); }
 
   void OnShow() override { UpdateDoneButton(); }
   void OnEditSetFocus(std::uint32_t) override {}

@@ -135,6 +135,8 @@ TEST_F(InstallationPathPageTest, DoneRefusesFoldersThatCannotBeInstallationFolde
 
 TEST_F(InstallationPathPageTest, AnUnchangedFolderWithEnoughSpaceReturnsWithoutComputing) {
   Open();
+  page->SetBackEnabled(false);
+  EXPECT_FALSE(host.IsEnabled(L"Back"));
   host.Press(L"Done");
   EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
   EXPECT_EQ(logic->disk->updates, 0);
