@@ -9,5 +9,8 @@
 namespace SampleWindow {
 
 std::vector<GalleryWindowPage> WizardPageWindows();
+// The settings summary, the installation and transform folder pages and the
+// HTTP proxy page, over sample settings.
+std::vector<GalleryWindowPage> SettingsAPageWindows();
 
 }  // namespace SampleWindow

@@ -31,10 +31,10 @@ bool IsDriveRoot(const std::wstring& path) {
          path[2] == L'\\';
 }
 
-// "X:\" followed by its elements with "." and ".." applied (never above the
-// root). False for a form that is not a drive path: a relative path, a UNC
-// path, "/" separators or a last element the system would trim (trailing
-// dots or blanks), none of which equal their own fully qualified form.
+// "X:\" followed by its elements. False for a form that is not a canonical
+// drive path: a relative path, a UNC path, "/" separators, "." or ".."
+// elements or a last element the system would trim (trailing dots or
+// blanks), none of which equal their own fully qualified form.
 bool QualifiedDrivePath(const std::wstring& path, std::wstring& qualified) {
   if (!IsDriveRoot(path) || path.find(L'/') != std::wstring::npos) return false;
   std::vector<std::wstring> elements;
@@ -43,11 +43,12 @@ bool QualifiedDrivePath(const std::wstring& path, std::wstring& qualified) {
     std::size_t end = path.find(L'\\', start);
     if (end == std::wstring::npos) end = path.size();
     const std::wstring element = path.substr(start, end - start);
-    if (element == L"..") {
-      if (!elements.empty()) elements.pop_back();
-    } else if (!element.empty() && element != L".") {
+    // "." and ".." would make the folder the user reads differ from the one
+    // the installation uses.
+    if (element == L"." || element == L"..") return false;
+    if (!element.empty()) {
       elements.push_back(element);
-    } else if (element.empty() && end < path.size()) {
+    } else if (end < path.size()) {
       return false;  // "\\" inside a drive path
     }
     start = end + 1;

@@ -53,13 +53,14 @@ class InstallerLogicBase : public LogicBase {
   virtual void CreateLocalVeskManagement() = 0;
 
   std::shared_ptr<EnterpriseInstaller::System::Machine> GetMachine() const;
-  std::shared_ptr<EnterpriseInstaller::ProductExpert> GetProductExpert() const;
-  std::shared_ptr<ProductSettings> GetProductSettings() const;
-  std::shared_ptr<ESXServerSettings> GetESXServerSettings() const;
-  std::shared_ptr<HttpProxySettings> GetHttpProxySettings() const;
-  std::shared_ptr<DiskUsageManagement> GetDiskUsageManagement() const;
-  std::shared_ptr<AccountManagement> GetAccountManagement() const;
-  std::shared_ptr<MachineType> GetMachineType() const;
+  // Virtual so that the pages' tests can answer with services of their own.
+  virtual std::shared_ptr<EnterpriseInstaller::ProductExpert> GetProductExpert() const;
+  virtual std::shared_ptr<ProductSettings> GetProductSettings() const;
+  virtual std::shared_ptr<ESXServerSettings> GetESXServerSettings() const;
+  virtual std::shared_ptr<HttpProxySettings> GetHttpProxySettings() const;
+  virtual std::shared_ptr<DiskUsageManagement> GetDiskUsageManagement() const;
+  virtual std::shared_ptr<AccountManagement> GetAccountManagement() const;
+  virtual std::shared_ptr<MachineType> GetMachineType() const;
 
   bool IsMstMode() const noexcept { return current_ != &local_; }
   // Whether a unit of the current specification has the property "external".

@@ -11,6 +11,8 @@
 #include "ui/wizard/flow/installation_wizard_callbacks.h"
 #include "ui/wizard/flow/wizard_preparing_callback.h"
 #include "ui/wizard/frame/wizard_base.h"
+// Next (kNextCommand) is numbered with the navigation frame's buttons.
+#include "ui/wizard/pages/navigation_frame.h"
 
 // The wizard window specialised for installing. Start shows the preparing
 // page and runs the preparation chain, one executor step at a time, each
@@ -62,7 +64,6 @@ struct InstallationWizardInputs {
 inline constexpr std::uint32_t kCustomizeCommand = 3;
 inline constexpr std::uint32_t kInstallCommand = 4;
 inline constexpr std::uint32_t kSettingsConfirmCommand = 9;
-inline constexpr std::uint32_t kNextCommand = 19;
 
 class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
  public:

@@ -1,0 +1,43 @@
+#include "ui/wizard/settings/drive_lines.h"
+
+#include <algorithm>
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "core/strings/format.h"
+#include "ui/widgets/factory/format_size.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+constexpr std::size_t kDriveLinesShown = 2;
+
+std::wstring DriveSizeText(std::uint64_t bytes) { return WTLWidgets::FormatSize(static_cast<std::int64_t>(bytes)); }
+
+}  // namespace
+
+std::vector<DriveLines> MakeDriveLines(const std::vector<DriveUsage>& drives) {
+  std::vector<DriveUsage> needed;
+  for (const DriveUsage& drive : drives) {
+    if (drive.required > 0) needed.push_back(drive);
+  }
+  std::sort(needed.begin(), needed.end(), [](const DriveUsage& a, const DriveUsage& b) { return a.drive < b.drive; });
+  std::vector<DriveLines> lines;
+  for (std::size_t i = 0; i < needed.size() && i < kDriveLinesShown; ++i) {
+    const DriveUsage& drive = needed[i];
+    DriveLines made;
+    made.requirement =
+        drive.requiredWithTemp == drive.required
+            ? Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathDiskNeeds), drive.drive,
+                             DriveSizeText(drive.requiredWithTemp))
+            : Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathDiskNeedsAfter), drive.drive,
+                             DriveSizeText(drive.requiredWithTemp), DriveSizeText(drive.required));
+    made.available = Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathAvailable), drive.drive,
+                                    DriveSizeText(drive.available));
+    lines.push_back(made);
+  }
+  return lines;
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,239 @@
+#include "ui/wizard/settings/http_proxy_page.h"
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "core/strings/string_utils.h"
+#include "core/strings/text_conversion.h"
+#include "installer/domain/settings/http_proxy_unit_settings.h"
+#include "installer/framework/settings/http_proxy_settings.h"
+#include "installer/operations/checks/check_http_proxy_operation.h"
+#include "msi/install/xml_packet_deserializer.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/factory/widget_factory.h"
+#include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/retry/retry_connection_dialog.h"
+#include "ui/wizard/settings/settings_commands.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+namespace EI = EnterpriseInstaller;
+
+constexpr float kProxyEditPoints = 13;
+constexpr float kProxyErrorPoints = 9;
+constexpr std::int32_t kProxyEditWidth = 208;
+constexpr std::int32_t kProxyEditHeight = 32;
+
+struct ProxyPageField {
+  Common::MessageKey label;
+  std::uint32_t controlId;
+  bool password;
+};
+
+constexpr ProxyPageField kProxyPageFields[] = {
+    {Common::Msg::RetryProxyHost, kProxyHostControl, false},
+    {Common::Msg::RetryProxyPort, kProxyPortControl, false},
+    {Common::Msg::RetryProxyLogin, kProxyLoginControl, false},
+    {Common::Msg::RetryProxyPassword, kProxyPasswordControl, true},
+};
+
+constexpr const char* kProxyPageStoredProperties[] = {
+    EI::HttpProxyUnitSettings::kMode, EI::HttpProxyUnitSettings::kAddress, EI::HttpProxyUnitSettings::kLogin,
+    EI::HttpProxyUnitSettings::kPassword, EI::HttpProxyUnitSettings::kUseForInternalCommunications};
+
+std::string ProxyFieldUtf8(const std::wstring& text) { return Common::WideToUtf8String(Common::Trim(text)); }
+
+}  // namespace
+
+PageHttpProxySettings::PageHttpProxySettings(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic)
+    : NavigationWizardPage(parent), logic_(std::move(logic)) {
+  debugName_ = L"::PageHttpProxySettings";
+  const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
+  const std::int32_t width = WTLWidgets::ScaleX(dpi, 512 - 2 * 24);
+  Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::ProxyPageTitle));
+  WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
+  content->SetPadding(WTLWidgets::ScaleX(dpi, 24), WTLWidgets::ScaleX(dpi, 24), WTLWidgets::ScaleY(dpi, 24), 0);
+
+  useProxy_ = WidgetFactory::CreateLabelledCheckBox(content, Common::GetLocalizedString(Common::Msg::ProxyPageUseProxy),
+                                                    kUseProxyCommand);
+  useProxy_->SetWidth(width);
+  useProxy_->SetFixedWidth(width);
+  useProxy_->Show();
+  content->AddSpacer(0, WTLWidgets::ScaleY(dpi, 8), 0);
+  for (const ProxyPageField& field : kProxyPageFields) {
+    WidgetFactory::CreateLabel(content, Common::GetLocalizedString(field.label))->Show();
+    edits_[field.controlId] = WidgetFactory::CreateHintEditBox(
+        L"", content, field.controlId, WTLWidgets::ScaleX(dpi, kProxyEditWidth),
+        WTLWidgets::ScaleY(dpi, kProxyEditHeight), GetFontFamilies().LightFontFamily, kProxyEditPoints, field.password);
+    content->AddSpacer(0, WTLWidgets::ScaleY(dpi, 4), 0);
+  }
+  internal_ = WidgetFactory::CreateLabelledCheckBox(content, Common::GetLocalizedString(Common::Msg::ProxyPageInternal),
+                                                    kProxyForInternalCommunicationCommand);
+  internal_->Hide();
+  errorLine_ = WidgetFactory::CreateLabel(content, L"");
+  errorLine_->SetFontSize(kProxyErrorPoints);
+  errorLine_->SetTextColour(ErrorColour);
+  errorLine_->SetWidth(width);
+  errorLine_->SetFixedWidth(width);
+  errorLine_->Hide();
+
+  Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
+                    NavigationButtonStyle::kOrdinary);
+  Frame().AddButton(kSettingsDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+                    NavigationButtonStyle::kDefault);
+  Frame().CreateButtonBar();
+
+  waiting_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::ProxyPageChecking));
+  waiting_->Hide();
+}
+
+PageHttpProxySettings::~PageHttpProxySettings() {
+  // No outcome may arrive once the page is going.
+  launcher_.reset();
+}
+
+WTLWidgets::HintEditBoxWidget* PageHttpProxySettings::GetEdit(std::uint32_t controlId) const {
+  const auto found = edits_.find(controlId);
+  return found == edits_.end() ? nullptr : found->second;
+}
+
+PageHttpProxySettings::StoredTexts PageHttpProxySettings::ReadStoredTexts() const {
+  StoredTexts texts;
+  const EI::SpecificationUnitPtr unit = logic_->GetSpecification()->Find(L"httpProxy");
+  if (!unit) return texts;
+  for (const char* name : kProxyPageStoredProperties) {
+    if (unit->HasProperty(name)) texts[name] = unit->GetProperty(name);
+  }
+  return texts;
+}
+
+void PageHttpProxySettings::WriteStoredTexts(const StoredTexts& texts) const {
+  const EI::SpecificationUnitPtr unit = logic_->GetSpecification()->Find(L"httpProxy");
+  if (!unit) return;
+  for (const auto& [name, value] : texts) unit->SetProperty(name, value);
+}
+
+void PageHttpProxySettings::Show() {
+  const std::shared_ptr<HttpProxySettings> settings = logic_->GetHttpProxySettings();
+  const bool enabled = settings->IsEnabled();
+  useProxy_->SetChecked(enabled);
+  SetFieldsEnabled(enabled);
+  Network::HttpProxy proxy;
+  if (enabled) {
+    proxy = settings->GetProxySettings();
+    edits_[kProxyHostControl]->SetEditText(Common::Utf8ToWString(proxy.host));
+    edits_[kProxyPortControl]->SetEditText(std::to_wstring(proxy.port));
+    edits_[kProxyLoginControl]->SetEditText(Common::Utf8ToWString(proxy.login));
+    edits_[kProxyPasswordControl]->SetEditText(Common::Utf8ToWString(proxy.password));
+    internal_->SetChecked(settings->IsUsedForInternalCommunications());
+  }
+  saved_ = ReadStoredTexts();
+  savedError_ = settings->GetCheckError();
+  if (savedError_.IsSet()) {
+    ShowCheckError(savedError_);
+    return;
+  }
+  errorLine_->Hide();
+  UpdateDoneButton();
+  NavigationWizardPage::Show();
+}
+
+void PageHttpProxySettings::SetFieldsEnabled(bool enabled) {
+  for (const auto& [id, edit] : edits_) edit->SetEnabled(enabled);
+  internal_->SetEnabled(enabled);
+}
+
+void PageHttpProxySettings::UpdateDoneButton() {
+  const bool incomplete = useProxy_->IsChecked() && (edits_[kProxyHostControl]->GetEditText().empty() ||
+                                                     edits_[kProxyPortControl]->GetEditText().empty());
+  Frame().SetButtonEnabled(kSettingsDoneCommand, !incomplete);
+}
+
+Network::HttpProxy PageHttpProxySettings::ReadProxy() const {
+  Network::HttpProxy proxy;
+  if (!useProxy_->IsChecked()) return proxy;
+  proxy.host = ProxyFieldUtf8(GetEdit(kProxyHostControl)->GetEditText());
+  proxy.port = Serialization::ParseUnsignedShort(Common::Trim(GetEdit(kProxyPortControl)->GetEditText()));
+  proxy.login = ProxyFieldUtf8(GetEdit(kProxyLoginControl)->GetEditText());
+  proxy.password = ProxyFieldUtf8(GetEdit(kProxyPasswordControl)->GetEditText());
+  return proxy;
+}
+
+bool PageHttpProxySettings::OnCommand(std::uint32_t id, bool flag) {
+  switch (id) {
+    case kUseProxyCommand:
+      SetFieldsEnabled(useProxy_->IsChecked());
+      UpdateDoneButton();
+      return true;
+    case kSettingsDoneCommand: {
+      // Enter reaches here even while Done is disabled.
+      if (!Frame().GetButton(kSettingsDoneCommand)->IsEnabled()) return true;
+      Hide();
+      waiting_->Show();
+      waiting_->Redraw();
+      const std::shared_ptr<HttpProxySettings> settings = logic_->GetHttpProxySettings();
+      settings->SetProxySettings(ReadProxy());
+      settings->SetUsedForInternalCommunications(internal_->IsChecked());
+      settings->SetCheckError(Common::Error());
+      launcher_.reset();
+      launcher_ = std::make_unique<OperationLauncher>(this);
+      launcher_->Add(std::make_shared<CheckHttpProxyOperation>(logic_, true));
+      launcher_->Start();
+      return true;
+    }
+    case kBackCommand:
+      WriteStoredTexts(saved_);
+      logic_->GetHttpProxySettings()->SetCheckError(savedError_);
+      return false;
+    default:
+      return NavigationWizardPage::OnCommand(id, flag);
+  }
+}
+
+void PageHttpProxySettings::OnShow() {
+  UpdateDoneButton();
+  for (const auto& [id, edit] : edits_) edit->RefreshDisplay();
+}
+
+void PageHttpProxySettings::OnEditSetFocus(std::uint32_t id) {
+  if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(id)) edit->OnSetFocus();
+}
+
+void PageHttpProxySettings::OnEditKillFocus(std::uint32_t id) {
+  if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(id)) edit->OnKillFocus();
+}
+
+void PageHttpProxySettings::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
+
+void PageHttpProxySettings::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(id)) edit->ApplyTextColour(context);
+}
+
+void PageHttpProxySettings::ShowCheckError(const Common::Error& error) {
+  errorLine_->SetText(error.GetText());
+  errorLine_->Show();
+  Frame().SetButtonEnabled(kSettingsDoneCommand, false);
+  waiting_->Hide();
+  NavigationWizardPage::Show();
+  Redraw();
+}
+
+void PageHttpProxySettings::ReturnFromCheck() {
+  waiting_->Hide();
+  NavigationWizardPage::Show();
+  Redraw();
+}
+
+void PageHttpProxySettings::OnError(const Common::Error& error) { ShowCheckError(error); }
+
+void PageHttpProxySettings::OnCancelled() { ReturnFromCheck(); }
+
+void PageHttpProxySettings::OnCompleted() {
+  errorLine_->Hide();
+  waiting_->Hide();
+  SendCommand(kSettingsConfirmCommand, false);
+}
+
+}  // namespace OrvaInstaller

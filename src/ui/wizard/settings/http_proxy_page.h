@@ -1,0 +1,82 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/error/error.h"
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/logic/installer_logic_base.h"
+#include "installer/framework/operations/operation_callback.h"
+#include "net/proxy/http_proxy.h"
+#include "ui/widgets/buttons/labelled_check_box.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/widgets/label.h"
+#include "ui/wizard/pages/infinite_progress_page.h"
+#include "ui/wizard/pages/navigation_frame.h"
+
+// The HTTP proxy the agent reaches the cloud through (unit "httpProxy"):
+// whether one is used, its host, port, login and password.
+//
+// Show fills the page from the stored settings and keeps them for Back; an
+// error left by an earlier check is shown at once, as after a failed check.
+// Done (15), enabled unless the proxy is ticked with an empty host or port,
+// stores the fields (trimmed; the port read as a 16-bit decimal) and checks
+// the connection through the proxy on a worker while a waiting page stands
+// in for this one: success returns to the summary (9), a failure comes back
+// to this page with the error's text under the fields and Done disabled
+// until the next edit. Back (129) writes back the stored texts and the check
+// error exactly as Show found them and lets the wizard go back. The page
+// logs nothing of what is typed. UI thread only.
+namespace OrvaInstaller {
+
+class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {
+ public:
+  PageHttpProxySettings(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
+  ~PageHttpProxySettings() override;
+
+  void Show() override;
+  bool OnCommand(std::uint32_t id, bool flag) override;
+
+  void OnShow() override;
+  void OnEditSetFocus(std::uint32_t id) override;
+  void OnEditKillFocus(std::uint32_t id) override;
+  void OnEditChange(std::uint32_t id) override;
+  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
+
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+  // The proxy the fields describe; the defaults when the proxy is not ticked.
+  Network::HttpProxy ReadProxy() const;
+
+  WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const;
+  WTLWidgets::LabelledCheckBox* GetProxyCheckBox() const { return useProxy_; }
+  WTLWidgets::Label* GetErrorLine() const { return errorLine_; }
+  WizardPage* GetWaitingPage() const { return waiting_; }
+
+ private:
+  // The unit's texts as Show found them (name, value; absent ones left out),
+  // restored as they were by Back.
+  using StoredTexts = std::map<std::string, std::wstring>;
+
+  void UpdateDoneButton();
+  void SetFieldsEnabled(bool enabled);
+  void ShowCheckError(const Common::Error& error);
+  void ReturnFromCheck();
+  StoredTexts ReadStoredTexts() const;
+  void WriteStoredTexts(const StoredTexts& texts) const;
+
+  std::shared_ptr<InstallerLogicBase> logic_;
+  std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
+  WTLWidgets::LabelledCheckBox* internal_ = nullptr;
+  PageInfiniteProgress* waiting_ = nullptr;
+  std::unique_ptr<OperationLauncher> launcher_;
+  WTLWidgets::Label* errorLine_ = nullptr;
+  StoredTexts saved_;
+  Common::Error savedError_;
+};
+
+}  // namespace OrvaInstaller

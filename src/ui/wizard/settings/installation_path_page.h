@@ -1,0 +1,73 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/logic/installer_logic_base.h"
+#include "installer/framework/operations/operation_callback.h"
+#include "ui/widgets/label.h"
+#include "ui/wizard/pages/infinite_progress_page.h"
+#include "ui/wizard/pages/navigation_frame.h"
+#include "ui/wizard/settings/folder_row.h"
+#include "ui/wizard/settings/settings_commands.h"
+
+// The installation folder ("settings.targetDir" of the unit "product") and,
+// for the first two drives the installation needs space on, what each must
+// have free and has (grey, or orange when the last computation found too
+// little space; none in MST mode).
+//
+// Done (15) is enabled only for a folder that could be an installation
+// folder. An unchanged folder with enough space returns at once (9); any
+// other folder is stored and, outside MST mode, the disk usage recomputed on
+// a worker while a waiting page stands in for this one: enough space then
+// returns (9), too little keeps the page with the lines in orange. Back (161)
+// after such a Done writes back the folder the page was shown with and
+// recomputes before going back (129), so the figures match the folder again.
+// A failed or cancelled computation returns to the page as it was. The
+// folder kept for Back is taken at every Show. UI thread only.
+namespace OrvaInstaller {
+
+class PageInstallationPath : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {
+ public:
+  PageInstallationPath(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
+  ~PageInstallationPath() override;
+
+  void Show() override;
+  bool OnCommand(std::uint32_t id, bool flag) override;
+  // The page's Back is its own command.
+  void SetBackEnabled(bool enabled) override { Frame().SetButtonEnabled(kInstallationPathBackCommand, enabled); }
+
+  void OnShow() override { UpdateDoneButton(); }
+  void OnEditSetFocus(std::uint32_t) override {}
+  void OnEditKillFocus(std::uint32_t) override {}
+  void OnEditChange(std::uint32_t) override { UpdateDoneButton(); }
+  void OnEditCtlColor(std::uint32_t, Platform::HDC) override {}
+
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+  WTLWidgets::EditBoxWidget* GetFolderEdit() const { return row_.edit; }
+  WTLWidgets::ButtonWithIcon* GetBrowseButton() const { return row_.browse; }
+  WizardPage* GetWaitingPage() const { return waiting_; }
+
+ private:
+  void UpdateDoneButton();
+  void UpdateDriveLines();
+  void StartComputation();
+  // Back from the waiting page, with the figures of the last computation.
+  void ReturnFromComputation();
+
+  FolderRow row_;
+  // Requirement and free space of the first drive, then of the second.
+  std::array<WTLWidgets::Label*, 4> lines_{};
+  std::shared_ptr<InstallerLogicBase> logic_;
+  std::wstring saved_;
+  std::unique_ptr<OperationLauncher> launcher_;
+  PageInfiniteProgress* waiting_ = nullptr;
+  bool backAfterComputation_ = false;
+};
+
+}  // namespace OrvaInstaller

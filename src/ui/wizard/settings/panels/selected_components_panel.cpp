@@ -1,0 +1,78 @@
+#include "ui/wizard/settings/panels/selected_components_panel.h"
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "core/strings/format.h"
+#include "installer/domain/experts/product_expert.h"
+#include "installer/domain/filters/filters.h"
+#include "installer/domain/selection/selection_filter.h"
+#include "installer/framework/tree/components_tree.h"
+
+namespace OrvaInstaller {
+
+namespace EI = EnterpriseInstaller;
+
+namespace {
+
+constexpr std::uint64_t kComponentsPanelNamed = 3;
+
+}  // namespace
+
+bool ScopeFilter::Accept(const EI::SpecificationUnitPtr& unit) const {
+  if (ids_.empty()) return true;
+  return unit->HasProperty("id") && ids_.count(unit->GetProperty("id")) > 0;
+}
+
+const std::vector<std::wstring>& LocalComponentScope() {
+  static const std::vector<std::wstring> scope = {L"agentForSql", L"commandLine", L"trayMonitor", L"mediaBuilder"};
+  return scope;
+}
+
+std::vector<std::wstring> PanelSelectedComponents::Scope() const {
+  return Logic().IsMstMode() ? std::vector<std::wstring>{} : LocalComponentScope();
+}
+
+std::wstring PanelSelectedComponents::GetTitle() {
+  return Common::GetLocalizedString(Common::Msg::PanelComponentsTitle);
+}
+
+std::wstring PanelSelectedComponents::GetValueText() {
+  const EI::SpecificationPtr specification = Logic().GetSpecification();
+  const EI::SpecificationUnitPtr treeUnit = specification->Find(L"guiTree");
+  if (!treeUnit) return {};
+  const EI::ComponentsTree tree(treeUnit);
+  const std::vector<std::wstring> scope = Scope();
+  const std::set<std::wstring> inScope(scope.begin(), scope.end());
+  const EI::SelectionPtr selection = EI::CreateSelection(specification);
+  std::wstring text;
+  std::uint64_t selected = 0;
+  for (auto walk = tree.Begin(); walk->IsValid(); walk->Next()) {
+    const std::wstring id = walk->Value().first;
+    // Groups are headings of the tree, not components.
+    if (tree.GetGroups().count(id) || (!inScope.empty() && !inScope.count(id))) continue;
+    const EI::SpecificationUnitPtr unit = specification->Get(id);
+    if (!selection->IsSelected(unit)) continue;
+    if (++selected > kComponentsPanelNamed) continue;
+    if (!text.empty()) text += L"\n";
+    text += unit->GetProperty("displayName");
+  }
+  if (selected > kComponentsPanelNamed) {
+    text += L" " + Common::Format(Common::GetLocalizedString(Common::Msg::PanelComponentsMore),
+                                  std::to_wstring(selected - kComponentsPanelNamed));
+  }
+  return text;
+}
+
+bool PanelSelectedComponents::HasError() {
+  if (Logic().GetProductExpert()->IsMaintenance()) return false;
+  const EI::SpecificationPtr specification = Logic().GetSpecification();
+  auto selected = std::make_shared<EI::SelectionFilter>(EI::CreateSelection(specification));
+  selected->SetSelected(true);
+  selected->SetSupportive(false);
+  auto filter = EI::AndFilter<EI::SpecificationUnitPtr>::Create();
+  filter->Add(std::make_shared<ScopeFilter>(Scope()));
+  filter->Add(selected);
+  return !specification->HasUnits(filter);
+}
+
+}  // namespace OrvaInstaller
