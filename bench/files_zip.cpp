@@ -1,5 +1,6 @@
 // Reading every entry of a 200 MiB deflated archive through the zip
-// directory, against `unzip -p` on the same archive in the same run.
+// directory, against `unzip -p` on the same archive, each alone and in
+// interleaved pairs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "paired_runs.h"
 #include "files/paths/file_system_root.h"
 #include "files/zip/zip_dir.h"
 #include "platform/files/drive_map.h"
@@ -52,44 +54,56 @@ Workspace& Files() {
   return workspace;
 }
 
+// Reads every entry through the zip directory; false when the total is wrong.
+bool ReadAllThroughZipDir(const std::wstring& archive, std::vector<char>& buffer) {
+  std::unique_ptr<ri_file> file(CreateFileSystemRoot()->OpenI(archive.c_str(), false));
+  std::unique_ptr<si_dir> dir = CreateZipDir(std::move(file));
+  if (dir == nullptr) return false;
+  std::size_t total = 0;
+  for (std::unique_ptr<i_dir::iterator> it = dir->GetIterator(); it != nullptr && !it->HasError(); it->Next()) {
+    std::unique_ptr<si_file> entry(dir->OpenI(it.get(), false));
+    for (std::size_t count = 1; entry != nullptr && count != 0;) {
+      entry->Read(buffer.data(), buffer.size(), count);
+      total += count;
+    }
+    if (entry == nullptr || entry->HasError()) return false;
+  }
+  benchmark::DoNotOptimize(total);
+  return total == kEntries * kEntrySize;
+}
+
+bool UnzipInstalled() { return std::system("command -v unzip >/dev/null 2>&1") == 0; }
+
+bool UnzipToNull() { return std::system(("unzip -p " + Files().Archive() + " > /dev/null").c_str()) == 0; }
+
 void BM_ZipDirReadAll(benchmark::State& state) {
-  const std::string path = Files().Archive();
+  const std::wstring name = Platform::HostPathToWindows(Files().Archive());
   std::vector<char> buffer(0x10000);
-  const std::wstring name = Platform::HostPathToWindows(path);
   for (auto _ : state) {
-    std::unique_ptr<ri_file> file(CreateFileSystemRoot()->OpenI(name.c_str(), false));
-    std::unique_ptr<si_dir> dir = CreateZipDir(std::move(file));
-    if (dir == nullptr) {
-      state.SkipWithError("archive does not open");
-      break;
-    }
-    std::size_t total = 0;
-    for (std::unique_ptr<i_dir::iterator> it = dir->GetIterator(); it != nullptr && !it->HasError(); it->Next()) {
-      std::unique_ptr<si_file> entry(dir->OpenI(it.get(), false));
-      for (std::size_t count = 1; entry != nullptr && count != 0;) {
-        entry->Read(buffer.data(), buffer.size(), count);
-        total += count;
-      }
-      if (entry == nullptr || entry->HasError()) state.SkipWithError("entry does not read");
-    }
-    if (total != kEntries * kEntrySize) state.SkipWithError("wrong total");
-    benchmark::DoNotOptimize(total);
+    if (!ReadAllThroughZipDir(name, buffer)) return state.SkipWithError("the archive does not read whole");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntries * kEntrySize));
 }
 BENCHMARK(BM_ZipDirReadAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnzipPipe(benchmark::State& state) {
-  if (std::system("command -v unzip >/dev/null 2>&1") != 0) {
-    state.SkipWithError("unzip is not installed");
-    return;
-  }
-  const std::string command = "unzip -p " + Files().Archive() + " > /dev/null";
+  if (!UnzipInstalled()) return state.SkipWithError("unzip is not installed");
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) state.SkipWithError(command.c_str());
+    if (!UnzipToNull()) return state.SkipWithError("unzip -p failed");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntries * kEntrySize));
 }
 BENCHMARK(BM_UnzipPipe)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ratio = the zip directory's read / `unzip -p`, median of interleaved pairs.
+void BM_ZipDirAgainstUnzip(benchmark::State& state) {
+  if (!UnzipInstalled()) return state.SkipWithError("unzip is not installed");
+  const std::wstring name = Platform::HostPathToWindows(Files().Archive());
+  std::vector<char> buffer(0x10000);
+  BenchPairs::RunTimedPairs(state, {[&] { return ReadAllThroughZipDir(name, buffer); }}, {UnzipToNull},
+                            "zip_dir_ms", "unzip_ms");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kEntries * kEntrySize));
+}
+BENCHMARK(BM_ZipDirAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 }  // namespace

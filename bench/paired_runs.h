@@ -4,11 +4,14 @@
 // order, so load that comes and goes on a shared machine falls on both. The
 // counters give the medians of each side (per call) and the median ratio of
 // the pairs with the 10th and 90th percentiles as the spread. Callers that
-// time their pairs themselves (whole processes, downloads) use PairedTimes.
+// time their pairs themselves (whole processes, downloads) use PairedTimes;
+// sides that take milliseconds and must be put back between calls use
+// RunTimedPairs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,40 @@ void RunInterleavedPairs(benchmark::State& state, int batch, Ours&& ours, Peer&&
     times.Add(oursTime, peerTime);
   }
   times.Report(state, "ours_us", "peer_us", "ratio");
+}
+
+// One side of a pair: run returns false on failure; reset, untimed, puts
+// back what run changed (an installed product, an output folder).
+struct TimedSide {
+  std::function<bool()> run;
+  std::function<void()> reset = [] {};
+};
+
+// Each iteration times one run of each side, in alternating order, and
+// reports the iteration's time as ours (use with UseManualTime). Counters as
+// PairedTimes::Report, in milliseconds.
+inline void RunTimedPairs(benchmark::State& state, const TimedSide& ours, const TimedSide& peer,
+                          const std::string& oursName, const std::string& peerName) {
+  using Clock = std::chrono::steady_clock;
+  auto timeOnce = [](const TimedSide& side, double& ms) {
+    const auto start = Clock::now();
+    const bool ran = side.run();
+    ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    side.reset();
+    return ran;
+  };
+  PairedTimes times;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double oursMs = 0, peerMs = 0;
+    const bool ran = oursFirst ? timeOnce(ours, oursMs) && timeOnce(peer, peerMs)
+                               : timeOnce(peer, peerMs) && timeOnce(ours, oursMs);
+    if (!ran) return state.SkipWithError("a side failed");
+    oursFirst = !oursFirst;
+    state.SetIterationTime(oursMs / 1000);
+    times.Add(oursMs, peerMs);
+  }
+  times.Report(state, oursName, peerName, "ratio");
 }
 
 }  // namespace BenchPairs

@@ -1,5 +1,6 @@
 // Installing a package of 2,000 small files with the installer engine,
-// against extracting its cabinet with the gcab tool.
+// against extracting its cabinet with the gcab tool, each alone and in
+// interleaved pairs.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "paired_runs.h"
 #include "platform/machine/machine_root.h"
 #include "platform/msi/msi_install.h"
 
@@ -66,19 +68,39 @@ BenchPackage& Package() {
   return package;
 }
 
+// The machine the engine installs into, made once under the package's folder.
+bool UseBenchMachine(const BenchPackage& bench) {
+  const std::string root = bench.folder + "/machine";
+  const std::uint32_t made = Platform::CreateMachine(root, Platform::kDefaultMachineProfile);
+  if (made != 0 && made != 183) return false;
+  Platform::SetMachineRootForTesting(root);
+  return true;
+}
+
+BenchPairs::TimedSide EngineSide(const BenchPackage& bench) {
+  const std::wstring package(bench.package.begin(), bench.package.end());
+  return {[package] { return Platform::MsiInstallProduct(package, L"") == 0; },
+          [package] { Platform::MsiInstallProduct(package, L"REMOVE=ALL"); }};
+}
+
+BenchPairs::TimedSide GcabSide(const BenchPackage& bench) {
+  const std::string folder = bench.folder;
+  return {[folder] {
+            fs::create_directories(folder + "/gcab-out");
+            return RunIn(folder, "gcab -x -C gcab-out data.cab");
+          },
+          [folder] { fs::remove_all(folder + "/gcab-out"); }};
+}
+
 void BM_EngineInstall2000Files(benchmark::State& state) {
   BenchPackage& bench = Package();
   if (bench.package.empty()) return state.SkipWithError("wixl or msiinfo missing");
-  std::string root = bench.folder + "/machine";
-  // The function runs several times; the machine stays from the first.
-  std::uint32_t made = Platform::CreateMachine(root, Platform::kDefaultMachineProfile);
-  if (made != 0 && made != 183) return state.SkipWithError("no machine");
-  Platform::SetMachineRootForTesting(root);
-  std::wstring package(bench.package.begin(), bench.package.end());
+  if (!UseBenchMachine(bench)) return state.SkipWithError("no machine");
+  const BenchPairs::TimedSide engine = EngineSide(bench);
   for (auto _ : state) {
-    if (Platform::MsiInstallProduct(package, L"") != 0) return state.SkipWithError("install failed");
+    if (!engine.run()) return state.SkipWithError("install failed");
     state.PauseTiming();
-    Platform::MsiInstallProduct(package, L"REMOVE=ALL");
+    engine.reset();
     state.ResumeTiming();
   }
   Platform::SetMachineRootForTesting("");
@@ -90,17 +112,26 @@ BENCHMARK(BM_EngineInstall2000Files)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_GcabExtract2000Files(benchmark::State& state) {
   BenchPackage& bench = Package();
   if (bench.cabinet.empty()) return state.SkipWithError("wixl or msiinfo missing");
-  std::string target = bench.folder + "/gcab-out";
+  const BenchPairs::TimedSide gcab = GcabSide(bench);
   for (auto _ : state) {
-    fs::create_directories(target);
-    if (!RunIn(bench.folder, "gcab -x -C gcab-out data.cab")) return state.SkipWithError("gcab failed");
+    if (!gcab.run()) return state.SkipWithError("gcab failed");
     state.PauseTiming();
-    fs::remove_all(target);
+    gcab.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
   state.SetLabel("gcab -x of the same cabinet (the floor)");
 }
 BENCHMARK(BM_GcabExtract2000Files)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ratio = the engine's install / gcab's extract, median of interleaved pairs.
+void BM_EngineInstallAgainstGcab(benchmark::State& state) {
+  BenchPackage& bench = Package();
+  if (bench.package.empty()) return state.SkipWithError("wixl or msiinfo missing");
+  if (!UseBenchMachine(bench)) return state.SkipWithError("no machine");
+  BenchPairs::RunTimedPairs(state, EngineSide(bench), GcabSide(bench), "engine_ms", "gcab_ms");
+  Platform::SetMachineRootForTesting("");
+}
+BENCHMARK(BM_EngineInstallAgainstGcab)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 
 }  // namespace

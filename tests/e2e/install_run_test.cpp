@@ -96,14 +96,17 @@ TEST(InstallRun, OverHttpsFromTheDownloadServer) {
   ExpectSampleSetInstalled(run, result, report);
   EXPECT_NE(run.Log().find("installation files: '" + server.Url("127.0.0.1", "") + "'."), std::string::npos);
 
-  // Every file of the run over one connection (one handshake), and no
-  // request that asks for headers only.
+  // Every file of the run over one connection (one handshake), no request
+  // that asks for headers only, and none made twice: "resource.xml" is read
+  // once and each file's size asked once.
   std::istringstream requests(server.RequestLog());
   std::set<std::string> connections;
+  std::set<std::string> asked;
   std::size_t count = 0;
   for (std::string line; std::getline(requests, line); ++count) {
     connections.insert(line.substr(0, line.find(' ')));
     EXPECT_EQ(line.find(" HEAD "), std::string::npos) << line;
+    EXPECT_TRUE(asked.insert(line.substr(line.find(' ') + 1)).second) << "asked again: " << line;
   }
   EXPECT_GT(count, 0u);
   EXPECT_EQ(connections.size(), 1u) << server.RequestLog();

@@ -29,9 +29,11 @@ class FakeInstallerLogic : public OrvaInstaller::InstallerLogicBase {
       : specification_(std::move(specification)), files_(std::move(files)) {}
 
   void Initialize(std::shared_ptr<EnterpriseInstaller::InstallationFiles> files,
-                  EnterpriseInstaller::SpecificationPtr specification) override {
+                  EnterpriseInstaller::SpecificationPtr specification,
+                  std::shared_ptr<const EnterpriseInstaller::UnitsDocument> units = nullptr) override {
     initializedFiles = std::move(files);
     initializedSpecification = std::move(specification);
+    initializedUnits = std::move(units);
   }
   EnterpriseInstaller::SpecificationPtr GetSpecification() override { return specification_; }
   void SetSpecification(EnterpriseInstaller::SpecificationPtr specification) {
@@ -70,6 +72,7 @@ class FakeInstallerLogic : public OrvaInstaller::InstallerLogicBase {
   // What the last Initialize received.
   std::shared_ptr<EnterpriseInstaller::InstallationFiles> initializedFiles;
   EnterpriseInstaller::SpecificationPtr initializedSpecification;
+  std::shared_ptr<const EnterpriseInstaller::UnitsDocument> initializedUnits;
 
  private:
   EnterpriseInstaller::SpecificationPtr specification_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "net/http/machine_trust_anchors.h"
 #include "platform/security/cert_store.h"
 #include "support/machine_fixture.h"
 #include "vsphere/connection/vix_connection.h"
@@ -45,6 +46,21 @@ TEST_F(CheckConnectionTest, MachineCaStoreTrustsTheServerOfItsCa) {
   ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
   const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1");
   EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
+}
+
+// The machine's stores are read once for any number of connections, and
+// again when one of them changes.
+TEST_F(CheckConnectionTest, ConnectionsShareTheMachineAnchorsUntilAStoreChanges) {
+  ORVA_REQUIRE_PEER(StartPeer());
+  const Common::Error untrusted = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1");
+  ASSERT_EQ(untrusted.GetCode(), VirtualWareRaw::kConnectErrorCode) << untrusted.GetFullTextUtf8();
+  ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
+  for (int i = 0; i < 3; ++i) {
+    const std::uint64_t reads = Http::Curl::MachineTrustAnchorReadsForTesting();
+    const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1");
+    EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
+    EXPECT_EQ(Http::Curl::MachineTrustAnchorReadsForTesting(), reads + (i == 0 ? 1 : 0)) << "connection " << i;
+  }
 }
 
 TEST_F(CheckConnectionTest, WrongPasswordIsInvalidLoginNamingTheHost) {

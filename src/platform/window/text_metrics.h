@@ -15,6 +15,7 @@ struct FontSpec {
   std::wstring family = L"Segoe UI";
   float sizePoints = 12.0f;
   std::uint32_t style = FontStyleRegular;
+  bool operator==(const FontSpec&) const = default;
 };
 
 struct TextExtent {

@@ -13,8 +13,7 @@
 #include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "net/http/ca_data_cache.h"
-#include "net/http/system_ca_certificates.h"
+#include "net/http/machine_trust_anchors.h"
 #include "stdsoap2.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
@@ -96,8 +95,11 @@ void SetUpServerTrust(soap* context, const ServerTrust& trust, const Sha256Diges
   }
   if (context->ctx == nullptr) ThrowSslError(L"no SSL context");
   if (trust.mode == ServerTrust::Mode::MachineCaStore) {
-    const Http::Curl::CaDataEntry anchors{Http::EnumSystemCACertificates()};
-    anchors.PopulateX509Store(SSL_CTX_get_cert_store(context->ctx));
+    // Shared with every other TLS context: the stores are read again only
+    // when they change, and an anchor is decoded when a chain first asks.
+    X509_STORE* store = SSL_CTX_get_cert_store(context->ctx);
+    if (store == nullptr) ThrowSslError(L"no certificate store");
+    Http::Curl::CurrentMachineTrustAnchors()->AttachTo(store);
   } else if (trust.mode == ServerTrust::Mode::PinnedSha256) {
     SSL_CTX_set_ex_data(context->ctx, PinIndex(), const_cast<Sha256Digest*>(pin));
   }

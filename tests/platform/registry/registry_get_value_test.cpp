@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "platform/linux/machine/machine_db.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_data.h"
+#include "platform/security/sid.h"
+#include "platform/security/token_access.h"
 #include "support/machine_fixture.h"
 
 using namespace Platform;
@@ -155,6 +158,74 @@ TEST_F(RegGetValueTest, NothingIsWrittenInsideAReadTransaction) {
               ERROR_REGISTRY_IO_FAILED);
   }
   EXPECT_EQ(ReadWithRegGetValue(L"SOFTWARE\\Vendor", L"language"), StringRegData(L"en-US"));
+}
+
+// Decoded access lists are shared between reads: a read after a change to
+// the key's list, by this connection or another, or to the key itself, must
+// check against the list stored now.
+TEST_F(RegGetValueTest, AccessFollowsTheStoredListAfterEachChange) {
+  const Sid system = CreateWellKnownSid(WellKnownSid::LocalSystem);
+  const Sid admins = CreateWellKnownSid(WellKnownSid::BuiltinAdministrators);
+  const SecurityDescriptor systemOnly{std::nullopt,
+                                      std::vector<Ace>{{ACCESS_ALLOWED_ACE_TYPE, 0, KEY_ALL_ACCESS, system}}};
+  const SecurityDescriptor adminsToo{std::nullopt, std::vector<Ace>{{ACCESS_ALLOWED_ACE_TYPE, 0, KEY_ALL_ACCESS, system},
+                                                                    {ACCESS_ALLOWED_ACE_TYPE, 0, KEY_ALL_ACCESS, admins}}};
+  const SecurityDescriptor deniesReads{std::nullopt,
+                                       std::vector<Ace>{{ACCESS_DENIED_ACE_TYPE, 0, KEY_QUERY_VALUE, admins}}};
+  auto setList = [](const SecurityDescriptor& list) {
+    HKEY key = nullptr;
+    LSTATUS rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", 0, WRITE_DAC, &key);
+    if (rc == ERROR_SUCCESS) rc = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, list);
+    RegCloseKey(key);
+    return rc;
+  };
+  auto onAnotherConnection = [](auto change) {
+    LSTATUS rc = ERROR_REGISTRY_IO_FAILED;
+    std::thread([&] { rc = change(); }).join();
+    return rc;
+  };
+  // Deleted, then made with an entry of its own before those it inherits.
+  auto remakeKeyWith = [](const SecurityDescriptor& list) {
+    LSTATUS rc = RegDeleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor");
+    if (rc != ERROR_SUCCESS) return rc;
+    const SECURITY_ATTRIBUTES attributes{&list};
+    HKEY key = nullptr;
+    rc = RegCreateKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", 0, nullptr, 0, KEY_ALL_ACCESS, &attributes, &key,
+                        nullptr);
+    const std::string data = StringRegData(L"en-US");
+    if (rc == ERROR_SUCCESS)
+      rc = RegSetValueEx(key, L"language", 0, REG_SZ, reinterpret_cast<const std::uint8_t*>(data.data()),
+                         static_cast<std::uint32_t>(data.size()));
+    RegCloseKey(key);
+    return rc;
+  };
+  struct Step {
+    const char* change;
+    std::function<LSTATUS()> apply;
+    LSTATUS expected;
+  };
+  const std::vector<Step> steps = {
+      {"list narrowed here", [&] { return setList(systemOnly); }, ERROR_ACCESS_DENIED},
+      {"list widened on another connection", [&] { return onAnotherConnection([&] { return setList(adminsToo); }); },
+       ERROR_SUCCESS},
+      {"list narrowed on another connection",
+       [&] { return onAnotherConnection([&] { return setList(systemOnly); }); }, ERROR_ACCESS_DENIED},
+      {"list widened here", [&] { return setList(adminsToo); }, ERROR_SUCCESS},
+      {"key made again denying reads", [&] { return remakeKeyWith(deniesReads); }, ERROR_ACCESS_DENIED},
+  };
+  std::uint32_t size = 0;
+  ASSERT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"language", RRF_RT_ANY, nullptr, nullptr, &size),
+            ERROR_SUCCESS);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    ASSERT_EQ(step.apply(), ERROR_SUCCESS);
+    size = 0;
+    EXPECT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"language", RRF_RT_ANY, nullptr, nullptr, &size),
+              step.expected);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", 0, KEY_READ, &key), step.expected);
+    RegCloseKey(key);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ class DeferredInstallationFiles final : public InstallationFiles {
   explicit DeferredInstallationFiles(Factory factory) : factory_(std::move(factory)) {}
 
   std::unique_ptr<si_file> Open(const std::wstring& name) override { return Inner().Open(name); }
+  std::uint64_t Size(const std::wstring& name) override { return Inner().Size(name); }
   std::wstring Extract(const std::wstring& name, rio_dir* target) override { return Inner().Extract(name, target); }
   void CopyTo(ProgressCallback& progress, const std::wstring& name, rio_dir* target, std::int64_t total,
               std::int64_t& copied, Common::Event& cancel) override {

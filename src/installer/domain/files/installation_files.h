@@ -34,6 +34,9 @@ class InstallationFiles {
 
   // The file opened for reading; never null.
   virtual std::unique_ptr<si_file> Open(const std::wstring& name) = 0;
+  // The file's size in bytes, as Open(name)->Size() answers it; a source
+  // whose sizes cost a request remembers them for its life.
+  virtual std::uint64_t Size(const std::wstring& name) { return Open(name)->Size(); }
   // The full path of a file on disk with the file's bytes: a copy in the
   // target, or (target null) a copy or the file itself where the source keeps
   // it, valid while the source lives.

@@ -30,6 +30,10 @@ std::unique_ptr<si_file> MixedInstallationFiles::Open(const std::wstring& name) 
   });
 }
 
+std::uint64_t MixedInstallationFiles::Size(const std::wstring& name) {
+  return Route(name, [&](InstallationFiles& source) { return source.Size(name); });
+}
+
 std::wstring MixedInstallationFiles::Extract(const std::wstring& name, rio_dir* target) {
   return Route(name, [&](InstallationFiles& source) { return source.Extract(name, target); });
 }

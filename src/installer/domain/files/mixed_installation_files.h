@@ -22,6 +22,7 @@ class MixedInstallationFiles final : public InstallationFiles {
   // An unrouted name that no source delivers raises 0x01760004; a source's
   // own error is passed over silently.
   std::unique_ptr<si_file> Open(const std::wstring& name) override;
+  std::uint64_t Size(const std::wstring& name) override;
   std::wstring Extract(const std::wstring& name, rio_dir* target) override;
   void CopyTo(ProgressCallback& progress, const std::wstring& name, rio_dir* target, std::int64_t total,
               std::int64_t& copied, Common::Event& cancel) override;

@@ -21,13 +21,18 @@ std::unique_ptr<si_file> OpenTranslation(InstallationFiles& files, const std::st
 
 }  // namespace
 
-SpecificationPtr ReadLocalizedSpecification(const std::shared_ptr<InstallationFiles>& files,
-                                            const std::string& language) {
+std::shared_ptr<const UnitsDocument> ReadLocalizedUnits(const std::shared_ptr<InstallationFiles>& files,
+                                                        const std::string& language) {
   if (!files) throw MakeInternalError(COMMON_ERROR_LOCATION);
   std::unique_ptr<si_file> stream = OpenTranslation(*files, language);
   if (!stream) stream = files->Open(kUnitsFileName);
   if (!stream) throw MakeInternalError(COMMON_ERROR_LOCATION);
-  return ReadSpecification(*stream);
+  return std::make_shared<const UnitsDocument>(*stream);
+}
+
+SpecificationPtr ReadLocalizedSpecification(const std::shared_ptr<InstallationFiles>& files,
+                                            const std::string& language) {
+  return ReadLocalizedUnits(files, language)->NewSpecification();
 }
 
 }  // namespace EnterpriseInstaller

@@ -5,6 +5,7 @@
 
 #include "installer/domain/files/installation_files.h"
 #include "installer/domain/specification/specification.h"
+#include "installer/domain/specification/units_xml.h"
 
 namespace EnterpriseInstaller {
 
@@ -14,5 +15,10 @@ namespace EnterpriseInstaller {
 // back; an error while reading it is raised.
 SpecificationPtr ReadLocalizedSpecification(const std::shared_ptr<InstallationFiles>& files,
                                             const std::string& language);
+
+// The same document, read once, for callers that make more than one
+// specification of it.
+std::shared_ptr<const UnitsDocument> ReadLocalizedUnits(const std::shared_ptr<InstallationFiles>& files,
+                                                        const std::string& language);
 
 }  // namespace EnterpriseInstaller

@@ -26,13 +26,11 @@ std::wstring JoinTexts(const Xml::Node& element) {
 
 }  // namespace
 
-SpecificationPtr ReadSpecification(i_file& stream) {
-  auto specification = std::make_shared<MemorySpecification>();
-  ReadUnitsFromFile(stream, *specification);
-  return specification;
-}
+SpecificationPtr ReadSpecification(i_file& stream) { return UnitsDocument(stream).NewSpecification(); }
 
-void ReadUnitsFromFile(i_file& stream, Specification& specification) {
+namespace {
+
+std::unique_ptr<Xml::Node> ReadUnitsRoot(i_file& stream) {
   std::unique_ptr<Xml::Node> root;
   int line = 0;
   int column = 0;
@@ -44,13 +42,30 @@ void ReadUnitsFromFile(i_file& stream, Specification& specification) {
     throw MakeInternalError(COMMON_ERROR_LOCATION);
   }
   if (!root) throw MakeInternalError(COMMON_ERROR_LOCATION);
-  const Xml::Node* db = GetXpath(root.get(), kUnitsPath);
-  if (!db) throw MakeInternalError(COMMON_ERROR_LOCATION);
-  for (const auto& record : db->children) {
+  if (!GetXpath(root.get(), kUnitsPath)) throw MakeInternalError(COMMON_ERROR_LOCATION);
+  return root;
+}
+
+void AddUnits(const Xml::Node& root, Specification& specification) {
+  for (const auto& record : GetXpath(&root, kUnitsPath)->children) {
     auto unit = std::make_shared<SpecificationUnitImpl>();
     ReadUnit(*record, *unit);
     specification.Add(unit);
   }
+}
+
+}  // namespace
+
+UnitsDocument::UnitsDocument(i_file& stream) : root_(ReadUnitsRoot(stream)) {}
+
+SpecificationPtr UnitsDocument::NewSpecification() const {
+  auto specification = std::make_shared<MemorySpecification>();
+  AddUnits(*root_, *specification);
+  return specification;
+}
+
+void ReadUnitsFromFile(i_file& stream, Specification& specification) {
+  AddUnits(*ReadUnitsRoot(stream), specification);
 }
 
 void ReadUnit(const Xml::Node& record, SpecificationUnit& unit) {

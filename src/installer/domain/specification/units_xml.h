@@ -20,6 +20,20 @@ namespace EnterpriseInstaller {
 // "id" or two units with one id fails the whole read.
 SpecificationPtr ReadSpecification(i_file& stream);
 
+// A units document read and checked for well-formedness once; each
+// specification made from it is new and owns its units, so one read of the
+// file serves several specifications. Reading fails as ReadSpecification does.
+class UnitsDocument {
+ public:
+  explicit UnitsDocument(i_file& stream);
+  // Fails as ReadSpecification does for a unit without "id" or two units
+  // with one id.
+  SpecificationPtr NewSpecification() const;
+
+ private:
+  std::shared_ptr<const Xml::Node> root_;
+};
+
 // Adds the units of the document to the specification in document order; on
 // an error the units added before it stay.
 void ReadUnitsFromFile(i_file& stream, Specification& specification);

@@ -75,6 +75,17 @@ std::unique_ptr<WebFile> WebInstallationFiles::OpenWith(const std::wstring& name
 
 std::unique_ptr<si_file> WebInstallationFiles::Open(const std::wstring& name) { return OpenWith(name, retry_); }
 
+std::uint64_t WebInstallationFiles::Size(const std::wstring& name) {
+  {
+    std::lock_guard hold(sizesLock_);
+    if (const auto known = sizes_.find(name); known != sizes_.end()) return known->second;
+  }
+  const std::uint64_t size = Open(name)->Size();
+  std::lock_guard hold(sizesLock_);
+  sizes_.emplace(name, size);
+  return size;
+}
+
 Common::Error WebInstallationFiles::DownloadTo(const std::wstring& name, ro_file& target, Common::Md5* digest) {
   std::unique_ptr<WebFile> file = OpenWith(name, retry_, WebFile::Opening::kToDownload);
   IgnoredProgress progress;

@@ -4,10 +4,13 @@
 // file by file as they are needed. Extract checks the file against the
 // ".md5" sum the server keeps beside it (32 hexadecimal digits in either
 // case; a missing or short sum leaves the file unverified), digesting the
-// bytes as they arrive; CopyTo does not check. Nothing is cached: every call
-// makes a new request, though requests to one host share its connection.
+// bytes as they arrive; CopyTo does not check. Only sizes are remembered (a
+// run asks for them more than once); every other call makes a new request,
+// though requests to one host share its connection.
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "installer/domain/files/installation_files.h"
@@ -24,6 +27,7 @@ class WebInstallationFiles : public InstallationFiles {
   WebInstallationFiles(const std::wstring& base, const std::string& caPath, std::shared_ptr<QueryRetry> retry);
 
   std::unique_ptr<si_file> Open(const std::wstring& name) override;
+  std::uint64_t Size(const std::wstring& name) override;
   std::wstring Extract(const std::wstring& name, rio_dir* target) override;
   void CopyTo(ProgressCallback& progress, const std::wstring& name, rio_dir* target, std::int64_t total,
               std::int64_t& copied, Common::Event& cancel) override;
@@ -45,6 +49,8 @@ class WebInstallationFiles : public InstallationFiles {
   TemporaryDirectory temporary_;
   std::string caPath_;
   std::shared_ptr<QueryRetry> retry_;
+  std::mutex sizesLock_;
+  std::map<std::wstring, std::uint64_t> sizes_;
 };
 
 // The base URL with the first "{version}" replaced by the program's version

@@ -74,10 +74,7 @@ std::uint64_t MsiSpaceUsageService::InstallationFilesBytes() {
   std::uint64_t total = 0;
   AllFilesToInstallResolver resolver(specification_, repository_, modeService_);
   for (auto names = resolver.Resolve(); names->IsValid(); names->Next()) {
-    const std::wstring name = names->Value();
-    std::unique_ptr<si_file> file = files_->Open(name);
-    if (!file) throw MakeInternalError(COMMON_ERROR_LOCATION);
-    total = SaturatingAdd(total, file->Size());
+    total = SaturatingAdd(total, files_->Size(names->Value()));
   }
   return total;
 }

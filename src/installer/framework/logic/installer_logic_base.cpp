@@ -28,10 +28,6 @@ namespace {
 
 namespace EI = EnterpriseInstaller;
 
-EI::SpecificationPtr ReadSpecification(const std::shared_ptr<EI::InstallationFiles>& files) {
-  return EI::ReadLocalizedSpecification(files, Common::GetUILanguage());
-}
-
 // Empty when the shell cannot tell: the target folder then stays as it is.
 std::wstring DefaultTargetDirOrEmpty() {
   try {
@@ -63,22 +59,24 @@ void SetUpSettings(ServiceSet& set, const ESXConnectionCheck& esxCheck) {
 InstallerLogicBase::InstallerLogicBase() = default;
 InstallerLogicBase::~InstallerLogicBase() = default;
 
-void InstallerLogicBase::Initialize(std::shared_ptr<EI::InstallationFiles> files, EI::SpecificationPtr specification) {
+void InstallerLogicBase::Initialize(std::shared_ptr<EI::InstallationFiles> files, EI::SpecificationPtr specification,
+                                    std::shared_ptr<const EI::UnitsDocument> units) {
   if (!files) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
+  if (!units) units = EI::ReadLocalizedUnits(files, Common::GetUILanguage());
   local_.installationFiles = files;
-  local_.specification = specification ? std::move(specification) : ReadSpecification(files);
+  local_.specification = specification ? std::move(specification) : units->NewSpecification();
   local_.packageRepository = EI::CreatePackageRepository(files, local_.specification);
   // A copy of its own, so that settings written in MST mode never reach the
   // local specification.
   mstGeneration_.installationFiles = files;
-  mstGeneration_.specification = ReadSpecification(files);
+  mstGeneration_.specification = units->NewSpecification();
   mstGeneration_.packageRepository = local_.packageRepository;
 }
 
 void InstallerLogicBase::InitializeExtraMst(std::shared_ptr<EI::InstallationFiles> files) {
   if (!files) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
   extraMst_.installationFiles = files;
-  extraMst_.specification = ReadSpecification(files);
+  extraMst_.specification = EI::ReadLocalizedSpecification(files, Common::GetUILanguage());
   extraMst_.packageRepository = EI::CreatePackageRepository(files, extraMst_.specification);
 }
 

@@ -12,6 +12,7 @@
 #include "installer/framework/settings/esx_server_settings_impl.h"
 
 namespace EnterpriseInstaller {
+class UnitsDocument;
 class TemporaryCertificateStorage;
 class TemporaryDirectory;
 class Inspector;
@@ -27,9 +28,12 @@ class InstallerLogicBase : public LogicBase {
 
   // Local and generation sets: files, specification (read from the files in
   // the UI language when empty) and package repository. The generation set
-  // always reads its own specification and shares the local repository.
+  // has a specification of its own, made from `units` (the document the
+  // local one came from), or from the files' document when `units` is empty,
+  // and shares the local repository. The files' document is read at most once.
   virtual void Initialize(std::shared_ptr<EnterpriseInstaller::InstallationFiles> files,
-                          std::shared_ptr<EnterpriseInstaller::Specification> specification);
+                          std::shared_ptr<EnterpriseInstaller::Specification> specification,
+                          std::shared_ptr<const EnterpriseInstaller::UnitsDocument> units = nullptr);
   virtual std::shared_ptr<EnterpriseInstaller::InstallationFiles> GetInstallationFiles() const;
   std::shared_ptr<EnterpriseInstaller::Specification> GetSpecification() override;
   virtual std::shared_ptr<EnterpriseInstaller::ComponentExpert> GetComponentExpert() const;

@@ -106,7 +106,7 @@ void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
   std::int64_t total = 0;
   for (auto found = resolver_->Resolve(); found->IsValid(); found->Next()) {
     names.push_back(found->Value());
-    total += static_cast<std::int64_t>(files->Open(names.back())->Size());
+    total += static_cast<std::int64_t>(files->Size(names.back()));
   }
   Logging::LogString(Logging::INFORMATION, nullptr,
                      Common::Format(L"total files number: '{0}'.", static_cast<unsigned long long>(names.size())));

@@ -97,11 +97,13 @@ void ResolveInstallationFilesOperation::Execute(EnterpriseInstaller::OperationHa
 
   // The units always come from the installation files; a saved
   // configuration brings back only their settings.
-  const EnterpriseInstaller::SpecificationPtr specification =
-      EnterpriseInstaller::ReadLocalizedSpecification(files, Common::GetUILanguage());
+  // One read of the document serves the local and the generation set.
+  const std::shared_ptr<const EnterpriseInstaller::UnitsDocument> units =
+      EnterpriseInstaller::ReadLocalizedUnits(files, Common::GetUILanguage());
+  const EnterpriseInstaller::SpecificationPtr specification = units->NewSpecification();
   if (saved) ApplySavedSettings(*saved, specification);
   Validate(*specification);
-  logic_->Initialize(std::move(files), std::move(specification));
+  logic_->Initialize(std::move(files), std::move(specification), units);
 }
 
 void ResolveInstallationFilesOperation::Validate(const EnterpriseInstaller::Specification& specification) {

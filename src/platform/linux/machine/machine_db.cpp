@@ -243,6 +243,11 @@ std::string MachineStatement::Text(int column) const {
   return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt_, column)) : std::string();
 }
 
+std::string_view MachineStatement::TextView(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+  return text != nullptr ? std::string_view(text, sqlite3_column_bytes(stmt_, column)) : std::string_view();
+}
+
 std::string MachineStatement::Blob(int column) const {
   const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
   return data != nullptr ? std::string(data, sqlite3_column_bytes(stmt_, column)) : std::string();

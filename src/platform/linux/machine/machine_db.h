@@ -160,6 +160,8 @@ class MachineStatement {
   std::int64_t Int(int column) const;
   std::string Text(int column) const;
   std::string Blob(int column) const;
+  // The column's text without a copy, valid until the next Step or reset.
+  std::string_view TextView(int column) const;
 
  private:
   friend class MachineDb;

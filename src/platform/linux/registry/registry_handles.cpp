@@ -87,7 +87,7 @@ LSTATUS Resolve(MachineDb& db, HKEY key, OpenedKey& opened, bool pathOnly) {
     const TokenRef token = GetEffectiveToken();
     if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
     root.id = row->id;
-    if (AccessCheck(row->security, *token, Win32::MAXIMUM_ALLOWED, RegistryStore::KeyMapping(),
+    if (AccessCheck(*row->security, *token, Win32::MAXIMUM_ALLOWED, RegistryStore::KeyMapping(),
                     root.granted) != Win32::ERROR_SUCCESS)
       root.granted = 0;
     opened = std::move(root);

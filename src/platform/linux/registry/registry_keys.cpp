@@ -51,14 +51,14 @@ std::int64_t CreateLevels(MachineDb& db, const std::vector<std::wstring>& path, 
                                                                    : token.DefaultOwner();
     const std::vector<Ace> explicitAces =
         last && explicitSd != nullptr && explicitSd->dacl ? *explicitSd->dacl : std::vector<Ace>{};
-    sd.dacl = InheritDacl(parent.security.dacl ? *parent.security.dacl : std::vector<Ace>{},
+    sd.dacl = InheritDacl(parent.security->dacl ? *parent.security->dacl : std::vector<Ace>{},
                           explicitAces, *sd.owner, Store::KeyMapping());
     if (sd.dacl->empty() && !(last && explicitSd != nullptr && explicitSd->dacl))
       sd.dacl = DefaultDacl(token);
     const std::vector<std::wstring> prefix(path.begin(), path.begin() + static_cast<long>(i) + 1);
     id = Store::CreateKey(db, parent.id, path[i], Store::FoldedPath(prefix), sd,
                           last && className != nullptr ? className : L"");
-    parent = Store::KeyRow{id, parent.id, sd, L"", 0};
+    parent = Store::KeyRow{id, parent.id, std::make_shared<const SecurityDescriptor>(std::move(sd)), L"", 0};
   }
   return id;
 }
@@ -125,7 +125,7 @@ LSTATUS RegCreateKeyEx(HKEY key, const wchar_t* subKey, std::uint32_t /*reserved
     OpenedKey opened{0, RegistryAccess::FoldPath(path), 0};
     std::uint32_t created = Win32::REG_OPENED_EXISTING_KEY;
     if (const auto row = Store::FindKey(db, Store::FoldedPath(path))) {
-      if (const LSTATUS rc = AccessCheck(row->security, *token, desired & ~Win32::KEY_WOW64_RES,
+      if (const LSTATUS rc = AccessCheck(*row->security, *token, desired & ~Win32::KEY_WOW64_RES,
                                          Store::KeyMapping(), opened.granted);
           rc != Win32::ERROR_SUCCESS)
         return rc;
@@ -142,7 +142,7 @@ LSTATUS RegCreateKeyEx(HKEY key, const wchar_t* subKey, std::uint32_t /*reserved
       std::uint32_t parentAccess = 0;
       if (parent->id == base.id) {
         parentAccess = base.granted;
-      } else if (AccessCheck(parent->security, *token, Win32::KEY_CREATE_SUB_KEY, Store::KeyMapping(),
+      } else if (AccessCheck(*parent->security, *token, Win32::KEY_CREATE_SUB_KEY, Store::KeyMapping(),
                              parentAccess) != Win32::ERROR_SUCCESS) {
         parentAccess = 0;
       }
@@ -186,7 +186,7 @@ LSTATUS RegDeleteKeyEx(HKEY key, const wchar_t* subKey, REGSAM desired, std::uin
     std::uint32_t granted = 0;
     if (components.empty()) {
       granted = base.granted;
-    } else if (AccessCheck(row->security, *token, Win32::DELETE, Store::KeyMapping(), granted) !=
+    } else if (AccessCheck(*row->security, *token, Win32::DELETE, Store::KeyMapping(), granted) !=
                Win32::ERROR_SUCCESS) {
       granted = 0;
     }
@@ -228,8 +228,8 @@ LSTATUS RegGetKeySecurity(HKEY key, std::uint32_t information, SecurityDescripto
     const auto row = Store::FindKeyById(db, opened.id);
     if (!row) return Win32::ERROR_KEY_DELETED;
     descriptor = SecurityDescriptor{};
-    if (information & Win32::OWNER_SECURITY_INFORMATION) descriptor.owner = row->security.owner;
-    if (information & Win32::DACL_SECURITY_INFORMATION) descriptor.dacl = row->security.dacl;
+    if (information & Win32::OWNER_SECURITY_INFORMATION) descriptor.owner = row->security->owner;
+    if (information & Win32::DACL_SECURITY_INFORMATION) descriptor.dacl = row->security->dacl;
     return Win32::ERROR_SUCCESS;
   });
 }
@@ -253,9 +253,10 @@ LSTATUS RegSetKeySecurity(HKEY key, std::uint32_t information, const SecurityDes
     MachineTransaction transaction(db);
     auto row = Store::FindKeyById(db, opened.id);
     if (!row) return Win32::ERROR_KEY_DELETED;
-    if (setOwner) row->security.owner = descriptor.owner;
-    if (setDacl) row->security.dacl = descriptor.dacl;
-    Store::SetSecurity(db, row->id, row->security);
+    SecurityDescriptor changed = *row->security;
+    if (setOwner) changed.owner = descriptor.owner;
+    if (setDacl) changed.dacl = descriptor.dacl;
+    Store::SetSecurity(db, row->id, changed);
     transaction.Commit();
     return Win32::ERROR_SUCCESS;
   });
@@ -280,7 +281,7 @@ LSTATUS OpenSubkey(MachineDb& db, HKEY key, const wchar_t* subKey, REGSAM desire
   const TokenRef token = GetEffectiveToken();
   if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
   OpenedKey found{row->id, withPath ? FoldPath(path) : KeyPath(), 0};
-  if (const LSTATUS rc = AccessCheck(row->security, *token, desired & ~Win32::KEY_WOW64_RES,
+  if (const LSTATUS rc = AccessCheck(*row->security, *token, desired & ~Win32::KEY_WOW64_RES,
                                      RegistryStore::KeyMapping(), found.granted);
       rc != Win32::ERROR_SUCCESS)
     return rc;

@@ -64,17 +64,26 @@ SecurityDescriptor ParseSecurity(const std::string& owner, const std::string* da
   return sd;
 }
 
-// Keys share a few descriptors; parsing each once per thread keeps opening cheap.
-SecurityDescriptor ReadSecurity(const MachineStatement& row, int ownerColumn, int daclColumn) {
+// Keys share a few descriptors: each stored form is decoded once per thread
+// and the decoded one shared. The cache is keyed by the stored text, not the
+// key, so a change made by any connection or process is seen at once.
+SharedSecurity ReadSecurity(const MachineStatement& row, int ownerColumn, int daclColumn) {
   constexpr std::size_t kCacheLimit = 256;
-  thread_local std::unordered_map<std::string, SecurityDescriptor> cache;
-  const std::string owner = row.Text(ownerColumn);
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+  };
+  thread_local std::unordered_map<std::string, SharedSecurity, TextHash, std::equal_to<>> cache;
+  thread_local std::string cacheKey;
+  const std::string_view owner = row.TextView(ownerColumn);
   const bool hasDacl = !row.IsNull(daclColumn);
-  const std::string dacl = hasDacl ? row.Text(daclColumn) : std::string();
-  std::string cacheKey = owner + (hasDacl ? "|" : "!") + dacl;
-  if (const auto found = cache.find(cacheKey); found != cache.end()) return found->second;
+  const std::string_view dacl = hasDacl ? row.TextView(daclColumn) : std::string_view();
+  cacheKey.assign(owner).append(hasDacl ? "|" : "!").append(dacl);
+  if (const auto found = cache.find(std::string_view(cacheKey)); found != cache.end()) return found->second;
   if (cache.size() >= kCacheLimit) cache.clear();
-  return cache.emplace(std::move(cacheKey), ParseSecurity(owner, hasDacl ? &dacl : nullptr)).first->second;
+  const std::string daclText(dacl);
+  auto parsed = std::make_shared<const SecurityDescriptor>(ParseSecurity(std::string(owner), hasDacl ? &daclText : nullptr));
+  return cache.emplace(cacheKey, std::move(parsed)).first->second;
 }
 
 void BindSecurity(MachineStatement& statement, int ownerIndex, int daclIndex,
@@ -286,15 +295,17 @@ std::int64_t EnsureKey(MachineDb& db, const std::vector<std::wstring>& component
       if (last && dacl)
         sd.dacl = *dacl;
       else
-        sd.dacl = InheritDacl(parent && parent->security.dacl ? *parent->security.dacl
-                                                              : std::vector<Ace>{},
+        sd.dacl = InheritDacl(parent && parent->security->dacl ? *parent->security->dacl
+                                                               : std::vector<Ace>{},
                               {}, owner, KeyMapping());
       const std::int64_t id = CreateKey(db, parent ? std::optional(parent->id) : std::nullopt,
                                         components[i], folded, sd, L"");
       existing = FindKeyById(db, id);
     } else if (i + 1 == components.size() && dacl) {
-      existing->security.dacl = *dacl;
-      SetSecurity(db, existing->id, existing->security);
+      SecurityDescriptor changed = *existing->security;
+      changed.dacl = *dacl;
+      SetSecurity(db, existing->id, changed);
+      existing->security = std::make_shared<const SecurityDescriptor>(std::move(changed));
     }
     parent = std::move(existing);
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,14 @@ namespace Platform::RegistryStore {
 inline constexpr wchar_t kMachineHive[] = L"HKEY_LOCAL_MACHINE";
 inline constexpr wchar_t kUsersHive[] = L"HKEY_USERS";
 
+// A key's decoded descriptor, shared by every read of a key that stores the
+// same owner and list; never changed in place (a change stores a new one).
+using SharedSecurity = std::shared_ptr<const SecurityDescriptor>;
+
 struct KeyRow {
   std::int64_t id = 0;
   std::optional<std::int64_t> parent;
-  SecurityDescriptor security;
+  SharedSecurity security;
   std::wstring className;
   std::int64_t lastWrite = 0;  // FILETIME units
 };

@@ -214,7 +214,7 @@ LSTATUS RegQueryInfoKey(HKEY key, wchar_t* className, std::uint32_t* classLength
     if (maxValueNameLength != nullptr) *maxValueNameLength = info.maxValueNameLength;
     if (maxValueLength != nullptr) *maxValueLength = info.maxValueLength;
     if (securityDescriptorSize != nullptr)
-      *securityDescriptorSize = SecurityDescriptorBinarySize(row->security);
+      *securityDescriptorSize = SecurityDescriptorBinarySize(*row->security);
     if (lastWriteTime != nullptr) *lastWriteTime = static_cast<std::uint64_t>(row->lastWrite);
     return Win32::ERROR_SUCCESS;
   });

@@ -4,6 +4,7 @@
 #include "platform/window/painter.h"
 #include "platform/window/window.h"
 #include "ui/widgets/object.h"
+#include "ui/widgets/text_measure.h"
 
 namespace WTLWidgets {
 
@@ -42,9 +43,13 @@ void CStaticEx::Destroy() {
 }
 
 void CStaticEx::SetPointFont(float points, const std::wstring& family) {
+  const Platform::FontStyle linkStyle = underlineLinks_ ? Platform::FontStyleUnderline : Platform::FontStyleRegular;
+  // The owner sets its font again on every relayout; the same font keeps the words.
+  if (fonts_.normal.family == family && fonts_.normal.sizePoints == points && fonts_.link.style == linkStyle) return;
   fonts_.normal = {family, points, Platform::FontStyleRegular};
-  fonts_.link = {family, points, underlineLinks_ ? Platform::FontStyleUnderline : Platform::FontStyleRegular};
+  fonts_.link = {family, points, linkStyle};
   fonts_.bold = {family, points, Platform::FontStyleBold};
+  laidOut_.reset();
 }
 
 bool CStaticEx::LayOut(std::int32_t width) {
@@ -53,10 +58,15 @@ bool CStaticEx::LayOut(std::int32_t width) {
     plainText_.clear();
     return false;
   }
+  const Platform::TextMetrics* metrics = &GetTextMetrics();
+  if (laidOut_ && laidOut_->width == width && laidOut_->metrics == metrics && laidOut_->text == text) return true;
   std::vector<LinkSegment> segments = ParseLinkMarkup(text);
   LinkLayoutResult result = LayOutLinkSegments(segments, fonts_, width, centred_);
   segments_ = std::move(segments);
   plainText_ = std::move(result.plainText);
+  while (segmentLayouts_.size() < segments_.size()) segmentLayouts_.push_back(std::make_unique<Platform::TextLayoutCache>());
+  segmentLayouts_.resize(segments_.size());
+  laidOut_ = LaidOutFrom{std::move(text), width, metrics};
   return true;
 }
 
@@ -93,7 +103,7 @@ void CStaticEx::Paint() {
     std::wstring drawn = segment.text;
     if ((segment.flags & kLinkEnds) && !drawn.empty() && drawn.back() == L' ') drawn.pop_back();
     const Platform::RectI& r = segment.rect;
-    painter->DrawString(drawn, *chosen[i], oneLine, ColorrefToArgb(colour),
+    painter->DrawString(*segmentLayouts_[i], drawn, *chosen[i], oneLine, ColorrefToArgb(colour),
                         {static_cast<double>(r.x), static_cast<double>(r.y), static_cast<double>(r.width + 1),
                          static_cast<double>(r.height)});
   }

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/window/painter.h"
 #include "platform/window/window_types.h"
 #include "ui/widgets/text/link_layout.h"
 
@@ -19,7 +21,9 @@ class Object;
 // to the owner widget, at the point in the tree's coordinates.
 //
 // The laid-out words are those of the last layout, a paint or a measurement
-// at another width, until the next one; hit testing uses them.
+// at another width, until the next one; hit testing uses them. Words and
+// their text layouts are kept between frames and made again only when the
+// text, a font, the width, the centring or the DPI change.
 class CStaticEx {
  public:
   class LinkHandler {
@@ -49,7 +53,10 @@ class CStaticEx {
   // Takes effect at the next SetPointFont.
   void SetUnderlineLinks(bool underline) { underlineLinks_ = underline; }
   // Centres every line from now on.
-  void SetCentered() { centred_ = true; }
+  void SetCentered() {
+    centred_ = true;
+    laidOut_.reset();
+  }
   bool IsCentered() const { return centred_; }
 
   std::wstring GetPlainText() const { return plainText_; }
@@ -71,10 +78,20 @@ class CStaticEx {
   void Paint();
   const LinkSegment* LinkAt(std::int32_t x, std::int32_t y) const;
 
+  // What the kept words were laid out from; the fonts and centring reset it.
+  struct LaidOutFrom {
+    std::wstring text;
+    std::int32_t width = 0;
+    const Platform::TextMetrics* metrics = nullptr;
+  };
+
   Object* owner_;
   Platform::HWND window_ = nullptr;
   LinkFonts fonts_;
+  std::optional<LaidOutFrom> laidOut_;
   std::vector<LinkSegment> segments_;
+  // One per segment, by index.
+  std::vector<std::unique_ptr<Platform::TextLayoutCache>> segmentLayouts_;
   std::wstring plainText_;
   std::wstring hovered_;
   std::uint32_t text_ = 0x000000;

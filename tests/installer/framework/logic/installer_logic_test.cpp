@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/domain/inspection/exchange_inspectors.h"
 #include "installer/domain/inspection/inspection_operation.h"
 #include "installer/domain/inspection/settings_inspectors.h"
 #include "installer/domain/inspection/system_component_inspectors.h"
 #include "installer/domain/keys/unit_names.h"
+#include "installer/domain/specification/localized_specification.h"
 #include "installer/domain/system/machine.h"
 #include "installer/framework/disk/disk_usage_management.h"
 #include "installer/framework/inspectors/msp_ports_inspector.h"
@@ -69,6 +72,51 @@ TEST_F(InstallerLogicTest, InitializeReadsSeparateSpecificationsAndSharesTheRepo
   EXPECT_NE(logic_->GetSpecification(), local);
   EXPECT_EQ(logic_->GetPackageRepository(), localRepository);
   EXPECT_EQ(logic_->GetInstallationFiles(), files_);
+}
+
+// The sample files, counting what is opened by name.
+class CountingFiles : public EI::InstallationFiles {
+ public:
+  std::unique_ptr<si_file> Open(const std::wstring& name) override {
+    ++opened[name];
+    return inner_.Open(name);
+  }
+  std::wstring Extract(const std::wstring& name, rio_dir* target) override { return inner_.Extract(name, target); }
+  void CopyTo(EI::ProgressCallback& progress, const std::wstring& name, rio_dir* target, std::int64_t total,
+              std::int64_t& copied, Common::Event& cancel) override {
+    inner_.CopyTo(progress, name, target, total, copied, cancel);
+  }
+  bool IsEmbedded(const std::wstring& name) override { return inner_.IsEmbedded(name); }
+  int GetLocationType(const std::wstring& name) override { return inner_.GetLocationType(name); }
+  std::wstring GetLocation(const std::wstring& name) override { return inner_.GetLocation(name); }
+
+  std::map<std::wstring, int> opened;
+
+ private:
+  EI::DirectoryInstallationFiles inner_{TestSupport::kSampleSetupFolder};
+};
+
+TEST_F(InstallerLogicTest, BothSetsComeFromOneReadOfTheUnitsDocument) {
+  auto files = std::make_shared<CountingFiles>();
+  logic_->Initialize(files, nullptr);
+  EXPECT_EQ(files->opened[EI::kUnitsFileName], 1);
+  const auto local = logic_->GetSpecification();
+  {
+    MstModeScope scope(logic_);
+    EXPECT_NE(logic_->GetSpecification(), local);
+    EXPECT_EQ(logic_->GetSpecification()->GetUnits(nullptr).size(), local->GetUnits(nullptr).size());
+  }
+
+  // A caller that read the document already hands it over with its specification.
+  files->opened.clear();
+  const auto units = EI::ReadLocalizedUnits(files_, "");
+  const auto given = units->NewSpecification();
+  given->Get(EI::kProductUnit)->SetProperty("settings.targetDir", L"D:\\Given");
+  logic_->Initialize(files, given, units);
+  EXPECT_EQ(files->opened[EI::kUnitsFileName], 0);
+  EXPECT_EQ(logic_->GetSpecification(), given);
+  MstModeScope scope(logic_);
+  EXPECT_NE(logic_->GetSpecification()->Get(EI::kProductUnit)->GetProperty("settings.targetDir"), L"D:\\Given");
 }
 
 TEST_F(InstallerLogicTest, GivenSpecificationServesOnlyTheLocalSet) {

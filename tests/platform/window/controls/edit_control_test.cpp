@@ -7,6 +7,7 @@
 #include "platform/window/controls.h"
 #include "platform/window/gdi.h"
 #include "platform/window/headless.h"
+#include "platform/window/painter.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -244,6 +245,28 @@ TEST_F(EditControlTest, KeysTypedRightAfterAClickReachTheEditTheClickFocused) {
   EXPECT_EQ(GetFocus(), second);
   EXPECT_EQ(GetWindowTextW(second), L"ok");
   EXPECT_EQ(GetWindowTextW(first), L"");
+}
+
+std::vector<std::uint32_t> PixelsOf(const Image& image) {
+  return {image.Data(), image.Data() + static_cast<std::size_t>(image.Width()) * image.Height()};
+}
+
+// A frame that shows what the last one showed lays nothing out again.
+TEST_F(EditControlTest, FramesKeepTheTextLayoutUntilTheTextChanges) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL);
+  Type(edit, L"kept text");
+  auto frame = [&] {
+    InvalidateRect(edit, nullptr);
+    WindowTest::Pump();
+    return PixelsOf(CaptureWindow(edit));
+  };
+  const std::vector<std::uint32_t> first = frame();
+  const std::uint64_t made = TextLayoutsMadeForTesting();
+  EXPECT_EQ(frame(), first);
+  EXPECT_EQ(TextLayoutsMadeForTesting(), made);
+  Type(edit, L"!");
+  EXPECT_NE(frame(), first);
+  EXPECT_GT(TextLayoutsMadeForTesting(), made);
 }
 
 }  // namespace

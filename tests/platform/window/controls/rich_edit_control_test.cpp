@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "../recording_window.h"
 #include "platform/window/controls.h"
 #include "platform/window/headless.h"
+#include "platform/window/painter.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -164,6 +166,25 @@ TEST_F(RichEditControlTest, PaintsItsBackgroundColourAndItsScrollBar) {
   Image shown = CaptureWindow(rich_);
   EXPECT_EQ(shown.Pixel(200, 90), 0xFF996633u);
   EXPECT_EQ(shown.Pixel(250 - 2, 50), 0xFFF0F0F0u) << "the scroll bar's track";
+}
+
+// A frame that shows what the last one showed lays nothing out again; a
+// link found inside a run of text gets runs of its own.
+TEST_F(RichEditControlTest, FramesKeepTheTextLayoutsUntilTheTextChanges) {
+  Stream("{\\rtf1 see https://example.test/a for {\\b more}}");
+  auto frame = [&] {
+    InvalidateRect(rich_, nullptr);
+    WindowTest::Pump();
+    const Image shown = CaptureWindow(rich_);
+    return std::vector<std::uint32_t>(shown.Data(), shown.Data() + static_cast<std::size_t>(shown.Width()) * shown.Height());
+  };
+  const std::vector<std::uint32_t> first = frame();
+  const std::uint64_t made = TextLayoutsMadeForTesting();
+  EXPECT_EQ(frame(), first);
+  EXPECT_EQ(TextLayoutsMadeForTesting(), made);
+  Stream("{\\rtf1 see https://example.test/b for {\\b more}}");
+  EXPECT_NE(frame(), first);
+  EXPECT_GT(TextLayoutsMadeForTesting(), made);
 }
 
 }  // namespace

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+#include <vector>
+
 #include "../command_root.h"
 #include "../grid_metrics_fixture.h"
 #include "platform/window/headless.h"
+#include "platform/window/painter.h"
 
 namespace {
 
@@ -118,6 +123,66 @@ TEST_F(ObjectCStaticExTest, PaintsItsWordsOverTheRootAndKeepsTheDefaultBackgroun
   shot = Platform::CaptureWindow(root.GetHostWindow());
   EXPECT_EQ(shot.Pixel(99, 25), 0xFF00FF00u);
   EXPECT_EQ(shot.Pixel(99, 15), 0xFFFFFFFFu);  // above the control: the root
+}
+
+// Counts the measurements the word layout makes.
+class CountingGridMetrics : public Platform::FixedGridTextMetrics {
+ public:
+  using FixedGridTextMetrics::FixedGridTextMetrics;
+  Platform::TextExtent Measure(const Platform::FontSpec& font, std::wstring_view text, double layoutWidth) override {
+    ++measured;
+    return FixedGridTextMetrics::Measure(font, text, layoutWidth);
+  }
+  int measured = 0;
+};
+
+std::vector<std::uint32_t> Pixels(const Platform::Image& image) {
+  return {image.Data(), image.Data() + static_cast<std::size_t>(image.Width()) * image.Height()};
+}
+
+TEST_F(ObjectCStaticExTest, FramesKeepTheWordsAndTheirLayoutsUntilTheTextOrAFontChanges) {
+  CountingGridMetrics counting{8, 10};
+  SetTextMetricsForTesting(&counting);
+  LinkRoot root;
+  PressRecordingText* text = Make(root);
+  text->Show();
+  root.Relayout();
+  Pump();
+  auto frame = [&] {
+    root.Redraw();
+    Pump();
+    return Pixels(Platform::CaptureWindow(root.GetHostWindow()));
+  };
+  const std::vector<std::uint32_t> first = frame();
+  int measured = counting.measured;
+  std::uint64_t made = Platform::TextLayoutsMadeForTesting();
+  EXPECT_EQ(frame(), first);
+  EXPECT_EQ(counting.measured, measured);
+  EXPECT_EQ(Platform::TextLayoutsMadeForTesting(), made);
+
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"text", [&] { text->SetText(L"Open <url='folder'>logs</url> it"); }},
+      {"font", [&] {
+         text->SetFontSize(16);
+         root.Relayout();
+       }},
+  };
+  std::vector<std::uint32_t> before = first;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    measured = counting.measured;
+    made = Platform::TextLayoutsMadeForTesting();
+    change.apply();
+    const std::vector<std::uint32_t> changed = frame();
+    EXPECT_GT(counting.measured, measured);
+    EXPECT_GT(Platform::TextLayoutsMadeForTesting(), made);
+    EXPECT_NE(changed, before);
+    before = changed;
+  }
 }
 
 }  // namespace

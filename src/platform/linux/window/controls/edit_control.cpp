@@ -1,6 +1,7 @@
 // The "EDIT" control: one line of text with caret, selection, mask and
 // horizontal scrolling (platform/window/controls.h).
 #include <memory>
+#include <optional>
 
 #include "platform/linux/window/controls/control_procedures.h"
 #include "platform/linux/window/controls/edit_buffer.h"
@@ -31,6 +32,17 @@ struct EditState {
   std::int32_t scrollX = 0;
   bool dragging = false;
   std::unique_ptr<TextMetrics> metrics;
+  // What frames measure, kept while the shown text and the font stay.
+  struct Measures {
+    FontSpec font;
+    std::wstring display;
+    double lineHeight = 0;
+    double width = 0;
+    std::optional<std::pair<std::size_t, std::int32_t>> caret;  // position, offset
+  };
+  std::optional<Measures> measures;
+  TextLayoutCache textLayout;
+  TextLayoutCache selectionLayout;
 };
 
 std::uint32_t EditStyle(HWND window) { return static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_STYLE)); }
@@ -148,6 +160,22 @@ void Key(HWND window, EditState& state, WPARAM key) {
   Moved(window, state);
 }
 
+EditState::Measures& KeptMeasures(EditState& state, const FontSpec& font, std::wstring display) {
+  if (!state.measures || state.measures->font != font || state.measures->display != display) {
+    const double lineHeight = state.metrics->Measure(font, L"", 0).height;
+    const double width = OffsetOf(state, display, display.size());
+    state.measures = EditState::Measures{font, std::move(display), lineHeight, width, std::nullopt};
+  }
+  return *state.measures;
+}
+
+std::int32_t KeptCaretOffset(EditState& state, EditState::Measures& measures) {
+  const std::size_t position = state.buffer.Caret();
+  if (!measures.caret || measures.caret->first != position)
+    measures.caret = std::pair(position, OffsetOf(state, measures.display, position));
+  return measures.caret->second;
+}
+
 void Paint(HWND window, EditState& state) {
   PaintScope scope(window);
   Painter* painter = scope.GetPainter();
@@ -164,13 +192,15 @@ void Paint(HWND window, EditState& state) {
   GetBrushColour(brush, &background);
   painter->FillRectangle(ArgbOfColorref(background), {0, 0, client.right, client.bottom});
   std::uint32_t textColour = ArgbOfColorref(GetTextColor(context.Get()));
-  FontSpec font = FontOf(state);
-  std::wstring display = DisplayText(state);
-  double lineHeight = state.metrics->Measure(font, L"", 0).height;
+  const FontSpec font = FontOf(state);
+  EditState::Measures& measures = KeptMeasures(state, font, DisplayText(state));
+  const std::wstring& display = measures.display;
+  const double lineHeight = measures.lineHeight;
   std::int32_t origin = kEditMargin - state.scrollX;
   TextFormat format{TextAlign::Near, TextAlign::Near, false};
-  double far = OffsetOf(state, display, display.size()) + 16.0;
-  painter->DrawString(display, font, format, textColour, {static_cast<double>(origin), 0, far, lineHeight + 2});
+  double far = measures.width + 16.0;
+  painter->DrawString(state.textLayout, display, font, format, textColour,
+                      {static_cast<double>(origin), 0, far, lineHeight + 2});
   bool focused = GetFocus() == window;
   if (focused && state.buffer.HasSelection()) {
     std::size_t start = state.buffer.SelectionStart();
@@ -178,10 +208,11 @@ void Paint(HWND window, EditState& state) {
     std::int32_t left = origin + OffsetOf(state, display, start);
     std::int32_t right = origin + OffsetOf(state, display, end);
     painter->FillRectangle(kSelectionColour, {left, 0, right - left, static_cast<std::int32_t>(lineHeight + 0.5)});
-    painter->DrawString(std::wstring_view(display).substr(start, end - start), font, format, 0xFFFFFFFF,
+    painter->DrawString(state.selectionLayout, std::wstring_view(display).substr(start, end - start), font, format,
+                        0xFFFFFFFF,
                         {static_cast<double>(left), 0, far, lineHeight + 2});
   } else if (focused) {
-    std::int32_t caret = origin + OffsetOf(state, display, state.buffer.Caret());
+    std::int32_t caret = origin + KeptCaretOffset(state, measures);
     painter->FillRectangle(textColour, {caret, 1, 1, static_cast<std::int32_t>(lineHeight + 0.5) - 1});
   }
 }

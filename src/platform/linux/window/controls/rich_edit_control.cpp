@@ -1,6 +1,7 @@
 // The "RichEdit20W" control: streamed RTF shown word-wrapped and read-only,
 // links, and the vertical scroll model (platform/window/controls.h).
 #include <memory>
+#include <unordered_map>
 
 #include "platform/linux/window/controls/control_procedures.h"
 #include "platform/linux/window/controls/rich_text_layout.h"
@@ -38,6 +39,15 @@ struct RichState {
   bool detectUrls = false;
   std::size_t limit = kDefaultRichLimit;
   std::unique_ptr<TextMetrics> metrics;
+  // Each drawn run of the layout by the position of its first character:
+  // its text layout and edges, kept between frames until the next layout.
+  struct KeptRun {
+    std::size_t end = 0;
+    double x = 0;
+    double right = 0;
+    TextLayoutCache layout;
+  };
+  std::unordered_map<std::size_t, KeptRun> keptRuns;
 };
 
 std::uint32_t RichStyle(HWND window) { return static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWL_STYLE)); }
@@ -72,6 +82,7 @@ void PublishScroll(HWND window, RichState& state) {
 void Relayout(HWND window, RichState& state) {
   RECT area = TextArea(window);
   state.layout = LayOut(state.document, *state.metrics, area.right - area.left, GetScreenDpi().y);
+  state.keptRuns.clear();
   PublishScroll(window, state);
   InvalidateRect(window, nullptr);
 }
@@ -210,10 +221,17 @@ void PaintPiece(Painter& painter, RichState& state, const Piece& piece, double t
     }
     FontSpec font = piece.font;
     if (link) font.style |= FontStyleUnderline;
-    double x = piece.x + PieceOffset(piece, *state.metrics, at);
-    double right = piece.x + PieceOffset(piece, *state.metrics, end);
-    painter.DrawString(std::wstring_view(piece.text).substr(at, end - at), font, format, link ? kLinkColour : colour,
-                       {x, y, right - x + 16, piece.height + 2});
+    auto [found, made] = state.keptRuns.try_emplace(piece.start + at);
+    RichState::KeptRun& run = found->second;
+    if (made || run.end != piece.start + end) {
+      run.end = piece.start + end;
+      run.x = piece.x + PieceOffset(piece, *state.metrics, at);
+      run.right = piece.x + PieceOffset(piece, *state.metrics, end);
+    }
+    const double x = run.x;
+    const double right = run.right;
+    painter.DrawString(run.layout, std::wstring_view(piece.text).substr(at, end - at), font, format,
+                       link ? kLinkColour : colour, {x, y, right - x + 16, piece.height + 2});
     if (piece.strike) {
       painter.FillRectangle(colour, {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y + piece.height / 2),
                                      static_cast<std::int32_t>(right - x), 1});
