@@ -67,6 +67,18 @@ class ns1__VirtualMachineConfigOption : public ns1__DynamicData {
   std::vector<ns1__VirtualDevice*> defaultDevice 0;
 };
 
+// A file of an OVF import to upload to a device URL of its lease.
+class ns1__OvfFileItem : public ns1__DynamicData {
+ public:
+  std::string deviceId 1;
+  std::string path 1;
+  std::string* compressionMethod 0;
+  LONG64* chunkSize 0;
+  LONG64* size 0;
+  int cimType 1;
+  bool create 1;
+};
+
 // Storage DRS placement on a datastore cluster.
 
 class ns1__PodDiskLocator : public ns1__DynamicData {
