@@ -35,11 +35,38 @@ void LogBootDisk(const char* pattern, const BootableDiskPlace& place) {
                      static_cast<int>(place.BusType), place.UnitNumber, place.ControllerNumber);
 }
 
+// The host's options for a new machine, through the environment browser of
+// the pool's owner. The answer lives in the session's context until its next
+// PurgeMemory.
+const ns1__VirtualMachineConfigOption* QueryConfigOptions(VixSupp& session, const ns1__ManagedObjectReference& pool,
+                                                          const VMParameters& params) {
+  SAFE_ASSERT(!params.Name.empty() && !params.StorageName.empty());
+  SAFE_ASSERT(params.MemoryMB && params.Processors && params.ProcessorCores);
+  const ns1__ManagedObjectReference owner = ReferenceProperty(session, pool, "owner");
+  ns1__ManagedObjectReference browser = ReferenceProperty(session, owner, "environmentBrowser");
+  ns1__ManagedObjectReference host;
+  host.type = "HostSystem";
+  host.__item = params.HostId;
+  ns1__QueryConfigOptionRequestType request;
+  request._USCOREthis = &browser;
+  request.host = &host;
+  _ns1__QueryConfigOptionResponse response;
+  const Common::Error error =
+      session.Call(&VimBindingProxy::QueryConfigOption, &request, response, CreateSoapFaultControl(0, 1));
+  if (error.IsSet()) throw CreateVMError(COMMON_ERROR_LOCATION, params.Name, session.GetLastFaultText()).SetCause(error);
+  return response.returnval;
+}
+
 }  // namespace
 
 CachedVMConfigSpec::CachedVMConfigSpec(VixSupp& session, const VixApiVersion& version,
                                        const ns1__ManagedObjectReference& pool, const VMParameters& params,
                                        const ExtraConfiguration& extra, std::shared_ptr<VixVMConfigSpec> base)
+    : CachedVMConfigSpec(version, QueryConfigOptions(session, pool, params), params, extra, std::move(base)) {}
+
+CachedVMConfigSpec::CachedVMConfigSpec(const VixApiVersion& version, const ns1__VirtualMachineConfigOption* options,
+                                       const VMParameters& params, const ExtraConfiguration& extra,
+                                       std::shared_ptr<VixVMConfigSpec> base)
     : base_(std::move(base)),
       name_(Common::WideToNarrow(params.Name)),
       annotation_(Common::WideToNarrow(params.Annotation)),
@@ -51,28 +78,9 @@ CachedVMConfigSpec::CachedVMConfigSpec(VixSupp& session, const VixApiVersion& ve
       hardwareVersion_(params.HardwareVersion),
       changeTracking_(params.ChangeBlockTracking),
       firmware_(params.FirmwareType == static_cast<std::int32_t>(VMFirmwareType::Efi) ? "efi" : "bios") {
-  SAFE_ASSERT(!params.Name.empty() && !params.StorageName.empty());
-  SAFE_ASSERT(params.MemoryMB && params.Processors && params.ProcessorCores);
-
-  const ns1__ManagedObjectReference owner = ReferenceProperty(session, pool, "owner");
-  ns1__ManagedObjectReference browser = ReferenceProperty(session, owner, "environmentBrowser");
-
-  ns1__ManagedObjectReference host;
-  host.type = "HostSystem";
-  host.__item = params.HostId;
-  ns1__QueryConfigOptionRequestType request;
-  request._USCOREthis = &browser;
-  request.host = &host;
-  _ns1__QueryConfigOptionResponse response;
-  const Common::Error error =
-      session.Call(&VimBindingProxy::QueryConfigOption, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw CreateVMError(COMMON_ERROR_LOCATION, params.Name, session.GetLastFaultText()).SetCause(error);
-  // The answer lives in the session's context: only read while this object is made.
-  const ns1__VirtualMachineConfigOption* options = response.returnval;
   SAFE_ASSERT(options != nullptr);
   static const DeviceList kNoDevices;
   const DeviceList& defaults = options != nullptr ? options->defaultDevice : kNoDevices;
-
   Fill(version, options != nullptr ? options->version : std::string());
   FillExtraConfiguration(extra);
   AddDevices(defaults, params);

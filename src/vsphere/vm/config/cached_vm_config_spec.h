@@ -30,6 +30,10 @@ class CachedVMConfigSpec final : public VixVMConfigSpec {
   CachedVMConfigSpec(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& pool,
                      const VMParameters& params, const ExtraConfiguration& extra,
                      std::shared_ptr<VixVMConfigSpec> base);
+  // Against config options the caller has (null: none); the options are
+  // read only while the object is made.
+  CachedVMConfigSpec(const VixApiVersion& version, const ns1__VirtualMachineConfigOption* options,
+                     const VMParameters& params, const ExtraConfiguration& extra, std::shared_ptr<VixVMConfigSpec> base);
   CachedVMConfigSpec(const CachedVMConfigSpec&) = delete;
   CachedVMConfigSpec& operator=(const CachedVMConfigSpec&) = delete;
 
