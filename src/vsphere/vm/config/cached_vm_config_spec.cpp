@@ -17,7 +17,7 @@
 namespace VirtualWareRaw {
 namespace {
 
-ns1__ManagedObjectReference ReferenceProperty(VixSupp& session, const ns1__ManagedObjectReference& object,
+ns1__ManagedObjectReference OwnedReferenceProperty(VixSupp& session, const ns1__ManagedObjectReference& object,
                                               const std::string& path) {
   const auto* value = detail::ValueAs<ns1__ManagedObjectReference>(session.GetDynamicProperty(object, path));
   if (value == nullptr) throw MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
@@ -25,12 +25,12 @@ ns1__ManagedObjectReference ReferenceProperty(VixSupp& session, const ns1__Manag
 }
 
 template <class Record>
-void AddEach(VixVMConfigSpec& base, const DeviceList& defaults, const std::vector<Record>& records,
+void AddDeviceForEach(VixVMConfigSpec& base, const DeviceList& defaults, const std::vector<Record>& records,
              std::shared_ptr<VixAddDeviceSpec> (*make)(const DeviceList&, const Record&)) {
   for (const Record& record : records) base.AddDevice(make(defaults, record));
 }
 
-void LogBootDisk(const char* pattern, const BootableDiskPlace& place) {
+void LogBootDiskPlace(const char* pattern, const BootableDiskPlace& place) {
   Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, nullptr, pattern,
                      static_cast<int>(place.BusType), place.UnitNumber, place.ControllerNumber);
 }
@@ -42,8 +42,8 @@ const ns1__VirtualMachineConfigOption* QueryConfigOptions(VixSupp& session, cons
                                                           const VMParameters& params) {
   SAFE_ASSERT(!params.Name.empty() && !params.StorageName.empty());
   SAFE_ASSERT(params.MemoryMB && params.Processors && params.ProcessorCores);
-  const ns1__ManagedObjectReference owner = ReferenceProperty(session, pool, "owner");
-  ns1__ManagedObjectReference browser = ReferenceProperty(session, owner, "environmentBrowser");
+  const ns1__ManagedObjectReference owner = OwnedReferenceProperty(session, pool, "owner");
+  ns1__ManagedObjectReference browser = OwnedReferenceProperty(session, owner, "environmentBrowser");
   ns1__ManagedObjectReference host;
   host.type = "HostSystem";
   host.__item = params.HostId;
@@ -124,15 +124,15 @@ void CachedVMConfigSpec::FillExtraConfiguration(const ExtraConfiguration& extra)
 
 void CachedVMConfigSpec::AddDevices(const DeviceList& defaults, const VMParameters& params) {
   VixVMConfigSpec& base = *base_;
-  AddEach(base, defaults, params.VideoCards, &MakeVideoCardAdder);
-  AddEach(base, defaults, params.NetAdapters, &MakeNICAdder);
-  AddEach(base, defaults, params.DvsNetAdapters, &MakeDvsNICAdder);
-  AddEach(base, defaults, params.CDRoms, &MakeCDAdder);
-  AddEach(base, defaults, params.Floppies, &MakeFDDAdder);
-  AddEach(base, defaults, params.SerialPorts, &MakeSCIAdder);
-  AddEach(base, defaults, params.ParallelPorts, &MakeLPTAdder);
-  AddEach(base, defaults, params.UsbControllers, &MakeUsbAdder);
-  AddEach(base, defaults, params.SCSIControllers, &MakeSCSIAdder);
+  AddDeviceForEach(base, defaults, params.VideoCards, &MakeVideoCardAdder);
+  AddDeviceForEach(base, defaults, params.NetAdapters, &MakeNICAdder);
+  AddDeviceForEach(base, defaults, params.DvsNetAdapters, &MakeDvsNICAdder);
+  AddDeviceForEach(base, defaults, params.CDRoms, &MakeCDAdder);
+  AddDeviceForEach(base, defaults, params.Floppies, &MakeFDDAdder);
+  AddDeviceForEach(base, defaults, params.SerialPorts, &MakeSCIAdder);
+  AddDeviceForEach(base, defaults, params.ParallelPorts, &MakeLPTAdder);
+  AddDeviceForEach(base, defaults, params.UsbControllers, &MakeUsbAdder);
+  AddDeviceForEach(base, defaults, params.SCSIControllers, &MakeSCSIAdder);
   for (std::int32_t bus : params.SATAControllers) base.AddDevice(MakeSATAAdder(defaults, bus));
   for (std::int32_t bus : params.NVMEControllers) base.AddDevice(MakeNVMEAdder(defaults, bus));
 }
@@ -144,7 +144,7 @@ void CachedVMConfigSpec::AddDisks(const DeviceList& defaults, const VMParameters
   // A machine with disks on one bus kind boots from them without being told.
   if (diskBuses == 1) {
     Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, "Forcibly skip bootable disk setting\n");
-    LogBootDisk("Skip bootable disk setting for disk busType:'%d', devNumber:'%d', controllerNum:'%d'\n", boot);
+    LogBootDiskPlace("Skip bootable disk setting for disk busType:'%d', devNumber:'%d', controllerNum:'%d'\n", boot);
     boot = BootableDiskPlace{};
   }
   VixVMConfigSpec& base = *base_;
@@ -162,7 +162,7 @@ void CachedVMConfigSpec::AddDisks(const DeviceList& defaults, const VMParameters
       base.AddDevice(list.make(defaults, disk));
       if (list.bus != boot.BusType || disk.BusNumber != boot.ControllerNumber || disk.UnitNumber != boot.UnitNumber)
         continue;
-      LogBootDisk("Add to spec the bootable disk with params busType:'%d', devNumber:'%d', controllerNum:'%d'\n", boot);
+      LogBootDiskPlace("Add to spec the bootable disk with params busType:'%d', devNumber:'%d', controllerNum:'%d'\n", boot);
       bootKey = base.GetSpec()->deviceChange.back()->device->key;
     }
   }
@@ -171,8 +171,8 @@ void CachedVMConfigSpec::AddDisks(const DeviceList& defaults, const VMParameters
     bootOptions_.bootOrder.push_back(&bootableDisk_);
     base.GetSpec()->bootOptions = &bootOptions_;
   }
-  AddEach(base, defaults, params.IdeAttachedDisks, &MakeIDEDiskAttacher);
-  AddEach(base, defaults, params.ScsiAttachedDisks, &MakeSCSIDiskAttacher);
+  AddDeviceForEach(base, defaults, params.IdeAttachedDisks, &MakeIDEDiskAttacher);
+  AddDeviceForEach(base, defaults, params.ScsiAttachedDisks, &MakeSCSIDiskAttacher);
 }
 
 }  // namespace VirtualWareRaw

@@ -14,6 +14,7 @@
 #include "vsphere/vm/creation/create_vm_error.h"
 
 namespace VirtualWareRaw {
+namespace Creation {
 namespace {
 
 constexpr std::int32_t kCreationWaitMs = std::numeric_limits<std::int32_t>::max();
@@ -26,8 +27,8 @@ ns1__ManagedObjectReference Reference(const char* type, const std::string& id) {
 }
 
 // What every way of creating needs, with the references built once.
-struct Creation {
-  Creation(VixSupp& session, const VixApiVersion& version, const VMCreationTarget& target, const VMParameters& params,
+struct VMCreationCall {
+  VMCreationCall(VixSupp& session, const VixApiVersion& version, const VMCreationTarget& target, const VMParameters& params,
            const ExtraConfiguration& extra, std::shared_ptr<VixVMConfigSpec> base)
       : session(session),
         version(version),
@@ -59,7 +60,7 @@ struct Creation {
   ns1__ManagedObjectReference storagePod;
 };
 
-std::string CreateVM(Creation& creation) {
+std::string CreateVM(VMCreationCall& creation) {
   const auto spec = creation.MakeSpec();
   ns1__CreateVMRequestType request;
   request._USCOREthis = &creation.folder;
@@ -74,7 +75,7 @@ std::string CreateVM(Creation& creation) {
   return creation.session.WaitForTaskResultId("CreateVirtualMachine", task, kCreationWaitMs);
 }
 
-std::string CreateChildVM(Creation& creation) {
+std::string CreateChildVM(VMCreationCall& creation) {
   const auto spec = creation.MakeSpec();
   ns1__CreateChildVMRequestType request;
   request._USCOREthis = &creation.pool;
@@ -102,7 +103,7 @@ std::vector<ns1__PodDiskLocator> DiskLocators(const ns1__VirtualMachineConfigSpe
   return locators;
 }
 
-std::string CreateVmOnDatastoreCluster(Creation& creation) {
+std::string CreateVmOnDatastoreCluster(VMCreationCall& creation) {
   ns1__ServiceContent& content = creation.session.GetServiceContent();
   if (content.storageResourceManager == nullptr)
     throw MakePropertyError(COMMON_ERROR_LOCATION, std::string(), "storageResourceManager");
@@ -172,12 +173,14 @@ bool PoolCreatesChildren(VixSupp& session, const ns1__ManagedObjectReference& po
 }
 
 }  // namespace
+}  // namespace Creation
 
 std::string CreateVirtualMachineOnServer(VixSuppProvider& provider, const VixApiVersion& version,
                                          const VMCreationTarget& target, const VMParameters& params,
                                          const ExtraConfiguration& extra, std::shared_ptr<VixVMConfigSpec> base) {
+  using namespace Creation;
   const std::shared_ptr<VixSupp> session = provider.GetSupp();
-  Creation creation(*session, version, target, params, extra, std::move(base));
+  VMCreationCall creation(*session, version, target, params, extra, std::move(base));
   if (version.major >= 5 && session->IsVirtualCenter() && !target.StoragePodId.empty())
     return CreateVmOnDatastoreCluster(creation);
   if (version.major >= 4 && PoolCreatesChildren(*session, creation.pool)) return CreateChildVM(creation);

@@ -9,9 +9,9 @@
 namespace VirtualWareRaw {
 namespace {
 
-class ControllerTemplate final : public VixDiskController {
+class DiskControllerTemplate final : public VixDiskController {
  public:
-  ControllerTemplate(ScsiControllerType type, std::int32_t busNumber)
+  DiskControllerTemplate(ScsiControllerType type, std::int32_t busNumber)
       : type_(type), busNumber_(busNumber), id_(std::to_string(static_cast<std::int32_t>(type))) {}
 
   std::string GetId() override { return id_; }
@@ -24,7 +24,7 @@ class ControllerTemplate final : public VixDiskController {
   std::string id_;
 };
 
-std::string DiskLocation(ControllerType kind, const VixAddDeviceSpec::HDD& disk) {
+std::string DiskLocationText(ControllerType kind, const VixAddDeviceSpec::HDD& disk) {
   std::ostringstream text;
   text << Common::WideToNarrow(ControllerTypeToString(kind)) << disk.BusNumber << ':' << disk.UnitNumber;
   return text.str();
@@ -33,20 +33,20 @@ std::string DiskLocation(ControllerType kind, const VixAddDeviceSpec::HDD& disk)
 }  // namespace
 
 std::shared_ptr<VixDiskController> MakeSCSIControllerTemplate(ScsiControllerType type, std::int32_t busNumber) {
-  return std::make_shared<ControllerTemplate>(type, busNumber);
+  return std::make_shared<DiskControllerTemplate>(type, busNumber);
 }
 
 std::shared_ptr<VixDiskController> MakeSATAControllerTemplate(std::int32_t busNumber) {
-  return std::make_shared<ControllerTemplate>(ScsiControllerType::SATA, busNumber);
+  return std::make_shared<DiskControllerTemplate>(ScsiControllerType::SATA, busNumber);
 }
 
 std::shared_ptr<VixDiskController> MakeNVMEControllerTemplate(std::int32_t busNumber) {
-  return std::make_shared<ControllerTemplate>(ScsiControllerType::NVME, busNumber);
+  return std::make_shared<DiskControllerTemplate>(ScsiControllerType::NVME, busNumber);
 }
 
 VixDiskTemplate::VixDiskTemplate(const VixAddDeviceSpec::HDD& disk, ControllerType kind,
                                  std::shared_ptr<VixDiskController> controller)
-    : disk_(disk), controller_(std::move(controller)), location_(DiskLocation(kind, disk)) {}
+    : disk_(disk), controller_(std::move(controller)), location_(DiskLocationText(kind, disk)) {}
 
 std::string VixDiskTemplate::GetChangeId() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 

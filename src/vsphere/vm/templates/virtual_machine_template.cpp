@@ -20,7 +20,7 @@ namespace VirtualWareRaw {
 namespace {
 
 template <class Record>
-std::int32_t NextIndex(const std::vector<Record>& records) {
+std::int32_t NextRecordIndex(const std::vector<Record>& records) {
   return static_cast<std::int32_t>(records.size());
 }
 
@@ -129,7 +129,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
                       const ScsiControllerType* controllerType) override;
 
   void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) override {
-    parameters_.VideoCards.push_back({numDisplays, videoRamKB, NextIndex(parameters_.VideoCards)});
+    parameters_.VideoCards.push_back({numDisplays, videoRamKB, NextRecordIndex(parameters_.VideoCards)});
   }
   std::unique_ptr<Iterator<VixVMVideoCard>> EnumerateVMVideoCards() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
@@ -158,7 +158,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   }
   void CreateCDRom(std::int32_t type, const std::string& name, std::int32_t controllerNumber,
                    std::int32_t unitNumber) override {
-    if (unitNumber == -1) unitNumber = NextIndex(parameters_.CDRoms);
+    if (unitNumber == -1) unitNumber = NextRecordIndex(parameters_.CDRoms);
     parameters_.CDRoms.push_back({type, name, controllerNumber, unitNumber});
   }
   std::unique_ptr<Iterator<VixFloppy>> EnumerateFloppies() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
@@ -166,7 +166,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   void CreateFloppy(std::int32_t type, const std::string& name) override {
-    parameters_.Floppies.push_back({type, name, NextIndex(parameters_.Floppies)});
+    parameters_.Floppies.push_back({type, name, NextRecordIndex(parameters_.Floppies)});
   }
   std::unique_ptr<Iterator<VixSerialPort>> EnumerateSerialPorts() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
@@ -175,7 +175,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   void CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) override {
-    parameters_.SerialPorts.push_back({type, name, yieldOnPoll, NextIndex(parameters_.SerialPorts)});
+    parameters_.SerialPorts.push_back({type, name, yieldOnPoll, NextRecordIndex(parameters_.SerialPorts)});
   }
   std::unique_ptr<Iterator<VixParallelPort>> EnumerateParallelPorts() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
@@ -184,7 +184,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   void CreateParallelPort(std::int32_t type, const std::string& name) override {
-    parameters_.ParallelPorts.push_back({type, name, NextIndex(parameters_.ParallelPorts)});
+    parameters_.ParallelPorts.push_back({type, name, NextRecordIndex(parameters_.ParallelPorts)});
   }
   std::unique_ptr<Iterator<VixDiskController>> EnumerateSCSIControllers() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
@@ -205,7 +205,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   void CreateUsbController(std::int32_t type) override {
-    parameters_.UsbControllers.push_back({type, NextIndex(parameters_.UsbControllers)});
+    parameters_.UsbControllers.push_back({type, NextRecordIndex(parameters_.UsbControllers)});
   }
   void Reload() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 

@@ -59,7 +59,7 @@ struct KeyCase {
   std::optional<std::int32_t> unitNumber;
 };
 
-VixAddDeviceSpec::HDD Disk(std::int32_t bus, std::int32_t unit) { return {1024, bus, unit, "[ds1]", 0}; }
+VixAddDeviceSpec::HDD NewDiskAt(std::int32_t bus, std::int32_t unit) { return {1024, bus, unit, "[ds1]", 0}; }
 
 void ExpectSentKeys(const MachineDevices& machine, const std::vector<KeyCase>& cases) {
   for (const KeyCase& c : cases) {
@@ -82,18 +82,18 @@ TEST(DeviceKeysTest, DisksAndDrivesOnBuses) {
   MachineDevices machine = DefaultMachine();
   machine.With<ns1__VirtualAHCIController>(15000, 3);
   ExpectSentKeys(machine, {
-      {"SCSI bus 1 without controller", [](auto& d) { return MakeScsiHDDAdder(d, Disk(1, 3)); },
+      {"SCSI bus 1 without controller", [](auto& d) { return MakeScsiHDDAdder(d, NewDiskAt(1, 3)); },
        SOAP_TYPE_ns1__VirtualDisk, -2019, -1001, 3},
-      {"SCSI bus 0 on the existing controller", [](auto& d) { return MakeScsiHDDAdder(d, Disk(0, 3)); },
+      {"SCSI bus 0 on the existing controller", [](auto& d) { return MakeScsiHDDAdder(d, NewDiskAt(0, 3)); },
        SOAP_TYPE_ns1__VirtualDisk, -2003, 1000, 3},
-      {"IDE bus 1 without controller: no fallback", [](auto& d) { return MakeIdeHDDAdder(d, Disk(1, 0)); },
+      {"IDE bus 1 without controller: no fallback", [](auto& d) { return MakeIdeHDDAdder(d, NewDiskAt(1, 0)); },
        SOAP_TYPE_ns1__VirtualDisk, -3002, -1, 0},
-      {"IDE bus 0", [](auto& d) { return MakeIdeHDDAdder(d, Disk(0, 1)); }, SOAP_TYPE_ns1__VirtualDisk, -3001, 200, 1},
-      {"NVMe bus 0 without controller", [](auto& d) { return MakeNvmeHDDAdder(d, Disk(0, 0)); },
+      {"IDE bus 0", [](auto& d) { return MakeIdeHDDAdder(d, NewDiskAt(0, 1)); }, SOAP_TYPE_ns1__VirtualDisk, -3001, 200, 1},
+      {"NVMe bus 0 without controller", [](auto& d) { return MakeNvmeHDDAdder(d, NewDiskAt(0, 0)); },
        SOAP_TYPE_ns1__VirtualDisk, -12000, -11000, 0},
-      {"SATA bus 1 without controller", [](auto& d) { return MakeSataHDDAdder(d, Disk(1, 2)); },
+      {"SATA bus 1 without controller", [](auto& d) { return MakeSataHDDAdder(d, NewDiskAt(1, 2)); },
        SOAP_TYPE_ns1__VirtualDisk, -6032, -5001, 2},
-      {"SATA bus 3 on the existing AHCI controller", [](auto& d) { return MakeSataHDDAdder(d, Disk(3, 1)); },
+      {"SATA bus 3 on the existing AHCI controller", [](auto& d) { return MakeSataHDDAdder(d, NewDiskAt(3, 1)); },
        SOAP_TYPE_ns1__VirtualDisk, -6091, 15000, 1},
       {"attached on SCSI bus 2", [](auto& d) { return MakeSCSIDiskAttacher(d, {0, 10, 2, 4, "[ds1] a.vmdk"}); },
        SOAP_TYPE_ns1__VirtualDisk, -2036, -1002, 4},
@@ -147,7 +147,7 @@ TEST(DeviceKeysTest, WithoutControllersIndexedDevicesReferToMinusOne) {
 TEST(DeviceKeysTest, ADiskOnANewScsiBusBringsItsController) {
   MachineDevices machine = DefaultMachine();
   auto controller = MakeSCSIOptionalAdder(machine.List(), {ScsiControllerType::LSILogic, 1});
-  auto disk = MakeScsiHDDAdder(machine.List(), Disk(1, 3));
+  auto disk = MakeScsiHDDAdder(machine.List(), NewDiskAt(1, 3));
   ns1__VirtualMachineConfigSpec spec;
   controller->AddToConfigSpec(spec);
   disk->AddToConfigSpec(spec);

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "soapH.h"
+#include "support/error_code.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vm/creation_replies.h"
@@ -20,7 +22,7 @@ namespace {
 
 using namespace VirtualWareRaw;
 
-VMCreationDescription Description() {
+VMCreationDescription WebDescription() {
   VMCreationDescription description;
   description.Name = L"web01";
   description.Annotation = L"notes";
@@ -32,8 +34,8 @@ VMCreationDescription Description() {
   return description;
 }
 
-std::unique_ptr<VixVirtualMachineTemplate> Template(std::shared_ptr<VixSupp> session = nullptr) {
-  return MakeVirtualMachineTemplate(std::make_shared<FixedSessionProvider>(std::move(session)), {3, 0, 0}, Description());
+std::unique_ptr<VixVirtualMachineTemplate> WebTemplate(std::shared_ptr<VixSupp> session = nullptr) {
+  return MakeVirtualMachineTemplate(std::make_shared<FixedSessionProvider>(std::move(session)), {3, 0, 0}, WebDescription());
 }
 
 // The CreateVM_Task request the template sends (the stand-in refuses it).
@@ -53,17 +55,8 @@ std::map<std::string, CannedReply> RefusingReplies() {
                          {"CreateVM_Task", FaultReply(FaultDetail("RuntimeFaultFault", "RuntimeFault"))}});
 }
 
-std::uint32_t CodeOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Common::Error& error) {
-    return error.GetCode();
-  }
-  return 0;
-}
-
 TEST(VirtualMachineTemplateTest, DescriptionValuesAndDefaults) {
-  auto machine = Template();
+  auto machine = WebTemplate();
   EXPECT_EQ(machine->GetName(), L"web01");
   EXPECT_EQ(machine->GetAnnotation(), L"notes");
   EXPECT_EQ(machine->GetGuestOsId(), static_cast<GuestOsType>(5));
@@ -87,7 +80,7 @@ TEST(VirtualMachineTemplateTest, DescriptionValuesAndDefaults) {
 }
 
 TEST(VirtualMachineTemplateTest, OperationsThatNeedTheServerMachineAreNotImplemented) {
-  auto machine = Template();
+  auto machine = WebTemplate();
   const std::function<void()> operations[] = {
       [&] { machine->GetId(); },
       [&] { machine->GetGuestOsName(); },
@@ -110,14 +103,14 @@ TEST(VirtualMachineTemplateTest, OperationsThatNeedTheServerMachineAreNotImpleme
         machine->GetControllersWithType(ControllerType::IDE, controllers);
       },
   };
-  for (std::size_t i = 0; i < std::size(operations); ++i) EXPECT_EQ(CodeOf(operations[i]), kNotImplementedErrorCode) << i;
+  for (std::size_t i = 0; i < std::size(operations); ++i) EXPECT_EQ(TestSupport::CodeOf(operations[i]), kNotImplementedErrorCode) << i;
   auto disks = machine->EnumerateHardDisks();
   std::unique_ptr<VixDisk> disk;
   EXPECT_FALSE(disks->Next(disk)) << "nothing was recorded by the refused operations";
 }
 
 TEST(VirtualMachineTemplateTest, ScsiControllersOnePerBus) {
-  auto machine = Template();
+  auto machine = WebTemplate();
   machine->CreateSCSIController(ScsiControllerType::Paravirtual, 0);
   machine->CreateSCSIController(ScsiControllerType::Paravirtual, 0);
   const ScsiControllerType lsi = ScsiControllerType::LSILogic;
@@ -138,7 +131,7 @@ TEST(VirtualMachineTemplateTest, ScsiControllersOnePerBus) {
 }
 
 TEST(VirtualMachineTemplateTest, DisksAreEnumeratedScsiSataNvmeThenIde) {
-  auto machine = Template();
+  auto machine = WebTemplate();
   const ScsiControllerType pvscsi = ScsiControllerType::Paravirtual;
   machine->CreateHardDisk(ControllerType::IDE, 10, 0, 1, L"ignored", "", 0, nullptr);
   machine->CreateHardDisk(ControllerType::SATA, 20, 1, 0, L"", "ds2", 3, nullptr);
@@ -184,11 +177,11 @@ TEST(VirtualMachineTemplateTest, DisksAreEnumeratedScsiSataNvmeThenIde) {
   EXPECT_EQ(disk->GetId(), "SCSI2:5");
   EXPECT_TRUE(disk->IsNonPersistent());
   EXPECT_EQ(disk->GetDiskMode(), VirtualDiskMode::Persistent);
-  EXPECT_EQ(CodeOf([&] { disk->GetChangeId(); }), kNotImplementedErrorCode);
+  EXPECT_EQ(TestSupport::CodeOf([&] { disk->GetChangeId(); }), kNotImplementedErrorCode);
 }
 
 TEST(VirtualMachineTemplateTest, ExtraConfigurationIsMergedByKey) {
-  auto machine = Template();
+  auto machine = WebTemplate();
   machine->SetExtraConfiguration({{L"a", L"1"}, {L"b", L"2"}});
   machine->SetExtraConfiguration({{L"b", L"\u00e9"}});
   EXPECT_EQ(machine->GetExtraConfiguration(), (ExtraConfiguration{{L"a", L"1"}, {L"b", L"\u00e9"}}));
@@ -200,7 +193,7 @@ TEST(VirtualMachineTemplateTest, ExtraConfigurationIsMergedByKey) {
 TEST(VirtualMachineTemplateTest, RecordsReachTheCreatingRequest) {
   SoapStandIn server(RefusingReplies());
   std::shared_ptr<VixSupp> session = OpenSession(server, std::make_shared<RecordingWaitClock>());
-  auto machine = Template(session);
+  auto machine = WebTemplate(session);
   machine->CreateNetAdapter(NetworkAdapterType::E1000, "VM Network", "", true);
   machine->CreateDvsNetAdapter(NetworkAdapterType::VMXNet3, "50 2a", "dvportgroup-9", "", true);
   machine->CreateNetAdapter(NetworkAdapterType::E1000, "Other", "00:50:56:00:00:01", false);
