@@ -292,6 +292,7 @@ class ns1__VirtualDiskFlatVer2BackingInfo : public ns1__VirtualDeviceFileBacking
   bool* thinProvisioned 0;
   bool* eagerlyScrub 0;
   std::string* uuid 0;
+  ns1__VirtualDiskFlatVer2BackingInfo* parent 0;
 };
 
 class ns1__VirtualDiskRawDiskMappingVer1BackingInfo : public ns1__VirtualDeviceFileBackingInfo {
@@ -301,6 +302,7 @@ class ns1__VirtualDiskRawDiskMappingVer1BackingInfo : public ns1__VirtualDeviceF
   std::string* compatibilityMode 0;
   std::string* diskMode 0;
   std::string* uuid 0;
+  ns1__VirtualDiskRawDiskMappingVer1BackingInfo* parent 0;
 };
 
 
@@ -497,3 +499,4 @@ int __ns1__CreateFolder(ns1__CreateFolderRequestType* ns1__CreateFolder, _ns1__C
 int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, _ns1__Destroy_USCORETaskResponse& ns1__Destroy_USCORETaskResponse);
 
 #import "vim25_storage_network.h"
+#import "vim25_vm_config.h"

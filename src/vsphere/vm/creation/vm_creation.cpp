@@ -1,0 +1,190 @@
+#include "vsphere/vm/creation/vm_creation.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/error/safe_assert.h"
+#include "core/i18n/catalog.h"
+#include "soapH.h"
+#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/vix_error.h"
+#include "vsphere/conversion/inventory_names.h"
+#include "vsphere/inventory/view_values.h"
+#include "vsphere/vm/config/cached_vm_config_spec.h"
+#include "vsphere/vm/creation/create_vm_error.h"
+
+namespace VirtualWareRaw {
+namespace Creation {
+namespace {
+
+constexpr std::int32_t kCreationWaitMs = std::numeric_limits<std::int32_t>::max();
+
+ns1__ManagedObjectReference Reference(const char* type, const std::string& id) {
+  ns1__ManagedObjectReference reference;
+  reference.type = type;
+  reference.__item = id;
+  return reference;
+}
+
+// What every way of creating needs, with the references built once.
+struct VMCreationCall {
+  VMCreationCall(VixSupp& session, const VixApiVersion& version, const VMCreationTarget& target, const VMParameters& params,
+           const ExtraConfiguration& extra, std::shared_ptr<VixVMConfigSpec> base)
+      : session(session),
+        version(version),
+        params(params),
+        extra(extra),
+        base(std::move(base)),
+        hasHost(!target.HostId.empty()),
+        host(Reference("HostSystem", target.HostId)),
+        folder(Reference("Folder", target.FolderId)),
+        pool(Reference("ResourcePool", target.ResourcePoolId)),
+        storagePod(Reference("StoragePod", target.StoragePodId)) {}
+
+  std::unique_ptr<CachedVMConfigSpec> MakeSpec() {
+    return std::make_unique<CachedVMConfigSpec>(session, version, pool, params, extra, base);
+  }
+  Common::Error CallError(const Common::ErrorLocation& location, const Common::Error& cause) {
+    return CreateVMError(location, params.Name, session.GetLastFaultText()).SetCause(cause);
+  }
+
+  VixSupp& session;
+  const VixApiVersion& version;
+  const VMParameters& params;
+  const ExtraConfiguration& extra;
+  std::shared_ptr<VixVMConfigSpec> base;
+  bool hasHost;
+  ns1__ManagedObjectReference host;
+  ns1__ManagedObjectReference folder;
+  ns1__ManagedObjectReference pool;
+  ns1__ManagedObjectReference storagePod;
+};
+
+std::string CreateVM(VMCreationCall& creation) {
+  const auto spec = creation.MakeSpec();
+  ns1__CreateVMRequestType request;
+  request._USCOREthis = &creation.folder;
+  request.config = spec->GetSpec();
+  request.pool = &creation.pool;
+  if (creation.hasHost) request.host = &creation.host;
+  _ns1__CreateVM_USCORETaskResponse response;
+  const Common::Error error = creation.session.Call(&VimBindingProxy::CreateVM_USCORETask, &request, response,
+                                                    CreateSoapFaultControl(0, 1));
+  if (error.IsSet()) throw creation.CallError(COMMON_ERROR_LOCATION, error);
+  const std::string task = response.returnval ? response.returnval->__item : std::string();
+  return creation.session.WaitForTaskResultId("CreateVirtualMachine", task, kCreationWaitMs);
+}
+
+std::string CreateChildVM(VMCreationCall& creation) {
+  const auto spec = creation.MakeSpec();
+  ns1__CreateChildVMRequestType request;
+  request._USCOREthis = &creation.pool;
+  request.config = spec->GetSpec();
+  if (creation.hasHost) request.host = &creation.host;
+  _ns1__CreateChildVM_USCORETaskResponse response;
+  const Common::Error error = creation.session.Call(&VimBindingProxy::CreateChildVM_USCORETask, &request, response,
+                                                    CreateSoapFaultControl(0, 1));
+  if (error.IsSet()) throw creation.CallError(COMMON_ERROR_LOCATION, error);
+  const std::string task = response.returnval ? response.returnval->__item : std::string();
+  return creation.session.WaitForTaskResultId("CreateChildVirtualMachine", task, kCreationWaitMs);
+}
+
+// The new machine's disks, where storage DRS is to place them.
+std::vector<ns1__PodDiskLocator> DiskLocators(const ns1__VirtualMachineConfigSpec& spec) {
+  std::vector<ns1__PodDiskLocator> locators;
+  for (const ns1__VirtualDeviceConfigSpec* change : spec.deviceChange) {
+    const auto* disk = change != nullptr ? dynamic_cast<const ns1__VirtualDisk*>(change->device) : nullptr;
+    if (disk == nullptr) continue;
+    ns1__PodDiskLocator locator;
+    locator.diskId = disk->key;
+    locator.diskBackingInfo = disk->backing;
+    locators.push_back(locator);
+  }
+  return locators;
+}
+
+std::string CreateVmOnDatastoreCluster(VMCreationCall& creation) {
+  ns1__ServiceContent& content = creation.session.GetServiceContent();
+  if (content.storageResourceManager == nullptr)
+    throw MakePropertyError(COMMON_ERROR_LOCATION, std::string(), "storageResourceManager");
+  const auto spec = creation.MakeSpec();
+
+  std::vector<ns1__PodDiskLocator> locators = DiskLocators(*spec->GetSpec());
+  ns1__VmPodConfigForPlacement podConfig;
+  podConfig.storagePod = &creation.storagePod;
+  for (ns1__PodDiskLocator& locator : locators) podConfig.disk.push_back(&locator);
+  ns1__StorageDrsPodSelectionSpec selection;
+  selection.storagePod = &creation.storagePod;
+  if (!locators.empty()) selection.initialVmConfig.push_back(&podConfig);
+  ns1__StoragePlacementSpec placement;
+  placement.type = "create";
+  placement.podSelectionSpec = &selection;
+  placement.configSpec = spec->GetSpec();
+  placement.resourcePool = &creation.pool;
+  placement.host = &creation.host;
+  placement.folder = &creation.folder;
+
+  ns1__RecommendDatastoresRequestType request;
+  request._USCOREthis = content.storageResourceManager;
+  request.storageSpec = &placement;
+  _ns1__RecommendDatastoresResponse response;
+  Common::Error error = creation.session.Call(&VimBindingProxy::RecommendDatastores, &request, response,
+                                              CreateSoapFaultControl(0, 1));
+  if (error.IsSet()) throw creation.CallError(COMMON_ERROR_LOCATION, error);
+  const ns1__StoragePlacementResult* result = response.returnval;
+  if (result != nullptr && result->drsFault != nullptr) {
+    Common::Error failure = CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name, Utf8ToWide(result->drsFault->reason));
+    const auto& byVm = result->drsFault->faultsByVm;
+    if (!byVm.empty() && byVm.front() != nullptr && !byVm.front()->fault.empty() && byVm.front()->fault.front() != nullptr)
+      failure.SetCause(MakeMethodFaultError(COMMON_ERROR_LOCATION, byVm.front()->fault.front()));
+    throw failure;
+  }
+  if (result == nullptr || result->recommendations.empty())
+    throw CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name,
+                        Common::GetLocalizedString(Common::Msg::VsphereRecommendedDatastoreMissing));
+  std::vector<const ns1__ClusterRecommendation*> ranked(result->recommendations.begin(), result->recommendations.end());
+  ranked.erase(std::remove(ranked.begin(), ranked.end(), nullptr), ranked.end());
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto* a, const auto* b) { return a->rating > b->rating; });
+  if (ranked.empty())
+    throw CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name,
+                        Common::GetLocalizedString(Common::Msg::VsphereRecommendedDatastoreMissing));
+
+  ns1__ApplyStorageDrsRecommendationRequestType apply;
+  apply._USCOREthis = content.storageResourceManager;
+  apply.key.push_back(ranked.front()->key);
+  _ns1__ApplyStorageDrsRecommendation_USCORETaskResponse applied;
+  error = creation.session.Call(&VimBindingProxy::ApplyStorageDrsRecommendation_USCORETask, &apply, applied,
+                                CreateSoapFaultControl(0, 1));
+  if (error.IsSet()) throw creation.CallError(COMMON_ERROR_LOCATION, error);
+  const std::string task = applied.returnval ? applied.returnval->__item : std::string();
+  const auto* outcome = detail::ValueAs<ns1__ApplyStorageRecommendationResult>(
+      creation.session.WaitForTaskResult("CreateVirtualMachine", task, kCreationWaitMs));
+  if (outcome == nullptr || outcome->vm == nullptr)
+    throw CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name,
+                        Common::GetLocalizedString(Common::Msg::VsphereOperationResultMissing));
+  return outcome->vm->__item;
+}
+
+// The pool lists its disabled methods, and CreateChildVM_Task is not one.
+bool PoolCreatesChildren(VixSupp& session, const ns1__ManagedObjectReference& pool) {
+  const auto* disabled = detail::ValueAs<ns1__ArrayOfString>(session.GetDynamicProperty(pool, "disabledMethod"));
+  if (disabled == nullptr) return false;
+  return std::find(disabled->string.begin(), disabled->string.end(), "CreateChildVM_Task") == disabled->string.end();
+}
+
+}  // namespace
+}  // namespace Creation
+
+std::string CreateVirtualMachineOnServer(VixSuppProvider& provider, const VixApiVersion& version,
+                                         const VMCreationTarget& target, const VMParameters& params,
+                                         const ExtraConfiguration& extra, std::shared_ptr<VixVMConfigSpec> base) {
+  using namespace Creation;
+  const std::shared_ptr<VixSupp> session = provider.GetSupp();
+  VMCreationCall creation(*session, version, target, params, extra, std::move(base));
+  if (version.major >= 5 && session->IsVirtualCenter() && !target.StoragePodId.empty())
+    return CreateVmOnDatastoreCluster(creation);
+  if (version.major >= 4 && PoolCreatesChildren(*session, creation.pool)) return CreateChildVM(creation);
+  return CreateVM(creation);
+}
+
+}  // namespace VirtualWareRaw

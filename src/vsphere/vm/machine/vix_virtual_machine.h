@@ -1,0 +1,158 @@
+#pragma once
+
+// A virtual machine through the vSphere layer: what it is (name, guest,
+// memory, processors, firmware, placement, extra configuration), its state,
+// and its devices. A template (a machine described but not yet created)
+// implements the same interface; operations that need the machine on the
+// server throw 0x530062 "Not implemented" there. Lists given to fill are
+// replaced.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vsphere/records/objects_array_iterator.h"
+#include "vsphere/vm/devices/device_interfaces.h"
+#include "vsphere/vm/devices/vix_disk.h"
+#include "vsphere/vm/templates/vm_parameters.h"
+#include "vsphere/vocabulary/guest_os_types.h"
+#include "vsphere/vocabulary/virtualization_kinds.h"
+
+namespace VirtualWareRaw {
+
+class VixVirtualMachine {
+ public:
+  // AttachHardDisk's mode flags, as the disk attachers read them.
+  static constexpr std::uint32_t ATTACH_NONPERSISTENT = VixAddDeviceSpec::kAttachNonPersistent;
+  static constexpr std::uint32_t ATTACH_RAW_DISK_MAPPING = VixAddDeviceSpec::kAttachRawDiskMapping;
+  static constexpr std::uint32_t ATTACH_CLONE = VixAddDeviceSpec::kAttachClone;
+  static constexpr std::uint32_t ATTACH_DEPENDENT = VixAddDeviceSpec::kAttachDependent;
+
+  virtual ~VixVirtualMachine() = default;
+
+  // Identity and resources.
+  virtual std::string GetId() = 0;
+  virtual std::string GetHostId() = 0;
+  virtual std::wstring GetName() = 0;
+  virtual void SetName(const std::wstring& name) = 0;
+  virtual std::wstring GetGuestOsName() = 0;
+  virtual GuestOsType GetGuestOsId() = 0;
+  virtual void SetGuestOsId(GuestOsType id) = 0;
+  virtual std::uint64_t GetMemoryMB() = 0;
+  virtual void SetMemoryMB(std::uint64_t memoryMB) = 0;
+  virtual std::uint32_t GetProcessorsCount() = 0;
+  virtual void SetProcessorsCount(std::uint32_t count) = 0;
+  virtual std::uint32_t GetProcessorCoresCount() = 0;
+  virtual void SetProcessorCoresCount(std::uint32_t count) = 0;
+  virtual std::string GetVmPathName() = 0;
+  virtual std::string GetDirectory() = 0;
+  virtual std::vector<std::string> GetDatastores() = 0;
+  virtual std::wstring GetAnnotation() = 0;
+  virtual void SetAnnotation(const std::wstring& annotation) = 0;
+  virtual std::vector<CustomAttribute> GetCustomAttrs() = 0;
+  virtual void SetCustomAttr(const CustomAttribute& attribute) = 0;
+  virtual std::vector<std::string> GetTags() = 0;
+  virtual void SetTag(const std::string& tag) = 0;
+  virtual void SetBootableDisk(ControllerType busType, std::int32_t controllerNumber, std::int32_t unitNumber) = 0;
+
+  // State and guest.
+  virtual VMPowerState GetPowerState() = 0;
+  virtual std::string GetIpAddress() = 0;
+  virtual void PowerOn() = 0;
+  virtual void PowerOff() = 0;
+  virtual void ShutdownGuest() = 0;
+  virtual bool IsToolsOld() = 0;
+  virtual bool IsToolsOk() = 0;
+  virtual std::wstring GetGuestHostName() = 0;
+  virtual std::vector<std::string> GetIpAddresses() = 0;
+  virtual std::string GetUuid() = 0;
+  virtual std::string GetInstanceUuid() = 0;
+  virtual void SetInstanceUuid(const std::string& uuid) = 0;
+
+  // Configuration.
+  // 0 BIOS, 1 EFI.
+  virtual std::int32_t GetFirmwareType() = 0;
+  virtual void SetFirmwareType(std::int32_t type) = 0;
+  // Sets the given keys; other keys stay.
+  virtual void SetExtraConfiguration(const ExtraConfiguration& options) = 0;
+  virtual void UpgradeHardware(const std::string& version) = 0;
+  virtual bool IsTemplate() = 0;
+  virtual std::uint64_t GetCommittedStorage() = 0;
+  virtual std::uint64_t GetUncommittedStorage() = 0;
+  virtual std::string GetHardwareVersion() = 0;
+  virtual ExtraConfiguration GetExtraConfiguration() = 0;
+  // By a UTF-8 key; empty when the key is absent.
+  virtual std::string GetExtraConfigurationValue(const std::string& key) = 0;
+  virtual std::string GetFolderId() = 0;
+  virtual void MoveToFolder(const std::string& folderId) = 0;
+  virtual std::string GetResourcePoolId() = 0;
+  virtual void MoveToResourcePool(const std::string& poolId) = 0;
+  virtual bool GetChangeBlockTracking() = 0;
+  virtual void SetChangeBlockTracking(bool enabled) = 0;
+  virtual bool GetEfiSecureBoot() = 0;
+  virtual void SetEfiSecureBoot(bool enabled) = 0;
+
+  // Disks. The datastore name "" means the machine's own; the SCSI
+  // controller type, when given, makes sure the bus has a controller.
+  virtual std::string CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
+                                     std::int32_t unitNumber, const std::wstring& diskName,
+                                     const std::string& datastoreName, std::int32_t provisioning,
+                                     const ScsiControllerType* controllerType) = 0;
+  virtual void AddHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
+                           std::int32_t unitNumber, const std::string& filePath, std::int32_t provisioning,
+                           const ScsiControllerType* controllerType) = 0;
+  virtual void RemoveHardDisk(const std::string& diskId) = 0;
+  virtual std::unique_ptr<Iterator<VixDisk>> EnumerateHardDisks() = 0;
+  virtual void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
+                              std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
+                              const ScsiControllerType* controllerType) = 0;
+
+  // Other devices.
+  virtual void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) = 0;
+  virtual std::unique_ptr<Iterator<VixVMVideoCard>> EnumerateVMVideoCards() = 0;
+  virtual std::unique_ptr<VixVMVideoCard> GetVMVideoCardById(const std::string& id) = 0;
+  virtual void CreateNetAdapter(NetworkAdapterType type, const std::string& networkName, const std::string& macAddress,
+                                bool startConnected) = 0;
+  virtual void CreateDvsNetAdapter(NetworkAdapterType type, const std::string& switchUuid,
+                                   const std::string& portgroupKey, const std::string& macAddress,
+                                   bool startConnected) = 0;
+  virtual std::unique_ptr<Iterator<VixNetAdapter>> EnumerateNetworkAdapters() = 0;
+  virtual std::unique_ptr<VixNetAdapter> GetNetAdapterById(const std::string& id) = 0;
+  virtual std::unique_ptr<Iterator<VixCDRom>> EnumerateCDRoms() = 0;
+  virtual std::unique_ptr<VixCDRom> GetCDRomById(const std::string& id) = 0;
+  // Unit -1: after the drives already there.
+  virtual void CreateCDRom(std::int32_t type, const std::string& name, std::int32_t controllerNumber,
+                           std::int32_t unitNumber) = 0;
+  virtual std::unique_ptr<Iterator<VixFloppy>> EnumerateFloppies() = 0;
+  virtual std::unique_ptr<VixFloppy> GetFloppyById(const std::string& id) = 0;
+  virtual void CreateFloppy(std::int32_t type, const std::string& name) = 0;
+  virtual std::unique_ptr<Iterator<VixSerialPort>> EnumerateSerialPorts() = 0;
+  virtual std::unique_ptr<VixSerialPort> GetSerialPortById(const std::string& id) = 0;
+  virtual void CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) = 0;
+  virtual std::unique_ptr<Iterator<VixParallelPort>> EnumerateParallelPorts() = 0;
+  virtual std::unique_ptr<VixParallelPort> GetParallelPortById(const std::string& id) = 0;
+  virtual void CreateParallelPort(std::int32_t type, const std::string& name) = 0;
+  virtual std::unique_ptr<Iterator<VixDiskController>> EnumerateSCSIControllers() = 0;
+  virtual std::unique_ptr<VixDiskController> GetDiskControllerById(const std::string& id) = 0;
+  virtual void GetControllersWithType(ControllerType kind, std::vector<std::shared_ptr<VixDiskController>>& out) = 0;
+  // 0x53007E when the bus has a controller of another model.
+  virtual void CreateSCSIController(ScsiControllerType type, std::int32_t busNumber) = 0;
+  virtual void RemoveSCSIControllerById(const std::string& id) = 0;
+  virtual void ChangeSCSIControllerType(const std::string& id, ScsiControllerType type) = 0;
+  virtual std::unique_ptr<Iterator<VixUsbController>> EnumerateUsbControllers() = 0;
+  virtual std::unique_ptr<VixUsbController> GetUsbControllerById(const std::string& id) = 0;
+  // 1 USB 2, 2 USB 3.
+  virtual void CreateUsbController(std::int32_t type) = 0;
+  virtual void Reload() = 0;
+};
+
+// A machine described through the machine interface, created on request.
+class VixVirtualMachineTemplate : public VixVirtualMachine {
+ public:
+  // Creates the machine on the server; its managed-object id.
+  virtual std::string CreateVirtualMachine() = 0;
+};
+
+}  // namespace VirtualWareRaw
