@@ -497,3 +497,6 @@ int __ns1__CreateFolder(ns1__CreateFolderRequestType* ns1__CreateFolder, _ns1__C
 int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, _ns1__Destroy_USCORETaskResponse& ns1__Destroy_USCORETaskResponse);
 
 #import "vim25_storage_network.h"
+
+#import "vim25_inventory_changes.h"
+#import "vim25_vapps.h"
