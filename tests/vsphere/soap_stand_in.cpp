@@ -148,6 +148,7 @@ CannedReply ServiceContentReply() {
           "<searchIndex type=\"SearchIndex\">ha-searchindex</searchIndex>"
           "<fileManager type=\"FileManager\">ha-nfc-file-manager</fileManager>"
           "<virtualDiskManager type=\"VirtualDiskManager\">ha-vdiskmanager</virtualDiskManager>"
+          "<storageResourceManager type=\"StorageResourceManager\">StorageResourceManager</storageResourceManager>"
           "</returnval></RetrieveServiceContentResponse>"};
 }
 

@@ -500,3 +500,4 @@ int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, 
 
 #import "vim25_inventory_changes.h"
 #import "vim25_vapps.h"
+#import "vim25_storage_drs.h"
