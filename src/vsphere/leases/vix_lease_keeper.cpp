@@ -59,8 +59,7 @@ VixLeaseKeeper::~VixLeaseKeeper() {
   stop_.exchange(1);
   try {
     clock_->Wake();
-    std::unique_ptr<Common::ScopedThread> thread = std::move(thread_);
-    thread.reset();
+    thread_.reset();  // joins the thread
     ReleaseAllLeases();
   } catch (const Common::Error& error) {
     Common::TraceText(4, error);

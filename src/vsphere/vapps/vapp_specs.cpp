@@ -6,12 +6,12 @@
 namespace VirtualWareRaw {
 namespace {
 
-void CopyIfPresent(const std::string* from, std::string& to) {
+void CopyVAppFieldIfPresent(const std::string* from, std::string& to) {
   if (from != nullptr) to = *from;
 }
 
 template <class T>
-void CopyIfPresent(const T* from, T& to) {
+void CopyVAppFieldIfPresent(const T* from, T& to) {
   if (from != nullptr) to = *from;
 }
 
@@ -94,9 +94,9 @@ VAppConfigSpecBuilder::VAppConfigSpecBuilder(const VAppConfig& config, ns1__Arra
 
 void ReadAllocation(const ns1__ResourceAllocationInfo* info, ResourceAllocation& allocation) {
   if (info == nullptr) return;
-  CopyIfPresent(info->reservation, allocation.reservation);
-  CopyIfPresent(info->expandableReservation, allocation.expandableReservation);
-  CopyIfPresent(info->limit, allocation.limit);
+  CopyVAppFieldIfPresent(info->reservation, allocation.reservation);
+  CopyVAppFieldIfPresent(info->expandableReservation, allocation.expandableReservation);
+  CopyVAppFieldIfPresent(info->limit, allocation.limit);
   if (info->shares != nullptr) {
     allocation.sharesLevel = FromNativeSharesLevel(info->shares->level);
     allocation.shares = info->shares->shares;
@@ -104,10 +104,10 @@ void ReadAllocation(const ns1__ResourceAllocationInfo* info, ResourceAllocation&
 }
 
 void ReadVAppConfigInfo(const ns1__VAppConfigInfo& info, VAppConfig& config) {
-  CopyIfPresent(info.annotation, config.annotation);
+  CopyVAppFieldIfPresent(info.annotation, config.annotation);
   if (info.ipAssignment != nullptr) {
-    CopyIfPresent(info.ipAssignment->ipAllocationPolicy, config.ipAllocationPolicy);
-    CopyIfPresent(info.ipAssignment->ipProtocol, config.ipProtocol);
+    CopyVAppFieldIfPresent(info.ipAssignment->ipAllocationPolicy, config.ipAllocationPolicy);
+    CopyVAppFieldIfPresent(info.ipAssignment->ipProtocol, config.ipProtocol);
     const auto& schemes = info.ipAssignment->supportedAllocationScheme;
     config.supportedAllocationSchemes.insert(config.supportedAllocationSchemes.end(), schemes.begin(), schemes.end());
     const auto& protocols = info.ipAssignment->supportedIpProtocol;
@@ -116,42 +116,42 @@ void ReadVAppConfigInfo(const ns1__VAppConfigInfo& info, VAppConfig& config) {
   for (const ns1__VAppEntityConfigInfo* entity : info.entityConfig) {
     if (entity == nullptr) continue;
     VAppEntityConfig& record = config.entityConfigs.emplace_back();
-    CopyIfPresent(entity->tag, record.tag);
-    CopyIfPresent(entity->startOrder, record.startOrder);
-    CopyIfPresent(entity->startDelay, record.startDelay);
-    CopyIfPresent(entity->waitingForGuest, record.waitingForGuest);
-    CopyIfPresent(entity->startAction, record.startAction);
-    CopyIfPresent(entity->stopDelay, record.stopDelay);
-    CopyIfPresent(entity->stopAction, record.stopAction);
+    CopyVAppFieldIfPresent(entity->tag, record.tag);
+    CopyVAppFieldIfPresent(entity->startOrder, record.startOrder);
+    CopyVAppFieldIfPresent(entity->startDelay, record.startDelay);
+    CopyVAppFieldIfPresent(entity->waitingForGuest, record.waitingForGuest);
+    CopyVAppFieldIfPresent(entity->startAction, record.startAction);
+    CopyVAppFieldIfPresent(entity->stopDelay, record.stopDelay);
+    CopyVAppFieldIfPresent(entity->stopAction, record.stopAction);
     if (entity->key != nullptr) record.machineId = entity->key->__item;
   }
   for (const ns1__VAppProductInfo* product : info.product) {
     if (product == nullptr) continue;
     VAppProduct& record = config.products.emplace_back();
     record.key = product->key;
-    CopyIfPresent(product->classId, record.classId);
-    CopyIfPresent(product->instanceId, record.instanceId);
-    CopyIfPresent(product->name, record.name);
-    CopyIfPresent(product->vendor, record.vendor);
-    CopyIfPresent(product->version, record.version);
-    CopyIfPresent(product->fullVersion, record.fullVersion);
-    CopyIfPresent(product->vendorUrl, record.vendorUrl);
-    CopyIfPresent(product->productUrl, record.productUrl);
-    CopyIfPresent(product->appUrl, record.appUrl);
+    CopyVAppFieldIfPresent(product->classId, record.classId);
+    CopyVAppFieldIfPresent(product->instanceId, record.instanceId);
+    CopyVAppFieldIfPresent(product->name, record.name);
+    CopyVAppFieldIfPresent(product->vendor, record.vendor);
+    CopyVAppFieldIfPresent(product->version, record.version);
+    CopyVAppFieldIfPresent(product->fullVersion, record.fullVersion);
+    CopyVAppFieldIfPresent(product->vendorUrl, record.vendorUrl);
+    CopyVAppFieldIfPresent(product->productUrl, record.productUrl);
+    CopyVAppFieldIfPresent(product->appUrl, record.appUrl);
   }
   for (const ns1__VAppPropertyInfo* property : info.property) {
     if (property == nullptr) continue;
     VAppProperty& record = config.properties.emplace_back();
     record.key = property->key;
-    CopyIfPresent(property->classId, record.classId);
-    CopyIfPresent(property->id, record.id);
-    CopyIfPresent(property->instanceId, record.instanceId);
-    CopyIfPresent(property->label, record.label);
-    CopyIfPresent(property->category, record.category);
-    CopyIfPresent(property->description, record.description);
-    CopyIfPresent(property->type, record.type);
-    CopyIfPresent(property->defaultValue, record.defaultValue);
-    CopyIfPresent(property->value, record.value);
+    CopyVAppFieldIfPresent(property->classId, record.classId);
+    CopyVAppFieldIfPresent(property->id, record.id);
+    CopyVAppFieldIfPresent(property->instanceId, record.instanceId);
+    CopyVAppFieldIfPresent(property->label, record.label);
+    CopyVAppFieldIfPresent(property->category, record.category);
+    CopyVAppFieldIfPresent(property->description, record.description);
+    CopyVAppFieldIfPresent(property->type, record.type);
+    CopyVAppFieldIfPresent(property->defaultValue, record.defaultValue);
+    CopyVAppFieldIfPresent(property->value, record.value);
   }
 }
 

@@ -18,16 +18,16 @@ using VirtualWareRaw::DrsOverride;
 using VirtualWareRaw::HaOverride;
 using VirtualWareRaw::HaRestartPriority;
 
-CannedReply Returning(const std::string& method, const std::string& type, const std::string& id) {
+CannedReply TaskOrObjectReply(const std::string& method, const std::string& type, const std::string& id) {
   return {200, "<" + method + "Response xmlns=\"urn:vim25\"><returnval type=\"" + type + "\">" + id +
                    "</returnval></" + method + "Response>"};
 }
 
-CannedReply FoundNothing() { return {200, "<FindChildResponse xmlns=\"urn:vim25\"/>"}; }
+CannedReply NoChildFound() { return {200, "<FindChildResponse xmlns=\"urn:vim25\"/>"}; }
 
 CannedReply InvalidNameFault() { return FaultReply(FaultDetail("InvalidNameFault", "InvalidName", "<name>x</name>")); }
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool InventoryRequestHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class HostInventoryOperationsTest : public ::testing::Test {
  protected:
@@ -45,9 +45,9 @@ class HostInventoryOperationsTest : public ::testing::Test {
 
   SoapStandIn server_{SessionReplies({
       {"RetrieveProperties", TaskPoll("success")},
-      {"Destroy_Task", Returning("Destroy_Task", "Task", "task-1")},
-      {"MoveDatastoreFile_Task", Returning("MoveDatastoreFile_Task", "Task", "task-1")},
-      {"ReconfigureCluster_Task", Returning("ReconfigureCluster_Task", "Task", "task-1")},
+      {"Destroy_Task", TaskOrObjectReply("Destroy_Task", "Task", "task-1")},
+      {"MoveDatastoreFile_Task", TaskOrObjectReply("MoveDatastoreFile_Task", "Task", "task-1")},
+      {"ReconfigureCluster_Task", TaskOrObjectReply("ReconfigureCluster_Task", "Task", "task-1")},
       {"UnregisterVM", {200, "<UnregisterVMResponse xmlns=\"urn:vim25\"/>"}},
       {"RemoveDatastore", {200, "<RemoveDatastoreResponse xmlns=\"urn:vim25\"/>"}},
   })};
@@ -56,16 +56,16 @@ class HostInventoryOperationsTest : public ::testing::Test {
 };
 
 TEST_F(HostInventoryOperationsTest, FolderWalkFindsWhatExistsAndCreatesTheRest) {
-  server_.Queue("FindChild", {Returning("FindChild", "Folder", "group-v7"), FoundNothing()});
-  server_.Queue("CreateFolder", {Returning("CreateFolder", "Folder", "group-v9")});
+  server_.Queue("FindChild", {TaskOrObjectReply("FindChild", "Folder", "group-v7"), NoChildFound()});
+  server_.Queue("CreateFolder", {TaskOrObjectReply("CreateFolder", "Folder", "group-v9")});
 
   EXPECT_EQ(client_->EnsureFolderExists("group-v3", "backups//nightly/"), "group-v9");
 
   EXPECT_EQ(Calls(), (std::vector<std::string>{"FindChild", "FindChild", "CreateFolder"}));
   const std::vector<std::string> finds = server_.RequestsOf("FindChild");
-  EXPECT_TRUE(Contains(finds[0], ">group-v3</ns1:entity>") && Contains(finds[0], "<ns1:name>backups</ns1:name>"));
-  EXPECT_TRUE(Contains(finds[1], ">group-v7</ns1:entity>") && Contains(finds[1], "<ns1:name>nightly</ns1:name>"));
-  EXPECT_TRUE(Contains(server_.LastRequest(), ">group-v7</ns1:_this>"));
+  EXPECT_TRUE(InventoryRequestHas(finds[0], ">group-v3</ns1:entity>") && InventoryRequestHas(finds[0], "<ns1:name>backups</ns1:name>"));
+  EXPECT_TRUE(InventoryRequestHas(finds[1], ">group-v7</ns1:entity>") && InventoryRequestHas(finds[1], "<ns1:name>nightly</ns1:name>"));
+  EXPECT_TRUE(InventoryRequestHas(server_.LastRequest(), ">group-v7</ns1:_this>"));
 }
 
 TEST_F(HostInventoryOperationsTest, FolderPathWithoutNamesIsTheParent) {
@@ -76,11 +76,11 @@ TEST_F(HostInventoryOperationsTest, FolderPathWithoutNamesIsTheParent) {
 TEST_F(HostInventoryOperationsTest, FolderWalkErrors) {
   // A machine of that name is not a folder: the folder is made beside it,
   // which the server refuses.
-  server_.Queue("FindChild", {Returning("FindChild", "VirtualMachine", "vm-5")});
+  server_.Queue("FindChild", {TaskOrObjectReply("FindChild", "VirtualMachine", "vm-5")});
   server_.Queue("CreateFolder", {InvalidNameFault()});
   EXPECT_EQ(CodeOf([&] { client_->EnsureFolderExists("group-v3", "vm-name"); }),
             VirtualWareRaw::kCreateObjectErrorCode);
-  EXPECT_TRUE(Contains(server_.LastRequest(), ">group-v3</ns1:_this>"));
+  EXPECT_TRUE(InventoryRequestHas(server_.LastRequest(), ">group-v3</ns1:_this>"));
 
   server_.Queue("FindChild", {InvalidNameFault()});
   EXPECT_EQ(CodeOf([&] { client_->EnsureFolderExists("group-v3", "a"); }), VirtualWareRaw::kPropertyErrorCode);
@@ -89,19 +89,19 @@ TEST_F(HostInventoryOperationsTest, FolderWalkErrors) {
 TEST_F(HostInventoryOperationsTest, MoveSendsDatacentersOnlyWhenGiven) {
   client_->MoveDatastoreFile("", "[ds1] a.vmdk", "", "[ds1] b.vmdk", false);
   std::string request = server_.RequestsOf("MoveDatastoreFile_Task").back();
-  EXPECT_FALSE(Contains(request, "Datacenter"));
-  EXPECT_TRUE(Contains(request, "<ns1:force>false</ns1:force>"));
+  EXPECT_FALSE(InventoryRequestHas(request, "Datacenter"));
+  EXPECT_TRUE(InventoryRequestHas(request, "<ns1:force>false</ns1:force>"));
 
   client_->MoveDatastoreFile("datacenter-2", "[ds1] a.vmdk", "datacenter-3", "[ds2] b.vmdk", true);
   request = server_.RequestsOf("MoveDatastoreFile_Task").back();
-  EXPECT_TRUE(Contains(request, "type=\"Datacenter\">datacenter-2</ns1:sourceDatacenter>"));
-  EXPECT_TRUE(Contains(request, "type=\"Datacenter\">datacenter-3</ns1:destinationDatacenter>"));
+  EXPECT_TRUE(InventoryRequestHas(request, "type=\"Datacenter\">datacenter-2</ns1:sourceDatacenter>"));
+  EXPECT_TRUE(InventoryRequestHas(request, "type=\"Datacenter\">datacenter-3</ns1:destinationDatacenter>"));
 
   server_.Queue("MoveDatastoreFile_Task", {FaultReply(FaultDetail("FileNotFoundFault", "FileNotFound"))});
   const Common::Error error =
       TestSupport::ErrorOf([&] { client_->MoveDatastoreFile("", "[ds1] a.vmdk", "", "[ds1] b.vmdk", false); });
   EXPECT_EQ(error.GetCode(), VirtualWareRaw::kMoveFileErrorCode);
-  EXPECT_TRUE(Contains(error.GetFullTextUtf8(), "[ds1] a.vmdk"));
+  EXPECT_TRUE(InventoryRequestHas(error.GetFullTextUtf8(), "[ds1] a.vmdk"));
 }
 
 TEST_F(HostInventoryOperationsTest, DeletionWhoseTaskFailsIsIssuedAgainAfterAPause) {
@@ -112,7 +112,7 @@ TEST_F(HostInventoryOperationsTest, DeletionWhoseTaskFailsIsIssuedAgainAfterAPau
   client_->DeleteVirtualMachine("vm-7");
   EXPECT_EQ(Calls(), (std::vector<std::string>{"Destroy_Task", "Destroy_Task"}));
   EXPECT_EQ(clock_->sleeps, std::vector<std::uint32_t>{VirtualWareRaw::kReattemptPauseMs});
-  EXPECT_TRUE(Contains(server_.RequestsOf("Destroy_Task").back(), "type=\"VirtualMachine\">vm-7</ns1:_this>"));
+  EXPECT_TRUE(InventoryRequestHas(server_.RequestsOf("Destroy_Task").back(), "type=\"VirtualMachine\">vm-7</ns1:_this>"));
 
   // Six failures spend the five repeats.
   server_.Queue("RetrieveProperties", std::vector<CannedReply>(6, failed));
@@ -132,8 +132,8 @@ TEST_F(HostInventoryOperationsTest, RefusedCallsRaiseTheirOperationsCodes) {
 
   client_->RemoveNFSDatastore("ds-9");
   const std::string request = server_.LastRequest();
-  EXPECT_TRUE(Contains(request, ">ha-datastoresystem</ns1:_this>"));
-  EXPECT_TRUE(Contains(request, "type=\"Datastore\">ds-9</ns1:datastore>"));
+  EXPECT_TRUE(InventoryRequestHas(request, ">ha-datastoresystem</ns1:_this>"));
+  EXPECT_TRUE(InventoryRequestHas(request, "type=\"Datastore\">ds-9</ns1:datastore>"));
 }
 
 TEST_F(HostInventoryOperationsTest, NfsMountSendsTheExportAndItsAccessMode) {
@@ -146,10 +146,10 @@ TEST_F(HostInventoryOperationsTest, NfsMountSendsTheExportAndItsAccessMode) {
     EXPECT_EQ(CodeOf([&] { client_->AddNFSDatastore("nfs-backups", "10.0.0.5", "/exports/b", readWrite); }),
               VirtualWareRaw::kCreateNfsErrorCode);
     const std::string request = server_.RequestsOf("CreateNasDatastore").back();
-    EXPECT_TRUE(Contains(request, ">ha-datastoresystem</ns1:_this>"));
-    EXPECT_TRUE(Contains(request, "<ns1:remoteHost>10.0.0.5</ns1:remoteHost><ns1:remotePath>/exports/b</ns1:remotePath>"
+    EXPECT_TRUE(InventoryRequestHas(request, ">ha-datastoresystem</ns1:_this>"));
+    EXPECT_TRUE(InventoryRequestHas(request, "<ns1:remoteHost>10.0.0.5</ns1:remoteHost><ns1:remotePath>/exports/b</ns1:remotePath>"
                                   "<ns1:localPath>nfs-backups</ns1:localPath>"));
-    EXPECT_TRUE(Contains(request, readWrite ? "<ns1:accessMode>readWrite</ns1:accessMode>"
+    EXPECT_TRUE(InventoryRequestHas(request, readWrite ? "<ns1:accessMode>readWrite</ns1:accessMode>"
                                             : "<ns1:accessMode>readOnly</ns1:accessMode>"));
   }
 }
@@ -162,8 +162,8 @@ TEST_F(HostInventoryOperationsTest, ClusterOverridesSendOnlyTheSettingsGiven) {
                                {"vm-4", DrsAutomationLevel::PartiallyAutomated},
                                {"vm-5", drsUnset}});
   const std::string request = server_.RequestsOf("ReconfigureCluster_Task").back();
-  EXPECT_TRUE(Contains(request, "type=\"ClusterComputeResource\">domain-c8</ns1:_this>"));
-  EXPECT_TRUE(Contains(request, "<ns1:modify>true</ns1:modify>"));
+  EXPECT_TRUE(InventoryRequestHas(request, "type=\"ClusterComputeResource\">domain-c8</ns1:_this>"));
+  EXPECT_TRUE(InventoryRequestHas(request, "<ns1:modify>true</ns1:modify>"));
   // One entry per override, in order: (vm, what follows its key up to the entry's end).
   std::vector<std::pair<std::string, std::string>> infos;
   for (std::size_t at = request.find("<ns1:key"); at != std::string::npos; at = request.find("<ns1:key", at + 1)) {

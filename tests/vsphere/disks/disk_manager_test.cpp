@@ -13,7 +13,7 @@ namespace {
 
 using VirtualWareRaw::DiskProvisioningType;
 
-bool RequestHas(const std::string& request, const std::string& part) { return request.find(part) != std::string::npos; }
+bool CopyRequestHas(const std::string& request, const std::string& part) { return request.find(part) != std::string::npos; }
 
 class DiskManagerTest : public ::testing::Test {
  protected:
@@ -41,14 +41,14 @@ TEST_F(DiskManagerTest, CopyNamesTheTypeAndAdapterAndTheSourceDatacenterOnly) {
     auto status = manager_->CopyVirtualDisk(L"[ds1] a/a.vmdk", L"[ds2] b/b.vmdk", c.type, c.scsi);
     ASSERT_NE(status, nullptr);
     const std::string request = server_.LastRequest();
-    EXPECT_TRUE(RequestHas(request, std::string("<ns1:diskType>") + c.diskType + "</ns1:diskType>")) << c.diskType;
-    EXPECT_TRUE(RequestHas(request, std::string("<ns1:adapterType>") + c.adapterType + "</ns1:adapterType>"));
-    EXPECT_TRUE(RequestHas(request, ">ha-vdiskmanager</ns1:_this>"));
-    EXPECT_TRUE(RequestHas(request, "<ns1:sourceName>[ds1] a/a.vmdk</ns1:sourceName>"));
-    EXPECT_TRUE(RequestHas(request, "type=\"Datacenter\">ha-datacenter</ns1:sourceDatacenter>"));
-    EXPECT_TRUE(RequestHas(request, "<ns1:destName>[ds2] b/b.vmdk</ns1:destName>"));
-    EXPECT_FALSE(RequestHas(request, "destDatacenter"));
-    EXPECT_FALSE(RequestHas(request, "force"));
+    EXPECT_TRUE(CopyRequestHas(request, std::string("<ns1:diskType>") + c.diskType + "</ns1:diskType>")) << c.diskType;
+    EXPECT_TRUE(CopyRequestHas(request, std::string("<ns1:adapterType>") + c.adapterType + "</ns1:adapterType>"));
+    EXPECT_TRUE(CopyRequestHas(request, ">ha-vdiskmanager</ns1:_this>"));
+    EXPECT_TRUE(CopyRequestHas(request, "<ns1:sourceName>[ds1] a/a.vmdk</ns1:sourceName>"));
+    EXPECT_TRUE(CopyRequestHas(request, "type=\"Datacenter\">ha-datacenter</ns1:sourceDatacenter>"));
+    EXPECT_TRUE(CopyRequestHas(request, "<ns1:destName>[ds2] b/b.vmdk</ns1:destName>"));
+    EXPECT_FALSE(CopyRequestHas(request, "destDatacenter"));
+    EXPECT_FALSE(CopyRequestHas(request, "force"));
   }
 }
 

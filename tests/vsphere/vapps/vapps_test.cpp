@@ -13,16 +13,16 @@ namespace {
 
 using TestSupport::CodeOf;
 
-CannedReply TaskReturned(const std::string& method) {
+CannedReply VAppTaskReply(const std::string& method) {
   return {200, "<" + method + "Response xmlns=\"urn:vim25\"><returnval type=\"Task\">task-1</returnval></" + method +
                    "Response>"};
 }
 
 CannedReply VAppFault() { return FaultReply(FaultDetail("InvalidStateFault", "InvalidState")); }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool VAppRequestHas(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::size_t CountOf(const std::string& text, const std::string& part) {
+std::size_t OccurrencesIn(const std::string& text, const std::string& part) {
   std::size_t count = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
   return count;
@@ -40,9 +40,9 @@ class VAppsTest : public ::testing::Test {
 
   SoapStandIn server_{SessionReplies({
       {"RetrieveProperties", TaskPoll("success")},
-      {"PowerOnVApp_Task", TaskReturned("PowerOnVApp_Task")},
-      {"PowerOffVApp_Task", TaskReturned("PowerOffVApp_Task")},
-      {"RegisterChildVM_Task", TaskReturned("RegisterChildVM_Task")},
+      {"PowerOnVApp_Task", VAppTaskReply("PowerOnVApp_Task")},
+      {"PowerOffVApp_Task", VAppTaskReply("PowerOffVApp_Task")},
+      {"RegisterChildVM_Task", VAppTaskReply("RegisterChildVM_Task")},
       {"UpdateVAppConfig", {200, "<UpdateVAppConfigResponse xmlns=\"urn:vim25\"/>"}},
   })};
   std::shared_ptr<VirtualWareRaw::VixSupp> session_;
@@ -70,7 +70,7 @@ TEST_F(VAppsTest, TaskOperationsAddressTheirObjectAndRaiseTheirCodes) {
   };
   for (const Case& c : cases) {
     c.run();
-    EXPECT_TRUE(Has(server_.RequestsOf(c.method).back(), c.addressed)) << c.method;
+    EXPECT_TRUE(VAppRequestHas(server_.RequestsOf(c.method).back(), c.addressed)) << c.method;
     EXPECT_EQ(CallsAfterLogIn(server_).back(), "RetrieveProperties") << c.method << " waits for its task";
     server_.Queue(c.method, {VAppFault()});
     EXPECT_EQ(CodeOf(c.run), c.code) << c.method;
@@ -91,13 +91,13 @@ TEST_F(VAppsTest, UpdateEditsProductsSendsEmptyTextsAndOmitsMissingMembers) {
   config.resources.cpu.reservation = 777;
   app_->SetConfig(config);
   std::string request = server_.LastRequest();
-  EXPECT_TRUE(Has(request, "type=\"VirtualApp\">vapp-3</ns1:_this>"));
-  EXPECT_EQ(CountOf(request, "<ns1:operation>edit</ns1:operation>"), 2u);
-  EXPECT_TRUE(Has(request, "<ns1:key>4</ns1:key>") && Has(request, "<ns1:key>9</ns1:key>"));
-  EXPECT_TRUE(Has(request, "<ns1:ipAllocationPolicy></ns1:ipAllocationPolicy>") ||
-              Has(request, "<ns1:ipAllocationPolicy/>"));
-  EXPECT_FALSE(Has(request, "entityConfig"));
-  EXPECT_FALSE(Has(request, "777"));  // allocations are not updated
+  EXPECT_TRUE(VAppRequestHas(request, "type=\"VirtualApp\">vapp-3</ns1:_this>"));
+  EXPECT_EQ(OccurrencesIn(request, "<ns1:operation>edit</ns1:operation>"), 2u);
+  EXPECT_TRUE(VAppRequestHas(request, "<ns1:key>4</ns1:key>") && VAppRequestHas(request, "<ns1:key>9</ns1:key>"));
+  EXPECT_TRUE(VAppRequestHas(request, "<ns1:ipAllocationPolicy></ns1:ipAllocationPolicy>") ||
+              VAppRequestHas(request, "<ns1:ipAllocationPolicy/>"));
+  EXPECT_FALSE(VAppRequestHas(request, "entityConfig"));
+  EXPECT_FALSE(VAppRequestHas(request, "777"));  // allocations are not updated
 
   VirtualWareRaw::VAppEntityConfig member;
   member.machineId = "vm-12";
@@ -105,8 +105,8 @@ TEST_F(VAppsTest, UpdateEditsProductsSendsEmptyTextsAndOmitsMissingMembers) {
   config.entityConfigs.push_back(member);
   app_->SetConfig(config);
   request = server_.LastRequest();
-  EXPECT_TRUE(Has(request, "type=\"VirtualMachine\">vm-12</ns1:key>"));
-  EXPECT_TRUE(Has(request, "<ns1:startOrder>2</ns1:startOrder><ns1:startDelay>120</ns1:startDelay>"));
+  EXPECT_TRUE(VAppRequestHas(request, "type=\"VirtualMachine\">vm-12</ns1:key>"));
+  EXPECT_TRUE(VAppRequestHas(request, "<ns1:startOrder>2</ns1:startOrder><ns1:startDelay>120</ns1:startDelay>"));
 
   server_.Queue("UpdateVAppConfig", {VAppFault()});
   EXPECT_EQ(CodeOf([&] { app_->SetConfig(config); }), VirtualWareRaw::kVAppConfigErrorCode);
@@ -171,7 +171,7 @@ TEST_F(VAppsTest, PoolCreationSendsEverySettingAndAnOddSharesLevelAsNormal) {
   auto pool = VirtualWareRaw::CreateVixResourcePool(session_, "p", "resgroup-1", config);
   EXPECT_EQ(pool->GetId(), "resgroup-9");
   const std::string request = server_.LastRequest();
-  EXPECT_TRUE(Has(request, "<ns1:cpuAllocation><ns1:reservation>100</ns1:reservation><ns1:expandableReservation>"
+  EXPECT_TRUE(VAppRequestHas(request, "<ns1:cpuAllocation><ns1:reservation>100</ns1:reservation><ns1:expandableReservation>"
                            "false</ns1:expandableReservation><ns1:limit>-1</ns1:limit><ns1:shares><ns1:shares>50"
                            "</ns1:shares><ns1:level>normal</ns1:level></ns1:shares></ns1:cpuAllocation>"));
 

@@ -25,7 +25,7 @@ using detail::ValueAs;
 
 constexpr std::uint32_t kLeasePollMs = 1000;
 
-struct DeviceUrl {
+struct LeaseDeviceUrl {
   std::string key;
   std::string importKey;
   std::string url;
@@ -99,7 +99,7 @@ class VMUploadControllerImpl final : public VixVMUploadController {
     LoadLeaseInfo();
     const std::optional<std::string> deviceId = fileItems_->FindFileItemDeviceId(fileNamePart);
     if (!deviceId) return {};
-    for (const DeviceUrl& device : deviceUrls_) {
+    for (const LeaseDeviceUrl& device : deviceUrls_) {
       if (device.importKey == *deviceId) return device.url;
     }
     return {};
@@ -109,7 +109,7 @@ class VMUploadControllerImpl final : public VixVMUploadController {
     LoadLeaseInfo();
     SAFE_ASSERT(!VMId.empty());
     const std::string text = std::to_string(first) + ":" + std::to_string(second);
-    for (const DeviceUrl& device : deviceUrls_) {
+    for (const LeaseDeviceUrl& device : deviceUrls_) {
       if (device.key.find(text) != std::string::npos) return device.url;
     }
     return {};
@@ -188,7 +188,7 @@ class VMUploadControllerImpl final : public VixVMUploadController {
   ManagedObjectReference lease_;
   bool active_ = true;
   std::string VMId;
-  std::vector<DeviceUrl> deviceUrls_;
+  std::vector<LeaseDeviceUrl> deviceUrls_;
   std::uint32_t lastProgress_ = 0;
   std::unique_ptr<OvfFileItems> fileItems_;
 };

@@ -17,11 +17,11 @@ namespace {
 
 using TestSupport::CodeOf;
 
-CannedReply LeaseState(const std::string& state, const std::string& more = "") {
+CannedReply NfcLeaseState(const std::string& state, const std::string& more = "") {
   return PropertiesReply("HttpNfcLease", "lease-1", Property("state", "HttpNfcLeaseState", state) + more);
 }
 
-CannedReply LeaseInfo() {
+CannedReply NfcLeaseInfo() {
   const std::string device = [] {
     std::string devices;
     for (const auto& [key, importKey, url] :
@@ -74,7 +74,7 @@ class VMUploadControllerTest : public ::testing::Test {
   }
 
   SoapStandIn server_{SessionReplies({
-      {"RetrieveProperties", LeaseState("ready")},
+      {"RetrieveProperties", NfcLeaseState("ready")},
       {"HttpNfcLeaseProgress", {200, "<HttpNfcLeaseProgressResponse xmlns=\"urn:vim25\"/>"}},
       {"HttpNfcLeaseComplete", {200, "<HttpNfcLeaseCompleteResponse xmlns=\"urn:vim25\"/>"}},
       {"HttpNfcLeaseAbort", {200, "<HttpNfcLeaseAbortResponse xmlns=\"urn:vim25\"/>"}},
@@ -84,7 +84,7 @@ class VMUploadControllerTest : public ::testing::Test {
 };
 
 TEST_F(VMUploadControllerTest, ConstructionWaitsWhileTheLeaseInitialises) {
-  server_.Queue("RetrieveProperties", std::vector<CannedReply>(3, LeaseState("initializing")));
+  server_.Queue("RetrieveProperties", std::vector<CannedReply>(3, NfcLeaseState("initializing")));
   auto controller = Open();
   EXPECT_EQ(CountOf("RetrieveProperties"), 4u);
   EXPECT_EQ(clock_->sleeps, (std::vector<std::uint32_t>{1000, 1000, 1000}));
@@ -94,7 +94,7 @@ TEST_F(VMUploadControllerTest, ConstructionWaitsWhileTheLeaseInitialises) {
 
 TEST_F(VMUploadControllerTest, LeaseFaultAtConstructionIsRaisedAndTheLeaseLeftAlone) {
   server_.Queue("RetrieveProperties",
-                {LeaseState("error", Property("error", "LocalizedMethodFault",
+                {NfcLeaseState("error", Property("error", "LocalizedMethodFault",
                                               "<fault xsi:type=\"NotFound\"/><localizedMessage>disk gone</localizedMessage>"))});
   const Common::Error error = TestSupport::ErrorOf([&] { Open(); });
   EXPECT_EQ(error.GetCode(), static_cast<std::uint32_t>(SOAP_TYPE_ns1__NotFound));
@@ -143,7 +143,7 @@ TEST_F(VMUploadControllerTest, CompletedLeaseIsNotAbortedAndAnOpenOneIs) {
 
 TEST_F(VMUploadControllerTest, UrlsComeFromTheLeaseInfoReadOnce) {
   auto controller = Open();
-  server_.Queue("RetrieveProperties", {LeaseInfo()});
+  server_.Queue("RetrieveProperties", {NfcLeaseInfo()});
   EXPECT_EQ(controller->GetVMId(), "vm-42");
   const std::size_t reads = CountOf("RetrieveProperties");
   EXPECT_EQ(controller->GetUploadUrl("disk1"), "https://h/nfc/b.vmdk");
