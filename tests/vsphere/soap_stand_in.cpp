@@ -72,6 +72,12 @@ std::string SoapStandIn::LastRequest() const {
   return lastRequest_;
 }
 
+std::vector<std::string> SoapStandIn::RequestsOf(const std::string& method) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  const auto found = requests_.find(method);
+  return found == requests_.end() ? std::vector<std::string>() : found->second;
+}
+
 void SoapStandIn::Serve() {
   while (!stopping_) {
     const int connection = ::accept(listener_, nullptr, nullptr);
@@ -105,6 +111,7 @@ void SoapStandIn::Answer(int connection) {
     std::lock_guard<std::mutex> hold(lock_);
     calls_.push_back(method);
     lastRequest_ = request;
+    requests_[method].push_back(request);
     std::deque<CannedReply>& queue = queued_[method];
     if (!queue.empty()) {
       queued = std::move(queue.front());
@@ -138,6 +145,10 @@ CannedReply ServiceContentReply() {
           "<about><name>Stand-in</name><fullName>Stand-in ESX 7.0</fullName><vendor>Test</vendor>"
           "<version>7.0.1</version><build>1</build><apiType>HostAgent</apiType><apiVersion>7.0.1.0</apiVersion></about>"
           "<sessionManager type=\"SessionManager\">ha-sessionmgr</sessionManager>"
+          "<searchIndex type=\"SearchIndex\">ha-searchindex</searchIndex>"
+          "<fileManager type=\"FileManager\">ha-nfc-file-manager</fileManager>"
+          "<virtualDiskManager type=\"VirtualDiskManager\">ha-vdiskmanager</virtualDiskManager>"
+          "<storageResourceManager type=\"StorageResourceManager\">StorageResourceManager</storageResourceManager>"
           "</returnval></RetrieveServiceContentResponse>"};
 }
 

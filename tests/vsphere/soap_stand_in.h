@@ -35,6 +35,8 @@ class SoapStandIn {
   void Queue(const std::string& method, std::vector<CannedReply> replies);
   // The last request body received.
   std::string LastRequest() const;
+  // The request bodies of the method received so far, in order.
+  std::vector<std::string> RequestsOf(const std::string& method) const;
 
  private:
   void Serve();
@@ -43,6 +45,7 @@ class SoapStandIn {
   std::map<std::string, CannedReply> replies_;
   std::map<std::string, std::deque<CannedReply>> queued_;
   std::string lastRequest_;
+  std::map<std::string, std::vector<std::string>> requests_;
   int listener_ = -1;
   std::uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};

@@ -500,3 +500,6 @@ int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, 
 
 #import "vim25_storage_network.h"
 #import "vim25_vm_config.h"
+
+#import "vim25_inventory_changes.h"
+#import "vim25_vapps.h"

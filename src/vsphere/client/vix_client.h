@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "vsphere/client/client_records.h"
+#include "vsphere/client/cluster_overrides.h"
 #include "vsphere/inventory/host_cpu_info.h"
 #include "vsphere/inventory/host_resources_view.h"
 #include "vsphere/inventory/machines_view.h"
@@ -22,6 +23,7 @@
 namespace VirtualWareRaw {
 
 class StorageBacking;
+class VixDiskManager;
 class VixNetwork;
 class VixServiceSystem;
 class VixStorage;
@@ -106,6 +108,35 @@ class VixClient : public virtual VixBasicClient {
   virtual std::unique_ptr<VixServiceSystem> GetServiceSystem() = 0;
   // 0x530021 when a vCenter does not list the host as usable.
   virtual const DefaultHostAttributes& GetDefaultHostAttributes() = 0;
+
+  // Inventory changes. Each refusal is raised with the server's fault text
+  // and the call's error as cause.
+  // Destroys the machine and its files (repeated up to five times while the
+  // server is busy); 0x53002E.
+  virtual void DeleteVirtualMachine(const std::string& vmId) = 0;
+  // 0x53002B.
+  virtual void UnregisterVirtualMachine(const std::string& vmId) = 0;
+  // Mounts the export as a datastore of that name and returns it, collected
+  // afresh; 0x5300D7, or 0x53007A when the host then lists no such datastore.
+  virtual std::unique_ptr<VixStorage> AddNFSDatastore(const std::string& name, const std::string& remoteHost,
+                                                      const std::string& remotePath, bool readWrite) = 0;
+  // 0x5300D8. The last collection of datastores is kept as it was.
+  virtual void RemoveNFSDatastore(const std::string& id) = 0;
+  // Datastore paths; an empty datacenter id sends no datacenter. 0x5300DB.
+  virtual void MoveDatastoreFile(const std::string& sourceDatacenterId, const std::string& sourceName,
+                                 const std::string& destinationDatacenterId, const std::string& destinationName,
+                                 bool force) = 0;
+  // The folder of the "/"-separated path under the parent, made where
+  // missing; its id. Empty parts are skipped. 0x53007A when a look-up
+  // fails, 0x530079 when a creation does.
+  virtual std::string EnsureFolderExists(const std::string& parentFolderId, const std::string& path) = 0;
+  // Adds the per-VM overrides to the cluster; nothing is sent for none.
+  virtual void ReconfigureCluster(const std::string& clusterId, const std::vector<HaOverride>& ha,
+                                  const std::vector<DrsOverride>& drs) = 0;
+  // Copies disks in the host's default datacenter.
+  virtual std::unique_ptr<VixDiskManager> GetDiskManager() = 0;
+  // Through the client's lease keeper: no longer renewed, then released.
+  virtual void ReleaseLease(const std::string& leaseId) = 0;
 };
 
 class VixCentralizedClient : public virtual VixBasicClient {

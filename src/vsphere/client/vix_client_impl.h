@@ -14,6 +14,7 @@
 #include "vsphere/client/machines_view_holder.h"
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_connection.h"
+#include "vsphere/leases/vix_lease_keeper.h"
 #include "vsphere/storage/storage_backing.h"
 #include "vsphere/storage/vix_storage.h"
 
@@ -22,7 +23,7 @@ class ns1__ManagedObjectReference;
 
 namespace VirtualWareRaw {
 
-class VixClientImpl final : public VixClient, public VixCentralizedClient {
+class VixClientImpl final : public VixClient, public VixCentralizedClient, public VixLeaseKeeperProvider {
  public:
   // A vCenter client; asserts that the session is one.
   explicit VixClientImpl(std::shared_ptr<VixSuppProvider> provider);
@@ -69,6 +70,24 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient {
   const DefaultHostAttributes& GetDefaultHostAttributes() override;
   std::unique_ptr<StorageBacking> GetStorageBacking() override;
   std::unique_ptr<VixServiceSystem> GetServiceSystem() override;
+  void DeleteVirtualMachine(const std::string& vmId) override;
+  void UnregisterVirtualMachine(const std::string& vmId) override;
+  std::unique_ptr<VixStorage> AddNFSDatastore(const std::string& name, const std::string& remoteHost,
+                                              const std::string& remotePath, bool readWrite) override;
+  void RemoveNFSDatastore(const std::string& id) override;
+  void MoveDatastoreFile(const std::string& sourceDatacenterId, const std::string& sourceName,
+                         const std::string& destinationDatacenterId, const std::string& destinationName,
+                         bool force) override;
+  std::string EnsureFolderExists(const std::string& parentFolderId, const std::string& path) override;
+  void ReconfigureCluster(const std::string& clusterId, const std::vector<HaOverride>& ha,
+                          const std::vector<DrsOverride>& drs) override;
+  std::unique_ptr<VixDiskManager> GetDiskManager() override;
+  void ReleaseLease(const std::string& leaseId) override;
+  // Made on first request from the client's session provider.
+  std::shared_ptr<VixLeaseKeeper> GetLeaseKeeper() override;
+  // The first datastore cluster of the last collection with exactly that
+  // name (collected on first use); none when there is no such cluster.
+  std::unique_ptr<VixStorageCluster> FindStorageClusterByName(const std::string& name);
 
   void CreateCustomField(const std::string& name) override;
   void RemoveCustomFields(const std::vector<std::string>& names) override;
@@ -101,6 +120,7 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient {
   std::shared_ptr<MachinesViewUpdateHolder> holder_;
   std::unique_ptr<StorageCollection> Storages;
   std::unique_ptr<StorageBackingEx> Backing;
+  std::shared_ptr<VixLeaseKeeper> LeaseKeeper;
 };
 
 // Major, minor and patch of about.apiVersion: a number, a separator, a

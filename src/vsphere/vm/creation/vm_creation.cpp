@@ -12,6 +12,7 @@
 #include "vsphere/inventory/view_values.h"
 #include "vsphere/vm/config/cached_vm_config_spec.h"
 #include "vsphere/vm/creation/create_vm_error.h"
+#include "vsphere/vm/placement/storage_drs_recommendation.h"
 
 namespace VirtualWareRaw {
 namespace Creation {
@@ -139,30 +140,10 @@ std::string CreateVmOnDatastoreCluster(VMCreationCall& creation) {
       failure.SetCause(MakeMethodFaultError(COMMON_ERROR_LOCATION, byVm.front()->fault.front()));
     throw failure;
   }
-  if (result == nullptr || result->recommendations.empty())
+  if (result == nullptr)
     throw CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name,
                         Common::GetLocalizedString(Common::Msg::VsphereRecommendedDatastoreMissing));
-  std::vector<const ns1__ClusterRecommendation*> ranked(result->recommendations.begin(), result->recommendations.end());
-  ranked.erase(std::remove(ranked.begin(), ranked.end(), nullptr), ranked.end());
-  std::stable_sort(ranked.begin(), ranked.end(), [](const auto* a, const auto* b) { return a->rating > b->rating; });
-  if (ranked.empty())
-    throw CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name,
-                        Common::GetLocalizedString(Common::Msg::VsphereRecommendedDatastoreMissing));
-
-  ns1__ApplyStorageDrsRecommendationRequestType apply;
-  apply._USCOREthis = content.storageResourceManager;
-  apply.key.push_back(ranked.front()->key);
-  _ns1__ApplyStorageDrsRecommendation_USCORETaskResponse applied;
-  error = creation.session.Call(&VimBindingProxy::ApplyStorageDrsRecommendation_USCORETask, &apply, applied,
-                                CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw creation.CallError(COMMON_ERROR_LOCATION, error);
-  const std::string task = applied.returnval ? applied.returnval->__item : std::string();
-  const auto* outcome = detail::ValueAs<ns1__ApplyStorageRecommendationResult>(
-      creation.session.WaitForTaskResult("CreateVirtualMachine", task, kCreationWaitMs));
-  if (outcome == nullptr || outcome->vm == nullptr)
-    throw CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name,
-                        Common::GetLocalizedString(Common::Msg::VsphereOperationResultMissing));
-  return outcome->vm->__item;
+  return ApplyBestStorageDrsRecommendation(creation.session, result->recommendations, creation.params.Name);
 }
 
 // The pool lists its disabled methods, and CreateChildVM_Task is not one.
