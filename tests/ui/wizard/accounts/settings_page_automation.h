@@ -79,6 +79,13 @@ class SettingsPageHost : public PagesTest::PageHost {
     return {};
   }
   void ClickButton(std::uint32_t commandId) { Click(Button(commandId)); }
+  // A click on the start of a visible label's text, where a person aims at a
+  // left-aligned caption wider than its words.
+  void ClickText(const std::wstring& text) {
+    PagesTest::Widget label = Find("label", text);
+    label.width = 8;
+    Click(label);
+  }
   // The first visible widget of any kind with that id; fails when none.
   PagesTest::Widget WithId(std::uint32_t id) {
     for (const PagesTest::Widget& widget : Visible()) {
