@@ -5,6 +5,7 @@
 // over the sample installation files on a fresh machine.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "installer/framework/logic/installer_logic.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
+#include "platform/window/window_system_connect.h"
 #include "support/peers.h"
 #include "support/sample_machine.h"
 #include "support/sample_set.h"
@@ -31,6 +33,10 @@ inline constexpr std::uint32_t kEditChangeCode = 0x0300;
 
 class SettingsPageHost : public PagesTest::PageHost {
  public:
+  // The pages' checks report through the launcher's relay window, which the
+  // program's window system provides once connected.
+  SettingsPageHost() { Platform::ConnectWindowSystem(); }
+
   // The page whose edit events this window passes on (the wizard's current
   // page).
   void SetHandler(OrvaInstaller::ControlEventsHandler* handler) { handler_ = handler; }
@@ -49,6 +55,17 @@ class SettingsPageHost : public PagesTest::PageHost {
     Platform::SetWindowTextW(control, L"");
     for (wchar_t c : text) Platform::SendMessageW(control, Platform::Win32::WM_CHAR, c, 0);
     Platform::SetFocus(GetHostWindow());
+    Pump();
+  }
+  // Handles this thread's messages, waiting for each, until `done` holds: the
+  // outcome of a worker arrives as a message.
+  static void WaitUntil(const std::function<bool()>& done) {
+    Pump();
+    while (!done()) {
+      Platform::MSG m;
+      if (!Platform::GetMessageW(&m)) return;
+      Platform::DispatchMessageW(m);
+    }
     Pump();
   }
   // The text a box holds for the page (never its hint).
