@@ -9,5 +9,7 @@
 namespace SampleWindow {
 
 std::vector<GalleryWindowPage> WizardPageWindows();
+// The component, logon-account, ESX host, registration and trust-failed pages.
+std::vector<GalleryWindowPage> SettingsBPageWindows();
 
 }  // namespace SampleWindow

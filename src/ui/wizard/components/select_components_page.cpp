@@ -170,6 +170,7 @@ void PageSelectComponents::AddUnavailable(const std::vector<EI::SpecificationUni
   linkColumn->Show();
   detailsLink_ = Factory::CreateLinkButton(linkColumn, Common::GetLocalizedString(Common::Msg::ComponentsShowDetails),
                                            kComponentDetailsCommand);
+  detailsLink_->SetTextAlignment(Platform::TextAlign::Near);
   detailsLink_->Show();
   listArea_->AddSpacer(0, ComponentsY(24), 0);
 }

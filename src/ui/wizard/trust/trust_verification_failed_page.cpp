@@ -50,7 +50,8 @@ PageTrustVerificationFailed::PageTrustVerificationFailed(WTLWidgets::Object* par
     : NavigationWizardPage(parent), logic_(std::move(logic)) {
   Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::TrustFailedTitle));
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
-  content->SetPadding(TrustX(24), 0, TrustY(24), 0);
+  // The right margin keeps the packer from measuring the text wider than it is drawn.
+  content->SetPadding(TrustX(24), TrustX(24), TrustY(24), 0);
   content->SetWidth(TrustX(512));
   content->SetFixedWidth(TrustX(512));
   content->Show();

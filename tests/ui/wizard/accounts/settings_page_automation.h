@@ -96,10 +96,10 @@ class SettingsPageHost : public PagesTest::PageHost {
     return {};
   }
   void ClickButton(std::uint32_t commandId) { Click(Button(commandId)); }
-  // A click on the start of a visible label's text, where a person aims at a
+  // A click on the start of a visible label's or link's text, where a person aims at a
   // left-aligned caption wider than its words.
   void ClickText(const std::wstring& text) {
-    PagesTest::Widget label = Find("label", text);
+    PagesTest::Widget label = Find(Shows("link", text) ? "link" : "label", text);
     label.width = 8;
     Click(label);
   }

@@ -75,9 +75,9 @@ TEST_F(SelectComponentsPageTest, OffersTheScopeInTreeOrderAndListsWhatCannotBeIn
   EXPECT_TRUE(host_.Checked(kSqlRow));
   EXPECT_FALSE(host_.Checked(kCommandLineRow));
   EXPECT_FALSE(host_.ShowsId(kFirstComponentRowCommand + 3));  // the unavailable one takes no command
-  host_.Click(host_.Find("link", L"Show details"));
+  host_.ClickText(L"Show details");
   EXPECT_TRUE(host_.Shows("label", L"Not on this system."));
-  host_.Click(host_.Find("link", L"Hide details"));
+  host_.ClickText(L"Hide details");
   EXPECT_FALSE(host_.Shows("label", L"Not on this system."));
   EXPECT_TRUE(host_.Shows("link", L"Show details"));
 }
