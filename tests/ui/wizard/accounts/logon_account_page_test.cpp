@@ -14,7 +14,6 @@
 #include "installer/framework/accounts/select_users.h"
 #include "installer/framework/logic/mst_mode_scope.h"
 #include "platform/security/accounts.h"
-#include "support/logging_test_support.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
 #include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/dialog_ui_thread.h"
@@ -245,15 +244,15 @@ TEST_F(LogonAccountPageTest, GeneratingATransformStoresAnyAccountWithoutALogon) 
 }
 
 TEST_F(LogonAccountPageTest, TheTypedPasswordReachesNoLogAndIsStoredHidden) {
-  LoggingTest::DebugOutputCapture log;
+  SettingsPageTest::LogRecorder log;
   Open();
   EnterCustom(L"svc-admin", L"wrong-Secret-7");
   host_.ClickButton(kLogonAccountDoneCommand);
   EnterCustom(L"svc-admin", kPassword);
   host_.ClickButton(kLogonAccountDoneCommand);
   ASSERT_EQ(StoredAccount()->GetCredentials().password, kPassword);
-  EXPECT_EQ(log.Text().find("Secret-7"), std::string::npos);
-  EXPECT_EQ(log.Text().find("Sv3-pass"), std::string::npos);
+  EXPECT_EQ(log.All().find("Secret-7"), std::string::npos);
+  EXPECT_EQ(log.All().find("Sv3-pass"), std::string::npos);
   const auto attributes = logic_->GetSpecification()->Get(L"agentCore")->GetPropertyAttributes(
       "settings.serviceUser.password");
   EXPECT_NE(std::find(attributes.begin(), attributes.end(), L"hidden"), attributes.end());

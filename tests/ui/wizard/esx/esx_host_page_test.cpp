@@ -80,6 +80,7 @@ class EsxHostPageTest : public ::testing::Test {
 TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
   ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
   ORVA_REQUIRE_PEER(peer_.Start({}));
+  SettingsPageTest::LogRecorder log;
   OpenOnSimulator();
   EXPECT_EQ(host_.Text(kEsxHostControl), L"old.test");
   Submit(Wide(peer_.Host()), L"root", L"Secret-1");
@@ -93,6 +94,8 @@ TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
   EXPECT_FALSE(host_.Shows("label", L"Connecting..."));
   EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
   EXPECT_EQ(peer_.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
+  EXPECT_FALSE(log.All().empty()) << "the check is logged";
+  EXPECT_EQ(log.All().find("Secret-1"), std::string::npos) << "the typed password reaches no log";
 }
 
 TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {

@@ -186,6 +186,7 @@ TEST_F(RegistrationCheckAgainstServerTest, ARefusalKeepsThePageWithTheReasonAndB
   Store(kRegistrationByCredentials, "https://localhost", "", {L"ann", L"Pw-1"}, "");
   const Common::Error earlier(COMMON_ERROR_LOCATION, 0x1234, L"earlier");
   Management()->SetValidationError(earlier);
+  SettingsPageTest::LogRecorder log;
   Open();
   host_.Type(kRegistrationPasswordControl, L"Wrong-Pw-2");
   host_.ClickButton(kRegistrationDoneCommand);
@@ -194,6 +195,8 @@ TEST_F(RegistrationCheckAgainstServerTest, ARefusalKeepsThePageWithTheReasonAndB
   EXPECT_TRUE(page_->IsVisible());
   EXPECT_FALSE(page_->GetProgressPage()->IsVisible());
   EXPECT_EQ(Management()->GetCredentials().password, L"Wrong-Pw-2") << "written before the check";
+  EXPECT_FALSE(log.All().empty()) << "the check is logged";
+  EXPECT_EQ(log.All().find("Wrong-Pw-2"), std::string::npos) << "the typed password reaches no log";
   std::vector<std::wstring> shown;
   for (const PagesTest::Widget& widget : host_.Visible()) {
     if (widget.kind == "label") shown.push_back(widget.text);
