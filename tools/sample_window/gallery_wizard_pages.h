@@ -13,4 +13,7 @@ std::vector<GalleryWindowPage> WizardPageWindows();
 // HTTP proxy page, over sample settings.
 std::vector<GalleryWindowPage> SettingsAPageWindows();
 
+// The component, logon-account, ESX host, registration and trust-failed pages.
+std::vector<GalleryWindowPage> SettingsBPageWindows();
+
 }  // namespace SampleWindow

@@ -1,0 +1,126 @@
+#include "ui/wizard/accounts/logon_account_dc_page.h"
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "installer/domain/experts/component_expert.h"
+#include "installer/framework/accounts/account_management.h"
+#include "ui/widgets/dpi.h"
+#include "ui/wizard/accounts/error_line.h"
+#include "ui/wizard/accounts/logon_account_check.h"
+#include "ui/wizard/frame/wizard_base.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+
+std::int32_t DcX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
+std::int32_t DcY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+
+}  // namespace
+
+std::wstring ChooseLogonAccountWarning(MachineType& machine, bool upgrade) {
+  if (upgrade) return Common::GetLocalizedString(Common::Msg::LogonAccountPasswordOnly);
+  if (machine.IsReadOnlyDomainController()) return Common::GetLocalizedString(Common::Msg::LogonAccountReadOnlyDc);
+  const bool controller = machine.IsDomainController();
+  const bool clusterNode = machine.IsHyperVClusterNode();
+  if (controller && clusterNode) return Common::GetLocalizedString(Common::Msg::LogonAccountDcClusterNode);
+  if (controller) return Common::GetLocalizedString(Common::Msg::LogonAccountDc);
+  if (clusterNode) return Common::GetLocalizedString(Common::Msg::LogonAccountClusterNode);
+  if (machine.IsDomainMember()) return Common::GetLocalizedString(Common::Msg::LogonAccountDomainMember);
+  return L"";
+}
+
+PageLogonAccountDC::PageLogonAccountDC(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic,
+                                       std::shared_ptr<AdministratorRequiredCallback> query, std::wstring componentId)
+    : NavigationWizardPage(parent),
+      logic_(std::move(logic)),
+      query_(std::move(query)),
+      componentId_(std::move(componentId)) {
+  Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::LogonAccountDcTitle));
+  WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
+  content->Show();
+  warning_ = new IssuePanel(content, Common::GetLocalizedString(Common::Msg::LogonAccountDc),
+                            IssuePanel::Kind::kWarning, DcX(512));
+  warning_->Show();
+  auto* column = new WTLWidgets::ObjectVerticalPacker(content);
+  column->SetPadding(DcX(40), 0, DcY(24), 0);
+  column->Show();
+  chooser_ = new PanelSelectUserAccount(column, 24);
+  chooser_->Show();
+  column->AddSpacer(0, DcY(8), 0);
+  errorLine_ = CreateErrorLine(column, 512 - 4 * 24);
+  Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
+                    NavigationButtonStyle::kOrdinary);
+  Frame().AddButton(kLogonAccountDcDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+                    NavigationButtonStyle::kDefault);
+  Frame().CreateButtonBar();
+}
+
+std::shared_ptr<Account> PageLogonAccountDC::GetAccount() const {
+  return logic_->GetAccountManagement()->GetAccountFor(componentId_);
+}
+
+void PageLogonAccountDC::Show() {
+  const auto unit = logic_->GetSpecification()->Get(componentId_);
+  const bool upgrade = logic_->GetComponentExpert()->GetAction(unit) == EnterpriseInstaller::kActionUpgrade;
+  warning_->SetText(ChooseLogonAccountWarning(*logic_->GetMachineType(), upgrade));
+  const std::shared_ptr<Account> account = GetAccount();
+  if (account->IsSystemAccount() || account->IsNewAccount()) {
+    // An existing account is needed here, so nothing is offered.
+    chooser_->SetUserName(L"");
+    chooser_->SetPassword(L"");
+  } else {
+    const Credentials credentials = account->GetCredentials();
+    chooser_->SetUserName(credentials.login);
+    chooser_->SetPassword(credentials.password);
+    chooser_->SetUserNameEditable(!upgrade);
+  }
+  UpdateDoneButton();
+  NavigationWizardPage::Show();
+}
+
+void PageLogonAccountDC::Hide() {
+  errorLine_->Hide();
+  NavigationWizardPage::Hide();
+}
+
+void PageLogonAccountDC::UpdateDoneButton() {
+  errorLine_->Hide();
+  Frame().SetButtonEnabled(kLogonAccountDcDoneCommand,
+                           !chooser_->GetUserName().empty() && !chooser_->GetPassword().empty());
+}
+
+bool PageLogonAccountDC::OnCommand(std::uint32_t id, bool flag) {
+  if (id != kLogonAccountDcDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
+  const Credentials credentials{chooser_->GetUserName(), chooser_->GetPassword()};
+  if (!CheckAccount(credentials)) return true;
+  GetAccount()->SetCustomAccount(credentials);
+  return false;
+}
+
+bool PageLogonAccountDC::CheckAccount(const Credentials& credentials) {
+  const Common::Error error = CheckLogonAccount(*logic_, query_, *GetAccount(), credentials);
+  if (!error.IsSet()) return true;
+  if (error.GetCode() != kServiceAccountCanceledCode) ShowErrorLine(errorLine_, error.GetText());
+  return false;
+}
+
+void PageLogonAccountDC::OnShow() {
+  chooser_->OnShow();
+  UpdateDoneButton();
+}
+
+void PageLogonAccountDC::OnEditSetFocus(std::uint32_t id) { chooser_->OnEditSetFocus(id); }
+void PageLogonAccountDC::OnEditKillFocus(std::uint32_t id) { chooser_->OnEditKillFocus(id); }
+
+void PageLogonAccountDC::OnEditChange(std::uint32_t id) {
+  chooser_->OnEditChange(id);
+  UpdateDoneButton();
+}
+
+void PageLogonAccountDC::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  chooser_->OnEditCtlColor(id, context);
+}
+
+}  // namespace OrvaInstaller

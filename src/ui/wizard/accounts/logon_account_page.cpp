@@ -1,0 +1,153 @@
+#include "ui/wizard/accounts/logon_account_page.h"
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "installer/domain/experts/component_expert.h"
+#include "installer/framework/accounts/account_management.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/factory/widget_factory.h"
+#include "ui/wizard/accounts/error_line.h"
+#include "ui/wizard/accounts/logon_account_check.h"
+#include "ui/wizard/frame/wizard_base.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+std::int32_t LogonX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
+std::int32_t LogonY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+
+}  // namespace
+
+PageLogonAccount::PageLogonAccount(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic,
+                                   std::shared_ptr<AdministratorRequiredCallback> query, std::wstring componentId)
+    : NavigationWizardPage(parent),
+      logic_(std::move(logic)),
+      group_(std::make_shared<WTLWidgets::RadioButtonGroup>()),
+      query_(std::move(query)),
+      componentId_(std::move(componentId)) {
+  Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::LogonAccountPageTitle));
+  WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
+  content->SetPadding(LogonX(24), 0, LogonY(24), 0);
+  content->Show();
+  serviceAccounts_ = WidgetFactory::CreateLabelledRadioButton(
+      content, kServiceAccountOptionCommand, Common::GetLocalizedString(Common::Msg::LogonAccountUseServiceAccounts),
+      L"", group_);
+  content->AddSpacer(0, LogonY(16), 0);
+  newAccount_ = WidgetFactory::CreateLabelledRadioButton(
+      content, kNewAccountOptionCommand, Common::GetLocalizedString(Common::Msg::LogonAccountCreateNew), L"", group_);
+  content->AddSpacer(0, LogonY(16), 0);
+  customAccount_ = WidgetFactory::CreateLabelledRadioButton(
+      content, kCustomAccountOptionCommand, Common::GetLocalizedString(Common::Msg::LogonAccountUseFollowing), L"",
+      group_);
+  for (WTLWidgets::LabelledRadioButton* option : {serviceAccounts_, newAccount_, customAccount_}) option->Show();
+  content->AddSpacer(0, LogonY(16), 0);
+  chooser_ = new PanelSelectUserAccount(content, 24);
+  content->AddSpacer(0, LogonY(8), 0);
+  errorLine_ = CreateErrorLine(content, 512 - 4 * 24);
+  Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::LogonAccountIssue));
+  Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
+                    NavigationButtonStyle::kOrdinary);
+  Frame().AddButton(kLogonAccountDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+                    NavigationButtonStyle::kDefault);
+  Frame().CreateButtonBar();
+}
+
+std::shared_ptr<Account> PageLogonAccount::GetAccount() const {
+  return logic_->GetAccountManagement()->GetAccountFor(componentId_);
+}
+
+void PageLogonAccount::Show() {
+  const std::shared_ptr<Account> account = GetAccount();
+  if (account->IsSystemAccount() || account->IsNewAccount()) {
+    chooser_->SetUserName(L"");
+    chooser_->SetPassword(L"");
+    (account->IsSystemAccount() ? serviceAccounts_ : newAccount_)->Select();
+  } else {
+    customAccount_->Select();
+    const Credentials credentials = account->GetCredentials();
+    chooser_->SetUserName(credentials.login);
+    chooser_->SetPassword(credentials.password);
+    const auto unit = logic_->GetSpecification()->Get(componentId_);
+    const bool installed =
+        logic_->GetComponentExpert()->GetInstalledState(unit) == EnterpriseInstaller::kFeaturePresent;
+    serviceAccounts_->SetEnabled(!installed);
+    newAccount_->SetEnabled(!installed);
+    chooser_->SetUserNameEditable(!installed);
+    Frame().SetIssueText(Common::GetLocalizedString(installed ? Common::Msg::LogonAccountPasswordOnly
+                                                              : Common::Msg::LogonAccountIssue));
+  }
+  FollowOption();
+  NavigationWizardPage::Show();
+}
+
+void PageLogonAccount::Hide() {
+  errorLine_->Hide();
+  NavigationWizardPage::Hide();
+}
+
+void PageLogonAccount::FollowOption() {
+  chooser_->SetVisible(customAccount_->IsChecked());
+  UpdateDoneButton();
+}
+
+void PageLogonAccount::UpdateDoneButton() {
+  errorLine_->Hide();
+  const bool enabled = !customAccount_->IsChecked() ||
+                       (!chooser_->GetUserName().empty() && !chooser_->GetPassword().empty());
+  Frame().SetButtonEnabled(kLogonAccountDoneCommand, enabled);
+}
+
+bool PageLogonAccount::OnCommand(std::uint32_t id, bool flag) {
+  switch (id) {
+    case kNewAccountOptionCommand:
+    case kCustomAccountOptionCommand:
+    case kServiceAccountOptionCommand:
+      FollowOption();
+      return true;
+    case kLogonAccountDoneCommand: {
+      if (newAccount_->IsChecked()) {
+        GetAccount()->SetNewAccount();
+        return false;
+      }
+      if (serviceAccounts_->IsChecked()) {
+        GetAccount()->SetSystemAccount();
+        return false;
+      }
+      const Credentials credentials{chooser_->GetUserName(), chooser_->GetPassword()};
+      if (!CheckAccount(credentials)) return true;
+      GetAccount()->SetCustomAccount(credentials);
+      return false;
+    }
+    default:
+      return NavigationWizardPage::OnCommand(id, flag);
+  }
+}
+
+bool PageLogonAccount::CheckAccount(const Credentials& credentials) {
+  const Common::Error error = CheckLogonAccount(*logic_, query_, *GetAccount(), credentials);
+  if (!error.IsSet()) return true;
+  if (error.GetCode() == kServiceAccountCanceledCode) return false;
+  ShowErrorLine(errorLine_, error.GetText());
+  if (error.GetCode() == kServiceAccountMissingCode) chooser_->SetUserNameEditable(true);
+  return false;
+}
+
+void PageLogonAccount::OnShow() {
+  chooser_->OnShow();
+  FollowOption();
+}
+
+void PageLogonAccount::OnEditSetFocus(std::uint32_t id) { chooser_->OnEditSetFocus(id); }
+void PageLogonAccount::OnEditKillFocus(std::uint32_t id) { chooser_->OnEditKillFocus(id); }
+
+void PageLogonAccount::OnEditChange(std::uint32_t id) {
+  chooser_->OnEditChange(id);
+  FollowOption();
+}
+
+void PageLogonAccount::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  chooser_->OnEditCtlColor(id, context);
+}
+
+}  // namespace OrvaInstaller

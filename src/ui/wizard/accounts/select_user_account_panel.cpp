@@ -1,0 +1,83 @@
+#include "ui/wizard/accounts/select_user_account_panel.h"
+
+#include <vector>
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "installer/framework/accounts/select_users.h"
+#include "ui/widgets/color_set.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/factory/widget_factory.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+constexpr std::uint32_t kBrowseIcon = 1997;
+constexpr float kAccountBoxPoints = 13;
+
+std::int32_t ChooserX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
+std::int32_t ChooserY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+
+}  // namespace
+
+PanelSelectUserAccount::PanelSelectUserAccount(WTLWidgets::Object* parent, std::int32_t leftMargin)
+    : ObjectHorizontalPacker(parent) {
+  auto* column = new WTLWidgets::ObjectVerticalPacker(this);
+  column->SetPadding(ChooserX(leftMargin), 0, 0, 0);
+  column->Show();
+  auto* firstRow = new WTLWidgets::ObjectHorizontalPacker(column);
+  firstRow->Show();
+  const std::wstring font = GetFontFamilies().LightFontFamily;
+  userName_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserUserName),
+                                               firstRow, kAccountUserNameControl, ChooserX(208), ChooserY(32), font,
+                                               kAccountBoxPoints, false);
+  firstRow->AddSpacer(ChooserX(8), 0, 0);
+  browse_ = WidgetFactory::CreateIconButton(
+      firstRow, ChooserY(32), WTLWidgets::MakeColorSet(Transparent, HoverBackgroundColour),
+      WTLWidgets::MakeColorSet(IconButtonTextColour, LinkHoverColour, IconButtonTextColour, DisabledTextColour),
+      kBrowseIcon, kBrowseIcon, kBrowseAccountCommand, Common::GetLocalizedString(Common::Msg::AccountChooserBrowse));
+  browse_->Show();
+  column->AddSpacer(0, ChooserY(16), 0);
+  password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), column,
+                                               kAccountPasswordControl, ChooserX(208), ChooserY(32), font,
+                                               kAccountBoxPoints, true);
+  edits_[kAccountUserNameControl] = userName_;
+  edits_[kAccountPasswordControl] = password_;
+}
+
+void PanelSelectUserAccount::SetUserNameEditable(bool editable) {
+  userName_->SetEnabled(editable);
+  browse_->SetVisible(editable);
+}
+
+bool PanelSelectUserAccount::OnCommand(std::uint32_t id, bool flag) {
+  if (id != kBrowseAccountCommand) return ObjectHorizontalPacker::OnCommand(id, flag);
+  std::vector<EnterpriseInstaller::SelectedUser> users;
+  if (EnterpriseInstaller::SelectUsers(GetHostWindow(), users, false, false) && !users.empty()) {
+    userName_->SetEditText(users.front().account);
+  }
+  return true;
+}
+
+void PanelSelectUserAccount::OnShow() {
+  for (const auto& [id, box] : edits_) box->RefreshDisplay();
+}
+
+void PanelSelectUserAccount::OnEditSetFocus(std::uint32_t id) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->OnSetFocus();
+}
+
+void PanelSelectUserAccount::OnEditKillFocus(std::uint32_t id) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->OnKillFocus();
+}
+
+void PanelSelectUserAccount::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->ApplyTextColour(context);
+}
+
+}  // namespace OrvaInstaller

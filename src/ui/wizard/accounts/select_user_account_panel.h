@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "ui/widgets/buttons/button_with_icon.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/widgets/packers.h"
+#include "ui/widgets/page/wizard_page.h"
+
+// The account chooser of the logon-account pages: a user-name box with a
+// "Browse" button that lets the user pick the account from the directory,
+// and a password box below. The owning page passes its edit events on and
+// reacts to changes itself. UI thread only.
+namespace OrvaInstaller {
+
+inline constexpr std::uint32_t kBrowseAccountCommand = 16;
+inline constexpr std::uint32_t kAccountUserNameControl = 502;
+inline constexpr std::uint32_t kAccountPasswordControl = 503;
+
+class PanelSelectUserAccount : public WTLWidgets::ObjectHorizontalPacker, public ControlEventsHandler {
+ public:
+  PanelSelectUserAccount(WTLWidgets::Object* parent, std::int32_t leftMargin);
+
+  std::wstring GetUserName() { return userName_->GetEditText(); }
+  std::wstring GetPassword() { return password_->GetEditText(); }
+  void SetUserName(const std::wstring& text) { userName_->SetEditText(text); }
+  void SetPassword(const std::wstring& text) { password_->SetEditText(text); }
+  // A fixed user name also hides "Browse".
+  void SetUserNameEditable(bool editable);
+
+  // Browse (16) puts the first picked account's DOMAIN\user into the box.
+  bool OnCommand(std::uint32_t id, bool flag) override;
+
+  void OnShow() override;
+  void OnEditSetFocus(std::uint32_t id) override;
+  void OnEditKillFocus(std::uint32_t id) override;
+  void OnEditChange(std::uint32_t) override {}
+  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
+
+ private:
+  std::map<std::uint16_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  WTLWidgets::HintEditBoxWidget* userName_ = nullptr;
+  WTLWidgets::HintEditBoxWidget* password_ = nullptr;
+  WTLWidgets::ButtonWithIcon* browse_ = nullptr;
+};
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,161 @@
+#include "ui/wizard/esx/esx_host_page.h"
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "installer/framework/settings/esx_server_settings.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/factory/widget_factory.h"
+#include "ui/wizard/accounts/error_line.h"
+#include "ui/wizard/frame/wizard_base.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+// The vSphere layer's code for a host that refused the user name or password.
+constexpr std::uint32_t kEsxInvalidLoginCode = 0x53012B;
+constexpr std::uint32_t kConnectingFirstImage = 1955;
+constexpr std::uint32_t kConnectingFrames = 32;
+constexpr std::uintptr_t kConnectingTimer = 1002;
+constexpr std::uint32_t kConnectingFrameMs = 50;
+constexpr float kEsxBoxPoints = 13;
+constexpr float kConnectingPoints = 11;
+
+std::int32_t EsxX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
+std::int32_t EsxY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+
+}  // namespace
+
+PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic)
+    : NavigationWizardPage(parent), logic_(std::move(logic)) {
+  Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::EsxPageTitle));
+  WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
+  content->Show();
+  auto* boxes = new WTLWidgets::ObjectVerticalPacker(content);
+  boxes->SetPadding(EsxX(24), EsxX(216), EsxY(24), 0);
+  boxes->Show();
+  const std::wstring font = GetFontFamilies().LightFontFamily;
+  host_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::EsxHostHint), boxes,
+                                           kEsxHostControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
+  boxes->AddSpacer(0, EsxY(16), 0);
+  user_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserUserName), boxes,
+                                           kEsxUserControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
+  boxes->AddSpacer(0, EsxY(16), 0);
+  password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), boxes,
+                                               kEsxPasswordControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, true);
+  edits_ = {{kEsxHostControl, host_}, {kEsxUserControl, user_}, {kEsxPasswordControl, password_}};
+  auto* status = new WTLWidgets::ObjectVerticalPacker(content);
+  status->SetPadding(EsxX(24), EsxX(24), EsxY(16), 0);
+  status->Show();
+  errorLine_ = CreateErrorLine(status, 512 - 2 * 24);
+  progressRow_ = new WTLWidgets::ObjectHorizontalPacker(status);
+  auto* animation =
+      new InfiniteProgress(progressRow_, kConnectingFirstImage, kConnectingFrames, kConnectingTimer, kConnectingFrameMs);
+  animation->Show();
+  progressRow_->AddSpacer(EsxX(16), 0, 0);
+  WTLWidgets::Label* connecting =
+      WidgetFactory::CreateLabel(progressRow_, Common::GetLocalizedString(Common::Msg::EsxConnecting));
+  connecting->SetFontSize(kConnectingPoints);
+  const std::int32_t labelWidth = EsxX(512 - 2 * 24 - 16) - animation->GetAnimationWidth();
+  connecting->SetWidth(labelWidth);
+  connecting->SetFixedWidth(labelWidth);
+  connecting->Show();
+  progressRow_->Hide();
+  Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::EsxPageIssue));
+  Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
+                    NavigationButtonStyle::kOrdinary);
+  Frame().AddButton(kEsxDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+                    NavigationButtonStyle::kDefault);
+  Frame().CreateButtonBar();
+}
+
+// The launcher goes first: it waits for a running check, and no outcome may
+// reach a page being destroyed.
+PageEsxHost::~PageEsxHost() { launcher_.reset(); }
+
+void PageEsxHost::Show() {
+  const std::shared_ptr<ESXServerSettings> settings = logic_->GetESXServerSettings();
+  host_->SetEditText(settings->GetHost());
+  user_->SetEditText(settings->GetUser());
+  password_->SetEditText(settings->GetPassword());
+  NavigationWizardPage::Show();
+}
+
+void PageEsxHost::Hide() {
+  errorLine_->Hide();
+  NavigationWizardPage::Hide();
+}
+
+void PageEsxHost::UpdateDoneButton() {
+  errorLine_->Hide();
+  const bool complete =
+      !host_->GetEditText().empty() && !user_->GetEditText().empty() && !password_->GetEditText().empty();
+  Frame().SetButtonEnabled(kEsxDoneCommand, complete);
+}
+
+bool PageEsxHost::OnCommand(std::uint32_t id, bool flag) {
+  if (id != kEsxDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
+  // A second Done while one runs (Enter) starts nothing.
+  if (!checking_) StartCheck();
+  return true;
+}
+
+void PageEsxHost::StartCheck() {
+  checking_ = true;
+  Frame().SetButtonsEnabled(false);
+  errorLine_->Hide();
+  progressRow_->Show();
+  Relayout();
+  launcher_ = std::make_unique<OperationLauncher>(this);
+  launcher_->Add(logic_->GetESXServerSettings()->CreateCheckOperation(host_->GetEditText(), user_->GetEditText(),
+                                                                      password_->GetEditText()));
+  launcher_->Start();
+}
+
+void PageEsxHost::EndCheck() {
+  checking_ = false;
+  progressRow_->Hide();
+  Frame().SetButtonsEnabled(true);
+  Relayout();
+}
+
+void PageEsxHost::OnCompleted() {
+  logic_->GetESXServerSettings()->SetServer(host_->GetEditText(), user_->GetEditText(), password_->GetEditText());
+  EndCheck();
+  SendCommand(kEsxAcceptedCommand, false);
+}
+
+void PageEsxHost::OnError(const Common::Error& error) {
+  EndCheck();
+  const Common::Error rejected = error.FindByCode(kEsxInvalidLoginCode);
+  ShowErrorLine(errorLine_, rejected.IsEmpty() ? error.GetText() : rejected.GetText());
+}
+
+// The check cannot be cancelled from the page; a cancelled batch only returns
+// the page to idle.
+void PageEsxHost::OnCancelled() { EndCheck(); }
+
+void PageEsxHost::OnShow() {
+  for (const auto& [id, box] : edits_) box->RefreshDisplay();
+  UpdateDoneButton();
+}
+
+void PageEsxHost::OnEditSetFocus(std::uint32_t id) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->OnSetFocus();
+}
+
+void PageEsxHost::OnEditKillFocus(std::uint32_t id) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->OnKillFocus();
+}
+
+void PageEsxHost::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
+
+void PageEsxHost::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->ApplyTextColour(context);
+}
+
+}  // namespace OrvaInstaller

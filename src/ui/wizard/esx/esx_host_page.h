@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/logic/installer_logic_base.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/widgets/label.h"
+#include "ui/wizard/pages/navigation_frame.h"
+#include "ui/wizard/progress/infinite_progress.h"
+
+// "Specify vCenter Server or ESXi host": the host the VMware agent protects
+// and the credentials it logs in with. Done (15) logs in to the host on a
+// worker while the page shows "Connecting..." with every button disabled;
+// only a successful log-in stores the three texts (as typed) and sends 9 to
+// the wizard. A failed one shows the connection's message in red (the
+// rejected-credentials message wherever it sits in the error's chain) and
+// stores nothing. Back (129) is left to the wizard. UI thread only; the
+// outcome arrives through the launcher's relay window.
+namespace OrvaInstaller {
+
+inline constexpr std::uint32_t kEsxDoneCommand = 15;
+// Sent to the wizard once the host is stored.
+inline constexpr std::uint32_t kEsxAcceptedCommand = 9;
+inline constexpr std::uint32_t kEsxHostControl = 501;
+inline constexpr std::uint32_t kEsxUserControl = 502;
+inline constexpr std::uint32_t kEsxPasswordControl = 503;
+
+class PageEsxHost : public NavigationWizardPage, public OperationCallback, public ControlEventsHandler {
+ public:
+  PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
+  ~PageEsxHost() override;
+
+  void Show() override;
+  void Hide() override;
+  bool OnCommand(std::uint32_t id, bool flag) override;
+
+  void OnShow() override;
+  void OnEditSetFocus(std::uint32_t id) override;
+  void OnEditKillFocus(std::uint32_t id) override;
+  void OnEditChange(std::uint32_t id) override;
+  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
+
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+  // Whether a check is running.
+  bool IsChecking() const { return checking_; }
+
+ private:
+  void UpdateDoneButton();
+  void StartCheck();
+  void EndCheck();
+
+  std::map<std::uint16_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  WTLWidgets::HintEditBoxWidget* host_ = nullptr;
+  WTLWidgets::HintEditBoxWidget* user_ = nullptr;
+  WTLWidgets::HintEditBoxWidget* password_ = nullptr;
+  std::shared_ptr<InstallerLogicBase> logic_;
+  WTLWidgets::Label* errorLine_ = nullptr;
+  WTLWidgets::ObjectHorizontalPacker* progressRow_ = nullptr;
+  std::unique_ptr<OperationLauncher> launcher_;
+  bool checking_ = false;
+};
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,297 @@
+#include "ui/wizard/registration/registration_settings_page.h"
+
+#include "cloud/registration_check/check_cloud_registration_operation.h"
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "core/strings/text_conversion.h"
+#include "installer/framework/accounts/service_credentials_check.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/factory/widget_factory.h"
+#include "ui/wizard/accounts/error_line.h"
+#include "ui/wizard/frame/wizard_base.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+// Typed as both user name and password, it shows the server address boxes for
+// support engineers. It guards nothing: the address can be given on the
+// command line too, and the code itself is never sent anywhere.
+constexpr wchar_t kServiceAccessCode[] = L"svcaddr";
+constexpr std::uint32_t kRegistrationSeparatorColour = 0xFFB3C4DE;
+constexpr float kRegistrationBoxPoints = 13;
+
+std::int32_t RegistrationX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
+std::int32_t RegistrationY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+
+std::wstring Wide(const std::string& text) { return Common::Utf8ToWString(text); }
+std::string Narrow(const std::wstring& text) { return Common::WideToUtf8String(text); }
+
+}  // namespace
+
+PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, InstallerLogicPtr logic,
+                                                   std::shared_ptr<CloudVeskManagements> managements,
+                                                   std::shared_ptr<CmdLogic> options, CaBundleSource caBundle)
+    : NavigationWizardPage(parent),
+      logic_(std::move(logic)),
+      managements_(std::move(managements)),
+      options_(std::move(options)),
+      caBundle_(std::move(caBundle)),
+      group_(std::make_shared<WTLWidgets::RadioButtonGroup>()) {
+  progress_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::RegistrationConnecting));
+  progress_->Hide();
+  Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::RegistrationPageTitle));
+  WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
+  content->SetPadding(RegistrationX(24), RegistrationX(24), RegistrationY(8), 0);
+  content->Show();
+  WidgetFactory::CreateLabel(content, Common::GetLocalizedString(Common::Msg::RegistrationPrompt))->Show();
+  content->AddSpacer(0, RegistrationY(8), 0);
+  const auto addOption = [&](std::uint32_t command, Common::MessageKey caption) {
+    WTLWidgets::LabelledRadioButton* option =
+        WidgetFactory::CreateLabelledRadioButton(content, command, Common::GetLocalizedString(caption), L"", group_);
+    option->SetPadding(0, 0, 0, RegistrationY(8));
+    option->Show();
+    return option;
+  };
+  console_ = addOption(kRegistrationConsoleCommand, Common::Msg::RegistrationByConsole);
+  credentials_ = addOption(kRegistrationCredentialsCommand, Common::Msg::RegistrationByCredentials);
+  token_ = addOption(kRegistrationTokenCommand, Common::Msg::RegistrationByToken);
+  skip_ = addOption(kRegistrationSkipCommand, Common::Msg::RegistrationSkip);
+  content->AddSpacer(0, RegistrationY(8), 0);
+  WidgetFactory::CreateFiller(content, RegistrationX(464), RegistrationY(2), kRegistrationSeparatorColour)->Show();
+  content->AddSpacer(0, RegistrationY(16), 0);
+  consoleRow_ = new WTLWidgets::ObjectVerticalPacker(content);
+  AddBox(consoleRow_, kRegistrationConsoleAddressControl, Common::Msg::RegistrationAddressHint, 272, false);
+  credentialsRow_ = new WTLWidgets::ObjectVerticalPacker(content);
+  AddBox(credentialsRow_, kRegistrationAddressControl, Common::Msg::RegistrationAddressHint, 272, false);
+  AddBox(credentialsRow_, kRegistrationLoginControl, Common::Msg::AccountChooserUserName, 208, false);
+  AddBox(credentialsRow_, kRegistrationPasswordControl, Common::Msg::AccountChooserPassword, 208, true);
+  tokenRow_ = new WTLWidgets::ObjectVerticalPacker(content);
+  AddBox(tokenRow_, kRegistrationTokenAddressControl, Common::Msg::RegistrationAddressHint, 272, false);
+  AddBox(tokenRow_, kRegistrationTokenControl, Common::Msg::RegistrationTokenHint, 208, false);
+  for (WTLWidgets::Object* row : {consoleRow_, credentialsRow_, tokenRow_}) row->Hide();
+  errorLabel_ = CreateErrorLine(content, 464);
+  Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, L"");
+  Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
+                    NavigationButtonStyle::kOrdinary);
+  Frame().AddButton(kRegistrationDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+                    NavigationButtonStyle::kDefault);
+  Frame().CreateButtonBar();
+}
+
+// No outcome may reach a page being destroyed: the launcher waits for its
+// worker first.
+PageRegistrationSettings::~PageRegistrationSettings() { launcher_.reset(); }
+
+WTLWidgets::HintEditBoxWidget* PageRegistrationSettings::AddBox(WTLWidgets::Object* row, std::uint32_t controlId,
+                                                                Common::MessageKey hint, std::int32_t width,
+                                                                bool password) {
+  if (!row->GetChildren().empty()) static_cast<WTLWidgets::PageObjectPacker*>(row)->AddSpacer(0, RegistrationY(8), 0);
+  WTLWidgets::HintEditBoxWidget* box = WidgetFactory::CreateHintEditBox(
+      Common::GetLocalizedString(hint), row, controlId, RegistrationX(width), RegistrationY(32),
+      GetFontFamilies().LightFontFamily, kRegistrationBoxPoints, password);
+  edits_[static_cast<std::uint16_t>(controlId)] = box;
+  return box;
+}
+
+std::shared_ptr<CloudVeskManagement> PageRegistrationSettings::Management() const {
+  return managements_->Current(*logic_);
+}
+
+void PageRegistrationSettings::Show() {
+  const std::shared_ptr<CloudVeskManagement> management = Management();
+  const bool transform = logic_->IsMstMode();
+  skip_->SetVisible(transform);
+  const std::wstring dcAddress = Wide(management->GetDcAddress());
+  console_->SetVisible(!transform && (!dcAddress.empty() || serviceModeOpen_));
+  const Credentials credentials = management->GetCredentials();
+  edits_[kRegistrationConsoleAddressControl]->SetEditText(dcAddress);
+  edits_[kRegistrationTokenAddressControl]->SetEditText(dcAddress);
+  edits_[kRegistrationAddressControl]->SetEditText(Wide(management->GetAddress()));
+  edits_[kRegistrationLoginControl]->SetEditText(credentials.login);
+  edits_[kRegistrationPasswordControl]->SetEditText(credentials.password);
+  edits_[kRegistrationTokenControl]->SetEditText(Wide(management->GetRegToken()));
+  for (std::uint32_t id : {kRegistrationConsoleAddressControl, kRegistrationAddressControl,
+                           kRegistrationTokenAddressControl}) {
+    edits_[static_cast<std::uint16_t>(id)]->Hide();
+  }
+  SelectMode(management->GetMode());
+  saved_ = {management->GetMode(), management->GetAddress(), management->GetDcAddress(), credentials,
+            management->GetRegToken(), management->GetValidationError()};
+  progress_->Hide();
+  NavigationWizardPage::Show();
+}
+
+void PageRegistrationSettings::SelectMode(std::int32_t mode) {
+  SuspendUpdates(true);
+  errorLabel_->Hide();
+  for (WTLWidgets::Object* row : {consoleRow_, credentialsRow_, tokenRow_}) row->Hide();
+  const auto choose = [&](WTLWidgets::LabelledRadioButton* option, WTLWidgets::Object* row, Common::MessageKey text) {
+    if (row) row->Show();
+    option->Select();
+    Frame().SetIssueText(Common::GetLocalizedString(text));
+  };
+  switch (mode) {
+    case kRegistrationSkip:
+      choose(skip_, nullptr, Common::Msg::RegistrationSkipDescription);
+      break;
+    case kRegistrationByCredentials:
+      choose(credentials_, credentialsRow_, Common::Msg::RegistrationByCredentialsDescription);
+      break;
+    case kRegistrationByToken:
+      choose(token_, tokenRow_, Common::Msg::RegistrationByTokenDescription);
+      break;
+    case kRegistrationDeviceFlow:
+      choose(console_, consoleRow_, Common::Msg::RegistrationByConsoleDescription);
+      break;
+    default:
+      for (WTLWidgets::LabelledRadioButton* option : {console_, credentials_, token_, skip_}) option->SetChecked(false);
+      break;
+  }
+  UpdateDoneButton();
+  SuspendUpdates(false);
+  Relayout();
+}
+
+bool PageRegistrationSettings::Filled(std::uint32_t controlId) const {
+  return !edits_.at(static_cast<std::uint16_t>(controlId))->GetEditText().empty();
+}
+
+void PageRegistrationSettings::UpdateDoneButton() {
+  const bool enabled =
+      (console_->IsChecked() && Filled(kRegistrationConsoleAddressControl)) ||
+      (credentials_->IsChecked() && Filled(kRegistrationAddressControl) && Filled(kRegistrationLoginControl) &&
+       Filled(kRegistrationPasswordControl)) ||
+      (token_->IsChecked() && Filled(kRegistrationTokenAddressControl) && Filled(kRegistrationTokenControl)) ||
+      skip_->IsChecked();
+  Frame().SetButtonEnabled(kRegistrationDoneCommand, enabled);
+}
+
+bool PageRegistrationSettings::OnCommand(std::uint32_t id, bool flag) {
+  switch (id) {
+    case kRegistrationSkipCommand:
+      SelectMode(kRegistrationSkip);
+      return true;
+    case kRegistrationCredentialsCommand:
+      SelectMode(kRegistrationByCredentials);
+      return true;
+    case kRegistrationTokenCommand:
+      SelectMode(kRegistrationByToken);
+      return true;
+    case kRegistrationConsoleCommand:
+      SelectMode(kRegistrationDeviceFlow);
+      return true;
+    case kRegistrationDoneCommand:
+      if (!checking_) Submit();
+      return true;
+    case kBackCommand:
+      RestoreSavedSettings();
+      return false;
+    default:
+      return NavigationWizardPage::OnCommand(id, flag);
+  }
+}
+
+void PageRegistrationSettings::Submit() {
+  const std::wstring login = edits_[kRegistrationLoginControl]->GetEditText();
+  const std::wstring password = edits_[kRegistrationPasswordControl]->GetEditText();
+  if (!serviceModeOpen_ && login == kServiceAccessCode && password == kServiceAccessCode) {
+    OpenServiceMode();
+    return;
+  }
+  const std::shared_ptr<CloudVeskManagement> management = Management();
+  if (console_->IsChecked()) {
+    management->SetMode(kRegistrationDeviceFlow);
+    management->SetDcAddress(Narrow(edits_[kRegistrationConsoleAddressControl]->GetEditText()));
+  } else if (credentials_->IsChecked()) {
+    management->SetMode(kRegistrationByCredentials);
+    management->SetAddress(Narrow(edits_[kRegistrationAddressControl]->GetEditText()));
+    management->SetCredentials({login, password});
+  } else if (token_->IsChecked()) {
+    management->SetMode(kRegistrationByToken);
+    management->SetDcAddress(Narrow(edits_[kRegistrationTokenAddressControl]->GetEditText()));
+    management->SetRegToken(Narrow(edits_[kRegistrationTokenControl]->GetEditText()));
+  } else if (skip_->IsChecked()) {
+    management->SetMode(kRegistrationSkip);
+  }
+  if (logic_->IsMstMode()) {
+    SendCommand(kRegistrationAcceptedCommand, false);
+    return;
+  }
+  checking_ = true;
+  Hide();
+  progress_->Show();
+  launcher_ = std::make_unique<OperationLauncher>(this);
+  launcher_->Add(
+      std::make_shared<CheckCloudRegistrationOperation>(logic_, managements_, options_, true, caBundle_));
+  launcher_->Start();
+}
+
+void PageRegistrationSettings::OpenServiceMode() {
+  serviceModeOpen_ = true;
+  edits_[kRegistrationLoginControl]->SetEditText(L"");
+  edits_[kRegistrationPasswordControl]->SetEditText(L"");
+  if (!logic_->IsMstMode()) console_->Show();
+  for (std::uint32_t id : {kRegistrationConsoleAddressControl, kRegistrationAddressControl,
+                           kRegistrationTokenAddressControl}) {
+    edits_[static_cast<std::uint16_t>(id)]->Show();
+  }
+  UpdateDoneButton();
+  Relayout();
+}
+
+void PageRegistrationSettings::RestoreSavedSettings() {
+  const std::shared_ptr<CloudVeskManagement> management = Management();
+  management->SetMode(saved_.mode);
+  management->SetAddress(saved_.address);
+  management->SetDcAddress(saved_.dcAddress);
+  management->SetCredentials(saved_.credentials);
+  management->SetRegToken(saved_.token);
+  management->SetValidationError(saved_.validationError);
+}
+
+void PageRegistrationSettings::ReturnFromCheck() {
+  checking_ = false;
+  progress_->Hide();
+  NavigationWizardPage::Show();
+  UpdateDoneButton();
+}
+
+void PageRegistrationSettings::OnCompleted() {
+  checking_ = false;
+  errorLabel_->Hide();
+  SendCommand(kRegistrationAcceptedCommand, false);
+  progress_->Hide();
+}
+
+void PageRegistrationSettings::OnCancelled() { ReturnFromCheck(); }
+
+void PageRegistrationSettings::OnError(const Common::Error& error) {
+  if (error.GetCode() != kServiceAccountCanceledCode) ShowErrorLine(errorLabel_, error.GetText());
+  ReturnFromCheck();
+}
+
+void PageRegistrationSettings::OnShow() {
+  for (const auto& [id, box] : edits_) box->RefreshDisplay();
+  UpdateDoneButton();
+}
+
+void PageRegistrationSettings::OnEditSetFocus(std::uint32_t id) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->OnSetFocus();
+}
+
+void PageRegistrationSettings::OnEditKillFocus(std::uint32_t id) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->OnKillFocus();
+}
+
+void PageRegistrationSettings::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
+
+void PageRegistrationSettings::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  const auto found = edits_.find(static_cast<std::uint16_t>(id));
+  if (found != edits_.end()) found->second->ApplyTextColour(context);
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "cloud/settings/cloud_vesk_managements.h"
+#include "cloud/tls/installer_tls.h"
+#include "core/i18n/catalog.h"
+#include "installer/framework/command_line/cmd_logic.h"
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/logic/installer_logic.h"
+#include "ui/widgets/buttons/labelled_check_box.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/widgets/label.h"
+#include "ui/wizard/pages/infinite_progress_page.h"
+#include "ui/wizard/pages/navigation_frame.h"
+
+// "Registration settings": how the machine registers with the management
+// server (console sign-in, a server user's credentials, a registration token,
+// or, only while a transform is generated, not at all) and the values that
+// way needs. Show reads the registration settings and keeps them for Back
+// (129), which writes them back. Done (15) writes the chosen way; while a
+// transform is generated it goes on at once (9), otherwise the registration
+// check runs on a worker behind the progress page "Connecting to the
+// management server" and only its success goes on; a failure shows its text
+// in red (a cancellation shows nothing). The server address boxes show only in
+// a service mode, opened once per run by typing the service access code as
+// both user name and password. UI thread only.
+namespace OrvaInstaller {
+
+inline constexpr std::uint32_t kRegistrationDoneCommand = 15;
+inline constexpr std::uint32_t kRegistrationAcceptedCommand = 9;
+inline constexpr std::uint32_t kRegistrationSkipCommand = 162;
+inline constexpr std::uint32_t kRegistrationConsoleCommand = 174;
+inline constexpr std::uint32_t kRegistrationCredentialsCommand = 175;
+inline constexpr std::uint32_t kRegistrationTokenCommand = 176;
+inline constexpr std::uint32_t kRegistrationConsoleAddressControl = 518;
+inline constexpr std::uint32_t kRegistrationAddressControl = 519;
+inline constexpr std::uint32_t kRegistrationLoginControl = 502;
+inline constexpr std::uint32_t kRegistrationPasswordControl = 503;
+inline constexpr std::uint32_t kRegistrationTokenAddressControl = 520;
+inline constexpr std::uint32_t kRegistrationTokenControl = 515;
+
+class PageRegistrationSettings : public NavigationWizardPage,
+                                 public ControlEventsHandler,
+                                 public OperationCallback {
+ public:
+  // The check asks the account server through `managements` (the logic's
+  // registration management typed), with the command line's TLS options and
+  // the CA bundle (empty: the logic's).
+  PageRegistrationSettings(WTLWidgets::Object* parent, InstallerLogicPtr logic,
+                           std::shared_ptr<CloudVeskManagements> managements, std::shared_ptr<CmdLogic> options,
+                           CaBundleSource caBundle = {});
+  ~PageRegistrationSettings() override;
+
+  void Show() override;
+  bool OnCommand(std::uint32_t id, bool flag) override;
+
+  void OnShow() override;
+  void OnEditSetFocus(std::uint32_t id) override;
+  void OnEditKillFocus(std::uint32_t id) override;
+  void OnEditChange(std::uint32_t id) override;
+  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
+
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+  PageInfiniteProgress* GetProgressPage() const { return progress_; }
+  bool IsChecking() const { return launcher_ && checking_; }
+
+ private:
+  struct SavedSettings {
+    RegistrationMode mode = kRegistrationSkip;
+    std::string address;
+    std::string dcAddress;
+    Credentials credentials;
+    std::string token;
+    Common::Error validationError;
+  };
+
+  std::shared_ptr<CloudVeskManagement> Management() const;
+  WTLWidgets::HintEditBoxWidget* AddBox(WTLWidgets::Object* row, std::uint32_t controlId, Common::MessageKey hint,
+                                        std::int32_t width, bool password);
+  void SelectMode(std::int32_t mode);
+  void UpdateDoneButton();
+  bool Filled(std::uint32_t controlId) const;
+  void Submit();
+  void OpenServiceMode();
+  void RestoreSavedSettings();
+  void ReturnFromCheck();
+
+  InstallerLogicPtr logic_;
+  std::shared_ptr<CloudVeskManagements> managements_;
+  std::shared_ptr<CmdLogic> options_;
+  CaBundleSource caBundle_;
+  std::unique_ptr<OperationLauncher> launcher_;
+  std::map<std::uint16_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  std::shared_ptr<WTLWidgets::RadioButtonGroup> group_;
+  WTLWidgets::LabelledRadioButton* console_ = nullptr;
+  WTLWidgets::LabelledRadioButton* credentials_ = nullptr;
+  WTLWidgets::LabelledRadioButton* token_ = nullptr;
+  WTLWidgets::LabelledRadioButton* skip_ = nullptr;
+  WTLWidgets::ObjectVerticalPacker* consoleRow_ = nullptr;
+  WTLWidgets::ObjectVerticalPacker* credentialsRow_ = nullptr;
+  WTLWidgets::ObjectVerticalPacker* tokenRow_ = nullptr;
+  WTLWidgets::Label* errorLabel_ = nullptr;
+  PageInfiniteProgress* progress_ = nullptr;
+  bool serviceModeOpen_ = false;
+  bool checking_ = false;
+  SavedSettings saved_;
+};
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,168 @@
+// The ESX host page logging in to the vSphere simulator on a worker: success
+// stores the host and goes on, a refusal or an unreachable host says why and
+// stores nothing.
+
+#include "ui/wizard/esx/esx_host_page.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "installer/framework/settings/esx_server_settings.h"
+#include "support/specification_tables.h"
+#include "ui/wizard/accounts/settings_page_automation.h"
+#include "ui/wizard/frame/wizard_base.h"
+#include "vsphere/connection/vix_connection.h"
+#include "vsphere/vcsim_peer.h"
+
+namespace OrvaInstaller {
+namespace {
+
+using SettingsPageTest::SettingsPageHost;
+
+const std::wstring kInvalidLoginTail = L"The user name or password is incorrect.";
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+class EsxHostPageTest : public ::testing::Test {
+ protected:
+  // The sample set with the ESX agent's unit holding `stored`, and the check
+  // of the connection through `check`.
+  void Open(ESXConnectionCheck check) {
+    sample_.Initialize();
+    sample_.logic->GetSpecification()->Add(TestSupport::MakeUnit({{"id", L"agentForEsx"},
+                                                                  {"settings.esxServer.host", L"old.test"},
+                                                                  {"settings.esxServer.user", L"old-user"},
+                                                                  {"settings.esxServer.password", L"old-pass"}}));
+    sample_.logic->SetESXConnectionCheck(std::move(check));
+    sample_.logic->SetUpLocalServices();
+    page_ = new PageEsxHost(&host_, sample_.logic);
+    host_.SetHandler(page_);
+    page_->Show();
+    host_.Present(512, 512);
+    page_->OnShow();
+    host_.Pump();
+  }
+  void OpenOnSimulator() {
+    const VirtualWareRaw::ServerTrust trust = VirtualWareRaw::ServerTrust::Pinned(
+        VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
+    Open([trust](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
+      return VirtualWareRaw::CheckConnection(host, user, password, trust);
+    });
+  }
+  void Submit(const std::wstring& host, const std::wstring& user, const std::wstring& password) {
+    host_.Type(kEsxHostControl, host);
+    host_.Type(kEsxUserControl, user);
+    host_.Type(kEsxPasswordControl, password);
+    host_.ClickButton(kEsxDoneCommand);
+  }
+  void WaitForOutcome() {
+    SettingsPageHost::WaitUntil([this] { return !page_->IsChecking(); });
+  }
+  std::vector<std::wstring> Stored() {
+    const auto settings = sample_.logic->GetESXServerSettings();
+    return {settings->GetHost(), settings->GetUser(), settings->GetPassword()};
+  }
+  // The visible red line's text, or empty.
+  std::wstring ErrorLine() {
+    for (const PagesTest::Widget& widget : host_.Visible()) {
+      if (widget.kind == "label" && widget.text.rfind(L"Failed to connect", 0) == 0) return widget.text;
+    }
+    return L"";
+  }
+
+  SettingsPageTest::SampleLogic sample_;
+  SettingsPageHost host_;
+  PageEsxHost* page_ = nullptr;
+  VsphereTest::VcsimPeer peer_;
+};
+
+TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
+  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(peer_.Start({}));
+  SettingsPageTest::LogRecorder log;
+  OpenOnSimulator();
+  EXPECT_EQ(host_.Text(kEsxHostControl), L"old.test");
+  Submit(Wide(peer_.Host()), L"root", L"Secret-1");
+  EXPECT_TRUE(page_->IsChecking());
+  EXPECT_TRUE(host_.Shows("label", L"Connecting..."));
+  EXPECT_FALSE(host_.Button(kEsxDoneCommand).enabled);
+  EXPECT_FALSE(host_.Button(kBackCommand).enabled);
+  WaitForOutcome();
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kEsxAcceptedCommand}));
+  EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
+  EXPECT_FALSE(host_.Shows("label", L"Connecting..."));
+  EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
+  EXPECT_EQ(peer_.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
+  EXPECT_FALSE(log.All().empty()) << "the check is logged";
+  EXPECT_EQ(log.All().find("Secret-1"), std::string::npos) << "the typed password reaches no log";
+}
+
+TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
+  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(peer_.Start({}));
+  OpenOnSimulator();
+  const struct {
+    const char* name;
+    std::wstring host, password, message;
+  } cases[] = {
+      {"wrong password", Wide(peer_.Host()), L"wrong",
+       L"Failed to connect to ESX(i) server '" + Wide(peer_.Host()) + L"'. " + kInvalidLoginTail},
+      // Nothing listens on port 1 of the loopback.
+      {"unreachable", L"127.0.0.1:1", L"Secret-1", L"Failed to connect to ESX(i) server '127.0.0.1:1'."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_.commands.clear();
+    Submit(c.host, L"root", c.password);
+    WaitForOutcome();
+    EXPECT_TRUE(host_.commands.empty());
+    EXPECT_EQ(ErrorLine(), c.message);
+    EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
+    EXPECT_TRUE(host_.Button(kBackCommand).enabled);
+    EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"old.test", L"old-user", L"old-pass"}));
+    host_.Type(kEsxUserControl, L"root");
+    EXPECT_EQ(ErrorLine(), L"") << "an edit hides the line";
+  }
+  host_.ClickButton(kBackCommand);
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand}));
+  EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"old.test", L"old-user", L"old-pass"}));
+}
+
+TEST_F(EsxHostPageTest, TheRefusedCredentialsMessageIsFoundDeepInTheChain) {
+  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  Open([](const std::wstring&, const std::wstring&, const std::wstring&) {
+    Common::Error refused(COMMON_ERROR_LOCATION, 0x53012B,
+                          L"Failed to connect to ESX(i) server 'deep.test'. The user name or password is incorrect.");
+    Common::Error top(COMMON_ERROR_LOCATION, 0x530001, L"Failed to connect to ESX(i) server 'deep.test'.");
+    Common::Error middle(COMMON_ERROR_LOCATION, 0x530002, L"in between");
+    middle.SetCause(refused);
+    top.SetCause(middle);
+    return top;
+  });
+  Submit(L"deep.test", L"u", L"p");
+  WaitForOutcome();
+  EXPECT_EQ(ErrorLine(), L"Failed to connect to ESX(i) server 'deep.test'. " + kInvalidLoginTail);
+}
+
+TEST_F(EsxHostPageTest, DoneWaitsForAllThreeTexts) {
+  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  int checks = 0;
+  Open([&checks](const std::wstring&, const std::wstring&, const std::wstring&) {
+    ++checks;
+    return Common::Error();
+  });
+  EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
+  for (std::uint32_t emptied : {kEsxHostControl, kEsxUserControl, kEsxPasswordControl}) {
+    SCOPED_TRACE(emptied);
+    host_.Type(emptied, L"");
+    EXPECT_FALSE(host_.Button(kEsxDoneCommand).enabled);
+    host_.ClickButton(kEsxDoneCommand);
+    host_.Type(emptied, L"x");
+    EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
+  }
+  EXPECT_EQ(checks, 0);
+}
+
+}  // namespace
+}  // namespace OrvaInstaller
