@@ -18,7 +18,7 @@ namespace {
 using SettingsPageTest::SettingsPageHost;
 namespace EI = EnterpriseInstaller;
 
-constexpr wchar_t kPassword[] = L"Sv3-pass!";
+constexpr wchar_t kDcServicePassword[] = L"Sv3-pass!";
 const std::wstring kPasswordOnly =
     L"Specify the account password. The installer will use this account to update the service.";
 
@@ -85,7 +85,7 @@ class LogonAccountDcPageTest : public ::testing::Test {
     ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
     sample_.logic = logic_;
     sample_.SetUp();
-    ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kPassword, {L"Administrators"}), 0u);
+    ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kDcServicePassword, {L"Administrators"}), 0u);
     logic_->GetSpecification()->Get(L"agentCore")->SetProperty("settings.serviceUser.administratorIsPrefered", L"1");
   }
   void Open() {
@@ -111,12 +111,12 @@ TEST_F(LogonAccountDcPageTest, AServiceAccountOffersNothingAndDoneWaitsForAnExis
   EXPECT_FALSE(host_.Button(kLogonAccountDcDoneCommand).enabled);
   host_.Type(kAccountUserNameControl, L"svc-admin");
   EXPECT_FALSE(host_.Button(kLogonAccountDcDoneCommand).enabled);
-  host_.Type(kAccountPasswordControl, kPassword);
+  host_.Type(kAccountPasswordControl, kDcServicePassword);
   ASSERT_TRUE(host_.Button(kLogonAccountDcDoneCommand).enabled);
   host_.ClickButton(kLogonAccountDcDoneCommand);
   EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDcDoneCommand}));
   EXPECT_EQ(StoredAccount()->GetCredentials().login, L"svc-admin");
-  EXPECT_EQ(StoredAccount()->GetCredentials().password, kPassword);
+  EXPECT_EQ(StoredAccount()->GetCredentials().password, kDcServicePassword);
 }
 
 TEST_F(LogonAccountDcPageTest, ARefusedAccountSaysWhyAndTheFixedNameOfAnUpgradeStaysFixed) {
