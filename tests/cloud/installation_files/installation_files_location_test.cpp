@@ -8,7 +8,7 @@
 #include "cloud/installation_files/resolve_installation_files_cloud_operation.h"
 #include "cloud/registration_address/registration_address.h"
 #include "cloud/stand_in/cloud_fixture.h"
-#include "cloud/stand_in/log_capture.h"
+#include "support/log_capture.h"
 #include "cloud/stand_in/logic_fixture.h"
 #include "core/strings/text_conversion.h"
 #include "files/zip/module_zip.h"
@@ -75,7 +75,7 @@ TEST_P(AddressOrderTest, DecidesTheAccountServerAsked) {
   ORVA_REQUIRE_PEER(ServeLinks(kBaseUrl));
   if (c.option) options_->given["reg-address"] = c.option;
   agentAddress_ = c.agent;
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   const std::wstring location = Location(c.injected);
   const std::string used = std::string(c.used).empty() ? OrvaInstaller::GetDefaultRegistrationAddress() : c.used;
   const std::vector<std::string> lines = log.Lines();
@@ -119,7 +119,7 @@ TEST_F(InstallationFilesLocationTest, InstalledAgentsManagementServiceGivesHostA
       logic_, options_, progress_, std::make_shared<EnterpriseInstaller::UnattendedRetry>(1, 0), "https://127.0.0.1",
       [port] { return OrvaInstaller::GetAgentRegistrationAddress(L"agentCore", [port] { return port; }); },
       [this] { return CaBundle(); });
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_EQ(L"https://files.example/agent" + BuildPath(), operation.GetWebInstallationFilesLocation());
   EXPECT_NE(log.All().find("Use registration address:\n'localhost:443'"), std::string::npos) << log.All();
 }
@@ -141,7 +141,7 @@ TEST_F(InstallationFilesLocationTest, NoBaseUrlOrAFailureGivesTheDefaultLocation
   options_->given["reg-address"] = L"https://localhost";
   for (const auto& [reply, logged] : cases) {
     current = reply;
-    CloudTest::LogCapture log;
+    TestSupport::LogCapture log;
     EXPECT_EQ(L"", Location()) << reply.body;
     if (logged) {
       EXPECT_NE(log.All().find(logged), std::string::npos) << log.All();

@@ -4,7 +4,7 @@
 #include "cloud/protection/password_hash.h"
 #include "cloud/protection/protection_errors.h"
 #include "cloud/stand_in/cloud_fixture.h"
-#include "cloud/stand_in/log_capture.h"
+#include "support/log_capture.h"
 #include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
 #include "installer/framework/operations/operation_handler.h"
@@ -103,7 +103,7 @@ TEST_F(ProtectionTest, StatusAnswersThatPassOrFail) {
   };
   ORVA_REQUIRE_PEER(Serve());
   for (const Case& c : cases) {
-    CloudTest::LogCapture log;
+    TestSupport::LogCapture log;
     status = c.status;
     const Common::Error error = Check(L"", true);
     EXPECT_EQ(c.code, error.GetCode()) << c.status.body;
@@ -139,7 +139,7 @@ TEST_F(ProtectionTest, NonCriticalFailureIsKeptAndSuccessLeavesIt) {
 
 TEST(ProtectionServiceAbsent, PassesWithTheTwoLogLines) {
   ORVA_REQUIRE_PEER(CloudTest::EnterPrivateNetwork());
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   auto specification = std::make_shared<EnterpriseInstaller::MemorySpecification>();
   auto product = std::make_shared<EnterpriseInstaller::SpecificationUnitImpl>();
   product->SetProperty("id", L"product");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cloud/stand_in/cloud_fixture.h"
-#include "cloud/stand_in/log_capture.h"
+#include "support/log_capture.h"
 #include "cloud/stand_in/logic_fixture.h"
 #include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
@@ -40,7 +40,7 @@ TEST_F(ResolveRegistrationAddressTest, ModeDecidesWhetherTheDataCentreAddressFol
   for (const auto& [mode, dcAddress] : cases) {
     unit_->SetProperty("settings.mode", mode);
     unit_->SetProperty("settings.dcAddress", L"old-dc");
-    CloudTest::LogCapture log;
+    TestSupport::LogCapture log;
     ASSERT_FALSE(Run().IsSet());
     EXPECT_EQ(L"dc.example", unit_->GetProperty("settings.address"));
     EXPECT_EQ(dcAddress, unit_->GetProperty("settings.dcAddress")) << Common::WideToUtf8String(mode);
@@ -61,14 +61,14 @@ TEST_F(ResolveRegistrationAddressTest, EmptyOptionIsCopiedAsItIs) {
 TEST_F(ResolveRegistrationAddressTest, WithoutOptionOrUnitNothingChangesOrIsLogged) {
   unit_->SetProperty("settings.mode", L"by-token");
   {
-    CloudTest::LogCapture log;
+    TestSupport::LogCapture log;
     ASSERT_FALSE(Run().IsSet());
     EXPECT_EQ(L"old", unit_->GetProperty("settings.address"));
     EXPECT_TRUE(log.Lines().empty());
   }
   options_->given["reg-address"] = L"dc.example";
   specification_ = std::make_shared<EnterpriseInstaller::MemorySpecification>();
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_FALSE(Run().IsSet());
   EXPECT_TRUE(log.Lines().empty());
 }

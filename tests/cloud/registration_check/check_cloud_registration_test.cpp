@@ -7,7 +7,7 @@
 #include "cloud/registration_check/check_cloud_registration_operation.h"
 #include "cloud/registration_check/registration_check_errors.h"
 #include "cloud/stand_in/cloud_fixture.h"
-#include "cloud/stand_in/log_capture.h"
+#include "support/log_capture.h"
 #include "cloud/stand_in/logic_fixture.h"
 #include "cloud/vesk/vesk_errors.h"
 #include "installer/framework/connection/connection_check.h"
@@ -89,7 +89,7 @@ TEST_F(CheckCloudRegistrationTest, NothingToRegisterIsSkippedWithoutNetworkOrPro
                                                                        {L"agentCore"}, false);
   // A proxy check error would end any check that reads the proxy settings.
   sample_.logic->GetHttpProxySettings()->SetCheckError(Common::Error(COMMON_ERROR_LOCATION, 0x624E94, L"proxy"));
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_FALSE(Run().IsSet());
   EXPECT_NE(log.All().find("any registerable component will be installed: '0'.\nSkipped.\n"), std::string::npos)
       << log.All();
@@ -100,7 +100,7 @@ TEST_F(CheckCloudRegistrationTest, OtherModesAreSkippedWhateverIsSelected) {
   ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}));
   for (const wchar_t* mode : {L"script", L"skip", L"", L"Device-flow", L"by-token "}) {
     sample_.SetRegistration({{"settings.mode", mode}});
-    CloudTest::LogCapture log;
+    TestSupport::LogCapture log;
     EXPECT_FALSE(Run().IsSet()) << Common::WideToUtf8String(mode);
     EXPECT_NE(log.All().find("any registerable component will be installed: '1'.\nSkipped.\n"), std::string::npos)
         << log.All();
@@ -151,7 +151,7 @@ TEST_F(CheckCloudRegistrationTest, TokenWithAddressPassesWithoutAnyRequest) {
   sample_.SetRegistration({{"settings.mode", L"by-token"},
                            {"settings.dcAddress", L"https://localhost"},
                            {"settings.regToken", L"Tok-Secret-9"}});
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_FALSE(Run().IsSet());
   EXPECT_NE(log.All().find("A registration token is not validated. Skipped"), std::string::npos) << log.All();
   EXPECT_EQ(log.All().find("Tok-Secret-9"), std::string::npos) << log.All();
@@ -162,7 +162,7 @@ TEST_F(CheckCloudRegistrationTest, ProxyCheckErrorIsRaisedAsItIs) {
   ORVA_REQUIRE_PEER(ServeAccountWithRoles({"backup_user"}));
   sample_.SetRegistration({{"settings.mode", L"by-token"}});
   sample_.logic->GetHttpProxySettings()->SetCheckError(Common::Error(COMMON_ERROR_LOCATION, 0x624E97, L"auth"));
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_EQ(0x624E97u, Run().GetCode());
   EXPECT_NE(log.All().find("HTTP proxy settings is not valid."), std::string::npos) << log.All();
 }
@@ -225,7 +225,7 @@ TEST_F(CheckCloudRegistrationTest, UnreachableOrdinaryHostIsListedAndPasses) {
                                                                      {"127.0.0.1", "ftp", kClosedPort},
                                                                      {"localhost", "backup_server", 443}})));
   ByCredentials();
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_FALSE(Run().IsSet());
   const std::vector<std::string> other{"127.0.0.1:9 (ftp)"};
   EXPECT_EQ(other, sample_.Management()->GetUnavailableHosts());
@@ -240,7 +240,7 @@ TEST_F(CheckCloudRegistrationTest, UnreachableCriticalHostFailsAfterEveryHostIsT
                                                                      {"127.0.0.1", "ftp", kOtherClosedPort},
                                                                      {"localhost", "backup_server", 443}})));
   ByCredentials();
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   EXPECT_EQ(OrvaInstaller::kCriticalHostsUnavailableCode, Run().GetCode());
   EXPECT_EQ(std::vector<std::string>{"127.0.0.1:9 (web)"}, sample_.Management()->GetUnavailableCriticalHosts());
   EXPECT_EQ(std::vector<std::string>{"127.0.0.1:7 (ftp)"}, sample_.Management()->GetUnavailableHosts());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cloud/stand_in/cloud_fixture.h"
-#include "cloud/stand_in/log_capture.h"
+#include "support/log_capture.h"
 #include "installer/domain/specification/memory_specification.h"
 #include "installer/domain/specification/specification_unit_impl.h"
 
@@ -91,7 +91,7 @@ TEST(VeskManagement, WithoutTheUnitNothingIsReadOrWritten) {
 }
 
 TEST(VeskManagement, ValidationErrorIsKeptAndLoggedEvenWhenEmpty) {
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   Settings settings;
   auto management = settings.Management();
   management.SetValidationError(Common::Error(COMMON_ERROR_LOCATION, 0x627569, L"No address."));
@@ -126,7 +126,7 @@ class FixedSecurity : public EnhancedSecurity::EnhancedSecurityApi {
 TEST(VeskManagement, EnhancedSecurityFailureReadsAsOffWithOneLine) {
   Settings settings;
   for (const int answer : {1, 0, -1}) {
-    CloudTest::LogCapture log;
+    TestSupport::LogCapture log;
     auto management = settings.Management([answer] { return std::make_unique<FixedSecurity>(answer); });
     EXPECT_EQ(answer == 1, management.IsEnhancedSecurityEnabled());
     const std::vector<std::string> lines = log.Lines();

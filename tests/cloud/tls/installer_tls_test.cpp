@@ -10,7 +10,7 @@
 
 #include "cloud/installation_files/web_installation_files_location.h"
 #include "cloud/stand_in/cloud_fixture.h"
-#include "cloud/stand_in/log_capture.h"
+#include "support/log_capture.h"
 #include "cloud/stand_in/logic_fixture.h"
 #include "files/zip/module_zip.h"
 #include "platform/security/cert_store.h"
@@ -52,7 +52,7 @@ TEST_P(InstallerTlsTest, DecidesWhetherTheAccountServerIsTrusted) {
   TestSupport::FakeCmdLogic options([] { return nullptr; });
   if (c.skipOption) options.given["skip-https-cert-verification"] = L"";
 
-  CloudTest::LogCapture log;
+  TestSupport::LogCapture log;
   const Vesk::TlsOptions tls =
       OrvaInstaller::MakeInstallerTls(options, [] { return std::string("C:\\Temp\\cert_bundle.pem"); });
   const std::wstring location = OrvaInstaller::GetWebInstallationFilesLocation("https://localhost", tls);

@@ -244,7 +244,7 @@ TEST_F(LogonAccountPageTest, GeneratingATransformStoresAnyAccountWithoutALogon) 
 }
 
 TEST_F(LogonAccountPageTest, TheTypedPasswordReachesNoLogAndIsStoredHidden) {
-  SettingsPageTest::LogRecorder log;
+  TestSupport::LogCapture log;
   Open();
   EnterCustom(L"svc-admin", L"wrong-Secret-7");
   host_.ClickButton(kLogonAccountDoneCommand);

@@ -16,7 +16,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system_connect.h"
-#include "support/logging_test_support.h"
+#include "support/log_capture.h"
 #include "support/peers.h"
 #include "support/sample_machine.h"
 #include "support/sample_set.h"
@@ -166,36 +166,6 @@ class SettingsPageHost : public PagesTest::PageHost {
   }
 
   OrvaInstaller::ControlEventsHandler* handler_ = nullptr;
-};
-
-// Everything logged at the information level or above while it lives, through
-// a recording channel made the default one.
-class LogRecorder {
- public:
-  LogRecorder() {
-    Reset();
-    Logging::CustomConfig config;
-    config.TracerIf = Logging::TracerRef(tracer_.tracer());
-    config.level = Logging::INFORMATION;
-    LoggingTest::Manager().TuneChannel("settings-pages", config);
-    LoggingTest::Manager().SetDefaultChannel("settings-pages");
-  }
-  ~LogRecorder() { Reset(); }
-  LogRecorder(const LogRecorder&) = delete;
-  LogRecorder& operator=(const LogRecorder&) = delete;
-
-  std::string All() {
-    std::string all;
-    for (const std::string& line : tracer_.Texts()) all += line + "\n";
-    return all;
-  }
-
- private:
-  static void Reset() {
-    LoggingTest::Manager().RemoveChannel("re:.*");
-    LoggingTest::Manager().SetDefaultChannelName("debugger");
-  }
-  LoggingTest::RecordingTracer tracer_;
 };
 
 // The installer logic over the sample installation files on a fresh machine;

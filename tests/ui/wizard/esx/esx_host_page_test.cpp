@@ -80,7 +80,7 @@ class EsxHostPageTest : public ::testing::Test {
 TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
   ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
   ORVA_REQUIRE_PEER(peer_.Start({}));
-  SettingsPageTest::LogRecorder log;
+  TestSupport::LogCapture log;
   OpenOnSimulator();
   EXPECT_EQ(host_.Text(kEsxHostControl), L"old.test");
   Submit(Wide(peer_.Host()), L"root", L"Secret-1");

@@ -186,7 +186,7 @@ TEST_F(RegistrationCheckAgainstServerTest, ARefusalKeepsThePageWithTheReasonAndB
   Store(kRegistrationByCredentials, "https://localhost", "", {L"ann", L"Pw-1"}, "");
   const Common::Error earlier(COMMON_ERROR_LOCATION, 0x1234, L"earlier");
   Management()->SetValidationError(earlier);
-  SettingsPageTest::LogRecorder log;
+  TestSupport::LogCapture log;
   Open();
   host_.Type(kRegistrationPasswordControl, L"Wrong-Pw-2");
   host_.ClickButton(kRegistrationDoneCommand);

@@ -7,7 +7,7 @@
 
 #include "support/logging_test_support.h"
 
-namespace CloudTest {
+namespace TestSupport {
 
 class LogCapture {
  public:
@@ -45,4 +45,4 @@ class LogCapture {
   LoggingTest::RecordingTracer tracer_;
 };
 
-}  // namespace CloudTest
+}  // namespace TestSupport
