@@ -9,5 +9,7 @@
 namespace SampleWindow {
 
 std::vector<GalleryWindowPage> WizardPageWindows();
+// The pages of the installation's flow: progress, Install, Update, Repair, help.
+std::vector<GalleryWindowPage> FlowPageWindows();
 
 }  // namespace SampleWindow
