@@ -122,8 +122,8 @@ def check_includes(root, table, links, problems):
     for path in source_files(src):
         below_src = os.path.relpath(path, src)
         library = table.library_of(below_src)
-        if library is None:
-            continue  # the programs and tools may use any library
+        if library is None or below_src.startswith("app/entry/"):
+            continue  # the programs and tools, and the entry of orva-setup, may use any library
         linked = closure(links, library)
         with open(path, encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):

@@ -95,11 +95,11 @@ class ProgramRun {
     arguments.insert(arguments.begin(), TestSupport::SetupProgram());
     return arguments;
   }
-  // Failed assertions go to standard error, as they do for a user, whatever
-  // the environment of the tests says.
+  // Failed assertions go to standard error, as they do for a user, and no
+  // display is set, whatever the environment of the tests says.
   TestSupport::SpawnOptions Options() const {
     TestSupport::SpawnOptions options;
-    options.environment = {"ORVA_MACHINE_ROOT=" + machine_.Root(), "QUORBEL_SAFE_ASSERT="};
+    options.environment = {"ORVA_MACHINE_ROOT=" + machine_.Root(), "QUORBEL_SAFE_ASSERT=", "DISPLAY="};
     return options;
   }
   static bool SetMachineValue(const std::wstring& key, const wchar_t* name, std::uint32_t type,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/program_run.h"
+#include "support/sample_set.h"
 
 namespace {
 
@@ -48,19 +49,26 @@ INSTANTIATE_TEST_SUITE_P(Lines, BadCommandLine,
                                            // Not UTF-8: the parser's own conversion fails.
                                            std::vector<std::string>{"--quiet", "-\xff\xff"}));
 
-// The graphical road, also taken by spellings of help the program does not
-// know: one plain sentence on the terminal, where it was raised in the log.
+// The graphical road without a display, also taken by spellings of help the
+// program does not know: one plain sentence on the terminal, where it was
+// raised and why no display was found in the log, and nothing installed.
 class WithoutQuiet : public ::testing::TestWithParam<std::vector<std::string>> {};
 
-TEST_P(WithoutQuiet, SaysTheWizardIsNotBuiltInOneLine) {
+TEST_P(WithoutQuiet, WithoutADisplaySaysSoInOneLineAndInstallsNothing) {
   ProgramRun run;
-  const auto result = run.Start(GetParam());
+  std::vector<std::string> arguments = GetParam();
+  arguments.push_back("--installation-files=" + TestSupport::SamplesFile(""));
+  const auto result = run.Start(arguments);
   EXPECT_EQ(result.exitCode, 0x6275A0 & 0xFF) << run.Describe(result);
-  EXPECT_EQ(result.errors, "orva-setup: The graphical wizard is not built yet: start the installer with --quiet. "
-                           "Error 0x6275a0, exit status 160; the logs are in '" + run.LogFolder() + "'.\n");
+  EXPECT_EQ(result.errors,
+            "orva-setup: The installation wizard needs a display and none is set (DISPLAY is empty): run the "
+            "installer on a desktop, or unattended with --quiet. "
+            "Error 0x6275a0, exit status 160; the logs are in '" + run.LogFolder() + "'.\n");
   const std::string log = run.Log();
   EXPECT_NE(log.find("Error 0x6275a0"), std::string::npos) << log;
   EXPECT_NE(log.find("| file: src/app/application/"), std::string::npos) << log;
+  EXPECT_NE(log.find("The wizard cannot be shown: DISPLAY is not set"), std::string::npos) << log;
+  EXPECT_EQ(run.Products(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Spellings, WithoutQuiet,

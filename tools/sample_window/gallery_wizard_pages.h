@@ -15,5 +15,7 @@ std::vector<GalleryWindowPage> SettingsAPageWindows();
 
 // The component, logon-account, ESX host, registration and trust-failed pages.
 std::vector<GalleryWindowPage> SettingsBPageWindows();
+// The pages of the installation's flow: progress, Install, Update, Repair, help.
+std::vector<GalleryWindowPage> FlowPageWindows();
 
 }  // namespace SampleWindow

@@ -1,9 +1,9 @@
 #include "app/application/orva_application.h"
 
 #include "app/application/orva_product_profile.h"
-#include "app/application/unavailable_gui_wizard.h"
 #include "app/command_line/processor_cmd_logic.h"
 #include "app/console/installation_console_wizard.h"
+#include "app/gui/graphical_wizard.h"
 #include "app/injection/injected_data.h"
 #include "core/strings/format.h"
 #include "logging/record/log.h"
@@ -35,15 +35,15 @@ UnattendedRunInputs CreateOrvaRunInputs(std::shared_ptr<OptionsProcessor> proces
 }
 
 std::unique_ptr<GuiWizard> OrvaApplication::CreateWizard() {
-  return std::make_unique<UnavailableGuiWizard>(GetOptionsProcessor());
+  return std::make_unique<GraphicalWizard>(GetOptionsProcessor(), openDisplay_);
 }
 
 std::unique_ptr<ConsoleWizardBase> OrvaApplication::CreateConsoleWizard() {
   return std::make_unique<InstallationConsoleWizard>(CreateOrvaRunInputs(GetOptionsProcessor()));
 }
 
-std::unique_ptr<OrvaApplication> CreateOrvaApplication(const std::wstring& commandLine) {
-  return std::make_unique<OrvaApplication>(commandLine);
+std::unique_ptr<OrvaApplication> CreateOrvaApplication(const std::wstring& commandLine, DisplayOpener openDisplay) {
+  return std::make_unique<OrvaApplication>(commandLine, std::move(openDisplay));
 }
 
 }  // namespace OrvaInstaller

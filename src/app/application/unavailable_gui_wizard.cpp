@@ -19,12 +19,12 @@ void Say(std::FILE* stream, const std::wstring& text) {
 }
 
 // The log keeps where it was raised; the terminal gets the plain sentence.
-std::uint32_t NotBuilt() {
-  const Common::Error error(COMMON_ERROR_LOCATION, kWizardNotBuiltCode,
-                            Common::GetLocalizedString(Common::Msg::AppWizardNotBuilt));
+std::uint32_t NoDisplay() {
+  const Common::Error error(COMMON_ERROR_LOCATION, kNoDisplayCode,
+                            Common::GetLocalizedString(Common::Msg::AppNoDisplay));
   Logging::LogError(nullptr, error);
   SayRunFailure(error);
-  return kWizardNotBuiltCode;
+  return kNoDisplayCode;
 }
 
 }  // namespace
@@ -36,18 +36,18 @@ std::uint32_t UnavailableGuiWizard::Run() {
     Say(stdout, help);
     return 0;
   }
-  return NotBuilt();
+  return NoDisplay();
 }
 
 std::uint32_t UnavailableGuiWizard::RunWithText(const std::wstring& text) {
   Say(stderr, text);
-  return kWizardNotBuiltCode;
+  return kNoDisplayCode;
 }
 
 // The run's error was logged by the caller; the terminal gets its line only.
 std::uint32_t UnavailableGuiWizard::RunWithError(const Common::Error& error) {
   SayRunFailure(error);
-  return kWizardNotBuiltCode;
+  return kNoDisplayCode;
 }
 
 }  // namespace OrvaInstaller

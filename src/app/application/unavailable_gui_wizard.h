@@ -1,10 +1,10 @@
 #pragma once
 
-// Stands in for the graphical wizard, which this build does not carry. A
-// request for help prints the help of the options known at start on standard
-// output; anything else says in one line on standard error that only the
-// unattended mode exists (where it was raised goes to the log only) and ends
-// with 0x6275A0. A text or error it is given to show is said in one line.
+// Stands in for the graphical wizard where no display can show it. A request
+// for help prints the help of the options known at start on standard output;
+// anything else says in one line on standard error that a display is needed
+// (where it was raised goes to the log only) and ends with 0x6275A0. A text
+// or error it is given to show is said in one line.
 
 #include <memory>
 

@@ -95,7 +95,7 @@ std::wstring LoadStringResourceToString(const char* name) {
   return text;
 }
 
-int RunInstallerProcess(const std::wstring& commandLine) {
+int RunInstallerProcess(const std::wstring& commandLine, DisplayOpener openDisplay) {
   // Declared first, so destroyed last: the carried libraries outlive every
   // subsystem that may have loaded them.
   std::unique_ptr<EnterpriseInstaller::TemporaryDllStorage> libraries;
@@ -139,7 +139,7 @@ int RunInstallerProcess(const std::wstring& commandLine) {
     if (richEdit != nullptr) Platform::FreeRichEditLibrary(richEdit);
   });
 
-  const std::unique_ptr<OrvaApplication> application = CreateOrvaApplication(commandLine);
+  const std::unique_ptr<OrvaApplication> application = CreateOrvaApplication(commandLine, std::move(openDisplay));
   return static_cast<int>(application->Run());
 }
 

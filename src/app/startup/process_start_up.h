@@ -7,11 +7,14 @@
 
 #include <string>
 
+#include "app/gui/display.h"
+
 namespace OrvaInstaller {
 
 // -1 when the carried libraries cannot be prepared or sockets cannot start;
-// otherwise what the application's run returns.
-int RunInstallerProcess(const std::wstring& commandLine);
+// otherwise what the application's run returns. The wizard is shown on the
+// display the opener gives; without an opener there is none.
+int RunInstallerProcess(const std::wstring& commandLine, DisplayOpener openDisplay = {});
 
 // Connects the Windows layer's window operations (and the installer's relay
 // windows) to the window system, so they work from here on. Part of the

@@ -144,7 +144,8 @@ void InstallationWizardBase::OnPreparingFinished() {
 void InstallationWizardBase::ShowSettingsOrInstall(bool allPages, bool backEnabled) {
   returnsToSummary_ = !allPages;
   InstallationSettingsPage* summary = GetSummaryPage();
-  const std::vector<WizardPage*> pages = allPages ? summary->GetShownPages() : summary->GetPagesWithErrors();
+  std::vector<WizardPage*> pages;
+  if (summary) pages = allPages ? summary->GetShownPages() : summary->GetPagesWithErrors();
   if (pages.empty()) {
     Install();
     return;
@@ -160,7 +161,11 @@ void InstallationWizardBase::ShowSettingsOrInstall(bool allPages, bool backEnabl
 
 void InstallationWizardBase::ShowSettingsPage() {
   returnsToSummary_ = true;
-  ShowPage(GetSummaryPage());
+  if (InstallationSettingsPage* summary = GetSummaryPage()) {
+    ShowPage(summary);
+    return;
+  }
+  Install();
 }
 
 bool InstallationWizardBase::ShowPreparationIssues() {
@@ -196,6 +201,7 @@ void InstallationWizardBase::AfterFilesPrepared() {
 }
 
 void InstallationWizardBase::InstallMsi() {
+  SetUpInstallationCallbacks();
   executor_->Install(GetProgressCallback(), &msiCallback_, GetMessagesDialogs(), cancelController_);
 }
 
@@ -227,6 +233,9 @@ bool InstallationWizardBase::OnCommand(std::uint32_t id, bool flag) {
         GetPagesWalker().Back(1);
         Redraw();
       }
+      return true;
+    case kInstallFromSummaryCommand:
+      Install();
       return true;
     case kNextCommand:
       if (IsUpgrade()) {

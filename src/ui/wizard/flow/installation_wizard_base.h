@@ -11,8 +11,7 @@
 #include "ui/wizard/flow/installation_wizard_callbacks.h"
 #include "ui/wizard/flow/wizard_preparing_callback.h"
 #include "ui/wizard/frame/wizard_base.h"
-// Next (kNextCommand) is numbered with the navigation frame's buttons.
-#include "ui/wizard/pages/navigation_frame.h"
+#include "ui/wizard/frame/wizard_commands.h"
 
 // The wizard window specialised for installing. Start shows the preparing
 // page and runs the preparation chain, one executor step at a time, each
@@ -30,7 +29,8 @@
 //
 // OnPreparingFinished picks the first page from the product expert: upgrade
 // page, modify page, or install page (nothing installed, or no verdict); a
-// resumed run ("continue") goes straight to the settings walk. Install runs
+// resumed run ("continue") goes straight to the settings walk, which installs
+// at once when no setting is to be shown. Install runs
 // the installation files, then the prerequisites (or, in MST mode, the
 // transform generation), then the MSI run; a prerequisite that needs a
 // restart asks for it.
@@ -109,6 +109,8 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
 
   virtual void ShowInstallPage() {}
+  // Just before the MSI packages are installed.
+  virtual void SetUpInstallationCallbacks() {}
   virtual void ShowModifyPage() { ShowPage(GetModifyPage()); }
   virtual void ShowUpgradePage() { ShowPage(GetUpgradePage()); }
 
@@ -117,10 +119,12 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   virtual EnterpriseInstaller::ProgressCallback* GetProgressCallback() = 0;
   virtual WizardPage* GetModifyPage() = 0;
   virtual WizardPage* GetUpgradePage() = 0;
+  // Null while no settings page exists: the settings walk is then empty.
   virtual InstallationSettingsPage* GetSummaryPage() = 0;
   virtual WizardPage* PrepareTrustVerificationPage(const Common::Error& error) = 0;
 
   InstallerLogicBase& Logic() { return *logic_; }
+  const InstallationCommandLine& GetCommandLine() const { return *commandLine_; }
   InstallerLogicExecutorBase& Executor() { return *executor_; }
 
  private:

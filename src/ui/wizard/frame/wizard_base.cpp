@@ -187,6 +187,7 @@ void WizardBase::ShowPage(WizardPage* page) {
   }
   if (auto* handler = dynamic_cast<ControlEventsHandler*>(page)) handler->OnShow();
   walker_.Push(page);
+  AfterShowPage();
   Redraw();
 }
 

@@ -68,6 +68,8 @@ inline constexpr std::uint32_t kInteractionDialogMessage = 0x0400 + 11;  // WM_U
 inline constexpr std::uint32_t kRetryDialogMessage = 0x0400 + 12;        // WM_USER+12
 // SetCancelEnabled from the MSI run's thread; wParam the flag.
 inline constexpr std::uint32_t kCancelEnabledMessage = 0x0400 + 13;  // WM_USER+13
+// The progress page has new reports of other threads to show.
+inline constexpr std::uint32_t kProgressReportedMessage = 0x0400 + 14;  // WM_USER+14
 
 using DialogMaker = std::function<std::shared_ptr<BaseDialog>()>;
 
@@ -164,6 +166,8 @@ class WizardBase : public BaseDialog {
   virtual void OnStepMessage4() {}
   // The language page among the generic pages; none by default.
   virtual WizardPage* GetLanguagePage() const { return nullptr; }
+  // After ShowPage has shown a page.
+  virtual void AfterShowPage() {}
 
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
   std::intptr_t OnInitDialog() override;

@@ -121,6 +121,9 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
     case kCancelEnabledMessage:
       GetProgressPage()->SetCancelEnabled(wParam != 0);
       return 0;
+    case kProgressReportedMessage:
+      GetProgressPage()->ApplyReportedProgress();
+      return 0;
     case kInteractionDialogMessage:
     case kRetryDialogMessage:
       return RunRequestedDialog(wParam);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "ui/widgets/chrome/title_corner.h"
 #include "ui/widgets/chrome/window_buttons.h"
 
@@ -7,5 +9,12 @@
 namespace OrvaInstaller {
 
 inline constexpr int kShowMinimized = 6;  // SW_MINIMIZE
+
+// Commands that pages send and the flow handles.
+inline constexpr std::uint32_t kGenerateMstCommand = 7;
+inline constexpr std::uint32_t kNextCommand = 19;
+// The summary's default button: install, or in MST mode go on to the
+// transform folder.
+inline constexpr std::uint32_t kInstallFromSummaryCommand = 148;
 
 }  // namespace OrvaInstaller

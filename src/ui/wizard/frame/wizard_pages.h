@@ -37,6 +37,8 @@ class ProgressPage : public WizardPage {
   // Whether the running installation may be cancelled now: the window
   // buttons and the page's cancel link follow it.
   virtual void SetCancelEnabled(bool enabled) = 0;
+  // Shows what other threads reported since (UI thread).
+  virtual void ApplyReportedProgress() {}
 };
 
 // Which first page the flow chose after the preparation; it picks the

@@ -7,6 +7,7 @@
 #include "ui/widgets/packers.h"
 #include "ui/widgets/page/wizard_page.h"
 #include "ui/widgets/text/object_cstatic_ex.h"
+#include "ui/wizard/frame/wizard_commands.h"
 
 // The frame of the pages the user moves through, built into a page: a
 // header with the title and the window buttons, a content area the page
@@ -21,8 +22,6 @@
 // thread only.
 namespace OrvaInstaller {
 
-inline constexpr std::uint32_t kNextCommand = 19;
-inline constexpr std::uint32_t kGenerateMstCommand = 7;
 
 enum class NavigationButtonStyle { kDefault = 0, kOrdinary = 1 };
 

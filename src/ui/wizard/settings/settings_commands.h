@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/wizard/frame/wizard_commands.h"
+
 // The command and control ids of the settings pages, in the wizard's one
 // numbering of commands. The proxy page shares the proxy check box's command
 // and the edit boxes' ids with the retry dialog's proxy panel.
@@ -9,9 +11,6 @@ namespace OrvaInstaller {
 // A settings page's Done (or Generate).
 inline constexpr std::uint32_t kSettingsDoneCommand = 15;
 inline constexpr std::uint32_t kBrowseFolderCommand = 123;
-// The summary's default button: install, or in MST mode go on to the
-// transform folder.
-inline constexpr std::uint32_t kInstallFromSummaryCommand = 148;
 // The installation folder page's own Back, which may restore and recompute
 // before the wizard's Back.
 inline constexpr std::uint32_t kInstallationPathBackCommand = 161;

@@ -1,10 +1,16 @@
 #pragma once
 // The pages' tests look at a page as a person would: the visible widgets
 // with their kind, text, command id, state and rectangle, and clicks
-// injected into the host window.
+// injected into the host window. WizardDriver does the same for a whole
+// wizard run on the test's thread: it clicks by command id, waits (pumping the wizard's messages) until a page shows, and answers the
+// next dialog from a thread of its own, since a dialog runs a modal loop of
+// the wizard's thread.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +24,8 @@
 #include "ui/widgets/host_root.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/text/object_cstatic_ex.h"
+#include "ui/widgets/page/wizard_page.h"
+#include "support/message_pump.h"
 
 namespace PagesTest {
 
@@ -96,5 +104,86 @@ class PageHost : public WTLWidgets::HostRoot {
   }
   std::vector<std::uint32_t> commands;
 };
+
+// The first visible widget with the command id, searched under the object
+// (the window buttons are plain objects); false when there is none.
+inline bool FindById(WTLWidgets::Object* object, std::uint32_t id, Widget& found) {
+  std::vector<Widget> widgets;
+  CollectVisible(object, widgets);
+  for (const Widget& widget : widgets) {
+    if (widget.id == id) {
+      found = widget;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Drives a wizard window whose messages the test's thread pumps. Keys reach
+// the focus window as posted input; the modal loop's own key handling (Enter
+// on the default button) is not run by this pump.
+class WizardDriver {
+ public:
+  // The wizard's root object and its top-level window.
+  WizardDriver(WTLWidgets::Object& root, Platform::HWND window) : root_(root), window_(window) {}
+
+  std::vector<Widget> Visible() {
+    std::vector<Widget> widgets;
+    CollectVisible(&root_, widgets);
+    return widgets;
+  }
+  bool Shows(const std::string& kind, const std::wstring& text) {
+    for (const Widget& widget : Visible()) {
+      if (widget.kind == kind && widget.text == text) return true;
+    }
+    return false;
+  }
+  // The visible texts and commands, one per line, for failure messages.
+  std::string Describe() {
+    std::string text;
+    for (const Widget& widget : Visible()) {
+      if (widget.kind == "object" && widget.id == 0) continue;
+      std::string utf8;
+      for (wchar_t c : widget.text) utf8 += c < 0x80 ? static_cast<char>(c) : '?';
+      text += widget.kind + " '" + utf8 + "' " + std::to_string(widget.id) + (widget.enabled ? "" : " disabled") + "\n";
+    }
+    return text;
+  }
+  // A press on the visible button or link with the id; fails the test when
+  // there is none or it is disabled.
+  void ClickCommand(std::uint32_t id) {
+    Widget widget{};
+    ASSERT_TRUE(FindById(&root_, id, widget)) << "no visible widget with command " << id << " in\n"
+                                              << Describe();
+    ASSERT_TRUE(widget.enabled) << "command " << id << " is disabled";
+    const std::int32_t x = widget.x + widget.width / 2, y = widget.y + widget.height / 2;
+    ASSERT_TRUE(Platform::InjectMouse(window_, Platform::Win32::WM_LBUTTONDOWN, x, y));
+    ASSERT_TRUE(Platform::InjectMouse(window_, Platform::Win32::WM_LBUTTONUP, x, y));
+    TestSupport::PumpQueuedMessages();
+  }
+  // Pumps the wizard's messages until the condition holds; false at the bound.
+  bool WaitUntil(const std::function<bool()>& condition,
+                 std::chrono::milliseconds bound = std::chrono::seconds(60)) {
+    return TestSupport::PumpMessagesUntil(condition, bound);
+  }
+  bool WaitForPage(const OrvaInstaller::WizardPage* page) {
+    return WaitUntil([page] { return page && page->IsVisible(); });
+  }
+
+ private:
+  WTLWidgets::Object& root_;
+  Platform::HWND window_;
+};
+
+// Presses, from a thread of its own, the n-th button of the next dialog the
+// watcher sees; join it once the dialog has been answered.
+template <typename Watcher>
+std::thread AnswerNextDialog(Watcher& watcher, int button) {
+  return std::thread([&watcher, button] {
+    const Platform::HWND dialog = watcher.Next();
+    for (int i = 0; i <= button; ++i) Platform::InjectKeyPress(dialog, Platform::Win32::VK_TAB);
+    Platform::InjectKeyPress(dialog, Platform::Win32::VK_RETURN);
+  });
+}
 
 }  // namespace PagesTest

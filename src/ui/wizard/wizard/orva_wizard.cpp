@@ -1,0 +1,237 @@
+#include "ui/wizard/wizard/orva_wizard.h"
+
+#include <initializer_list>
+
+#include "core/i18n/catalog.h"
+#include "core/installer/internal_error.h"
+#include "core/message_keys.h"
+#include "installer/domain/experts/component_expert.h"
+#include "installer/domain/experts/component_filter.h"
+#include "installer/domain/experts/product_expert.h"
+#include "installer/domain/temporary/temporary_certificate_storage.h"
+#include "logging/record/log.h"
+#include "ui/wizard/dialogs/interaction_dialog_factories.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+constexpr std::uint32_t kNewInstallationIcon = 1929;
+constexpr std::uint32_t kUpdateIcon = 1993;
+constexpr std::uint32_t kRepairIcon = 1994;
+
+OrvaWizardInputs CheckedOrvaInputs(OrvaWizardInputs inputs) {
+  if (!inputs.environment || !inputs.logic || !inputs.registrations || !inputs.executor || !inputs.commandLine ||
+      !inputs.help) {
+    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  }
+  return inputs;
+}
+
+}  // namespace
+
+OrvaWizard::OrvaWizard(OrvaWizardInputs inputs) : OrvaWizard(CheckedOrvaInputs(std::move(inputs)), 0) {}
+
+OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
+    : InstallationWizardBase({inputs.environment, inputs.logic, inputs.executor, inputs.commandLine}),
+      logic_(std::move(inputs.logic)),
+      registrations_(std::move(inputs.registrations)),
+      mainComponentId_(std::move(inputs.mainComponentId)),
+      installPageText_(std::move(inputs.installPageText)),
+      help_(std::move(inputs.help)) {
+  debugName_ = L"::OrvaWizard";
+  CreatePages();
+}
+
+std::shared_ptr<CloudVeskManagement> OrvaWizard::Registration() const { return registrations_->Current(*logic_); }
+
+bool OrvaWizard::IsDeviceFlow() const {
+  auto registration = Registration();
+  return registration && registration->GetMode() == kRegistrationDeviceFlow;
+}
+
+std::vector<WizardPage*> OrvaWizard::MakeGenericPages() {
+  language_ = new PageLanguage(GetTitleArea());
+  preparing_ = new PageInfiniteProgress(GetPageArea(), Common::GetLocalizedString(Common::Msg::StagePreparing));
+  error_ = new PageError(GetPageArea());
+  helpPage_ = new PageHelp(GetPageArea());
+  issues_ = new PagePreparingIssues(GetPageArea());
+  progress_ = new PageProgress(GetPageArea());
+  completed_ = new PageCompleted(GetPageArea(), [this](const std::wstring& title, const std::wstring& text) {
+    auto dialog = MakeMessageDialog(title, text);
+    RunModalDialog(*dialog);
+  });
+  const std::vector<WizardPage*> pages = {language_, preparing_, error_, helpPage_, issues_, progress_, completed_};
+  for (WizardPage* page : pages) page->Hide();
+  return pages;
+}
+
+void OrvaWizard::DeleteInstallationPages() {
+  for (WizardPage* page : settings_.pages) delete page;
+  delete settings_.summary;
+  delete installPage_;
+  delete updatePage_;
+  delete repairPage_;
+  settings_ = {};
+  installPage_ = updatePage_ = repairPage_ = nullptr;
+}
+
+void OrvaWizard::CreatePages() {
+  const bool suspended = AreUpdatesSuspended();
+  SuspendUpdates(true);
+  const bool summaryVisible = settings_.summary && settings_.summary->IsVisible();
+  std::vector<bool> wasVisible;
+  for (WizardPage* page : std::initializer_list<WizardPage*>{installPage_, updatePage_, repairPage_}) {
+    wasVisible.push_back(page && page->IsVisible());
+  }
+  DeleteInstallationPages();
+  settings_ = MakeSettingsPages(GetPageArea(), *logic_);
+  using Common::GetLocalizedString;
+  namespace Msg = Common::Msg;
+  auto deviceFlow = [this] { return IsDeviceFlow(); };
+  installPage_ = new PageInstall(
+      GetPageArea(),
+      {GetLocalizedString(Msg::WizardInstallButton), installPageText_, kNewInstallationIcon, InstallPageMode::kNew},
+      deviceFlow);
+  updatePage_ = new PageInstall(
+      GetPageArea(), {GetLocalizedString(Msg::WizardUpdateButton), L"", kUpdateIcon, InstallPageMode::kUpgrade},
+      deviceFlow);
+  repairPage_ = new PageInstall(
+      GetPageArea(), {GetLocalizedString(Msg::WizardRepairButton), L"", kRepairIcon, InstallPageMode::kInstalled},
+      deviceFlow);
+  PageInstall* made[] = {installPage_, updatePage_, repairPage_};
+  for (std::size_t i = 0; i < 3; ++i) {
+    made[i]->Hide();
+    if (wasVisible[i]) ShowPage(made[i]);
+  }
+  if (summaryVisible) ShowSettingsPage();
+  if (completed_) completed_->SetConsoleNoteAllowed(true);
+  // The constructor runs before the window exists, with updates suspended.
+  SuspendUpdates(suspended);
+  Arrange();
+}
+
+void OrvaWizard::OnLanguageChanged() {
+  InstallationWizardBase::OnLanguageChanged();
+  CreatePages();
+  Start();
+}
+
+void OrvaWizard::AfterShowPage() { GetTitleCorner()->HideContent(); }
+
+std::wstring OrvaWizard::GetCancelledText() {
+  return Common::GetLocalizedString(Logic().IsMstMode() ? Common::Msg::AppOperationCanceledByUser
+                                                        : Common::Msg::WizardInstallationCancelled);
+}
+
+WizardPage* OrvaWizard::PrepareErrorPage(const std::wstring& text) {
+  error_->SetErrorText(text);
+  return error_;
+}
+
+WizardPage* OrvaWizard::PrepareHelpPage(bool withOptionIssues) {
+  HelpContent content = help_();
+  if (!withOptionIssues) content.issues.clear();
+  helpPage_->FillHelpText(content);
+  return helpPage_;
+}
+
+WizardPage* OrvaWizard::PrepareTrustVerificationPage(const Common::Error& error) {
+  // The trust page is one of the settings pages still to come: until then
+  // the failure ends the run on the error page.
+  return PrepareErrorPage(error.GetText());
+}
+
+void OrvaWizard::OnPreparingFinished() {
+  logic_->SwitchToMstServices();
+  auto mstRegistration = Registration();
+  if (mstRegistration && mstRegistration->GetMode() == kRegistrationScript) {
+    ShowSettingsPage();
+    return;
+  }
+  logic_->SwitchToLocalServices();
+  if (GetPreparationIssues().HasErrors()) {
+    ShowPreparationIssues();
+    GetTitleCorner()->ShowContent();
+    return;
+  }
+  if (!GetCommandLine().HasOption(L"continue") && IsMainComponentAbsent()) {
+    GetTitleArea()->ShowContentArea();
+    ShowInstallPage();
+  } else {
+    InstallationWizardBase::OnPreparingFinished();
+  }
+  GetTitleCorner()->ShowContent();
+}
+
+bool OrvaWizard::IsMainComponentAbsent() const {
+  try {
+    auto unit = logic_->GetSpecification()->Get(mainComponentId_);
+    return logic_->GetComponentExpert()->GetInstalledState(unit) == EnterpriseInstaller::kFeatureAbsent;
+  } catch (const Common::Error& error) {
+    // Installation files without the main component: the product expert
+    // alone chooses the first page.
+    Logging::LogError(nullptr, error);
+    return false;
+  }
+}
+
+bool OrvaWizard::RegisteringUnitWillBePresent() const {
+  auto registration = registrations_->Current(*logic_);
+  if (!registration) return false;
+  auto filter = EnterpriseInstaller::CreateResultingComponentsFilter(logic_->GetComponentExpert(),
+                                                                     registration->GetRegisterableComponentsFilter());
+  return logic_->GetSpecification()->HasUnits(filter);
+}
+
+void OrvaWizard::ResolveConsoleAddress() {
+  auto registration = Registration();
+  if (!registration || registration->GetMode() != kRegistrationByCredentials) return;
+  auto specification = logic_->GetSpecification();
+  auto tray = specification->Get(L"trayMonitor");
+  if (tray && logic_->GetComponentExpert()->GetAction(tray) == EnterpriseInstaller::kActionInstall) return;
+  auto certificates = logic_->GetCaCertificates();
+  try {
+    completed_->SetConsoleAddress(
+        registration->GetBackupConsoleAddress(certificates ? certificates->GetPath() : std::string()));
+  } catch (const Common::Error& error) {
+    // Only the completed page's link is lost: the installation goes on.
+    Logging::LogError(nullptr, error);
+  }
+}
+
+void OrvaWizard::SetUpInstallationCallbacks() {
+  if (Logic().IsMstMode()) return;
+  auto expert = logic_->GetProductExpert();
+  if (expert && expert->IsNewInstallation()) ResolveConsoleAddress();
+  if (!RegisteringUnitWillBePresent()) completed_->SetConsoleNoteAllowed(false);
+}
+
+bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
+  switch (id) {
+    case kCustomizeCommand:
+    case kInstallCommand:
+    case kModifyCommand:
+      logic_->SwitchToLocalServices();
+      if (ShowCriticalIssues()) return true;
+      break;
+    case kGenerateMstCommand:
+      logic_->SwitchToMstServices();
+      ShowSettingsPage();
+      return true;
+    default:
+      break;
+  }
+  if (id == kModifyCommand) {
+    GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
+    if (settings_.components) {
+      ShowPage(settings_.components);
+    } else {
+      ShowSettingsOrInstall(false, true);
+    }
+    return true;
+  }
+  return InstallationWizardBase::OnCommand(id, flag);
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,124 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cloud/settings/cloud_vesk_managements.h"
+#include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/pages/completed_page.h"
+#include "ui/wizard/pages/error_page.h"
+#include "ui/wizard/pages/help_page.h"
+#include "ui/wizard/pages/infinite_progress_page.h"
+#include "ui/wizard/pages/install_page.h"
+#include "ui/wizard/pages/issues_page.h"
+#include "ui/wizard/pages/language_page.h"
+#include "ui/wizard/pages/progress_page.h"
+#include "ui/wizard/wizard/settings_pages.h"
+
+// The product's installation wizard: the flow of InstallationWizardBase over
+// the product's pages.
+//
+// Pages: the generic ones the frame remakes on a change of the UI language
+// (language, preparing, error, help, issues, progress, completed) and the
+// installation pages CreatePages makes (the settings pages, then the Install,
+// Update and Repair pages). A change of the UI language remakes both and runs
+// the preparation again from the start; the settings kept in the
+// specification survive.
+//
+// First page after the preparation: the summary in transform mode when the
+// transform set registers by script; the issues page when the preparation
+// found an error; the Install page when the main component is not installed
+// (also when another product of the set is); else the frame's choice (Update,
+// Repair or Install page), or the settings walk of a resumed run.
+//
+// Commands 3, 4 and 8 first switch to the local set and, while the
+// preparation holds an error, show the issues page instead. 7 switches to
+// the transform set and opens the summary. The language link is shown only
+// on the first page after the preparation. UI thread only.
+namespace OrvaInstaller {
+
+struct OrvaWizardInputs {
+  std::shared_ptr<WizardEnvironment> environment;
+  InstallerLogicPtr logic;
+  std::shared_ptr<CloudVeskManagements> registrations;
+  std::shared_ptr<InstallerLogicExecutorBase> executor;
+  std::shared_ptr<InstallationCommandLine> commandLine;
+  // The main component's id and the Install page's product text.
+  std::wstring mainComponentId;
+  std::wstring installPageText;
+  // What the help page shows, asked when it is shown.
+  std::function<HelpContent()> help;
+};
+
+class OrvaWizard : public InstallationWizardBase {
+ public:
+  // An input left empty raises 0x624E20.
+  explicit OrvaWizard(OrvaWizardInputs inputs);
+
+  bool OnCommand(std::uint32_t id, bool flag) override;
+  void OnLanguageChanged() override;
+
+  // The page factory of the installation pages; remade pages that were
+  // visible are shown again.
+  void CreatePages();
+
+  PageInstall* GetInstallPage() const { return installPage_; }
+  PageInstall* GetUpdatePage() const { return updatePage_; }
+  PageInstall* GetRepairPage() const { return repairPage_; }
+  PageProgress* GetProgress() const { return progress_; }
+  PageCompleted* GetCompleted() const { return completed_; }
+  PageError* GetError() const { return error_; }
+
+ protected:
+  std::wstring GetCancelledText() override;
+  std::vector<WizardPage*> MakeGenericPages() override;
+  WizardPage* PrepareErrorPage(const std::wstring& text) override;
+  WizardPage* PrepareHelpPage(bool withOptionIssues) override;
+  PreparationIssuesPage* GetIssuesPage() override { return issues_; }
+  ProgressPage* GetProgressPage() override { return progress_; }
+  CompletedPage* GetCompletedPage() override { return completed_; }
+  WizardPage* GetLanguagePage() const override { return language_; }
+  void AfterShowPage() override;
+
+  void OnPreparingFinished() override;
+  void ShowInstallPage() override { ShowPage(installPage_); }
+  void SetUpInstallationCallbacks() override;
+  WizardPage* GetPreparingPage() override { return preparing_; }
+  EnterpriseInstaller::ProgressCallback* GetProgressCallback() override { return progress_; }
+  WizardPage* GetModifyPage() override { return repairPage_; }
+  WizardPage* GetUpgradePage() override { return updatePage_; }
+  InstallationSettingsPage* GetSummaryPage() override { return settings_.summary; }
+  WizardPage* PrepareTrustVerificationPage(const Common::Error& error) override;
+
+ private:
+  OrvaWizard(OrvaWizardInputs inputs, int);
+  std::shared_ptr<CloudVeskManagement> Registration() const;
+  bool IsDeviceFlow() const;
+  bool IsMainComponentAbsent() const;
+  // Whether a unit that registers with the cloud is present after the
+  // installation.
+  bool RegisteringUnitWillBePresent() const;
+  void ResolveConsoleAddress();
+  void DeleteInstallationPages();
+
+  InstallerLogicPtr logic_;
+  std::shared_ptr<CloudVeskManagements> registrations_;
+  std::wstring mainComponentId_;
+  std::wstring installPageText_;
+  std::function<HelpContent()> help_;
+
+  PageLanguage* language_ = nullptr;
+  PageInfiniteProgress* preparing_ = nullptr;
+  PageError* error_ = nullptr;
+  PageHelp* helpPage_ = nullptr;
+  PagePreparingIssues* issues_ = nullptr;
+  PageProgress* progress_ = nullptr;
+  PageCompleted* completed_ = nullptr;
+
+  SettingsPages settings_;
+  PageInstall* installPage_ = nullptr;
+  PageInstall* updatePage_ = nullptr;
+  PageInstall* repairPage_ = nullptr;
+};
+
+}  // namespace OrvaInstaller

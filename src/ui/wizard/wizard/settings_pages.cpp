@@ -1,0 +1,7 @@
+#include "ui/wizard/wizard/settings_pages.h"
+
+namespace OrvaInstaller {
+
+SettingsPages MakeSettingsPages(WTLWidgets::Object*, InstallerLogic&) { return {}; }
+
+}  // namespace OrvaInstaller

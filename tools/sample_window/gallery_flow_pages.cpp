@@ -1,0 +1,84 @@
+// The pages of the installation's flow, each alone in a window of the page
+// area's size, in the states a user meets them.
+
+#include <functional>
+
+#include "gallery_wizard_pages.h"
+#include "platform/window/message_loop.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/host_root.h"
+#include "ui/wizard/pages/help_page.h"
+#include "ui/wizard/pages/install_page.h"
+#include "ui/wizard/pages/progress_page.h"
+
+namespace SampleWindow {
+
+namespace {
+
+using namespace OrvaInstaller;
+
+class FlowPageWindow : public GalleryWindow {
+ public:
+  explicit FlowPageWindow(std::function<WizardPage*(WTLWidgets::Object*)> make) : make_(std::move(make)) {}
+  Platform::HWND Create() override {
+    const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
+    root_.Show();
+    make_(&root_)->Show();
+    root_.Place(0, 0, WTLWidgets::ScaleX(dpi, 512), WTLWidgets::ScaleY(dpi, 512));
+    return root_.GetHostWindow();
+  }
+  std::intptr_t Run() override { return Platform::RunModalLoop(root_.GetHostWindow()); }
+
+ private:
+  WTLWidgets::HostRoot root_{nullptr, White};
+  std::function<WizardPage*(WTLWidgets::Object*)> make_;
+};
+
+std::unique_ptr<GalleryWindow> FlowWindow(std::function<WizardPage*(WTLWidgets::Object*)> make) {
+  return std::make_unique<FlowPageWindow>(std::move(make));
+}
+
+WizardPage* ProgressAt(WTLWidgets::Object* parent, std::uint32_t position) {
+  auto* page = new PageProgress(parent);
+  page->SetStage(3, L"Installing Veltrane Agent for SQL", 0);
+  page->SetProgress(position, L"");
+  return page;
+}
+
+WizardPage* InstallPage(WTLWidgets::Object* parent, InstallPageMode mode) {
+  static const wchar_t* const captions[] = {L"Install", L"Update", L"Repair"};
+  static const std::uint32_t icons[] = {1929, 1993, 1994};
+  const auto index = static_cast<std::size_t>(mode);
+  const std::wstring text = mode == InstallPageMode::kNew
+                                ? L"Install the agent on the machine running Microsoft SQL Server that you want to "
+                                  L"protect"
+                                : L"";
+  return new PageInstall(parent, {captions[index], text, icons[index], mode}, [] { return true; });
+}
+
+WizardPage* HelpPage(WTLWidgets::Object* parent) {
+  auto* page = new PageHelp(parent);
+  page->FillHelpText({{{"quiet", L"Installs without the wizard.", L"", "1", L"---Setup program parameters---"},
+                       {"log-dir", L"The folder of the logs.", L"<path>", "1", L"---Setup program parameters---"},
+                       {"reg-token", L"The registration token.", L"<token>", "2", L"---Registration---"}},
+                      {L"The option --port needs a number between 1 and 65535."}});
+  return page;
+}
+
+}  // namespace
+
+std::vector<GalleryWindowPage> FlowPageWindows() {
+  return {
+      {"page-progress", [] { return FlowWindow([](auto* parent) { return ProgressAt(parent, 42); }); }},
+      {"page-progress-done", [] { return FlowWindow([](auto* parent) { return ProgressAt(parent, 100); }); }},
+      {"page-install", [] { return FlowWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kNew); }); }},
+      {"page-update",
+       [] { return FlowWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kUpgrade); }); }},
+      {"page-repair",
+       [] { return FlowWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kInstalled); }); }},
+      {"page-help", [] { return FlowWindow(&HelpPage); }},
+  };
+}
+
+}  // namespace SampleWindow
