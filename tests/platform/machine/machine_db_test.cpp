@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "support/machine_fixture.h"
@@ -83,3 +87,35 @@ TEST_F(MachineDbTest, NestedUsesOfOneTextDoNotDisturbEachOther) {
 }
 
 }  // namespace
+
+namespace {
+
+// Another process opens the database, reads and closes it, as a program the
+// installer starts does (the sqlite3 shell, run fresh: a forked copy would
+// share this process's idea of its locks); its exit status tells whether
+// it could.
+int ReadInAnotherProcess(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::execlp("sqlite3", "sqlite3", path.c_str(), "SELECT count(*) FROM numbers;", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST_F(MachineDbTest, ASecondConnectionKeepsTheFirstOnesLocksSoAnotherProcessLeavesTheLogInPlace) {
+  const std::string path = machine_.Folder() + "/db/machine.db";
+  db_.Execute("INSERT INTO numbers VALUES (4)");
+  // Opening another connection to the existing file must not drop the POSIX
+  // locks the first one holds: without them the other process, closing the
+  // last connection it sees, checkpoints and deletes the WAL under ours.
+  MachineDb second(machine_.Folder() + "/db");
+  ASSERT_EQ(ReadInAnotherProcess(path), 0);
+  EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
+  EXPECT_NO_THROW(db_.Execute("BEGIN IMMEDIATE; INSERT INTO numbers VALUES (5); COMMIT;"));
+  EXPECT_NO_THROW(second.Execute("SELECT count(*) FROM numbers"));
+}

@@ -1,5 +1,6 @@
 #include "platform/linux/machine/machine_db.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -46,10 +47,15 @@ MachineDb::MachineDb(const std::string& root, bool durable) : root_(root) {
   MakeFolders(root);
   const std::string path = root + "/machine.db";
   // Created here first so the file (and the WAL files SQLite derives from
-  // it) is private from the start.
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw MachineDbError(SQLITE_CANTOPEN, "cannot open " + path);
-  ::close(fd);
+  // it) is private from the start. Only when it is new: closing any
+  // descriptor of the file drops every POSIX lock this process holds on it,
+  // and another process closing its last connection would then take the
+  // database for unused and delete its WAL under our open connections.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0)
+    ::close(fd);
+  else if (errno != EEXIST)
+    throw MachineDbError(SQLITE_CANTOPEN, "cannot open " + path);
   const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
