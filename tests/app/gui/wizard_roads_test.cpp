@@ -194,6 +194,25 @@ TEST_F(WizardRoads, TheFirstPageFollowsWhatTheMachineHolds) {
   EXPECT_EQ(InstalledSampleProducts(), 3);
 }
 
+TEST_F(WizardRoads, RepairFromTheRepairPageKeepsEveryProductInstalled) {
+  OnUiThread([&] {
+    Shown first(CreateOrvaWizardInputs(WizardRoadOptions()));
+    ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetInstallPage())) << first.driver.Describe();
+    first.driver.ClickCommand(kInstallCommand);
+    ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetCompleted())) << first.driver.Describe();
+  });
+  ASSERT_EQ(InstalledSampleProducts(), 3);
+  OnUiThread([&] {
+    Shown second(CreateOrvaWizardInputs(WizardRoadOptions()));
+    PagesTest::WizardDriver& driver = second.driver;
+    ASSERT_TRUE(driver.WaitForPage(second.wizard.GetRepairPage())) << driver.Describe();
+    driver.ClickCommand(kInstallCommand);
+    ASSERT_TRUE(driver.WaitForPage(second.wizard.GetCompleted())) << driver.Describe();
+    EXPECT_TRUE(driver.Shows("label", L"The installation was successfully repaired.")) << driver.Describe();
+  });
+  EXPECT_EQ(InstalledSampleProducts(), 3);
+}
+
 TEST_F(WizardRoads, CancellingDuringTheMsiBatchLeavesNothingInstalled) {
   OnUiThread([&] {
     std::shared_ptr<HeldMsiBatchExecutor> executor;
@@ -209,6 +228,13 @@ TEST_F(WizardRoads, CancellingDuringTheMsiBatchLeavesNothingInstalled) {
 
     WizardTest::DialogWatcher watcher;
     watcher.SetWizard(shown.window);
+    // The link shows once the run may be cancelled.
+    ASSERT_TRUE(driver.WaitUntil([&] {
+      for (const PagesTest::Widget& widget : driver.Visible()) {
+        if (widget.id == kCancelLinkCommand && widget.enabled) return true;
+      }
+      return false;
+    })) << driver.Describe();
     std::thread answer = PagesTest::AnswerNextDialog(watcher, 0);  // YES: cancel the installation
     driver.ClickCommand(kCancelLinkCommand);
     answer.join();

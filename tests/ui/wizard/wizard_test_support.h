@@ -2,6 +2,7 @@
 // Helpers the wizard's tests share: running what is queued, and recorders
 // of the shell opener and of window drags.
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -76,10 +77,11 @@ class DialogWatcher : public Platform::WindowPresenter {
     std::lock_guard lock(mutex_);
     wizard_ = wizard;
   }
-  // The next dialog shown (waits for it).
+  // The next dialog shown; null when none shows within a minute, so that a
+  // test whose dialog never comes fails instead of hanging.
   Platform::HWND Next() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return taken_ < shown_.size(); });
+    if (!changed_.wait_for(lock, std::chrono::seconds(60), [&] { return taken_ < shown_.size(); })) return nullptr;
     return shown_[taken_++];
   }
   std::size_t Count() {

@@ -181,6 +181,7 @@ template <typename Watcher>
 std::thread AnswerNextDialog(Watcher& watcher, int button) {
   return std::thread([&watcher, button] {
     const Platform::HWND dialog = watcher.Next();
+    if (dialog == nullptr) return;
     for (int i = 0; i <= button; ++i) Platform::InjectKeyPress(dialog, Platform::Win32::VK_TAB);
     Platform::InjectKeyPress(dialog, Platform::Win32::VK_RETURN);
   });
