@@ -18,27 +18,6 @@ namespace {
 
 using namespace OrvaInstaller;
 
-class FlowPageWindow : public GalleryWindow {
- public:
-  explicit FlowPageWindow(std::function<WizardPage*(WTLWidgets::Object*)> make) : make_(std::move(make)) {}
-  Platform::HWND Create() override {
-    const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
-    root_.Show();
-    make_(&root_)->Show();
-    root_.Place(0, 0, WTLWidgets::ScaleX(dpi, 512), WTLWidgets::ScaleY(dpi, 512));
-    return root_.GetHostWindow();
-  }
-  std::intptr_t Run() override { return Platform::RunModalLoop(root_.GetHostWindow()); }
-
- private:
-  WTLWidgets::HostRoot root_{nullptr, White};
-  std::function<WizardPage*(WTLWidgets::Object*)> make_;
-};
-
-std::unique_ptr<GalleryWindow> FlowWindow(std::function<WizardPage*(WTLWidgets::Object*)> make) {
-  return std::make_unique<FlowPageWindow>(std::move(make));
-}
-
 WizardPage* ProgressAt(WTLWidgets::Object* parent, std::uint32_t position) {
   auto* page = new PageProgress(parent);
   page->SetStage(3, L"Installing Veltrane Agent for SQL", 0);
@@ -70,14 +49,14 @@ WizardPage* HelpPage(WTLWidgets::Object* parent) {
 
 std::vector<GalleryWindowPage> FlowPageWindows() {
   return {
-      {"page-progress", [] { return FlowWindow([](auto* parent) { return ProgressAt(parent, 42); }); }},
-      {"page-progress-done", [] { return FlowWindow([](auto* parent) { return ProgressAt(parent, 100); }); }},
-      {"page-install", [] { return FlowWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kNew); }); }},
+      {"page-progress", [] { return PageAreaWindow([](auto* parent) { return ProgressAt(parent, 42); }); }},
+      {"page-progress-done", [] { return PageAreaWindow([](auto* parent) { return ProgressAt(parent, 100); }); }},
+      {"page-install", [] { return PageAreaWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kNew); }); }},
       {"page-update",
-       [] { return FlowWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kUpgrade); }); }},
+       [] { return PageAreaWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kUpgrade); }); }},
       {"page-repair",
-       [] { return FlowWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kInstalled); }); }},
-      {"page-help", [] { return FlowWindow(&HelpPage); }},
+       [] { return PageAreaWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kInstalled); }); }},
+      {"page-help", [] { return PageAreaWindow(&HelpPage); }},
   };
 }
 

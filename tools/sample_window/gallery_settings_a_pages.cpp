@@ -147,35 +147,14 @@ struct GallerySummaryWizard : SummaryWizard {
   void SetSingleSettingsPage(bool) override {}
 };
 
+using MakeSettingsAPage = std::function<WizardPage*(WTLWidgets::Object*, const std::shared_ptr<GallerySettingsLogic>&)>;
+
 // One settings page in a window of the page area's size; the logic lives as
 // long as the window.
-class SettingsAPageWindow : public GalleryWindow {
- public:
-  using Make = std::function<WizardPage*(WTLWidgets::Object*, const std::shared_ptr<GallerySettingsLogic>&)>;
-  SettingsAPageWindow(Make make, bool enoughSpace, bool mst)
-      : make_(std::move(make)), logic_(std::make_shared<GallerySettingsLogic>(enoughSpace)) {
-    if (mst) logic_->SwitchToMstServices();
-  }
-  Platform::HWND Create() override {
-    const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
-    root_.Show();
-    WizardPage* page = make_(&root_, logic_);
-    if (auto* handler = dynamic_cast<ControlEventsHandler*>(page)) handler->OnShow();
-    page->Show();
-    root_.Place(0, 0, WTLWidgets::ScaleX(dpi, 512), WTLWidgets::ScaleY(dpi, 512));
-    return root_.GetHostWindow();
-  }
-  std::intptr_t Run() override { return Platform::RunModalLoop(root_.GetHostWindow()); }
-
- private:
-  WTLWidgets::HostRoot root_{nullptr, White};
-  Make make_;
-  std::shared_ptr<GallerySettingsLogic> logic_;
-};
-
-std::unique_ptr<GalleryWindow> SettingsAWindow(SettingsAPageWindow::Make make, bool enoughSpace = true,
-                                               bool mst = false) {
-  return std::make_unique<SettingsAPageWindow>(std::move(make), enoughSpace, mst);
+std::unique_ptr<GalleryWindow> SettingsAWindow(MakeSettingsAPage make, bool enoughSpace = true, bool mst = false) {
+  auto logic = std::make_shared<GallerySettingsLogic>(enoughSpace);
+  if (mst) logic->SwitchToMstServices();
+  return PageAreaWindow([make = std::move(make), logic](WTLWidgets::Object* parent) { return make(parent, logic); });
 }
 
 WizardPage* GallerySummary(WTLWidgets::Object* parent, const std::shared_ptr<GallerySettingsLogic>& logic) {

@@ -94,33 +94,6 @@ GalleryLogic& Logic() {
   return made;
 }
 
-class SettingsPageWindow : public GalleryWindow {
- public:
-  SettingsPageWindow(std::function<WizardPage*(WTLWidgets::Object*)> make, std::function<void(WizardPage*)> shown)
-      : make_(std::move(make)), shown_(std::move(shown)) {}
-  Platform::HWND Create() override {
-    const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
-    root_.Show();
-    WizardPage* page = make_(&root_);
-    page->Show();
-    if (shown_) shown_(page);
-    root_.Place(0, 0, WTLWidgets::ScaleX(dpi, 512), WTLWidgets::ScaleY(dpi, 512));
-    if (auto* handler = dynamic_cast<ControlEventsHandler*>(page)) handler->OnShow();
-    return root_.GetHostWindow();
-  }
-  std::intptr_t Run() override { return Platform::RunModalLoop(root_.GetHostWindow()); }
-
- private:
-  WTLWidgets::HostRoot root_{nullptr, White};
-  std::function<WizardPage*(WTLWidgets::Object*)> make_;
-  std::function<void(WizardPage*)> shown_;
-};
-
-std::unique_ptr<GalleryWindow> SettingsWindow(std::function<WizardPage*(WTLWidgets::Object*)> make,
-                                              std::function<void(WizardPage*)> shown = {}) {
-  return std::make_unique<SettingsPageWindow>(std::move(make), std::move(shown));
-}
-
 WizardPage* ComponentsPage(WTLWidgets::Object* parent) {
   return new PageSelectComponents(parent, Logic().logic,
                                   {L"agentForSql", L"commandLine", L"trayMonitor", L"mediaBuilder"});
@@ -172,12 +145,12 @@ WizardPage* TrustFailedPage(WTLWidgets::Object* parent) {
 
 std::vector<GalleryWindowPage> SettingsBPageWindows() {
   return {
-      {"page-components", [] { return SettingsWindow(&ComponentsPage); }},
-      {"page-logon-account", [] { return SettingsWindow(&LogonAccountPage); }},
-      {"page-logon-account-dc", [] { return SettingsWindow(&LogonAccountDcPage, &WarnAsOnADomainController); }},
-      {"page-esx-host", [] { return SettingsWindow(&EsxHostPage); }},
-      {"page-registration", [] { return SettingsWindow(&RegistrationPage); }},
-      {"page-trust-failed", [] { return SettingsWindow(&TrustFailedPage); }},
+      {"page-components", [] { return PageAreaWindow(&ComponentsPage); }},
+      {"page-logon-account", [] { return PageAreaWindow(&LogonAccountPage); }},
+      {"page-logon-account-dc", [] { return PageAreaWindow(&LogonAccountDcPage, &WarnAsOnADomainController); }},
+      {"page-esx-host", [] { return PageAreaWindow(&EsxHostPage); }},
+      {"page-registration", [] { return PageAreaWindow(&RegistrationPage); }},
+      {"page-trust-failed", [] { return PageAreaWindow(&TrustFailedPage); }},
   };
 }
 

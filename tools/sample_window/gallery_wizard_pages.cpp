@@ -18,18 +18,24 @@
 
 namespace SampleWindow {
 
+using OrvaInstaller::ControlEventsHandler;
+using OrvaInstaller::WizardPage;
+
 namespace {
 
-using namespace OrvaInstaller;
-
 // One page in a window of the page area's size.
-class PageWindow : public GalleryWindow {
+class PageAreaGalleryWindow : public GalleryWindow {
  public:
-  explicit PageWindow(std::function<WizardPage*(WTLWidgets::Object*)> make) : make_(std::move(make)) {}
+  PageAreaGalleryWindow(std::function<WizardPage*(WTLWidgets::Object*)> make, std::function<void(WizardPage*)> shown)
+      : make_(std::move(make)), shown_(std::move(shown)) {}
   Platform::HWND Create() override {
     const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
     root_.Show();
-    make_(&root_)->Show();
+    WizardPage* page = make_(&root_);
+    // In the wizard's order: the page hears it is about to show, then shows.
+    if (auto* handler = dynamic_cast<ControlEventsHandler*>(page)) handler->OnShow();
+    page->Show();
+    if (shown_) shown_(page);
     root_.Place(0, 0, WTLWidgets::ScaleX(dpi, 512), WTLWidgets::ScaleY(dpi, 512));
     return root_.GetHostWindow();
   }
@@ -38,10 +44,23 @@ class PageWindow : public GalleryWindow {
  private:
   WTLWidgets::HostRoot root_{nullptr, White};
   std::function<WizardPage*(WTLWidgets::Object*)> make_;
+  std::function<void(WizardPage*)> shown_;
 };
 
+}  // namespace
+
+std::unique_ptr<GalleryWindow> PageAreaWindow(std::function<WizardPage*(WTLWidgets::Object*)> make,
+                                              std::function<void(WizardPage*)> shown) {
+  return std::make_unique<PageAreaGalleryWindow>(std::move(make), std::move(shown));
+}
+
+
+namespace {
+
+using namespace OrvaInstaller;
+
 std::unique_ptr<GalleryWindow> Window(std::function<WizardPage*(WTLWidgets::Object*)> make) {
-  return std::make_unique<PageWindow>(std::move(make));
+  return PageAreaWindow(std::move(make));
 }
 
 WizardPage* NavigationPage(WTLWidgets::Object* parent, bool issuePanel, bool backVisible) {

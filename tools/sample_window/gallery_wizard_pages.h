@@ -1,12 +1,20 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "gallery_windows.h"
+#include "ui/widgets/page/wizard_page.h"
 
 // Gallery pages of the wizard's own pages, each alone in a window of the
 // page area's size: the navigation frame, the error page, the waiting page
 // and the pages that follow.
 namespace SampleWindow {
+
+// One page, made on the window's root, in a window of the page area's size;
+// `shown`, if given, sees the page once it is shown.
+std::unique_ptr<GalleryWindow> PageAreaWindow(std::function<OrvaInstaller::WizardPage*(WTLWidgets::Object*)> make,
+                                              std::function<void(OrvaInstaller::WizardPage*)> shown = {});
 
 std::vector<GalleryWindowPage> WizardPageWindows();
 // The settings summary, the installation and transform folder pages and the

@@ -139,6 +139,16 @@ class WizardRoads : public ::testing::Test {
     PagesTest::WizardDriver driver{wizard, window};
   };
 
+  // A new installation from the Install page, to the completed page.
+  static void InstallThroughTheWizard() {
+    OnUiThread([] {
+      Shown first(CreateOrvaWizardInputs(WizardRoadOptions()));
+      ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetInstallPage())) << first.driver.Describe();
+      first.driver.ClickCommand(kInstallCommand);
+      ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetCompleted())) << first.driver.Describe();
+    });
+  }
+
   TestSupport::SampleMachine machine_;
   // The prerequisite is a program of its own and finds the machine this way.
   TestSupport::ScopedEnvironment root_{"ORVA_MACHINE_ROOT", machine_.Machine().Root()};
@@ -170,12 +180,7 @@ TEST_F(WizardRoads, ANewInstallationFromTheInstallPageReachesTheCompletedPage) {
 }
 
 TEST_F(WizardRoads, TheFirstPageFollowsWhatTheMachineHolds) {
-  OnUiThread([&] {
-    Shown first(CreateOrvaWizardInputs(WizardRoadOptions()));
-    ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetInstallPage())) << first.driver.Describe();
-    first.driver.ClickCommand(kInstallCommand);
-    ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetCompleted())) << first.driver.Describe();
-  });
+  InstallThroughTheWizard();
   ASSERT_EQ(InstalledSampleProducts(), 3);
   // Installed: the Repair page, which closes without a question.
   OnUiThread([&] {
@@ -195,12 +200,7 @@ TEST_F(WizardRoads, TheFirstPageFollowsWhatTheMachineHolds) {
 }
 
 TEST_F(WizardRoads, RepairFromTheRepairPageKeepsEveryProductInstalled) {
-  OnUiThread([&] {
-    Shown first(CreateOrvaWizardInputs(WizardRoadOptions()));
-    ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetInstallPage())) << first.driver.Describe();
-    first.driver.ClickCommand(kInstallCommand);
-    ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetCompleted())) << first.driver.Describe();
-  });
+  InstallThroughTheWizard();
   ASSERT_EQ(InstalledSampleProducts(), 3);
   OnUiThread([&] {
     Shown second(CreateOrvaWizardInputs(WizardRoadOptions()));

@@ -15,10 +15,11 @@
 namespace OrvaInstaller {
 namespace {
 
+using SettingsPageTest::InstalledComponentExpert;
+using SettingsPageTest::kServicePassword;
+using SettingsPageTest::LogicWithExpert;
 using SettingsPageTest::SettingsPageHost;
-namespace EI = EnterpriseInstaller;
 
-constexpr wchar_t kDcServicePassword[] = L"Sv3-pass!";
 const std::wstring kPasswordOnly =
     L"Specify the account password. The installer will use this account to update the service.";
 
@@ -64,28 +65,13 @@ TEST(LogonAccountWarningTest, TheFirstKindOfMachineThatFitsChoosesTheText) {
       << "the article is a link";
 }
 
-class UpgradingExpert : public EI::ComponentExpert {
- public:
-  std::uint32_t GetInstalledState(const EI::SpecificationUnitPtr&) override { return EI::kFeaturePresent; }
-  std::uint32_t GetAction(const EI::SpecificationUnitPtr&) override { return EI::kActionUpgrade; }
-  std::uint32_t GetResultingState(const EI::SpecificationUnitPtr&) override { return EI::kFeaturePresent; }
-};
-
-class LogicWithUpgrade : public InstallerLogic {
- public:
-  std::shared_ptr<EI::ComponentExpert> GetComponentExpert() const override {
-    return expert ? expert : InstallerLogic::GetComponentExpert();
-  }
-  std::shared_ptr<EI::ComponentExpert> expert;
-};
-
 class LogonAccountDcPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
     sample_.logic = logic_;
     sample_.SetUp();
-    ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kDcServicePassword, {L"Administrators"}), 0u);
+    ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kServicePassword, {L"Administrators"}), 0u);
     logic_->GetSpecification()->Get(L"agentCore")->SetProperty("settings.serviceUser.administratorIsPrefered", L"1");
   }
   void Open() {
@@ -98,7 +84,7 @@ class LogonAccountDcPageTest : public ::testing::Test {
   }
   std::shared_ptr<Account> StoredAccount() { return logic_->GetAccountManagement()->GetAccountFor(L"agentCore"); }
 
-  std::shared_ptr<LogicWithUpgrade> logic_ = std::make_shared<LogicWithUpgrade>();
+  std::shared_ptr<LogicWithExpert> logic_ = std::make_shared<LogicWithExpert>();
   SettingsPageTest::SampleLogic sample_;
   SettingsPageHost host_;
   PageLogonAccountDC* page_ = nullptr;
@@ -111,17 +97,17 @@ TEST_F(LogonAccountDcPageTest, AServiceAccountOffersNothingAndDoneWaitsForAnExis
   EXPECT_FALSE(host_.Button(kLogonAccountDcDoneCommand).enabled);
   host_.Type(kAccountUserNameControl, L"svc-admin");
   EXPECT_FALSE(host_.Button(kLogonAccountDcDoneCommand).enabled);
-  host_.Type(kAccountPasswordControl, kDcServicePassword);
+  host_.Type(kAccountPasswordControl, kServicePassword);
   ASSERT_TRUE(host_.Button(kLogonAccountDcDoneCommand).enabled);
   host_.ClickButton(kLogonAccountDcDoneCommand);
   EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDcDoneCommand}));
   EXPECT_EQ(StoredAccount()->GetCredentials().login, L"svc-admin");
-  EXPECT_EQ(StoredAccount()->GetCredentials().password, kDcServicePassword);
+  EXPECT_EQ(StoredAccount()->GetCredentials().password, kServicePassword);
 }
 
 TEST_F(LogonAccountDcPageTest, ARefusedAccountSaysWhyAndTheFixedNameOfAnUpgradeStaysFixed) {
   StoredAccount()->SetCustomAccount({L"gone-user", L"old"});
-  logic_->expert = std::make_shared<UpgradingExpert>();
+  logic_->expert = std::make_shared<InstalledComponentExpert>();
   Open();
   EXPECT_EQ(page_->GetWarning()->GetText(), kPasswordOnly);
   EXPECT_EQ(host_.Text(kAccountUserNameControl), L"gone-user");

@@ -23,27 +23,13 @@
 namespace OrvaInstaller {
 namespace {
 
+using SettingsPageTest::InstalledComponentExpert;
+using SettingsPageTest::kServicePassword;
+using SettingsPageTest::LogicWithExpert;
 using SettingsPageTest::SettingsPageHost;
 namespace EI = EnterpriseInstaller;
 
-constexpr wchar_t kPassword[] = L"Sv3-pass!";
 const std::wstring kUseFollowing = L"Use the following account";
-
-// The component's feature reads as installed.
-class InstalledExpert : public EI::ComponentExpert {
- public:
-  std::uint32_t GetInstalledState(const EI::SpecificationUnitPtr&) override { return EI::kFeaturePresent; }
-  std::uint32_t GetAction(const EI::SpecificationUnitPtr&) override { return EI::kActionUpgrade; }
-  std::uint32_t GetResultingState(const EI::SpecificationUnitPtr&) override { return EI::kFeaturePresent; }
-};
-
-class LogicWithExpert : public InstallerLogic {
- public:
-  std::shared_ptr<EI::ComponentExpert> GetComponentExpert() const override {
-    return expert ? expert : InstallerLogic::GetComponentExpert();
-  }
-  std::shared_ptr<EI::ComponentExpert> expert;
-};
 
 class LogonAccountPageTest : public ::testing::Test {
  protected:
@@ -51,10 +37,10 @@ class LogonAccountPageTest : public ::testing::Test {
     ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
     sample_.logic = logic_;
     sample_.SetUp();
-    ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kPassword, {L"Administrators"}), 0u);
-    ASSERT_EQ(Platform::AddLocalUser(L"svc-user", kPassword, {L"Users"}), 0u);
+    ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kServicePassword, {L"Administrators"}), 0u);
+    ASSERT_EQ(Platform::AddLocalUser(L"svc-user", kServicePassword, {L"Users"}), 0u);
     // The built-in guest is disabled; with a password its logon reaches that test.
-    ASSERT_EQ(Platform::SetUserPassword(L"Guest", kPassword), 0u);
+    ASSERT_EQ(Platform::SetUserPassword(L"Guest", kServicePassword), 0u);
     SetAdministratorPreferred(true);
   }
   void SetAdministratorPreferred(bool preferred) {
@@ -120,10 +106,10 @@ TEST_F(LogonAccountPageTest, ARefusedAccountShowsWhyAndStoresNothingUntilAnEditH
     const char* name;
     std::wstring user, password, message;
   } cases[] = {
-      {"unknown", L"nobody", kPassword,
+      {"unknown", L"nobody", kServicePassword,
        L"The specified account 'nobody' does not exist. Enter the correct specified account manually."},
       {"wrong password", L"svc-admin", L"wrong", L"The password is incorrect."},
-      {"disabled", L"Guest", kPassword, L"This is a disabled local account. You cannot use an account of such type."},
+      {"disabled", L"Guest", kServicePassword, L"This is a disabled local account. You cannot use an account of such type."},
   };
   Open();
   for (const auto& c : cases) {
@@ -142,7 +128,7 @@ TEST_F(LogonAccountPageTest, ARefusedAccountShowsWhyAndStoresNothingUntilAnEditH
 
 TEST_F(LogonAccountPageTest, ANonAdministratorIsStoredOnlyAfterTheUserSaysYes) {
   Open();
-  EnterCustom(L"svc-user", kPassword);
+  EnterCustom(L"svc-user", kServicePassword);
   const std::vector<PagesTest::Widget> before = host_.Visible();
   DoneAnswering(kCancelCommand);
   EXPECT_TRUE(host_.commands.empty());
@@ -152,18 +138,18 @@ TEST_F(LogonAccountPageTest, ANonAdministratorIsStoredOnlyAfterTheUserSaysYes) {
   EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDoneCommand}));
   const Credentials stored = StoredAccount()->GetCredentials();
   EXPECT_EQ(stored.login, L"svc-user");
-  EXPECT_EQ(stored.password, kPassword);
+  EXPECT_EQ(stored.password, kServicePassword);
   EXPECT_EQ(ui_.DialogCount(), 2);
 }
 
 TEST_F(LogonAccountPageTest, AnAdministratorOrAComponentThatNeedsNoneIsStoredWithoutAQuestion) {
   Open();
-  EnterCustom(L"svc-admin", kPassword);
+  EnterCustom(L"svc-admin", kServicePassword);
   host_.ClickButton(kLogonAccountDoneCommand);
   EXPECT_EQ(StoredAccount()->GetCredentials().login, L"svc-admin");
   SetAdministratorPreferred(false);
   page_->Show();
-  EnterCustom(L"svc-user", kPassword);
+  EnterCustom(L"svc-user", kServicePassword);
   host_.ClickButton(kLogonAccountDoneCommand);
   EXPECT_EQ(StoredAccount()->GetCredentials().login, L"svc-user");
   EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDoneCommand, kLogonAccountDoneCommand}));
@@ -179,13 +165,13 @@ TEST_F(LogonAccountPageTest, DoneNeedsBothTextsAndAnotherOptionKeepsThemForLater
   EXPECT_EQ(host_.Shown(kAccountPasswordControl), L"Password");
   host_.Type(kAccountUserNameControl, L"svc-user");
   EXPECT_FALSE(host_.Button(kLogonAccountDoneCommand).enabled);
-  host_.Type(kAccountPasswordControl, kPassword);
+  host_.Type(kAccountPasswordControl, kServicePassword);
   EXPECT_TRUE(host_.Button(kLogonAccountDoneCommand).enabled);
   host_.ClickText(L"Create a new account");
   EXPECT_FALSE(host_.EditShown(kAccountUserNameControl));
   host_.ClickText(kUseFollowing);
   EXPECT_EQ(host_.Text(kAccountUserNameControl), L"svc-user");
-  EXPECT_EQ(host_.Text(kAccountPasswordControl), kPassword);
+  EXPECT_EQ(host_.Text(kAccountPasswordControl), kServicePassword);
   host_.ClickButton(kBackCommand);
   EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand}));
   EXPECT_TRUE(StoredAccount()->IsSystemAccount()) << "Back stores nothing";
@@ -193,7 +179,7 @@ TEST_F(LogonAccountPageTest, DoneNeedsBothTextsAndAnotherOptionKeepsThemForLater
 
 TEST_F(LogonAccountPageTest, AnInstalledComponentKeepsItsAccountAndAsksOnlyForThePassword) {
   StoredAccount()->SetCustomAccount({L"gone-user", L""});
-  logic_->expert = std::make_shared<InstalledExpert>();
+  logic_->expert = std::make_shared<InstalledComponentExpert>();
   Open();
   EXPECT_TRUE(host_.Checked(kCustomAccountOptionCommand));
   EXPECT_FALSE(host_.WithId(kServiceAccountOptionCommand).enabled);
@@ -204,7 +190,7 @@ TEST_F(LogonAccountPageTest, AnInstalledComponentKeepsItsAccountAndAsksOnlyForTh
   EXPECT_EQ(page_->Frame().GetIssuePanel()->GetText(),
             L"Specify the account password. The installer will use this account to update the service.");
   EXPECT_FALSE(host_.Button(kLogonAccountDoneCommand).enabled);
-  host_.Type(kAccountPasswordControl, kPassword);
+  host_.Type(kAccountPasswordControl, kServicePassword);
   host_.ClickButton(kLogonAccountDoneCommand);
   EXPECT_TRUE(host_.ShowsText(
       L"The specified account 'gone-user' does not exist. Enter the correct specified account manually."));
@@ -248,9 +234,9 @@ TEST_F(LogonAccountPageTest, TheTypedPasswordReachesNoLogAndIsStoredHidden) {
   Open();
   EnterCustom(L"svc-admin", L"wrong-Secret-7");
   host_.ClickButton(kLogonAccountDoneCommand);
-  EnterCustom(L"svc-admin", kPassword);
+  EnterCustom(L"svc-admin", kServicePassword);
   host_.ClickButton(kLogonAccountDoneCommand);
-  ASSERT_EQ(StoredAccount()->GetCredentials().password, kPassword);
+  ASSERT_EQ(StoredAccount()->GetCredentials().password, kServicePassword);
   EXPECT_EQ(log.All().find("Secret-7"), std::string::npos);
   EXPECT_EQ(log.All().find("Sv3-pass"), std::string::npos);
   const auto attributes = logic_->GetSpecification()->Get(L"agentCore")->GetPropertyAttributes(

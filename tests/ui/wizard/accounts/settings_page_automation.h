@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "installer/domain/files/directory_installation_files.h"
+#include "installer/domain/experts/component_expert.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
@@ -188,6 +189,32 @@ class SampleLogic {
 
   TestSupport::SampleMachine machine;
   std::shared_ptr<OrvaInstaller::InstallerLogic> logic = std::make_shared<OrvaInstaller::InstallerLogic>();
+};
+
+// The password the logon page tests give their local accounts.
+inline constexpr wchar_t kServicePassword[] = L"Sv3-pass!";
+
+// The component's feature reads as installed and upgraded by this run.
+class InstalledComponentExpert : public EnterpriseInstaller::ComponentExpert {
+ public:
+  std::uint32_t GetInstalledState(const EnterpriseInstaller::SpecificationUnitPtr&) override {
+    return EnterpriseInstaller::kFeaturePresent;
+  }
+  std::uint32_t GetAction(const EnterpriseInstaller::SpecificationUnitPtr&) override {
+    return EnterpriseInstaller::kActionUpgrade;
+  }
+  std::uint32_t GetResultingState(const EnterpriseInstaller::SpecificationUnitPtr&) override {
+    return EnterpriseInstaller::kFeaturePresent;
+  }
+};
+
+// The installer logic whose component expert a test may replace.
+class LogicWithExpert : public OrvaInstaller::InstallerLogic {
+ public:
+  std::shared_ptr<EnterpriseInstaller::ComponentExpert> GetComponentExpert() const override {
+    return expert ? expert : OrvaInstaller::InstallerLogic::GetComponentExpert();
+  }
+  std::shared_ptr<EnterpriseInstaller::ComponentExpert> expert;
 };
 
 }  // namespace SettingsPageTest
