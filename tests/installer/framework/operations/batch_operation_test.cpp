@@ -244,6 +244,15 @@ TEST_F(BatchOperationTest, ASuspendedBatchStartsNoOperationUntilResumedAsOftenAs
   batch.Resume();  // without a suspension: nothing
 }
 
+// The batch's last outcome entry ("On..."). The operation's own Cancel may be
+// recorded after it: Cancel wakes the worker before it tells the current
+// operation.
+std::string LastOutcome(const Strings& entries) {
+  const auto outcome = std::find_if(entries.rbegin(), entries.rend(),
+                                    [](const std::string& entry) { return entry.rfind("On", 0) == 0; });
+  return outcome == entries.rend() ? std::string() : *outcome;
+}
+
 // Cancelling is not held up by a suspension: the batch ends cancelled.
 TEST_F(BatchOperationTest, ACancelEndsASuspendedBatchCancelled) {
   RecordingHelper helper(journal_, false);
@@ -256,12 +265,7 @@ TEST_F(BatchOperationTest, ACancelEndsASuspendedBatchCancelled) {
   batch.Cancel();
   helper.ended.Wait(0xFFFFFFFF);
   const Strings entries = journal_.Entries();
-  // The operation's own Cancel may be recorded after the outcome: Cancel
-  // wakes the worker before it tells the current operation.
-  const auto outcome = std::find_if(entries.rbegin(), entries.rend(),
-                                    [](const std::string& entry) { return entry.rfind("On", 0) == 0; });
-  ASSERT_NE(outcome, entries.rend());
-  EXPECT_EQ(*outcome, "OnCancelled");
+  EXPECT_EQ(LastOutcome(entries), "OnCancelled");
   EXPECT_NE(std::find(entries.begin(), entries.end(), "Cancelled:First"), entries.end());
   EXPECT_EQ(std::find(entries.begin(), entries.end(), "Execute:First"), entries.end());
 }
@@ -276,7 +280,7 @@ TEST_F(BatchOperationTest, DestroyingASuspendedBatchEndsIt) {
     batch.Suspend();
     gate.Set();
   }
-  EXPECT_EQ(journal_.Entries().back(), "OnCancelled");
+  EXPECT_EQ(LastOutcome(journal_.Entries()), "OnCancelled");
 }
 
 }  // namespace
