@@ -28,7 +28,6 @@
 #include "support/file_text.h"
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/pages/page_automation.h"
 #include "ui/wizard/wizard_test_support.h"
 
@@ -43,6 +42,7 @@ constexpr wchar_t kSampleAgentCode[] = L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}"
 // The restart question's buttons, in tab order.
 constexpr int kRestartButton = 0;
 constexpr int kCancelButton = 1;
+constexpr wchar_t kToken[] = L"tok-road-before-restart";
 
 std::string RebootRoadHostPath(const std::wstring& windowsPath) {
   std::string host;
@@ -109,10 +109,11 @@ class RebootRoad : public ::testing::Test {
     Platform::ConnectWindowSystem();
   }
 
+  using Drive = std::function<void(OrvaWizard&, Platform::HWND, PagesTest::WizardDriver&)>;
+
   // A wizard made and shown on a thread of its own (as on the program's main
   // thread), driven by `drive`.
-  static void RunWizard(OrvaWizardInputs inputs,
-                        const std::function<void(OrvaWizard&, Platform::HWND, PagesTest::WizardDriver&)>& drive) {
+  static void RunWizard(OrvaWizardInputs inputs, const Drive& drive) {
     std::thread([&] {
       OrvaWizard wizard(std::move(inputs));
       const Platform::HWND window = wizard.Create(nullptr);
@@ -122,11 +123,11 @@ class RebootRoad : public ::testing::Test {
     }).join();
   }
 
-  // From the Install page to the restart question, answered with the button.
-  using AfterAnswer = std::function<void(OrvaWizard&, Platform::HWND, PagesTest::WizardDriver&)>;
-  static void InstallAndAnswerTheRestartQuestion(int button, const AfterAnswer& after) {
+  // From the Install page to the restart question, answered with the button;
+  // `after` then drives on.
+  static void InstallAndAnswerTheRestartQuestion(int button, const Drive& after) {
     const std::wstring commandLine = std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
-                                     L" --reg-token=T --reg-address=https://cloud.test";
+                                     L" --reg-token=" + kToken + L" --reg-address=https://cloud.test";
     auto inputs = CreateOrvaWizardInputs(RebootRoadOptions(commandLine), [](ExecutorInputs executorInputs) {
       return std::make_shared<RestartingPrerequisitesExecutor>(std::move(executorInputs));
     });
@@ -136,10 +137,15 @@ class RebootRoad : public ::testing::Test {
       watcher.SetWizard(window);
       std::thread answer = PagesTest::AnswerNextDialog(watcher, button);
       driver.ClickCommand(kInstallCommand);
-      ASSERT_TRUE(driver.WaitUntil([&] { return watcher.Count() > 0; })) << driver.Describe();
+      const bool asked = driver.WaitUntil([&] { return watcher.Count() > 0; });
       answer.join();
+      ASSERT_TRUE(asked) << driver.Describe();
       after(wizard, window, driver);
     });
+  }
+
+  static void Ends(OrvaWizard&, Platform::HWND window, PagesTest::WizardDriver& driver) {
+    ASSERT_TRUE(driver.WaitUntil([&] { return !Platform::IsWindowVisible(window); })) << driver.Describe();
   }
 
   TestSupport::SampleMachine machine_;
@@ -148,11 +154,8 @@ class RebootRoad : public ::testing::Test {
 };
 
 TEST_F(RebootRoad, RestartSavesTheRunAndTheRunOnceCommandFinishesIt) {
-  InstallAndAnswerTheRestartQuestion(kRestartButton, [](OrvaWizard&, Platform::HWND window, PagesTest::WizardDriver& driver) {
-    // The restart was asked for: the wizard ends.
-    ASSERT_TRUE(driver.WaitUntil([&] { return !Platform::IsWindowVisible(window); }))
-        << driver.Describe();
-  });
+  // The restart was asked for: the wizard ends.
+  InstallAndAnswerTheRestartQuestion(kRestartButton, Ends);
 
   const std::vector<Platform::RebootRequest> reboots = Platform::GetRebootRequests();
   ASSERT_EQ(reboots.size(), 1u);
@@ -160,7 +163,7 @@ TEST_F(RebootRoad, RestartSavesTheRunAndTheRunOnceCommandFinishesIt) {
   EXPECT_EQ(reboots[0].result, 0u);
   const std::string saved = TestSupport::ReadFile(RebootRoadHostPath(L"C:\\Logs\\config.xml"));
   EXPECT_NE(saved.find("<installer"), std::string::npos);
-  EXPECT_EQ(saved.find("\"T\""), std::string::npos) << "the token is hidden and not saved";
+  EXPECT_EQ(saved.find("tok-road-before-restart"), std::string::npos) << "the token is hidden and not saved";
   const std::wstring program = L"\"" + EnterpriseInstaller::GetOwnProgramPath() + L"\" ";
   const std::wstring command = RunOnceCommand();
   ASSERT_EQ(command, program + L"--continue --configuration-file=\"C:\\Logs\\config.xml\" --language=en");
@@ -168,7 +171,7 @@ TEST_F(RebootRoad, RestartSavesTheRunAndTheRunOnceCommandFinishesIt) {
 
   // After the restart: the program with the arguments RunOnce holds, and the
   // token again, since it was not saved.
-  const std::wstring arguments = command.substr(program.size()) + L" --reg-token=T";
+  const std::wstring arguments = command.substr(program.size()) + L" --reg-token=" + kToken;
   RunWizard(CreateOrvaWizardInputs(RebootRoadOptions(arguments)),
             [](OrvaWizard& wizard, Platform::HWND, PagesTest::WizardDriver& driver) {
               // A resumed run goes on without a first page.
@@ -180,10 +183,7 @@ TEST_F(RebootRoad, RestartSavesTheRunAndTheRunOnceCommandFinishesIt) {
 }
 
 TEST_F(RebootRoad, CancellingTheRestartQuestionEndsTheWizardWithoutARestart) {
-  InstallAndAnswerTheRestartQuestion(kCancelButton, [](OrvaWizard&, Platform::HWND window, PagesTest::WizardDriver& driver) {
-    ASSERT_TRUE(driver.WaitUntil([&] { return !Platform::IsWindowVisible(window); }))
-        << driver.Describe();
-  });
+  InstallAndAnswerTheRestartQuestion(kCancelButton, Ends);
   EXPECT_TRUE(Platform::GetRebootRequests().empty());
   EXPECT_EQ(RunOnceCommand(), L"");
   EXPECT_FALSE(TestSupport::PathExists(RebootRoadHostPath(L"C:\\Logs\\config.xml")));

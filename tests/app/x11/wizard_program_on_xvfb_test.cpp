@@ -82,7 +82,7 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
                                       "--reg-token=tok-on-display", "--reg-address=https://cloud.test"},
                                      onDisplay_);
     if (pid_ <= 0) return 0;
-    return client_.WaitForTopLevel(kWizardTitle, kPageBound);
+    return client_.WaitForTopLevel(kWizardTitle, kPageBound, static_cast<std::uint32_t>(pid_));
   }
 
   // Waits until the window shows the page; the screenshot then kept under
