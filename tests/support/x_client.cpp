@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace X11Test {
@@ -122,24 +123,100 @@ void XClient::Unmap(std::uint32_t window) {
   Sync();
 }
 
+std::uint32_t XClient::Atom(const char* name) {
+  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
 void XClient::Close(std::uint32_t window) {
-  auto atom = [this](const char* name) {
-    Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  };
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
   message.window = window;
-  message.type = atom("WM_PROTOCOLS");
-  message.data.data32[0] = atom("WM_DELETE_WINDOW");
+  message.type = Atom("WM_PROTOCOLS");
+  message.data.data32[0] = Atom("WM_DELETE_WINDOW");
   message.data.data32[1] = XCB_CURRENT_TIME;
   xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
   Sync();
 }
 
+std::string XClient::Property(std::uint32_t window, std::uint32_t property, std::uint32_t type) {
+  // Titles and ids are short; a longer value is cut.
+  constexpr std::uint32_t kLongest = 4096;
+  Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(connection_, xcb_get_property(connection_, 0, window, property, type, 0, kLongest / 4),
+                             nullptr));
+  if (!reply || reply->type != type) return {};
+  const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
+  return std::string(bytes, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+}
+
+std::string XClient::Title(std::uint32_t window) {
+  std::string title = Property(window, Atom("_NET_WM_NAME"), Atom("UTF8_STRING"));
+  return title.empty() ? Property(window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) : title;
+}
+
+std::uint32_t XClient::Pid(std::uint32_t window) {
+  const std::string value = Property(window, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+  std::uint32_t pid = 0;
+  if (value.size() == sizeof pid) std::memcpy(&pid, value.data(), sizeof pid);
+  return pid;
+}
+
+std::uint32_t XClient::FindTopLevel(const std::string& title, std::uint32_t pid) {
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+  if (!tree) return 0;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  // The children come bottom first.
+  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+    const std::uint32_t window = children[i];
+    if (!State(window).viewable || Title(window) != title) continue;
+    const std::uint32_t owner = pid == 0 ? 0 : Pid(window);
+    if (owner == 0 || owner == pid) return window;
+  }
+  return 0;
+}
+
+std::uint32_t XClient::WaitForTopLevel(const std::string& title, std::chrono::milliseconds bound, std::uint32_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    if (const std::uint32_t window = FindTopLevel(title, pid)) return window;
+    if (std::chrono::steady_clock::now() > deadline) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+Platform::Image XClient::WaitUntilShows(std::uint32_t window, const std::function<bool(const Platform::Image&)>& shows,
+                                        std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    Platform::Image image = Read(window);
+    if (image.Width() > 0 && shows(image)) return image;
+    if (std::chrono::steady_clock::now() > deadline) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 void XClient::Sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
+bool ShowsArea(const Platform::Image& shown, std::int32_t x, std::int32_t y, const Platform::Image& expected,
+               std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, int tolerance) {
+  if (x < 0 || y < 0 || left < 0 || top < 0 || x + width > shown.Width() || y + height > shown.Height() ||
+      left + width > expected.Width() || top + height > expected.Height()) {
+    return false;
+  }
+  for (std::int32_t row = 0; row < height; ++row) {
+    for (std::int32_t column = 0; column < width; ++column) {
+      const std::uint32_t a = shown.Pixel(x + column, y + row), b = expected.Pixel(left + column, top + row);
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (difference > tolerance || -difference > tolerance) return false;
+      }
+    }
+  }
+  return true;
+}
 
 Platform::Image ReadXwdFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

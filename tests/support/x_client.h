@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/window/image.h"
@@ -48,10 +50,34 @@ class XClient {
   // Returns when the server has handled everything sent so far.
   void Sync();
 
+  // The window's title (_NET_WM_NAME, else WM_NAME); empty when it has none.
+  std::string Title(std::uint32_t window);
+  // The process that says it owns the window (_NET_WM_PID); 0 when none says.
+  std::uint32_t Pid(std::uint32_t window);
+  // The topmost viewable top-level window (a child of the root) with the
+  // title whose _NET_WM_PID, when `pid` is not 0, is absent or `pid`; 0 when
+  // there is none.
+  std::uint32_t FindTopLevel(const std::string& title, std::uint32_t pid = 0);
+  // FindTopLevel polled until such a window shows; 0 after `bound`.
+  std::uint32_t WaitForTopLevel(const std::string& title, std::chrono::milliseconds bound, std::uint32_t pid = 0);
+  // Reads the window until its pixels satisfy `shows` (a page, a dialog has
+  // come up); the last picture read, or an empty one after `bound`.
+  Platform::Image WaitUntilShows(std::uint32_t window, const std::function<bool(const Platform::Image&)>& shows,
+                                 std::chrono::milliseconds bound);
+
  private:
+  // The property's bytes when it has that type; empty otherwise.
+  std::string Property(std::uint32_t window, std::uint32_t property, std::uint32_t type);
+  std::uint32_t Atom(const char* name);
+
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t root_ = 0;
 };
+
+// Whether the rectangle of `shown` at (x, y) holds the pixels of `expected`'s
+// rectangle (left, top, width, height), every channel within `tolerance`.
+bool ShowsArea(const Platform::Image& shown, std::int32_t x, std::int32_t y, const Platform::Image& expected,
+               std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t height, int tolerance = 0);
 
 // An XWD file (as xwd writes it) as an ARGB image; empty when it is not one of
 // 32 bits per pixel.

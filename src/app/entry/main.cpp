@@ -1,12 +1,14 @@
 // The installer program: argv becomes one Windows command line; the process
 // exits with the low 8 bits of the run's code (the full code is in the log).
-// The wizard is shown on $DISPLAY through the X11 presenter.
+// The wizard is shown on $DISPLAY through the X11 presenter, and what it
+// opens (links, the log folder, the help) goes to the desktop's opener.
 
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "app/command_line/argv_command_line.h"
+#include "app/gui/desktop_opener.h"
 #include "app/startup/process_start_up.h"
 #include "app/startup/signal_cancellation.h"
 #include "files/zip/module_zip.h"
@@ -16,10 +18,14 @@ namespace {
 
 class X11Display : public OrvaInstaller::DisplaySession {
  public:
-  explicit X11Display(std::unique_ptr<Platform::X11::Presenter> presenter) : presenter_(std::move(presenter)) {}
+  explicit X11Display(std::unique_ptr<Platform::X11::Presenter> presenter)
+      : presenter_(std::move(presenter)), previousOpener_(Platform::SetShellOpener(&opener_)) {}
+  ~X11Display() override { Platform::SetShellOpener(previousOpener_); }
 
  private:
   std::unique_ptr<Platform::X11::Presenter> presenter_;
+  OrvaInstaller::DesktopOpener opener_;
+  Platform::ShellOpener* previousOpener_;
 };
 
 std::unique_ptr<OrvaInstaller::DisplaySession> OpenX11Display(std::string& reason) {

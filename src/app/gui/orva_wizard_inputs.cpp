@@ -5,7 +5,8 @@
 #include "app/option_checks/options_issues_consumer.h"
 #include "app/preset/installer_preset.h"
 #include "core/strings/text_conversion.h"
-#include "platform/window/shell_open.h"
+#include "app/unelevated/execute_unelevated.h"
+#include "logging/record/log.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -29,9 +30,13 @@ class PresetEnvironment : public WizardEnvironment {
   std::wstring GetWizardTitleText() override { return OrvaInstaller::GetWizardTitleText(preset_); }
   std::wstring GetWizardPagesText() override { return OrvaInstaller::GetWizardPagesText(preset_); }
   std::wstring GetLogDirectory() override { return OrvaInstaller::GetLogDirectory(); }
+  // The browser opens as the desktop user; a failure is only logged.
   void OpenHelp() override {
-    Platform::ShellExecuteW(nullptr, L"open", FormatUnelevatedRunText(preset_), L"", L"",
-                            Platform::Win32::SW_SHOWNORMAL);
+    try {
+      ExecuteUnelevated(FormatUnelevatedRunText(preset_), L"", L"");
+    } catch (const Common::Error& error) {
+      Logging::LogError(nullptr, error);
+    }
   }
 
  private:

@@ -7,7 +7,10 @@
 // ShellExecuteW: a document, folder or address handed to the desktop to open.
 // The desktop's opener is installed by the program that has one (tests install
 // a recorder); without one nothing is opened and the call fails with
-// SE_ERR_NOASSOC, so a link can never start an unknown program.
+// SE_ERR_NOASSOC, so a link can never start an unknown program. What the
+// opener starts for ShellExecuteW runs as the caller, elevated when the caller
+// is; the desktop shell's own requests (desktop_shell.h) run as the desktop
+// user, unelevated.
 namespace Platform {
 
 namespace Win32 {
@@ -22,6 +25,8 @@ struct ShellOpenRequest {
   std::wstring parameters;
   std::wstring directory;
   int show = 0;
+  // Started by the desktop shell: as the desktop user, never elevated.
+  bool asDesktopUser = false;
 };
 
 class ShellOpener {

@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "installed_opener.h"
+
 namespace Platform {
 
 namespace {
@@ -28,13 +30,22 @@ ShellOpener* SetShellOpener(ShellOpener* opener) noexcept {
   return previous;
 }
 
-std::intptr_t ShellExecuteW(HWND owner, const std::wstring& verb, const std::wstring& file,
-                            const std::wstring& parameters, const std::wstring& directory, int show) {
-  ShellOpenRequest request{owner, verb, file, parameters, directory, show};
-  // Held while opening, so removing the opener waits for a call in flight.
+OpenOutcome HandToInstalledOpener(const ShellOpenRequest& request) {
   std::lock_guard lock(OpenerMutex());
   ShellOpener* opener = InstalledOpener();
-  return opener && opener->Open(request) ? kOpened : Win32::SE_ERR_NOASSOC;
+  if (opener == nullptr) return OpenOutcome::kNoOpener;
+  return opener->Open(request) ? OpenOutcome::kOpened : OpenOutcome::kRefused;
+}
+
+bool HasInstalledOpener() {
+  std::lock_guard lock(OpenerMutex());
+  return InstalledOpener() != nullptr;
+}
+
+std::intptr_t ShellExecuteW(HWND owner, const std::wstring& verb, const std::wstring& file,
+                            const std::wstring& parameters, const std::wstring& directory, int show) {
+  const ShellOpenRequest request{owner, verb, file, parameters, directory, show};
+  return HandToInstalledOpener(request) == OpenOutcome::kOpened ? kOpened : Win32::SE_ERR_NOASSOC;
 }
 
 }  // namespace Platform

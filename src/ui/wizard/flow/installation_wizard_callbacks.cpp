@@ -40,11 +40,13 @@ void PrerequisitesOperationWizardCallback::OnCancelled() {
 void PrerequisitesOperationWizardCallback::OnCompleted() { wizard_->InstallMsi(); }
 
 void RebootToContinueWizardCallback::OnError(const Common::Error& error) {
-  Logging::LogError(nullptr, error);
+  const std::string text = error.GetFullTextUtf8();
+  Logging::LogText(nullptr, 2, text.c_str(), static_cast<std::uint32_t>(text.size()));
   wizard_->ShowError(error.GetText());
 }
 
-void RebootToContinueWizardCallback::OnCancelled() { wizard_->ShowCancelled(); }
+// Nothing is left to do once the restart step has stopped, however it did.
+void RebootToContinueWizardCallback::OnCancelled() { wizard_->Close(); }
 
 void RebootToContinueWizardCallback::OnCompleted() { wizard_->Close(); }
 

@@ -8,8 +8,8 @@
 //                       completion: the next installation step
 //   prerequisites       failure 0x62753D: the restart question; any other
 //                       failure is logged and shown; completion: the MSI run
-//   reboot to continue  failure shown; completion ends the wizard (the
-//                       machine restarts into the saved run)
+//   reboot to continue  failure logged and shown; completion or cancel ends
+//                       the wizard (the machine restarts into the saved run)
 namespace OrvaInstaller {
 
 class InstallationWizardBase;
