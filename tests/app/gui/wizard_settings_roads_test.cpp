@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/command_line/processor_cmd_logic.h"
 #include "app/gui/wizard_roads.h"
@@ -79,10 +81,22 @@ TEST_F(WizardSettingsRoads, TheFolderAndProxyChangedOnTheSummaryReachTheInstalla
     PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
     ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
     EXPECT_TRUE(driver.Shows("button", L"Install"));
-    for (const wchar_t* title : {L"What to install", L"Registration settings", L"Installation path",
-                                L"Logon account for the agent service", L"HTTP proxy server"}) {
-      EXPECT_TRUE(driver.Shows("label", title)) << Common::WideToUtf8String(title) << " in\n" << driver.Describe();
+    // The blocks the sample set needs, in the summary's order; no ESX host
+    // (no VMware agent) and one logon account (not a domain controller).
+    const std::set<std::wstring> blockTitles = {L"What to install",
+                                                L"Registration settings",
+                                                L"vCenter Server or ESXi host",
+                                                L"Installation path",
+                                                L"Logon account for the agent service",
+                                                L"HTTP proxy server"};
+    std::vector<std::wstring> shownTitles;
+    for (const PagesTest::Widget& widget : driver.Visible()) {
+      if (widget.kind == "label" && blockTitles.count(widget.text)) shownTitles.push_back(widget.text);
     }
+    EXPECT_EQ(shownTitles, (std::vector<std::wstring>{L"What to install", L"Registration settings",
+                                                      L"Installation path", L"Logon account for the agent service",
+                                                      L"HTTP proxy server"}))
+        << driver.Describe();
 
     driver.ClickObject(BlockOf<PageInstallationPath>(shown.wizard)->GetLink());
     ASSERT_TRUE(driver.WaitForPage(PageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
@@ -143,18 +157,42 @@ TEST_F(WizardSettingsRoads, TheOneSettingInErrorIsShownAloneAndItsDoneInstalls) 
   EXPECT_TRUE(Mentions(MsiLog(L"AgentCore"), "Property(S): USE_SYSTEM_ACCOUNT = 1")) << MsiLog(L"AgentCore");
 }
 
-// Generate from the Install page: the summary in transform mode, the folder
-// page, then transforms in the chosen folder and nothing installed.
-TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsAndInstallsNothing) {
+// The log of installing a package of the transform folder with its
+// transform, where the engine lists the properties it installs with.
+std::string InstallWithTransform(const std::wstring& folder, const std::wstring& package) {
+  const std::wstring log = folder + L"\\" + package + L".log";
+  std::thread([&] {
+    ASSERT_EQ(Platform::MsiEnableLog(Platform::Win32::INSTALLLOGMODE_VERBOSE |
+                                         Platform::Win32::INSTALLLOGMODE_PROPERTYDUMP,
+                                     log.c_str(), 0),
+              0u);
+    EXPECT_EQ(Platform::MsiInstallProduct(folder + L"\\" + package, L"TRANSFORMS=" + package + L".mst"), 0u);
+    Platform::MsiEnableLog(0, nullptr, 0);
+  }).join();
+  return TestSupport::ReadFile(WizardRoadHostPath(log));
+}
+
+// Generate from the Install page: the summary in transform mode, where the
+// folder is changed, the transform folder page, then one transform per
+// package in the chosen folder and nothing installed; the engine that
+// applies a transform installs into the folder chosen on the page.
+TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsWithTheChoicesAndInstallsNothing) {
   OnUiThread([&] {
     Shown shown(SettingsRoadInputs());
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
     driver.ClickCommand(kGenerateMstCommand);
-    ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetSettingsPages().summary)) << driver.Describe();
+    PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
+    ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"Review the installation settings that will be added to the .mst file"))
         << driver.Describe();
     EXPECT_TRUE(driver.Shows("button", L"Proceed"));
+
+    driver.ClickObject(BlockOf<PageInstallationPath>(shown.wizard)->GetLink());
+    ASSERT_TRUE(driver.WaitForPage(PageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
+    driver.Type(kFolderEditControl, L"C:\\Deployed\\Orva");
+    driver.ClickCommand(kSettingsDoneCommand);
+    ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
 
     driver.ClickCommand(kInstallFromSummaryCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetSettingsPages().mstPath)) << driver.Describe();
@@ -168,6 +206,8 @@ TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsAndInstallsNothing) 
     EXPECT_TRUE(std::filesystem::is_regular_file(WizardRoadHostPath(std::wstring(L"C:\\Transforms\\") + transform)))
         << Common::WideToUtf8String(transform);
   }
+  const std::string log = InstallWithTransform(L"C:\\Transforms", L"TrayMonitor.msi");
+  EXPECT_TRUE(Mentions(log, "Property(S): TARGETDIR = C:\\Deployed\\Orva")) << log;
 }
 
 // Modify on an installed machine opens the component page; a component taken
