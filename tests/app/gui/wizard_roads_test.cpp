@@ -167,6 +167,7 @@ TEST_F(WizardRoads, ChangingTheLanguageRebuildsThePagesAndPreparesAgain) {
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
     const PageInstall* before = shown.wizard.GetInstallPage();
+    const std::size_t pagesBefore = shown.wizard.GetPageArea()->GetChildren().size();
     driver.ClickCommand(kLanguageLinkCommand);
     ASSERT_TRUE(driver.Shows("link", L"Русский"));
     PagesTest::Widget russian{};
@@ -183,6 +184,9 @@ TEST_F(WizardRoads, ChangingTheLanguageRebuildsThePagesAndPreparesAgain) {
       return shown.wizard.GetInstallPage() != before && shown.wizard.GetInstallPage()->IsVisible();
     }));
     EXPECT_TRUE(driver.Shows("button", L"Установить"));
+    // Each page was replaced, none left behind (the waiting pages of the
+    // settings pages included).
+    EXPECT_EQ(shown.wizard.GetPageArea()->GetChildren().size(), pagesBefore);
     EXPECT_TRUE(driver.Shows("link", L"Изменить параметры установки"));
     driver.ClickCommand(kInstallCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();

@@ -53,6 +53,7 @@ SettingsPages MakeSettingsPages(const SettingsPagesInputs& in) {
   if (in.registrations && in.options) {
     auto* registration =
         Made(made, new PageRegistrationSettings(area, logic, in.registrations, in.options, in.caBundle));
+    made.pages.push_back(registration->GetProgressPage());
     summary.AddPanel(std::make_shared<PanelRegistrationSettings>(logic, in.registrations, registration));
   }
 
@@ -60,6 +61,7 @@ SettingsPages MakeSettingsPages(const SettingsPagesInputs& in) {
   summary.AddPanel(std::make_shared<PanelESX>(logic, esx));
 
   auto* folder = Made(made, new PageInstallationPath(area, logic));
+  made.pages.push_back(folder->GetWaitingPage());
   summary.AddPanel(std::make_shared<PanelInstallationPath>(logic, folder));
 
   const std::wstring accountTitle = GetLocalizedString(Msg::PanelAccountTitle);
@@ -75,6 +77,7 @@ SettingsPages MakeSettingsPages(const SettingsPagesInputs& in) {
   made.trust = Made(made, new PageTrustVerificationFailed(area, logic));
 
   auto* proxy = Made(made, new PageHttpProxySettings(area, logic));
+  made.pages.push_back(proxy->GetWaitingPage());
   summary.AddPanel(std::make_shared<PanelHttpProxySettings>(logic, proxy));
   return made;
 }

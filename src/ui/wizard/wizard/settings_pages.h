@@ -49,7 +49,8 @@ struct SettingsPages {
   PageGenerateMstPath* mstPath = nullptr;
   // Shown when the installation files' signatures cannot be trusted.
   PageTrustVerificationFailed* trust = nullptr;
-  // Every page made except the summary, each once.
+  // Every page made except the summary, each once, with the waiting pages
+  // that stand in for some of them (children of the page area as well).
   std::vector<WizardPage*> pages;
 };
 
