@@ -65,6 +65,25 @@ std::string MsiLog(const wchar_t* package) {
 
 bool Mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The sample set has no tree of the components to offer: the one the
+// component page reads, added once the preparation read the set.
+void AddComponentTree(const InstallerLogicPtr& logic) {
+  logic->GetSpecification()->Add(TestSupport::MakeUnit(
+      {{"id", L"guiTree"}, {"adjacencyList", L"root: agentForSql, commandLine, trayMonitor"}, {"groups", L""}}));
+}
+
+// Clicks the check box of the component page's row with that name; a row's
+// check box comes just before its name.
+void ToggleComponent(PagesTest::WizardDriver& driver, const std::wstring& name) {
+  std::uint32_t box = 0, lastBox = 0;
+  for (const PagesTest::Widget& widget : driver.Visible()) {
+    if (widget.id >= kFirstComponentRowCommand && widget.id < kFirstComponentRowCommand + 10) lastBox = widget.id;
+    if (widget.text == name) box = lastBox;
+  }
+  ASSERT_NE(box, 0u) << driver.Describe();
+  driver.ClickCommand(box);
+}
+
 class WizardSettingsRoads : public WizardRoads {};
 
 // Customize: the folder and the proxy changed through the summary's links
@@ -210,6 +229,39 @@ TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsWithTheChoicesAndIns
   EXPECT_TRUE(Mentions(log, "Property(S): TARGETDIR = C:\\Deployed\\Orva")) << log;
 }
 
+// Customize, then the components block: the component page's Done runs the
+// disk-space check, which returns to the summary of a new installation; a
+// component taken away there is not installed.
+TEST_F(WizardSettingsRoads, AComponentTakenAwayOnTheSummaryIsNotInstalled) {
+  OnUiThread([&] {
+    OrvaWizardInputs inputs = SettingsRoadInputs();
+    const InstallerLogicPtr logic = inputs.logic;
+    Shown shown(std::move(inputs));
+    PagesTest::WizardDriver& driver = shown.driver;
+    ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
+    AddComponentTree(logic);
+    driver.ClickCommand(kCustomizeCommand);
+    PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
+    ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
+    driver.ClickObject(BlockOf<PageSelectComponents>(shown.wizard)->GetLink());
+    ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetSettingsPages().components)) << driver.Describe();
+    ToggleComponent(driver, L"Tray Monitor");
+    driver.ClickCommand(kComponentsDoneCommand);
+    ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
+    EXPECT_EQ(BlockOf<PageSelectComponents>(shown.wizard)->GetValueLabel()->GetText().find(L"Tray Monitor"),
+              std::wstring::npos)
+        << driver.Describe();
+
+    driver.ClickCommand(kInstallFromSummaryCommand);
+    ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
+    EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << driver.Describe();
+  });
+  EXPECT_EQ(InstalledSampleProducts(), 2);
+  std::thread([] {
+    EXPECT_NE(Platform::MsiQueryProductState(kSampleProductCodes[2]), Platform::Win32::INSTALLSTATE_DEFAULT);
+  }).join();
+}
+
 // Modify on an installed machine opens the component page; a component taken
 // away is removed and the others stay.
 TEST_F(WizardSettingsRoads, ModifyOpensTheComponentPageAndRemovesTheComponentTakenAway) {
@@ -221,19 +273,10 @@ TEST_F(WizardSettingsRoads, ModifyOpensTheComponentPageAndRemovesTheComponentTak
     Shown shown(std::move(inputs));
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetRepairPage())) << driver.Describe();
-    // The sample set has no tree of the components to offer.
-    logic->GetSpecification()->Add(TestSupport::MakeUnit(
-        {{"id", L"guiTree"}, {"adjacencyList", L"root: agentForSql, commandLine, trayMonitor"}, {"groups", L""}}));
+    AddComponentTree(logic);
     driver.ClickCommand(kModifyCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetSettingsPages().components)) << driver.Describe();
-    // A row's check box comes just before its name.
-    std::uint32_t trayBox = 0, lastBox = 0;
-    for (const PagesTest::Widget& widget : driver.Visible()) {
-      if (widget.id >= kFirstComponentRowCommand && widget.id < kFirstComponentRowCommand + 10) lastBox = widget.id;
-      if (widget.text == L"Tray Monitor") trayBox = lastBox;
-    }
-    ASSERT_NE(trayBox, 0u) << driver.Describe();
-    driver.ClickCommand(trayBox);
+    ToggleComponent(driver, L"Tray Monitor");
     driver.ClickCommand(kComponentsDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"The installation was successfully modified.")) << driver.Describe();
