@@ -46,7 +46,7 @@ OrvaWizardInputs SettingsRoadInputs(const std::wstring& extraOptions = L"",
 
 // The summary block whose link opens a page of that type.
 template <typename Page>
-SettingsPanel* BlockOf(const OrvaWizard& wizard) {
+SettingsPanel* SummaryBlockOf(const OrvaWizard& wizard) {
   for (SettingsPanel* panel : wizard.GetSettingsPages().summary->GetPanels()) {
     if (dynamic_cast<Page*>(panel->GetPage())) return panel;
   }
@@ -54,27 +54,27 @@ SettingsPanel* BlockOf(const OrvaWizard& wizard) {
 }
 
 template <typename Page>
-Page* PageOf(const OrvaWizard& wizard) {
-  SettingsPanel* block = BlockOf<Page>(wizard);
+Page* SummaryPageOf(const OrvaWizard& wizard) {
+  SettingsPanel* block = SummaryBlockOf<Page>(wizard);
   return block ? dynamic_cast<Page*>(block->GetPage()) : nullptr;
 }
 
-std::string MsiLog(const wchar_t* package) {
+std::string RoadMsiLog(const wchar_t* package) {
   return TestSupport::ReadFile(WizardRoadHostPath(std::wstring(L"C:\\Logs\\") + package + L".msi.log"));
 }
 
-bool Mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool RoadLogMentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The sample set has no tree of the components to offer: the one the
 // component page reads, added once the preparation read the set.
-void AddComponentTree(const InstallerLogicPtr& logic) {
+void AddRoadComponentTree(const InstallerLogicPtr& logic) {
   logic->GetSpecification()->Add(TestSupport::MakeUnit(
       {{"id", L"guiTree"}, {"adjacencyList", L"root: agentForSql, commandLine, trayMonitor"}, {"groups", L""}}));
 }
 
 // Clicks the check box of the component page's row with that name; a row's
 // check box comes just before its name.
-void ToggleComponent(PagesTest::WizardDriver& driver, const std::wstring& name) {
+void ToggleRoadComponent(PagesTest::WizardDriver& driver, const std::wstring& name) {
   std::uint32_t box = 0, lastBox = 0;
   for (const PagesTest::Widget& widget : driver.Visible()) {
     if (widget.id >= kFirstComponentRowCommand && widget.id < kFirstComponentRowCommand + 10) lastBox = widget.id;
@@ -117,18 +117,18 @@ TEST_F(WizardSettingsRoads, TheFolderAndProxyChangedOnTheSummaryReachTheInstalla
                                                       L"HTTP proxy server"}))
         << driver.Describe();
 
-    driver.ClickObject(BlockOf<PageInstallationPath>(shown.wizard)->GetLink());
-    ASSERT_TRUE(driver.WaitForPage(PageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
+    driver.ClickObject(SummaryBlockOf<PageInstallationPath>(shown.wizard)->GetLink());
+    ASSERT_TRUE(driver.WaitForPage(SummaryPageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
     driver.Type(kFolderEditControl, L"C:\\Custom\\Orva");
     driver.ClickCommand(kSettingsDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
     // The folder, then the space the new computation found it needs.
-    EXPECT_EQ(BlockOf<PageInstallationPath>(shown.wizard)->GetValueLabel()->GetText().rfind(L"C:\\Custom\\Orva\n", 0),
+    EXPECT_EQ(SummaryBlockOf<PageInstallationPath>(shown.wizard)->GetValueLabel()->GetText().rfind(L"C:\\Custom\\Orva\n", 0),
               0u)
         << driver.Describe();
 
-    driver.ClickObject(BlockOf<PageHttpProxySettings>(shown.wizard)->GetLink());
-    ASSERT_TRUE(driver.WaitForPage(PageOf<PageHttpProxySettings>(shown.wizard))) << driver.Describe();
+    driver.ClickObject(SummaryBlockOf<PageHttpProxySettings>(shown.wizard)->GetLink());
+    ASSERT_TRUE(driver.WaitForPage(SummaryPageOf<PageHttpProxySettings>(shown.wizard))) << driver.Describe();
     driver.ClickCommand(kUseProxyCommand);
     driver.Type(kProxyHostControl, L"127.0.0.1");
     driver.Type(kProxyPortControl, port);
@@ -145,11 +145,11 @@ TEST_F(WizardSettingsRoads, TheFolderAndProxyChangedOnTheSummaryReachTheInstalla
   EXPECT_EQ(InstalledSampleProducts(), 3);
   EXPECT_TRUE(std::filesystem::is_directory(WizardRoadHostPath(L"C:\\Custom\\Orva\\AgentCore")));
   EXPECT_FALSE(std::filesystem::exists(WizardRoadHostPath(L"C:\\Program Files\\Quorbel")));
-  const std::string log = MsiLog(L"AgentCore");
-  EXPECT_TRUE(Mentions(log, "Property(S): HTTP_PROXY_ADDRESS = 127.0.0.1")) << log;
-  EXPECT_TRUE(Mentions(log, "Property(S): HTTP_PROXY_PORT = " + Common::WideToUtf8String(port))) << log;
-  EXPECT_TRUE(Mentions(log, std::string("Property(S): HTTP_PROXY_LOGIN = ") + kRoadProxyUser)) << log;
-  EXPECT_FALSE(Mentions(log, kRoadProxyPassword));
+  const std::string log = RoadMsiLog(L"AgentCore");
+  EXPECT_TRUE(RoadLogMentions(log, "Property(S): HTTP_PROXY_ADDRESS = 127.0.0.1")) << log;
+  EXPECT_TRUE(RoadLogMentions(log, "Property(S): HTTP_PROXY_PORT = " + Common::WideToUtf8String(port))) << log;
+  EXPECT_TRUE(RoadLogMentions(log, std::string("Property(S): HTTP_PROXY_LOGIN = ") + kRoadProxyUser)) << log;
+  EXPECT_FALSE(RoadLogMentions(log, kRoadProxyPassword));
 }
 
 // A custom logon account without a login is the one setting in error:
@@ -164,7 +164,7 @@ TEST_F(WizardSettingsRoads, TheOneSettingInErrorIsShownAloneAndItsDoneInstalls) 
     // The command line refuses a custom account without its login.
     logic->GetSpecification()->Get(L"agentCore")->SetProperty("settings.serviceUser.account", L"custom");
     driver.ClickCommand(kInstallCommand);
-    ASSERT_TRUE(driver.WaitForPage(PageOf<PageLogonAccount>(shown.wizard))) << driver.Describe();
+    ASSERT_TRUE(driver.WaitForPage(SummaryPageOf<PageLogonAccount>(shown.wizard))) << driver.Describe();
     EXPECT_FALSE(shown.wizard.GetSettingsPages().summary->IsVisible());
 
     driver.ClickText(L"Use service user accounts");
@@ -173,12 +173,12 @@ TEST_F(WizardSettingsRoads, TheOneSettingInErrorIsShownAloneAndItsDoneInstalls) 
     EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << driver.Describe();
   });
   EXPECT_EQ(InstalledSampleProducts(), 3);
-  EXPECT_TRUE(Mentions(MsiLog(L"AgentCore"), "Property(S): USE_SYSTEM_ACCOUNT = 1")) << MsiLog(L"AgentCore");
+  EXPECT_TRUE(RoadLogMentions(RoadMsiLog(L"AgentCore"), "Property(S): USE_SYSTEM_ACCOUNT = 1")) << RoadMsiLog(L"AgentCore");
 }
 
 // The log of installing a package of the transform folder with its
 // transform, where the engine lists the properties it installs with.
-std::string InstallWithTransform(const std::wstring& folder, const std::wstring& package) {
+std::string InstallRoadPackageWithTransform(const std::wstring& folder, const std::wstring& package) {
   const std::wstring log = folder + L"\\" + package + L".log";
   std::thread([&] {
     ASSERT_EQ(Platform::MsiEnableLog(Platform::Win32::INSTALLLOGMODE_VERBOSE |
@@ -207,8 +207,8 @@ TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsWithTheChoicesAndIns
         << driver.Describe();
     EXPECT_TRUE(driver.Shows("button", L"Proceed"));
 
-    driver.ClickObject(BlockOf<PageInstallationPath>(shown.wizard)->GetLink());
-    ASSERT_TRUE(driver.WaitForPage(PageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
+    driver.ClickObject(SummaryBlockOf<PageInstallationPath>(shown.wizard)->GetLink());
+    ASSERT_TRUE(driver.WaitForPage(SummaryPageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
     driver.Type(kFolderEditControl, L"C:\\Deployed\\Orva");
     driver.ClickCommand(kSettingsDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
@@ -225,8 +225,8 @@ TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsWithTheChoicesAndIns
     EXPECT_TRUE(std::filesystem::is_regular_file(WizardRoadHostPath(std::wstring(L"C:\\Transforms\\") + transform)))
         << Common::WideToUtf8String(transform);
   }
-  const std::string log = InstallWithTransform(L"C:\\Transforms", L"TrayMonitor.msi");
-  EXPECT_TRUE(Mentions(log, "Property(S): TARGETDIR = C:\\Deployed\\Orva")) << log;
+  const std::string log = InstallRoadPackageWithTransform(L"C:\\Transforms", L"TrayMonitor.msi");
+  EXPECT_TRUE(RoadLogMentions(log, "Property(S): TARGETDIR = C:\\Deployed\\Orva")) << log;
 }
 
 // Customize, then the components block: the component page's Done runs the
@@ -239,16 +239,16 @@ TEST_F(WizardSettingsRoads, AComponentTakenAwayOnTheSummaryIsNotInstalled) {
     Shown shown(std::move(inputs));
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
-    AddComponentTree(logic);
+    AddRoadComponentTree(logic);
     driver.ClickCommand(kCustomizeCommand);
     PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
     ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
-    driver.ClickObject(BlockOf<PageSelectComponents>(shown.wizard)->GetLink());
+    driver.ClickObject(SummaryBlockOf<PageSelectComponents>(shown.wizard)->GetLink());
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetSettingsPages().components)) << driver.Describe();
-    ToggleComponent(driver, L"Tray Monitor");
+    ToggleRoadComponent(driver, L"Tray Monitor");
     driver.ClickCommand(kComponentsDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
-    EXPECT_EQ(BlockOf<PageSelectComponents>(shown.wizard)->GetValueLabel()->GetText().find(L"Tray Monitor"),
+    EXPECT_EQ(SummaryBlockOf<PageSelectComponents>(shown.wizard)->GetValueLabel()->GetText().find(L"Tray Monitor"),
               std::wstring::npos)
         << driver.Describe();
 
@@ -273,10 +273,10 @@ TEST_F(WizardSettingsRoads, ModifyOpensTheComponentPageAndRemovesTheComponentTak
     Shown shown(std::move(inputs));
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetRepairPage())) << driver.Describe();
-    AddComponentTree(logic);
+    AddRoadComponentTree(logic);
     driver.ClickCommand(kModifyCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetSettingsPages().components)) << driver.Describe();
-    ToggleComponent(driver, L"Tray Monitor");
+    ToggleRoadComponent(driver, L"Tray Monitor");
     driver.ClickCommand(kComponentsDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"The installation was successfully modified.")) << driver.Describe();
