@@ -149,7 +149,11 @@ TEST_F(WizardSettingsRoads, TheFolderAndProxyChangedOnTheSummaryReachTheInstalla
   EXPECT_TRUE(RoadLogMentions(log, "Property(S): HTTP_PROXY_ADDRESS = 127.0.0.1")) << log;
   EXPECT_TRUE(RoadLogMentions(log, "Property(S): HTTP_PROXY_PORT = " + Common::WideToUtf8String(port))) << log;
   EXPECT_TRUE(RoadLogMentions(log, std::string("Property(S): HTTP_PROXY_LOGIN = ") + kRoadProxyUser)) << log;
-  EXPECT_FALSE(RoadLogMentions(log, kRoadProxyPassword));
+  // The typed password reaches no log of the run.
+  for (const auto& entry : std::filesystem::directory_iterator(WizardRoadHostPath(L"C:\\Logs"))) {
+    EXPECT_FALSE(RoadLogMentions(TestSupport::ReadFile(entry.path().string()), kRoadProxyPassword))
+        << entry.path().string();
+  }
 }
 
 // A custom logon account without a login is the one setting in error:
