@@ -6,61 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <functional>
-#include <thread>
-#include <filesystem>
-#include <memory>
 #include <mutex>
-#include <string>
+#include <thread>
 
-#include "app/command_line/builtin_options.h"
-#include "app/gui/orva_wizard_inputs.h"
-#include "app/log/log_directory.h"
-#include "core/i18n/ui_language.h"
-#include "files/zip/module_zip.h"
+#include "app/gui/wizard_roads.h"
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/operations/builders/installation_operation_builders.h"
-#include "platform/files/drive_map.h"
-#include "platform/msi/msi_install.h"
-#include "platform/window/window_system_connect.h"
 #include "support/file_text.h"
-#include "support/sample_machine.h"
-#include "support/scoped_environment.h"
-#include "ui/wizard/pages/page_automation.h"
 #include "ui/wizard/wizard_test_support.h"
 
 namespace OrvaInstaller {
 namespace {
 
 using namespace Platform::Win32;
-
-constexpr const wchar_t* kSampleProductCodes[] = {L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}",
-                                                  L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4B01}",
-                                                  L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4C01}"};
-
-std::string WizardRoadHostPath(const std::wstring& windowsPath) {
-  std::string host;
-  EXPECT_TRUE(Platform::WindowsPathToHost(windowsPath, host));
-  return host;
-}
-
-std::shared_ptr<OptionsProcessor> WizardRoadOptions() {
-  // "cloud.test" resolves nowhere: registration by token asks no server.
-  auto processor = CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
-                                          L" --reg-token=T --reg-address=https://cloud.test");
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
-  return processor;
-}
-
-int InstalledSampleProducts() {
-  int installed = 0;
-  std::thread([&] {
-    for (const wchar_t* code : kSampleProductCodes) {
-      if (Platform::MsiQueryProductState(code) == INSTALLSTATE_DEFAULT) ++installed;
-    }
-  }).join();
-  return installed;
-}
 
 // The MSI batch begins with an operation that holds it until it is
 // cancelled, so a cancellation surely meets the batch.
@@ -111,47 +69,6 @@ class HeldMsiBatchExecutor : public InstallerLogicExecutor {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool held_ = false;
-};
-
-class WizardRoads : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { Files::InstallModuleZip(); }
-  void SetUp() override {
-    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
-    ASSERT_TRUE(TestSupport::TrustSamplesCa());
-    std::filesystem::create_directories(WizardRoadHostPath(L"C:\\Logs"));
-    SetLogDirectory(L"C:\\Logs");
-    Platform::ConnectWindowSystem();
-  }
-  void TearDown() override { Common::SetUILanguage("en"); }
-
-  // Each wizard runs on a thread of its own, as on the program's main
-  // thread, which has touched the machine before nothing else.
-  static void OnUiThread(const std::function<void()>& body) { std::thread(body).join(); }
-
-  // The wizard made and shown on this thread, driven by `driver`.
-  struct Shown {
-    explicit Shown(OrvaWizardInputs inputs) : wizard(std::move(inputs)), window(wizard.Create(nullptr)) {
-      Platform::ShowWindow(window, SW_SHOW);
-    }
-    OrvaWizard wizard;
-    Platform::HWND window;
-    PagesTest::WizardDriver driver{wizard, window};
-  };
-
-  // A new installation from the Install page, to the completed page.
-  static void InstallThroughTheWizard() {
-    OnUiThread([] {
-      Shown first(CreateOrvaWizardInputs(WizardRoadOptions()));
-      ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetInstallPage())) << first.driver.Describe();
-      first.driver.ClickCommand(kInstallCommand);
-      ASSERT_TRUE(first.driver.WaitForPage(first.wizard.GetCompleted())) << first.driver.Describe();
-    });
-  }
-
-  TestSupport::SampleMachine machine_;
-  // The prerequisite is a program of its own and finds the machine this way.
-  TestSupport::ScopedEnvironment root_{"ORVA_MACHINE_ROOT", machine_.Machine().Root()};
 };
 
 TEST_F(WizardRoads, ANewInstallationFromTheInstallPageReachesTheCompletedPage) {
@@ -250,6 +167,7 @@ TEST_F(WizardRoads, ChangingTheLanguageRebuildsThePagesAndPreparesAgain) {
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
     const PageInstall* before = shown.wizard.GetInstallPage();
+    const std::size_t pagesBefore = shown.wizard.GetPageArea()->GetChildren().size();
     driver.ClickCommand(kLanguageLinkCommand);
     ASSERT_TRUE(driver.Shows("link", L"Русский"));
     PagesTest::Widget russian{};
@@ -266,6 +184,9 @@ TEST_F(WizardRoads, ChangingTheLanguageRebuildsThePagesAndPreparesAgain) {
       return shown.wizard.GetInstallPage() != before && shown.wizard.GetInstallPage()->IsVisible();
     }));
     EXPECT_TRUE(driver.Shows("button", L"Установить"));
+    // Each page was replaced, none left behind (the waiting pages of the
+    // settings pages included).
+    EXPECT_EQ(shown.wizard.GetPageArea()->GetChildren().size(), pagesBefore);
     EXPECT_TRUE(driver.Shows("link", L"Изменить параметры установки"));
     driver.ClickCommand(kInstallCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();

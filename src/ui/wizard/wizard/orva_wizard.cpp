@@ -10,7 +10,10 @@
 #include "installer/domain/experts/product_expert.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "logging/record/log.h"
+#include "ui/wizard/accounts/administrator_required_query.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/settings/settings_commands.h"
+#include "vsphere/connection/vix_connection.h"
 
 namespace OrvaInstaller {
 
@@ -38,8 +41,16 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
       registrations_(std::move(inputs.registrations)),
       mainComponentId_(std::move(inputs.mainComponentId)),
       installPageText_(std::move(inputs.installPageText)),
-      help_(std::move(inputs.help)) {
+      help_(std::move(inputs.help)),
+      options_(std::move(inputs.options)),
+      caBundle_(std::move(inputs.caBundle)),
+      // The window's handle is read when the question is asked: the pages
+      // are made before the window exists.
+      administratorQuery_(std::make_shared<AdministratorRequiredQuery>([this] { return DialogHost()(); })) {
   debugName_ = L"::OrvaWizard";
+  logic_->SetESXConnectionCheck([](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
+    return VirtualWareRaw::CheckConnection(host, user, password);
+  });
   CreatePages();
 }
 
@@ -85,7 +96,8 @@ void OrvaWizard::CreatePages() {
     wasVisible.push_back(page && page->IsVisible());
   }
   DeleteInstallationPages();
-  settings_ = MakeSettingsPages(GetPageArea(), *logic_);
+  settings_ = MakeSettingsPages(
+      {GetPageArea(), logic_, this, administratorQuery_, registrations_, options_, caBundle_});
   using Common::GetLocalizedString;
   namespace Msg = Common::Msg;
   auto deviceFlow = [this] { return IsDeviceFlow(); };
@@ -137,9 +149,8 @@ WizardPage* OrvaWizard::PrepareHelpPage(bool withOptionIssues) {
 }
 
 WizardPage* OrvaWizard::PrepareTrustVerificationPage(const Common::Error& error) {
-  // The trust page is one of the settings pages still to come: until then
-  // the failure ends the run on the error page.
-  return PrepareErrorPage(error.GetText());
+  settings_.trust->SetError(error);
+  return settings_.trust;
 }
 
 void OrvaWizard::OnPreparingFinished() {
@@ -219,19 +230,37 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
       logic_->SwitchToMstServices();
       ShowSettingsPage();
       return true;
+    case kInstallFromSummaryCommand:
+      if (!logic_->IsMstMode()) break;
+      ShowPage(settings_.mstPath);
+      return true;
+    case kComponentsDoneCommand:
+      ShowPage(settings_.diskSpace);
+      return true;
+    case kDiskSpaceShortCommand:
+    case kDiskSpaceSufficientCommand:
+      AfterDiskSpaceCheck();
+      return true;
     default:
       break;
   }
   if (id == kModifyCommand) {
     GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
-    if (settings_.components) {
-      ShowPage(settings_.components);
-    } else {
-      ShowSettingsOrInstall(false, true);
-    }
+    ShowPage(settings_.components);
     return true;
   }
   return InstallationWizardBase::OnCommand(id, flag);
+}
+
+void OrvaWizard::AfterDiskSpaceCheck() {
+  auto expert = logic_->GetProductExpert();
+  if (logic_->IsMstMode() || (expert && expert->IsNewInstallation())) {
+    // The summary shows the new figures; the waiting page is skipped on Back.
+    GetPagesWalker().Back(1);
+    Redraw();
+    return;
+  }
+  ShowSettingsOrInstall(true, true);
 }
 
 }  // namespace OrvaInstaller

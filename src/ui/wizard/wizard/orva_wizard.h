@@ -33,8 +33,14 @@
 //
 // Commands 3, 4 and 8 first switch to the local set and, while the
 // preparation holds an error, show the issues page instead. 7 switches to
-// the transform set and opens the summary. The language link is shown only
-// on the first page after the preparation. UI thread only.
+// the transform set and opens the summary, whose Proceed (148) there leads to
+// the transform folder page; its Generate writes the transforms instead of
+// installing. 8 opens the component page, whose Done (138) runs the
+// disk-space check; its outcome (136, 137) goes back to the summary for a new
+// installation or in MST mode, else reviews every shown setting and
+// installs. The ESX host page checks through the vSphere client. The
+// language link is shown only on the first page after the preparation. UI
+// thread only.
 namespace OrvaInstaller {
 
 struct OrvaWizardInputs {
@@ -48,6 +54,11 @@ struct OrvaWizardInputs {
   std::wstring installPageText;
   // What the help page shows, asked when it is shown.
   std::function<HelpContent()> help;
+  // The command line's options as the registration check reads them; null:
+  // the wizard has no registration settings page.
+  std::shared_ptr<CmdLogic> options;
+  // The registration check's CA bundle; empty: the logic's.
+  CaBundleSource caBundle;
 };
 
 class OrvaWizard : public InstallationWizardBase {
@@ -61,6 +72,8 @@ class OrvaWizard : public InstallationWizardBase {
   // The page factory of the installation pages; remade pages that were
   // visible are shown again.
   void CreatePages();
+
+  const SettingsPages& GetSettingsPages() const { return settings_; }
 
   PageInstall* GetInstallPage() const { return installPage_; }
   PageInstall* GetUpdatePage() const { return updatePage_; }
@@ -100,12 +113,17 @@ class OrvaWizard : public InstallationWizardBase {
   bool RegisteringUnitWillBePresent() const;
   void ResolveConsoleAddress();
   void DeleteInstallationPages();
+  // After the disk-space check that the component page's Done started.
+  void AfterDiskSpaceCheck();
 
   InstallerLogicPtr logic_;
   std::shared_ptr<CloudVeskManagements> registrations_;
   std::wstring mainComponentId_;
   std::wstring installPageText_;
   std::function<HelpContent()> help_;
+  std::shared_ptr<CmdLogic> options_;
+  CaBundleSource caBundle_;
+  std::shared_ptr<AdministratorRequiredCallback> administratorQuery_;
 
   PageLanguage* language_ = nullptr;
   PageInfiniteProgress* preparing_ = nullptr;

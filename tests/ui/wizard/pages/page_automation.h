@@ -2,9 +2,10 @@
 // The pages' tests look at a page as a person would: the visible widgets
 // with their kind, text, command id, state and rectangle, and clicks
 // injected into the host window. WizardDriver does the same for a whole
-// wizard run on the test's thread: it clicks by command id, waits (pumping the wizard's messages) until a page shows, and answers the
-// next dialog from a thread of its own, since a dialog runs a modal loop of
-// the wizard's thread.
+// wizard run on the test's thread: it clicks by command id, types into an
+// edit box by its control id, waits (pumping the wizard's messages) until a
+// page shows, and answers the next dialog from a thread of its own, since a
+// dialog runs a modal loop of the wizard's thread.
 
 #include <chrono>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "ui/widgets/design/palette.h"
+#include "ui/widgets/edit/edit_box_widget.h"
 #include "ui/widgets/buttons/button.h"
 #include "ui/widgets/forms/color_button.h"
 #include "ui/widgets/host_root.h"
@@ -119,6 +121,22 @@ inline bool FindById(WTLWidgets::Object* object, std::uint32_t id, Widget& found
   return false;
 }
 
+// The visible edit box with the control id under the object (pages that are
+// hidden may hold boxes of the same id); null when there is none.
+inline WTLWidgets::EditBoxWidget* FindVisibleEdit(WTLWidgets::Object* object, std::uint32_t controlId) {
+  for (WTLWidgets::Object* child : object->GetChildren()) {
+    if (auto* box = dynamic_cast<WTLWidgets::EditBoxWidget*>(child)) {
+      if (box->IsVisibleInTree() && box->GetControlWindow() &&
+          Platform::GetWindowLongPtrW(box->GetControlWindow(), Platform::Win32::GWLP_ID) ==
+              static_cast<std::intptr_t>(controlId)) {
+        return box;
+      }
+    }
+    if (WTLWidgets::EditBoxWidget* found = FindVisibleEdit(child, controlId)) return found;
+  }
+  return nullptr;
+}
+
 // Drives a wizard window whose messages the test's thread pumps. Keys reach
 // the focus window as posted input; the modal loop's own key handling (Enter
 // on the default button) is not run by this pump.
@@ -156,9 +174,39 @@ class WizardDriver {
     ASSERT_TRUE(FindById(&root_, id, widget)) << "no visible widget with command " << id << " in\n"
                                               << Describe();
     ASSERT_TRUE(widget.enabled) << "command " << id << " is disabled";
-    const std::int32_t x = widget.x + widget.width / 2, y = widget.y + widget.height / 2;
-    ASSERT_TRUE(Platform::InjectMouse(window_, Platform::Win32::WM_LBUTTONDOWN, x, y));
-    ASSERT_TRUE(Platform::InjectMouse(window_, Platform::Win32::WM_LBUTTONUP, x, y));
+    Press(widget);
+  }
+  // A click on the start of the visible label's or link's text, where a
+  // person aims at a caption wider than its words (the name of a radio
+  // button or check box); fails the test when there is none.
+  void ClickText(const std::wstring& text) {
+    for (const Widget& widget : Visible()) {
+      if ((widget.kind == "label" || widget.kind == "link") && widget.text == text) {
+        Press({widget.kind, widget.text, widget.id, widget.enabled, widget.x, widget.y, 8, widget.height});
+        return;
+      }
+    }
+    ADD_FAILURE() << "no such visible text in\n" << Describe();
+  }
+  // A press on the visible widget, for widgets that share a command (the
+  // links of the settings summary); fails the test when it is hidden or
+  // disabled.
+  void ClickObject(WTLWidgets::Object* object) {
+    ASSERT_TRUE(object->IsVisibleInTree() && object->IsEnabled()) << "not clickable in\n" << Describe();
+    Press({KindOf(object), object->GetText(), object->GetId(), true, object->GetX(), object->GetY(),
+           object->GetCurrentWidth(), object->GetLayoutHeight(object->GetCurrentWidth())});
+  }
+  // Replaces the visible box's text the way a person does: clicks into it,
+  // clears it, types each character and leaves it; the wizard passes the
+  // box's notifications to its page. Fails the test when there is no box.
+  void Type(std::uint32_t controlId, const std::wstring& text) {
+    WTLWidgets::EditBoxWidget* box = FindVisibleEdit(&root_, controlId);
+    ASSERT_NE(box, nullptr) << "no visible edit box " << controlId << " in\n" << Describe();
+    const Platform::HWND control = box->GetControlWindow();
+    Platform::SetFocus(control);
+    Platform::SetWindowTextW(control, L"");
+    for (wchar_t c : text) Platform::SendMessageW(control, Platform::Win32::WM_CHAR, c, 0);
+    Platform::SetFocus(window_);
     TestSupport::PumpQueuedMessages();
   }
   // Pumps the wizard's messages until the condition holds; false at the bound.
@@ -171,6 +219,13 @@ class WizardDriver {
   }
 
  private:
+  void Press(const Widget& widget) {
+    const std::int32_t x = widget.x + widget.width / 2, y = widget.y + widget.height / 2;
+    ASSERT_TRUE(Platform::InjectMouse(window_, Platform::Win32::WM_LBUTTONDOWN, x, y));
+    ASSERT_TRUE(Platform::InjectMouse(window_, Platform::Win32::WM_LBUTTONUP, x, y));
+    TestSupport::PumpQueuedMessages();
+  }
+
   WTLWidgets::Object& root_;
   Platform::HWND window_;
 };
