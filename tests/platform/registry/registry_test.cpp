@@ -340,6 +340,58 @@ TEST_F(RegistryTest, SecurityOfAProtectedKeyYieldsToOwnership) {
   EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Locked"), ERROR_SUCCESS);
 }
 
+TEST_F(RegistryTest, EntriesAreWeighedInOrderUntilEverythingAskedIsAllowed) {
+  const Sid admins = CreateWellKnownSid(WellKnownSid::BuiltinAdministrators);
+  const Ace allowQuery{ACCESS_ALLOWED_ACE_TYPE, 0, KEY_QUERY_VALUE, admins};
+  const Ace denyQuery{ACCESS_DENIED_ACE_TYPE, 0, KEY_QUERY_VALUE, admins};
+  const Ace denySet{ACCESS_DENIED_ACE_TYPE, 0, KEY_SET_VALUE, admins};
+  const Ace allowAll{ACCESS_ALLOWED_ACE_TYPE, 0, KEY_ALL_ACCESS, admins};
+  struct Case {
+    std::vector<Ace> dacl;
+    REGSAM desired;
+    LSTATUS open;
+    LSTATUS read;  // a single read, which asks for KEY_QUERY_VALUE only
+  };
+  const Case cases[] = {
+      {{allowQuery, denyQuery}, KEY_QUERY_VALUE, ERROR_SUCCESS, ERROR_SUCCESS},
+      {{denyQuery, allowAll}, KEY_QUERY_VALUE, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+      {{allowQuery, denySet, allowAll}, KEY_QUERY_VALUE | KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
+      {{allowQuery, denySet, allowAll}, KEY_QUERY_VALUE, ERROR_SUCCESS, ERROR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    Key key;
+    ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", key), ERROR_SUCCESS);
+    ASSERT_EQ(SetRaw(key.handle, L"v", REG_DWORD, DwordRegData(7)), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetKeySecurity(key.handle, DACL_SECURITY_INFORMATION, SecurityDescriptor{std::nullopt, c.dacl}),
+              ERROR_SUCCESS);
+    Key opened;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", 0, c.desired, &opened.handle), c.open)
+        << c.dacl.size() << " entries, desired " << c.desired;
+    std::uint32_t type = 0, data = 0, size = sizeof data;
+    EXPECT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", L"v", RRF_RT_REG_DWORD, &type,
+                          reinterpret_cast<std::uint8_t*>(&data), &size),
+              c.read);
+    ASSERT_EQ(RegSetKeySecurity(key.handle, DACL_SECURITY_INFORMATION,
+                                SecurityDescriptor{std::nullopt, std::vector<Ace>{allowAll}}),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered"), ERROR_SUCCESS);
+  }
+  // Asking for the most allowed still weighs every entry: the denied right
+  // is left out even though a later entry allows it.
+  Key key;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", key), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetKeySecurity(key.handle, DACL_SECURITY_INFORMATION,
+                              SecurityDescriptor{std::nullopt, std::vector<Ace>{allowQuery, denySet, allowAll}}),
+            ERROR_SUCCESS);
+  Key most;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", 0, MAXIMUM_ALLOWED, &most.handle), ERROR_SUCCESS);
+  std::uint32_t type = 0;
+  std::string data;
+  EXPECT_EQ(GetRaw(most.handle, L"missing", type, data), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(SetRaw(most.handle, L"v", REG_DWORD, DwordRegData(1)), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteValue(most.handle, L"v"), ERROR_ACCESS_DENIED);
+}
+
 TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing) {
   constexpr int kThreads = 4, kValues = 25;
   std::vector<std::thread> threads;
