@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "platform/machine/machine_fold.h"
+#include "platform/system/ascii_text.h"
 
 // The folded form the registry's tables look keys and values up by: each
 // UTF-16 unit case-folded and written big-endian, so byte order is the
@@ -47,7 +48,8 @@ class FoldedBytes {
   // Writes text folded, two bytes a unit; returns the end.
   static char* Fold(char* out, std::wstring_view text) {
     for (const wchar_t unit : text) {
-      const wchar_t folded = FoldUnitCase(unit);
+      // Names are nearly all ASCII: those units are folded here, in line.
+      const wchar_t folded = static_cast<unsigned>(unit) < 0x80 ? UpperAscii(unit) : FoldUnitCase(unit);
       *out++ = static_cast<char>((folded >> 8) & 0xFF);
       *out++ = static_cast<char>(folded & 0xFF);
     }
