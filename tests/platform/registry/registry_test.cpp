@@ -122,6 +122,20 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirCase) {
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\vendor", 0, KEY_READ, &vendor.handle),
             ERROR_SUCCESS);
   EXPECT_EQ(Subkeys(vendor.handle), std::vector<std::wstring>{L"MixedCase\u00c9"});
+  // A name too long to fold on the stack, non-ASCII units in it.
+  std::wstring longName, otherCase;
+  for (int i = 0; i < 300; ++i) {
+    longName += i % 3 == 0 ? L'\u00e9' : i % 3 == 1 ? L'k' : L'Q';
+    otherCase += i % 3 == 0 ? L'\u00c9' : i % 3 == 1 ? L'K' : L'q';
+  }
+  ASSERT_EQ(SetRaw(created.handle, longName.c_str(), REG_DWORD, DwordRegData(9)), ERROR_SUCCESS);
+  EXPECT_EQ(GetRaw(opened.handle, otherCase.c_str(), type, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, DwordRegData(9));
+  std::uint32_t value = 0, size = sizeof value;
+  EXPECT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor\\MixedCase\u00c9", otherCase.c_str(), RRF_RT_REG_DWORD,
+                        &type, reinterpret_cast<std::uint8_t*>(&value), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(value, 9u);
 }
 
 TEST_F(RegistryTest, SubkeysListInWindowsOrderAndValuesInCreationOrder) {
@@ -230,6 +244,7 @@ TEST_F(RegistryTest, PathsAreChecked) {
   const std::vector<Case> cases = {
       {L"\\SOFTWARE\\X", ERROR_BAD_PATHNAME},
       {L"SOFTWARE\\\\X", ERROR_BAD_PATHNAME},
+      {L"SOFTWARE\\X\\\\", ERROR_BAD_PATHNAME},
       {L"SOFTWARE\\" + std::wstring(256, L'a'), ERROR_INVALID_PARAMETER},
       {L"SOFTWARE\\" + std::wstring(255, L'a'), ERROR_SUCCESS},
       {L"SOFTWARE\\Trailing\\", ERROR_SUCCESS},
@@ -241,6 +256,11 @@ TEST_F(RegistryTest, PathsAreChecked) {
   }
   Key trailing;
   EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Trailing", 0, KEY_READ, &trailing.handle),
+            ERROR_SUCCESS);
+  // A path too long to fold on the stack is found as it was made.
+  Key longest;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, (L"software\\" + std::wstring(255, L'A')).c_str(), 0, KEY_READ,
+                         &longest.handle),
             ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(std::uintptr_t{0x4242})), ERROR_INVALID_HANDLE);
 }

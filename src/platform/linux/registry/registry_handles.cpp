@@ -127,9 +127,9 @@ LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const w
   std::wstring_view rest = subKey != nullptr ? std::wstring_view(subKey) : std::wstring_view();
   if (!rest.empty() && rest.front() == L'\\') return Win32::ERROR_BAD_PATHNAME;
   if (!rest.empty() && rest.back() == L'\\') rest.remove_suffix(1);
-  const std::size_t parts = rest.empty() ? 0 : static_cast<std::size_t>(std::count(rest.begin(), rest.end(), L'\\')) + 1;
+  const std::size_t count = rest.empty() ? 0 : static_cast<std::size_t>(std::count(rest.begin(), rest.end(), L'\\')) + 1;
   path.clear();
-  path.reserve(base.size() + parts + 1);  // room for WOW6432Node too
+  path.reserve(base.size() + count + 1);  // room for WOW6432Node too
   path.assign(base.begin(), base.end());
   while (!rest.empty()) {
     const auto slash = rest.find(L'\\');
