@@ -101,7 +101,7 @@ MachineDb& MachineDb::ForThread() {
 
 MachineStatement MachineDb::Statement(std::string_view sql) {
   RecentText& recent = recent_[(reinterpret_cast<std::uintptr_t>(sql.data()) >> 4) % recent_.size()];
-  if (recent.address != sql.data() || recent.entry->first != sql) {
+  if (recent.entry == nullptr || recent.address != sql.data() || recent.entry->first != sql) {
     auto found = statements_.find(sql);
     if (found == statements_.end()) found = statements_.emplace(std::string(sql), Prepared()).first;
     recent = RecentText{sql.data(), &*found};
@@ -135,7 +135,7 @@ void MachineDb::Execute(const char* sql) {
 
 void MachineDb::RequireSchema(const char* store, const char* ddl) {
   // Stores ask on every call: the last one found ready is known by address.
-  if (store == lastReady_.address && lastReady_.name->compare(store) == 0) return;
+  if (lastReady_.name != nullptr && store == lastReady_.address && lastReady_.name->compare(store) == 0) return;
   auto found = schemas_.find(std::string_view(store));
   if (found == schemas_.end()) found = schemas_.emplace(store, false).first;
   bool& done = found->second;

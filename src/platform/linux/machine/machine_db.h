@@ -105,6 +105,8 @@ class MachineDb {
   };
   std::array<RecentText, 16> recent_{};
   std::unordered_map<std::string, bool, TextHash, std::equal_to<>> schemas_;
+  // The store RequireSchema found ready last, by its name's address (used
+  // only when the name there is still the same).
   struct ReadyStore {
     const char* address = nullptr;
     const std::string* name = nullptr;
