@@ -99,7 +99,7 @@ KeyRow ReadKey(const MachineStatement& row) {
   key.id = row.Int(0);
   if (!row.IsNull(1)) key.parent = row.Int(1);
   key.security = ReadSecurity(row, 2, 3);
-  key.className = RegDataToUnits(row.Blob(4));
+  key.className = RegDataToUnits(row.BlobView(4));
   key.lastWrite = row.Int(5);
   return key;
 }

@@ -58,10 +58,12 @@ std::uint32_t AccessCheck(const SecurityDescriptor& sd, const AccessToken& token
     if (!token.IsPrivilegeEnabled(kSecurity)) return Win32::ERROR_PRIVILEGE_NOT_HELD;
     allowed |= Win32::ACCESS_SYSTEM_SECURITY;
   }
-  // The privilege only matters when the right is asked for (or all are).
+  // The privilege and the ownership only matter when their rights are asked
+  // for (or all are).
   if ((maximum || (desired & Win32::WRITE_OWNER) != 0) && token.IsPrivilegeEnabled(kTakeOwnership))
     allowed |= Win32::WRITE_OWNER;
-  if (sd.owner && token.IsMember(*sd.owner)) allowed |= Win32::READ_CONTROL | Win32::WRITE_DAC;
+  constexpr std::uint32_t kOwnerRights = Win32::READ_CONTROL | Win32::WRITE_DAC;
+  if ((maximum || (desired & kOwnerRights) != 0) && sd.owner && token.IsMember(*sd.owner)) allowed |= kOwnerRights;
 
   std::uint32_t denied = 0;
   if (!sd.dacl) {
