@@ -4,7 +4,7 @@
 // its ".md5" over one connection, `md5sum -c`, the prerequisite, and
 // msiextract of the packages (which takes the external cabinet too). The
 // same with a 1 GiB file in a package (the set is made at bench time, never
-// kept), with the run's peak resident memory.
+// kept), with the run's peak resident memory and that of a start alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -57,15 +57,12 @@ struct RunOutcome {
   long peakKib = 0;
 };
 
-// Runs orva-setup to its end on the machine; its exit code and peak RSS.
-RunOutcome RunSetup(const FreshMachine& machine, const std::string& files) {
+// Runs orva-setup with arguments to its end; its exit code and peak RSS.
+RunOutcome RunSetupWith(const FreshMachine& machine, std::vector<std::string> arguments) {
   TestSupport::SpawnOptions options;
   options.environment = {"ORVA_MACHINE_ROOT=" + machine.root, "QUORBEL_SAFE_ASSERT=log"};
-  const pid_t pid = TestSupport::SpawnProgram(
-      {kSetup, "--quiet", "--log-dir=" + machine.folder.Path("logs"), "--installation-files=" + files,
-       "--reg-token=bench-token", "--reg-address=https://cloud.test",
-       "--report-file=" + machine.folder.Path("report.txt")},
-      options);
+  arguments.insert(arguments.begin(), kSetup);
+  const pid_t pid = TestSupport::SpawnProgram(arguments, options);
   RunOutcome outcome;
   int status = 0;
   rusage usage{};
@@ -73,6 +70,22 @@ RunOutcome RunSetup(const FreshMachine& machine, const std::string& files) {
   outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   outcome.peakKib = usage.ru_maxrss;
   return outcome;
+}
+
+// The whole quiet run on the machine.
+RunOutcome RunSetup(const FreshMachine& machine, const std::string& files) {
+  return RunSetupWith(machine, {"--quiet", "--log-dir=" + machine.folder.Path("logs"), "--installation-files=" + files,
+                                "--reg-token=bench-token", "--reg-address=https://cloud.test",
+                                "--report-file=" + machine.folder.Path("report.txt")});
+}
+
+// The peak RSS of a start that ends at once (the help text): the program's
+// code and the shared libraries it loads, which every run pays before any
+// work; a run's peak less this is what its work holds.
+long StartupPeakKib() {
+  FreshMachine machine;
+  const RunOutcome outcome = RunSetupWith(machine, {"--help"});
+  return outcome.exitCode == 0 ? outcome.peakKib : -1;
 }
 
 TestSupport::SamplesServer* Server() {
@@ -142,6 +155,9 @@ void TimePairs(benchmark::State& state, const std::string& url) {
   }
   pairs.Report(state, "orva_setup_ms", "curl_md5sum_msiextract_ms", "ratio_to_peer");
   state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024;
+  const long startup = StartupPeakKib();
+  if (startup < 0) return state.SkipWithError("the help run failed");
+  state.counters["startup_rss_MiB"] = static_cast<double>(startup) / 1024;
 }
 
 void BM_WholeUnattendedRunAgainstPeer(benchmark::State& state) {

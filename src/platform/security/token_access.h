@@ -78,8 +78,8 @@ std::uint32_t MapGenericMask(std::uint32_t mask, const GenericMapping& mapping) 
 // The access check: the owner has READ_CONTROL and WRITE_DAC, an enabled
 // SeTakeOwnershipPrivilege gives WRITE_OWNER and an enabled
 // SeSecurityPrivilege ACCESS_SYSTEM_SECURITY; the DACL's ACEs are taken in
-// order, inherit-only ones skipped. MAXIMUM_ALLOWED asks for everything that
-// would be granted. Returns 0 with the granted mask, or ERROR_ACCESS_DENIED
+// order, inherit-only ones skipped, until everything asked for is allowed.
+// MAXIMUM_ALLOWED asks for everything that would be granted. Returns 0 with the granted mask, or ERROR_ACCESS_DENIED
 // (ERROR_PRIVILEGE_NOT_HELD for ACCESS_SYSTEM_SECURITY without the privilege).
 std::uint32_t AccessCheck(const SecurityDescriptor& sd, const AccessToken& token,
                           std::uint32_t desired, const GenericMapping& mapping,

@@ -122,6 +122,20 @@ TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirCase) {
   ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\vendor", 0, KEY_READ, &vendor.handle),
             ERROR_SUCCESS);
   EXPECT_EQ(Subkeys(vendor.handle), std::vector<std::wstring>{L"MixedCase\u00c9"});
+  // A name too long to fold on the stack, non-ASCII units in it.
+  std::wstring longName, otherCase;
+  for (int i = 0; i < 300; ++i) {
+    longName += i % 3 == 0 ? L'\u00e9' : i % 3 == 1 ? L'k' : L'Q';
+    otherCase += i % 3 == 0 ? L'\u00c9' : i % 3 == 1 ? L'K' : L'q';
+  }
+  ASSERT_EQ(SetRaw(created.handle, longName.c_str(), REG_DWORD, DwordRegData(9)), ERROR_SUCCESS);
+  EXPECT_EQ(GetRaw(opened.handle, otherCase.c_str(), type, data), ERROR_SUCCESS);
+  EXPECT_EQ(data, DwordRegData(9));
+  std::uint32_t value = 0, size = sizeof value;
+  EXPECT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor\\MixedCase\u00c9", otherCase.c_str(), RRF_RT_REG_DWORD,
+                        &type, reinterpret_cast<std::uint8_t*>(&value), &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(value, 9u);
 }
 
 TEST_F(RegistryTest, SubkeysListInWindowsOrderAndValuesInCreationOrder) {
@@ -230,6 +244,7 @@ TEST_F(RegistryTest, PathsAreChecked) {
   const std::vector<Case> cases = {
       {L"\\SOFTWARE\\X", ERROR_BAD_PATHNAME},
       {L"SOFTWARE\\\\X", ERROR_BAD_PATHNAME},
+      {L"SOFTWARE\\X\\\\", ERROR_BAD_PATHNAME},
       {L"SOFTWARE\\" + std::wstring(256, L'a'), ERROR_INVALID_PARAMETER},
       {L"SOFTWARE\\" + std::wstring(255, L'a'), ERROR_SUCCESS},
       {L"SOFTWARE\\Trailing\\", ERROR_SUCCESS},
@@ -241,6 +256,11 @@ TEST_F(RegistryTest, PathsAreChecked) {
   }
   Key trailing;
   EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Trailing", 0, KEY_READ, &trailing.handle),
+            ERROR_SUCCESS);
+  // A path too long to fold on the stack is found as it was made.
+  Key longest;
+  EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, (L"software\\" + std::wstring(255, L'A')).c_str(), 0, KEY_READ,
+                         &longest.handle),
             ERROR_SUCCESS);
   EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(std::uintptr_t{0x4242})), ERROR_INVALID_HANDLE);
 }
@@ -338,6 +358,58 @@ TEST_F(RegistryTest, SecurityOfAProtectedKeyYieldsToOwnership) {
                                                                CreateWellKnownSid(WellKnownSid::BuiltinAdministrators)}}};
   ASSERT_EQ(RegSetKeySecurity(dac.handle, DACL_SECURITY_INFORMATION, open), ERROR_SUCCESS);
   EXPECT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Locked"), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryTest, EntriesAreWeighedInOrderUntilEverythingAskedIsAllowed) {
+  const Sid admins = CreateWellKnownSid(WellKnownSid::BuiltinAdministrators);
+  const Ace allowQuery{ACCESS_ALLOWED_ACE_TYPE, 0, KEY_QUERY_VALUE, admins};
+  const Ace denyQuery{ACCESS_DENIED_ACE_TYPE, 0, KEY_QUERY_VALUE, admins};
+  const Ace denySet{ACCESS_DENIED_ACE_TYPE, 0, KEY_SET_VALUE, admins};
+  const Ace allowAll{ACCESS_ALLOWED_ACE_TYPE, 0, KEY_ALL_ACCESS, admins};
+  struct Case {
+    std::vector<Ace> dacl;
+    REGSAM desired;
+    LSTATUS open;
+    LSTATUS read;  // a single read, which asks for KEY_QUERY_VALUE only
+  };
+  const Case cases[] = {
+      {{allowQuery, denyQuery}, KEY_QUERY_VALUE, ERROR_SUCCESS, ERROR_SUCCESS},
+      {{denyQuery, allowAll}, KEY_QUERY_VALUE, ERROR_ACCESS_DENIED, ERROR_ACCESS_DENIED},
+      {{allowQuery, denySet, allowAll}, KEY_QUERY_VALUE | KEY_SET_VALUE, ERROR_ACCESS_DENIED, ERROR_SUCCESS},
+      {{allowQuery, denySet, allowAll}, KEY_QUERY_VALUE, ERROR_SUCCESS, ERROR_SUCCESS},
+  };
+  for (const Case& c : cases) {
+    Key key;
+    ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", key), ERROR_SUCCESS);
+    ASSERT_EQ(SetRaw(key.handle, L"v", REG_DWORD, DwordRegData(7)), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetKeySecurity(key.handle, DACL_SECURITY_INFORMATION, SecurityDescriptor{std::nullopt, c.dacl}),
+              ERROR_SUCCESS);
+    Key opened;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", 0, c.desired, &opened.handle), c.open)
+        << c.dacl.size() << " entries, desired " << c.desired;
+    std::uint32_t type = 0, data = 0, size = sizeof data;
+    EXPECT_EQ(RegGetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", L"v", RRF_RT_REG_DWORD, &type,
+                          reinterpret_cast<std::uint8_t*>(&data), &size),
+              c.read);
+    ASSERT_EQ(RegSetKeySecurity(key.handle, DACL_SECURITY_INFORMATION,
+                                SecurityDescriptor{std::nullopt, std::vector<Ace>{allowAll}}),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered"), ERROR_SUCCESS);
+  }
+  // Asking for the most allowed still weighs every entry: the denied right
+  // is left out even though a later entry allows it.
+  Key key;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", key), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetKeySecurity(key.handle, DACL_SECURITY_INFORMATION,
+                              SecurityDescriptor{std::nullopt, std::vector<Ace>{allowQuery, denySet, allowAll}}),
+            ERROR_SUCCESS);
+  Key most;
+  ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Ordered", 0, MAXIMUM_ALLOWED, &most.handle), ERROR_SUCCESS);
+  std::uint32_t type = 0;
+  std::string data;
+  EXPECT_EQ(GetRaw(most.handle, L"missing", type, data), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(SetRaw(most.handle, L"v", REG_DWORD, DwordRegData(1)), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(RegDeleteValue(most.handle, L"v"), ERROR_ACCESS_DENIED);
 }
 
 TEST_F(RegistryTest, ThreadsWritingAtOnceLoseNothing) {

@@ -12,6 +12,9 @@
 namespace Platform {
 namespace {
 
+// A zero-length blob still binds as a blob, never as NULL.
+const char kEmptyBlob = 0;
+
 // Long enough to wait out another process's seeding of a new machine.
 constexpr int kBusyTimeoutMs = 30000;
 
@@ -97,9 +100,13 @@ MachineDb& MachineDb::ForThread() {
 }
 
 MachineStatement MachineDb::Statement(std::string_view sql) {
-  auto found = statements_.find(sql);
-  if (found == statements_.end()) found = statements_.emplace(std::string(sql), Prepared()).first;
-  Prepared& prepared = found->second;
+  RecentText& recent = recent_[(reinterpret_cast<std::uintptr_t>(sql.data()) >> 4) % recent_.size()];
+  if (recent.entry == nullptr || recent.address != sql.data() || recent.entry->first != sql) {
+    auto found = statements_.find(sql);
+    if (found == statements_.end()) found = statements_.emplace(std::string(sql), Prepared()).first;
+    recent = RecentText{sql.data(), &*found};
+  }
+  Prepared& prepared = recent.entry->second;
   if (prepared.idle.empty()) {
     // Room first: once prepared, a statement is never lost to a failed insert.
     prepared.all.reserve(prepared.all.size() + 1);
@@ -127,14 +134,18 @@ void MachineDb::Execute(const char* sql) {
 }
 
 void MachineDb::RequireSchema(const char* store, const char* ddl) {
+  // Stores ask on every call: the last one found ready is known by address.
+  if (lastReady_.name != nullptr && store == lastReady_.address && lastReady_.name->compare(store) == 0) return;
   auto found = schemas_.find(std::string_view(store));
   if (found == schemas_.end()) found = schemas_.emplace(store, false).first;
   bool& done = found->second;
-  if (done) return;
-  MachineTransaction transaction(*this);
-  Execute(ddl);
-  transaction.Commit();
-  done = true;
+  if (!done) {
+    MachineTransaction transaction(*this);
+    Execute(ddl);
+    transaction.Commit();
+    done = true;
+  }
+  lastReady_ = ReadyStore{store, &found->first};
 }
 
 std::int64_t MachineDb::LastInsertId() const noexcept { return sqlite3_last_insert_rowid(db_); }
@@ -214,9 +225,14 @@ MachineStatement& MachineStatement::Bind(int index, std::string_view text) {
 }
 
 MachineStatement& MachineStatement::BindBlob(int index, const void* data, std::size_t size) {
-  // A zero-length blob still binds as a blob, never as NULL.
-  static const char kEmpty = 0;
-  Check(db_, sqlite3_bind_blob64(stmt_, index, size != 0 ? data : &kEmpty, size, SQLITE_TRANSIENT),
+  Check(db_, sqlite3_bind_blob64(stmt_, index, size != 0 ? data : &kEmptyBlob, size, SQLITE_TRANSIENT),
+        "bind");
+  return *this;
+}
+
+MachineStatement& MachineStatement::BindBlobView(int index, std::string_view bytes) {
+  Check(db_,
+        sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kEmptyBlob : bytes.data(), bytes.size(), SQLITE_STATIC),
         "bind");
   return *this;
 }
@@ -254,9 +270,11 @@ std::string_view MachineStatement::TextView(int column) const {
   return text != nullptr ? std::string_view(text, sqlite3_column_bytes(stmt_, column)) : std::string_view();
 }
 
-std::string MachineStatement::Blob(int column) const {
+std::string MachineStatement::Blob(int column) const { return std::string(BlobView(column)); }
+
+std::string_view MachineStatement::BlobView(int column) const {
   const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-  return data != nullptr ? std::string(data, sqlite3_column_bytes(stmt_, column)) : std::string();
+  return data != nullptr ? std::string_view(data, sqlite3_column_bytes(stmt_, column)) : std::string_view();
 }
 
 }  // namespace Platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -95,7 +96,22 @@ class MachineDb {
   std::string root_;
   sqlite3* db_ = nullptr;
   std::unordered_map<std::string, Prepared, TextHash, std::equal_to<>> statements_;
+  // Recent look-ups by the text's address: statement texts are nearly always
+  // literals, so most look-ups skip hashing the text. An entry is used only
+  // when its text is the one asked for, so a reused buffer finds nothing.
+  struct RecentText {
+    const char* address = nullptr;
+    std::pair<const std::string, Prepared>* entry = nullptr;
+  };
+  std::array<RecentText, 16> recent_{};
   std::unordered_map<std::string, bool, TextHash, std::equal_to<>> schemas_;
+  // The store RequireSchema found ready last, by its name's address (used
+  // only when the name there is still the same).
+  struct ReadyStore {
+    const char* address = nullptr;
+    const std::string* name = nullptr;
+  };
+  ReadyStore lastReady_;
   int transactionDepth_ = 0;
   int readDepth_ = 0;
 };
@@ -149,6 +165,8 @@ class MachineStatement {
   MachineStatement& Bind(int index, std::int64_t value);
   MachineStatement& Bind(int index, std::string_view text);
   MachineStatement& BindBlob(int index, const void* data, std::size_t size);
+  // Binds bytes without copying them: they must outlive this use.
+  MachineStatement& BindBlobView(int index, std::string_view bytes);
   MachineStatement& BindNull(int index);
 
   // Steps once: true while a row is available.
@@ -162,6 +180,8 @@ class MachineStatement {
   std::string Blob(int column) const;
   // The column's text without a copy, valid until the next Step or reset.
   std::string_view TextView(int column) const;
+  // The column's bytes without a copy, valid as TextView's.
+  std::string_view BlobView(int column) const;
 
  private:
   friend class MachineDb;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/linux/machine/machine_db.h"
+#include "platform/linux/registry/registry_store.h"
 #include "platform/registry/registry.h"
 
 // Shared by the Reg* functions: the handle table, resolution of root and
@@ -26,29 +27,29 @@ struct OpenedKey {
 // and granted stay 0), which saves reading it.
 LSTATUS Resolve(MachineDb& db, HKEY key, OpenedKey& opened, bool pathOnly = false);
 
-// The subkey below key (null or empty: key itself) in the view that desired
-// selects, checked for the access desired asks; as RegOpenKeyEx answers,
-// without making a handle. The path is filled only withPath (a handle needs
-// it, a single read does not).
-LSTATUS OpenSubkey(MachineDb& db, HKEY key, const wchar_t* subKey, REGSAM desired, OpenedKey& opened,
-                   bool withPath);
+// The subkey below base (null or empty: base itself) in the view that
+// desired selects, checked for the access desired asks; as RegOpenKeyEx
+// answers, without making a handle. base is a handle's key as Resolve gives
+// it with pathOnly. The path is filled only withPath (a handle needs it, a
+// single read does not).
+LSTATUS OpenSubkey(MachineDb& db, const OpenedKey& base, const wchar_t* subKey, REGSAM desired,
+                   OpenedKey& opened, bool withPath);
 
 HKEY AddHandle(OpenedKey opened);
 bool RemoveHandle(HKEY key);
 
-// Splits a subkey path into components ("A\B\", a trailing "\" is dropped).
-// ERROR_BAD_PATHNAME for a leading "\" or an empty component,
-// ERROR_INVALID_PARAMETER for a component longer than 255 characters.
-LSTATUS SplitSubKey(const wchar_t* subKey, std::vector<std::wstring>& components);
+// The full path of subKey below base, as views into base and subKey:
+// subKey's components ("A\\B\\", a trailing "\\" is dropped; null or empty adds
+// none) and the view that desired selects (KEY_WOW64_32KEY on a 64-bit
+// machine inserts WOW6432Node after HKEY_LOCAL_MACHINE\\SOFTWARE). added is
+// how many components subKey gave. ERROR_BAD_PATHNAME for a leading "\\" or
+// an empty component, ERROR_INVALID_PARAMETER for a component longer than
+// 255 characters.
+LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const wchar_t* subKey, REGSAM desired,
+                   RegistryStore::PathView& path, std::size_t& added);
 
 // The components folded, for OpenedKey::path.
-KeyPath FoldPath(std::vector<std::wstring> path);
-
-// Appends components to base and applies the view that desired selects
-// (KEY_WOW64_32KEY on a 64-bit machine inserts WOW6432Node after
-// HKEY_LOCAL_MACHINE\SOFTWARE).
-std::vector<std::wstring> JoinPath(MachineDb& db, const std::vector<std::wstring>& base,
-                                   const std::vector<std::wstring>& components, REGSAM desired);
+KeyPath FoldPath(const RegistryStore::PathView& path);
 
 // Runs a registry call, turning failures of the database into
 // ERROR_REGISTRY_IO_FAILED and exhaustion into ERROR_OUTOFMEMORY.

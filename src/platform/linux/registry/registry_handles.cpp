@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
@@ -66,7 +67,7 @@ LSTATUS RootPath(MachineDb& db, HKEY key, KeyPath& path) {
       transaction.Commit();
     }
     madeFor.store(MachineRootGeneration());
-    path = FoldPath(hive);
+    path = FoldPath(RegistryStore::PathView(hive.begin(), hive.end()));
   }
   return Win32::ERROR_SUCCESS;
 }
@@ -121,38 +122,38 @@ bool RemoveHandle(HKEY key) {
   return table.entries.erase(reinterpret_cast<std::uintptr_t>(key)) != 0;
 }
 
-LSTATUS SplitSubKey(const wchar_t* subKey, std::vector<std::wstring>& components) {
-  components.clear();
-  if (subKey == nullptr || *subKey == 0) return Win32::ERROR_SUCCESS;
-  std::wstring_view rest(subKey);
-  if (rest.front() == L'\\') return Win32::ERROR_BAD_PATHNAME;
-  if (rest.back() == L'\\') rest.remove_suffix(1);
-  while (true) {
+LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const wchar_t* subKey, REGSAM desired,
+                   RegistryStore::PathView& path, std::size_t& added) {
+  std::wstring_view rest = subKey != nullptr ? std::wstring_view(subKey) : std::wstring_view();
+  if (!rest.empty() && rest.front() == L'\\') return Win32::ERROR_BAD_PATHNAME;
+  if (!rest.empty() && rest.back() == L'\\') rest.remove_suffix(1);
+  const std::size_t count = rest.empty() ? 0 : static_cast<std::size_t>(std::count(rest.begin(), rest.end(), L'\\')) + 1;
+  path.clear();
+  path.reserve(base.size() + count + 1);  // room for WOW6432Node too
+  path.assign(base.begin(), base.end());
+  while (!rest.empty()) {
     const auto slash = rest.find(L'\\');
     const std::wstring_view part = rest.substr(0, slash);
     if (part.empty()) return Win32::ERROR_BAD_PATHNAME;
     if (part.size() > Win32::kMaxKeyNameLength) return Win32::ERROR_INVALID_PARAMETER;
-    components.emplace_back(part);
-    if (slash == std::wstring_view::npos) return Win32::ERROR_SUCCESS;
+    path.push_back(part);
+    if (slash == std::wstring_view::npos) break;
     rest.remove_prefix(slash + 1);
+    if (rest.empty()) return Win32::ERROR_BAD_PATHNAME;
   }
-}
-
-KeyPath FoldPath(std::vector<std::wstring> path) {
-  for (auto& component : path) component = FoldNameCase(component);
-  return std::make_shared<const std::vector<std::wstring>>(std::move(path));
-}
-
-std::vector<std::wstring> JoinPath(MachineDb& db, const std::vector<std::wstring>& base,
-                                   const std::vector<std::wstring>& components, REGSAM desired) {
-  std::vector<std::wstring> path = base;
-  path.insert(path.end(), components.begin(), components.end());
+  added = path.size() - base.size();
   if ((desired & Win32::KEY_WOW64_32KEY) != 0 && path.size() >= 2 &&
       FoldNameCase(path[0]) == RegistryStore::kMachineHive && FoldNameCase(path[1]) == L"SOFTWARE" &&
-      (path.size() == 2 || FoldNameCase(path[2]) != L"WOW6432NODE") &&
-      MachineFacts::IsMachine64Bit(db))
+      (path.size() == 2 || FoldNameCase(path[2]) != L"WOW6432NODE") && MachineFacts::IsMachine64Bit(db))
     path.insert(path.begin() + 2, L"WOW6432Node");
-  return path;
+  return Win32::ERROR_SUCCESS;
+}
+
+KeyPath FoldPath(const RegistryStore::PathView& path) {
+  std::vector<std::wstring> folded;
+  folded.reserve(path.size());
+  for (const auto component : path) folded.push_back(FoldNameCase(component));
+  return std::make_shared<const std::vector<std::wstring>>(std::move(folded));
 }
 
 }  // namespace Platform::RegistryAccess

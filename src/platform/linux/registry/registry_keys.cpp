@@ -40,7 +40,7 @@ std::uint32_t AccessOnCreate(REGSAM desired) {
 }
 
 // Creates path[first..] below the existing key parent.
-std::int64_t CreateLevels(MachineDb& db, const std::vector<std::wstring>& path, std::size_t first,
+std::int64_t CreateLevels(MachineDb& db, const Store::PathView& path, std::size_t first,
                           Store::KeyRow parent, const AccessToken& token,
                           const SecurityDescriptor* explicitSd, const wchar_t* className) {
   std::int64_t id = parent.id;
@@ -55,7 +55,7 @@ std::int64_t CreateLevels(MachineDb& db, const std::vector<std::wstring>& path, 
                           explicitAces, *sd.owner, Store::KeyMapping());
     if (sd.dacl->empty() && !(last && explicitSd != nullptr && explicitSd->dacl))
       sd.dacl = DefaultDacl(token);
-    const std::vector<std::wstring> prefix(path.begin(), path.begin() + static_cast<long>(i) + 1);
+    const Store::PathView prefix(path.begin(), path.begin() + static_cast<long>(i) + 1);
     id = Store::CreateKey(db, parent.id, path[i], Store::FoldedPath(prefix), sd,
                           last && className != nullptr ? className : L"");
     parent = Store::KeyRow{id, parent.id, std::make_shared<const SecurityDescriptor>(std::move(sd)), L"", 0};
@@ -92,8 +92,10 @@ LSTATUS RegOpenKeyEx(HKEY key, const wchar_t* subKey, std::uint32_t /*options*/,
   if (result == nullptr) return Win32::ERROR_INVALID_PARAMETER;
   *result = nullptr;
   return RegistryAccess::Guard([&](MachineDb& db) -> LSTATUS {
+    OpenedKey base;
+    if (const LSTATUS rc = RegistryAccess::Resolve(db, key, base, true); rc != Win32::ERROR_SUCCESS) return rc;
     OpenedKey opened;
-    if (const LSTATUS rc = RegistryAccess::OpenSubkey(db, key, subKey, desired, opened, true);
+    if (const LSTATUS rc = RegistryAccess::OpenSubkey(db, base, subKey, desired, opened, true);
         rc != Win32::ERROR_SUCCESS)
       return rc;
     *result = RegistryAccess::AddHandle(std::move(opened));
@@ -110,21 +112,22 @@ LSTATUS RegCreateKeyEx(HKEY key, const wchar_t* subKey, std::uint32_t /*reserved
   return RegistryAccess::Guard([&](MachineDb& db) -> LSTATUS {
     OpenedKey base;
     if (const LSTATUS rc = RegistryAccess::Resolve(db, key, base); rc != Win32::ERROR_SUCCESS) return rc;
-    std::vector<std::wstring> components;
-    if (const LSTATUS rc = RegistryAccess::SplitSubKey(subKey, components); rc != Win32::ERROR_SUCCESS)
+    Store::PathView path;
+    std::size_t added = 0;
+    if (const LSTATUS rc = RegistryAccess::SubkeyPath(db, *base.path, subKey, desired, path, added);
+        rc != Win32::ERROR_SUCCESS)
       return rc;
     const TokenRef token = GetEffectiveToken();
     if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
     const SecurityDescriptor* explicitSd = security != nullptr ? security->securityDescriptor : nullptr;
     if (explicitSd != nullptr && explicitSd->owner && !MayOwn(*token, *explicitSd->owner))
       return Win32::ERROR_INVALID_OWNER;
-    const auto path = RegistryAccess::JoinPath(db, *base.path, components, desired);
 
     MachineTransaction transaction(db);
     if (!Store::KeyExists(db, base.id)) return Win32::ERROR_KEY_DELETED;
     OpenedKey opened{0, RegistryAccess::FoldPath(path), 0};
     std::uint32_t created = Win32::REG_OPENED_EXISTING_KEY;
-    if (const auto row = Store::FindKey(db, Store::FoldedPath(path))) {
+    if (const auto row = Store::FindKey(db, path)) {
       if (const LSTATUS rc = AccessCheck(*row->security, *token, desired & ~Win32::KEY_WOW64_RES,
                                          Store::KeyMapping(), opened.granted);
           rc != Win32::ERROR_SUCCESS)
@@ -135,8 +138,8 @@ LSTATUS RegCreateKeyEx(HKEY key, const wchar_t* subKey, std::uint32_t /*reserved
       std::size_t depth = path.size() - 1;
       std::optional<Store::KeyRow> parent;
       for (; depth > 0; --depth) {
-        const std::vector<std::wstring> prefix(path.begin(), path.begin() + static_cast<long>(depth));
-        if ((parent = Store::FindKey(db, Store::FoldedPath(prefix)))) break;
+        const Store::PathView prefix(path.begin(), path.begin() + static_cast<long>(depth));
+        if ((parent = Store::FindKey(db, prefix))) break;
       }
       if (!parent) return Win32::ERROR_FILE_NOT_FOUND;
       std::uint32_t parentAccess = 0;
@@ -169,22 +172,23 @@ LSTATUS RegDeleteKeyEx(HKEY key, const wchar_t* subKey, REGSAM desired, std::uin
   return RegistryAccess::Guard([&](MachineDb& db) -> LSTATUS {
     OpenedKey base;
     if (const LSTATUS rc = RegistryAccess::Resolve(db, key, base); rc != Win32::ERROR_SUCCESS) return rc;
-    std::vector<std::wstring> components;
-    if (const LSTATUS rc = RegistryAccess::SplitSubKey(subKey, components); rc != Win32::ERROR_SUCCESS)
+    Store::PathView path;
+    std::size_t added = 0;
+    if (const LSTATUS rc = RegistryAccess::SubkeyPath(db, *base.path, subKey, desired, path, added);
+        rc != Win32::ERROR_SUCCESS)
       return rc;
     const TokenRef token = GetEffectiveToken();
     if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
-    const auto path = RegistryAccess::JoinPath(db, *base.path, components, desired);
 
     MachineTransaction transaction(db);
-    const auto row = Store::FindKey(db, Store::FoldedPath(path));
+    const auto row = Store::FindKey(db, path);
     if (!row)
-      return components.empty() && !Store::KeyExists(db, base.id) ? Win32::ERROR_KEY_DELETED
+      return added == 0 && !Store::KeyExists(db, base.id) ? Win32::ERROR_KEY_DELETED
                                                                    : Win32::ERROR_FILE_NOT_FOUND;
     // Hives (the roots and their first level, such as SOFTWARE) stay.
     if (path.size() <= 2) return Win32::ERROR_ACCESS_DENIED;
     std::uint32_t granted = 0;
-    if (components.empty()) {
+    if (added == 0) {
       granted = base.granted;
     } else if (AccessCheck(*row->security, *token, Win32::DELETE, Store::KeyMapping(), granted) !=
                Win32::ERROR_SUCCESS) {
@@ -266,16 +270,15 @@ LSTATUS RegSetKeySecurity(HKEY key, std::uint32_t information, const SecurityDes
 
 namespace Platform::RegistryAccess {
 
-LSTATUS OpenSubkey(MachineDb& db, HKEY key, const wchar_t* subKey, REGSAM desired, OpenedKey& opened,
-                   bool withPath) {
-  OpenedKey base;
-  if (const LSTATUS rc = Resolve(db, key, base, true); rc != Win32::ERROR_SUCCESS) return rc;
-  std::vector<std::wstring> components;
-  if (const LSTATUS rc = SplitSubKey(subKey, components); rc != Win32::ERROR_SUCCESS) return rc;
-  const auto path = JoinPath(db, *base.path, components, desired);
-  const auto row = RegistryStore::FindKey(db, RegistryStore::FoldedPath(path));
+LSTATUS OpenSubkey(MachineDb& db, const OpenedKey& base, const wchar_t* subKey, REGSAM desired,
+                   OpenedKey& opened, bool withPath) {
+  RegistryStore::PathView path;
+  std::size_t added = 0;
+  if (const LSTATUS rc = SubkeyPath(db, *base.path, subKey, desired, path, added); rc != Win32::ERROR_SUCCESS)
+    return rc;
+  const auto row = RegistryStore::FindKey(db, path);
   if (!row)
-    return components.empty() && base.id != 0 && !RegistryStore::KeyExists(db, base.id)
+    return added == 0 && base.id != 0 && !RegistryStore::KeyExists(db, base.id)
                ? Win32::ERROR_KEY_DELETED
                : Win32::ERROR_FILE_NOT_FOUND;
   const TokenRef token = GetEffectiveToken();

@@ -3,7 +3,6 @@
 #include <unordered_map>
 
 #include "platform/threading/clock.h"
-#include "platform/machine/machine_fold.h"
 #include "platform/registry/registry_data.h"
 
 namespace Platform::RegistryStore {
@@ -34,20 +33,7 @@ CREATE TABLE IF NOT EXISTS reg_values(
 // FILETIME of 1970-01-01.
 constexpr std::int64_t kUnixEpochFiletime = 116444736000000000;
 
-void AppendFoldedBigEndian(std::string& out, std::wstring_view text) {
-  for (const wchar_t unit : text) {
-    const wchar_t folded = FoldUnitCase(unit);
-    out.push_back(static_cast<char>((folded >> 8) & 0xFF));
-    out.push_back(static_cast<char>(folded & 0xFF));
-  }
-}
-
-std::string FoldedName(std::wstring_view name) {
-  std::string out;
-  out.reserve(name.size() * 2);
-  AppendFoldedBigEndian(out, name);
-  return out;
-}
+constexpr char kFindValueSql[] = "SELECT name, type, data FROM reg_values WHERE key_id=? AND name_fold=?";
 
 std::int64_t Now() { return kUnixEpochFiletime + GetSystemTimeNs() / 100; }
 
@@ -75,15 +61,28 @@ SharedSecurity ReadSecurity(const MachineStatement& row, int ownerColumn, int da
   };
   thread_local std::unordered_map<std::string, SharedSecurity, TextHash, std::equal_to<>> cache;
   thread_local std::string cacheKey;
+  // The last one found: reads of one key, or of keys of one subtree, share it.
+  thread_local std::string lastKey;
+  thread_local SharedSecurity last;
   const std::string_view owner = row.TextView(ownerColumn);
   const bool hasDacl = !row.IsNull(daclColumn);
   const std::string_view dacl = hasDacl ? row.TextView(daclColumn) : std::string_view();
+  if (last != nullptr && lastKey.size() == owner.size() + 1 + dacl.size() &&
+      lastKey.compare(0, owner.size(), owner) == 0 && lastKey[owner.size()] == (hasDacl ? '|' : '!') &&
+      lastKey.compare(owner.size() + 1, dacl.size(), dacl) == 0)
+    return last;
   cacheKey.assign(owner).append(hasDacl ? "|" : "!").append(dacl);
-  if (const auto found = cache.find(std::string_view(cacheKey)); found != cache.end()) return found->second;
-  if (cache.size() >= kCacheLimit) cache.clear();
-  const std::string daclText(dacl);
-  auto parsed = std::make_shared<const SecurityDescriptor>(ParseSecurity(std::string(owner), hasDacl ? &daclText : nullptr));
-  return cache.emplace(cacheKey, std::move(parsed)).first->second;
+  auto found = cache.find(std::string_view(cacheKey));
+  if (found == cache.end()) {
+    if (cache.size() >= kCacheLimit) cache.clear();
+    const std::string daclText(dacl);
+    auto parsed =
+        std::make_shared<const SecurityDescriptor>(ParseSecurity(std::string(owner), hasDacl ? &daclText : nullptr));
+    found = cache.emplace(cacheKey, std::move(parsed)).first;
+  }
+  lastKey = cacheKey;
+  last = found->second;
+  return last;
 }
 
 void BindSecurity(MachineStatement& statement, int ownerIndex, int daclIndex,
@@ -100,9 +99,18 @@ KeyRow ReadKey(const MachineStatement& row) {
   key.id = row.Int(0);
   if (!row.IsNull(1)) key.parent = row.Int(1);
   key.security = ReadSecurity(row, 2, 3);
-  key.className = RegDataToUnits(row.Blob(4));
+  key.className = RegDataToUnits(row.BlobView(4));
   key.lastWrite = row.Int(5);
   return key;
+}
+
+// foldedPath is bound without a copy: it outlives the statement's use.
+std::optional<KeyRow> FindKeyByFoldedPath(MachineDb& db, std::string_view foldedPath) {
+  auto row = db.Statement(
+      "SELECT id, parent, owner, dacl, class, last_write FROM reg_keys WHERE path_fold=?");
+  row.BindBlobView(1, foldedPath);
+  if (!row.Step()) return std::nullopt;
+  return ReadKey(row);
 }
 
 void Touch(MachineDb& db, std::int64_t id) {
@@ -117,22 +125,20 @@ const GenericMapping& KeyMapping() {
 }
 
 std::string FoldedPath(const std::vector<std::wstring>& components) {
-  std::string out;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    if (i != 0) AppendFoldedBigEndian(out, L"\\");
-    AppendFoldedBigEndian(out, components[i]);
-  }
-  return out;
+  return std::string(FoldedBytes(components).View());
 }
+
+std::string FoldedPath(const PathView& components) { return std::string(FoldedBytes(components).View()); }
 
 void RequireSchema(MachineDb& db) { db.RequireSchema("registry", kSchema); }
 
 std::optional<KeyRow> FindKey(MachineDb& db, const std::string& foldedPath) {
-  auto row = db.Statement(
-      "SELECT id, parent, owner, dacl, class, last_write FROM reg_keys WHERE path_fold=?");
-  row.BindBlob(1, foldedPath.data(), foldedPath.size());
-  if (!row.Step()) return std::nullopt;
-  return ReadKey(row);
+  return FindKeyByFoldedPath(db, foldedPath);
+}
+
+std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path) {
+  const FoldedBytes folded(path);
+  return FindKeyByFoldedPath(db, folded.View());
 }
 
 std::optional<KeyRow> FindKeyById(MachineDb& db, std::int64_t id) {
@@ -160,7 +166,7 @@ std::int64_t CreateKey(MachineDb& db, std::optional<std::int64_t> parent, std::w
   else
     insert.BindNull(1);
   const std::string raw = UnitsToRegData(name);
-  const std::string folded = FoldedName(name);
+  const std::string folded(FoldedBytes(name).View());
   const std::string rawClass = UnitsToRegData(className);
   insert.BindBlob(2, raw.data(), raw.size())
       .BindBlob(3, folded.data(), folded.size())
@@ -192,17 +198,25 @@ void SetSecurity(MachineDb& db, std::int64_t id, const SecurityDescriptor& secur
   update.Bind(3, id).Run();
 }
 
+ValueReader::ValueReader(MachineDb& db, std::int64_t key, std::wstring_view name)
+    : foldedName_(name), row_(db.Statement(kFindValueSql)) {
+  row_.Bind(1, key).BindBlobView(2, foldedName_.View());
+  found_ = row_.Step();
+}
+
+std::wstring ValueReader::Name() const { return RegDataToUnits(row_.BlobView(0)); }
+
+ValueReader ReadValue(MachineDb& db, std::int64_t key, std::wstring_view name) { return ValueReader(db, key, name); }
+
 std::optional<ValueRow> FindValue(MachineDb& db, std::int64_t key, std::wstring_view name) {
-  auto row = db.Statement("SELECT name, type, data FROM reg_values WHERE key_id=? AND name_fold=?");
-  const std::string folded = FoldedName(name);
-  row.Bind(1, key).BindBlob(2, folded.data(), folded.size());
-  if (!row.Step()) return std::nullopt;
-  return ValueRow{RegDataToUnits(row.Blob(0)), static_cast<std::uint32_t>(row.Int(1)), row.Blob(2)};
+  const ValueReader value = ReadValue(db, key, name);
+  if (!value) return std::nullopt;
+  return ValueRow{value.Name(), value.Type(), std::string(value.Data())};
 }
 
 void SetValue(MachineDb& db, std::int64_t key, std::wstring_view name, std::uint32_t type,
               std::string_view data) {
-  const std::string folded = FoldedName(name);
+  const std::string folded(FoldedBytes(name).View());
   // An existing value is changed in place so it keeps its place in the listing.
   auto update =
       db.Statement("UPDATE reg_values SET type=?, data=? WHERE key_id=? AND name_fold=?");
@@ -225,7 +239,7 @@ void SetValue(MachineDb& db, std::int64_t key, std::wstring_view name, std::uint
 }
 
 bool DeleteValue(MachineDb& db, std::int64_t key, std::wstring_view name) {
-  const std::string folded = FoldedName(name);
+  const std::string folded(FoldedBytes(name).View());
   db.Statement("DELETE FROM reg_values WHERE key_id=? AND name_fold=?")
       .Bind(1, key)
       .BindBlob(2, folded.data(), folded.size())

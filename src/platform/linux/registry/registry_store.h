@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/linux/machine/machine_db.h"
+#include "platform/linux/registry/registry_fold.h"
 #include "platform/security/token_access.h"
 
 // The registry's tables in the machine database, without access checks (the
@@ -50,12 +51,19 @@ struct KeyInfo {
 // The key registry's generic rights map to.
 const GenericMapping& KeyMapping();
 
+// A key's full path as views into names held elsewhere, hive first.
+using PathView = std::vector<std::wstring_view>;
+
 // Folded full path of a key: hive and components joined with "\", folded.
 std::string FoldedPath(const std::vector<std::wstring>& components);
+std::string FoldedPath(const PathView& components);
 
 void RequireSchema(MachineDb& db);
 
 std::optional<KeyRow> FindKey(MachineDb& db, const std::string& foldedPath);
+// The same by the path's components, folding a short path without
+// allocating (a registry read's look-up).
+std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path);
 std::optional<KeyRow> FindKeyById(MachineDb& db, std::int64_t id);
 bool KeyExists(MachineDb& db, std::int64_t id);
 std::int64_t CreateKey(MachineDb& db, std::optional<std::int64_t> parent, std::wstring_view name,
@@ -65,6 +73,27 @@ bool HasSubkeys(MachineDb& db, std::int64_t id);
 void DeleteKey(MachineDb& db, std::int64_t id);
 void SetSecurity(MachineDb& db, std::int64_t id, const SecurityDescriptor& security);
 
+// A value's type and data read in place, without copying the data. Valid
+// while the reader lives; it holds one of the connection's statements.
+class ValueReader {
+ public:
+  explicit operator bool() const noexcept { return found_; }
+  std::uint32_t Type() const { return static_cast<std::uint32_t>(row_.Int(1)); }
+  std::string_view Data() const { return row_.BlobView(2); }
+  // The name as stored (not folded).
+  std::wstring Name() const;
+
+ private:
+  friend ValueReader ReadValue(MachineDb& db, std::int64_t key, std::wstring_view name);
+  ValueReader(MachineDb& db, std::int64_t key, std::wstring_view name);
+
+  // Bound to the statement without a copy, so it goes after it.
+  FoldedBytes foldedName_;
+  MachineStatement row_;
+  bool found_ = false;
+};
+
+ValueReader ReadValue(MachineDb& db, std::int64_t key, std::wstring_view name);
 std::optional<ValueRow> FindValue(MachineDb& db, std::int64_t key, std::wstring_view name);
 void SetValue(MachineDb& db, std::int64_t key, std::wstring_view name, std::uint32_t type,
               std::string_view data);

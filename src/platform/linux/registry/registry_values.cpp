@@ -28,7 +28,7 @@ LSTATUS CopyName(const std::wstring& text, wchar_t* buffer, std::uint32_t* lengt
 }
 
 // The data of a value into a caller's buffer, as RegQueryValueEx returns it.
-LSTATUS CopyData(const std::string& bytes, std::uint8_t* data, std::uint32_t* dataSize) {
+LSTATUS CopyData(std::string_view bytes, std::uint8_t* data, std::uint32_t* dataSize) {
   const auto size = static_cast<std::uint32_t>(bytes.size());
   if (data != nullptr) {
     if (*dataSize < size) {
@@ -79,10 +79,10 @@ LSTATUS RegQueryValueEx(HKEY key, const wchar_t* name, std::uint32_t* reserved,
     OpenedKey opened;
     if (const LSTATUS rc = OpenFor(db, key, Win32::KEY_QUERY_VALUE, opened); rc != Win32::ERROR_SUCCESS)
       return rc;
-    const auto value = Store::FindValue(db, opened.id, name != nullptr ? name : L"");
+    const auto value = Store::ReadValue(db, opened.id, name != nullptr ? name : L"");
     if (!value) return Missing(db, opened.id, Win32::ERROR_FILE_NOT_FOUND);
-    if (type != nullptr) *type = value->type;
-    return CopyData(value->data, data, dataSize);
+    if (type != nullptr) *type = value.Type();
+    return CopyData(value.Data(), data, dataSize);
   });
 }
 
@@ -100,14 +100,14 @@ LSTATUS RegGetValue(HKEY key, const wchar_t* subKey, const wchar_t* value, std::
     MachineReadTransaction snapshot(db);
     OpenedKey opened;
     const REGSAM access = Win32::KEY_QUERY_VALUE | SubkeyViewOfGetFlags(flags);
-    if (const LSTATUS rc = RegistryAccess::OpenSubkey(db, key, subKey, access, opened, false);
+    if (const LSTATUS rc = RegistryAccess::OpenSubkey(db, root, subKey, access, opened, false);
         rc != Win32::ERROR_SUCCESS)
       return rc;
-    const auto found = Store::FindValue(db, opened.id, value != nullptr ? value : L"");
+    const auto found = Store::ReadValue(db, opened.id, value != nullptr ? value : L"");
     if (!found) return Win32::ERROR_FILE_NOT_FOUND;
-    if (!GetFlagsAcceptType(flags, found->type)) return Win32::ERROR_UNSUPPORTED_TYPE;
-    if (type != nullptr) *type = found->type;
-    return CopyData(found->data, data, dataSize);
+    if (!GetFlagsAcceptType(flags, found.Type())) return Win32::ERROR_UNSUPPORTED_TYPE;
+    if (type != nullptr) *type = found.Type();
+    return CopyData(found.Data(), data, dataSize);
   });
 }
 

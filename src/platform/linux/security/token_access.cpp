@@ -58,14 +58,20 @@ std::uint32_t AccessCheck(const SecurityDescriptor& sd, const AccessToken& token
     if (!token.IsPrivilegeEnabled(kSecurity)) return Win32::ERROR_PRIVILEGE_NOT_HELD;
     allowed |= Win32::ACCESS_SYSTEM_SECURITY;
   }
-  if (token.IsPrivilegeEnabled(kTakeOwnership)) allowed |= Win32::WRITE_OWNER;
-  if (sd.owner && token.IsMember(*sd.owner)) allowed |= Win32::READ_CONTROL | Win32::WRITE_DAC;
+  // The privilege and the ownership only matter when their rights are asked
+  // for (or all are).
+  if ((maximum || (desired & Win32::WRITE_OWNER) != 0) && token.IsPrivilegeEnabled(kTakeOwnership))
+    allowed |= Win32::WRITE_OWNER;
+  constexpr std::uint32_t kOwnerRights = Win32::READ_CONTROL | Win32::WRITE_DAC;
+  if ((maximum || (desired & kOwnerRights) != 0) && sd.owner && token.IsMember(*sd.owner)) allowed |= kOwnerRights;
 
   std::uint32_t denied = 0;
   if (!sd.dacl) {
     allowed |= mapping.all;
   } else {
     for (const Ace& ace : *sd.dacl) {
+      // Once everything asked for is allowed, later entries cannot deny it.
+      if (!maximum && (desired & ~allowed) == 0) break;
       if (ace.flags & Win32::INHERIT_ONLY_ACE) continue;
       const std::uint32_t mask = MapGenericMask(ace.mask, mapping) & ~allowed;
       if (ace.type == Win32::ACCESS_DENIED_ACE_TYPE) {

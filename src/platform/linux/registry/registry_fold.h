@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/machine/machine_fold.h"
+#include "platform/system/ascii_text.h"
+
+// The folded form the registry's tables look keys and values up by: each
+// UTF-16 unit case-folded and written big-endian, so byte order is the
+// order in which Windows lists subkeys. Kept on the stack when short, so a
+// look-up allocates nothing; not copyable, as it points into itself.
+namespace Platform::RegistryStore {
+
+class FoldedBytes {
+ public:
+  // A name.
+  explicit FoldedBytes(std::wstring_view name) : FoldedBytes(name.size()) {
+    size_ = static_cast<std::size_t>(Fold(data_, name) - data_);
+  }
+  // A path: its components joined with "\\".
+  template <class Components>
+    requires(!std::is_convertible_v<const Components&, std::wstring_view>)
+  explicit FoldedBytes(const Components& path) : FoldedBytes(JoinedUnits(path)) {
+    char* out = data_;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (i != 0) out = Fold(out, L"\\");
+      out = Fold(out, path[i]);
+    }
+    size_ = static_cast<std::size_t>(out - data_);
+  }
+  FoldedBytes(const FoldedBytes&) = delete;
+  FoldedBytes& operator=(const FoldedBytes&) = delete;
+
+  std::string_view View() const noexcept { return {data_, size_}; }
+
+ private:
+  explicit FoldedBytes(std::size_t units) {
+    if (units * 2 > sizeof inline_) heap_.resize(units * 2);
+    data_ = heap_.empty() ? inline_ : heap_.data();
+  }
+  template <class Components>
+  static std::size_t JoinedUnits(const Components& path) {
+    std::size_t units = path.empty() ? 0 : path.size() - 1;
+    for (const auto& component : path) units += component.size();
+    return units;
+  }
+  // Writes text folded, two bytes a unit; returns the end.
+  static char* Fold(char* out, std::wstring_view text) {
+    for (const wchar_t unit : text) {
+      // Names are nearly all ASCII: those units are folded here, in line.
+      const wchar_t folded = static_cast<unsigned>(unit) < 0x80 ? UpperAscii(unit) : FoldUnitCase(unit);
+      *out++ = static_cast<char>((folded >> 8) & 0xFF);
+      *out++ = static_cast<char>(folded & 0xFF);
+    }
+    return out;
+  }
+
+  char inline_[512];
+  std::string heap_;
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+}  // namespace Platform::RegistryStore
