@@ -19,15 +19,18 @@ namespace VirtualWareRaw {
 
 inline constexpr std::int32_t kTaskWaitLimitMs = 2147483647;
 
+// resultId, when given, receives the id of the object the task answered.
 template <class Binding, class Request, class Response>
 Common::Error CallTaskAndWait(VixSupp& supp, int (Binding::*operation)(Request*, Response&), Request& request,
-                              Response& response, const std::shared_ptr<SoapFaultControl>& control) {
+                              Response& response, const std::shared_ptr<SoapFaultControl>& control,
+                              std::string* resultId = nullptr) {
   for (;;) {
     const Common::Error error = supp.Call(operation, &request, response, control);
     if (error.IsSet()) return error;
     const std::string taskId = response.returnval != nullptr ? response.returnval->__item : std::string();
     try {
-      supp.WaitForTaskResultId(taskId, taskId, kTaskWaitLimitMs);
+      std::string result = supp.WaitForTaskResultId(taskId, taskId, kTaskWaitLimitMs);
+      if (resultId != nullptr) *resultId = std::move(result);
       return {};
     } catch (const Common::Error& waitError) {
       if (!control->TakeDecision(supp, waitError)) return waitError;
