@@ -23,11 +23,16 @@ namespace VsphereTest {
 
 class VcsimMachineTest : public VcsimClientTest {
  protected:
-  // The vCenter client and its first machine; call after Start(true).
-  void OpenFirstMachine() {
-    center_ = Connect()->GetVirtualCenter();
+  // The first machine of the model Start made, and on a vCenter its client.
+  void OpenFirstMachine(bool vcenter = true) {
     VirtualWareRaw::MachinesView view;
-    center_->GetMachinesView(view, 0);
+    auto connection = Connect();
+    if (vcenter) {
+      center_ = connection->GetVirtualCenter();
+      center_->GetMachinesView(view, 0);
+    } else {
+      connection->GetEsxHost()->GetMachinesView(view, 0);
+    }
     if (view.machines.empty()) throw std::runtime_error("the model has no machines");
     std::sort(view.machines.begin(), view.machines.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
