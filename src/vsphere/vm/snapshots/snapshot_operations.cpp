@@ -44,7 +44,7 @@ const ns1__ArrayOfVirtualMachineSnapshotTree* ReadSnapshotTree(VixSupp& session,
 }
 
 template <class Request, class Response>
-void RunRevert(const VMOperationTarget& target, int (VimBindingProxy::*operation)(Request*, Response&),
+void RunSnapshotRevert(const VMOperationTarget& target, int (VimBindingProxy::*operation)(Request*, Response&),
                ns1__ManagedObjectReference& object, const char* taskName) {
   VixSupp& session = *target.session;
   Request request;
@@ -110,7 +110,7 @@ void RevertVMToCurrentSnapshot(const VMOperationTarget& target) {
   SAFE_ASSERT(target.session);
   TraceSnapshotStep(Common::Msg::VsphereSnapshotRevertingCurrent);
   ManagedObjectReference machine(TypeNames::kVirtualMachine, target.machineId);
-  RunRevert<ns1__RevertToCurrentSnapshotRequestType, _ns1__RevertToCurrentSnapshot_USCORETaskResponse>(
+  RunSnapshotRevert<ns1__RevertToCurrentSnapshotRequestType, _ns1__RevertToCurrentSnapshot_USCORETaskResponse>(
       target, &VimBindingProxy::RevertToCurrentSnapshot_USCORETask, machine, "RevertCurrentSnapshot");
 }
 
@@ -118,7 +118,7 @@ void RevertVMToSnapshot(const VMOperationTarget& target, const std::string& snap
   SAFE_ASSERT(target.session);
   TraceSnapshotStep(Common::Msg::VsphereSnapshotReverting, snapshotId);
   ManagedObjectReference snapshot(TypeNames::kVirtualMachineSnapshot, snapshotId);
-  RunRevert<ns1__RevertToSnapshotRequestType, _ns1__RevertToSnapshot_USCORETaskResponse>(
+  RunSnapshotRevert<ns1__RevertToSnapshotRequestType, _ns1__RevertToSnapshot_USCORETaskResponse>(
       target, &VimBindingProxy::RevertToSnapshot_USCORETask, snapshot, "RevertToSnapshot");
 }
 

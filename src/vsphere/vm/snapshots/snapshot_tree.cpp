@@ -6,21 +6,21 @@
 namespace VirtualWareRaw {
 namespace {
 
-std::string NodeId(const ns1__VirtualMachineSnapshotTree& node) {
+std::string SnapshotNodeId(const ns1__VirtualMachineSnapshotTree& node) {
   return node.snapshot != nullptr ? node.snapshot->__item : std::string();
 }
 
 }  // namespace
 
 void CollectSnapshotIds(const ns1__VirtualMachineSnapshotTree& node, std::list<std::string>& ids) {
-  ids.push_back(NodeId(node));
+  ids.push_back(SnapshotNodeId(node));
   for (const ns1__VirtualMachineSnapshotTree* child : node.childSnapshotList)
     if (child != nullptr) CollectSnapshotIds(*child, ids);
 }
 
 const ns1__VirtualMachineSnapshotTree* FindSnapshotNode(const ns1__VirtualMachineSnapshotTree& node,
                                                         const std::string& id) {
-  if (NodeId(node) == id) return &node;
+  if (SnapshotNodeId(node) == id) return &node;
   for (const ns1__VirtualMachineSnapshotTree* child : node.childSnapshotList) {
     if (child == nullptr) continue;
     if (const ns1__VirtualMachineSnapshotTree* found = FindSnapshotNode(*child, id)) return found;
@@ -42,12 +42,12 @@ bool FillSnapshotDescription(const ns1__VirtualMachineSnapshotTree& node, const 
 
 bool CollectSnapshotPath(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
                          const SnapshotMaker& makeSnapshot, std::vector<std::unique_ptr<VixSnapshot>>& path) {
-  bool onPath = NodeId(node) == id;
+  bool onPath = SnapshotNodeId(node) == id;
   for (const ns1__VirtualMachineSnapshotTree* child : node.childSnapshotList) {
     if (onPath) break;
     onPath = child != nullptr && CollectSnapshotPath(*child, id, makeSnapshot, path);
   }
-  if (onPath) path.push_back(makeSnapshot(NodeId(node)));
+  if (onPath) path.push_back(makeSnapshot(SnapshotNodeId(node)));
   return onPath;
 }
 

@@ -19,7 +19,7 @@ namespace {
 using TestSupport::ErrorOf;
 using VirtualWareRaw::VMOperationTarget;
 
-const std::string kRetrieve = "RetrieveProperties";
+const std::string kPowerRetrieve = "RetrieveProperties";
 
 CannedReply PowerTaskStarted(const std::string& method) {
   return {200, "<" + method + "Response xmlns=\"urn:vim25\"><returnval type=\"Task\">task-1</returnval></" + method +
@@ -43,12 +43,12 @@ CannedReply PoolOfMachine(const std::string& poolType, const std::string& poolId
                              poolType + "\">" + poolId + "</val></propSet>");
 }
 // The pool's parent chain as the vApp check retrieves it.
-CannedReply PoolChain(const std::vector<std::pair<std::string, std::string>>& chain) {
+CannedReply MachinePoolChain(const std::vector<std::pair<std::string, std::string>>& chain) {
   std::string objects;
   for (const auto& [type, id] : chain) objects += "<returnval><obj type=\"" + type + "\">" + id + "</obj></returnval>";
   return {200, "<RetrievePropertiesResponse xmlns=\"urn:vim25\">" + objects + "</RetrievePropertiesResponse>"};
 }
-bool Sent(const std::string& request, const std::string& part) { return request.find(part) != std::string::npos; }
+bool PowerRequestHas(const std::string& request, const std::string& part) { return request.find(part) != std::string::npos; }
 
 class PowerOperationsTest : public ::testing::Test {
  protected:
@@ -67,7 +67,7 @@ class PowerOperationsTest : public ::testing::Test {
       {"ShutdownGuest", PowerEmptyAnswer("ShutdownGuest")},
       {"MoveIntoFolder_Task", PowerTaskStarted("MoveIntoFolder_Task")},
       {"MoveIntoResourcePool", PowerEmptyAnswer("MoveIntoResourcePool")},
-      {kRetrieve, TaskPoll("success")},
+      {kPowerRetrieve, TaskPoll("success")},
   })};
   std::shared_ptr<RecordingWaitClock> clock_ = std::make_shared<RecordingWaitClock>();
   VMOperationTarget target_;
@@ -100,13 +100,13 @@ TEST_F(PowerOperationsTest, EachRequestNamesTheMachineAndOnlyTasksAreAwaited) {
     c.run(target_);
     const std::vector<std::string> calls = CallsAfterLogIn(server_);
     std::vector<std::string> expected{c.method};
-    if (c.waits) expected.push_back(kRetrieve);
+    if (c.waits) expected.push_back(kPowerRetrieve);
     EXPECT_EQ(std::vector<std::string>(calls.begin() + static_cast<std::ptrdiff_t>(before), calls.end()), expected)
         << c.name;
-    EXPECT_TRUE(Sent(server_.RequestsOf(c.method).back(), "type=\"VirtualMachine\">vm-7</ns1:_this>")) << c.name;
+    EXPECT_TRUE(PowerRequestHas(server_.RequestsOf(c.method).back(), "type=\"VirtualMachine\">vm-7</ns1:_this>")) << c.name;
   }
   // Power on asks for no particular host, and no error text was needed.
-  EXPECT_FALSE(Sent(server_.RequestsOf("PowerOnVM_Task").back(), "<ns1:host"));
+  EXPECT_FALSE(PowerRequestHas(server_.RequestsOf("PowerOnVM_Task").back(), "<ns1:host"));
   EXPECT_EQ(nameReads_, 0);
 }
 
@@ -120,7 +120,7 @@ TEST_F(PowerOperationsTest, ARefusedCallNamesTheMachineAndAFailedTaskRaisesItsOw
     // Refused once, not repeated.
     EXPECT_EQ(server_.RequestsOf(c.method).size(), 1u) << c.name;
     if (!c.waits) continue;
-    server_.Queue(kRetrieve, {FailedPowerTask()});
+    server_.Queue(kPowerRetrieve, {FailedPowerTask()});
     const Common::Error failed = ErrorOf([&] { c.run(target_); });
     EXPECT_EQ(failed.GetCode(), VirtualWareRaw::kVimFaultCode) << c.name;
     EXPECT_TRUE(VirtualWareRaw::IsFaultNamed(failed, "InvalidState")) << c.name;
@@ -133,8 +133,8 @@ TEST_F(PowerOperationsTest, MoveIntoResourcePoolListsTheMachineAndDoesNotWait) {
   VirtualWareRaw::MoveVMToResourcePool(target_, "resgroup-13");
   EXPECT_EQ(CallsAfterLogIn(server_), (std::vector<std::string>{"MoveIntoResourcePool", "MoveIntoResourcePool"}));
   const std::string request = server_.RequestsOf("MoveIntoResourcePool").front();
-  EXPECT_TRUE(Sent(request, "type=\"ResourcePool\">resgroup-12</ns1:_this>")) << request;
-  EXPECT_TRUE(Sent(request, "type=\"VirtualMachine\">vm-7</ns1:list>")) << request;
+  EXPECT_TRUE(PowerRequestHas(request, "type=\"ResourcePool\">resgroup-12</ns1:_this>")) << request;
+  EXPECT_TRUE(PowerRequestHas(request, "type=\"VirtualMachine\">vm-7</ns1:list>")) << request;
 
   server_.Queue("MoveIntoResourcePool", {FaultReply(FaultDetail("InvalidStateFault", "InvalidState"))});
   const Common::Error error = ErrorOf([&] { VirtualWareRaw::MoveVMToResourcePool(target_, "resgroup-12"); });
@@ -155,19 +155,19 @@ TEST_F(PowerOperationsTest, MoveIntoFolderSkipsMachinesOfAVAppAndWaitsForTheMove
   };
   for (const auto& c : cases) {
     const std::size_t before = CallsAfterLogIn(server_).size();
-    server_.Queue(kRetrieve, {PoolOfMachine("ResourcePool", "resgroup-5"), PoolChain(c.chain)});
+    server_.Queue(kPowerRetrieve, {PoolOfMachine("ResourcePool", "resgroup-5"), MachinePoolChain(c.chain)});
     VirtualWareRaw::MoveVMToFolder(target_, "group-v9");
     const std::vector<std::string> all = CallsAfterLogIn(server_);
     const std::vector<std::string> calls(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
-    std::vector<std::string> expected{kRetrieve, kRetrieve};
-    if (c.moved) expected.insert(expected.end(), {"MoveIntoFolder_Task", kRetrieve});
+    std::vector<std::string> expected{kPowerRetrieve, kPowerRetrieve};
+    if (c.moved) expected.insert(expected.end(), {"MoveIntoFolder_Task", kPowerRetrieve});
     EXPECT_EQ(calls, expected) << c.name;
   }
   const std::string request = server_.RequestsOf("MoveIntoFolder_Task").back();
-  EXPECT_TRUE(Sent(request, "type=\"Folder\">group-v9</ns1:_this>")) << request;
-  EXPECT_TRUE(Sent(request, "type=\"VirtualMachine\">vm-7</ns1:list>")) << request;
+  EXPECT_TRUE(PowerRequestHas(request, "type=\"Folder\">group-v9</ns1:_this>")) << request;
+  EXPECT_TRUE(PowerRequestHas(request, "type=\"VirtualMachine\">vm-7</ns1:list>")) << request;
 
-  server_.Queue(kRetrieve, {PoolOfMachine("ResourcePool", "resgroup-5"), PoolChain({{"ResourcePool", "resgroup-5"}})});
+  server_.Queue(kPowerRetrieve, {PoolOfMachine("ResourcePool", "resgroup-5"), MachinePoolChain({{"ResourcePool", "resgroup-5"}})});
   server_.Queue("MoveIntoFolder_Task", {FaultReply(FaultDetail("InvalidFolderFault", "InvalidFolder"))});
   const Common::Error error = ErrorOf([&] { VirtualWareRaw::MoveVMToFolder(target_, "group-v9"); });
   EXPECT_EQ(error.GetCode(), VirtualWareRaw::kPropertyErrorCode);

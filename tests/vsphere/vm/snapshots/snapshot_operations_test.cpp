@@ -24,7 +24,7 @@ namespace {
 using TestSupport::ErrorOf;
 
 const std::string kSnapshotRetrieve = "RetrieveProperties";
-const std::string kCreate = "CreateSnapshot_Task";
+const std::string kCreateSnapshotMethod = "CreateSnapshot_Task";
 
 CannedReply SnapshotTaskStarted(const std::string& method) {
   return {200, "<" + method + "Response xmlns=\"urn:vim25\"><returnval type=\"Task\">task-1</returnval></" + method +
@@ -74,7 +74,7 @@ class SnapshotOperationsTest : public ::testing::Test {
   std::size_t Sent(const std::string& method) const { return server_.RequestsOf(method).size(); }
 
   SoapStandIn server_{SessionReplies({
-      {kCreate, SnapshotTaskStarted(kCreate)},
+      {kCreateSnapshotMethod, SnapshotTaskStarted(kCreateSnapshotMethod)},
       {"RemoveSnapshot_Task", SnapshotTaskStarted("RemoveSnapshot_Task")},
       {"RevertToSnapshot_Task", SnapshotTaskStarted("RevertToSnapshot_Task")},
       {"RevertToCurrentSnapshot_Task", SnapshotTaskStarted("RevertToCurrentSnapshot_Task")},
@@ -120,7 +120,7 @@ TEST_F(SnapshotOperationsTest, CreationSendsTheNameDescriptionAndQuiesceFlagAndT
     const std::string id = VirtualWareRaw::CreateVMSnapshot(target_, c.snapshotName, c.description, c.quiesce,
                                                             [] { return std::time_t{1765760709}; });
     EXPECT_EQ(id, "snapshot-9") << c.name;
-    const std::string request = server_.RequestsOf(kCreate).back();
+    const std::string request = server_.RequestsOf(kCreateSnapshotMethod).back();
     EXPECT_TRUE(SnapshotRequestHas(request, "type=\"VirtualMachine\">vm-7</ns1:_this>")) << request;
     EXPECT_TRUE(SnapshotRequestHas(request, c.sentName)) << c.name << ": " << request;
     EXPECT_TRUE(SnapshotRequestHas(request, c.sentDescription) ||
@@ -169,15 +169,15 @@ TEST_F(SnapshotOperationsTest, QuiesceFaultsEndTheCreationAtOnceAndOtherFaultsAr
        {3000, 3000, 3000, 3000, 3000}, "RestrictedVersion", SOAP_TYPE_ns1__RestrictedVersion, restricted},
   };
   for (const auto& c : cases) {
-    SoapStandIn server(SessionReplies({{kCreate, SnapshotTaskStarted(kCreate)},
+    SoapStandIn server(SessionReplies({{kCreateSnapshotMethod, SnapshotTaskStarted(kCreateSnapshotMethod)},
                                        {kSnapshotRetrieve, SnapshotTaskDone("snapshot-9")}}));
     auto clock = std::make_shared<RecordingWaitClock>();
     VirtualWareRaw::VMOperationTarget target{OpenSession(server, clock), "vm-7", [] { return std::wstring(); }};
-    server.Queue(kCreate, c.callReplies);
+    server.Queue(kCreateSnapshotMethod, c.callReplies);
     server.Queue(kSnapshotRetrieve, c.pollReplies);
     std::string id;
     const Common::Error error = ErrorOf([&] { id = VirtualWareRaw::CreateVMSnapshot(target, L"s", L"", true); });
-    EXPECT_EQ(server.RequestsOf(kCreate).size(), c.requests) << c.name;
+    EXPECT_EQ(server.RequestsOf(kCreateSnapshotMethod).size(), c.requests) << c.name;
     EXPECT_EQ(clock->sleeps, c.sleeps) << c.name;
     if (c.fault == nullptr) {
       EXPECT_FALSE(error.IsSet()) << c.name << ": " << error.GetFullTextUtf8();

@@ -18,40 +18,40 @@ namespace {
 
 const std::string kTreeRetrieve = "RetrieveProperties";
 
-struct TreeNode {
+struct SnapshotTreeNode {
   std::string id;
-  std::vector<TreeNode> children;
+  std::vector<SnapshotTreeNode> children;
   std::string manifest;  // none when empty
 };
 
-std::string NodeXml(const TreeNode& node) {
+std::string SnapshotNodeXml(const SnapshotTreeNode& node) {
   std::string xml = "<snapshot type=\"VirtualMachineSnapshot\">" + node.id +
                     "</snapshot><vm type=\"VirtualMachine\">vm-7</vm><name>name of " + node.id +
                     "</name><description>about " + node.id +
                     "</description><createTime>2026-12-15T01:00:00Z</createTime><state>poweredOn</state>"
                     "<quiesced>false</quiesced>";
   if (!node.manifest.empty()) xml += "<backupManifest>" + node.manifest + "</backupManifest>";
-  for (const TreeNode& child : node.children) xml += "<childSnapshotList>" + NodeXml(child) + "</childSnapshotList>";
+  for (const SnapshotTreeNode& child : node.children) xml += "<childSnapshotList>" + SnapshotNodeXml(child) + "</childSnapshotList>";
   return xml;
 }
 
-CannedReply TreeReply(const std::vector<TreeNode>& roots) {
+CannedReply SnapshotTreeReply(const std::vector<SnapshotTreeNode>& roots) {
   std::string nodes;
-  for (const TreeNode& root : roots) nodes += "<VirtualMachineSnapshotTree>" + NodeXml(root) + "</VirtualMachineSnapshotTree>";
+  for (const SnapshotTreeNode& root : roots) nodes += "<VirtualMachineSnapshotTree>" + SnapshotNodeXml(root) + "</VirtualMachineSnapshotTree>";
   return PropertiesReply("VirtualMachine", "vm-7",
                          "<propSet><name>snapshot.rootSnapshotList</name><val "
                          "xsi:type=\"ArrayOfVirtualMachineSnapshotTree\">" +
                              nodes + "</val></propSet>");
 }
-CannedReply CurrentReply(const std::string& type, const std::string& id) {
+CannedReply CurrentSnapshotReply(const std::string& type, const std::string& id) {
   return PropertiesReply("VirtualMachine", "vm-7",
                          "<propSet><name>snapshot.currentSnapshot</name><val xsi:type=\"ManagedObjectReference\" "
                          "type=\"" + type + "\">" + id + "</val></propSet>");
 }
-CannedReply NoValueReply() { return PropertiesReply("VirtualMachine", "vm-7", ""); }
+CannedReply NoSnapshotValueReply() { return PropertiesReply("VirtualMachine", "vm-7", ""); }
 
 // Root A with children B (which has child C) and D; a second root E.
-const std::vector<TreeNode> kForest{{"A", {{"B", {{"C", {}, "manifest of C"}}, ""}, {"D", {}, ""}}, ""}, {"E", {}, ""}};
+const std::vector<SnapshotTreeNode> kSnapshotForest{{"A", {{"B", {{"C", {}, "manifest of C"}}, ""}, {"D", {}, ""}}, ""}, {"E", {}, ""}};
 
 class SnapshotTreeTest : public ::testing::Test {
  protected:
@@ -72,7 +72,7 @@ class SnapshotTreeTest : public ::testing::Test {
 };
 
 TEST_F(SnapshotTreeTest, IdsComeInPreOrderOverAllRoots) {
-  server_.Queue(kTreeRetrieve, {TreeReply(kForest), NoValueReply()});
+  server_.Queue(kTreeRetrieve, {SnapshotTreeReply(kSnapshotForest), NoSnapshotValueReply()});
   EXPECT_EQ(VirtualWareRaw::ReadSnapshotIds(*session_, "vm-7"), (std::list<std::string>{"A", "B", "C", "D", "E"}));
   EXPECT_TRUE(VirtualWareRaw::ReadSnapshotIds(*session_, "vm-7").empty());
   EXPECT_NE(server_.LastRequest().find("snapshot.rootSnapshotList"), std::string::npos);
@@ -85,11 +85,11 @@ TEST_F(SnapshotTreeTest, PathRunsFromTheCurrentSnapshotUpToItsRoot) {
     std::vector<std::string> path;
     std::size_t reads;
   } cases[] = {
-      {"current leaf", {CurrentReply("VirtualMachineSnapshot", "C"), TreeReply(kForest)}, {"C", "B", "A"}, 2},
-      {"current root of the second tree", {CurrentReply("VirtualMachineSnapshot", "E"), TreeReply(kForest)}, {"E"}, 2},
-      {"no current snapshot: the tree is not read", {NoValueReply()}, {}, 1},
-      {"a current snapshot the tree lacks", {CurrentReply("VirtualMachineSnapshot", "Z"), TreeReply(kForest)}, {}, 2},
-      {"a reference of another type", {CurrentReply("VirtualMachine", "vm-7")}, {}, 1},
+      {"current leaf", {CurrentSnapshotReply("VirtualMachineSnapshot", "C"), SnapshotTreeReply(kSnapshotForest)}, {"C", "B", "A"}, 2},
+      {"current root of the second tree", {CurrentSnapshotReply("VirtualMachineSnapshot", "E"), SnapshotTreeReply(kSnapshotForest)}, {"E"}, 2},
+      {"no current snapshot: the tree is not read", {NoSnapshotValueReply()}, {}, 1},
+      {"a current snapshot the tree lacks", {CurrentSnapshotReply("VirtualMachineSnapshot", "Z"), SnapshotTreeReply(kSnapshotForest)}, {}, 2},
+      {"a reference of another type", {CurrentSnapshotReply("VirtualMachine", "vm-7")}, {}, 1},
   };
   for (const auto& c : cases) {
     made_.clear();
@@ -105,14 +105,14 @@ TEST_F(SnapshotTreeTest, PathRunsFromTheCurrentSnapshotUpToItsRoot) {
 }
 
 TEST_F(SnapshotTreeTest, CurrentSnapshotIsOnlyASnapshotReference) {
-  server_.Queue(kTreeRetrieve, {CurrentReply("VirtualMachineSnapshot", "B"), CurrentReply("Folder", "B"), NoValueReply()});
+  server_.Queue(kTreeRetrieve, {CurrentSnapshotReply("VirtualMachineSnapshot", "B"), CurrentSnapshotReply("Folder", "B"), NoSnapshotValueReply()});
   EXPECT_EQ(VirtualWareRaw::ReadCurrentSnapshotId(*session_, "vm-7"), std::optional<std::string>("B"));
   EXPECT_EQ(VirtualWareRaw::ReadCurrentSnapshotId(*session_, "vm-7"), std::nullopt);
   EXPECT_EQ(VirtualWareRaw::ReadCurrentSnapshotId(*session_, "vm-7"), std::nullopt);
 }
 
 TEST_F(SnapshotTreeTest, DescriptionIsTakenFromTheFirstNodeWithTheId) {
-  server_.Queue(kTreeRetrieve, {TreeReply(kForest), TreeReply(kForest), TreeReply(kForest)});
+  server_.Queue(kTreeRetrieve, {SnapshotTreeReply(kSnapshotForest), SnapshotTreeReply(kSnapshotForest), SnapshotTreeReply(kSnapshotForest)});
   const VirtualWareRaw::SnapshotDescription leaf = VirtualWareRaw::ReadSnapshotDescription(*session_, "vm-7", "C");
   EXPECT_EQ(leaf.id, "C");
   EXPECT_EQ(leaf.name, "name of C");

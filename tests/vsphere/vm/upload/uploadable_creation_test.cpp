@@ -24,7 +24,7 @@ CannedReply ImportAnswer(const std::string& type, const std::string& id) {
   return {200, "<ImportVAppResponse xmlns=\"urn:vim25\"><returnval type=\"" + type + "\">" + id +
                    "</returnval></ImportVAppResponse>"};
 }
-CannedReply ReadyLease() {
+CannedReply ReadyImportLease() {
   return PropertiesReply("HttpNfcLease", "lease-1", Property("state", "HttpNfcLeaseState", "ready"));
 }
 bool ImportSent(const std::string& request, const std::string& part) {
@@ -56,7 +56,7 @@ class UploadableCreationTest : public ::testing::Test {
   SoapStandIn server_{SessionReplies({{"QueryConfigOption", ConfigOptionReply()},
                                       {"ImportVApp", ImportAnswer("HttpNfcLease", "lease-1")},
                                       {"HttpNfcLeaseAbort", {200, "<HttpNfcLeaseAbortResponse xmlns=\"urn:vim25\"/>"}},
-                                      {"RetrieveProperties", ReadyLease()}})};
+                                      {"RetrieveProperties", ReadyImportLease()}})};
   std::shared_ptr<FixedSessionProvider> provider_;
 };
 
