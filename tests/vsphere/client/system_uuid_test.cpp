@@ -125,14 +125,14 @@ class SelfMachinePeerTest : public VcsimClientTest {
     std::string name = "self-" + uuid.substr(0, 8);
     std::string biosUuid = uuid;
     std::string guest = "otherGuest64";
-    ns1__VirtualMachineConfigSpec spec;
-    spec.name = &name;
-    spec.uuid = &biosUuid;
-    spec.guestId = &guest;
-    spec.files = &files;
+    ns1__VirtualMachineConfigSpec config;
+    config.name = &name;
+    config.uuid = &biosUuid;
+    config.guestId = &guest;
+    config.files = &files;
     ns1__CreateVMRequestType request;
     request._USCOREthis = &folder;
-    request.config = &spec;
+    request.config = &config;
     request.pool = &pool;
     _ns1__CreateVM_USCORETaskResponse response;
     const Common::Error error = session->Call(&VimBindingProxy::CreateVM_USCORETask, &request, response,

@@ -22,15 +22,16 @@ namespace {
 // The import's configuration as the upload controller asks it for files.
 class ImportedConfigFileItems final : public OvfFileItems {
  public:
-  explicit ImportedConfigFileItems(std::unique_ptr<VixVMConfigSpec> spec) : spec_(std::move(spec)) {}
+  explicit ImportedConfigFileItems(std::unique_ptr<VixVMConfigSpec> configuration)
+      : configuration_(std::move(configuration)) {}
   std::optional<std::string> FindFileItemDeviceId(const std::string& pathPart) override {
-    const ns1__OvfFileItem* item = spec_->FindFileItem(pathPart);
+    const ns1__OvfFileItem* item = configuration_->FindFileItem(pathPart);
     if (item == nullptr) return std::nullopt;
     return item->deviceId;
   }
 
  private:
-  std::unique_ptr<VixVMConfigSpec> spec_;
+  std::unique_ptr<VixVMConfigSpec> configuration_;
 };
 
 Common::Error ImportError(const Common::ErrorLocation& location, VixSupp& session, const std::wstring& name,
@@ -51,12 +52,12 @@ std::unique_ptr<VixVMUploadController> CreateUploadableVirtualMachineOnServer(
   ManagedObjectReference pool(TypeNames::kResourcePool, target.ResourcePoolId);
   ManagedObjectReference folder(TypeNames::kFolder, target.FolderId);
   ManagedObjectReference host(TypeNames::kHostSystem, target.HostId);
-  const std::shared_ptr<VixSupp> specSession = provider->GetSupp();
-  auto spec = std::make_unique<CachedVMConfigSpec>(*specSession, version, pool, params, extra, std::move(base));
+  const std::shared_ptr<VixSupp> configSession = provider->GetSupp();
+  auto configuration = std::make_unique<CachedVMConfigSpec>(*configSession, version, pool, params, extra, std::move(base));
 
   const std::shared_ptr<VixSupp> session = provider->GetSupp();
   ns1__VirtualMachineImportSpec importSpec;
-  importSpec.configSpec = spec->GetSpec();
+  importSpec.configSpec = configuration->GetSpec();
   ns1__ImportVAppRequestType request;
   request._USCOREthis = &pool;
   request.spec = &importSpec;
@@ -73,7 +74,7 @@ std::unique_ptr<VixVMUploadController> CreateUploadableVirtualMachineOnServer(
     return nullptr;
   }
   return CreateVMUploadController(std::move(provider), response.returnval->__item,
-                                  std::make_unique<ImportedConfigFileItems>(std::move(spec)));
+                                  std::make_unique<ImportedConfigFileItems>(std::move(configuration)));
 }
 
 }  // namespace VirtualWareRaw

@@ -1,5 +1,5 @@
 // The uploadable creation on the stand-in: ImportVApp sent to the pool with
-// the machine's configuration in a machine import spec, the lease handed to
+// the machine's configuration in a VirtualMachineImportSpec, the lease handed to
 // an upload controller, and the errors of a refused import.
 
 #include <gtest/gtest.h>
