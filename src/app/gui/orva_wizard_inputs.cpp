@@ -60,6 +60,7 @@ OrvaWizardInputs CreateOrvaWizardInputs(std::shared_ptr<OptionsProcessor> proces
   inputs.environment = std::make_shared<PresetEnvironment>();
   inputs.logic = run.logic;
   inputs.registrations = run.registrations;
+  inputs.options = run.options;
   inputs.commandLine = std::make_shared<ProcessorCommandLine>(processor, optionIssues);
   inputs.mainComponentId = GetAgentForSqlId(preset);
   inputs.installPageText = GetInstallPageText(preset);

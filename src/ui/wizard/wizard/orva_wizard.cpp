@@ -21,8 +21,8 @@ constexpr std::uint32_t kUpdateIcon = 1993;
 constexpr std::uint32_t kRepairIcon = 1994;
 
 OrvaWizardInputs CheckedOrvaInputs(OrvaWizardInputs inputs) {
-  if (!inputs.environment || !inputs.logic || !inputs.registrations || !inputs.executor || !inputs.commandLine ||
-      !inputs.help) {
+  if (!inputs.environment || !inputs.logic || !inputs.registrations || !inputs.options || !inputs.executor ||
+      !inputs.commandLine || !inputs.help) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
   return inputs;
@@ -38,7 +38,8 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
       registrations_(std::move(inputs.registrations)),
       mainComponentId_(std::move(inputs.mainComponentId)),
       installPageText_(std::move(inputs.installPageText)),
-      help_(std::move(inputs.help)) {
+      help_(std::move(inputs.help)),
+      security_(*this, {logic_, registrations_, std::move(inputs.options), {}}) {
   debugName_ = L"::OrvaWizard";
   CreatePages();
 }
@@ -104,6 +105,7 @@ void OrvaWizard::CreatePages() {
     made[i]->Hide();
     if (wasVisible[i]) ShowPage(made[i]);
   }
+  security_.MakePages();
   if (summaryVisible) ShowSettingsPage();
   if (completed_) completed_->SetConsoleNoteAllowed(true);
   // The constructor runs before the window exists, with updates suspended.
@@ -207,7 +209,14 @@ void OrvaWizard::SetUpInstallationCallbacks() {
   if (!RegisteringUnitWillBePresent()) completed_->SetConsoleNoteAllowed(false);
 }
 
+void OrvaWizard::ShowCompletedWithErrors() {
+  if (!security_.ShowEnhancedSecurityBeforeCompleted(RegisteringUnitWillBePresent())) {
+    InstallationWizardBase::ShowCompletedWithErrors();
+  }
+}
+
 bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
+  if (id == kInstallCommand && !security_.ConfirmDeviceFlowServer()) return true;
   switch (id) {
     case kCustomizeCommand:
     case kInstallCommand:
@@ -222,8 +231,17 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
     default:
       break;
   }
-  if (id == kModifyCommand) {
-    GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
+  if (id == kRegisteredByDeviceFlowCommand) {
+    security_.OnDeviceFlowRegistered();
+    return true;
+  }
+  if (id == kEnhancedSecurityDoneCommand || id == kEnhancedSecuritySkipCommand) {
+    InstallationWizardBase::ShowCompletedWithErrors();
+    return true;
+  }
+  if (id == kModifyCommand || id == kAntiTamperAcceptedCommand) {
+    if (id == kModifyCommand) GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
+    if (id == kModifyCommand && security_.ShowAntiTamperPageIfNeeded()) return true;
     if (settings_.components) {
       ShowPage(settings_.components);
     } else {

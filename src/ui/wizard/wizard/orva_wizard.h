@@ -13,6 +13,7 @@
 #include "ui/wizard/pages/issues_page.h"
 #include "ui/wizard/pages/language_page.h"
 #include "ui/wizard/pages/progress_page.h"
+#include "ui/wizard/wizard/security_road.h"
 #include "ui/wizard/wizard/settings_pages.h"
 
 // The product's installation wizard: the flow of InstallationWizardBase over
@@ -41,6 +42,8 @@ struct OrvaWizardInputs {
   std::shared_ptr<WizardEnvironment> environment;
   InstallerLogicPtr logic;
   std::shared_ptr<CloudVeskManagements> registrations;
+  // The operations' view of the command line (the registration check's TLS options).
+  std::shared_ptr<CmdLogic> options;
   std::shared_ptr<InstallerLogicExecutorBase> executor;
   std::shared_ptr<InstallationCommandLine> commandLine;
   // The main component's id and the Install page's product text.
@@ -57,6 +60,7 @@ class OrvaWizard : public InstallationWizardBase {
 
   bool OnCommand(std::uint32_t id, bool flag) override;
   void OnLanguageChanged() override;
+  void ShowCompletedWithErrors() override;
 
   // The page factory of the installation pages; remade pages that were
   // visible are shown again.
@@ -119,6 +123,7 @@ class OrvaWizard : public InstallationWizardBase {
   PageInstall* installPage_ = nullptr;
   PageInstall* updatePage_ = nullptr;
   PageInstall* repairPage_ = nullptr;
+  SecurityRoad security_;
 };
 
 }  // namespace OrvaInstaller
