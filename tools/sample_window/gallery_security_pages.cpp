@@ -102,12 +102,21 @@ void RefuseAntiTamperPassword(WizardPage* page) {
   antiTamper->OnError(Common::Error(COMMON_ERROR_LOCATION, 0x627578, L"Password is incorrect."));
 }
 
+// A command line without options, for a RETRY pressed on a display.
+class GalleryCommandLine : public CmdLogic {
+ public:
+  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return SecurityLogic().logic->GetSpecification(); }
+  std::vector<CmdOption> GetOptions() override { return {}; }
+  bool HasOption(const std::string&) override { return false; }
+  std::wstring GetOption(const std::string&) override { return {}; }
+};
+
 class ConnectionFailedWindow : public GalleryWindow {
  public:
   explicit ConnectionFailedWindow(bool proxyShown)
       : proxyShown_(proxyShown),
-        dialog_(std::make_shared<DeviceFlowConnectionFailedDialog>(nullptr, SecurityLogic().logic,
-                                                                   SecurityLogic().managements, nullptr)) {}
+        dialog_(std::make_shared<DeviceFlowConnectionFailedDialog>(
+            nullptr, SecurityLogic().logic, SecurityLogic().managements, std::make_shared<GalleryCommandLine>())) {}
   Platform::HWND Create() override {
     // Centred on an owner as tall as the dialog with its panel shown, so on a
     // display the panel opens at the top of the screen instead of above it.
