@@ -25,5 +25,7 @@ std::vector<GalleryWindowPage> SettingsAPageWindows();
 std::vector<GalleryWindowPage> SettingsBPageWindows();
 // The pages of the installation's flow: progress, Install, Update, Repair, help.
 std::vector<GalleryWindowPage> FlowPageWindows();
+// The enhanced-security and uninstall-password pages and the connection-failed dialog.
+std::vector<GalleryWindowPage> SecurityPageWindows();
 
 }  // namespace SampleWindow

@@ -24,8 +24,8 @@ constexpr std::uint32_t kUpdateIcon = 1993;
 constexpr std::uint32_t kRepairIcon = 1994;
 
 OrvaWizardInputs CheckedOrvaInputs(OrvaWizardInputs inputs) {
-  if (!inputs.environment || !inputs.logic || !inputs.registrations || !inputs.executor || !inputs.commandLine ||
-      !inputs.help) {
+  if (!inputs.environment || !inputs.logic || !inputs.registrations || !inputs.options || !inputs.executor ||
+      !inputs.commandLine || !inputs.help) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
   return inputs;
@@ -46,7 +46,8 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
       caBundle_(std::move(inputs.caBundle)),
       // The window's handle is read when the question is asked: the pages
       // are made before the window exists.
-      administratorQuery_(std::make_shared<AdministratorRequiredQuery>([this] { return DialogHost()(); })) {
+      administratorQuery_(std::make_shared<AdministratorRequiredQuery>([this] { return DialogHost()(); })),
+      security_(*this, {logic_, registrations_, options_, caBundle_}) {
   debugName_ = L"::OrvaWizard";
   logic_->SetESXConnectionCheck([](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
     return VirtualWareRaw::CheckConnection(host, user, password);
@@ -116,6 +117,7 @@ void OrvaWizard::CreatePages() {
     made[i]->Hide();
     if (wasVisible[i]) ShowPage(made[i]);
   }
+  security_.MakePages();
   if (summaryVisible) ShowSettingsPage();
   if (completed_) completed_->SetConsoleNoteAllowed(true);
   // The constructor runs before the window exists, with updates suspended.
@@ -218,7 +220,14 @@ void OrvaWizard::SetUpInstallationCallbacks() {
   if (!RegisteringUnitWillBePresent()) completed_->SetConsoleNoteAllowed(false);
 }
 
+void OrvaWizard::ShowCompletedWithErrors() {
+  if (!security_.ShowEnhancedSecurityBeforeCompleted(RegisteringUnitWillBePresent())) {
+    InstallationWizardBase::ShowCompletedWithErrors();
+  }
+}
+
 bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
+  if (id == kInstallCommand && !security_.ConfirmDeviceFlowServer()) return true;
   switch (id) {
     case kCustomizeCommand:
     case kInstallCommand:
@@ -244,9 +253,22 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
     default:
       break;
   }
-  if (id == kModifyCommand) {
-    GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
-    ShowPage(settings_.components);
+  if (id == kRegisteredByDeviceFlowCommand) {
+    security_.OnDeviceFlowRegistered();
+    return true;
+  }
+  if (id == kEnhancedSecurityDoneCommand || id == kEnhancedSecuritySkipCommand) {
+    InstallationWizardBase::ShowCompletedWithErrors();
+    return true;
+  }
+  if (id == kModifyCommand || id == kAntiTamperAcceptedCommand) {
+    if (id == kModifyCommand) GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
+    if (id == kModifyCommand && security_.ShowAntiTamperPageIfNeeded()) return true;
+    if (settings_.components) {
+      ShowPage(settings_.components);
+    } else {
+      ShowSettingsOrInstall(false, true);
+    }
     return true;
   }
   return InstallationWizardBase::OnCommand(id, flag);

@@ -13,6 +13,7 @@
 #include "ui/wizard/pages/issues_page.h"
 #include "ui/wizard/pages/language_page.h"
 #include "ui/wizard/pages/progress_page.h"
+#include "ui/wizard/wizard/security_road.h"
 #include "ui/wizard/wizard/settings_pages.h"
 
 // The product's installation wizard: the flow of InstallationWizardBase over
@@ -54,8 +55,8 @@ struct OrvaWizardInputs {
   std::wstring installPageText;
   // What the help page shows, asked when it is shown.
   std::function<HelpContent()> help;
-  // The command line's options as the registration check reads them; null:
-  // the wizard has no registration settings page.
+  // The command line's options as the registration check reads them (its
+  // TLS options); null: the wizard has no registration settings page.
   std::shared_ptr<CmdLogic> options;
   // The registration check's CA bundle; empty: the logic's.
   CaBundleSource caBundle;
@@ -68,6 +69,7 @@ class OrvaWizard : public InstallationWizardBase {
 
   bool OnCommand(std::uint32_t id, bool flag) override;
   void OnLanguageChanged() override;
+  void ShowCompletedWithErrors() override;
 
   // The page factory of the installation pages; remade pages that were
   // visible are shown again.
@@ -137,6 +139,7 @@ class OrvaWizard : public InstallationWizardBase {
   PageInstall* installPage_ = nullptr;
   PageInstall* updatePage_ = nullptr;
   PageInstall* repairPage_ = nullptr;
+  SecurityRoad security_;
 };
 
 }  // namespace OrvaInstaller

@@ -1,0 +1,105 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "cloud/settings/cloud_vesk_managements.h"
+#include "cloud/tls/installer_tls.h"
+#include "installer/framework/command_line/cmd_logic.h"
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/logic/installer_logic.h"
+#include "installer/framework/operations/operation_callback.h"
+#include "ui/widgets/buttons/labelled_check_box.h"
+#include "ui/widgets/dialog/base_dialog.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/wizard/security/connecting_row.h"
+
+// "No connection with management server": the modal dialog the wizard shows
+// before installing with device-flow registration when the registration
+// check of the preparation failed. It shows that check's error (links in it
+// are shown as text) and ends with:
+//   21  ADVANCED SETTINGS, or RETRY once the check passed again;
+//   12  CANCEL;
+//    0  the window was closed.
+//
+// The link "Show proxy settings" (143) shows the proxy panel: "Use an HTTP
+// proxy server" (144) and the host, port, login and password of the proxy,
+// filled from the installer's stored proxy when it has a host. Showing the
+// panel grows the dialog by its height and moves it up by half of that;
+// hiding it reverses both exactly.
+//
+// RETRY (20) stores the proxy: the boxes when the box is ticked (the port
+// read as a 16-bit decimal, 0 when it is not one), else none (proxy off).
+// Then it runs the registration check on a worker while the three buttons
+// give way to "Connecting..."; a failed or cancelled check brings them back
+// and leaves the error text as it was. The proxy password is never logged.
+// UI thread only.
+namespace OrvaInstaller {
+
+inline constexpr std::uint32_t kConnectionFailedRetryCommand = 20;
+inline constexpr std::uint32_t kConnectionFailedAdvancedCommand = 21;
+inline constexpr std::uint32_t kConnectionFailedCancelCommand = 12;
+inline constexpr std::uint32_t kConnectionFailedProxyLinkCommand = 143;
+inline constexpr std::uint32_t kConnectionFailedUseProxyCommand = 144;
+inline constexpr std::uint32_t kConnectionFailedHostControl = 509;
+inline constexpr std::uint32_t kConnectionFailedPortControl = 510;
+inline constexpr std::uint32_t kConnectionFailedLoginControl = 516;
+inline constexpr std::uint32_t kConnectionFailedPasswordControl = 517;
+
+class DeviceFlowConnectionFailedDialog : public BaseDialog, public OperationCallback {
+ public:
+  // `managements` holds the logic's registration management typed; the
+  // check runs with the command line's TLS options and the CA source.
+  DeviceFlowConnectionFailedDialog(WTLWidgets::Object* parent, InstallerLogicPtr logic,
+                                   std::shared_ptr<CloudVeskManagements> managements,
+                                   std::shared_ptr<CmdLogic> options, CaBundleSource caBundle = {});
+  ~DeviceFlowConnectionFailedDialog() override;
+
+  bool OnCommand(std::uint32_t id, bool flag) override;
+  // Shows the proxy panel when hidden, hides it when shown.
+  void ToggleProxySettings();
+
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+  // For tests and pictures.
+  bool IsProxyPanelShown() const { return panel_->IsVisible(); }
+  bool IsBusy() const { return connecting_->IsVisible(); }
+  WTLWidgets::LabelledCheckBox* GetUseProxyBox() const { return useProxy_; }
+  WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const;
+  WTLWidgets::Object* GetButton(std::uint32_t commandId) const;
+  WTLWidgets::Object* GetProxyLink() const { return proxyLink_; }
+  std::int32_t GetCollapsedHeight() const { return collapsedHeight_; }
+  std::int32_t GetPanelHeight() const { return panelHeight_; }
+
+ protected:
+  Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
+  std::intptr_t OnInitDialog() override;
+  void OnLeftButtonDown(std::int32_t x, std::int32_t y) override;
+
+ private:
+  void FillFromStoredProxy();
+  void StoreProxy();
+  void SetBusy();
+  void SetIdle();
+  void ResizeBy(std::int32_t delta);
+
+  InstallerLogicPtr logic_;
+  std::shared_ptr<CloudVeskManagements> managements_;
+  std::shared_ptr<CmdLogic> options_;
+  CaBundleSource caBundle_;
+  std::unique_ptr<OperationLauncher> launcher_;
+  std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  std::map<std::uint32_t, WTLWidgets::Object*> buttons_;
+  WTLWidgets::Object* panel_ = nullptr;
+  WTLWidgets::Object* proxyLink_ = nullptr;
+  WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
+  ConnectingRow* connecting_ = nullptr;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+  std::int32_t panelHeight_ = 0;
+  std::int32_t collapsedHeight_ = 0;
+};
+
+}  // namespace OrvaInstaller

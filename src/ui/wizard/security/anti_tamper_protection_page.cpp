@@ -1,0 +1,180 @@
+#include "ui/wizard/security/anti_tamper_protection_page.h"
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "core/strings/format.h"
+#include "installer/framework/registration/anti_tamper_protection_management.h"
+#include "platform/window/message_loop.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/factory/widget_factory.h"
+#include "ui/wizard/accounts/error_line.h"
+#include "ui/wizard/frame/wizard_base.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+constexpr float kAntiTamperPasswordPoints = 13;
+constexpr std::uintptr_t kAntiTamperProgressTimer = 1002;
+constexpr wchar_t kAntiTamperTopic[] = L"59003";
+
+std::int32_t AntiTamperX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
+std::int32_t AntiTamperY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+
+std::wstring AntiTamperIssueText() {
+  using Common::GetLocalizedString;
+  const std::wstring address =
+      Common::Format(GetLocalizedString(Common::Msg::PresetHelpLinkPattern), std::wstring(kAntiTamperTopic));
+  return Common::Format(GetLocalizedString(Common::Msg::AntiTamperPageIssue), address);
+}
+
+}  // namespace
+
+PageAntiTamperProtection::PageAntiTamperProtection(WTLWidgets::Object* parent,
+                                                   std::shared_ptr<InstallerLogicBase> logic,
+                                                   ProtectionClientFactory clients)
+    : NavigationWizardPage(parent), logic_(std::move(logic)), clients_(std::move(clients)) {
+  debugName_ = L"::PageAntiTamperProtection";
+  using Common::GetLocalizedString;
+  const std::int32_t width = AntiTamperX(512 - 2 * 24);
+  Frame().CreateHeader(GetLocalizedString(Common::Msg::AntiTamperPageTitle));
+  WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
+  content->Show();
+
+  auto* intro = new WTLWidgets::ObjectVerticalPacker(content);
+  intro->SetPadding(AntiTamperX(24), AntiTamperX(24), AntiTamperY(24), 0);
+  intro->Show();
+  WTLWidgets::ObjectCStaticEx* text = WidgetFactory::CreateStaticText(intro, width, 0);
+  text->SetWidth(width);
+  text->SetFixedWidth(width);
+  text->SetText(GetLocalizedString(Common::Msg::AntiTamperPageText));
+  text->Show();
+
+  auto* box = new WTLWidgets::ObjectVerticalPacker(content);
+  box->SetPadding(AntiTamperX(24), 0, AntiTamperY(16), 0);
+  box->Show();
+  password_ = WidgetFactory::CreateHintEditBox(GetLocalizedString(Common::Msg::SecurityPasswordHint), box,
+                                               kSecurityPasswordControl, AntiTamperX(272), AntiTamperY(32),
+                                               GetFontFamilies().LightFontFamily, kAntiTamperPasswordPoints, true);
+
+  auto* status = new WTLWidgets::ObjectVerticalPacker(content);
+  status->SetPadding(AntiTamperX(24), AntiTamperX(24), AntiTamperY(16), 0);
+  status->Show();
+  errorLine_ = CreateErrorLine(status, 512 - 2 * 24);
+  connecting_ = new ConnectingRow(status, kAntiTamperProgressTimer, width / 2);
+
+  Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, AntiTamperIssueText());
+  Frame().AddButton(kBackCommand, GetLocalizedString(Common::Msg::WizardPageBack), NavigationButtonStyle::kOrdinary);
+  Frame().AddButton(kAntiTamperNextCommand, GetLocalizedString(Common::Msg::AntiTamperPageNext),
+                    NavigationButtonStyle::kDefault);
+  Frame().CreateButtonBar();
+  Frame().SetButtonsEnabled(true);
+}
+
+// The launcher goes first: it waits for a running check, and no outcome may
+// reach a page being destroyed.
+PageAntiTamperProtection::~PageAntiTamperProtection() { launcher_.reset(); }
+
+void PageAntiTamperProtection::Show() {
+  const std::shared_ptr<AntiTamperProtectionManagement> management = logic_->GetAntiTamperProtectionManagement();
+  password_->SetEditText(management->GetPassword());
+  if (password_->GetControlWindow()) Platform::SetFocus(password_->GetControlWindow());
+  snapshot_ = {management->GetPassword(), management->GetCheckError()};
+  NavigationWizardPage::Show();
+}
+
+void PageAntiTamperProtection::Hide() {
+  errorLine_->Hide();
+  NavigationWizardPage::Hide();
+}
+
+void PageAntiTamperProtection::UpdateNextButton() {
+  Frame().SetButtonEnabled(kAntiTamperNextCommand, !password_->GetEditText().empty());
+}
+
+bool PageAntiTamperProtection::OnCommand(std::uint32_t id, bool flag) {
+  switch (id) {
+    case kAntiTamperNextCommand: {
+      // Enter reaches here even while Next is disabled or a check runs.
+      if (checking_ || !Frame().GetButton(kAntiTamperNextCommand)->IsEnabled()) return true;
+      const std::shared_ptr<AntiTamperProtectionManagement> management = logic_->GetAntiTamperProtectionManagement();
+      management->SetPassword(password_->GetEditText());
+      management->SetCheckError(Common::Error());
+      StartCheck();
+      return true;
+    }
+    case kBackCommand: {
+      const std::shared_ptr<AntiTamperProtectionManagement> management = logic_->GetAntiTamperProtectionManagement();
+      management->SetPassword(snapshot_.password);
+      management->SetCheckError(snapshot_.checkError);
+      return false;
+    }
+    default:
+      return NavigationWizardPage::OnCommand(id, flag);
+  }
+}
+
+void PageAntiTamperProtection::StartCheck() {
+  checking_ = true;
+  Frame().SetButtonsEnabled(false);
+  errorLine_->Hide();
+  connecting_->Show();
+  Relayout();
+  launcher_.reset();
+  launcher_ = std::make_unique<OperationLauncher>(this);
+  launcher_->Add(
+      std::make_shared<CheckAntiTamperProtectionOperation>(logic_->GetAntiTamperProtectionManagement(), true, clients_));
+  launcher_->Start();
+}
+
+void PageAntiTamperProtection::EndCheck() {
+  checking_ = false;
+  connecting_->Hide();
+  Frame().SetButtonsEnabled(true);
+  UpdateNextButton();
+  Relayout();
+}
+
+void PageAntiTamperProtection::OnError(const Common::Error& error) {
+  EndCheck();
+  if (!error.IsEmpty()) ShowErrorLine(errorLine_, error.GetText());
+}
+
+// Nothing cancels the check from the page; should its batch be cancelled,
+// the page must not stay locked.
+void PageAntiTamperProtection::OnCancelled() { EndCheck(); }
+
+void PageAntiTamperProtection::OnCompleted() {
+  logic_->GetAntiTamperProtectionManagement()->SetPassword(password_->GetEditText());
+  EndCheck();
+  SendCommand(kAntiTamperAcceptedCommand, false);
+}
+
+void PageAntiTamperProtection::OnShow() {
+  password_->RefreshDisplay();
+  errorLine_->Hide();
+  UpdateNextButton();
+}
+
+void PageAntiTamperProtection::OnEditSetFocus(std::uint32_t id) {
+  if (id == kSecurityPasswordControl) password_->OnSetFocus();
+}
+
+void PageAntiTamperProtection::OnEditKillFocus(std::uint32_t id) {
+  if (id == kSecurityPasswordControl) password_->OnKillFocus();
+}
+
+void PageAntiTamperProtection::OnEditChange(std::uint32_t id) {
+  if (id != kSecurityPasswordControl) return;
+  errorLine_->Hide();
+  // The check's own outcome enables the bar again.
+  if (!checking_) UpdateNextButton();
+  Relayout();
+}
+
+void PageAntiTamperProtection::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  if (id == kSecurityPasswordControl) password_->ApplyTextColour(context);
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "cloud/protection/check_anti_tamper_protection_operation.h"
+#include "core/error/error.h"
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/logic/installer_logic_base.h"
+#include "installer/framework/operations/operation_callback.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/widgets/label.h"
+#include "ui/wizard/pages/navigation_frame.h"
+#include "ui/wizard/security/connecting_row.h"
+#include "ui/wizard/security/security_commands.h"
+
+// "Password required": the uninstall password of an installed agent that is
+// protected against removal, which the installer needs before it may change
+// that agent.
+//
+// Show puts the stored password into the box and keeps the stored password
+// and check error as a snapshot. Next (15), enabled only while the box holds
+// text, stores the text as typed, clears the check error and checks it with
+// the agent's protection service on a worker, while every bar button is
+// disabled and "Connecting..." shows. A check that passes stores the text
+// again and sends 184 to the wizard; a failed one shows the error's text
+// under the box in red, and a failed or cancelled one makes the page
+// editable again. A change of the text hides the error line. Back (129)
+// writes the snapshot back and lets the wizard go back. The password is
+// never logged. UI thread only; the outcome arrives through the launcher's
+// relay window.
+namespace OrvaInstaller {
+
+class PageAntiTamperProtection : public NavigationWizardPage, public OperationCallback, public ControlEventsHandler {
+ public:
+  PageAntiTamperProtection(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic,
+                           ProtectionClientFactory clients = &AntiTamperProtection::CreateClient);
+  ~PageAntiTamperProtection() override;
+
+  void Show() override;
+  void Hide() override;
+  bool OnCommand(std::uint32_t id, bool flag) override;
+
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+  void OnShow() override;
+  void OnEditSetFocus(std::uint32_t id) override;
+  void OnEditKillFocus(std::uint32_t id) override;
+  void OnEditChange(std::uint32_t id) override;
+  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
+
+  WTLWidgets::HintEditBoxWidget* GetPasswordBox() const { return password_; }
+  WTLWidgets::Label* GetErrorLine() const { return errorLine_; }
+  ConnectingRow* GetConnectingRow() const { return connecting_; }
+  bool IsChecking() const { return checking_; }
+
+ private:
+  // What Back restores.
+  struct Snapshot {
+    std::wstring password;
+    Common::Error checkError;
+  };
+
+  void StartCheck();
+  void EndCheck();
+  void UpdateNextButton();
+
+  std::shared_ptr<InstallerLogicBase> logic_;
+  ProtectionClientFactory clients_;
+  WTLWidgets::HintEditBoxWidget* password_ = nullptr;
+  WTLWidgets::Label* errorLine_ = nullptr;
+  ConnectingRow* connecting_ = nullptr;
+  std::unique_ptr<OperationLauncher> launcher_;
+  Snapshot snapshot_;
+  bool checking_ = false;
+};
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,143 @@
+#include "ui/wizard/security/enhanced_security_page.h"
+
+#include "core/error/error.h"
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
+#include "core/strings/format.h"
+#include "core/strings/string_utils.h"
+#include "logging/record/log.h"
+#include "platform/window/message_loop.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/factory/widget_factory.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+constexpr float kEnhancedPasswordPoints = 13;
+constexpr wchar_t kEnhancedSecurityTopic[] = L"59007";
+
+std::int32_t EnhancedX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
+std::int32_t EnhancedY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+
+std::wstring EnhancedSecurityText() {
+  using Common::GetLocalizedString;
+  const std::wstring address = Common::Format(GetLocalizedString(Common::Msg::PresetHelpLinkPattern),
+                                              std::wstring(kEnhancedSecurityTopic));
+  const std::wstring link = Common::Format(GetLocalizedString(Common::Msg::SecurityDocumentationLink), address);
+  return Common::Format(GetLocalizedString(Common::Msg::EnhancedSecurityText), link);
+}
+
+}  // namespace
+
+PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
+                                                   const EnhancedSecurity::EnhancedSecurityApiFactory& clients)
+    : NavigationWizardPage(parent), client_(clients()) {
+  debugName_ = L"::PageEnhancedSecurityMode";
+  using Common::GetLocalizedString;
+  const std::int32_t width = EnhancedX(512 - 2 * 24);
+  Frame().CreateHeader(GetLocalizedString(Common::Msg::EnhancedSecurityTitle));
+  WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
+  content->SetPadding(EnhancedX(24), EnhancedX(24), EnhancedY(8), 0);
+  content->Show();
+
+  auto* column = new WTLWidgets::ObjectVerticalPacker(content);
+  column->SetWidth(width);
+  column->SetFixedWidth(width);
+  column->Show();
+  WTLWidgets::ObjectCStaticEx* text = WidgetFactory::CreateStaticText(column, width, 0);
+  text->SetWidth(width);
+  text->SetFixedWidth(width);
+  text->SetText(EnhancedSecurityText());
+  text->Show();
+  column->AddSpacer(0, EnhancedY(16), 0);
+  password_ = WidgetFactory::CreateHintEditBox(GetLocalizedString(Common::Msg::SecurityPasswordHint), column,
+                                               kSecurityPasswordControl, width, EnhancedY(32),
+                                               GetFontFamilies().LightFontFamily, kEnhancedPasswordPoints, true);
+  column->AddSpacer(0, EnhancedY(8), 0);
+  meter_ = new PasswordComplexityMeter(column);
+  meter_->Show();
+  WTLWidgets::Label* rules = WidgetFactory::CreateLabel(column, GetLocalizedString(Common::Msg::EnhancedSecurityRules));
+  rules->SetWidth(width);
+  rules->SetFixedWidth(width);
+  rules->Show();
+  column->AddSpacer(0, EnhancedY(8), 0);
+  const std::wstring special = Common::Format(GetLocalizedString(Common::Msg::EnhancedSecuritySpecial),
+                                              std::wstring(GetLocalizedString(Common::Msg::EnhancedSecuritySpecialList)));
+  const std::wstring ruleTexts[kRuleCount] = {GetLocalizedString(Common::Msg::EnhancedSecurityUpperCase),
+                                              GetLocalizedString(Common::Msg::EnhancedSecurityLowerCase),
+                                              GetLocalizedString(Common::Msg::EnhancedSecurityDigits), special};
+  for (int rule = 0; rule < kRuleCount; ++rule) {
+    rules_[rule] = WidgetFactory::CreateValidationLabel(column, ruleTexts[rule]);
+    column->AddSpacer(0, EnhancedY(8), 0);
+  }
+
+  Frame().AddButton(kEnhancedSecuritySkipCommand, GetLocalizedString(Common::Msg::EnhancedSecuritySkip),
+                    NavigationButtonStyle::kOrdinary);
+  Frame().AddButton(kEnhancedSecurityDoneCommand, GetLocalizedString(Common::Msg::WizardPageDone),
+                    NavigationButtonStyle::kDefault);
+  Frame().CreateButtonBar();
+}
+
+void PageEnhancedSecurityMode::Show() {
+  NavigationWizardPage::Show();
+  if (password_->GetControlWindow()) Platform::SetFocus(password_->GetControlWindow());
+  Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, false);
+}
+
+void PageEnhancedSecurityMode::SetRule(Rule rule, bool met) {
+  met_[rule] = met;
+  rules_[rule]->SetValid(met);
+}
+
+void PageEnhancedSecurityMode::OnEditChange(std::uint32_t id) {
+  if (id != kSecurityPasswordControl) return;
+  // The box also reports the hint coming and going; only a new text is asked about.
+  const std::wstring text = password_->GetEditText();
+  if (text == validatedText_) return;
+  validatedText_ = text;
+  try {
+    const EnhancedSecurity::PasswordCheckResult result = client_->ValidatePassword(Common::Trim(text));
+    Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, result.isPasswordValid);
+    meter_->SetLevel(result.complexity);
+    SetRule(kUpperCaseRule, !result.upperCaseLetterIsAbsent);
+    SetRule(kLowerCaseRule, !result.lowerCaseLetterIsAbsent);
+    SetRule(kDigitsRule, !result.base10DigitIsAbsent);
+    SetRule(kSpecialRule, !result.nonAlphaNumericIsAbsent);
+  } catch (const Common::Error& error) {
+    // The service's text names no part of the password.
+    Logging::LogFormatted(nullptr, "Failed to validate password for enhanced security:\n'{0}'", error.GetText());
+    Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, false);
+  }
+  Redraw();
+}
+
+bool PageEnhancedSecurityMode::OnCommand(std::uint32_t id, bool flag) {
+  if (id != kEnhancedSecurityDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
+  // Enter reaches here even while Done is disabled.
+  if (!Frame().GetButton(kEnhancedSecurityDoneCommand)->IsEnabled()) return true;
+  try {
+    client_->SetPassword(Common::Trim(password_->GetEditText()));
+  } catch (const Common::Error& error) {
+    Logging::LogFormatted(nullptr, "Failed to set password for enhanced security:\n'{0}'", error.GetText());
+    return true;
+  }
+  return false;
+}
+
+void PageEnhancedSecurityMode::OnShow() { password_->RefreshDisplay(); }
+
+void PageEnhancedSecurityMode::OnEditSetFocus(std::uint32_t id) {
+  if (id == kSecurityPasswordControl) password_->OnSetFocus();
+}
+
+void PageEnhancedSecurityMode::OnEditKillFocus(std::uint32_t id) {
+  if (id == kSecurityPasswordControl) password_->OnKillFocus();
+}
+
+void PageEnhancedSecurityMode::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  if (id == kSecurityPasswordControl) password_->ApplyTextColour(context);
+}
+
+}  // namespace OrvaInstaller

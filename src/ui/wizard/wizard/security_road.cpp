@@ -1,0 +1,75 @@
+#include "ui/wizard/wizard/security_road.h"
+
+#include "cloud/settings/registration_mode.h"
+#include "core/installer/internal_error.h"
+#include "installer/domain/experts/product_expert.h"
+#include "ui/wizard/registration/device_flow_connection_failed_dialog.h"
+
+namespace OrvaInstaller {
+
+SecurityRoad::SecurityRoad(WizardBase& wizard, SecurityRoadInputs inputs) : wizard_(wizard), inputs_(std::move(inputs)) {
+  if (!inputs_.logic || !inputs_.registrations || !inputs_.options) {
+    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  }
+  if (!inputs_.caBundle) inputs_.caBundle = InstallerCaBundle(inputs_.logic);
+}
+
+void SecurityRoad::MakePages() {
+  const bool enhancedShown = enhanced_ && enhanced_->IsVisible();
+  const bool antiTamperShown = antiTamper_ && antiTamper_->IsVisible();
+  delete enhanced_;
+  delete antiTamper_;
+  enhanced_ = new PageEnhancedSecurityMode(wizard_.GetPageArea(), inputs_.enhancedSecurity);
+  enhanced_->Hide();
+  antiTamper_ = new PageAntiTamperProtection(wizard_.GetPageArea(), inputs_.logic, inputs_.protection);
+  antiTamper_->Hide();
+  if (enhancedShown) wizard_.ShowPage(enhanced_);
+  if (antiTamperShown) wizard_.ShowPage(antiTamper_);
+}
+
+std::shared_ptr<CloudVeskManagement> SecurityRoad::Registration() const {
+  return inputs_.registrations->Current(*inputs_.logic);
+}
+
+bool SecurityRoad::IsFreshLocalInstallation() const {
+  const auto expert = inputs_.logic->GetProductExpert();
+  return !inputs_.logic->IsMstMode() && expert && expert->IsNewInstallation();
+}
+
+bool SecurityRoad::ConfirmDeviceFlowServer() {
+  const std::shared_ptr<CloudVeskManagement> registration = Registration();
+  if (!registration || registration->GetMode() != kRegistrationDeviceFlow) return true;
+  if (registration->GetValidationError().GetCode() == Common::Error().GetCode()) return true;
+  DeviceFlowConnectionFailedDialog dialog(nullptr, inputs_.logic, inputs_.registrations, inputs_.options,
+                                          inputs_.caBundle);
+  return wizard_.RunModalDialog(dialog) != kConnectionFailedCancelCommand;
+}
+
+bool SecurityRoad::ShowEnhancedSecurityBeforeCompleted(bool registeringUnitPresent) {
+  if (!registeringUnitPresent || !IsFreshLocalInstallation()) return false;
+  const std::shared_ptr<CloudVeskManagement> registration = Registration();
+  if (!registration) return false;
+  const RegistrationMode mode = registration->GetMode();
+  if (mode != kRegistrationByCredentials && mode != kRegistrationByToken) return false;
+  if (!registration->IsEnhancedSecurityEnabled()) return false;
+  wizard_.ShowPage(enhanced_);
+  return true;
+}
+
+void SecurityRoad::OnDeviceFlowRegistered() {
+  const std::shared_ptr<CloudVeskManagement> registration = Registration();
+  if (IsFreshLocalInstallation() && registration && registration->IsEnhancedSecurityEnabled()) {
+    wizard_.ShowPage(enhanced_);
+    return;
+  }
+  wizard_.ShowCompletedWithErrors();
+}
+
+bool SecurityRoad::ShowAntiTamperPageIfNeeded() {
+  const auto management = inputs_.logic->GetAntiTamperProtectionManagement();
+  if (!management || management->GetCheckError().GetCode() == Common::Error().GetCode()) return false;
+  wizard_.ShowPage(antiTamper_);
+  return true;
+}
+
+}  // namespace OrvaInstaller

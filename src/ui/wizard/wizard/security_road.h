@@ -1,0 +1,70 @@
+#pragma once
+#include <memory>
+
+#include "cloud/settings/cloud_vesk_managements.h"
+#include "cloud/settings/enhanced_security_api.h"
+#include "cloud/tls/installer_tls.h"
+#include "installer/framework/command_line/cmd_logic.h"
+#include "installer/framework/logic/installer_logic.h"
+#include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/security/anti_tamper_protection_page.h"
+#include "ui/wizard/security/enhanced_security_page.h"
+
+// Where the wizard meets the security pages and the connection-failed
+// dialog of a device-flow registration:
+// - before the main action (4) in device-flow mode, when the preparation's
+//   registration check failed, the connection-failed dialog asks whether
+//   to go on (CANCEL stays on the page);
+// - after a fresh local installation that leaves a component registering
+//   with the cloud, by credentials or by token, with enhanced security on,
+//   the enhanced-security page comes before the completed page; so it does
+//   after a completed device-flow registration (167);
+// - "Modify installed components" (8) first asks for the uninstall
+//   password when its last check failed; 184 then goes on.
+// The road owns no page: they are children of the wizard's page area and
+// are remade with the installation pages. UI thread only.
+namespace OrvaInstaller {
+
+struct SecurityRoadInputs {
+  InstallerLogicPtr logic;
+  std::shared_ptr<CloudVeskManagements> registrations;
+  std::shared_ptr<CmdLogic> options;
+  // Empty: the logic's CA bundle.
+  CaBundleSource caBundle;
+  EnhancedSecurity::EnhancedSecurityApiFactory enhancedSecurity = &EnhancedSecurity::CreateEnhancedSecurityApi;
+  ProtectionClientFactory protection = &AntiTamperProtection::CreateClient;
+};
+
+class SecurityRoad {
+ public:
+  SecurityRoad(WizardBase& wizard, SecurityRoadInputs inputs);
+
+  // Makes the two pages again (a new UI language); a page that was shown is
+  // shown again.
+  void MakePages();
+
+  // Before command 4: false when the user chose to stay on the page.
+  bool ConfirmDeviceFlowServer();
+  // Instead of the completed page: true when the enhanced-security page
+  // was shown. The wizard knows whether a registering unit stays installed.
+  bool ShowEnhancedSecurityBeforeCompleted(bool registeringUnitPresent);
+  // Command 167: the enhanced-security page for a fresh installation with
+  // enhanced security on, else the completed page.
+  void OnDeviceFlowRegistered();
+  // Command 8: true when the uninstall-password page was shown.
+  bool ShowAntiTamperPageIfNeeded();
+
+  PageEnhancedSecurityMode* GetEnhancedSecurityPage() const { return enhanced_; }
+  PageAntiTamperProtection* GetAntiTamperPage() const { return antiTamper_; }
+
+ private:
+  std::shared_ptr<CloudVeskManagement> Registration() const;
+  bool IsFreshLocalInstallation() const;
+
+  WizardBase& wizard_;
+  SecurityRoadInputs inputs_;
+  PageEnhancedSecurityMode* enhanced_ = nullptr;
+  PageAntiTamperProtection* antiTamper_ = nullptr;
+};
+
+}  // namespace OrvaInstaller

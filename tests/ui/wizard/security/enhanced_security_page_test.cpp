@@ -1,0 +1,151 @@
+// The enhanced-security page as a person uses it: each key typed into the
+// password box is validated by the local management service (a stand-in
+// behind the real client), whose answer drives Done, the meter and the
+// rule rows.
+
+#include "ui/wizard/security/enhanced_security_page.h"
+
+#include <gtest/gtest.h>
+
+#include "every_log.h"
+#include "management_stand_in.h"
+#include "platform/window/headless.h"
+#include "ui/wizard/settings/settings_automation.h"
+
+namespace OrvaInstaller {
+namespace {
+
+using Rule = PageEnhancedSecurityMode::Rule;
+
+class EnhancedSecurityPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORVA_REQUIRE_PEER(management_.Start());
+    page_ = new PageEnhancedSecurityMode(&host_);
+    page_->Hide();
+    host_.ShowAsWizard(page_);
+  }
+  // Each character is a key of its own, typed into the focused box.
+  void TypeKeys(const std::wstring& text) {
+    const Platform::HWND box = page_->GetPasswordBox()->GetControlWindow();
+    for (wchar_t c : text) ASSERT_TRUE(Platform::InjectKey(box, Platform::Win32::WM_CHAR, c));
+    host_.Pump();
+  }
+  void PressBackspace(int times) {
+    const Platform::HWND box = page_->GetPasswordBox()->GetControlWindow();
+    for (int i = 0; i < times; ++i) ASSERT_TRUE(Platform::InjectKeyPress(box, Platform::Win32::VK_BACK));
+    host_.Pump();
+  }
+  bool DoneEnabled() { return host_.IsEnabled(L"Done"); }
+  std::string RulesMet() {
+    std::string met;
+    for (int rule = 0; rule < Rule::kRuleCount; ++rule) met += page_->IsRuleMet(static_cast<Rule>(rule)) ? '1' : '0';
+    return met;
+  }
+
+  SecurityTest::EveryLog log_;
+  SecurityTest::ManagementStandIn management_;
+  SettingsTest::SettingsHost host_;
+  PageEnhancedSecurityMode* page_ = nullptr;
+};
+
+TEST_F(EnhancedSecurityPageTest, EveryKeyIsValidatedAndTheAnswerDrivesDoneMeterAndRules) {
+  EXPECT_FALSE(DoneEnabled());
+  EXPECT_EQ(Platform::GetFocus(), page_->GetPasswordBox()->GetControlWindow());
+  struct Step {
+    const wchar_t* typed;  // null: backspaces
+    int backspaces;
+    std::string box;
+    int level;
+    std::string rules;  // upper, lower, digits, special
+    bool done;
+  };
+  const Step steps[] = {
+      {L"a", 0, "a", 0, "0100", false},
+      {L"BCDEFGHIJKLMN", 0, "aBCDEFGHIJKLMN", 0, "1100", false},
+      {L"1", 0, "aBCDEFGHIJKLMN1", 1, "1110", true},
+      {L"!xyz9", 0, "aBCDEFGHIJKLMN1!xyz9", 2, "1111", true},
+      {nullptr, 16, "aBCD", 0, "1100", false},
+  };
+  std::size_t keys = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.box);
+    if (step.typed) {
+      TypeKeys(step.typed);
+      keys += std::wcslen(step.typed);
+    } else {
+      PressBackspace(step.backspaces);
+      keys += step.backspaces;
+    }
+    const std::vector<std::string> validated = management_.Validated();
+    ASSERT_EQ(validated.size(), keys) << "one validation per key";
+    EXPECT_EQ(validated.back(), step.box);
+    EXPECT_EQ(page_->GetMeter()->GetLevel(), step.level);
+    EXPECT_EQ(RulesMet(), step.rules);
+    EXPECT_EQ(DoneEnabled(), step.done);
+  }
+}
+
+TEST_F(EnhancedSecurityPageTest, StrongLightsEverySegmentAndWeakOnlyTheFirst) {
+  TypeKeys(L"Abcdefghijklmnop12!?");
+  ASSERT_EQ(page_->GetMeter()->GetLevel(), 2);
+  for (const auto* segment : page_->GetMeter()->GetSegments()) {
+    EXPECT_EQ(segment->GetColour(), PasswordComplexityMeter::kColours[3]);
+  }
+  PressBackspace(19);
+  const auto& segments = page_->GetMeter()->GetSegments();
+  EXPECT_EQ(segments[0]->GetColour(), PasswordComplexityMeter::kColours[1]);
+  EXPECT_EQ(segments[1]->GetColour(), PasswordComplexityMeter::kColours[0]);
+  EXPECT_EQ(segments[2]->GetColour(), PasswordComplexityMeter::kColours[0]);
+}
+
+TEST_F(EnhancedSecurityPageTest, DoneSetsThePasswordWithoutSurroundingBlanksAndGoesOn) {
+  const std::string password = "Correct-Horse-42x";
+  TypeKeys(L"  " + Common::Utf8ToWString(password) + L" ");
+  EXPECT_EQ(management_.Validated().back(), password);
+  ASSERT_TRUE(DoneEnabled());
+  host_.Press(L"Done");
+  EXPECT_EQ(management_.Set(), std::vector<std::string>{password});
+  EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kEnhancedSecurityDoneCommand});
+  EXPECT_FALSE(log_.Has(password)) << log_.All();
+}
+
+TEST_F(EnhancedSecurityPageTest, AFailedSetStaysOnThePageWithDoneEnabled) {
+  const std::string password = "Str0ng-enough-pass";
+  TypeKeys(Common::Utf8ToWString(password));
+  management_.SetSetStatus(500);
+  host_.Press(L"Done");
+  EXPECT_TRUE(host_.commands.empty());
+  EXPECT_TRUE(page_->IsVisible());
+  EXPECT_TRUE(DoneEnabled());
+  EXPECT_TRUE(log_.Has("Failed to set password for enhanced security:\n'")) << log_.All();
+
+  management_.SetSetStatus(200);
+  host_.Press(L"Done");
+  EXPECT_EQ(management_.Set(), std::vector<std::string>{password});
+  EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kEnhancedSecurityDoneCommand});
+  EXPECT_FALSE(log_.Has(password)) << log_.All();
+}
+
+TEST_F(EnhancedSecurityPageTest, AFailedValidationDisablesDoneAndKeepsTheMeterAndRules) {
+  TypeKeys(L"Str0ng-enough-pass");
+  ASSERT_TRUE(DoneEnabled());
+  const std::string rules = RulesMet();
+  management_.SetValidateStatus(503);
+  TypeKeys(L"x");
+  EXPECT_FALSE(DoneEnabled());
+  EXPECT_EQ(page_->GetMeter()->GetLevel(), 1);
+  EXPECT_EQ(RulesMet(), rules);
+  EXPECT_TRUE(log_.Has("Failed to validate password for enhanced security:\n'")) << log_.All();
+  EXPECT_FALSE(log_.Has("Str0ng-enough-pass")) << log_.All();
+}
+
+TEST_F(EnhancedSecurityPageTest, SkipGoesOnWithoutSettingAnything) {
+  TypeKeys(L"Str0ng-enough-pass");
+  host_.Press(L"Skip");
+  EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kEnhancedSecuritySkipCommand});
+  EXPECT_TRUE(management_.Set().empty());
+}
+
+}  // namespace
+}  // namespace OrvaInstaller
