@@ -25,5 +25,7 @@ std::vector<GalleryWindowPage> SettingsAPageWindows();
 std::vector<GalleryWindowPage> SettingsBPageWindows();
 // The pages of the installation's flow: progress, Install, Update, Repair, help.
 std::vector<GalleryWindowPage> FlowPageWindows();
+// The device-flow registration page and the registration information dialog.
+std::vector<GalleryWindowPage> RegistrationPageWindows();
 
 }  // namespace SampleWindow

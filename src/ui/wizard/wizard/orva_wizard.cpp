@@ -40,6 +40,9 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
       installPageText_(std::move(inputs.installPageText)),
       help_(std::move(inputs.help)) {
   debugName_ = L"::OrvaWizard";
+  registrationRoad_ = std::make_unique<RegistrationRoad>(RegistrationRoad::Inputs{
+      this, logic_, registrations_, &GetCommandLine(), [this] { return RegisteringUnitWillBePresent(); },
+      std::move(inputs.registrationPacer)});
   CreatePages();
 }
 
@@ -86,6 +89,7 @@ void OrvaWizard::CreatePages() {
   }
   DeleteInstallationPages();
   settings_ = MakeSettingsPages(GetPageArea(), *logic_);
+  registrationRoad_->CreatePage(GetPageArea());
   using Common::GetLocalizedString;
   namespace Msg = Common::Msg;
   auto deviceFlow = [this] { return IsDeviceFlow(); };
@@ -150,6 +154,7 @@ void OrvaWizard::OnPreparingFinished() {
     return;
   }
   logic_->SwitchToLocalServices();
+  if (registrationRoad_->ShowRegisterOnlyPage()) return;
   if (GetPreparationIssues().HasErrors()) {
     ShowPreparationIssues();
     GetTitleCorner()->ShowContent();
@@ -231,6 +236,7 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
     }
     return true;
   }
+  if (registrationRoad_->OnCommand(id)) return true;
   return InstallationWizardBase::OnCommand(id, flag);
 }
 

@@ -13,6 +13,7 @@
 #include "ui/wizard/pages/issues_page.h"
 #include "ui/wizard/pages/language_page.h"
 #include "ui/wizard/pages/progress_page.h"
+#include "ui/wizard/wizard/registration_road.h"
 #include "ui/wizard/wizard/settings_pages.h"
 
 // The product's installation wizard: the flow of InstallationWizardBase over
@@ -48,6 +49,8 @@ struct OrvaWizardInputs {
   std::wstring installPageText;
   // What the help page shows, asked when it is shown.
   std::function<HelpContent()> help;
+  // The pace of the device-flow registration's polls and tool runs.
+  std::shared_ptr<RegistrationRestApi::PollPacer> registrationPacer = RegistrationRestApi::MakeSystemPollPacer();
 };
 
 class OrvaWizard : public InstallationWizardBase {
@@ -68,6 +71,16 @@ class OrvaWizard : public InstallationWizardBase {
   PageProgress* GetProgress() const { return progress_; }
   PageCompleted* GetCompleted() const { return completed_; }
   PageError* GetError() const { return error_; }
+  RegistrationRoad& GetRegistrationRoad() const { return *registrationRoad_; }
+
+  // A fresh installation in device-flow mode registers before the end.
+  void ShowCompletedWithErrors() override {
+    if (!registrationRoad_->ShowPageAfterInstallation()) InstallationWizardBase::ShowCompletedWithErrors();
+  }
+  void ShowCompletedWithRestart() override {
+    registrationRoad_->DeferToRestart();
+    InstallationWizardBase::ShowCompletedWithRestart();
+  }
 
  protected:
   std::wstring GetCancelledText() override;
@@ -115,6 +128,7 @@ class OrvaWizard : public InstallationWizardBase {
   PageProgress* progress_ = nullptr;
   PageCompleted* completed_ = nullptr;
 
+  std::unique_ptr<RegistrationRoad> registrationRoad_;
   SettingsPages settings_;
   PageInstall* installPage_ = nullptr;
   PageInstall* updatePage_ = nullptr;
