@@ -2,9 +2,23 @@
 // "installer", a test route that approves or denies a user code, and one
 // that moves the server's clock on. Listens on 127.0.0.1 on the port given
 // first (0: a free one), device codes living the seconds given second (600),
-// and prints "READY <url>".
+// and prints "READY <url>". Options after those: "--tls CERT KEY" serves
+// HTTPS, "--mount /PATH" puts the server (and its test routes) below that
+// path, "--client ID" names the public client, "--scope S" accepts one more
+// scope.
+import fs from 'node:fs';
 import http from 'node:http';
+import https from 'node:https';
 import Provider from 'oidc-provider';
+
+function option(name, count = 1) {
+  const at = process.argv.indexOf(name);
+  return at < 0 ? null : process.argv.slice(at + 1, at + 1 + count);
+}
+const tls = option('--tls', 2);
+const mount = (option('--mount') || [''])[0].replace(/\/+$/, '');
+const clientId = (option('--client') || ['installer'])[0];
+const extraScope = option('--scope');
 
 // The server's clock: the real one plus what the tests moved it on by. The
 // provider reads the time through Date.now (the life of codes, its store).
@@ -36,7 +50,12 @@ async function approve(req, res, url) {
   res.writeHead(200); res.end('ok');
 }
 
-const server = http.createServer((req, res) => {
+function handle(req, res) {
+  if (mount) {
+    if (!req.url.startsWith(mount + '/')) { res.writeHead(404); res.end('not here'); return; }
+    req.originalUrl = req.url;
+    req.url = req.url.slice(mount.length);
+  }
   const url = new URL(req.url, `http://${req.headers.host}`);
   if (req.method === 'POST' && url.pathname === '/test/approve') {
     approve(req, res, url).catch((e) => { res.writeHead(500); res.end(String(e)); });
@@ -48,13 +67,20 @@ const server = http.createServer((req, res) => {
     return;
   }
   oidc(req, res);
-});
+}
+
+const server = tls
+  ? https.createServer({ cert: fs.readFileSync(tls[0]), key: fs.readFileSync(tls[1]) }, handle)
+  : http.createServer(handle);
 
 server.listen(port, host, () => {
-  const issuer = `http://${host}:${server.address().port}`;
+  const bound = server.address().port;
+  const scheme = tls ? 'https' : 'http';
+  const shownPort = (tls && bound === 443) || (!tls && bound === 80) ? '' : `:${bound}`;
+  const issuer = `${scheme}://${host}${shownPort}${mount}`;
   provider = new Provider(issuer, {
     clients: [{
-      client_id: 'installer',
+      client_id: clientId,
       token_endpoint_auth_method: 'none',
       grant_types: ['urn:ietf:params:oauth:grant-type:device_code'],
       response_types: [],
@@ -62,6 +88,7 @@ server.listen(port, host, () => {
     }],
     features: { deviceFlow: { enabled: true }, devInteractions: { enabled: false } },
     ttl: { DeviceCode: ttl },
+    ...(extraScope ? { scopes: ['openid', 'offline_access', extraScope[0]] } : {}),
     findAccount: async (ctx, id) => ({ accountId: id, claims: async () => ({ sub: id }) }),
   });
   oidc = provider.callback();

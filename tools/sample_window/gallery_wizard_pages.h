@@ -27,5 +27,7 @@ std::vector<GalleryWindowPage> SettingsBPageWindows();
 std::vector<GalleryWindowPage> FlowPageWindows();
 // The enhanced-security and uninstall-password pages and the connection-failed dialog.
 std::vector<GalleryWindowPage> SecurityPageWindows();
+// The device-flow registration page and the registration information dialog.
+std::vector<GalleryWindowPage> RegistrationPageWindows();
 
 }  // namespace SampleWindow

@@ -1,19 +1,16 @@
 #include "cloud/registration_address/registration_address.h"
 
-#include <fstream>
 #include <memory>
 
+#include "agent/mms/mms_port.h"
+#include "agent/mms/settings.h"
 #include "cloud/transport/client_limits.h"
 #include "core/i18n/catalog.h"
-#include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "logging/record/log.h"
 #include "net/http/transport_factory.h"
 #include "net/json/rest_json.h"
 
 namespace OrvaInstaller {
-
-constexpr std::size_t kMaxUnitFileSize = 16384;
 
 namespace {
 
@@ -61,43 +58,14 @@ std::wstring GetAgentRegistrationAddress(const std::wstring& componentId, const 
 }
 
 std::wstring GetAgentRegistrationAddress(const std::wstring& componentId) {
-  // The unit file's path is a value of the agent's settings library, which
-  // this installer does not read yet: the service's default port is used.
-  return GetAgentRegistrationAddress(componentId, [] { return MmsHelpers::ReadHttpServerPort(std::string()); });
+  return GetAgentRegistrationAddress(componentId, [] {
+    Settings::EnsureInitialized();
+    // Released on every way out of the read.
+    struct SettingsRelease {
+      ~SettingsRelease() { Settings::Deinitialize(); }
+    } release;
+    return static_cast<std::int32_t>(MmsHelpers::GetHttpServerPortNumber());
+  });
 }
 
 }  // namespace OrvaInstaller
-
-namespace MmsHelpers {
-
-std::int32_t ReadHttpServerPort(const std::string& unitFilePath) {
-  if (unitFilePath.empty()) return kDefaultHttpPort;
-  std::ifstream file(unitFilePath, std::ios::binary | std::ios::ate);
-  if (!file) return kDefaultHttpPort;
-  const std::streamoff size = file.tellg();
-  if (size < 0) return kDefaultHttpPort;
-  if (static_cast<std::uint64_t>(size) > OrvaInstaller::kMaxUnitFileSize) {
-    const std::string text = Common::Format("mms.unit is too big - {0}, it is suspicious. Using default value: {1}",
-                                            static_cast<std::uint64_t>(size), kDefaultHttpPort);
-    Logging::LogString(Logging::WARNING, nullptr, text);
-    return kDefaultHttpPort;
-  }
-  file.seekg(0);
-  std::string line;
-  while (std::getline(file, line)) {
-    const std::size_t key = line.find("port:");
-    if (key == std::string::npos) continue;
-    std::size_t at = key + 5;
-    while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-    std::int32_t port = 0;
-    std::size_t digits = 0;
-    while (at < line.size() && line[at] >= '0' && line[at] <= '9' && digits < 5) {
-      port = port * 10 + (line[at++] - '0');
-      ++digits;
-    }
-    if (digits > 0 && port > 0 && port <= 65535) return port;
-  }
-  return kDefaultHttpPort;
-}
-
-}  // namespace MmsHelpers

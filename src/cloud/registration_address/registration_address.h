@@ -19,17 +19,10 @@ using ManagementPortSource = std::function<std::int32_t()>;
 // propagate.
 std::wstring GetAgentRegistrationAddress(const std::wstring& componentId,
                                          const ManagementPortSource& managementPort);
+// The management service's port from its unit file, which the agent's
+// settings name (the settings library is initialised for the read and
+// released after it, also when the read fails; an initialisation failure
+// propagates).
 std::wstring GetAgentRegistrationAddress(const std::wstring& componentId);
 
 }  // namespace OrvaInstaller
-
-namespace MmsHelpers {
-
-inline constexpr std::int32_t kDefaultHttpPort = 43234;
-
-// The number after "port:" on a line of the management service's unit file;
-// the default when the path is empty, the file or the line is missing, or the
-// file is larger than 16384 bytes.
-std::int32_t ReadHttpServerPort(const std::string& unitFilePath);
-
-}  // namespace MmsHelpers

@@ -1,14 +1,12 @@
 // The device flow against oidc-provider (tools/oidc/provider.mjs).
 #include <gtest/gtest.h>
 
-#include <map>
+#include <functional>
 #include <string>
 
 #include "cloud/device_flow/server_api.h"
 #include "cloud/stand_in/cloud_fixture.h"
-#include "net/http/transport_factory.h"
-#include "support/build_paths.h"
-#include "support/peer_fixture.h"
+#include "support/oidc_peer.h"
 
 namespace {
 
@@ -26,47 +24,20 @@ class InstantPacer : public RegistrationRestApi::PollPacer {
   std::function<void(int)> onWait;
 };
 
-class OidcPeer : public NetTest::Peer {
- public:
-  TestSupport::PeerProblem Start(int deviceCodeSeconds) {
-    if (TestSupport::FindProgram("node").empty()) return {"oidc-provider", "node is not installed"};
-    port_ = NetTest::FreePort();
-    return Launch("oidc-provider", {"node", TestSupport::SourceDir() + "/tools/oidc/provider.mjs",
-                                    std::to_string(port_), std::to_string(deviceCodeSeconds)},
-                  port_);
-  }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
- private:
-  std::uint16_t port_ = 0;
-};
-
 class OidcDeviceFlowTest : public ::testing::Test {
  protected:
-  [[nodiscard]] TestSupport::PeerProblem Start(int deviceCodeSeconds = 600) { return peer_.Start(deviceCodeSeconds); }
+  [[nodiscard]] TestSupport::PeerProblem Start(int deviceCodeSeconds = 600) {
+    return peer_.Start({.deviceCodeSeconds = deviceCodeSeconds});
+  }
   RegistrationRestApi::ServerApi Api() {
     return RegistrationRestApi::ServerApi(Http::Endpoint{peer_.Url(), 0, false}, std::nullopt, {}, pacer_);
   }
   // The user's approval in the browser, through the test route.
-  void Approve(const std::string& userCode, bool deny = false) {
-    std::map<std::string, std::string> query = {{"user_code", userCode}};
-    if (deny) query["deny"] = "1";
-    EXPECT_EQ(200, PostToTestRoute("/test/approve", std::move(query)));
-  }
+  void Approve(const std::string& userCode, bool deny = false) { EXPECT_EQ(200, peer_.Approve(userCode, deny)); }
   // Moves the server's clock on, through the test route.
-  void Advance(int seconds) {
-    EXPECT_EQ(200, PostToTestRoute("/test/advance", {{"seconds", std::to_string(seconds)}}));
-  }
-  std::int32_t PostToTestRoute(const std::string& path, std::map<std::string, std::string> query) {
-    auto transport = Http::Curl::TransportFactory(std::make_shared<Http::Curl::GlobalOptions>())
-                         .CreateTransport(Http::Endpoint{peer_.Url(), 0, false}, Http::BasicCredentials{});
-    Http::Request request;
-    request.path = path;
-    request.query = std::move(query);
-    return transport->Post(request).status;
-  }
+  void Advance(int seconds) { EXPECT_EQ(200, peer_.Advance(seconds)); }
 
-  OidcPeer peer_;
+  TestSupport::OidcPeer peer_;
   std::shared_ptr<InstantPacer> pacer_ = std::make_shared<InstantPacer>();
 };
 

@@ -4,7 +4,10 @@
 
 #include "cloud/stand_in/cloud_fixture.h"
 #include "support/file_text.h"
-#include "support/temp_folder.h"
+#include "support/machine_fixture.h"
+#include "agent/mms/settings.h"
+#include "core/registry/registry_functions.h"
+#include "platform/files/drive_map.h"
 
 namespace {
 
@@ -45,20 +48,24 @@ TEST(RegistrationAddress, AbsentServiceAndUnknownIds) {
   EXPECT_EQ(0x624E20u, CloudTest::ErrorOf([] { OrvaInstaller::GetAgentRegistrationAddress(L"AgentCore"); }).GetCode());
 }
 
-TEST(ManagementServicePort, IsReadFromTheUnitFile) {
-  TestSupport::TempFolder folder;
-  const std::string path = folder.Path() + "/mms.unit";
-  const std::pair<std::string, std::int32_t> cases[] = {
-      {"name: mms\nport: 7788\n", 7788},
-      {"name: mms\n", 43234},
-      {"port: 99999\n", 43234},
-      {std::string(20000, '#') + "\nport: 7788\n", 43234},
-  };
-  for (const auto& [text, port] : cases) {
-    TestSupport::WriteFile(path, text);
-    EXPECT_EQ(port, MmsHelpers::ReadHttpServerPort(path)) << text.substr(0, 20);
-  }
-  EXPECT_EQ(43234, MmsHelpers::ReadHttpServerPort(folder.Path() + "/missing"));
+// The management service's port comes from the unit file the agent's
+// settings name: the service listening there answers.
+TEST_F(RegistrationAddressTest, TheManagementServiceIsAskedOnThePortOfItsUnitFile) {
+  TestMachine machine;
+  ORVA_REQUIRE_PEER(StartService([](const Received&) { return Reply{200, R"({"address":"dc.example","port":443})"}; },
+                                 false, 0));
+  const std::string unitFile = machine.Folder() + "/mms.unit";
+  TestSupport::WriteFile(unitFile, "name: mms\nport:" + std::to_string(server_.Port()) + "\n");
+  const std::wstring windowsPath = Platform::HostPathToWindows(unitFile);
+  ASSERT_EQ(0u, Common::RegistryWriteValue(Platform::HKEY_LOCAL_MACHINE, L"Software\\Quorbel\\Keepmere\\Settings",
+                                           L"MMSUnitFile", Common::RegValueData(windowsPath))
+                    .GetCode());
+  // Twice: the settings library is released after each read.
+  EXPECT_EQ(L"dc.example:443", OrvaInstaller::GetAgentRegistrationAddress(L"agentCore"));
+  EXPECT_EQ(L"dc.example:443", OrvaInstaller::GetAgentRegistrationAddress(L"agentCore"));
+  EXPECT_EQ(2u, server_.Requests().size());
+  EXPECT_NO_THROW(Settings::EnsureInitialized());
+  Settings::Deinitialize();
 }
 
 }  // namespace

@@ -13,8 +13,5 @@ inline constexpr std::uint32_t kAntiTamperAcceptedCommand = 184;
 // Reach the wizard: Done only after the password was set.
 inline constexpr std::uint32_t kEnhancedSecurityDoneCommand = 185;
 inline constexpr std::uint32_t kEnhancedSecuritySkipCommand = 186;
-// The device-flow page's registration ended well; the enhanced-security page
-// may come next.
-inline constexpr std::uint32_t kRegisteredByDeviceFlowCommand = 167;
 
 }  // namespace OrvaInstaller

@@ -11,6 +11,7 @@
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "logging/record/log.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
+#include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/settings/settings_commands.h"
 #include "vsphere/connection/vix_connection.h"
@@ -52,6 +53,9 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
   logic_->SetESXConnectionCheck([](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
     return VirtualWareRaw::CheckConnection(host, user, password);
   });
+  registrationRoad_ = std::make_unique<RegistrationRoad>(RegistrationRoad::Inputs{
+      this, logic_, registrations_, &GetCommandLine(), [this] { return RegisteringUnitWillBePresent(); },
+      std::move(inputs.registrationPacer)});
   CreatePages();
 }
 
@@ -99,6 +103,7 @@ void OrvaWizard::CreatePages() {
   DeleteInstallationPages();
   settings_ = MakeSettingsPages(
       {GetPageArea(), logic_, this, administratorQuery_, registrations_, options_, caBundle_});
+  registrationRoad_->CreatePage(GetPageArea());
   using Common::GetLocalizedString;
   namespace Msg = Common::Msg;
   auto deviceFlow = [this] { return IsDeviceFlow(); };
@@ -163,6 +168,7 @@ void OrvaWizard::OnPreparingFinished() {
     return;
   }
   logic_->SwitchToLocalServices();
+  if (registrationRoad_->ShowRegisterOnlyPage()) return;
   if (GetPreparationIssues().HasErrors()) {
     ShowPreparationIssues();
     GetTitleCorner()->ShowContent();
@@ -220,10 +226,12 @@ void OrvaWizard::SetUpInstallationCallbacks() {
   if (!RegisteringUnitWillBePresent()) completed_->SetConsoleNoteAllowed(false);
 }
 
+// A fresh installation in device-flow mode registers before the end; one
+// registered by credentials or token may set the enhanced-security password.
 void OrvaWizard::ShowCompletedWithErrors() {
-  if (!security_.ShowEnhancedSecurityBeforeCompleted(RegisteringUnitWillBePresent())) {
-    InstallationWizardBase::ShowCompletedWithErrors();
-  }
+  if (registrationRoad_->ShowPageAfterInstallation()) return;
+  if (security_.ShowEnhancedSecurityBeforeCompleted(RegisteringUnitWillBePresent())) return;
+  InstallationWizardBase::ShowCompletedWithErrors();
 }
 
 bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
@@ -253,8 +261,8 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
     default:
       break;
   }
-  if (id == kRegisteredByDeviceFlowCommand) {
-    security_.OnDeviceFlowRegistered();
+  if (id == kDeviceFlowRegisteredCommand) {
+    if (!security_.ShowEnhancedSecurityAfterDeviceFlow()) InstallationWizardBase::ShowCompletedWithErrors();
     return true;
   }
   if (id == kEnhancedSecurityDoneCommand || id == kEnhancedSecuritySkipCommand) {
@@ -271,6 +279,7 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
     }
     return true;
   }
+  if (registrationRoad_->OnCommand(id)) return true;
   return InstallationWizardBase::OnCommand(id, flag);
 }
 

@@ -14,6 +14,7 @@
 #include "ui/wizard/pages/language_page.h"
 #include "ui/wizard/pages/progress_page.h"
 #include "ui/wizard/wizard/security_road.h"
+#include "ui/wizard/wizard/registration_road.h"
 #include "ui/wizard/wizard/settings_pages.h"
 
 // The product's installation wizard: the flow of InstallationWizardBase over
@@ -60,6 +61,8 @@ struct OrvaWizardInputs {
   std::shared_ptr<CmdLogic> options;
   // The registration check's CA bundle; empty: the logic's.
   CaBundleSource caBundle;
+  // The pace of the device-flow registration's polls and tool runs.
+  std::shared_ptr<RegistrationRestApi::PollPacer> registrationPacer = RegistrationRestApi::MakeSystemPollPacer();
 };
 
 class OrvaWizard : public InstallationWizardBase {
@@ -83,6 +86,12 @@ class OrvaWizard : public InstallationWizardBase {
   PageProgress* GetProgress() const { return progress_; }
   PageCompleted* GetCompleted() const { return completed_; }
   PageError* GetError() const { return error_; }
+  RegistrationRoad& GetRegistrationRoad() const { return *registrationRoad_; }
+
+  void ShowCompletedWithRestart() override {
+    registrationRoad_->DeferToRestart();
+    InstallationWizardBase::ShowCompletedWithRestart();
+  }
 
  protected:
   std::wstring GetCancelledText() override;
@@ -135,6 +144,7 @@ class OrvaWizard : public InstallationWizardBase {
   PageProgress* progress_ = nullptr;
   PageCompleted* completed_ = nullptr;
 
+  std::unique_ptr<RegistrationRoad> registrationRoad_;
   SettingsPages settings_;
   PageInstall* installPage_ = nullptr;
   PageInstall* updatePage_ = nullptr;

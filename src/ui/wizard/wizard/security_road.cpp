@@ -56,13 +56,11 @@ bool SecurityRoad::ShowEnhancedSecurityBeforeCompleted(bool registeringUnitPrese
   return true;
 }
 
-void SecurityRoad::OnDeviceFlowRegistered() {
+bool SecurityRoad::ShowEnhancedSecurityAfterDeviceFlow() {
   const std::shared_ptr<CloudVeskManagement> registration = Registration();
-  if (IsFreshLocalInstallation() && registration && registration->IsEnhancedSecurityEnabled()) {
-    wizard_.ShowPage(enhanced_);
-    return;
-  }
-  wizard_.ShowCompletedWithErrors();
+  if (!IsFreshLocalInstallation() || !registration || !registration->IsEnhancedSecurityEnabled()) return false;
+  wizard_.ShowPage(enhanced_);
+  return true;
 }
 
 bool SecurityRoad::ShowAntiTamperPageIfNeeded() {

@@ -48,9 +48,9 @@ class SecurityRoad {
   // Instead of the completed page: true when the enhanced-security page
   // was shown. The wizard knows whether a registering unit stays installed.
   bool ShowEnhancedSecurityBeforeCompleted(bool registeringUnitPresent);
-  // Command 167: the enhanced-security page for a fresh installation with
-  // enhanced security on, else the completed page.
-  void OnDeviceFlowRegistered();
+  // After a device-flow registration (167): true when the enhanced-security
+  // page was shown (a fresh installation with enhanced security on).
+  bool ShowEnhancedSecurityAfterDeviceFlow();
   // Command 8: true when the uninstall-password page was shown.
   bool ShowAntiTamperPageIfNeeded();
 

@@ -1,0 +1,253 @@
+#include "ui/wizard/device_flow/device_flow_page.h"
+
+#include "cloud/device_flow/server_response.h"
+#include "cloud/registration/authorization_server.h"
+#include "cloud/registration/obtain_access_token_operation.h"
+#include "cloud/registration/register_agent_operation.h"
+#include "cloud/registration/registration_errors.h"
+#include "cloud/registration/registration_tool.h"
+#include "cloud/registration/server_message.h"
+#include "core/i18n/catalog.h"
+#include "core/installer/internal_error.h"
+#include "core/message_keys.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
+#include "core/system/local_host_name.h"
+#include "installer/domain/text/installer_paths.h"
+#include "logging/record/log.h"
+#include "net/http/http_errors.h"
+#include "platform/threading/clock.h"
+#include "platform/window/shell_open.h"
+#include "ui/widgets/chrome/chrome_fonts.h"
+#include "ui/widgets/chrome/window_buttons.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/dpi.h"
+#include "ui/widgets/factory/widget_factory.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+constexpr std::uint32_t kDeviceFlowPicture = 2021;
+constexpr float kDeviceFlowTitlePoints = 17;
+constexpr float kRegisterButtonPoints = 13;
+constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
+
+std::int32_t DeviceFlowX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
+std::int32_t DeviceFlowY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+
+std::wstring DeviceFlowText(const Common::MessageKey& key) { return Common::GetLocalizedString(key); }
+
+std::int64_t NowSeconds() { return Platform::GetSystemTimeNs() / 1000000000; }
+
+WTLWidgets::Label* DeviceFlowLabel(WTLWidgets::Object* parent, const std::wstring& text) {
+  WTLWidgets::Label* label = WidgetFactory::CreateLabel(parent, text);
+  label->SetTextAlignment(Platform::TextAlign::Centre);
+  label->SetTextColour(TextColour);
+  label->Show();
+  return label;
+}
+
+// A browser opens only web addresses: the code's address comes from a server.
+bool IsWebAddress(const std::string& address) {
+  std::string lower;
+  for (char c : address.substr(0, 8)) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return lower.starts_with("https://") || lower.starts_with("http://");
+}
+
+std::wstring MessageOrInternalError(const std::wstring& message) {
+  return message.empty() ? DeviceFlowText(Common::Msg::PreparationInternalError) : message;
+}
+
+std::wstring FailedRetryText(const std::wstring& message) {
+  return Common::Format(DeviceFlowText(Common::Msg::RegistrationFailedRetry), message);
+}
+
+}  // namespace
+
+PageDeviceFlowRegistration::PageDeviceFlowRegistration(WTLWidgets::Object* parent, DeviceFlowPageInputs inputs)
+    : WizardPage(parent), inputs_(std::move(inputs)) {
+  if (!inputs_.dcAddress || !inputs_.targetDir || !inputs_.tls || inputs_.dialogs == nullptr || !inputs_.pacer) {
+    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  }
+  SetBackgroundColour(White);
+  SetLayoutFlags(WTLWidgets::kStretchHorizontal);
+  (new WindowButtons(this))->Show();
+  AddSpacer(0, DeviceFlowY(48), 0);
+  AddCenteredIcon(kDeviceFlowPicture);
+  AddSpacer(0, DeviceFlowY(24), 0);
+
+  const std::int32_t margin = DeviceFlowX(48);
+  auto* block = new WTLWidgets::ObjectVerticalPacker(this);
+  block->SetPadding(margin, margin, 0, 0);
+  block->Show();
+  title_ = DeviceFlowLabel(block, DeviceFlowText(Common::Msg::DeviceFlowTitle));
+  title_->SetFontFamily(TitleFontFamily());
+  title_->SetFontSize(kDeviceFlowTitlePoints);
+  text_ = DeviceFlowLabel(block, DeviceFlowText(Common::Msg::DeviceFlowText));
+  block->AddSpacer(0, DeviceFlowY(24), 0);
+
+  const std::int32_t buttonWidth = DeviceFlowX(256);
+  auto* buttonRow = new WTLWidgets::ObjectVerticalPacker(this);
+  buttonRow->SetPadding((DeviceFlowX(512) - buttonWidth) / 2, (DeviceFlowX(512) - buttonWidth) / 2, 0, 0);
+  buttonRow->Show();
+  WidgetFactory::CreateDefaultButton(buttonRow, DeviceFlowText(Common::Msg::WizardRegisterMachine),
+                                     kOpenVerificationCommand, buttonWidth, buttonWidth, DeviceFlowY(48),
+                                     kRegisterButtonPoints, TextFontFamily())
+      ->Show();
+  AddSpacer(0, DeviceFlowY(24), 0);
+  auto* linkRow = new WTLWidgets::ObjectHorizontalPacker(this);
+  linkRow->Show();
+  linkRow->AddSpacer(0, 0, 1);
+  WidgetFactory::CreateLinkButton(linkRow, DeviceFlowText(Common::Msg::DeviceFlowShowInfo),
+                                  kShowRegistrationInfoCommand)
+      ->Show();
+  linkRow->AddSpacer(0, 0, 1);
+}
+
+// The launcher goes first: its batch reads the record and writes the token.
+PageDeviceFlowRegistration::~PageDeviceFlowRegistration() {
+  launcher_.reset();
+  finishedLauncher_.reset();
+}
+
+void PageDeviceFlowRegistration::Show() {
+  WizardPage::Show();
+  RequestAndStart();
+}
+
+void PageDeviceFlowRegistration::RequestAndStart() {
+  if (RequestDeviceAuthorization()) {
+    StartRegistration(true);
+  } else {
+    SendCommand(kDeviceFlowGivenUpCommand, false);
+  }
+}
+
+Http::Endpoint PageDeviceFlowRegistration::GetAuthorizationServerAddress() const {
+  return OrvaInstaller::GetAuthorizationServerAddress(inputs_.dcAddress());
+}
+
+bool PageDeviceFlowRegistration::RequestDeviceAuthorization() {
+  const std::wstring displayName = Network::GetLocalHostName();
+  for (;;) {
+    std::wstring title;
+    std::wstring text;
+    try {
+      RegistrationRestApi::ServerApi server(GetAuthorizationServerAddress(), std::nullopt,
+                                            ToAuthorizationServerTls(inputs_.tls()), inputs_.pacer);
+      RegistrationRestApi::DeviceAuthorizationData data;
+      const RegistrationRestApi::ServerResponse response =
+          server.GetDeviceAuthorizationData(kDeviceFlowClientId, kDeviceFlowScope, displayName, data);
+      if (response.status >= 200 && response.status <= 299) {
+        data_ = data;
+        obtained_ = NowSeconds();
+        return true;
+      }
+      Logging::LogString(Logging::INFORMATION, nullptr,
+                         Common::Format("Failed to obtain device authorization data.\nServer response: '{0}'",
+                                        RegistrationRestApi::FormatServerResponse(response)));
+      title = DeviceFlowText(Common::Msg::RegistrationFailedTitle);
+      text = FailedRetryText(MessageOrInternalError(ExtractServerMessage(response.status, response.body)));
+    } catch (const Common::Error& error) {
+      Logging::LogError(nullptr, error);
+      title = DeviceFlowText(Common::Msg::RegistrationConnectionLostTitle);
+      const std::uint64_t port = error.GetCode() == Http::kTransferError
+                                     ? error.GetNode()->type->GetNumberParam(error.GetNode(), "port")
+                                     : 0;
+      text = port != 0 ? Common::Format(DeviceFlowText(Common::Msg::RegistrationServerUnreachablePort), port)
+                       : DeviceFlowText(Common::Msg::RegistrationServerUnreachable);
+    }
+    if (!inputs_.dialogs->AskRetry(title, text)) {
+      obtained_ = 0;
+      return false;
+    }
+  }
+}
+
+void PageDeviceFlowRegistration::StartRegistration(bool withTokenPoll) {
+  // A restart comes from inside the ended launcher's own callback: it is
+  // kept until the next start, when its window procedure has returned.
+  finishedLauncher_ = std::move(launcher_);
+  launcher_ = std::make_unique<OperationLauncher>(this);
+  if (withTokenPoll) {
+    auto server = std::make_unique<RegistrationRestApi::ServerApi>(
+        GetAuthorizationServerAddress(), std::nullopt, ToAuthorizationServerTls(inputs_.tls()), inputs_.pacer);
+    launcher_->Add(
+        std::make_shared<ObtainAccessTokenOperation>(std::move(server), kDeviceFlowClientId, &data_, &accessToken_));
+  }
+  launcher_->Add(std::make_shared<RegisterAgentOperation>(
+      EnterpriseInstaller::CombinePath(inputs_.targetDir(), kRegistrationToolFolder), inputs_.dcAddress(),
+      &accessToken_, inputs_.pacer));
+  launcher_->Start();
+}
+
+void PageDeviceFlowRegistration::PrepareForRegistrationOnly() {
+  title_->Hide();
+  text_->SetText(DeviceFlowText(Common::Msg::DeviceFlowRegisterOnlyText));
+}
+
+bool PageDeviceFlowRegistration::OnCommand(std::uint32_t id, bool flag) {
+  if (id == kOpenVerificationCommand) {
+    if (IsWebAddress(data_.verificationUriComplete)) {
+      Platform::ShellExecuteW(GetHostWindow(), L"open", Common::Utf8ToWString(data_.verificationUriComplete), L"",
+                              L"", kShowNormal);
+    }
+  } else if (id == kShowRegistrationInfoCommand) {
+    inputs_.dialogs->ShowRegistrationInfo(data_, obtained_);
+  }
+  return false;
+}
+
+std::wstring PageDeviceFlowRegistration::GetExitQuestionText() const {
+  return DeviceFlowText(Common::Msg::RegistrationExitQuestion);
+}
+
+void PageDeviceFlowRegistration::AskRetryThen(const std::wstring& text, const std::function<void()>& retry) {
+  if (inputs_.dialogs->AskRetry(DeviceFlowText(Common::Msg::RegistrationFailedTitle), text)) {
+    retry();
+  } else {
+    SendCommand(kDeviceFlowGivenUpCommand, false);
+  }
+}
+
+void PageDeviceFlowRegistration::OnError(const Common::Error& error) {
+  Logging::LogString(Logging::INFORMATION, nullptr, error.GetFullTextUtf8());
+  const auto newCode = [this] { RequestAndStart(); };
+  switch (error.GetCode()) {
+    case kRegistrationCodeExpiredCode:
+      newCode();
+      return;
+    case kRegistrationNotConfirmedCode:
+    case kRegistrationToolFailedCode:
+      AskRetryThen(FailedRetryText(MessageOrInternalError(
+                       ExtractServerMessage(RegistrationServerStatus(error), RegistrationServerBody(error)))),
+                   newCode);
+      return;
+    case kRegistrationToolAccessDeniedCode:
+      AskRetryThen(FailedRetryText(DeviceFlowText(Common::Msg::RegistrationAccessDenied)), newCode);
+      return;
+    case kRegistrationTokenPollFailedCode:
+      AskRetryThen(error.GetText(), [this] { StartRegistration(true); });
+      return;
+    case kRegistrationToolNoConnectionCode:
+      AskRetryThen(DeviceFlowText(Common::Msg::RegistrationManagementConnectionLost),
+                   [this] { StartRegistration(false); });
+      return;
+    case kRegistrationToolServerUnavailableCode:
+      AskRetryThen(error.GetText(), [this] { StartRegistration(false); });
+      return;
+    default:
+      // The tool's invalid parameters, and every failure nothing can retry:
+      // said once, then the registration is over.
+      inputs_.dialogs->ShowMessage(DeviceFlowText(Common::Msg::RegistrationFailedTitle), error.GetText());
+      SendCommand(kDeviceFlowGivenUpCommand, false);
+      return;
+  }
+}
+
+void PageDeviceFlowRegistration::OnCancelled() { Logging::LogMessage(nullptr, "Canceled"); }
+
+void PageDeviceFlowRegistration::OnCompleted() { SendCommand(kDeviceFlowRegisteredCommand, false); }
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,115 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cloud/device_flow/server_api.h"
+#include "cloud/vesk/vesk_api.h"
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/operations/operation_callback.h"
+#include "ui/widgets/label.h"
+#include "ui/widgets/page/wizard_page.h"
+
+// The page that registers the freshly installed agent by the device flow.
+// Shown, it asks the authorisation server for a device code (synchronously,
+// on the UI thread), then runs the wait for the user's confirmation and the
+// registration tool as one batch. The user confirms in a browser: on this
+// machine through "Register the machine" (165: the code's address, opened
+// only when it is http or https), elsewhere with the address and code that
+// "Show registration info" (166) shows.
+//
+// The page tells the wizard how it ended through commands it sends up:
+// 167 registered, 168 skipped or failed. Failures become dialogs as below;
+// the user's Retry starts again from the step that failed:
+//
+//   code refused or expired (0x627549)       a new code at once, no dialog
+//   not confirmed (0x62754A), tool exit 3    retry dialog with the server's
+//                                            message; Retry: a new code
+//   tool exit 4                              retry dialog "Access is denied";
+//                                            Retry: a new code
+//   token poll failed (0x627550)             retry dialog; Retry: poll again
+//                                            with the same code
+//   tool exit 2 or 5, 60 runs                retry dialog; Retry: the tool
+//                                            alone with the token it had
+//   any other failure                        message dialog, then 168
+//
+// Declining a retry dialog sends 168. UI thread only; destroying the page
+// cancels its batch and waits for it.
+namespace OrvaInstaller {
+
+inline constexpr std::uint32_t kOpenVerificationCommand = 165;
+inline constexpr std::uint32_t kShowRegistrationInfoCommand = 166;
+inline constexpr std::uint32_t kDeviceFlowRegisteredCommand = 167;
+inline constexpr std::uint32_t kDeviceFlowGivenUpCommand = 168;
+
+// The dialogs the page runs over the wizard.
+class DeviceFlowDialogs {
+ public:
+  virtual ~DeviceFlowDialogs() = default;
+  // The registration retry dialog (RETRY and "Skip registration"); true
+  // for RETRY.
+  virtual bool AskRetry(const std::wstring& title, const std::wstring& text) = 0;
+  // A message with one button.
+  virtual void ShowMessage(const std::wstring& title, const std::wstring& text) = 0;
+  // The address and code of the current authorisation, obtained at the
+  // time given (seconds since 1970).
+  virtual void ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,
+                                    std::int64_t obtained) = 0;
+};
+
+struct DeviceFlowPageInputs {
+  // "settings.dcAddress" of the registration settings.
+  std::function<std::string()> dcAddress;
+  // "settings.targetDir" of the product settings.
+  std::function<std::wstring()> targetDir;
+  // The TLS of the installer's cloud clients.
+  std::function<Vesk::TlsOptions()> tls;
+  // Not owned; outlives the page.
+  DeviceFlowDialogs* dialogs = nullptr;
+  // Times the polls and the pauses between tool runs.
+  std::shared_ptr<RegistrationRestApi::PollPacer> pacer = RegistrationRestApi::MakeSystemPollPacer();
+};
+
+class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
+ public:
+  // An input left empty raises 0x624E20.
+  PageDeviceFlowRegistration(WTLWidgets::Object* parent, DeviceFlowPageInputs inputs);
+  ~PageDeviceFlowRegistration() override;
+
+  // Shows the page, then asks for a code and starts the registration.
+  void Show() override;
+  // 165 and 166; never consumed.
+  bool OnCommand(std::uint32_t id, bool flag) override;
+  std::wstring GetExitQuestionText() const override;
+
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+  // True when the page holds a new code; false when the user gave up.
+  bool RequestDeviceAuthorization();
+  void StartRegistration(bool withTokenPoll);
+  Http::Endpoint GetAuthorizationServerAddress() const;
+  // Without the title, and the text of a registration alone.
+  void PrepareForRegistrationOnly();
+
+  const RegistrationRestApi::DeviceAuthorizationData& GetAuthorization() const { return data_; }
+  // Seconds since 1970; 0 while no code is held.
+  std::int64_t GetTimeObtained() const { return obtained_; }
+
+ private:
+  void RequestAndStart();
+  void AskRetryThen(const std::wstring& text, const std::function<void()>& retry);
+
+  DeviceFlowPageInputs inputs_;
+  std::unique_ptr<OperationLauncher> launcher_;
+  std::unique_ptr<OperationLauncher> finishedLauncher_;
+  RegistrationRestApi::DeviceAuthorizationData data_;
+  WTLWidgets::Label* title_ = nullptr;
+  WTLWidgets::Label* text_ = nullptr;
+  std::string accessToken_;
+  std::int64_t obtained_ = 0;
+};
+
+}  // namespace OrvaInstaller

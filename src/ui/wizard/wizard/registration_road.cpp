@@ -1,0 +1,137 @@
+#include "ui/wizard/wizard/registration_road.h"
+
+#include "cloud/tls/installer_tls.h"
+#include "core/i18n/catalog.h"
+#include "core/installer/internal_error.h"
+#include "core/message_keys.h"
+#include "core/strings/text_conversion.h"
+#include "installer/domain/experts/product_expert.h"
+#include "installer/domain/settings/product_unit_settings.h"
+#include "ui/wizard/device_flow/registration_info_dialog.h"
+#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/pages/install_page.h"
+#include "ui/widgets/text/link_markup.h"
+#include "ui/wizard/retry/retry_connection_dialog.h"
+#include "ui/wizard/wizard/orva_wizard.h"
+
+namespace OrvaInstaller {
+
+namespace {
+
+constexpr wchar_t kRegisterOnlyOption[] = L"register-only";
+
+// The wizard's command line as the cloud clients' TLS asks it.
+class WizardCmdLogic : public CmdLogic {
+ public:
+  WizardCmdLogic(const InstallationCommandLine& commandLine, InstallerLogicPtr logic)
+      : commandLine_(commandLine), logic_(std::move(logic)) {}
+  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return logic_->GetSpecification(); }
+  std::vector<CmdOption> GetOptions() override { return {}; }
+  bool HasOption(const std::string& name) override { return commandLine_.HasOption(Common::Utf8ToWString(name)); }
+  std::wstring GetOption(const std::string&) override {
+    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  }
+
+ private:
+  const InstallationCommandLine& commandLine_;
+  InstallerLogicPtr logic_;
+};
+
+}  // namespace
+
+RegistrationRoad::RegistrationRoad(Inputs inputs) : inputs_(std::move(inputs)) {
+  if (inputs_.wizard == nullptr || inputs_.commandLine == nullptr || !inputs_.logic || !inputs_.registrations || !inputs_.registeringUnitPresent ||
+      !inputs_.pacer) {
+    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+  }
+}
+
+RegistrationRoad::~RegistrationRoad() { delete page_; }
+
+void RegistrationRoad::CreatePage(WTLWidgets::Object* pageArea) {
+  const bool wasVisible = page_ != nullptr && page_->IsVisible();
+  delete page_;
+  page_ = nullptr;
+  DeviceFlowPageInputs pageInputs;
+  InstallerLogicPtr logic = inputs_.logic;
+  std::shared_ptr<CloudVeskManagements> registrations = inputs_.registrations;
+  pageInputs.dcAddress = [logic, registrations] {
+    auto registration = registrations->Current(*logic);
+    return registration ? registration->GetDcAddress() : std::string();
+  };
+  pageInputs.targetDir = [logic] {
+    return EnterpriseInstaller::ProductUnitSettings::Get(*logic->GetSpecification()).TargetDir();
+  };
+  pageInputs.tls = [logic, commandLine = inputs_.commandLine] {
+    WizardCmdLogic options(*commandLine, logic);
+    return MakeInstallerTls(options, InstallerCaBundle(logic));
+  };
+  pageInputs.dialogs = this;
+  pageInputs.pacer = inputs_.pacer;
+  page_ = new PageDeviceFlowRegistration(pageArea, std::move(pageInputs));
+  page_->Hide();
+  // A page remade while it was shown starts again with a new code.
+  if (wasVisible) inputs_.wizard->ShowPage(page_);
+}
+
+bool RegistrationRoad::ShowRegisterOnlyPage() {
+  if (!inputs_.commandLine->HasOption(kRegisterOnlyOption)) return false;
+  inputs_.wizard->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
+  page_->PrepareForRegistrationOnly();
+  inputs_.wizard->ShowPage(page_);
+  return true;
+}
+
+bool RegistrationRoad::OnCommand(std::uint32_t id) {
+  switch (id) {
+    case kDeviceFlowGivenUpCommand:
+      inputs_.wizard->ShowCompletedWithMessage(Common::GetLocalizedString(Common::Msg::CompletedManualRegistration));
+      return true;
+    case kRegisterMachineCommand:
+      inputs_.wizard->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
+      page_->PrepareForRegistrationOnly();
+      inputs_.wizard->ShowPage(page_);
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool RegistrationRoad::IsDeviceFlowAfterFreshInstallation() const {
+  if (inputs_.logic->IsMstMode()) return false;
+  auto expert = inputs_.logic->GetProductExpert();
+  if (!expert || !expert->IsNewInstallation()) return false;
+  auto registration = inputs_.registrations->Current(*inputs_.logic);
+  return registration && registration->GetMode() == kRegistrationDeviceFlow && inputs_.registeringUnitPresent();
+}
+
+bool RegistrationRoad::ShowPageAfterInstallation() {
+  if (!IsDeviceFlowAfterFreshInstallation()) return false;
+  inputs_.wizard->ShowPage(page_);
+  return true;
+}
+
+void RegistrationRoad::DeferToRestart() {
+  if (!IsDeviceFlowAfterFreshInstallation()) return;
+  auto registration = inputs_.registrations->Current(*inputs_.logic);
+  inputs_.wizard->GetCompleted()->SetDeferredRegistrationAddress(registration->GetDcAddress());
+}
+
+bool RegistrationRoad::AskRetry(const std::wstring& title, const std::wstring& text) {
+  RetryConnectionDialog dialog(nullptr, title, text, Common::GetLocalizedString(Common::Msg::RegistrationSkip));
+  return inputs_.wizard->RunModalDialog(dialog) == kRetryCommand;
+}
+
+void RegistrationRoad::ShowMessage(const std::wstring& title, const std::wstring& text) {
+  auto dialog = MakeMessageDialog(title, WTLWidgets::EscapeLinkMarkup(text));
+  inputs_.wizard->RunModalDialog(*dialog);
+}
+
+void RegistrationRoad::ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,
+                                            std::int64_t obtained) {
+  RegistrationInfoDialog dialog(nullptr, data, obtained);
+  inputs_.wizard->RunModalDialog(dialog);
+}
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,219 @@
+// The device-flow registration through the whole wizard over the sample set
+// of a fresh machine, against oidc-provider on 127.0.0.1:443 (below "/bc",
+// the test CA trusted by the machine) in the test's own network: the user's
+// confirmation is the test's approval at the provider, the agent's
+// registration tool a stand-in placed where the installed agent has it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "app/command_line/builtin_options.h"
+#include "app/gui/orva_wizard_inputs.h"
+#include "app/log/log_directory.h"
+#include "cloud/registration/authorization_server.h"
+#include "core/i18n/ui_language.h"
+#include "files/zip/module_zip.h"
+#include "platform/files/drive_map.h"
+#include "platform/machine/reboot.h"
+#include "platform/security/cert_store.h"
+#include "platform/window/window_system_connect.h"
+#include "support/file_text.h"
+#include "support/oidc_peer.h"
+#include "support/pem_file.h"
+#include "support/registration_tool_stand_in.h"
+#include "support/sample_machine.h"
+#include "support/scoped_environment.h"
+#include "support/stand_in_server.h"
+#include "ui/wizard/pages/page_automation.h"
+
+namespace OrvaInstaller {
+namespace {
+
+constexpr wchar_t kAgentToolFolder[] = L"C:\\Program Files\\Quorbel\\RegisterAgentTool";
+
+std::string DeviceFlowRoadHostPath(const std::wstring& windowsPath) {
+  std::string host;
+  EXPECT_TRUE(Platform::WindowsPathToHost(windowsPath, host));
+  return host;
+}
+
+std::shared_ptr<OptionsProcessor> DeviceFlowRoadOptions(const std::wstring& extra = L"") {
+  auto processor = CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
+                                          L" --registration=device-flow --reg-address=https://127.0.0.1" + extra);
+  processor->Add(std::make_shared<InstallerOptionsProvider>());
+  return processor;
+}
+
+// The user confirms the code, once the test has handed it over, at the
+// first wait of the poll; no wait takes time.
+class ApprovingPacer : public RegistrationRestApi::PollPacer {
+ public:
+  explicit ApprovingPacer(TestSupport::OidcPeer& peer) : peer_(peer) {}
+  std::chrono::steady_clock::time_point Now() override { return {}; }
+  bool WaitCancelled(Common::Event& cancel, std::chrono::milliseconds) override {
+    std::unique_lock<std::mutex> lock(lock_);
+    if (approveStatus_ == 0 && changed_.wait_for(lock, std::chrono::seconds(60), [this] { return !userCode_.empty(); })) {
+      approveStatus_ = peer_.Approve(userCode_);
+    }
+    lock.unlock();
+    return cancel.Wait(0);
+  }
+  void SetUserCode(const std::string& code) {
+    std::lock_guard<std::mutex> guard(lock_);
+    userCode_ = code;
+    changed_.notify_all();
+  }
+  int ApproveStatus() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return approveStatus_;
+  }
+
+ private:
+  TestSupport::OidcPeer& peer_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::string userCode_;
+  int approveStatus_ = 0;
+};
+
+// Every file under the folder whose bytes hold the text (also as UTF-16).
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text,
+                                      const std::string& skipFolder) {
+  std::string wide;
+  for (char c : text) wide += std::string{c, '\0'};
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().string().starts_with(skipFolder)) continue;
+    const std::string bytes = TestSupport::ReadFile(entry.path().string());
+    if (bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos) {
+      found.push_back(entry.path().string());
+    }
+  }
+  return found;
+}
+
+class DeviceFlowRoads : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { Files::InstallModuleZip(); }
+  void SetUp() override {
+    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+    ORVA_REQUIRE_PEER(TestSupport::EnterPrivateNetwork());
+    ORVA_REQUIRE_PEER(peer_.Start({.tls = true,
+                                   .port = 443,
+                                   .mount = "/bc",
+                                   .clientId = kDeviceFlowClientId,
+                                   .scope = kDeviceFlowScope}));
+    ASSERT_TRUE(TestSupport::TrustSamplesCa());
+    ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", TestSupport::PemFileToDer(NetTest::TestCa::Get().CaPem()),
+                                                std::nullopt));
+    std::filesystem::create_directories(DeviceFlowRoadHostPath(L"C:\\Logs"));
+    SetLogDirectory(L"C:\\Logs");
+    Platform::ConnectWindowSystem();
+    tool_ = std::make_unique<TestSupport::RegistrationToolStandIn>(kAgentToolFolder);
+  }
+  void TearDown() override { Common::SetUILanguage("en"); }
+
+  static void OnUiThread(const std::function<void()>& body) { std::thread(body).join(); }
+
+  struct Shown {
+    explicit Shown(OrvaWizardInputs inputs) : wizard(std::move(inputs)), window(wizard.Create(nullptr)) {
+      Platform::ShowWindow(window, Platform::Win32::SW_SHOW);
+    }
+    OrvaWizard wizard;
+    Platform::HWND window;
+    PagesTest::WizardDriver driver{wizard, window};
+  };
+  OrvaWizardInputs Inputs(const std::wstring& extra = L"") {
+    OrvaWizardInputs inputs = CreateOrvaWizardInputs(DeviceFlowRoadOptions(extra));
+    inputs.registrationPacer = pacer_;
+    return inputs;
+  }
+  // Waits until the page holds a code and hands it to the user.
+  bool WaitForCode(Shown& shown) {
+    PageDeviceFlowRegistration* page = shown.wizard.GetRegistrationRoad().GetPage();
+    if (!shown.driver.WaitUntil([&] { return page->IsVisible() && !page->GetAuthorization().userCode.empty(); })) {
+      return false;
+    }
+    pacer_->SetUserCode(page->GetAuthorization().userCode);
+    return true;
+  }
+  // No log, report or stored setting of the machine holds the token or the code.
+  void ExpectNoSecretsStored(const std::string& userCode) {
+    const std::string token = tool_->Arguments().size() > 7 ? tool_->Arguments()[7] : std::string();
+    ASSERT_FALSE(token.empty());
+    for (const std::string& secret : {token, userCode}) {
+      EXPECT_EQ(FilesHolding(machine_.Machine().Root(), secret, tool_->HostFolder()), std::vector<std::string>{})
+          << "a file holds a secret";
+    }
+  }
+
+  TestSupport::SampleMachine machine_;
+  TestSupport::ScopedEnvironment root_{"ORVA_MACHINE_ROOT", machine_.Machine().Root()};
+  TestSupport::OidcPeer peer_;
+  std::shared_ptr<ApprovingPacer> pacer_ = std::make_shared<ApprovingPacer>(peer_);
+  std::unique_ptr<TestSupport::RegistrationToolStandIn> tool_;
+};
+
+TEST_F(DeviceFlowRoads, AFreshInstallationRegistersThroughTheConfirmedCodeBeforeTheCompletedPage) {
+  std::string userCode;
+  OnUiThread([&] {
+    Shown shown(Inputs());
+    PagesTest::WizardDriver& driver = shown.driver;
+    ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
+    driver.ClickCommand(kInstallCommand);
+    ASSERT_TRUE(WaitForCode(shown)) << driver.Describe();
+    userCode = shown.wizard.GetRegistrationRoad().GetPage()->GetAuthorization().userCode;
+    EXPECT_TRUE(driver.Shows("label", L"Almost done..."));
+    ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
+    EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << driver.Describe();
+  });
+  EXPECT_EQ(pacer_->ApproveStatus(), 200);
+  ASSERT_EQ(tool_->Runs(), 1);
+  const std::vector<std::string> arguments = tool_->Arguments();
+  ASSERT_EQ(arguments.size(), 9u);
+  EXPECT_EQ(arguments[5], "https://127.0.0.1");
+  EXPECT_FALSE(arguments[7].empty());
+  EXPECT_EQ(tool_->WorkingFolder(), tool_->HostFolder());
+  ExpectNoSecretsStored(userCode);
+}
+
+TEST_F(DeviceFlowRoads, RegisterOnlyOpensTheDeviceFlowPageAndNoInstallationPage) {
+  std::string userCode;
+  OnUiThread([&] {
+    Shown shown(Inputs(L" --register-only"));
+    PagesTest::WizardDriver& driver = shown.driver;
+    bool installationPageShown = false;
+    auto watchInstallationPages = [&] {
+      for (const WizardPage* page : {static_cast<const WizardPage*>(shown.wizard.GetInstallPage()),
+                                     static_cast<const WizardPage*>(shown.wizard.GetUpdatePage()),
+                                     static_cast<const WizardPage*>(shown.wizard.GetRepairPage())}) {
+        installationPageShown = installationPageShown || (page != nullptr && page->IsVisible());
+      }
+    };
+    ASSERT_TRUE(driver.WaitUntil([&] {
+      watchInstallationPages();
+      return shown.wizard.GetRegistrationRoad().GetPage()->IsVisible();
+    })) << driver.Describe();
+    EXPECT_FALSE(driver.Shows("label", L"Almost done..."));
+    EXPECT_TRUE(driver.Shows("label", L"Register the machine in the management server."));
+    ASSERT_TRUE(WaitForCode(shown));
+    userCode = shown.wizard.GetRegistrationRoad().GetPage()->GetAuthorization().userCode;
+    ASSERT_TRUE(driver.WaitUntil([&] {
+      watchInstallationPages();
+      return shown.wizard.GetCompleted()->IsVisible();
+    })) << driver.Describe();
+    EXPECT_FALSE(installationPageShown);
+    EXPECT_TRUE(driver.Shows("label", L"The agent has been successfully registered in the management server."))
+        << driver.Describe();
+  });
+  EXPECT_EQ(tool_->Runs(), 1);
+  ExpectNoSecretsStored(userCode);
+}
+
+}  // namespace
+}  // namespace OrvaInstaller
