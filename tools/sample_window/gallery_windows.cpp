@@ -214,6 +214,7 @@ const std::vector<GalleryWindowPage>& GalleryWindowPages() {
     for (const GalleryWindowPage& page : SettingsAPageWindows()) all.push_back(page);
     for (const GalleryWindowPage& page : SettingsBPageWindows()) all.push_back(page);
     for (const GalleryWindowPage& page : FlowPageWindows()) all.push_back(page);
+    for (const GalleryWindowPage& page : FolderChooserWindows()) all.push_back(page);
     return all;
   }();
   return pages;

@@ -25,5 +25,7 @@ std::vector<GalleryWindowPage> SettingsAPageWindows();
 std::vector<GalleryWindowPage> SettingsBPageWindows();
 // The pages of the installation's flow: progress, Install, Update, Repair, help.
 std::vector<GalleryWindowPage> FlowPageWindows();
+// The program's folder chooser over the gallery machine's folders.
+std::vector<GalleryWindowPage> FolderChooserWindows();
 
 }  // namespace SampleWindow
