@@ -216,6 +216,7 @@ const std::vector<GalleryWindowPage>& GalleryWindowPages() {
     for (const GalleryWindowPage& page : FlowPageWindows()) all.push_back(page);
     for (const GalleryWindowPage& page : SecurityPageWindows()) all.push_back(page);
     for (const GalleryWindowPage& page : RegistrationPageWindows()) all.push_back(page);
+    for (const GalleryWindowPage& page : FolderChooserWindows()) all.push_back(page);
     return all;
   }();
   return pages;

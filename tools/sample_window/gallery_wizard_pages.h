@@ -29,5 +29,7 @@ std::vector<GalleryWindowPage> FlowPageWindows();
 std::vector<GalleryWindowPage> SecurityPageWindows();
 // The device-flow registration page and the registration information dialog.
 std::vector<GalleryWindowPage> RegistrationPageWindows();
+// The program's folder chooser over the gallery machine's folders.
+std::vector<GalleryWindowPage> FolderChooserWindows();
 
 }  // namespace SampleWindow

@@ -13,6 +13,7 @@
 #include "app/startup/signal_cancellation.h"
 #include "files/zip/module_zip.h"
 #include "platform/window/x11/presenter.h"
+#include "ui/wizard/desktop/desktop_services.h"
 
 namespace {
 
@@ -45,5 +46,6 @@ int main(int argc, char** argv) {
   OrvaInstaller::CancelRunOnSignals();
   // The resource archive appended to the program: strings, catalogs, certificates.
   Files::InstallModuleZip();
+  OrvaInstaller::InstallDesktopServices();
   return OrvaInstaller::RunInstallerProcess(OrvaInstaller::CommandLineFromArgv(argc, argv), &OpenX11Display) & 0xFF;
 }

@@ -65,13 +65,6 @@ std::string RoadMsiLog(const wchar_t* package) {
 
 bool RoadLogMentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-// The sample set has no tree of the components to offer: the one the
-// component page reads, added once the preparation read the set.
-void AddRoadComponentTree(const InstallerLogicPtr& logic) {
-  logic->GetSpecification()->Add(TestSupport::MakeUnit(
-      {{"id", L"guiTree"}, {"adjacencyList", L"root: agentForSql, commandLine, trayMonitor"}, {"groups", L""}}));
-}
-
 // Clicks the check box of the component page's row with that name; a row's
 // check box comes just before its name.
 void ToggleRoadComponent(PagesTest::WizardDriver& driver, const std::wstring& name) {
@@ -239,11 +232,9 @@ TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsWithTheChoicesAndIns
 TEST_F(WizardSettingsRoads, AComponentTakenAwayOnTheSummaryIsNotInstalled) {
   OnUiThread([&] {
     OrvaWizardInputs inputs = SettingsRoadInputs();
-    const InstallerLogicPtr logic = inputs.logic;
     Shown shown(std::move(inputs));
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
-    AddRoadComponentTree(logic);
     driver.ClickCommand(kCustomizeCommand);
     PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
     ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
@@ -273,11 +264,9 @@ TEST_F(WizardSettingsRoads, ModifyOpensTheComponentPageAndRemovesTheComponentTak
   ASSERT_EQ(InstalledSampleProducts(), 3);
   OnUiThread([&] {
     OrvaWizardInputs inputs = SettingsRoadInputs();
-    const InstallerLogicPtr logic = inputs.logic;
     Shown shown(std::move(inputs));
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetRepairPage())) << driver.Describe();
-    AddRoadComponentTree(logic);
     driver.ClickCommand(kModifyCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetSettingsPages().components)) << driver.Describe();
     ToggleRoadComponent(driver, L"Tray Monitor");

@@ -1,18 +1,15 @@
 #include "ui/wizard/components/select_components_page.h"
 
-#include <algorithm>
-
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
 #include "installer/domain/filters/property_filter.h"
-#include "installer/domain/keys/unit_names.h"
 #include "installer/domain/selection/selection_filter.h"
 #include "installer/domain/selection/selection_properties.h"
-#include "installer/framework/tree/components_tree.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/image_cache.h"
+#include "ui/wizard/components/offered_components.h"
 #include "ui/wizard/frame/wizard_base.h"
 
 namespace OrvaInstaller {
@@ -94,14 +91,9 @@ void PageSelectComponents::BuildList() {
   const EI::SpecificationPtr specification = logic_->GetSpecification();
   selection_ = EI::CreateSelection(specification);
   const bool showExternalMarks = ShowsExternalMarks();
-  const bool scoped = !logic_->IsMstMode();
-  EI::ComponentsTree tree(specification->Get(EI::kGuiTreeUnit));
+  const std::vector<std::wstring> noScope;
   std::vector<EI::SpecificationUnitPtr> unavailable;
-  for (auto node = tree.Begin(); node->IsValid(); node->Next()) {
-    const std::wstring id = node->Value().first;
-    if (scoped && std::find(scope_.begin(), scope_.end(), id) == scope_.end()) continue;
-    // Groups only arrange the tree; they are not components to pick.
-    if (tree.GetGroups().count(id)) continue;
+  for (const std::wstring& id : OfferedComponentIds(specification, selection_, logic_->IsMstMode() ? noScope : scope_)) {
     const EI::SpecificationUnitPtr unit = specification->Get(id);
     if (selection_->IsDisabled(unit, nullptr)) {
       unavailable.push_back(unit);

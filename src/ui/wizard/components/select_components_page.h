@@ -14,7 +14,7 @@
 #include "ui/wizard/pages/navigation_frame.h"
 
 // "What to install": one check-box row per offered component, in the order of
-// the specification's "guiTree", and below them the components that cannot be
+// the component tree (OfferedComponentIds), and below them the components that cannot be
 // installed with their reasons behind a details link. The page keeps no
 // setting: a row reads and writes the unit's selection, so what the selection
 // rules change in other units shows at once in their rows. Show rebuilds the

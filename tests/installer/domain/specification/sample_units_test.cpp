@@ -30,7 +30,7 @@ class SampleUnits : public DomainTest::FilesTest {
 TEST_F(SampleUnits, ReadIntoASpecification) {
   const auto specification = EnterpriseInstaller::ReadLocalizedSpecification(files_, "en");
   const auto ids = DomainTest::Ids(specification->GetUnits(nullptr));
-  ASSERT_EQ(ids.size(), 19u);
+  ASSERT_EQ(ids.size(), 20u);
   EXPECT_EQ(ids.front(), L"metaInformation");
   EXPECT_EQ(ids.back(), L"agentAccountOptions");
   EXPECT_EQ(specification->Get(L"agentForWindows")->GetProperty("selection.depends"), L"agentCore;orvaRuntime");

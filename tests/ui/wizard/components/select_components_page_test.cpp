@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "installer/domain/selection/selection.h"
 #include "installer/framework/logic/mst_mode_scope.h"
 #include "support/specification_tables.h"
@@ -158,13 +160,66 @@ TEST_F(SelectComponentsPageTest, TransformGenerationOffersEveryComponentOfTheTre
   sample_.Initialize(ComponentsSpecification());
   MstModeScope transform(sample_.logic);
   const EI::SpecificationPtr generation = sample_.logic->GetSpecification();
-  generation->Add(TestSupport::MakeUnit({{"id", L"guiTree"}, {"adjacencyList", L"root: agentCore, trayMonitor"}, {"groups", L""}}));
+  generation->Get(L"guiTree")->SetProperty("adjacencyList", L"root: agentCore, trayMonitor");
+  generation->Get(L"guiTree")->SetProperty("groups", L"");
   page_ = new PageSelectComponents(&host_, sample_.logic, kScope);
   page_->Show();
   host_.Present(512, 512);
   EXPECT_TRUE(host_.Shows("label", generation->Get(L"agentCore")->GetProperty("displayName")));
   EXPECT_TRUE(host_.Shows("label", generation->Get(L"trayMonitor")->GetProperty("displayName")));
   EXPECT_TRUE(host_.ShowsId(kFirstComponentRowCommand + 1));
+}
+
+// Installation files without a component tree:
+// the page still opens and offers the components flat, in the files' order,
+// never the supportive ones.
+TEST_F(SelectComponentsPageTest, WithoutAComponentTreeTheComponentsAreListedFlatInTheFilesOrder) {
+  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  Start(MakeSpecification({
+      {{"id", L"trayMonitor"}, {"displayName", L"Tray Monitor"}, {"selection.state", L"0"}},
+      {{"id", L"agentCore"}, {"displayName", L"Agent Core"}, {"selection.state", L"1"},
+       {"selection.supportive", L"1"}},
+      {{"id", L"mediaBuilder"}, {"displayName", L"Media Builder"}, {"selection.state", L"0"},
+       {"selection.disabled", L"1"}},
+      {{"id", L"agentForSql"}, {"displayName", L"Agent for SQL Server"}, {"selection.state", L"1"}},
+      {{"id", L"other"}, {"displayName", L"Other Component"}, {"selection.state", L"1"}},
+  }));
+  // The selected agent's note line is shown, empty.
+  EXPECT_EQ(Labels(), (std::vector<std::wstring>{L"What to install", L"Tray Monitor", L"Agent for SQL Server", L"",
+                                                  L"The following components cannot be installed:", L"Media Builder",
+                                                  L"Show details"}));
+  host_.Click(host_.Find("label", L"Tray Monitor"));
+  EXPECT_TRUE(Selected(L"trayMonitor"));
+  EXPECT_TRUE(host_.Checked(kFirstComponentRowCommand));
+}
+
+// The sample set's own tree: its group is a heading, not a row.
+TEST_F(SelectComponentsPageTest, TheSampleSetsTreeOffersItsComponentsInTreeOrder) {
+  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  struct Case {
+    bool transform;
+    std::vector<std::wstring> rows;
+  };
+  const Case cases[] = {
+      {false, {L"Agent for SQL Server", L"Tray Monitor", L"Command-Line Tool"}},
+      {true, {L"Agent for Windows", L"Agent for SQL Server", L"Tray Monitor", L"Command-Line Tool"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transform ? "transform" : "installation");
+    SettingsPageTest::SampleLogic sample;
+    sample.Initialize();
+    std::optional<MstModeScope> transform;
+    if (c.transform) transform.emplace(sample.logic);
+    SettingsPageHost host;
+    auto* page = new PageSelectComponents(&host, sample.logic, kScope);
+    page->Show();
+    host.Present(512, 512);
+    std::vector<std::wstring> rows;
+    for (const PagesTest::Widget& widget : host.Visible()) {
+      if (widget.kind == "label" && !widget.text.empty() && widget.text != L"What to install") rows.push_back(widget.text);
+    }
+    EXPECT_EQ(rows, c.rows);
+  }
 }
 
 TEST_F(SelectComponentsPageTest, AnExternalComponentCarriesTheMarkAndTheOthersLineUp) {
