@@ -164,18 +164,23 @@ std::uint32_t XClient::Pid(std::uint32_t window) {
   return pid;
 }
 
+std::string XClient::WmClass(std::uint32_t window) { return Property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING); }
+
 std::uint32_t XClient::FindTopLevel(const std::string& title, std::uint32_t pid) {
   Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
   if (!tree) return 0;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  std::uint32_t unclaimed = 0;
   // The children come bottom first.
   for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
     const std::uint32_t window = children[i];
     if (!State(window).viewable || Title(window) != title) continue;
-    const std::uint32_t owner = pid == 0 ? 0 : Pid(window);
-    if (owner == 0 || owner == pid) return window;
+    if (pid == 0) return window;
+    const std::uint32_t owner = Pid(window);
+    if (owner == pid) return window;
+    if (owner == 0 && unclaimed == 0) unclaimed = window;
   }
-  return 0;
+  return unclaimed;
 }
 
 std::uint32_t XClient::WaitForTopLevel(const std::string& title, std::chrono::milliseconds bound, std::uint32_t pid) {

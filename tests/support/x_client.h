@@ -54,9 +54,11 @@ class XClient {
   std::string Title(std::uint32_t window);
   // The process that says it owns the window (_NET_WM_PID); 0 when none says.
   std::uint32_t Pid(std::uint32_t window);
+  // WM_CLASS as written: instance and class, each ended by NUL; empty when none.
+  std::string WmClass(std::uint32_t window);
   // The topmost viewable top-level window (a child of the root) with the
-  // title whose _NET_WM_PID, when `pid` is not 0, is absent or `pid`; 0 when
-  // there is none.
+  // title; when `pid` is not 0, one whose _NET_WM_PID is `pid` first, else
+  // one that names no process; 0 when there is none.
   std::uint32_t FindTopLevel(const std::string& title, std::uint32_t pid = 0);
   // FindTopLevel polled until such a window shows; 0 after `bound`.
   std::uint32_t WaitForTopLevel(const std::string& title, std::chrono::milliseconds bound, std::uint32_t pid = 0);

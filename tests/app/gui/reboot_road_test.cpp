@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,20 +14,14 @@
 
 #include "app/command_line/builtin_options.h"
 #include "app/gui/orva_wizard_inputs.h"
-#include "app/log/log_directory.h"
+#include "app/gui/wizard_roads.h"
 #include "core/error/error.h"
-#include "files/zip/module_zip.h"
 #include "installer/framework/operations/installation_result_handlers.h"
 #include "installer/framework/reboot/reboot.h"
-#include "platform/files/drive_map.h"
 #include "platform/machine/reboot.h"
 #include "platform/msi/msi_install.h"
 #include "platform/registry/registry.h"
-#include "platform/window/window_system_connect.h"
 #include "support/file_text.h"
-#include "support/sample_machine.h"
-#include "support/scoped_environment.h"
-#include "ui/wizard/pages/page_automation.h"
 #include "ui/wizard/wizard_test_support.h"
 
 namespace OrvaInstaller {
@@ -43,12 +36,6 @@ constexpr wchar_t kSampleAgentCode[] = L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}"
 constexpr int kRestartButton = 0;
 constexpr int kCancelButton = 1;
 constexpr wchar_t kToken[] = L"tok-road-before-restart";
-
-std::string RebootRoadHostPath(const std::wstring& windowsPath) {
-  std::string host;
-  EXPECT_TRUE(Platform::WindowsPathToHost(windowsPath, host));
-  return host;
-}
 
 std::shared_ptr<OptionsProcessor> RebootRoadOptions(const std::wstring& commandLine) {
   auto processor = CreateOptionsProcessor(commandLine);
@@ -98,29 +85,15 @@ class RestartingPrerequisitesExecutor : public InstallerLogicExecutor {
   };
 };
 
-class RebootRoad : public ::testing::Test {
+class RebootRoad : public WizardRoads {
  protected:
-  static void SetUpTestSuite() { Files::InstallModuleZip(); }
-  void SetUp() override {
-    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
-    ASSERT_TRUE(TestSupport::TrustSamplesCa());
-    std::filesystem::create_directories(RebootRoadHostPath(L"C:\\Logs"));
-    SetLogDirectory(L"C:\\Logs");
-    Platform::ConnectWindowSystem();
-  }
-
   using Drive = std::function<void(OrvaWizard&, Platform::HWND, PagesTest::WizardDriver&)>;
 
-  // A wizard made and shown on a thread of its own (as on the program's main
-  // thread), driven by `drive`.
   static void RunWizard(OrvaWizardInputs inputs, const Drive& drive) {
-    std::thread([&] {
-      OrvaWizard wizard(std::move(inputs));
-      const Platform::HWND window = wizard.Create(nullptr);
-      Platform::ShowWindow(window, SW_SHOW);
-      PagesTest::WizardDriver driver(wizard, window);
-      drive(wizard, window, driver);
-    }).join();
+    OnUiThread([&] {
+      Shown shown(std::move(inputs));
+      drive(shown.wizard, shown.window, shown.driver);
+    });
   }
 
   // From the Install page to the restart question, answered with the button;
@@ -147,10 +120,6 @@ class RebootRoad : public ::testing::Test {
   static void Ends(OrvaWizard&, Platform::HWND window, PagesTest::WizardDriver& driver) {
     ASSERT_TRUE(driver.WaitUntil([&] { return !Platform::IsWindowVisible(window); })) << driver.Describe();
   }
-
-  TestSupport::SampleMachine machine_;
-  // The prerequisite is a program of its own and finds the machine this way.
-  TestSupport::ScopedEnvironment root_{"ORVA_MACHINE_ROOT", machine_.Machine().Root()};
 };
 
 TEST_F(RebootRoad, RestartSavesTheRunAndTheRunOnceCommandFinishesIt) {
@@ -161,7 +130,7 @@ TEST_F(RebootRoad, RestartSavesTheRunAndTheRunOnceCommandFinishesIt) {
   ASSERT_EQ(reboots.size(), 1u);
   EXPECT_TRUE(reboots[0].reboot);
   EXPECT_EQ(reboots[0].result, 0u);
-  const std::string saved = TestSupport::ReadFile(RebootRoadHostPath(L"C:\\Logs\\config.xml"));
+  const std::string saved = TestSupport::ReadFile(WizardRoadHostPath(L"C:\\Logs\\config.xml"));
   EXPECT_NE(saved.find("<installer"), std::string::npos);
   EXPECT_EQ(saved.find("tok-road-before-restart"), std::string::npos) << "the token is hidden and not saved";
   const std::wstring program = L"\"" + EnterpriseInstaller::GetOwnProgramPath() + L"\" ";
@@ -186,7 +155,7 @@ TEST_F(RebootRoad, CancellingTheRestartQuestionEndsTheWizardWithoutARestart) {
   InstallAndAnswerTheRestartQuestion(kCancelButton, Ends);
   EXPECT_TRUE(Platform::GetRebootRequests().empty());
   EXPECT_EQ(RunOnceCommand(), L"");
-  EXPECT_FALSE(TestSupport::PathExists(RebootRoadHostPath(L"C:\\Logs\\config.xml")));
+  EXPECT_FALSE(TestSupport::PathExists(WizardRoadHostPath(L"C:\\Logs\\config.xml")));
   EXPECT_FALSE(SampleAgentInstalled());
 }
 

@@ -96,6 +96,36 @@ TEST_F(WizardRoads, ANewInstallationFromTheInstallPageReachesTheCompletedPage) {
   });
 }
 
+// Keys as the wizard's modal loop hands them to the dialog.
+bool PressKeyInDialog(Platform::HWND dialog, std::uint32_t virtualKey) {
+  return Platform::IsDialogMessageW(dialog, {Platform::GetFocus(), WM_KEYDOWN, virtualKey, 0});
+}
+
+TEST_F(WizardRoads, TheShownPageHasTheKeyboardSoEnterInstallsAndTabMovesOn) {
+  OnUiThread([&] {
+    Shown shown(CreateOrvaWizardInputs(WizardRoadOptions()));
+    PagesTest::WizardDriver& driver = shown.driver;
+    PageInstall* page = shown.wizard.GetInstallPage();
+    ASSERT_TRUE(driver.WaitForPage(page)) << driver.Describe();
+    const Platform::HWND installButton = page->GetMainButton()->GetFocusWindow();
+    ASSERT_NE(installButton, nullptr);
+    EXPECT_EQ(Platform::GetFocus(), installButton) << "the default button holds the focus";
+
+    // Tab goes on to another widget of the page.
+    ASSERT_TRUE(PressKeyInDialog(shown.window, VK_TAB));
+    WTLWidgets::Object* next = WTLWidgets::ObjectOfFocusWindow(Platform::GetFocus());
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, page->GetMainButton());
+    EXPECT_TRUE(next->IsVisibleInTree());
+
+    // Back on the button, Enter starts the installation.
+    ASSERT_NE(Platform::SetFocus(installButton), nullptr);
+    ASSERT_TRUE(PressKeyInDialog(shown.window, VK_RETURN));
+    ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
+    EXPECT_EQ(InstalledSampleProducts(), 3);
+  });
+}
+
 TEST_F(WizardRoads, TheFirstPageFollowsWhatTheMachineHolds) {
   InstallThroughTheWizard();
   ASSERT_EQ(InstalledSampleProducts(), 3);

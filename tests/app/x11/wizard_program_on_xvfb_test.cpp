@@ -108,6 +108,12 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
     client_.Button(1, false);
   }
 
+  // A key pressed and released, as the keyboard sends it.
+  void PressKey(std::uint32_t keysym) {
+    ASSERT_TRUE(client_.Key(keysym, true));
+    ASSERT_TRUE(client_.Key(keysym, false));
+  }
+
   int WaitEnd() {
     const int code = TestSupport::WaitProgramFor(pid_, kProgramEnd);
     pid_ = 0;
@@ -164,6 +170,20 @@ TEST_F(WizardProgramOnXvfb, ANewInstallationFromTheFirstPageToTheCompletedPage) 
     EXPECT_NE(products.find(product), std::string::npos) << product << " in\n" << products;
   }
   EXPECT_EQ(Log().find("tok-on-display"), std::string::npos) << "the token is never written";
+}
+
+TEST_F(WizardProgramOnXvfb, EnterOnTheFirstPagePressesInstall) {
+  constexpr std::uint32_t kReturnKey = 0xFF0D;  // XK_Return
+  const std::uint32_t window = StartWizard();
+  ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
+  ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
+
+  // The page shown holds the keyboard: no click before the key.
+  PressKey(kReturnKey);
+  ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
+  Click(window, kCloseButton);
+  EXPECT_EQ(WaitEnd(), 0) << Log();
+  EXPECT_NE(Products().find("Orva Agent for Windows"), std::string::npos) << Products();
 }
 
 TEST_F(WizardProgramOnXvfb, ClosingTheFirstPageEndsTheProgramWithNothingInstalled) {

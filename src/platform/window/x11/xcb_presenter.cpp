@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
+#include <cerrno>  // program_invocation_short_name
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -102,6 +104,12 @@ bool XcbPresenter::Connect(const std::string& display, std::string& error) {
   wmDeleteWindow_ = Atom("WM_DELETE_WINDOW");
   motifHints_ = Atom("_MOTIF_WM_HINTS");
   netWmName_ = Atom("_NET_WM_NAME");
+  netWmPid_ = Atom("_NET_WM_PID");
+  // WM_CLASS: the instance (the program's name) and the class, each ended by NUL.
+  const std::string instance = program_invocation_short_name;
+  std::string className = instance;
+  if (!className.empty()) className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(className[0])));
+  wmClass_ = instance + '\0' + className + '\0';
   utf8String_ = Atom("UTF8_STRING");
   ReadDpi();
   ReadKeyboardMapping();
@@ -185,6 +193,12 @@ XcbPresenter::Shown XcbPresenter::CreateXWindow(HWND window, const RECT& rect) {
                       title.data());
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, shown.id, wmProtocols_, XCB_ATOM_ATOM, 32, 1,
                       &wmDeleteWindow_);
+  // Who owns the window, so tools and tests tell this program's windows from
+  // others of the same title.
+  const auto pid = static_cast<std::uint32_t>(getpid());
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, shown.id, netWmPid_, XCB_ATOM_CARDINAL, 32, 1, &pid);
+  xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, shown.id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      static_cast<std::uint32_t>(wmClass_.size()), wmClass_.data());
   // Windows of this system have no frame: ask for no decorations.
   const std::uint32_t motif[5] = {2, 0, 0, 0, 0};
   xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, shown.id, motifHints_, motifHints_, 32, 5, motif);

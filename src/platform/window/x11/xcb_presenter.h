@@ -76,6 +76,8 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   xcb_atom_t wmDeleteWindow_ = 0;
   xcb_atom_t motifHints_ = 0;
   xcb_atom_t netWmName_ = 0;
+  xcb_atom_t netWmPid_ = 0;
+  std::string wmClass_;
   xcb_atom_t utf8String_ = 0;
   ScreenDpi dpi_;
 

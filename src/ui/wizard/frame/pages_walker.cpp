@@ -1,11 +1,14 @@
 #include "ui/wizard/frame/pages_walker.h"
 
+#include "platform/window/window.h"
+
 namespace OrvaInstaller {
 
 void PagesWalker::Push(WizardPage* page) {
   if (WizardPage* current = GetCurrentPage()) current->Hide();
   pages_.push_back(page);
   page->Show();
+  FocusCurrentPage();
 }
 
 void PagesWalker::DropSkipped() {
@@ -22,6 +25,18 @@ void PagesWalker::Back(std::size_t count) {
     DropSkipped();
   }
   if (WizardPage* current = GetCurrentPage()) current->Show();
+  FocusCurrentPage();
+}
+
+void PagesWalker::FocusCurrentPage() const {
+  WizardPage* current = GetCurrentPage();
+  if (!current) return;
+  WTLWidgets::Object* target = current->FindDefaultObject();
+  if (target && target->CanTakeFocus() && target->GetFocusWindow()) {
+    Platform::SetFocus(target->GetFocusWindow());
+  } else {
+    current->ReturnFocusToRoot();
+  }
 }
 
 void PagesWalker::Clear() {

@@ -12,12 +12,18 @@ class PagesWalker {
  public:
   virtual ~PagesWalker() = default;
 
-  // Hides the current page, appends the page and shows it.
+  // Hides the current page, appends the page and shows it with the keyboard
+  // focus on it.
   void Push(WizardPage* page);
   // Hides the current page, drops the pages skipped on Back from the top,
   // then `count` times drops the current page and the skipped ones below it,
-  // and shows the page then on top (none when the history ran empty).
+  // and shows the page then on top (none when the history ran empty) with the
+  // keyboard focus on it.
   void Back(std::size_t count);
+  // Puts the keyboard focus on the current page's default object, so that
+  // Enter presses it and Tab goes on from it; without one the focus goes
+  // back to the dialog, off the widgets of pages no longer shown.
+  void FocusCurrentPage() const;
   WizardPage* GetCurrentPage() const { return pages_.empty() ? nullptr : pages_.back(); }
   // Hides the current page and forgets every page.
   void Clear();

@@ -122,6 +122,8 @@ void WizardBase::Place() {
 
 void WizardBase::OnShowWindow(bool shown) {
   BaseDialog::OnShowWindow(shown);
+  // The base rests the focus on the dialog; the page shown before takes it.
+  if (shown) walker_.FocusCurrentPage();
   Platform::SetWindowTextW(GetHostWindow(), environment_->GetWizardTitleText());
   shadow_.Refresh(false);
 }

@@ -1,7 +1,10 @@
 #include "platform/window/x11/presenter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -100,6 +103,13 @@ TEST_F(X11PresenterTest, ATopLevelWindowIsShownMovedHiddenAndDestroyedAsAnXWindo
   EXPECT_EQ(state.width, 200);
   EXPECT_EQ(state.height, 100);
   EXPECT_TRUE(Presented(top, 0xFF3366CC));
+  // The window names its process and program, so it is told from others.
+  EXPECT_EQ(client_->Pid(id), static_cast<std::uint32_t>(getpid()));
+  const std::string program = program_invocation_short_name;
+  ASSERT_FALSE(program.empty());
+  std::string programClass = program;
+  programClass[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(programClass[0])));
+  EXPECT_EQ(client_->WmClass(id), program + '\0' + programClass + '\0');
 
   SetWindowPos(top, 70, 80, 300, 120, 0);
   presenter_->Sync();
