@@ -147,9 +147,19 @@ class AnchorIndex : public MachineTrustAnchors, public std::enable_shared_from_t
   std::size_t candidates_ = 0;
 };
 
+struct StoresStamp {
+  std::string ca;
+  std::string root;
+  bool operator==(const StoresStamp&) const = default;
+};
+
+StoresStamp CurrentStoresStamp() {
+  return StoresStamp{Platform::CertMachineStoreStamp("CA"), Platform::CertMachineStoreStamp("ROOT")};
+}
+
 struct AnchorCache {
   std::mutex lock;
-  std::string stamp;
+  StoresStamp stamp;
   std::shared_ptr<const AnchorIndex> anchors;
 };
 
@@ -159,21 +169,20 @@ AnchorCache& Cache() {
   return *cache;
 }
 
-std::string StoresStamp() {
-  return Platform::CertMachineStoreStamp("CA") + "\n" + Platform::CertMachineStoreStamp("ROOT");
-}
-
 }  // namespace
 
 std::shared_ptr<const MachineTrustAnchors> CurrentMachineTrustAnchors() {
   AnchorCache& cache = Cache();
-  const std::string stamp = StoresStamp();
+  const StoresStamp before = CurrentStoresStamp();
   std::lock_guard<std::mutex> hold(cache.lock);
-  if (cache.anchors && cache.stamp == stamp) return cache.anchors;
+  if (cache.anchors && cache.stamp == before) return cache.anchors;
   g_reads.fetch_add(1);
   auto anchors = std::make_shared<const AnchorIndex>(EnumSystemCACandidates());
-  // Reading may have seeded ROOT: the stamp after the read is the one it matches.
-  cache.stamp = StoresStamp();
+  // A store that did not exist may have been made by the read (ROOT is
+  // seeded): its stamp after the read is the one the anchors match. Otherwise
+  // the stamp before is kept, so a change made during the read is read next time.
+  const StoresStamp after = CurrentStoresStamp();
+  cache.stamp = StoresStamp{before.ca.empty() ? after.ca : before.ca, before.root.empty() ? after.root : before.root};
   cache.anchors = anchors;
   return anchors;
 }

@@ -9,7 +9,8 @@
 // certificate and, beside it, an optional "<id>.prop" file of "name=value"
 // lines holding its properties ("encoding=" the encoding type, "usage=" the
 // enhanced key usage property as comma-separated identifiers; an empty value
-// is an empty list). The store "ROOT" is seeded from the host's CA bundle the
+// is an empty list), and a "generation" file that every write through this
+// interface renews. The store "ROOT" is seeded from the host's CA bundle the
 // first time it is opened.
 namespace Platform {
 
@@ -54,9 +55,11 @@ bool CertGetEnhancedKeyUsage(const CERT_CONTEXT* context, std::uint32_t flags,
                              std::vector<std::string>& usages) noexcept;
 
 // A text that differs whenever the store's certificates or their properties
-// may have changed (files added, removed or rewritten), so a reader may keep
-// what it derived from the store until then. Cheap: no certificate is read.
-// Empty when the store does not exist yet.
+// may have changed, so a reader may keep what it derived from the store until
+// then: any add, replace or delete through this interface, and files added,
+// removed or renamed in the folder by other means (a file rewritten in place
+// by other means is not seen). Cheap: the folder and its generation are
+// looked at, no certificate. Empty when the store does not exist yet.
 std::string CertMachineStoreStamp(const char* name) noexcept;
 
 // Adds a certificate to a local-machine store (created when missing), with
@@ -64,5 +67,9 @@ std::string CertMachineStoreStamp(const char* name) noexcept;
 bool CertAddToMachineStore(const char* name, const std::vector<std::uint8_t>& encoded,
                            const std::optional<std::vector<std::string>>& usageProperty,
                            std::uint32_t encodingType = X509_ASN_ENCODING) noexcept;
+// Removes a certificate (and its properties) from a local-machine store.
+// False with CRYPT_E_NOT_FOUND when the store does not hold it. For set-up
+// and tests.
+bool CertDeleteFromMachineStore(const char* name, const std::vector<std::uint8_t>& encoded) noexcept;
 
 }  // namespace Platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <openssl/x509.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,38 @@ TEST_F(MachineTrustAnchorsTest, ReadOnceUntilAStoreChanges) {
   EXPECT_EQ(second->CandidateCount(), first->CandidateCount() + 1);
   EXPECT_EQ(MachineTrustAnchorReadsForTesting(), reads + 1);
   EXPECT_EQ(CurrentMachineTrustAnchors(), second);
+}
+
+// Each kind of change made through the platform is what the next handshake
+// trusts, even when it lands within the clock tick of the previous one.
+TEST_F(MachineTrustAnchorsTest, EachChangeToAStoreIsTrustedAtTheNextHandshake) {
+  const std::vector<std::string> codeSigning{"1.3.6.1.5.5.7.3.3"};
+  const std::vector<std::string> serverAuth{"1.3.6.1.5.5.7.3.1"};
+  struct Step {
+    const char* change;
+    std::function<bool()> make;
+    bool verifies;
+  };
+  const Step steps[] = {
+      {"added to ROOT for code signing only",
+       [&] { return Platform::CertAddToMachineStore("ROOT", Der("ca.pem"), codeSigning); }, false},
+      {"replaced in place for server authentication",
+       [&] { return Platform::CertAddToMachineStore("ROOT", Der("ca.pem"), serverAuth); }, true},
+      {"replaced in place for code signing only again",
+       [&] { return Platform::CertAddToMachineStore("ROOT", Der("ca.pem"), codeSigning); }, false},
+      {"replaced in place with no property (ca.pem has no usage extension)",
+       [&] { return Platform::CertAddToMachineStore("ROOT", Der("ca.pem"), std::nullopt); }, true},
+      {"deleted from ROOT", [&] { return Platform::CertDeleteFromMachineStore("ROOT", Der("ca.pem")); }, false},
+  };
+  EXPECT_FALSE(ServerVerifies()) << "not trusted before";
+  for (const Step& step : steps) {
+    const std::uint64_t reads = MachineTrustAnchorReadsForTesting();
+    ASSERT_TRUE(step.make()) << step.change;
+    EXPECT_EQ(ServerVerifies(), step.verifies) << step.change;
+    EXPECT_EQ(MachineTrustAnchorReadsForTesting(), reads + 1) << step.change << ": read once";
+    EXPECT_EQ(ServerVerifies(), step.verifies) << step.change;
+    EXPECT_EQ(MachineTrustAnchorReadsForTesting(), reads + 1) << step.change << ": and kept";
+  }
 }
 
 // A chain decodes only the anchors it asks for, and the usage property (else

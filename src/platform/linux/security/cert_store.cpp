@@ -3,6 +3,7 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
+#include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -32,6 +33,8 @@ constexpr std::uint32_t kCryptBadEncoding = 0x8009310B;  // CRYPT_E_ASN1_BADTAG
 constexpr std::size_t kMaxCertificateSize = 1 << 20;
 constexpr std::size_t kMaxPropertySize = 1 << 14;
 constexpr const char* kHostBundle = "/etc/ssl/certs/ca-certificates.crt";
+constexpr const char* kGenerationFile = "generation";
+constexpr std::size_t kGenerationBytes = 16;
 
 struct StoredCertificate {
   std::string id;
@@ -115,6 +118,25 @@ bool WriteCertificate(const std::filesystem::path& folder, const std::vector<std
   return WriteFile(folder / (id + ".prop"), properties.data(), properties.size());
 }
 
+// Every write to a store ends by giving it a new generation, so readers learn
+// of a change from one small file instead of looking at every certificate.
+// Random rather than counted: writers in several processes need no lock, and
+// a rename makes the new value appear whole.
+bool RenewGeneration(const std::filesystem::path& folder) {
+  unsigned char token[kGenerationBytes];
+  if (RAND_bytes(token, sizeof token) != 1) {
+    ERR_clear_error();
+    return false;
+  }
+  const std::string text = HexDigits(token, sizeof token);
+  const std::filesystem::path staged = folder / (std::string(kGenerationFile) + "." + text);
+  if (!WriteFile(staged, text.data(), text.size())) return false;
+  std::error_code error;
+  std::filesystem::rename(staged, folder / kGenerationFile, error);
+  if (error) std::filesystem::remove(staged, error);
+  return !error;
+}
+
 // ROOT starts as the host's trusted CAs. Written to a side folder and renamed,
 // so a second process sees either nothing or the whole store.
 bool SeedRootStore(const std::string& folder) {
@@ -137,6 +159,7 @@ bool SeedRootStore(const std::string& folder) {
     WriteCertificate(staging, encoded, std::nullopt, X509_ASN_ENCODING);
   }
   ERR_clear_error();
+  RenewGeneration(staging);
   std::filesystem::rename(staging, folder, error);
   if (error) std::filesystem::remove_all(staging, error);
   return std::filesystem::is_directory(folder);
@@ -197,20 +220,21 @@ std::string CertMachineStoreStamp(const char* name) noexcept {
   try {
     if (name == nullptr || !IsValidStoreName(name)) return std::string();
     const std::string folder = StoreFolder(UpperAscii(name));
-    std::vector<std::string> entries;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-      struct stat info {};
-      if (::stat(entry.path().c_str(), &info) != 0) continue;
-      entries.push_back(entry.path().filename().string() + ":" + std::to_string(info.st_size) + ":" +
-                        std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + ":" +
-                        std::to_string(info.st_ino));
-    }
-    if (error) return std::string();
-    std::sort(entries.begin(), entries.end());
+    // The folder's own times catch files added, removed or renamed on the
+    // host behind the platform's back; the generation, every platform write.
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::string();
+    std::string generation;
+    Detail::ReadHostFile(folder + "/" + kGenerationFile, 2 * kGenerationBytes, generation);
     std::string stamp = folder;
-    for (const std::string& entry : entries) stamp += "|" + entry;
-    return stamp;
+    for (const long long part : {static_cast<long long>(info.st_dev), static_cast<long long>(info.st_ino),
+                                 static_cast<long long>(info.st_mtim.tv_sec),
+                                 static_cast<long long>(info.st_mtim.tv_nsec),
+                                 static_cast<long long>(info.st_ctim.tv_sec),
+                                 static_cast<long long>(info.st_ctim.tv_nsec)}) {
+      stamp += "|" + std::to_string(part);
+    }
+    return stamp + "|" + generation;
   } catch (...) {
     return std::string();
   }
@@ -338,7 +362,32 @@ bool CertAddToMachineStore(const char* name, const std::vector<std::uint8_t>& en
         return false;
       }
     }
-    if (!WriteCertificate(folder, encoded, usageProperty, encodingType)) {
+    if (!WriteCertificate(folder, encoded, usageProperty, encodingType) || !RenewGeneration(folder)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return false;
+    }
+    return true;
+  } catch (...) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return false;
+  }
+}
+
+bool CertDeleteFromMachineStore(const char* name, const std::vector<std::uint8_t>& encoded) noexcept {
+  try {
+    if (name == nullptr || !IsValidStoreName(name) || encoded.empty()) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return false;
+    }
+    const std::filesystem::path folder = StoreFolder(UpperAscii(name));
+    const std::string id = Thumbprint(encoded);
+    std::error_code error;
+    if (!std::filesystem::remove(folder / (id + ".der"), error)) {
+      SetLastError(error ? ERROR_ACCESS_DENIED : CRYPT_E_NOT_FOUND);
+      return false;
+    }
+    std::filesystem::remove(folder / (id + ".prop"), error);
+    if (error || !RenewGeneration(folder)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return false;
     }
