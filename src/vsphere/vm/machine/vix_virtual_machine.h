@@ -46,9 +46,10 @@ class VixVirtualMachine {
   virtual void SetProcessorsCount(std::uint32_t count) = 0;
   virtual std::uint32_t GetProcessorCoresCount() = 0;
   virtual void SetProcessorCoresCount(std::uint32_t count) = 0;
-  virtual std::string GetVmPathName() = 0;
-  virtual std::string GetDirectory() = 0;
-  virtual std::vector<std::string> GetDatastores() = 0;
+  virtual std::string GetVmxPath() = 0;
+  // 0 log, 1 snapshot, 2 suspend directory.
+  virtual std::string GetDirectory(std::int32_t type) = 0;
+  virtual std::vector<std::string> GetDatastoreNames() = 0;
   virtual std::wstring GetAnnotation() = 0;
   virtual void SetAnnotation(const std::wstring& annotation) = 0;
   virtual std::vector<CustomAttribute> GetCustomAttrs() = 0;
@@ -63,8 +64,8 @@ class VixVirtualMachine {
   virtual void PowerOn() = 0;
   virtual void PowerOff() = 0;
   virtual void ShutdownGuest() = 0;
+  virtual bool IsToolsCurrent() = 0;
   virtual bool IsToolsOld() = 0;
-  virtual bool IsToolsOk() = 0;
   virtual std::wstring GetGuestHostName() = 0;
   virtual std::vector<std::string> GetIpAddresses() = 0;
   virtual std::string GetUuid() = 0;
@@ -85,7 +86,7 @@ class VixVirtualMachine {
   virtual ExtraConfiguration GetExtraConfiguration() = 0;
   // By a UTF-8 key; empty when the key is absent.
   virtual std::string GetExtraConfigurationValue(const std::string& key) = 0;
-  virtual std::string GetFolderId() = 0;
+  virtual std::string GetParentId() = 0;
   virtual void MoveToFolder(const std::string& folderId) = 0;
   virtual std::string GetResourcePoolId() = 0;
   virtual void MoveToResourcePool(const std::string& poolId) = 0;
@@ -104,7 +105,7 @@ class VixVirtualMachine {
                            std::int32_t unitNumber, const std::string& filePath, std::int32_t provisioning,
                            const ScsiControllerType* controllerType) = 0;
   virtual void RemoveHardDisk(const std::string& diskId) = 0;
-  virtual std::unique_ptr<Iterator<VixDisk>> EnumerateHardDisks() = 0;
+  virtual std::unique_ptr<Iterator<VixDisk>> GetHardDisks() = 0;
   virtual void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
                               std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
                               const ScsiControllerType* controllerType) = 0;

@@ -56,9 +56,9 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void SetProcessorsCount(std::uint32_t count) override { parameters_.Processors = count; }
   std::uint32_t GetProcessorCoresCount() override { return parameters_.ProcessorCores; }
   void SetProcessorCoresCount(std::uint32_t count) override { parameters_.ProcessorCores = count; }
-  std::string GetVmPathName() override { return vmPathName_; }
-  std::string GetDirectory() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-  std::vector<std::string> GetDatastores() override { return {parameters_.StorageName}; }
+  std::string GetVmxPath() override { return vmPathName_; }
+  std::string GetDirectory(std::int32_t) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::vector<std::string> GetDatastoreNames() override { return {parameters_.StorageName}; }
   std::wstring GetAnnotation() override { return parameters_.Annotation; }
   void SetAnnotation(const std::wstring& annotation) override { parameters_.Annotation = annotation; }
   std::vector<CustomAttribute> GetCustomAttrs() override { return parameters_.CustomAttributes; }
@@ -74,8 +74,8 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void PowerOn() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   void PowerOff() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   void ShutdownGuest() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  bool IsToolsCurrent() override { return false; }
   bool IsToolsOld() override { return false; }
-  bool IsToolsOk() override { return false; }
   std::wstring GetGuestHostName() override { return {}; }
   std::vector<std::string> GetIpAddresses() override { return {}; }
   std::string GetUuid() override { return {}; }
@@ -97,7 +97,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     const auto found = extra_.find(Common::Utf8ToWString(key));
     return found == extra_.end() ? std::string() : Common::WideToNarrow(found->second);
   }
-  std::string GetFolderId() override { return folderId_; }
+  std::string GetParentId() override { return folderId_; }
   void MoveToFolder(const std::string& folderId) override { folderId_ = folderId; }
   std::string GetResourcePoolId() override { return resourcePoolId_; }
   void MoveToResourcePool(const std::string& poolId) override { resourcePoolId_ = poolId; }
@@ -123,7 +123,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   }
 
   void RemoveHardDisk(const std::string&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-  std::unique_ptr<Iterator<VixDisk>> EnumerateHardDisks() override;
+  std::unique_ptr<Iterator<VixDisk>> GetHardDisks() override;
   void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
                       std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
                       const ScsiControllerType* controllerType) override;
@@ -286,7 +286,7 @@ void VirtualMachineTemplate::AttachHardDisk(ControllerType kind, const std::stri
   (kind == ControllerType::IDE ? parameters_.IdeAttachedDisks : parameters_.ScsiAttachedDisks).push_back(disk);
 }
 
-std::unique_ptr<Iterator<VixDisk>> VirtualMachineTemplate::EnumerateHardDisks() {
+std::unique_ptr<Iterator<VixDisk>> VirtualMachineTemplate::GetHardDisks() {
   std::vector<VixDiskTemplate> disks;
   for (const VixAddDeviceSpec::HDD& disk : parameters_.ScsiDisks) {
     const auto& controllers = parameters_.SCSIControllers;
