@@ -8,6 +8,7 @@
 // replaced.
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,42 +113,58 @@ class VixVirtualMachine {
 
   // Other devices.
   virtual void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) = 0;
-  virtual std::unique_ptr<Iterator<VixVMVideoCard>> EnumerateVMVideoCards() = 0;
+  virtual void EnumerateVMVideoCards(std::list<std::string>& ids) = 0;
   virtual std::unique_ptr<VixVMVideoCard> GetVMVideoCardById(const std::string& id) = 0;
   virtual void CreateNetAdapter(NetworkAdapterType type, const std::string& networkName, const std::string& macAddress,
                                 bool startConnected) = 0;
   virtual void CreateDvsNetAdapter(NetworkAdapterType type, const std::string& switchUuid,
                                    const std::string& portgroupKey, const std::string& macAddress,
                                    bool startConnected) = 0;
-  virtual std::unique_ptr<Iterator<VixNetAdapter>> EnumerateNetworkAdapters() = 0;
+  virtual void EnumerateNetworkAdapters(std::list<std::string>& ids) = 0;
   virtual std::unique_ptr<VixNetAdapter> GetNetAdapterById(const std::string& id) = 0;
-  virtual std::unique_ptr<Iterator<VixCDRom>> EnumerateCDRoms() = 0;
+  virtual void EnumerateCDRoms(std::list<std::string>& ids) = 0;
   virtual std::unique_ptr<VixCDRom> GetCDRomById(const std::string& id) = 0;
   // Unit -1: after the drives already there.
   virtual void CreateCDRom(std::int32_t type, const std::string& name, std::int32_t controllerNumber,
                            std::int32_t unitNumber) = 0;
-  virtual std::unique_ptr<Iterator<VixFloppy>> EnumerateFloppies() = 0;
+  virtual std::list<std::string> EnumerateFloppies() = 0;
   virtual std::unique_ptr<VixFloppy> GetFloppyById(const std::string& id) = 0;
   virtual void CreateFloppy(std::int32_t type, const std::string& name) = 0;
-  virtual std::unique_ptr<Iterator<VixSerialPort>> EnumerateSerialPorts() = 0;
+  virtual std::list<std::string> EnumerateSerialPorts() = 0;
   virtual std::unique_ptr<VixSerialPort> GetSerialPortById(const std::string& id) = 0;
   virtual void CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) = 0;
-  virtual std::unique_ptr<Iterator<VixParallelPort>> EnumerateParallelPorts() = 0;
+  virtual std::list<std::string> EnumerateParallelPorts() = 0;
   virtual std::unique_ptr<VixParallelPort> GetParallelPortById(const std::string& id) = 0;
   virtual void CreateParallelPort(std::int32_t type, const std::string& name) = 0;
-  virtual std::unique_ptr<Iterator<VixDiskController>> EnumerateSCSIControllers() = 0;
+  virtual std::list<std::string> EnumerateSCSIControllers() = 0;
   virtual std::unique_ptr<VixDiskController> GetDiskControllerById(const std::string& id) = 0;
   virtual void GetControllersWithType(ControllerType kind, std::vector<std::shared_ptr<VixDiskController>>& out) = 0;
   // 0x53007E when the bus has a controller of another model.
   virtual void CreateSCSIController(ScsiControllerType type, std::int32_t busNumber) = 0;
   virtual void RemoveSCSIControllerById(const std::string& id) = 0;
   virtual void ChangeSCSIControllerType(const std::string& id, ScsiControllerType type) = 0;
-  virtual std::unique_ptr<Iterator<VixUsbController>> EnumerateUsbControllers() = 0;
+  virtual std::list<std::string> EnumerateUsbControllers() = 0;
   virtual std::unique_ptr<VixUsbController> GetUsbControllerById(const std::string& id) = 0;
   // 1 USB 2, 2 USB 3.
   virtual void CreateUsbController(std::int32_t type) = 0;
   virtual void Reload() = 0;
 };
+
+// An existing machine as the client hands it out: copies are independent
+// objects on the same session.
+class VixVirtualMachineEx : public VixVirtualMachine, public Cloner<VixVirtualMachineEx> {};
+
+struct VirtualMachine;
+struct VixApiVersion;
+class VixLeaseKeeperProvider;
+
+// The object of the machine with that managed-object id. The session and the
+// provider stay the caller's and must outlive it; of the record only the
+// uuid and instance uuid are taken (empty ones are read when first asked).
+std::unique_ptr<VixVirtualMachineEx> CreateVixVirtualMachine(const std::string& id, VixSupp* session,
+                                                             VixLeaseKeeperProvider* leaseKeeperProvider,
+                                                             const VirtualMachine& record,
+                                                             const VixApiVersion& version);
 
 // A machine described through the machine interface, created on request.
 class VixVirtualMachineTemplate : public VixVirtualMachine {

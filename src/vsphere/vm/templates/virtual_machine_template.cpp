@@ -131,7 +131,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) override {
     parameters_.VideoCards.push_back({numDisplays, videoRamKB, NextRecordIndex(parameters_.VideoCards)});
   }
-  std::unique_ptr<Iterator<VixVMVideoCard>> EnumerateVMVideoCards() override {
+  void EnumerateVMVideoCards(std::list<std::string>&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixVMVideoCard> GetVMVideoCardById(const std::string&) override {
@@ -146,13 +146,13 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     parameters_.DvsNetAdapters.push_back(
         {type, switchUuid, portgroupKey, macAddress, NextAdapterIndex(), startConnected});
   }
-  std::unique_ptr<Iterator<VixNetAdapter>> EnumerateNetworkAdapters() override {
+  void EnumerateNetworkAdapters(std::list<std::string>&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixNetAdapter> GetNetAdapterById(const std::string&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
-  std::unique_ptr<Iterator<VixCDRom>> EnumerateCDRoms() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  void EnumerateCDRoms(std::list<std::string>&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   std::unique_ptr<VixCDRom> GetCDRomById(const std::string&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
@@ -161,14 +161,14 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     if (unitNumber == -1) unitNumber = NextRecordIndex(parameters_.CDRoms);
     parameters_.CDRoms.push_back({type, name, controllerNumber, unitNumber});
   }
-  std::unique_ptr<Iterator<VixFloppy>> EnumerateFloppies() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::list<std::string> EnumerateFloppies() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   std::unique_ptr<VixFloppy> GetFloppyById(const std::string&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   void CreateFloppy(std::int32_t type, const std::string& name) override {
     parameters_.Floppies.push_back({type, name, NextRecordIndex(parameters_.Floppies)});
   }
-  std::unique_ptr<Iterator<VixSerialPort>> EnumerateSerialPorts() override {
+  std::list<std::string> EnumerateSerialPorts() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixSerialPort> GetSerialPortById(const std::string&) override {
@@ -177,7 +177,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) override {
     parameters_.SerialPorts.push_back({type, name, yieldOnPoll, NextRecordIndex(parameters_.SerialPorts)});
   }
-  std::unique_ptr<Iterator<VixParallelPort>> EnumerateParallelPorts() override {
+  std::list<std::string> EnumerateParallelPorts() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixParallelPort> GetParallelPortById(const std::string&) override {
@@ -186,7 +186,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void CreateParallelPort(std::int32_t type, const std::string& name) override {
     parameters_.ParallelPorts.push_back({type, name, NextRecordIndex(parameters_.ParallelPorts)});
   }
-  std::unique_ptr<Iterator<VixDiskController>> EnumerateSCSIControllers() override {
+  std::list<std::string> EnumerateSCSIControllers() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixDiskController> GetDiskControllerById(const std::string&) override {
@@ -198,7 +198,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void ChangeSCSIControllerType(const std::string&, ScsiControllerType) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
-  std::unique_ptr<Iterator<VixUsbController>> EnumerateUsbControllers() override {
+  std::list<std::string> EnumerateUsbControllers() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixUsbController> GetUsbControllerById(const std::string&) override {

@@ -91,7 +91,10 @@ TEST(VirtualMachineTemplateTest, OperationsThatNeedTheServerMachineAreNotImpleme
       [&] { machine->SetInstanceUuid("u"); },
       [&] { machine->IsTemplate(); },
       [&] { machine->RemoveHardDisk("SCSI0:0"); },
-      [&] { machine->EnumerateCDRoms(); },
+      [&] {
+        std::list<std::string> ids;
+        machine->EnumerateCDRoms(ids);
+      },
       [&] { machine->GetNetAdapterById("x"); },
       [&] { machine->EnumerateSCSIControllers(); },
       [&] { machine->Reload(); },
