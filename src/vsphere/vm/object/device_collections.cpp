@@ -20,8 +20,7 @@ DeviceCollector AppendTo(std::vector<Device> DeviceCollections::*collection) {
 const std::map<int, DeviceCollector>& CollectorsByType() {
   static const std::map<int, DeviceCollector> collectors = [] {
     std::map<int, DeviceCollector> table;
-    const DeviceCollector controller =
-        AppendTo<ns1__VirtualController>(&DeviceCollections::diskControllers);
+    const DeviceCollector controller = AppendTo<ns1__VirtualController>(&DeviceCollections::diskControllers);
     for (int type : {SOAP_TYPE_ns1__VirtualBusLogicController, SOAP_TYPE_ns1__VirtualLsiLogicController,
                      SOAP_TYPE_ns1__VirtualLsiLogicSASController, SOAP_TYPE_ns1__ParaVirtualSCSIController,
                      SOAP_TYPE_ns1__VirtualSCSIController, SOAP_TYPE_ns1__VirtualIDEController,
@@ -37,8 +36,7 @@ const std::map<int, DeviceCollector>& CollectorsByType() {
                   AppendTo<ns1__VirtualMachineVideoCard>(&DeviceCollections::videoCards));
     table.emplace(SOAP_TYPE_ns1__VirtualCdrom, AppendTo<ns1__VirtualCdrom>(&DeviceCollections::cdRoms));
     table.emplace(SOAP_TYPE_ns1__VirtualFloppy, AppendTo<ns1__VirtualFloppy>(&DeviceCollections::floppies));
-    table.emplace(SOAP_TYPE_ns1__VirtualSerialPort,
-                  AppendTo<ns1__VirtualSerialPort>(&DeviceCollections::serialPorts));
+    table.emplace(SOAP_TYPE_ns1__VirtualSerialPort, AppendTo<ns1__VirtualSerialPort>(&DeviceCollections::serialPorts));
     table.emplace(SOAP_TYPE_ns1__VirtualParallelPort,
                   AppendTo<ns1__VirtualParallelPort>(&DeviceCollections::parallelPorts));
     const DeviceCollector usb = AppendTo<ns1__VirtualController>(&DeviceCollections::usbControllers);

@@ -33,8 +33,8 @@ const char* DirectoryPath(std::int32_t type) {
 }  // namespace
 
 VixVirtualMachineImpl::VixVirtualMachineImpl(std::string id, VixSupp* session,
-                                             VixLeaseKeeperProvider* leaseKeeperProvider,
-                                             const VirtualMachine& record, const VixApiVersion& version)
+                                             VixLeaseKeeperProvider* leaseKeeperProvider, const VirtualMachine& record,
+                                             const VixApiVersion& version)
     : VMPropertyAccessor(std::move(id), session),
       uuid_(record.uuid),
       instanceUuid_(record.instanceUuid),
@@ -98,8 +98,8 @@ std::string VixVirtualMachineImpl::GetIpAddress() {
 std::string VixVirtualMachineImpl::GetDirectory(std::int32_t type) {
   const char* path = DirectoryPath(type);
   if (path == nullptr) {
-    const std::wstring text = Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUnknownPathType)),
-                                             std::to_wstring(type));
+    const std::wstring text = Common::Format(
+        std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUnknownPathType)), std::to_wstring(type));
     throw Common::Error(COMMON_ERROR_LOCATION, kUnknownPathTypeErrorCode, text.c_str());
   }
   const auto* text = detail::ValueAs<xsd__string>(GetProperty(path));
@@ -111,8 +111,8 @@ std::int32_t VixVirtualMachineImpl::GetFirmwareType() {
   if (version_.major <= 4) return 0;
   const auto* text = detail::ValueAs<xsd__string>(GetProperty("config.firmware"));
   if (text == nullptr) return 0;
-  const auto firmware = text->__item == "efi" ? ns1__GuestOsDescriptorFirmwareType__efi
-                                              : ns1__GuestOsDescriptorFirmwareType__bios;
+  const auto firmware =
+      text->__item == "efi" ? ns1__GuestOsDescriptorFirmwareType__efi : ns1__GuestOsDescriptorFirmwareType__bios;
   return static_cast<std::int32_t>(FromNativeFirmwareType(firmware));
 }
 
@@ -170,7 +170,8 @@ void VixVirtualMachineImpl::Reload() {
   ns1__ReloadRequestType request;
   request._USCOREthis = &machine;
   _ns1__ReloadResponse response;
-  const Common::Error error = Session().Call(&VimBindingProxy::Reload, &request, response, CreateSoapFaultControl(0, 1));
+  const Common::Error error =
+      Session().Call(&VimBindingProxy::Reload, &request, response, CreateSoapFaultControl(0, 1));
   if (!error.IsSet()) return;
   const std::wstring text = Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereReloadFailed)),
                                            Session().GetLastFaultText());
@@ -197,9 +198,7 @@ void VixVirtualMachineImpl::PowerOn() { throw NotImplementedError(COMMON_ERROR_L
 void VixVirtualMachineImpl::PowerOff() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 void VixVirtualMachineImpl::ShutdownGuest() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 void VixVirtualMachineImpl::MoveToFolder(const std::string&) { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-void VixVirtualMachineImpl::MoveToResourcePool(const std::string&) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
-}
+void VixVirtualMachineImpl::MoveToResourcePool(const std::string&) { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 
 // Disks, the boot disk and controller changes come with the disk work.
 std::string VixVirtualMachineImpl::CreateHardDisk(ControllerType, std::int64_t, std::int32_t, std::int32_t,
@@ -215,8 +214,8 @@ void VixVirtualMachineImpl::RemoveHardDisk(const std::string&) { throw NotImplem
 std::unique_ptr<Iterator<VixDisk>> VixVirtualMachineImpl::GetHardDisks() {
   throw NotImplementedError(COMMON_ERROR_LOCATION);
 }
-void VixVirtualMachineImpl::AttachHardDisk(ControllerType, const std::string&, std::int64_t, std::int32_t,
-                                           std::int32_t, std::uint32_t, const ScsiControllerType*) {
+void VixVirtualMachineImpl::AttachHardDisk(ControllerType, const std::string&, std::int64_t, std::int32_t, std::int32_t,
+                                           std::uint32_t, const ScsiControllerType*) {
   throw NotImplementedError(COMMON_ERROR_LOCATION);
 }
 void VixVirtualMachineImpl::SetBootableDisk(ControllerType, std::int32_t, std::int32_t) {

@@ -97,9 +97,8 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
                    const ScsiControllerType* controllerType) override;
   void RemoveHardDisk(const std::string& diskId) override;
   std::unique_ptr<Iterator<VixDisk>> GetHardDisks() override;
-  void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
-                      std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
-                      const ScsiControllerType* controllerType) override;
+  void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB, std::int32_t busNumber,
+                      std::int32_t unitNumber, std::uint32_t mode, const ScsiControllerType* controllerType) override;
 
   void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) override;
   void EnumerateVMVideoCards(std::list<std::string>& ids) override;

@@ -140,19 +140,18 @@ void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, De
   ApplyExtraConfig(values, machine);
 }
 
-void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version,
-                              const ns1__ManagedObjectReference& object, VirtualMachine& machine,
-                              DeviceCollections* devices) {
+void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
+                              VirtualMachine& machine, DeviceCollections* devices) {
   ns1__ManagedObjectReference start = object;
   CombinedPropertySpec<ns1__ObjectSpec> objectSpecs;
   objectSpecs.Add(MakeObjectSpec(&start, false, [](std::vector<ns1__SelectionSpec*>&) {}));
   CombinedPropertySpec<ns1__PropertySpec> propertySpecs;
   propertySpecs.Add(MakePropertySpec(object.type, false, MachineConfigPaths(object.type, version, devices != nullptr)));
-  const ObjectTypeDispatcher<ns1__ObjectContent> dispatcher(
-      {{object.type, [&](ns1__ObjectContent* content) {
-          SAFE_ASSERT(content);
-          if (content != nullptr) ApplyMachineConfig(*content, machine, devices);
-        }}});
+  const ObjectTypeDispatcher<ns1__ObjectContent> dispatcher({{object.type, [&](ns1__ObjectContent* content) {
+                                                                SAFE_ASSERT(content);
+                                                                if (content != nullptr)
+                                                                  ApplyMachineConfig(*content, machine, devices);
+                                                              }}});
   // The session is the caller's; the handle only lends it for the call.
   const std::shared_ptr<VixSupp> lent(&session, [](VixSupp*) {});
   RetrieveContents(lent, std::ref(objectSpecs), std::ref(propertySpecs), MakeContentsHandler(dispatcher, {}));

@@ -31,8 +31,7 @@ void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, De
 // The object is a "VirtualMachine" or a "VirtualMachineSnapshot"; the
 // record's id stays the caller's. Errors of the read pass through, and then
 // neither the record nor the devices are touched.
-void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version,
-                              const ns1__ManagedObjectReference& object, VirtualMachine& machine,
-                              DeviceCollections* devices);
+void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
+                              VirtualMachine& machine, DeviceCollections* devices);
 
 }  // namespace VirtualWareRaw

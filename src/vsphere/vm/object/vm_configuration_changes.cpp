@@ -169,7 +169,8 @@ void VixVirtualMachineImpl::SetExtraConfiguration(const ExtraConfiguration& opti
 // Definitions are matched by key; a key none has sends nothing.
 void VixVirtualMachineImpl::SetCustomAttr(const CustomAttribute& attribute) {
   ManagedObjectReference machine("VirtualMachine", Id());
-  const auto* fields = detail::ValueAs<ns1__ArrayOfCustomFieldDef>(Session().GetDynamicProperty(machine, "availableField"));
+  const auto* fields =
+      detail::ValueAs<ns1__ArrayOfCustomFieldDef>(Session().GetDynamicProperty(machine, "availableField"));
   if (fields == nullptr) throw MakePropertyError(COMMON_ERROR_LOCATION, Id(), "availableField");
   std::vector<std::string> names;
   for (const ns1__CustomFieldDef* field : fields->CustomFieldDef)
@@ -204,7 +205,9 @@ void VixVirtualMachineImpl::UpgradeHardware(const std::string& version) {
                                 kTaskWaitMs);
 }
 
-std::vector<std::string> VixVirtualMachineImpl::GetTags() { throw TagsError(COMMON_ERROR_LOCATION, kPropertyErrorCode); }
+std::vector<std::string> VixVirtualMachineImpl::GetTags() {
+  throw TagsError(COMMON_ERROR_LOCATION, kPropertyErrorCode);
+}
 
 void VixVirtualMachineImpl::SetTag(const std::string&) { throw TagsError(COMMON_ERROR_LOCATION, kVMSettingErrorCode); }
 

@@ -60,7 +60,9 @@ void VixVirtualMachineImpl::CreateVMVideoCard(std::optional<std::int32_t> numDis
   const std::wstring displays = OptionalText(numDisplays);
   const std::wstring memory = OptionalText(videoRamKB);
   AddDevice(
-      [&](const DeviceList& devices) { return MakeVideoCardAdder(devices, {numDisplays, videoRamKB, 0}); },
+      [&](const DeviceList& devices) {
+        return MakeVideoCardAdder(devices, {numDisplays, videoRamKB, 0});
+      },
       "CreateVMVideoCard",
       [&](const Common::Error& cause) {
         return DeviceError(COMMON_ERROR_LOCATION, kCreateVideoCardErrorCode, Common::Msg::VsphereCreateVideoCardFailed,
@@ -97,7 +99,9 @@ void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std:
         return MakeNICAdder(devices, {type, networkName, macAddress, 0, startConnected});
       },
       "CreateNetAdapter",
-      [&](const Common::Error& cause) { return NetAdapterError(COMMON_ERROR_LOCATION, networkName, macAddress, cause); });
+      [&](const Common::Error& cause) {
+        return NetAdapterError(COMMON_ERROR_LOCATION, networkName, macAddress, cause);
+      });
 }
 
 void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const std::string& switchUuid,
@@ -108,7 +112,9 @@ void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const s
         return MakeDvsNICAdder(devices, {type, switchUuid, portgroupKey, macAddress, 0, startConnected});
       },
       "CreateNetAdapter",
-      [&](const Common::Error& cause) { return NetAdapterError(COMMON_ERROR_LOCATION, portgroupKey, macAddress, cause); });
+      [&](const Common::Error& cause) {
+        return NetAdapterError(COMMON_ERROR_LOCATION, portgroupKey, macAddress, cause);
+      });
 }
 
 // Read afresh every time, with the bus of each drive's IDE controller; the
@@ -136,7 +142,9 @@ void VixVirtualMachineImpl::CreateCDRom(std::int32_t type, const std::string& na
                                         std::int32_t unitNumber) {
   SAFE_ASSERT(GetSupp() && controllerNumber != -1);
   AddDevice(
-      [&](const DeviceList& devices) { return MakeCDAdder(devices, {type, name, controllerNumber, unitNumber}); },
+      [&](const DeviceList& devices) {
+        return MakeCDAdder(devices, {type, name, controllerNumber, unitNumber});
+      },
       "CreateCDRom",
       [&](const Common::Error& cause) {
         return DeviceError(COMMON_ERROR_LOCATION, kCreateCDRomErrorCode, Common::Msg::VsphereCreateCDRomFailed,
@@ -155,12 +163,16 @@ std::unique_ptr<VixFloppy> VixVirtualMachineImpl::GetFloppyById(const std::strin
 }
 
 void VixVirtualMachineImpl::CreateFloppy(std::int32_t type, const std::string& name) {
-  AddDevice([&](const DeviceList& devices) { return MakeFDDAdder(devices, {type, name, 0}); }, "CreateFloppy",
-            [&](const Common::Error& cause) {
-              return DeviceError(COMMON_ERROR_LOCATION, kCreateFloppyErrorCode, Common::Msg::VsphereCreateFloppyFailed,
-                                 Session().GetLastFaultText())
-                  .SetCause(cause);
-            });
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeFDDAdder(devices, {type, name, 0});
+      },
+      "CreateFloppy",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateFloppyErrorCode, Common::Msg::VsphereCreateFloppyFailed,
+                           Session().GetLastFaultText())
+            .SetCause(cause);
+      });
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateSerialPorts() {
@@ -174,12 +186,16 @@ std::unique_ptr<VixSerialPort> VixVirtualMachineImpl::GetSerialPortById(const st
 }
 
 void VixVirtualMachineImpl::CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) {
-  AddDevice([&](const DeviceList& devices) { return MakeSCIAdder(devices, {type, name, yieldOnPoll, 0}); },
-            "CreateSerialPort", [&](const Common::Error& cause) {
-              return DeviceError(COMMON_ERROR_LOCATION, kCreateSerialPortErrorCode,
-                                 Common::Msg::VsphereCreateSerialPortFailed, Session().GetLastFaultText())
-                  .SetCause(cause);
-            });
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeSCIAdder(devices, {type, name, yieldOnPoll, 0});
+      },
+      "CreateSerialPort",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateSerialPortErrorCode,
+                           Common::Msg::VsphereCreateSerialPortFailed, Session().GetLastFaultText())
+            .SetCause(cause);
+      });
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateParallelPorts() {
@@ -193,12 +209,16 @@ std::unique_ptr<VixParallelPort> VixVirtualMachineImpl::GetParallelPortById(cons
 }
 
 void VixVirtualMachineImpl::CreateParallelPort(std::int32_t type, const std::string& name) {
-  AddDevice([&](const DeviceList& devices) { return MakeLPTAdder(devices, {type, name, 0}); }, "CreateParallelPort",
-            [&](const Common::Error& cause) {
-              return DeviceError(COMMON_ERROR_LOCATION, kCreateParallelPortErrorCode,
-                                 Common::Msg::VsphereCreateParallelPortFailed, Session().GetLastFaultText())
-                  .SetCause(cause);
-            });
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeLPTAdder(devices, {type, name, 0});
+      },
+      "CreateParallelPort",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateParallelPortErrorCode,
+                           Common::Msg::VsphereCreateParallelPortFailed, Session().GetLastFaultText())
+            .SetCause(cause);
+      });
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateUsbControllers() {
@@ -212,12 +232,16 @@ std::unique_ptr<VixUsbController> VixVirtualMachineImpl::GetUsbControllerById(co
 }
 
 void VixVirtualMachineImpl::CreateUsbController(std::int32_t type) {
-  AddDevice([&](const DeviceList& devices) { return MakeUsbAdder(devices, {type, 0}); }, "CreateUsbController",
-            [&](const Common::Error& cause) {
-              return DeviceError(COMMON_ERROR_LOCATION, kCreateUsbControllerErrorCode,
-                                 Common::Msg::VsphereCreateUsbControllerFailed)
-                  .SetCause(cause);
-            });
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeUsbAdder(devices, {type, 0});
+      },
+      "CreateUsbController",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateUsbControllerErrorCode,
+                           Common::Msg::VsphereCreateUsbControllerFailed)
+            .SetCause(cause);
+      });
 }
 
 // The controller list is read when stale and kept; the SCSI models of it.
@@ -229,7 +253,8 @@ void VixVirtualMachineImpl::GetControllersWithType(ControllerType kind,
   }
   out.clear();
   for (VixDiskControllerImpl& controller : devices_.diskControllers)
-    if (ToControllerType(controller.GetType()) == kind) out.push_back(std::make_shared<VixDiskControllerImpl>(controller));
+    if (ToControllerType(controller.GetType()) == kind)
+      out.push_back(std::make_shared<VixDiskControllerImpl>(controller));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateSCSIControllers() {

@@ -1,13 +1,14 @@
 // A machine's device list sorted into collections: by the exact SOAP type
 // of each record, in list order, skipping what is not collected.
 
+#include "vsphere/vm/object/device_collections.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "soapH.h"
-#include "vsphere/vm/object/device_collections.h"
 
 namespace VsphereTest {
 namespace {

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "core/strings/text_conversion.h"
 #include "support/error_code.h"
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/guest_os_ids.h"
-#include "core/strings/text_conversion.h"
 #include "vsphere/inventory/machines_view.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
@@ -198,7 +198,10 @@ TEST_F(MachineObjectTest, OnlyChangesOfWhatTheDescriptionHoldsMakeItReadAgain) {
       {"SetFirmwareType", [](VixVirtualMachine& m) { m.SetFirmwareType(1); }, "<ns1:firmware>efi</ns1:firmware>", true},
       {"SetEfiSecureBoot", [](VixVirtualMachine& m) { m.SetEfiSecureBoot(true); },
        "<ns1:bootOptions><ns1:efiSecureBootEnabled>true</ns1:efiSecureBootEnabled></ns1:bootOptions>", true},
-      {"SetExtraConfiguration", [](VixVirtualMachine& m) { m.SetExtraConfiguration({{L"b", L"2"}, {L"a", L"1"}}); },
+      {"SetExtraConfiguration",
+       [](VixVirtualMachine& m) {
+         m.SetExtraConfiguration({{L"b", L"2"}, {L"a", L"1"}});
+       },
        "<ns1:extraConfig><ns1:key>a</ns1:key>", true},
       {"SetInstanceUuid", [](VixVirtualMachine& m) { m.SetInstanceUuid("5010-new"); },
        "<ns1:instanceUuid>5010-new</ns1:instanceUuid>", false},
@@ -256,7 +259,8 @@ TEST_F(MachineObjectTest, OldServersAreSentNothingForWhatTheyDoNotKnow) {
   } cases[] = {
       {"GetFirmwareType on 4.1", {4, 1, 0}, [](VixVirtualMachineImpl& m) { EXPECT_EQ(m.GetFirmwareType(), 0); }},
       {"SetFirmwareType on 4.1", {4, 1, 0}, [](VixVirtualMachineImpl& m) { m.SetFirmwareType(1); }},
-      {"GetChangeBlockTracking on 3.5", {3, 5, 0},
+      {"GetChangeBlockTracking on 3.5",
+       {3, 5, 0},
        [](VixVirtualMachineImpl& m) { EXPECT_FALSE(m.GetChangeBlockTracking()); }},
       {"SetChangeBlockTracking on 3.5", {3, 5, 0}, [](VixVirtualMachineImpl& m) { m.SetChangeBlockTracking(true); }},
       {"RefreshStorageInfo on 3.5", {3, 5, 0}, [](VixVirtualMachineImpl& m) { m.RefreshStorageInfo(); }},
@@ -348,11 +352,11 @@ TEST_F(MachineObjectTest, LiveReadsRaiseForAnAbsentOrMistypedValue) {
 
 TEST_F(MachineObjectTest, CustomValuesGoToTheMatchingFieldsAndTagsAreRefused) {
   auto machine = Machine();
-  const CannedReply fields = PropertiesReply(
-      "VirtualMachine", "vm-7",
-      Property("availableField", "ArrayOfCustomFieldDef",
-               "<CustomFieldDef><key>101</key><name>tier</name><type>string</type></CustomFieldDef>"
-               "<CustomFieldDef><key>102</key><name>owner</name><type>string</type></CustomFieldDef>"));
+  const CannedReply fields =
+      PropertiesReply("VirtualMachine", "vm-7",
+                      Property("availableField", "ArrayOfCustomFieldDef",
+                               "<CustomFieldDef><key>101</key><name>tier</name><type>string</type></CustomFieldDef>"
+                               "<CustomFieldDef><key>102</key><name>owner</name><type>string</type></CustomFieldDef>"));
   server_.Queue(kRP, {fields});
   machine->SetCustomAttr({102, L"ops"});
   ASSERT_EQ(server_.RequestsOf("setCustomValue").size(), 1u);
