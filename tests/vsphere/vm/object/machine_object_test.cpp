@@ -19,6 +19,7 @@
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/inventory/machines_view.h"
 #include "vsphere/stand_in_session.h"
+#include "vsphere/vm/machine/enable_disk_uuid.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
 #include "vsphere/vm/object/vm_config_reader.h"
@@ -74,6 +75,12 @@ CannedReply DescriptionReply() {
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t OccurrencesOf(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
 
 std::string PathSet(const std::string& path) { return "<ns1:pathSet>" + path + "</ns1:pathSet>"; }
 
@@ -230,6 +237,21 @@ TEST_F(MachineObjectTest, ExtraConfigurationIsSentInKeyOrder) {
   const std::string request = server_.RequestsOf("ReconfigVM_Task").back();
   EXPECT_TRUE(Contains(request, "<ns1:key>a</ns1:key><ns1:value xsi:type=\"xsd:string\">1</ns1:value>"));
   EXPECT_LT(request.find("<ns1:key>a</ns1:key>"), request.find("<ns1:key>b</ns1:key>"));
+}
+
+TEST_F(MachineObjectTest, EnablingDiskUuidsSetsTheOneExtraOptionAndRetriesABusyMachine) {
+  auto machine = Machine();
+  // The first task finds the machine busy; the change is sent again.
+  server_.Queue(kRP, {TaskPoll("error", -1,
+                               Property("info.error", "LocalizedMethodFault",
+                                        "<fault xsi:type=\"TaskInProgress\"/><localizedMessage>busy"
+                                        "</localizedMessage>"))});
+  EnableDiskUuid(*machine);
+  const std::vector<std::string> requests = server_.RequestsOf("ReconfigVM_Task");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(Contains(requests[1], "<ns1:extraConfig><ns1:key>disk.EnableUUID</ns1:key><ns1:value "
+                                    "xsi:type=\"xsd:string\">TRUE</ns1:value></ns1:extraConfig>"));
+  EXPECT_EQ(OccurrencesOf(requests[1], "<ns1:extraConfig>"), 1u);
 }
 
 TEST_F(MachineObjectTest, ReloadUpgradeAndReloadRefusalKeepTheDescription) {
