@@ -7,6 +7,7 @@
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
 #include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/conversion/inventory_names.h"
 #include "vsphere/vm/adders/device_adders.h"
 #include "vsphere/vm/config/vix_vm_config_spec.h"
 #include "vsphere/vm/devices/device_kinds.h"
