@@ -29,6 +29,33 @@ class ns1__ArrayOfVirtualMachineFileLayoutExFileInfo : public xsd__anyType {
   std::vector<ns1__VirtualMachineFileLayoutExFileInfo*> VirtualMachineFileLayoutExFileInfo 0;
 };
 
+// The disk backings the machine view does not read.
+class ns1__VirtualDiskFlatVer1BackingInfo : public ns1__VirtualDeviceFileBackingInfo {
+ public:
+  std::string diskMode 1;
+  ns1__VirtualDiskFlatVer1BackingInfo* parent 0;
+};
+
+class ns1__VirtualDiskSparseVer1BackingInfo : public ns1__VirtualDeviceFileBackingInfo {
+ public:
+  std::string diskMode 1;
+  ns1__VirtualDiskSparseVer1BackingInfo* parent 0;
+};
+
+class ns1__VirtualDiskSparseVer2BackingInfo : public ns1__VirtualDeviceFileBackingInfo {
+ public:
+  std::string diskMode 1;
+  std::string* uuid 0;
+  ns1__VirtualDiskSparseVer2BackingInfo* parent 0;
+};
+
+class ns1__VirtualDiskSeSparseBackingInfo : public ns1__VirtualDeviceFileBackingInfo {
+ public:
+  std::string diskMode 1;
+  std::string* uuid 0;
+  ns1__VirtualDiskSeSparseBackingInfo* parent 0;
+};
+
 class ns1__ReconfigVMRequestType {
  public:
   ns1__ManagedObjectReference* _USCOREthis 1;

@@ -34,6 +34,7 @@ const std::map<int, DeviceCollector>& CollectorsByType() {
       table.emplace(type, adapter);
     table.emplace(SOAP_TYPE_ns1__VirtualMachineVideoCard,
                   AppendTo<ns1__VirtualMachineVideoCard>(&DeviceCollections::videoCards));
+    table.emplace(SOAP_TYPE_ns1__VirtualDisk, AppendTo<ns1__VirtualDisk>(&DeviceCollections::disks));
     table.emplace(SOAP_TYPE_ns1__VirtualCdrom, AppendTo<ns1__VirtualCdrom>(&DeviceCollections::cdRoms));
     table.emplace(SOAP_TYPE_ns1__VirtualFloppy, AppendTo<ns1__VirtualFloppy>(&DeviceCollections::floppies));
     table.emplace(SOAP_TYPE_ns1__VirtualSerialPort, AppendTo<ns1__VirtualSerialPort>(&DeviceCollections::serialPorts));

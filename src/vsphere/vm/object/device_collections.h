@@ -2,8 +2,8 @@
 
 // A machine's device list sorted into typed collections of device objects,
 // each in the order of the list. A record is matched by its exact SOAP type
-// (a subtype of a listed type is not collected); PCI and SIO controllers,
-// disks and unknown devices are skipped. The objects copy what they keep,
+// (a subtype of a listed type is not collected); PCI and SIO controllers
+// and unknown devices are skipped. The objects copy what they keep,
 // so a collection outlives the reply it was made from.
 
 #include <list>
@@ -17,11 +17,13 @@
 #include "vsphere/vm/devices/removable_drives.h"
 #include "vsphere/vm/devices/usb_controller.h"
 #include "vsphere/vm/devices/video_card.h"
+#include "vsphere/vm/object/vix_disk_impl.h"
 
 namespace VirtualWareRaw {
 
 struct DeviceCollections {
   std::vector<VixVMVideoCardImpl> videoCards;
+  std::vector<VixDiskImpl> disks;
   std::vector<VixNetAdapterImpl> networkAdapters;
   std::vector<VixCDRomImpl> cdRoms;
   std::vector<VixFloppyImpl> floppies;

@@ -192,6 +192,22 @@ void VixVirtualMachineImpl::RefreshStorageInfo() {
         .SetCause(error);
 }
 
+// Read afresh every time, since disks change under the object; each disk
+// carries a copy of its controller from the same read.
+std::unique_ptr<Iterator<VixDisk>> VixVirtualMachineImpl::GetHardDisks() {
+  DeviceCollections read = ReadHardware();
+  for (VixDiskImpl& disk : read.disks) {
+    for (VixDiskControllerImpl& controller : read.diskControllers) {
+      if (controller.GetKey() == disk.GetControllerKey()) {
+        disk.SetController(controller);
+        break;
+      }
+    }
+  }
+  devices_.diskControllers = std::move(read.diskControllers);
+  return std::make_unique<ObjectsArrayIterator<VixDisk, VixDiskImpl>>(std::move(read.disks));
+}
+
 // Power and inventory moves are functions over the session and the machine
 // id of their own; the object is wired to them when they land.
 void VixVirtualMachineImpl::PowerOn() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
@@ -200,7 +216,7 @@ void VixVirtualMachineImpl::ShutdownGuest() { throw NotImplementedError(COMMON_E
 void VixVirtualMachineImpl::MoveToFolder(const std::string&) { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 void VixVirtualMachineImpl::MoveToResourcePool(const std::string&) { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 
-// Disks, the boot disk and controller changes come with the disk work.
+// Disk changes, the boot disk and controller changes come with the disk work.
 std::string VixVirtualMachineImpl::CreateHardDisk(ControllerType, std::int64_t, std::int32_t, std::int32_t,
                                                   const std::wstring&, const std::string&, std::int32_t,
                                                   const ScsiControllerType*) {
@@ -211,9 +227,6 @@ void VixVirtualMachineImpl::AddHardDisk(ControllerType, std::int64_t, std::int32
   throw NotImplementedError(COMMON_ERROR_LOCATION);
 }
 void VixVirtualMachineImpl::RemoveHardDisk(const std::string&) { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-std::unique_ptr<Iterator<VixDisk>> VixVirtualMachineImpl::GetHardDisks() {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
-}
 void VixVirtualMachineImpl::AttachHardDisk(ControllerType, const std::string&, std::int64_t, std::int32_t, std::int32_t,
                                            std::uint32_t, const ScsiControllerType*) {
   throw NotImplementedError(COMMON_ERROR_LOCATION);

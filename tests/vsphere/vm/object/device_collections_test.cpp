@@ -39,6 +39,17 @@ class DeviceListBuilder {
     owned_.push_back(std::move(backing));
   }
 
+  void AddDisk(int key, int controllerKey) {
+    auto& disk = Add<ns1__VirtualDisk>(key);
+    auto backing = std::make_unique<ns1__VirtualDiskFlatVer2BackingInfo>();
+    backing->fileName = "[ds1] vm/" + std::to_string(key) + ".vmdk";
+    backing->diskMode = "persistent";
+    disk.backing = backing.get();
+    disk.controllerKey = Int(controllerKey);
+    disk.unitNumber = Int(0);
+    owned_.push_back(std::move(backing));
+  }
+
   template <class Card>
   Card& AddCard(int key, const char* addressType) {
     auto& card = Add<Card>(key);
@@ -75,9 +86,9 @@ class DeviceListBuilder {
 
 TEST(DeviceCollectionsTest, AnEmptyListGivesEmptyCollections) {
   const DeviceCollections devices = CollectDevices(ns1__ArrayOfVirtualDevice());
-  EXPECT_TRUE(devices.videoCards.empty() && devices.networkAdapters.empty() && devices.cdRoms.empty() &&
-              devices.floppies.empty() && devices.serialPorts.empty() && devices.parallelPorts.empty() &&
-              devices.usbControllers.empty() && devices.diskControllers.empty());
+  EXPECT_TRUE(devices.videoCards.empty() && devices.disks.empty() && devices.networkAdapters.empty() &&
+              devices.cdRoms.empty() && devices.floppies.empty() && devices.serialPorts.empty() &&
+              devices.parallelPorts.empty() && devices.usbControllers.empty() && devices.diskControllers.empty());
 }
 
 TEST(DeviceCollectionsTest, RecordsGoToTheirCollectionsInListOrder) {
@@ -86,7 +97,7 @@ TEST(DeviceCollectionsTest, RecordsGoToTheirCollectionsInListOrder) {
   list.Add<ns1__VirtualIDEController>(200).busNumber = 0;
   list.Add<ns1__VirtualIDEController>(201).busNumber = 1;
   list.AddCdrom(3002, 201);
-  list.Add<ns1__VirtualDisk>(2000);
+  list.AddDisk(2000, 1000);
   list.AddCdrom(3000, 200);
   list.Add<ns1__VirtualSCSIController>(1000).busNumber = 2;
   list.Add<ns1__VirtualKeyboard>(600);
@@ -97,6 +108,8 @@ TEST(DeviceCollectionsTest, RecordsGoToTheirCollectionsInListOrder) {
   DeviceCollections devices = CollectDevices(list.List());
   EXPECT_EQ(DeviceIds(devices.cdRoms),
             (std::list<std::string>{"config.hardware.device[3002]", "config.hardware.device[3000]"}));
+  ASSERT_EQ(devices.disks.size(), 1u);
+  EXPECT_EQ(devices.disks[0].GetFileName(), "[ds1] vm/2000.vmdk");
   ASSERT_EQ(devices.diskControllers.size(), 3u) << "PCI and keyboard are not collected";
   EXPECT_EQ(devices.diskControllers[2].GetType(), ScsiControllerType::LSILogic) << "the base SCSI type is LSI Logic";
   EXPECT_EQ(devices.diskControllers[2].GetBusNumber(), 2);

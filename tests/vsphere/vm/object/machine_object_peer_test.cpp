@@ -120,6 +120,21 @@ TEST_F(MachineObjectPeerTest, ADescriptionReadIsOneRequestUntilAChangeDropsIt) {
   EXPECT_EQ(reads(), afterChange + 1);
 }
 
+TEST_F(MachineObjectPeerTest, DisksAreListedWithTheirControllersFromAFreshRead) {
+  ORVA_REQUIRE_PEER(Open());
+  auto machine = Machine();
+  auto disks = machine->GetHardDisks();
+  std::unique_ptr<VixDisk> disk;
+  ASSERT_TRUE(disks->Next(disk)) << "vcsim's machines have a disk";
+  EXPECT_NE(disk->GetFileName().find(".vmdk"), std::string::npos) << disk->GetFileName();
+  EXPECT_GT(disk->GetCapacityKB(), 0);
+  ASSERT_NE(disk->GetController(), nullptr);
+  EXPECT_EQ(disk->GetBusNumber(), disk->GetController()->GetBusNumber());
+  const std::size_t calls = peer_.Calls().size();
+  machine->GetHardDisks();
+  EXPECT_GT(peer_.Calls().size(), calls) << "disks are read again each time";
+}
+
 TEST_F(MachineObjectPeerTest, ACdAndANicAreAddedFoundAndRemoved) {
   ORVA_REQUIRE_PEER(Open());
   auto machine = Machine();

@@ -249,8 +249,9 @@ TEST_F(MachineObjectTest, EnablingDiskUuidsSetsTheOneExtraOptionAndRetriesABusyM
   EnableDiskUuid(*machine);
   const std::vector<std::string> requests = server_.RequestsOf("ReconfigVM_Task");
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_TRUE(Contains(requests[1], "<ns1:extraConfig><ns1:key>disk.EnableUUID</ns1:key><ns1:value "
-                                    "xsi:type=\"xsd:string\">TRUE</ns1:value></ns1:extraConfig>"));
+  EXPECT_TRUE(Contains(requests[1],
+                       "<ns1:extraConfig><ns1:key>disk.EnableUUID</ns1:key><ns1:value "
+                       "xsi:type=\"xsd:string\">TRUE</ns1:value></ns1:extraConfig>"));
   EXPECT_EQ(OccurrencesOf(requests[1], "<ns1:extraConfig>"), 1u);
 }
 
