@@ -140,7 +140,7 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   const VirtualMachine& Description();
   DeviceCollections ReadHardware();
   void RefreshDevices();
-  // ReconfigVM_Task with the spec; the error made by `refused` (with the
+  // ReconfigVM_Task with the ConfigSpec; the error made by `refused` (with the
   // call's error as cause) when the call fails. The task's id.
   std::string Reconfigure(ns1__VirtualMachineConfigSpec& spec,
                           const std::function<Common::Error(const Common::Error&)>& refused);
