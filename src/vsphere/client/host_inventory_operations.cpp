@@ -10,6 +10,7 @@
 #include "core/strings/format.h"
 #include "soapH.h"
 #include "vsphere/client/vix_client_impl.h"
+#include "vsphere/connection/call_task_and_wait.h"
 #include "vsphere/connection/soap_fault_control.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_error.h"
@@ -23,9 +24,6 @@
 
 namespace VirtualWareRaw {
 namespace {
-
-// Task waits have no practical limit: the server ends the task.
-constexpr std::int32_t kTaskWaitLimitMs = 2147483647;
 
 // The operation's catalog text with its argument and the session's fault
 // text, the call's error as cause.
@@ -41,24 +39,6 @@ Common::Error FolderCallError(const Common::ErrorLocation& location, std::uint32
                               const Common::Error& cause) {
   const std::wstring text = supp.GetLastFaultText();
   return Common::Error(location, code, text.c_str()).SetCause(cause);
-}
-
-// Runs an operation that starts a task and waits for it; a failed wait the
-// fault control accepts issues the operation again.
-template <class Request, class Response>
-Common::Error CallTaskAndWait(VixSupp& supp, int (VimBindingProxy::*operation)(Request*, Response&),
-                              Request& request, Response& response, const std::shared_ptr<SoapFaultControl>& control) {
-  for (;;) {
-    const Common::Error error = supp.Call(operation, &request, response, control);
-    if (error.IsSet()) return error;
-    const std::string taskId = response.returnval != nullptr ? response.returnval->__item : std::string();
-    try {
-      supp.WaitForTaskResultId(taskId, taskId, kTaskWaitLimitMs);
-      return {};
-    } catch (const Common::Error& waitError) {
-      if (!control->TakeDecision(supp, waitError)) return waitError;
-    }
-  }
 }
 
 std::vector<std::string> PathParts(const std::string& path) {

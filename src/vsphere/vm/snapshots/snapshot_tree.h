@@ -1,0 +1,54 @@
+#pragma once
+
+// Walks over a machine's snapshot tree ("snapshot.rootSnapshotList"): every
+// walk is depth first, a node before its children, children in the host's
+// order, and the roots are taken in array order by the callers. Nothing here
+// raises an error of its own.
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ns1__VirtualMachineSnapshotTree;
+
+namespace VirtualWareRaw {
+
+class VixSnapshot;
+
+// What a snapshot object says about its node; empty texts and time 0 for a
+// snapshot the tree does not hold.
+struct SnapshotDescription {
+  std::string id;
+  std::string name;
+  std::string description;
+  std::string backupManifest;
+  // Seconds since 1970.
+  std::int64_t createTime = 0;
+};
+
+// Appends the ids of the node and its descendants.
+void CollectSnapshotIds(const ns1__VirtualMachineSnapshotTree& node, std::list<std::string>& ids);
+
+// The first node whose snapshot id is exactly the id; null when none.
+const ns1__VirtualMachineSnapshotTree* FindSnapshotNode(const ns1__VirtualMachineSnapshotTree& node,
+                                                        const std::string& id);
+
+// Fills the description from the node with the id: true when found. A node
+// without a backup manifest leaves the description's as it was; nothing
+// changes when the node is not found.
+bool FillSnapshotDescription(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
+                             SnapshotDescription& description);
+
+// Makes the snapshot object of an id (the machine object's GetSnapshot).
+using SnapshotMaker = std::function<std::unique_ptr<VixSnapshot>(const std::string& id)>;
+
+// When the node or a descendant is the snapshot: appends its object, then
+// the object of each ancestor up to this node, and answers true. What the
+// maker raises passes on; objects appended before stay in the vector.
+bool CollectSnapshotPath(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
+                         const SnapshotMaker& makeSnapshot, std::vector<std::unique_ptr<VixSnapshot>>& path);
+
+}  // namespace VirtualWareRaw
