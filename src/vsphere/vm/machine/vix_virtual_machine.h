@@ -17,6 +17,7 @@
 #include "vsphere/records/objects_array_iterator.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 #include "vsphere/vm/devices/vix_disk.h"
+#include "vsphere/vm/snapshots/vix_snapshot.h"
 #include "vsphere/vm/templates/vm_parameters.h"
 #include "vsphere/vocabulary/guest_os_types.h"
 #include "vsphere/vocabulary/virtualization_kinds.h"
@@ -96,6 +97,21 @@ class VixVirtualMachine {
   virtual bool GetEfiSecureBoot() = 0;
   virtual void SetEfiSecureBoot(bool enabled) = 0;
 
+  // Snapshots, read live each time. An empty name on creation is generated
+  // from the current time; the new snapshot's id.
+  virtual std::string CreateSnapshot(const std::wstring& name, const std::wstring& description, bool quiesce) = 0;
+  // Its children stay.
+  virtual void RemoveSnapshot(const std::string& snapshotId) = 0;
+  virtual void RevertCurrentSnapshot() = 0;
+  // Parents before their children; empty without snapshots.
+  virtual std::list<std::string> GetAllSnapshotIDs() = 0;
+  // A frozen copy: the snapshot's tree entry, configuration and disks.
+  virtual std::unique_ptr<VixSnapshot> GetSnapshot(const std::string& snapshotId) = 0;
+  virtual std::optional<std::string> GetCurrentSnapshot() = 0;
+  // The current snapshot first, the root last; empty without a current one.
+  virtual std::vector<std::unique_ptr<VixSnapshot>> GetSnapshotPathFromCurrent() = 0;
+  virtual void RevertToSnapshot(const std::string& snapshotId) = 0;
+
   // Disks. The datastore name "" means the machine's own; the SCSI
   // controller type, when given, makes sure the bus has a controller.
   virtual std::string CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
@@ -156,6 +172,7 @@ class VixVirtualMachineEx : public VixVirtualMachine, public Cloner<VixVirtualMa
 
 struct VirtualMachine;
 struct VixApiVersion;
+class VixVMUploadController;
 class VixLeaseKeeperProvider;
 
 // The object of the machine with that managed-object id. The session and the
@@ -171,6 +188,9 @@ class VixVirtualMachineTemplate : public VixVirtualMachine {
  public:
   // Creates the machine on the server; its managed-object id.
   virtual std::string CreateVirtualMachine() = 0;
+  // Imports the machine as an OVF entity whose disks the caller uploads
+  // through the controller; null when the server answers with no lease.
+  virtual std::unique_ptr<VixVMUploadController> CreateUploadableVirtualMachine() = 0;
 };
 
 }  // namespace VirtualWareRaw

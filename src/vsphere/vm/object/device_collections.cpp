@@ -61,4 +61,15 @@ DeviceCollections CollectDevices(const ns1__ArrayOfVirtualDevice& devices) {
   return collections;
 }
 
+void GiveDisksTheirControllers(DeviceCollections& collections) {
+  for (VixDiskImpl& disk : collections.disks) {
+    for (VixDiskControllerImpl& controller : collections.diskControllers) {
+      if (controller.GetKey() == disk.GetControllerKey()) {
+        disk.SetController(controller);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace VirtualWareRaw

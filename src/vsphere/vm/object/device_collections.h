@@ -35,6 +35,10 @@ struct DeviceCollections {
 
 DeviceCollections CollectDevices(const ns1__ArrayOfVirtualDevice& devices);
 
+// Each disk gets a copy of the controller it hangs on (by key), so it can
+// tell its bus after the collections are gone.
+void GiveDisksTheirControllers(DeviceCollections& collections);
+
 // The ids of a collection, in its order.
 template <class Device>
 std::list<std::string> DeviceIds(std::vector<Device>& devices) {

@@ -11,6 +11,8 @@
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/records/managed_object_reference.h"
+#include "vsphere/vm/power/inventory_moves.h"
+#include "vsphere/vm/power/power_operations.h"
 #include "vsphere/vm/object/vm_config_reader.h"
 #include "vsphere/vm/templates/not_implemented.h"
 
@@ -116,10 +118,7 @@ std::int32_t VixVirtualMachineImpl::GetFirmwareType() {
   return static_cast<std::int32_t>(FromNativeFirmwareType(firmware));
 }
 
-std::string VixVirtualMachineImpl::GetResourcePoolId() {
-  const auto* pool = detail::ValueAs<ns1__ManagedObjectReference>(GetProperty("resourcePool"));
-  return pool != nullptr ? pool->__item : std::string();
-}
+std::string VixVirtualMachineImpl::GetResourcePoolId() { return ReadVMResourcePoolId(Session(), Id()); }
 
 // Servers before API version 4 know no change tracking.
 bool VixVirtualMachineImpl::GetChangeBlockTracking() {
@@ -192,29 +191,27 @@ void VixVirtualMachineImpl::RefreshStorageInfo() {
         .SetCause(error);
 }
 
-// Read afresh every time, since disks change under the object; each disk
-// carries a copy of its controller from the same read.
+// Read afresh every time, since disks change under the object.
 std::unique_ptr<Iterator<VixDisk>> VixVirtualMachineImpl::GetHardDisks() {
   DeviceCollections read = ReadHardware();
-  for (VixDiskImpl& disk : read.disks) {
-    for (VixDiskControllerImpl& controller : read.diskControllers) {
-      if (controller.GetKey() == disk.GetControllerKey()) {
-        disk.SetController(controller);
-        break;
-      }
-    }
-  }
+  GiveDisksTheirControllers(read);
   devices_.diskControllers = std::move(read.diskControllers);
   return std::make_unique<ObjectsArrayIterator<VixDisk, VixDiskImpl>>(std::move(read.disks));
 }
 
-// Power and inventory moves are functions over the session and the machine
-// id of their own; the object is wired to them when they land.
-void VixVirtualMachineImpl::PowerOn() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-void VixVirtualMachineImpl::PowerOff() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-void VixVirtualMachineImpl::ShutdownGuest() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-void VixVirtualMachineImpl::MoveToFolder(const std::string&) { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-void VixVirtualMachineImpl::MoveToResourcePool(const std::string&) { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+// The object does not own its session; the target only borrows it.
+VMOperationTarget VixVirtualMachineImpl::OperationTarget() {
+  return {std::shared_ptr<VixSupp>(std::shared_ptr<VixSupp>(), &Session()), Id(), [this] { return GetName(); }};
+}
+
+// None of these alters what the object keeps: power and pool are read live.
+void VixVirtualMachineImpl::PowerOn() { PowerOnVM(OperationTarget()); }
+void VixVirtualMachineImpl::PowerOff() { PowerOffVM(OperationTarget()); }
+void VixVirtualMachineImpl::ShutdownGuest() { ShutdownVMGuest(OperationTarget()); }
+void VixVirtualMachineImpl::MoveToFolder(const std::string& folderId) { MoveVMToFolder(OperationTarget(), folderId); }
+void VixVirtualMachineImpl::MoveToResourcePool(const std::string& poolId) {
+  MoveVMToResourcePool(OperationTarget(), poolId);
+}
 
 // Disk changes, the boot disk and controller changes come with the disk work.
 std::string VixVirtualMachineImpl::CreateHardDisk(ControllerType, std::int64_t, std::int32_t, std::int32_t,

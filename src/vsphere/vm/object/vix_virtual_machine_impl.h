@@ -19,6 +19,7 @@
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/vm/object/device_collections.h"
 #include "vsphere/vm/object/vm_property_accessor.h"
+#include "vsphere/vm/power/vm_operation_target.h"
 
 class ns1__VirtualMachineConfigSpec;
 
@@ -89,6 +90,15 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   bool GetEfiSecureBoot() override { return Description().efiSecureBoot; }
   void SetEfiSecureBoot(bool enabled) override;
 
+  std::string CreateSnapshot(const std::wstring& name, const std::wstring& description, bool quiesce) override;
+  void RemoveSnapshot(const std::string& snapshotId) override;
+  void RevertCurrentSnapshot() override;
+  std::list<std::string> GetAllSnapshotIDs() override;
+  std::unique_ptr<VixSnapshot> GetSnapshot(const std::string& snapshotId) override;
+  std::optional<std::string> GetCurrentSnapshot() override;
+  std::vector<std::unique_ptr<VixSnapshot>> GetSnapshotPathFromCurrent() override;
+  void RevertToSnapshot(const std::string& snapshotId) override;
+
   std::string CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
                              std::int32_t unitNumber, const std::wstring& diskName, const std::string& datastoreName,
                              std::int32_t provisioning, const ScsiControllerType* controllerType) override;
@@ -138,6 +148,7 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
 
  private:
   const VirtualMachine& Description();
+  VMOperationTarget OperationTarget();
   DeviceCollections ReadHardware();
   void RefreshDevices();
   // ReconfigVM_Task with the ConfigSpec; the error made by `refused` (with the

@@ -11,6 +11,7 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
+#include "vsphere/vm/creation/uploadable_creation.h"
 #include "vsphere/vm/creation/vm_creation.h"
 #include "vsphere/vm/disk_file_name.h"
 #include "vsphere/vm/templates/disk_templates.h"
@@ -105,6 +106,21 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void SetChangeBlockTracking(bool enabled) override { parameters_.ChangeBlockTracking = enabled; }
   bool GetEfiSecureBoot() override { return parameters_.EfiSecureBoot; }
   void SetEfiSecureBoot(bool enabled) override { parameters_.EfiSecureBoot = enabled; }
+
+  std::string CreateSnapshot(const std::wstring&, const std::wstring&, bool) override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
+  void RemoveSnapshot(const std::string&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  void RevertCurrentSnapshot() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::list<std::string> GetAllSnapshotIDs() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::unique_ptr<VixSnapshot> GetSnapshot(const std::string&) override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
+  std::optional<std::string> GetCurrentSnapshot() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::vector<std::unique_ptr<VixSnapshot>> GetSnapshotPathFromCurrent() override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
+  void RevertToSnapshot(const std::string&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 
   std::string CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
                              std::int32_t unitNumber, const std::wstring&, const std::string& datastoreName,
@@ -212,6 +228,10 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   std::string CreateVirtualMachine() override {
     return CreateVirtualMachineOnServer(*provider_, version_, {hostId_, folderId_, resourcePoolId_, storagePodId_},
                                         parameters_, extra_, baseSpec_);
+  }
+  std::unique_ptr<VixVMUploadController> CreateUploadableVirtualMachine() override {
+    return CreateUploadableVirtualMachineOnServer(
+        provider_, version_, {hostId_, folderId_, resourcePoolId_, storagePodId_}, parameters_, extra_, baseSpec_);
   }
 
  private:
