@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "soapH.h"
+#include "vsphere/client/system_uuid.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/collector/property_collector.h"
 #include "vsphere/inventory/view_selections.h"
@@ -73,6 +74,14 @@ std::shared_ptr<VixVirtualMachine> VixClientImpl::FindVirtualMachineByUuid(const
 
 std::shared_ptr<VixVirtualMachine> VixClientImpl::FindVirtualMachineByInstanceUuid(const std::string& uuid) {
   return FindVirtualMachine(uuid, true);
+}
+
+// Kept in the cache like any machine found by its UUID.
+std::shared_ptr<VixVirtualMachine> VixClientImpl::FindSelfVirtualMachine() {
+  const std::optional<std::string> id = FindSelfVirtualMachineId(*this);
+  if (!id) return nullptr;
+  if (machines_.find(*id) == machines_.end()) machines_[*id] = MakeVirtualMachine(*id);
+  return GetVirtualMachine(*id);
 }
 
 }  // namespace VirtualWareRaw

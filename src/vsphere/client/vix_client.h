@@ -151,6 +151,9 @@ class VixClient : public virtual VixBasicClient {
   // client's cache afterwards.
   virtual std::shared_ptr<VixVirtualMachine> FindVirtualMachineByUuid(const std::string& uuid) = 0;
   virtual std::shared_ptr<VixVirtualMachine> FindVirtualMachineByInstanceUuid(const std::string& uuid) = 0;
+  // The machine the program runs in, by the BIOS UUID of the machine it runs
+  // on; null when no machine of the inventory carries it.
+  virtual std::shared_ptr<VixVirtualMachine> FindSelfVirtualMachine() = 0;
 };
 
 class VixCentralizedClient : public virtual VixBasicClient {

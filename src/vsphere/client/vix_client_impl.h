@@ -88,6 +88,7 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
   std::shared_ptr<VixVirtualMachine> GetVirtualMachine(const std::string& id) override;
   std::shared_ptr<VixVirtualMachine> FindVirtualMachineByUuid(const std::string& uuid) override;
   std::shared_ptr<VixVirtualMachine> FindVirtualMachineByInstanceUuid(const std::string& uuid) override;
+  std::shared_ptr<VixVirtualMachine> FindSelfVirtualMachine() override;
   // Made on first request from the client's session provider.
   std::shared_ptr<VixLeaseKeeper> GetLeaseKeeper() override;
   // The first datastore cluster of the last collection with exactly that
