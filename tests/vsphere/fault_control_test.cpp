@@ -123,5 +123,25 @@ TEST(FaultControlTest, SnapshotQuiesceFaultsByName) {
   EXPECT_FALSE(VirtualWareRaw::IsSnapshotQuiesceFault(CallOnce(*session, CreateSoapFaultControl(0, 0))));
 }
 
+// A refused call carries the fault's own detail element, which the binding
+// leaves unconverted: the test must still see the quiesce faults in it.
+TEST(FaultControlTest, SnapshotQuiesceFaultsOfARefusedCall) {
+  const std::pair<const char*, bool> cases[] = {
+      {"FilesystemQuiesceFault", true},
+      {"ApplicationQuiesceFault", true},
+      {"GenericVmConfigFault", true},
+      {"SnapshotFault", false},
+      {"NotFound", false},
+  };
+  for (const auto& [fault, quiesce] : cases) {
+    SoapStandIn server(SessionReplies());
+    auto session = OpenSession(server, std::make_shared<RecordingWaitClock>());
+    server.Queue(kRP, {FaultReply(FaultDetail(std::string(fault) + "Fault", fault))});
+    const Common::Error error = CallOnce(*session, CreateSoapFaultControl(0, 0));
+    ASSERT_TRUE(error.IsSet()) << fault;
+    EXPECT_EQ(VirtualWareRaw::IsSnapshotQuiesceFault(error), quiesce) << fault << ": " << error.GetFullTextUtf8();
+  }
+}
+
 }  // namespace
 }  // namespace VsphereTest

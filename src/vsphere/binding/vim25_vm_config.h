@@ -36,6 +36,7 @@ class ns1__VirtualMachineBootOptionsBootableDiskDevice : public ns1__VirtualMach
 
 class ns1__VirtualMachineBootOptions : public ns1__DynamicData {
  public:
+  bool* efiSecureBootEnabled 0;
   std::vector<ns1__VirtualMachineBootOptionsBootableDevice*> bootOrder 0;
 };
 

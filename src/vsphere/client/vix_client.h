@@ -19,6 +19,7 @@
 #include "vsphere/inventory/host_resources_view.h"
 #include "vsphere/inventory/machines_view.h"
 #include "vsphere/records/network_records.h"
+#include "vsphere/vm/machine/vix_virtual_machine.h"
 
 namespace VirtualWareRaw {
 
@@ -137,6 +138,22 @@ class VixClient : public virtual VixBasicClient {
   virtual std::unique_ptr<VixDiskManager> GetDiskManager() = 0;
   // Through the client's lease keeper: no longer renewed, then released.
   virtual void ReleaseLease(const std::string& leaseId) = 0;
+
+  // Virtual machines. The objects share the client's session and must not
+  // outlive the client.
+  // The machines of the host (all of them on a vCenter's own client), read
+  // afresh in one request.
+  virtual void EnumVirtualMachines(std::vector<VirtualMachine>& machines) = 0;
+  // The object of the machine with that id; nothing is asked of the server.
+  virtual std::shared_ptr<VixVirtualMachine> GetVirtualMachine(const std::string& id) = 0;
+  // The machine whose BIOS (instance) UUID is the text, compared in lower
+  // case; null when none is. A machine found once is answered from the
+  // client's cache afterwards.
+  virtual std::shared_ptr<VixVirtualMachine> FindVirtualMachineByUuid(const std::string& uuid) = 0;
+  virtual std::shared_ptr<VixVirtualMachine> FindVirtualMachineByInstanceUuid(const std::string& uuid) = 0;
+  // The machine the program runs in, by the BIOS UUID of the machine it runs
+  // on; null when no machine of the inventory carries it.
+  virtual std::shared_ptr<VixVirtualMachine> FindSelfVirtualMachine() = 0;
 };
 
 class VixCentralizedClient : public virtual VixBasicClient {

@@ -6,6 +6,7 @@
 // without a lock: one client serves one thread at a time (the machine view
 // holder has a lock of its own).
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +84,11 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
                           const std::vector<DrsOverride>& drs) override;
   std::unique_ptr<VixDiskManager> GetDiskManager() override;
   void ReleaseLease(const std::string& leaseId) override;
+  void EnumVirtualMachines(std::vector<VirtualMachine>& machines) override;
+  std::shared_ptr<VixVirtualMachine> GetVirtualMachine(const std::string& id) override;
+  std::shared_ptr<VixVirtualMachine> FindVirtualMachineByUuid(const std::string& uuid) override;
+  std::shared_ptr<VixVirtualMachine> FindVirtualMachineByInstanceUuid(const std::string& uuid) override;
+  std::shared_ptr<VixVirtualMachine> FindSelfVirtualMachine() override;
   // Made on first request from the client's session provider.
   std::shared_ptr<VixLeaseKeeper> GetLeaseKeeper() override;
   // The first datastore cluster of the last collection with exactly that
@@ -101,6 +107,11 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
   std::string QueryResourceName(VixSupp& supp);
   std::string QueryHostUuid(VixSupp& supp);
   ConfigTargetInfo QueryConfigTarget(VixSupp& supp);
+  std::shared_ptr<VixVirtualMachineEx> MakeVirtualMachine(const std::string& id);
+  // A copy of the first cached machine, in id order, whose (instance) UUID
+  // is the lower-cased text; null when none is.
+  std::shared_ptr<VixVirtualMachine> FindCachedVirtualMachine(const std::string& uuid, bool instance);
+  std::shared_ptr<VixVirtualMachine> FindVirtualMachine(const std::string& uuid, bool instance);
   // The held collection; collected when there is none or on refresh.
   const StorageCollection& GetStorages(bool refresh);
 
@@ -121,6 +132,8 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
   std::unique_ptr<StorageCollection> Storages;
   std::unique_ptr<StorageBackingEx> Backing;
   std::shared_ptr<VixLeaseKeeper> LeaseKeeper;
+  // Machines found by UUID, by id; never emptied.
+  std::map<std::string, std::shared_ptr<VixVirtualMachineEx>> machines_;
 };
 
 // Major, minor and patch of about.apiVersion: a number, a separator, a

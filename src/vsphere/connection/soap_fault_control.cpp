@@ -66,8 +66,9 @@ std::shared_ptr<SoapFaultControl> CreateSoapFaultControl(std::int32_t reattempts
 }
 
 bool IsSnapshotQuiesceFault(const Common::Error& error) {
-  return IsFaultNamed(error, "FilesystemQuiesceFault") || IsFaultNamed(error, "ApplicationQuiesceFault") ||
-         IsFaultNamed(error, "GenericVmConfigFault");
+  return HasVimFault(error, "FilesystemQuiesceFault", SOAP_TYPE_ns1__FilesystemQuiesceFault) ||
+         HasVimFault(error, "ApplicationQuiesceFault", SOAP_TYPE_ns1__ApplicationQuiesceFault) ||
+         HasVimFault(error, "GenericVmConfigFault", SOAP_TYPE_ns1__GenericVmConfigFault);
 }
 
 }  // namespace VirtualWareRaw

@@ -27,7 +27,7 @@ inline constexpr std::uint32_t kReattemptPauseMs = 3000;
 std::shared_ptr<SoapFaultControl> CreateSoapFaultControl(std::int32_t reattempts, std::int32_t reconnects);
 
 // A snapshot quiesce fault: FilesystemQuiesceFault, ApplicationQuiesceFault
-// or GenericVmConfigFault.
+// or GenericVmConfigFault, converted or not.
 bool IsSnapshotQuiesceFault(const Common::Error& error);
 
 }  // namespace VirtualWareRaw

@@ -106,6 +106,10 @@ bool IsFaultNamed(const Common::Error& error, const std::string& name) {
   });
 }
 
+bool HasVimFault(const Common::Error& error, const char* name, int typeId) {
+  return IsFaultNamed(error, name) || IsFaultTypeId(error, typeId);
+}
+
 bool IsSoapErrorCode(const Common::Error& error, int number) {
   return AnyNode(error, [number](const Common::ErrorNode& node) {
     return node.code == kSoapErrorCode &&

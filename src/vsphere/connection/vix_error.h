@@ -33,6 +33,10 @@ Common::Error MakeMethodFaultError(const Common::ErrorLocation& location,
 bool IsFaultTypeId(const Common::Error& error, int typeId);
 // a converted vim fault of that vim25 name, or any vim fault for "";
 bool IsFaultNamed(const Common::Error& error, const std::string& name);
+// either of the two: a refused call carries the fault's own element, which
+// stays unconverted when the host sent a detail the binding does not declare;
+// a failed task carries the converted fault.
+bool HasVimFault(const Common::Error& error, const char* name, int typeId);
 // a SOAP error with that gSOAP error code.
 bool IsSoapErrorCode(const Common::Error& error, int number);
 

@@ -118,6 +118,10 @@ struct VirtualMachine {
   VMGuestInfo guest;
   std::vector<std::string> datastoreIds;
   std::vector<std::pair<std::int32_t, std::wstring>> customValues;
+  // Filled by the machine object's description read only.
+  std::vector<std::string> datastoreNames;
+  bool efiSecureBoot = false;
+  bool changeTracking = false;
 };
 
 using VMDescription = VirtualMachine;

@@ -180,5 +180,28 @@ TEST_F(SelfMachinePeerTest, MachineIsFoundByTheUuidWmiReportsInItsOwnByteOrder) 
   EXPECT_EQ(VirtualWareRaw::FindSelfVirtualMachineId(*host), self);
 }
 
+TEST_F(SelfMachinePeerTest, ClientHandsOutTheSelfMachineAsAnObjectOrNone) {
+  ORVA_REQUIRE_PEER(Start(false));
+  TestMachine machine;
+  auto host = Connect()->GetEsxHost();
+  VirtualWareRaw::MachinesView view;
+  host->GetMachinesView(view, 0);
+  ASSERT_FALSE(view.machines.empty());
+  const VirtualWareRaw::VirtualMachine& wanted = view.machines.front();
+
+  WriteFirmwareUuid(machine, BytesOfUuidText(wanted.uuid));
+  auto self = host->FindSelfVirtualMachine();
+  ASSERT_NE(self, nullptr);
+  EXPECT_EQ(self->GetId(), wanted.id);
+  EXPECT_EQ(self->GetName(), wanted.name);
+  EXPECT_EQ(self->GetUuid(), wanted.uuid);
+  // The object handed out is a copy: the client keeps its own.
+  EXPECT_NE(host->FindSelfVirtualMachine().get(), self.get());
+
+  VirtualWareRaw::ForgetSelfUuidForTesting();
+  WriteFirmwareUuid(machine, UuidBytes(16, 0x5A));
+  EXPECT_EQ(host->FindSelfVirtualMachine(), nullptr);
+}
+
 }  // namespace
 }  // namespace VsphereTest

@@ -24,10 +24,4 @@ class SnapshotFaultControl final : public SoapFaultControl {
 
 std::shared_ptr<SoapFaultControl> CreateSnapshotFaultControl(std::shared_ptr<SoapFaultControl> wrapped);
 
-// The fault somewhere in the chain, converted (by its vim25 name) or, when
-// the host sent it in a detail element of its own that the binding does not
-// declare, unconverted (by its generated type id): a refused call carries
-// the fault's own element, a failed task the converted fault.
-bool HasVimFault(const Common::Error& error, const char* name, int typeId);
-
 }  // namespace VirtualWareRaw

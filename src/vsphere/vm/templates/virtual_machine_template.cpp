@@ -11,6 +11,7 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
+#include "vsphere/vm/creation/uploadable_creation.h"
 #include "vsphere/vm/creation/vm_creation.h"
 #include "vsphere/vm/disk_file_name.h"
 #include "vsphere/vm/templates/disk_templates.h"
@@ -56,9 +57,9 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void SetProcessorsCount(std::uint32_t count) override { parameters_.Processors = count; }
   std::uint32_t GetProcessorCoresCount() override { return parameters_.ProcessorCores; }
   void SetProcessorCoresCount(std::uint32_t count) override { parameters_.ProcessorCores = count; }
-  std::string GetVmPathName() override { return vmPathName_; }
-  std::string GetDirectory() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-  std::vector<std::string> GetDatastores() override { return {parameters_.StorageName}; }
+  std::string GetVmxPath() override { return vmPathName_; }
+  std::string GetDirectory(std::int32_t) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::vector<std::string> GetDatastoreNames() override { return {parameters_.StorageName}; }
   std::wstring GetAnnotation() override { return parameters_.Annotation; }
   void SetAnnotation(const std::wstring& annotation) override { parameters_.Annotation = annotation; }
   std::vector<CustomAttribute> GetCustomAttrs() override { return parameters_.CustomAttributes; }
@@ -74,8 +75,8 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void PowerOn() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   void PowerOff() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   void ShutdownGuest() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  bool IsToolsCurrent() override { return false; }
   bool IsToolsOld() override { return false; }
-  bool IsToolsOk() override { return false; }
   std::wstring GetGuestHostName() override { return {}; }
   std::vector<std::string> GetIpAddresses() override { return {}; }
   std::string GetUuid() override { return {}; }
@@ -97,7 +98,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     const auto found = extra_.find(Common::Utf8ToWString(key));
     return found == extra_.end() ? std::string() : Common::WideToNarrow(found->second);
   }
-  std::string GetFolderId() override { return folderId_; }
+  std::string GetParentId() override { return folderId_; }
   void MoveToFolder(const std::string& folderId) override { folderId_ = folderId; }
   std::string GetResourcePoolId() override { return resourcePoolId_; }
   void MoveToResourcePool(const std::string& poolId) override { resourcePoolId_ = poolId; }
@@ -105,6 +106,21 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void SetChangeBlockTracking(bool enabled) override { parameters_.ChangeBlockTracking = enabled; }
   bool GetEfiSecureBoot() override { return parameters_.EfiSecureBoot; }
   void SetEfiSecureBoot(bool enabled) override { parameters_.EfiSecureBoot = enabled; }
+
+  std::string CreateSnapshot(const std::wstring&, const std::wstring&, bool) override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
+  void RemoveSnapshot(const std::string&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  void RevertCurrentSnapshot() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::list<std::string> GetAllSnapshotIDs() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::unique_ptr<VixSnapshot> GetSnapshot(const std::string&) override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
+  std::optional<std::string> GetCurrentSnapshot() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::vector<std::unique_ptr<VixSnapshot>> GetSnapshotPathFromCurrent() override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
+  void RevertToSnapshot(const std::string&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 
   std::string CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
                              std::int32_t unitNumber, const std::wstring&, const std::string& datastoreName,
@@ -123,7 +139,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   }
 
   void RemoveHardDisk(const std::string&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-  std::unique_ptr<Iterator<VixDisk>> EnumerateHardDisks() override;
+  std::unique_ptr<Iterator<VixDisk>> GetHardDisks() override;
   void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
                       std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
                       const ScsiControllerType* controllerType) override;
@@ -131,7 +147,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) override {
     parameters_.VideoCards.push_back({numDisplays, videoRamKB, NextRecordIndex(parameters_.VideoCards)});
   }
-  std::unique_ptr<Iterator<VixVMVideoCard>> EnumerateVMVideoCards() override {
+  void EnumerateVMVideoCards(std::list<std::string>&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixVMVideoCard> GetVMVideoCardById(const std::string&) override {
@@ -146,13 +162,13 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     parameters_.DvsNetAdapters.push_back(
         {type, switchUuid, portgroupKey, macAddress, NextAdapterIndex(), startConnected});
   }
-  std::unique_ptr<Iterator<VixNetAdapter>> EnumerateNetworkAdapters() override {
+  void EnumerateNetworkAdapters(std::list<std::string>&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixNetAdapter> GetNetAdapterById(const std::string&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
-  std::unique_ptr<Iterator<VixCDRom>> EnumerateCDRoms() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  void EnumerateCDRoms(std::list<std::string>&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   std::unique_ptr<VixCDRom> GetCDRomById(const std::string&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
@@ -161,14 +177,14 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     if (unitNumber == -1) unitNumber = NextRecordIndex(parameters_.CDRoms);
     parameters_.CDRoms.push_back({type, name, controllerNumber, unitNumber});
   }
-  std::unique_ptr<Iterator<VixFloppy>> EnumerateFloppies() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::list<std::string> EnumerateFloppies() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   std::unique_ptr<VixFloppy> GetFloppyById(const std::string&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   void CreateFloppy(std::int32_t type, const std::string& name) override {
     parameters_.Floppies.push_back({type, name, NextRecordIndex(parameters_.Floppies)});
   }
-  std::unique_ptr<Iterator<VixSerialPort>> EnumerateSerialPorts() override {
+  std::list<std::string> EnumerateSerialPorts() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixSerialPort> GetSerialPortById(const std::string&) override {
@@ -177,7 +193,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) override {
     parameters_.SerialPorts.push_back({type, name, yieldOnPoll, NextRecordIndex(parameters_.SerialPorts)});
   }
-  std::unique_ptr<Iterator<VixParallelPort>> EnumerateParallelPorts() override {
+  std::list<std::string> EnumerateParallelPorts() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixParallelPort> GetParallelPortById(const std::string&) override {
@@ -186,7 +202,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void CreateParallelPort(std::int32_t type, const std::string& name) override {
     parameters_.ParallelPorts.push_back({type, name, NextRecordIndex(parameters_.ParallelPorts)});
   }
-  std::unique_ptr<Iterator<VixDiskController>> EnumerateSCSIControllers() override {
+  std::list<std::string> EnumerateSCSIControllers() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixDiskController> GetDiskControllerById(const std::string&) override {
@@ -198,7 +214,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void ChangeSCSIControllerType(const std::string&, ScsiControllerType) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
-  std::unique_ptr<Iterator<VixUsbController>> EnumerateUsbControllers() override {
+  std::list<std::string> EnumerateUsbControllers() override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
   }
   std::unique_ptr<VixUsbController> GetUsbControllerById(const std::string&) override {
@@ -212,6 +228,10 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   std::string CreateVirtualMachine() override {
     return CreateVirtualMachineOnServer(*provider_, version_, {hostId_, folderId_, resourcePoolId_, storagePodId_},
                                         parameters_, extra_, baseSpec_);
+  }
+  std::unique_ptr<VixVMUploadController> CreateUploadableVirtualMachine() override {
+    return CreateUploadableVirtualMachineOnServer(
+        provider_, version_, {hostId_, folderId_, resourcePoolId_, storagePodId_}, parameters_, extra_, baseSpec_);
   }
 
  private:
@@ -286,7 +306,7 @@ void VirtualMachineTemplate::AttachHardDisk(ControllerType kind, const std::stri
   (kind == ControllerType::IDE ? parameters_.IdeAttachedDisks : parameters_.ScsiAttachedDisks).push_back(disk);
 }
 
-std::unique_ptr<Iterator<VixDisk>> VirtualMachineTemplate::EnumerateHardDisks() {
+std::unique_ptr<Iterator<VixDisk>> VirtualMachineTemplate::GetHardDisks() {
   std::vector<VixDiskTemplate> disks;
   for (const VixAddDeviceSpec::HDD& disk : parameters_.ScsiDisks) {
     const auto& controllers = parameters_.SCSIControllers;

@@ -70,10 +70,10 @@ TEST(VirtualMachineTemplateTest, DescriptionValuesAndDefaults) {
   EXPECT_EQ(machine->GetPowerState(), VMPowerState::Stopped);
   EXPECT_EQ(machine->GetIpAddress(), "");
   EXPECT_EQ(machine->GetHostId(), "ha-host");
-  EXPECT_EQ(machine->GetFolderId(), "group-v3");
+  EXPECT_EQ(machine->GetParentId(), "group-v3");
   EXPECT_EQ(machine->GetResourcePoolId(), "resgroup-1");
-  EXPECT_EQ(machine->GetVmPathName(), "[ds1]");
-  EXPECT_EQ(machine->GetDatastores(), std::vector<std::string>{"ds1"});
+  EXPECT_EQ(machine->GetVmxPath(), "[ds1]");
+  EXPECT_EQ(machine->GetDatastoreNames(), std::vector<std::string>{"ds1"});
   machine->SetCustomAttr({7, L"a"});
   machine->SetCustomAttr({7, L"b"});
   EXPECT_EQ(machine->GetCustomAttrs().size(), 2u) << "a key given twice is kept twice";
@@ -84,14 +84,21 @@ TEST(VirtualMachineTemplateTest, OperationsThatNeedTheServerMachineAreNotImpleme
   const std::function<void()> operations[] = {
       [&] { machine->GetId(); },
       [&] { machine->GetGuestOsName(); },
-      [&] { machine->GetDirectory(); },
+      [&] { machine->GetDirectory(0); },
       [&] { machine->PowerOn(); },
       [&] { machine->PowerOff(); },
       [&] { machine->ShutdownGuest(); },
+      [&] { machine->CreateSnapshot(L"", L"", false); },
+      [&] { machine->GetAllSnapshotIDs(); },
+      [&] { machine->GetSnapshotPathFromCurrent(); },
+      [&] { machine->RevertToSnapshot("snapshot-1"); },
       [&] { machine->SetInstanceUuid("u"); },
       [&] { machine->IsTemplate(); },
       [&] { machine->RemoveHardDisk("SCSI0:0"); },
-      [&] { machine->EnumerateCDRoms(); },
+      [&] {
+        std::list<std::string> ids;
+        machine->EnumerateCDRoms(ids);
+      },
       [&] { machine->GetNetAdapterById("x"); },
       [&] { machine->EnumerateSCSIControllers(); },
       [&] { machine->Reload(); },
@@ -104,7 +111,7 @@ TEST(VirtualMachineTemplateTest, OperationsThatNeedTheServerMachineAreNotImpleme
       },
   };
   for (std::size_t i = 0; i < std::size(operations); ++i) EXPECT_EQ(TestSupport::CodeOf(operations[i]), kNotImplementedErrorCode) << i;
-  auto disks = machine->EnumerateHardDisks();
+  auto disks = machine->GetHardDisks();
   std::unique_ptr<VixDisk> disk;
   EXPECT_FALSE(disks->Next(disk)) << "nothing was recorded by the refused operations";
 }
@@ -140,7 +147,7 @@ TEST(VirtualMachineTemplateTest, DisksAreEnumeratedScsiSataNvmeThenIde) {
   // Recorded without a model on a bus without a controller: listed without one.
   machine->AddHardDisk(ControllerType::SCSI, 50, 3, 0, "[ds1] b.vmdk", 0, nullptr);
   ConfigAssertCounter asserts;
-  auto disks = machine->EnumerateHardDisks();
+  auto disks = machine->GetHardDisks();
   EXPECT_EQ(asserts.Reports(), 1);
   struct Seen {
     std::string id, file;
@@ -248,8 +255,8 @@ TEST(VirtualMachineTemplateTest, AnImportSpecGivesTheParameters) {
   EXPECT_EQ(machine->GetProcessorsCount(), 2u);
   EXPECT_EQ(machine->GetProcessorCoresCount(), 1u);
   EXPECT_EQ(machine->GetHardwareVersion(), "vmx-14");
-  EXPECT_EQ(machine->GetVmPathName(), "[ds9] imp/imp.vmx");
-  EXPECT_EQ(machine->GetDatastores(), std::vector<std::string>{"ds1"});
+  EXPECT_EQ(machine->GetVmxPath(), "[ds9] imp/imp.vmx");
+  EXPECT_EQ(machine->GetDatastoreNames(), std::vector<std::string>{"ds1"});
   EXPECT_EQ(machine->GetExtraConfiguration(), (ExtraConfiguration{{L"k", L"1"}, {L"n", L""}}));
 }
 

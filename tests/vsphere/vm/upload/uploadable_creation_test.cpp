@@ -14,6 +14,7 @@
 #include "vsphere/vm/config/vix_vm_config_spec.h"
 #include "vsphere/vm/creation/uploadable_creation.h"
 #include "vsphere/vm/creation_replies.h"
+#include "vsphere/vm/templates/virtual_machine_template.h"
 
 namespace VsphereTest {
 namespace {
@@ -75,6 +76,25 @@ TEST_F(UploadableCreationTest, ImportGoesToThePoolWithTheConfigurationAndItsLeas
   controller.reset();
   EXPECT_EQ(server_.RequestsOf("HttpNfcLeaseAbort").size(), 1u);
   EXPECT_TRUE(ImportSent(server_.RequestsOf("HttpNfcLeaseAbort").back(), ">lease-1<"));
+}
+
+// The template's slot imports what was described through it, where it was placed.
+TEST_F(UploadableCreationTest, TemplateImportsWhatWasDescribedThroughIt) {
+  VMCreationDescription description;
+  description.Name = L"described-web";
+  description.MemoryMB = 256;
+  description.Placement = {"group-v9", "ha-host", "resgroup-4", "ds1", "", ""};
+  auto machine = MakeVirtualMachineTemplate(provider_, {7, 0, 0}, description);
+  machine->SetMemoryMB(1024);
+  server_.Queue("RetrieveProperties", {PoolOwnerReply(), EnvironmentBrowserReply()});
+  auto controller = machine->CreateUploadableVirtualMachine();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_EQ(server_.RequestsOf("ImportVApp").size(), 1u);
+  const std::string request = server_.RequestsOf("ImportVApp").back();
+  EXPECT_TRUE(ImportSent(request, "type=\"ResourcePool\">resgroup-4</ns1:_this>")) << request;
+  EXPECT_TRUE(ImportSent(request, "<ns1:name>described-web</ns1:name>")) << request;
+  EXPECT_TRUE(ImportSent(request, "<ns1:memoryMB>1024</ns1:memoryMB>")) << request;
+  EXPECT_TRUE(ImportSent(request, "type=\"Folder\">group-v9</ns1:folder>")) << request;
 }
 
 TEST_F(UploadableCreationTest, UnknownFolderAndHostAreNotSent) {

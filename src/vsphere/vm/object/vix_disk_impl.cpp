@@ -1,0 +1,111 @@
+#include "vsphere/vm/object/vix_disk_impl.h"
+
+#include "core/error/safe_assert.h"
+#include "logging/record/log.h"
+#include "soapH.h"
+#include "vsphere/conversion/enum_conversions.h"
+#include "vsphere/inventory/view_values.h"
+#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vm/templates/not_implemented.h"
+
+namespace VirtualWareRaw {
+namespace {
+
+constexpr char kDiskLogChannel[] = "virtual_ware_core_extra";
+
+// The backing's file, then its parents' files, nearest first.
+template <class Backing>
+std::vector<std::string> FileChainOf(const Backing& backing) {
+  std::vector<std::string> chain;
+  for (const Backing* link = &backing; link != nullptr; link = link->parent) chain.push_back(link->fileName);
+  return chain;
+}
+
+// 3 thin, 2 thick eagerly zeroed, 1 thick; 0 when the backing does not say.
+std::int32_t ProvisioningOf(const ns1__VirtualDiskFlatVer2BackingInfo& backing) {
+  if (backing.thinProvisioned == nullptr) return 0;
+  if (*backing.thinProvisioned) return 3;
+  return backing.eagerlyScrub != nullptr && *backing.eagerlyScrub ? 2 : 1;
+}
+
+void LogUnknownBacking(const ns1__VirtualDeviceBackingInfo* backing) {
+  const auto* file = detail::ValueAs<ns1__VirtualDeviceFileBackingInfo>(backing);
+  const std::string text = "Unknown type of backing file. BaseBackingFile: " + (file ? file->fileName : std::string());
+  if (Logging::CheckLevel(kDiskLogChannel, 0))
+    Logging::LogText(kDiskLogChannel, 1, text.c_str(), static_cast<std::uint32_t>(text.size()));
+}
+
+}  // namespace
+
+VixDiskImpl::VixDiskImpl(const ns1__VirtualDisk& disk) : id_(MakeDevicePath(disk.key)), capacityKB_(disk.capacityInKB) {
+  SAFE_ASSERT(disk.controllerKey && disk.unitNumber);
+  if (disk.controllerKey != nullptr) controllerKey_ = *disk.controllerKey;
+  if (disk.unitNumber != nullptr) unitNumber_ = *disk.unitNumber;
+  if (disk.storageIOAllocation != nullptr)
+    storageIO_ = std::make_unique<StorageIOAllocationImpl>(*disk.storageIOAllocation);
+
+  if (const auto* flat2 = detail::ValueAs<ns1__VirtualDiskFlatVer2BackingInfo>(disk.backing)) {
+    fileChain_ = FileChainOf(*flat2);
+    diskMode_ = ParseDiskMode(flat2->diskMode);
+    if (flat2->uuid != nullptr) uuid_ = *flat2->uuid;
+    provisioning_ = ProvisioningOf(*flat2);
+  } else if (const auto* mapping = detail::ValueAs<ns1__VirtualDiskRawDiskMappingVer1BackingInfo>(disk.backing)) {
+    fileChain_ = FileChainOf(*mapping);
+    if (mapping->diskMode != nullptr) diskMode_ = ParseDiskMode(*mapping->diskMode);
+    if (mapping->uuid != nullptr) uuid_ = *mapping->uuid;
+    rawDiskMapping_ = true;
+  } else if (const auto* sparse2 = detail::ValueAs<ns1__VirtualDiskSparseVer2BackingInfo>(disk.backing)) {
+    fileChain_ = FileChainOf(*sparse2);
+    diskMode_ = ParseDiskMode(sparse2->diskMode);
+    if (sparse2->uuid != nullptr) uuid_ = *sparse2->uuid;
+  } else if (const auto* seSparse = detail::ValueAs<ns1__VirtualDiskSeSparseBackingInfo>(disk.backing)) {
+    fileChain_ = FileChainOf(*seSparse);
+    diskMode_ = ParseDiskMode(seSparse->diskMode);
+    if (seSparse->uuid != nullptr) uuid_ = *seSparse->uuid;
+  } else if (const auto* flat1 = detail::ValueAs<ns1__VirtualDiskFlatVer1BackingInfo>(disk.backing)) {
+    fileChain_ = FileChainOf(*flat1);
+    diskMode_ = ParseDiskMode(flat1->diskMode);
+  } else if (const auto* sparse1 = detail::ValueAs<ns1__VirtualDiskSparseVer1BackingInfo>(disk.backing)) {
+    fileChain_ = FileChainOf(*sparse1);
+    diskMode_ = ParseDiskMode(sparse1->diskMode);
+  } else {
+    unknownBacking_ = true;
+    LogUnknownBacking(disk.backing);
+  }
+}
+
+VixDiskImpl::VixDiskImpl(const VixDiskImpl& other)
+    : id_(other.id_),
+      uuid_(other.uuid_),
+      busNumber_(other.busNumber_),
+      unitNumber_(other.unitNumber_),
+      controllerKey_(other.controllerKey_),
+      capacityKB_(other.capacityKB_),
+      controller_(other.controller_ ? other.controller_->Clone() : nullptr),
+      diskMode_(other.diskMode_),
+      rawDiskMapping_(other.rawDiskMapping_),
+      fileChain_(other.fileChain_),
+      provisioning_(other.provisioning_),
+      storageIO_(other.storageIO_ ? other.storageIO_->Clone() : nullptr),
+      unknownBacking_(other.unknownBacking_) {}
+
+VixDiskImpl& VixDiskImpl::operator=(const VixDiskImpl& other) {
+  if (this != &other) {
+    VixDiskImpl copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+bool VixDiskImpl::IsNonPersistent() {
+  return diskMode_ == VirtualDiskMode::Other || diskMode_ == VirtualDiskMode::IndependentNonpersistent;
+}
+
+std::string VixDiskImpl::GetChangeId() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+
+void VixDiskImpl::SetController(VixDiskControllerImpl& controller) {
+  busNumber_ = controller.GetBusNumber();
+  controller_ = std::make_unique<VixDiskControllerImpl>(controller);
+}
+
+}  // namespace VirtualWareRaw

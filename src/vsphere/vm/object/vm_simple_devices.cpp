@@ -1,0 +1,269 @@
+// The machine object's simple devices: lists and look-ups over the kept
+// collections, and additions as one reconfiguration each.
+
+#include "core/error/safe_assert.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
+#include "soapH.h"
+#include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/conversion/inventory_names.h"
+#include "vsphere/vm/adders/device_adders.h"
+#include "vsphere/vm/config/vix_vm_config_spec.h"
+#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vm/object/vix_virtual_machine_impl.h"
+
+namespace VirtualWareRaw {
+namespace {
+
+Common::Error DeviceError(const Common::ErrorLocation& location, std::uint32_t code, Common::MessageKey message,
+                          const std::wstring& first = L"", const std::wstring& second = L"",
+                          const std::wstring& third = L"") {
+  const std::wstring text = Common::Format(std::wstring(Common::GetLocalizedString(message)), first, second, third);
+  return Common::Error(location, code, text.c_str());
+}
+
+template <class Interface, class Device>
+std::unique_ptr<Interface> CopyOfDevice(std::vector<Device>& devices, const std::string& id, std::uint32_t code,
+                                        Common::MessageKey message) {
+  if (Device* found = FindDeviceById(devices, id)) return std::make_unique<Device>(*found);
+  throw DeviceError(COMMON_ERROR_LOCATION, code, message, Utf8ToWide(id));
+}
+
+std::wstring OptionalText(const std::optional<std::int64_t>& value) {
+  return value ? std::to_wstring(*value) : std::wstring(L"unset");
+}
+
+}  // namespace
+
+void VixVirtualMachineImpl::AddDevice(
+    const std::function<std::shared_ptr<VixAddDeviceSpec>(const DeviceList&)>& makeAdder, const std::string& taskName,
+    const std::function<Common::Error(const Common::Error&)>& refused) {
+  SAFE_ASSERT(GetSupp());
+  std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
+  const auto* devices = GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>("config.hardware.device");
+  config->AddDevice(makeAdder(devices->VirtualDevice));
+  ReconfigureAndWait(*config->GetSpec(), taskName, refused);
+}
+
+void VixVirtualMachineImpl::EnumerateVMVideoCards(std::list<std::string>& ids) {
+  RefreshDevices();
+  ids = DeviceIds(devices_.videoCards);
+}
+
+std::unique_ptr<VixVMVideoCard> VixVirtualMachineImpl::GetVMVideoCardById(const std::string& id) {
+  return CopyOfDevice<VixVMVideoCard>(devices_.videoCards, id, kVideoCardNotFoundErrorCode,
+                                      Common::Msg::VsphereVideoCardNotFound);
+}
+
+void VixVirtualMachineImpl::CreateVMVideoCard(std::optional<std::int32_t> numDisplays,
+                                              std::optional<std::int64_t> videoRamKB) {
+  const std::wstring displays = OptionalText(numDisplays);
+  const std::wstring memory = OptionalText(videoRamKB);
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeVideoCardAdder(devices, {numDisplays, videoRamKB, 0});
+      },
+      "CreateVMVideoCard",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateVideoCardErrorCode, Common::Msg::VsphereCreateVideoCardFailed,
+                           displays, memory)
+            .SetCause(cause);
+      });
+}
+
+void VixVirtualMachineImpl::EnumerateNetworkAdapters(std::list<std::string>& ids) {
+  RefreshDevices();
+  ids = DeviceIds(devices_.networkAdapters);
+}
+
+std::unique_ptr<VixNetAdapter> VixVirtualMachineImpl::GetNetAdapterById(const std::string& id) {
+  return CopyOfDevice<VixNetAdapter>(devices_.networkAdapters, id, kNetAdapterNotFoundErrorCode,
+                                     Common::Msg::VsphereNetAdapterNotFound);
+}
+
+namespace {
+
+Common::Error NetAdapterError(const Common::ErrorLocation& location, const std::string& network,
+                              const std::string& macAddress, const Common::Error& cause) {
+  return DeviceError(location, kCreateNetAdapterErrorCode, Common::Msg::VsphereCreateNetAdapterFailed,
+                     Utf8ToWide(network), L"", Utf8ToWide(macAddress))
+      .SetCause(cause);
+}
+
+}  // namespace
+
+void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std::string& networkName,
+                                             const std::string& macAddress, bool startConnected) {
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeNICAdder(devices, {type, networkName, macAddress, 0, startConnected});
+      },
+      "CreateNetAdapter",
+      [&](const Common::Error& cause) {
+        return NetAdapterError(COMMON_ERROR_LOCATION, networkName, macAddress, cause);
+      });
+}
+
+void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const std::string& switchUuid,
+                                                const std::string& portgroupKey, const std::string& macAddress,
+                                                bool startConnected) {
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeDvsNICAdder(devices, {type, switchUuid, portgroupKey, macAddress, 0, startConnected});
+      },
+      "CreateNetAdapter",
+      [&](const Common::Error& cause) {
+        return NetAdapterError(COMMON_ERROR_LOCATION, portgroupKey, macAddress, cause);
+      });
+}
+
+// Read afresh every time, with the bus of each drive's IDE controller; the
+// controller list is taken from the same read.
+void VixVirtualMachineImpl::EnumerateCDRoms(std::list<std::string>& ids) {
+  DeviceCollections read = ReadHardware();
+  for (VixCDRomImpl& drive : read.cdRoms) {
+    for (VixDiskControllerImpl& controller : read.diskControllers) {
+      if (controller.GetKey() == drive.GetControllerKey()) {
+        drive.SetBusNumber(controller.GetBusNumber());
+        break;
+      }
+    }
+  }
+  ids = DeviceIds(read.cdRoms);
+  devices_.cdRoms = std::move(read.cdRoms);
+  devices_.diskControllers = std::move(read.diskControllers);
+}
+
+std::unique_ptr<VixCDRom> VixVirtualMachineImpl::GetCDRomById(const std::string& id) {
+  return CopyOfDevice<VixCDRom>(devices_.cdRoms, id, kCDRomNotFoundErrorCode, Common::Msg::VsphereCDRomNotFound);
+}
+
+void VixVirtualMachineImpl::CreateCDRom(std::int32_t type, const std::string& name, std::int32_t controllerNumber,
+                                        std::int32_t unitNumber) {
+  SAFE_ASSERT(GetSupp() && controllerNumber != -1);
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeCDAdder(devices, {type, name, controllerNumber, unitNumber});
+      },
+      "CreateCDRom",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateCDRomErrorCode, Common::Msg::VsphereCreateCDRomFailed,
+                           std::to_wstring(type), Utf8ToWide(name))
+            .SetCause(cause);
+      });
+}
+
+std::list<std::string> VixVirtualMachineImpl::EnumerateFloppies() {
+  RefreshDevices();
+  return DeviceIds(devices_.floppies);
+}
+
+std::unique_ptr<VixFloppy> VixVirtualMachineImpl::GetFloppyById(const std::string& id) {
+  return CopyOfDevice<VixFloppy>(devices_.floppies, id, kFloppyNotFoundErrorCode, Common::Msg::VsphereFloppyNotFound);
+}
+
+void VixVirtualMachineImpl::CreateFloppy(std::int32_t type, const std::string& name) {
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeFDDAdder(devices, {type, name, 0});
+      },
+      "CreateFloppy",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateFloppyErrorCode, Common::Msg::VsphereCreateFloppyFailed,
+                           Session().GetLastFaultText())
+            .SetCause(cause);
+      });
+}
+
+std::list<std::string> VixVirtualMachineImpl::EnumerateSerialPorts() {
+  RefreshDevices();
+  return DeviceIds(devices_.serialPorts);
+}
+
+std::unique_ptr<VixSerialPort> VixVirtualMachineImpl::GetSerialPortById(const std::string& id) {
+  return CopyOfDevice<VixSerialPort>(devices_.serialPorts, id, kSerialPortNotFoundErrorCode,
+                                     Common::Msg::VsphereSerialPortNotFound);
+}
+
+void VixVirtualMachineImpl::CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) {
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeSCIAdder(devices, {type, name, yieldOnPoll, 0});
+      },
+      "CreateSerialPort",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateSerialPortErrorCode,
+                           Common::Msg::VsphereCreateSerialPortFailed, Session().GetLastFaultText())
+            .SetCause(cause);
+      });
+}
+
+std::list<std::string> VixVirtualMachineImpl::EnumerateParallelPorts() {
+  RefreshDevices();
+  return DeviceIds(devices_.parallelPorts);
+}
+
+std::unique_ptr<VixParallelPort> VixVirtualMachineImpl::GetParallelPortById(const std::string& id) {
+  return CopyOfDevice<VixParallelPort>(devices_.parallelPorts, id, kParallelPortNotFoundErrorCode,
+                                       Common::Msg::VsphereParallelPortNotFound);
+}
+
+void VixVirtualMachineImpl::CreateParallelPort(std::int32_t type, const std::string& name) {
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeLPTAdder(devices, {type, name, 0});
+      },
+      "CreateParallelPort",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateParallelPortErrorCode,
+                           Common::Msg::VsphereCreateParallelPortFailed, Session().GetLastFaultText())
+            .SetCause(cause);
+      });
+}
+
+std::list<std::string> VixVirtualMachineImpl::EnumerateUsbControllers() {
+  RefreshDevices();
+  return DeviceIds(devices_.usbControllers);
+}
+
+std::unique_ptr<VixUsbController> VixVirtualMachineImpl::GetUsbControllerById(const std::string& id) {
+  return CopyOfDevice<VixUsbController>(devices_.usbControllers, id, kUsbControllerNotFoundErrorCode,
+                                        Common::Msg::VsphereUsbControllerNotFound);
+}
+
+void VixVirtualMachineImpl::CreateUsbController(std::int32_t type) {
+  AddDevice(
+      [&](const DeviceList& devices) {
+        return MakeUsbAdder(devices, {type, 0});
+      },
+      "CreateUsbController",
+      [&](const Common::Error& cause) {
+        return DeviceError(COMMON_ERROR_LOCATION, kCreateUsbControllerErrorCode,
+                           Common::Msg::VsphereCreateUsbControllerFailed)
+            .SetCause(cause);
+      });
+}
+
+// The controller list is read when stale and kept; the SCSI models of it.
+void VixVirtualMachineImpl::GetControllersWithType(ControllerType kind,
+                                                   std::vector<std::shared_ptr<VixDiskController>>& out) {
+  if (controllersDirty_) {
+    devices_.diskControllers = ReadHardware().diskControllers;
+    controllersDirty_ = false;
+  }
+  out.clear();
+  for (VixDiskControllerImpl& controller : devices_.diskControllers)
+    if (ToControllerType(controller.GetType()) == kind)
+      out.push_back(std::make_shared<VixDiskControllerImpl>(controller));
+}
+
+std::list<std::string> VixVirtualMachineImpl::EnumerateSCSIControllers() {
+  std::vector<std::shared_ptr<VixDiskController>> controllers;
+  GetControllersWithType(ControllerType::SCSI, controllers);
+  std::list<std::string> ids;
+  for (const auto& controller : controllers) ids.push_back(controller->GetId());
+  return ids;
+}
+
+}  // namespace VirtualWareRaw
