@@ -17,6 +17,7 @@
 #include "ui/widgets/text/link_markup.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/dialog_frame.h"
 
 namespace OrvaInstaller {
 
@@ -67,18 +68,7 @@ DeviceFlowConnectionFailedDialog::DeviceFlowConnectionFailedDialog(Object* paren
   SetFixedWidth(width_);
   const std::int32_t textWidth = width_ - padding;
 
-  Object* band = WidgetFactory::CreateFiller(this, width_, sizes.DialogTitleHeight, White);
-  band->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, 0);
-  band->SetText(title);
-  band->SetTextColour(TextColour);
-  band->SetFontFamily(families.LightFontFamily);
-  band->SetFontSize(kFailedTitlePoints);
-  band->SetTextAlignment(Platform::TextAlign::Near);
-  band->SetHeight(sizes.DialogTitleHeight);
-  band->SetFixedHeight(sizes.DialogTitleHeight);
-  band->Show();
-  WidgetFactory::CreateFiller(this, 0, sizes.SeparatorThickness, LineColour)->Show();
-  AddSpacer(0, sizes.Spacing, 0);
+  Object* band = AddDialogTitleBand(*this, title, kFailedTitlePoints, width_);
 
   auto* content = new WTLWidgets::ObjectVerticalPacker(this);
   content->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, 0);
@@ -126,10 +116,8 @@ Object* DeviceFlowConnectionFailedDialog::GetButton(std::uint32_t commandId) con
 
 std::intptr_t DeviceFlowConnectionFailedDialog::OnInitDialog() {
   BaseDialog::OnInitDialog();
-  const Platform::RECT& owner = GetOwnerRect();
   height_ = collapsedHeight_;
-  Platform::SetWindowPos(GetHostWindow(), (owner.left + owner.right - width_) / 2,
-                         (owner.top + owner.bottom - height_) / 2, width_, height_, 0);
+  CentreOnOwner(*this, width_, height_);
   SetHeight(height_);
   SetFixedHeight(height_);
   proxy_->OnDialogCreated();
