@@ -14,6 +14,7 @@
 
 #include "app/command_line/builtin_options.h"
 #include "app/gui/orva_wizard_inputs.h"
+#include "app/gui/wizard_on_thread.h"
 #include "app/log/log_directory.h"
 #include "cloud/registration/authorization_server.h"
 #include "core/i18n/ui_language.h"
@@ -35,12 +36,6 @@ namespace OrvaInstaller {
 namespace {
 
 constexpr wchar_t kAgentToolFolder[] = L"C:\\Program Files\\Quorbel\\RegisterAgentTool";
-
-std::string DeviceFlowRoadHostPath(const std::wstring& windowsPath) {
-  std::string host;
-  EXPECT_TRUE(Platform::WindowsPathToHost(windowsPath, host));
-  return host;
-}
 
 std::shared_ptr<OptionsProcessor> DeviceFlowRoadOptions(const std::wstring& extra = L"") {
   auto processor = CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
@@ -97,7 +92,7 @@ std::vector<std::string> FilesHolding(const std::string& folder, const std::stri
   return found;
 }
 
-class DeviceFlowRoads : public ::testing::Test {
+class DeviceFlowRoads : public WizardOnThreadTest {
  protected:
   static void SetUpTestSuite() { Files::InstallModuleZip(); }
   void SetUp() override {
@@ -111,23 +106,13 @@ class DeviceFlowRoads : public ::testing::Test {
     ASSERT_TRUE(TestSupport::TrustSamplesCa());
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", TestSupport::PemFileToDer(NetTest::TestCa::Get().CaPem()),
                                                 std::nullopt));
-    std::filesystem::create_directories(DeviceFlowRoadHostPath(L"C:\\Logs"));
+    std::filesystem::create_directories(WizardRoadHostPath(L"C:\\Logs"));
     SetLogDirectory(L"C:\\Logs");
     Platform::ConnectWindowSystem();
     tool_ = std::make_unique<TestSupport::RegistrationToolStandIn>(kAgentToolFolder);
   }
   void TearDown() override { Common::SetUILanguage("en"); }
 
-  static void OnUiThread(const std::function<void()>& body) { std::thread(body).join(); }
-
-  struct Shown {
-    explicit Shown(OrvaWizardInputs inputs) : wizard(std::move(inputs)), window(wizard.Create(nullptr)) {
-      Platform::ShowWindow(window, Platform::Win32::SW_SHOW);
-    }
-    OrvaWizard wizard;
-    Platform::HWND window;
-    PagesTest::WizardDriver driver{wizard, window};
-  };
   OrvaWizardInputs Inputs(const std::wstring& extra = L"") {
     OrvaWizardInputs inputs = CreateOrvaWizardInputs(DeviceFlowRoadOptions(extra));
     inputs.registrationPacer = pacer_;

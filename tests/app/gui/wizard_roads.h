@@ -13,6 +13,7 @@
 
 #include "app/command_line/builtin_options.h"
 #include "app/gui/orva_wizard_inputs.h"
+#include "app/gui/wizard_on_thread.h"
 #include "app/log/log_directory.h"
 #include "core/i18n/ui_language.h"
 #include "files/zip/module_zip.h"
@@ -28,12 +29,6 @@ namespace OrvaInstaller {
 inline constexpr const wchar_t* kSampleProductCodes[] = {L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}",
                                                          L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4B01}",
                                                          L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4C01}"};
-
-inline std::string WizardRoadHostPath(const std::wstring& windowsPath) {
-  std::string host;
-  EXPECT_TRUE(Platform::WindowsPathToHost(windowsPath, host));
-  return host;
-}
 
 inline std::shared_ptr<OptionsProcessor> WizardRoadOptions() {
   // "cloud.test" resolves nowhere: registration by token asks no server.
@@ -53,7 +48,7 @@ inline int InstalledSampleProducts() {
   return installed;
 }
 
-class WizardRoads : public ::testing::Test {
+class WizardRoads : public WizardOnThreadTest {
  protected:
   static void SetUpTestSuite() { Files::InstallModuleZip(); }
   void SetUp() override {
@@ -64,20 +59,6 @@ class WizardRoads : public ::testing::Test {
     Platform::ConnectWindowSystem();
   }
   void TearDown() override { Common::SetUILanguage("en"); }
-
-  // Each wizard runs on a thread of its own, as on the program's main
-  // thread, which has touched the machine before nothing else.
-  static void OnUiThread(const std::function<void()>& body) { std::thread(body).join(); }
-
-  // The wizard made and shown on this thread, driven by `driver`.
-  struct Shown {
-    explicit Shown(OrvaWizardInputs inputs) : wizard(std::move(inputs)), window(wizard.Create(nullptr)) {
-      Platform::ShowWindow(window, Platform::Win32::SW_SHOW);
-    }
-    OrvaWizard wizard;
-    Platform::HWND window;
-    PagesTest::WizardDriver driver{wizard, window};
-  };
 
   // A new installation from the Install page, to the completed page.
   static void InstallThroughTheWizard() {

@@ -6,23 +6,10 @@
 
 #include "cloud/device_flow/server_api.h"
 #include "cloud/stand_in/cloud_fixture.h"
+#include "support/counting_poll_pacer.h"
 #include "support/oidc_peer.h"
 
 namespace {
-
-// Waits nothing: the server's answers decide; counts the polls.
-class InstantPacer : public RegistrationRestApi::PollPacer {
- public:
-  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::time_point{}; }
-  bool WaitCancelled(Common::Event& cancel, std::chrono::milliseconds) override {
-    ++waits;
-    if (onWait) onWait(waits);
-    // A server that never ends the flow ends the test instead.
-    return cancel.Wait(0) || waits > 50;
-  }
-  int waits = 0;
-  std::function<void(int)> onWait;
-};
 
 class OidcDeviceFlowTest : public ::testing::Test {
  protected:
@@ -38,7 +25,7 @@ class OidcDeviceFlowTest : public ::testing::Test {
   void Advance(int seconds) { EXPECT_EQ(200, peer_.Advance(seconds)); }
 
   TestSupport::OidcPeer peer_;
-  std::shared_ptr<InstantPacer> pacer_ = std::make_shared<InstantPacer>();
+  std::shared_ptr<TestSupport::CountingPollPacer> pacer_ = std::make_shared<TestSupport::CountingPollPacer>();
 };
 
 TEST_F(OidcDeviceFlowTest, ApprovedCodeGivesTheToken) {

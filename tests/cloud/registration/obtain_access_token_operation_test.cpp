@@ -8,26 +8,13 @@
 
 #include "cloud/registration/registration_errors.h"
 #include "cloud/stand_in/cloud_fixture.h"
-#include "installer/framework/operations/operation_handler.h"
+#include "support/counting_poll_pacer.h"
 #include "support/oidc_peer.h"
+#include "support/operation_error.h"
 
 namespace {
 
 using namespace OrvaInstaller;
-
-// Calls the test at each wait instead of waiting; the poll ends by the
-// server's answers, the test's cancel, or after 50 waits.
-class TokenPollPacer : public RegistrationRestApi::PollPacer {
- public:
-  std::chrono::steady_clock::time_point Now() override { return {}; }
-  bool WaitCancelled(Common::Event& cancel, std::chrono::milliseconds) override {
-    ++waits;
-    if (onWait) onWait(waits);
-    return cancel.Wait(0) || waits > 50;
-  }
-  int waits = 0;
-  std::function<void(int)> onWait;
-};
 
 class ObtainAccessTokenTest : public ::testing::Test {
  protected:
@@ -40,18 +27,9 @@ class ObtainAccessTokenTest : public ::testing::Test {
     EXPECT_EQ(200, Api(peer_.Url())->GetDeviceAuthorizationData("installer", "openid", L"h", data_).status);
     return std::make_unique<ObtainAccessTokenOperation>(Api(peer_.Url()), "installer", &data_, &token_);
   }
-  static Common::Error Run(EnterpriseInstaller::Operation& operation) {
-    EnterpriseInstaller::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
-    try {
-      operation.Execute(handler);
-    } catch (const Common::Error& error) {
-      return error;
-    }
-    return Common::Error();
-  }
 
   TestSupport::OidcPeer peer_;
-  std::shared_ptr<TokenPollPacer> pacer_ = std::make_shared<TokenPollPacer>();
+  std::shared_ptr<TestSupport::CountingPollPacer> pacer_ = std::make_shared<TestSupport::CountingPollPacer>();
   RegistrationRestApi::DeviceAuthorizationData data_;
   std::string token_;
 };
@@ -62,7 +40,7 @@ TEST_F(ObtainAccessTokenTest, TheConfirmedCodeStoresTheToken) {
   pacer_->onWait = [&](int waits) {
     if (waits == 2) EXPECT_EQ(200, peer_.Approve(data_.userCode));
   };
-  const Common::Error error = Run(*operation);
+  const Common::Error error = TestSupport::ExecuteForError(*operation);
   EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
   EXPECT_FALSE(token_.empty());
   EXPECT_EQ(2, pacer_->waits);
@@ -97,7 +75,7 @@ TEST_F(ObtainAccessTokenTest, EachEndOfThePollHasItsCodeAndTheServersReply) {
     pacer_->onWait = [&](int waits) {
       if (waits == 1) c.act(peer, data.userCode);
     };
-    const Common::Error error = Run(operation);
+    const Common::Error error = TestSupport::ExecuteForError(operation);
     EXPECT_EQ(c.code, error.GetCode()) << c.name << ": " << error.GetFullTextUtf8();
     EXPECT_EQ(c.status, RegistrationServerStatus(error)) << c.name;
     EXPECT_NE(std::string::npos, RegistrationServerBody(error).find(c.bodyHas)) << c.name;
@@ -109,7 +87,7 @@ TEST_F(ObtainAccessTokenTest, CancelDuringAWaitEndsWithTheLastReply) {
   ORVA_REQUIRE_PEER(peer_.Start());
   auto operation = MakeOperation();
   pacer_->onWait = [&](int) { operation->Cancel(); };
-  const Common::Error error = Run(*operation);
+  const Common::Error error = TestSupport::ExecuteForError(*operation);
   EXPECT_EQ(kRegistrationNotConfirmedCode, error.GetCode());
   EXPECT_EQ(400, RegistrationServerStatus(error));
   EXPECT_NE(std::string::npos, RegistrationServerBody(error).find("authorization_pending"));
@@ -119,7 +97,7 @@ TEST_F(ObtainAccessTokenTest, AServerThatCannotBeReachedIsAPollFailureWithItsCau
   data_.deviceCode = "code";
   ObtainAccessTokenOperation operation(Api("http://127.0.0.1:" + std::to_string(NetTest::FreePort())), "installer",
                                        &data_, &token_);
-  const Common::Error error = Run(operation);
+  const Common::Error error = TestSupport::ExecuteForError(operation);
   ASSERT_EQ(kRegistrationTokenPollFailedCode, error.GetCode());
   EXPECT_NE(std::wstring::npos, error.GetFullText().find(L"Cannot connect to the registration server."));
   EXPECT_TRUE(error.GetCause().IsSet());

@@ -10,6 +10,7 @@
 #include "installer/framework/operations/operation_handler.h"
 #include "support/log_capture.h"
 #include "support/machine_fixture.h"
+#include "support/operation_error.h"
 #include "support/registration_tool_stand_in.h"
 
 namespace {
@@ -45,13 +46,7 @@ struct ToolRun {
   // The operation's error; empty on success.
   Common::Error Run() {
     RegisterAgentOperation operation(kToolFolder, kAddress, &token, pacer);
-    EnterpriseInstaller::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
-    try {
-      operation.Execute(handler);
-    } catch (const Common::Error& error) {
-      return error;
-    }
-    return Common::Error();
+    return TestSupport::ExecuteForError(operation);
   }
 };
 

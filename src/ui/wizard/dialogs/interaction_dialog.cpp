@@ -13,6 +13,7 @@
 #include "ui/widgets/forms/color_button.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/dialog_frame.h"
 
 namespace OrvaInstaller {
 
@@ -38,18 +39,7 @@ InteractionDialog::InteractionDialog(Object* parent, const std::wstring& title, 
   const DesignSizes& sizes = GetDesignSizes();
   SetBackgroundColour(BackgroundColour);
 
-  Object* band = WidgetFactory::CreateFiller(this, 0, sizes.DialogTitleHeight, White);
-  band->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, 0);
-  band->SetText(title_);
-  band->SetTextColour(TextColour);
-  band->SetFontFamily(LightFont(kTitlePoints).family);
-  band->SetFontSize(kTitlePoints);
-  band->SetTextAlignment(Platform::TextAlign::Near);
-  band->SetHeight(sizes.DialogTitleHeight);
-  band->SetFixedHeight(sizes.DialogTitleHeight);
-  band->Show();
-  WidgetFactory::CreateFiller(this, 0, sizes.SeparatorThickness, LineColour)->Show();
-  AddSpacer(0, sizes.Spacing, 0);
+  AddDialogTitleBand(*this, title_, kTitlePoints);
 
   content_ = new WTLWidgets::ObjectVerticalPacker(this);
   content_->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, 0);
@@ -127,12 +117,7 @@ void InteractionDialog::CreateButtons() {
 
 std::intptr_t InteractionDialog::OnInitDialog() {
   BaseDialog::OnInitDialog();
-  const std::int32_t height = GetLayoutHeight(dialogWidth_);
-  SetHeight(height);
-  SetFixedHeight(height);
-  const Platform::RECT& owner = GetOwnerRect();
-  Platform::SetWindowPos(GetHostWindow(), (owner.left + owner.right - dialogWidth_) / 2,
-                         (owner.top + owner.bottom - height) / 2, dialogWidth_, height, 0);
+  FitAndCentreOnOwner(*this, dialogWidth_);
   Arrange();
   return 0;
 }

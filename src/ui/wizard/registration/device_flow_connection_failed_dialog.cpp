@@ -1,15 +1,13 @@
 #include "ui/wizard/registration/device_flow_connection_failed_dialog.h"
 
 #include <algorithm>
-#include <climits>
+#include <vector>
 
 #include "cloud/registration_check/check_cloud_registration_operation.h"
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
-#include "core/strings/text_conversion.h"
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "logging/record/log.h"
-#include "msi/install/xml_packet_deserializer.h"
 #include "platform/window/controls.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
@@ -19,6 +17,7 @@
 #include "ui/widgets/text/link_markup.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/dialog_frame.h"
 
 namespace OrvaInstaller {
 
@@ -29,23 +28,8 @@ namespace {
 
 constexpr float kFailedTitleMeasurePoints = 19;
 constexpr float kFailedTitlePoints = 18;
-constexpr float kFailedEditPoints = 13;
 constexpr float kFailedButtonPoints = 11;
 constexpr std::uintptr_t kFailedProgressTimer = 1001;
-
-struct FailedProxyField {
-  Common::MessageKey label;
-  std::uint32_t controlId;
-  Common::MessageKey hint;  // 0: none
-  bool password;
-};
-
-constexpr FailedProxyField kFailedProxyFields[] = {
-    {Common::Msg::RetryProxyHost, kConnectionFailedHostControl, Common::Msg::RetryProxyHostHint, false},
-    {Common::Msg::RetryProxyPort, kConnectionFailedPortControl, 0, false},
-    {Common::Msg::RetryProxyLogin, kConnectionFailedLoginControl, 0, false},
-    {Common::Msg::RetryProxyPassword, kConnectionFailedPasswordControl, 0, true},
-};
 
 struct FailedButton {
   Common::MessageKey caption;
@@ -84,18 +68,7 @@ DeviceFlowConnectionFailedDialog::DeviceFlowConnectionFailedDialog(Object* paren
   SetFixedWidth(width_);
   const std::int32_t textWidth = width_ - padding;
 
-  Object* band = WidgetFactory::CreateFiller(this, width_, sizes.DialogTitleHeight, White);
-  band->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, 0);
-  band->SetText(title);
-  band->SetTextColour(TextColour);
-  band->SetFontFamily(families.LightFontFamily);
-  band->SetFontSize(kFailedTitlePoints);
-  band->SetTextAlignment(Platform::TextAlign::Near);
-  band->SetHeight(sizes.DialogTitleHeight);
-  band->SetFixedHeight(sizes.DialogTitleHeight);
-  band->Show();
-  WidgetFactory::CreateFiller(this, 0, sizes.SeparatorThickness, LineColour)->Show();
-  AddSpacer(0, sizes.Spacing, 0);
+  Object* band = AddDialogTitleBand(*this, title, kFailedTitlePoints, width_);
 
   auto* content = new WTLWidgets::ObjectVerticalPacker(this);
   content->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, 0);
@@ -114,35 +87,7 @@ DeviceFlowConnectionFailedDialog::DeviceFlowConnectionFailedDialog(Object* paren
   text->Show();
   content->AddSpacer(0, sizes.Spacing, 0);
 
-  proxyLink_ = WidgetFactory::CreateLinkButton(content, GetLocalizedString(Common::Msg::RetryShowProxySettings),
-                                               kConnectionFailedProxyLinkCommand);
-  const std::int32_t linkHeight = WTLWidgets::MeasureTextHeight(proxyLink_->GetFont(), proxyLink_->GetText(), INT_MAX);
-  proxyLink_->SetHeight(linkHeight);
-  proxyLink_->SetFixedHeight(linkHeight);
-  proxyLink_->SetTextAlignment(Platform::TextAlign::Near);
-  content->AddSpacer(0, sizes.Spacing, 0);
-
-  auto* panel = new WTLWidgets::ObjectVerticalPacker(content);
-  panel_ = panel;
-  panel->SetLayoutFlags(WTLWidgets::kStretchVertical);
-  useProxy_ = WidgetFactory::CreateLabelledCheckBox(panel, GetLocalizedString(Common::Msg::RetryUseHttpProxy),
-                                                    kConnectionFailedUseProxyCommand);
-  useProxy_->SetWidth(textWidth);
-  useProxy_->SetFixedWidth(textWidth);
-  useProxy_->Show();
-  panel->AddSpacer(0, sizes.Spacing, 0);
-  std::int32_t fieldsHeight = 0;
-  for (const FailedProxyField& field : kFailedProxyFields) {
-    Object* label = WidgetFactory::CreateLabel(panel, GetLocalizedString(field.label));
-    WTLWidgets::HintEditBoxWidget* edit = WidgetFactory::CreateHintEditBox(
-        field.hint ? GetLocalizedString(field.hint) : L"", panel, field.controlId, textWidth, sizes.EditBoxHeight,
-        families.LightFontFamily, kFailedEditPoints, field.password);
-    edits_[field.controlId] = edit;
-    panel->AddSpacer(0, sizes.Spacing, 0);
-    fieldsHeight += edit->GetContentHeight() + label->GetLayoutHeight(textWidth);
-  }
-  panel->Show();
-  panelHeight_ = fieldsHeight + 5 * sizes.Spacing + sizes.DialogPadding;
+  proxy_ = std::make_unique<ProxyPanel>(content, textWidth);
 
   const std::int32_t share = (textWidth - 2 * sizes.DialogButtonGap) / 3;
   auto* bar = new WTLWidgets::ObjectHorizontalPacker(content);
@@ -156,18 +101,13 @@ DeviceFlowConnectionFailedDialog::DeviceFlowConnectionFailedDialog(Object* paren
                                              sizes.DialogButtonHeight, kFailedButtonPoints, families.FontFamily);
   }
 
-  collapsedHeight_ = band->GetContentHeight() + sizes.DialogButtonHeight + linkHeight + 3 * sizes.Spacing +
+  collapsedHeight_ = band->GetContentHeight() + sizes.DialogButtonHeight + proxy_->GetLinkHeight() + 3 * sizes.Spacing +
                      sizes.SeparatorThickness + sizes.DialogPadding + messageHeight;
 }
 
 // The launcher goes first: it waits for a running check, and no outcome may
 // reach a dialog being destroyed.
 DeviceFlowConnectionFailedDialog::~DeviceFlowConnectionFailedDialog() { launcher_.reset(); }
-
-WTLWidgets::HintEditBoxWidget* DeviceFlowConnectionFailedDialog::GetEdit(std::uint32_t controlId) const {
-  const auto found = edits_.find(controlId);
-  return found == edits_.end() ? nullptr : found->second;
-}
 
 Object* DeviceFlowConnectionFailedDialog::GetButton(std::uint32_t commandId) const {
   const auto found = buttons_.find(commandId);
@@ -176,15 +116,12 @@ Object* DeviceFlowConnectionFailedDialog::GetButton(std::uint32_t commandId) con
 
 std::intptr_t DeviceFlowConnectionFailedDialog::OnInitDialog() {
   BaseDialog::OnInitDialog();
-  const Platform::RECT& owner = GetOwnerRect();
   height_ = collapsedHeight_;
-  Platform::SetWindowPos(GetHostWindow(), (owner.left + owner.right - width_) / 2,
-                         (owner.top + owner.bottom - height_) / 2, width_, height_, 0);
+  CentreOnOwner(*this, width_, height_);
   SetHeight(height_);
   SetFixedHeight(height_);
-  for (const auto& [id, edit] : edits_) edit->RefreshDisplay();
+  proxy_->OnDialogCreated();
   FillFromStoredProxy();
-  panel_->Hide();
   Arrange();
   return 0;
 }
@@ -192,12 +129,7 @@ std::intptr_t DeviceFlowConnectionFailedDialog::OnInitDialog() {
 void DeviceFlowConnectionFailedDialog::FillFromStoredProxy() {
   try {
     const Network::HttpProxy proxy = logic_->GetHttpProxySettings()->GetProxySettings();
-    if (proxy.host.empty()) return;
-    useProxy_->SetChecked(true);
-    edits_[kConnectionFailedHostControl]->SetEditText(Common::Utf8ToWString(proxy.host));
-    edits_[kConnectionFailedPortControl]->SetEditText(std::to_wstring(proxy.port));
-    edits_[kConnectionFailedLoginControl]->SetEditText(Common::Utf8ToWString(proxy.login));
-    edits_[kConnectionFailedPasswordControl]->SetEditText(Common::Utf8ToWString(proxy.password));
+    if (!proxy.host.empty()) proxy_->Fill(proxy);
   } catch (const Common::Error& error) {
     // Unreadable settings leave the boxes as far as they were filled.
     Logging::LogError(nullptr, error);
@@ -206,14 +138,8 @@ void DeviceFlowConnectionFailedDialog::FillFromStoredProxy() {
 
 void DeviceFlowConnectionFailedDialog::StoreProxy() {
   try {
-    Network::HttpProxy proxy;
-    proxy.port = 80;
-    if (useProxy_->IsChecked()) {
-      proxy.host = Common::WideToUtf8String(edits_[kConnectionFailedHostControl]->GetEditText());
-      proxy.port = Serialization::ParseUnsignedShort(edits_[kConnectionFailedPortControl]->GetEditText());
-      proxy.login = Common::WideToUtf8String(edits_[kConnectionFailedLoginControl]->GetEditText());
-      proxy.password = Common::WideToUtf8String(edits_[kConnectionFailedPasswordControl]->GetEditText());
-    }
+    const Network::HttpProxy proxy =
+        proxy_->GetUseProxyBox()->IsChecked() ? proxy_->ReadEdits() : Network::HttpProxy{};
     logic_->GetHttpProxySettings()->SetProxySettings(proxy);
   } catch (const Common::Error& error) {
     // The error names no value that was typed; the check runs with what is stored.
@@ -269,27 +195,18 @@ void DeviceFlowConnectionFailedDialog::OnCancelled() { SetIdle(); }
 
 void DeviceFlowConnectionFailedDialog::OnCompleted() { EndDialog(kConnectionFailedAdvancedCommand); }
 
-void DeviceFlowConnectionFailedDialog::ToggleProxySettings() {
-  const bool show = !panel_->IsVisible();
-  show ? panel_->Show() : panel_->Hide();
-  proxyLink_->SetText(
-      Common::GetLocalizedString(show ? Common::Msg::RetryHideProxySettings : Common::Msg::RetryShowProxySettings));
-  ResizeBy(show ? panelHeight_ : -panelHeight_);
-}
+void DeviceFlowConnectionFailedDialog::ToggleProxySettings() { ResizeBy(proxy_->Toggle()); }
 
 void DeviceFlowConnectionFailedDialog::ResizeBy(std::int32_t delta) {
   height_ += delta;
   SetHeight(height_);
   SetFixedHeight(height_);
-  Platform::RECT rect{};
-  Platform::GetWindowRect(GetHostWindow(), &rect);
-  // Division truncates toward zero both ways, so hiding undoes showing.
-  Platform::SetWindowPos(GetHostWindow(), rect.left, rect.top - delta / 2, width_, height_, 0);
+  MoveKeepingCentre(GetHostWindow(), width_, height_, delta);
   Relayout();
 }
 
 void DeviceFlowConnectionFailedDialog::OnLeftButtonDown(std::int32_t x, std::int32_t y) {
-  std::vector<Object*> pressable = {proxyLink_, useProxy_};
+  std::vector<Object*> pressable = {proxy_->GetLink(), proxy_->GetUseProxyBox()};
   for (const auto& [id, button] : buttons_) pressable.push_back(button);
   for (Object* widget : pressable) {
     if (widget->IsVisibleInTree() && WTLWidgets::HitTest(*widget, x, y)) {
@@ -309,24 +226,7 @@ Platform::LRESULT DeviceFlowConnectionFailedDialog::HandleMessage(std::uint32_t 
     if (wParam == kFailedProgressTimer) OnTimer(wParam);
     return 0;
   }
-  if (message == WM_COMMAND && lParam != 0) {
-    const auto code = static_cast<std::uint32_t>(wParam >> 16);
-    if (code == EN_SETFOCUS || code == EN_KILLFOCUS || code == EN_CHANGE) {
-      if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(static_cast<std::uint32_t>(wParam & 0xFFFF))) {
-        if (code == EN_SETFOCUS) edit->OnSetFocus();
-        if (code == EN_KILLFOCUS) edit->OnKillFocus();
-      }
-      return 0;
-    }
-  }
-  if (message == WM_CTLCOLOREDIT) {
-    // The hint shows in its own colour while a box is empty.
-    const auto control = reinterpret_cast<Platform::HWND>(lParam);
-    for (const auto& [id, edit] : edits_) {
-      if (edit->GetControlWindow() == control) edit->ApplyTextColour(reinterpret_cast<Platform::HDC>(wParam));
-    }
-    return 0;
-  }
+  if (proxy_->HandleEditMessage(message, wParam, lParam)) return 0;
   return BaseDialog::HandleMessage(message, wParam, lParam);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/wizard/retry/proxy_panel.h"
 #include "ui/wizard/security/connecting_row.h"
 
 // "No connection with management server": the modal dialog the wizard shows
@@ -39,12 +40,12 @@ namespace OrvaInstaller {
 inline constexpr std::uint32_t kConnectionFailedRetryCommand = 20;
 inline constexpr std::uint32_t kConnectionFailedAdvancedCommand = 21;
 inline constexpr std::uint32_t kConnectionFailedCancelCommand = 12;
-inline constexpr std::uint32_t kConnectionFailedProxyLinkCommand = 143;
-inline constexpr std::uint32_t kConnectionFailedUseProxyCommand = 144;
-inline constexpr std::uint32_t kConnectionFailedHostControl = 509;
-inline constexpr std::uint32_t kConnectionFailedPortControl = 510;
-inline constexpr std::uint32_t kConnectionFailedLoginControl = 516;
-inline constexpr std::uint32_t kConnectionFailedPasswordControl = 517;
+inline constexpr std::uint32_t kConnectionFailedProxyLinkCommand = kProxyLinkCommand;
+inline constexpr std::uint32_t kConnectionFailedUseProxyCommand = kUseProxyCommand;
+inline constexpr std::uint32_t kConnectionFailedHostControl = kProxyHostControl;
+inline constexpr std::uint32_t kConnectionFailedPortControl = kProxyPortControl;
+inline constexpr std::uint32_t kConnectionFailedLoginControl = kProxyLoginControl;
+inline constexpr std::uint32_t kConnectionFailedPasswordControl = kProxyPasswordControl;
 
 class DeviceFlowConnectionFailedDialog : public BaseDialog, public OperationCallback {
  public:
@@ -64,14 +65,14 @@ class DeviceFlowConnectionFailedDialog : public BaseDialog, public OperationCall
   void OnCompleted() override;
 
   // For tests and pictures.
-  bool IsProxyPanelShown() const { return panel_->IsVisible(); }
+  bool IsProxyPanelShown() const { return proxy_->IsShown(); }
   bool IsBusy() const { return connecting_->IsVisible(); }
-  WTLWidgets::LabelledCheckBox* GetUseProxyBox() const { return useProxy_; }
-  WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const;
+  WTLWidgets::LabelledCheckBox* GetUseProxyBox() const { return proxy_->GetUseProxyBox(); }
+  WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const { return proxy_->GetEdit(controlId); }
   WTLWidgets::Object* GetButton(std::uint32_t commandId) const;
-  WTLWidgets::Object* GetProxyLink() const { return proxyLink_; }
+  WTLWidgets::Object* GetProxyLink() const { return proxy_->GetLink(); }
   std::int32_t GetCollapsedHeight() const { return collapsedHeight_; }
-  std::int32_t GetPanelHeight() const { return panelHeight_; }
+  std::int32_t GetPanelHeight() const { return proxy_->GetPanelHeight(); }
 
  protected:
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
@@ -90,15 +91,11 @@ class DeviceFlowConnectionFailedDialog : public BaseDialog, public OperationCall
   std::shared_ptr<CmdLogic> options_;
   CaBundleSource caBundle_;
   std::unique_ptr<OperationLauncher> launcher_;
-  std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  std::unique_ptr<ProxyPanel> proxy_;
   std::map<std::uint32_t, WTLWidgets::Object*> buttons_;
-  WTLWidgets::Object* panel_ = nullptr;
-  WTLWidgets::Object* proxyLink_ = nullptr;
-  WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
   ConnectingRow* connecting_ = nullptr;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::int32_t panelHeight_ = 0;
   std::int32_t collapsedHeight_ = 0;
 };
 

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
+#include "ui/wizard/retry/proxy_panel.h"
 
 // The modal dialog of a failed connection: a title band, what failed (plain
 // text from the caller, escaped here), a link that shows or hides the proxy
@@ -26,13 +27,6 @@
 // edit presses nothing. UI thread only.
 namespace OrvaInstaller {
 
-inline constexpr std::uint32_t kProxyLinkCommand = 143;
-inline constexpr std::uint32_t kUseProxyCommand = 144;
-inline constexpr std::uint32_t kProxyHostControl = 509;
-inline constexpr std::uint32_t kProxyPortControl = 510;
-inline constexpr std::uint32_t kProxyLoginControl = 516;
-inline constexpr std::uint32_t kProxyPasswordControl = 517;
-
 class RetryConnectionDialog : public BaseDialog {
  public:
   RetryConnectionDialog(WTLWidgets::Object* parent, const std::wstring& title, const std::wstring& message,
@@ -43,14 +37,14 @@ class RetryConnectionDialog : public BaseDialog {
   void ToggleProxySettings();
 
   // For tests and pictures.
-  bool IsProxyPanelShown() const { return panel_->IsVisible(); }
-  WTLWidgets::LabelledCheckBox* GetUseProxyBox() const { return useProxy_; }
-  WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const;
+  bool IsProxyPanelShown() const { return proxy_->IsShown(); }
+  WTLWidgets::LabelledCheckBox* GetUseProxyBox() const { return proxy_->GetUseProxyBox(); }
+  WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const { return proxy_->GetEdit(controlId); }
   WTLWidgets::Object* GetRetryButton() const { return retry_; }
   WTLWidgets::Object* GetSecondButton() const { return second_; }
-  WTLWidgets::Object* GetProxyLink() const { return proxyLink_; }
+  WTLWidgets::Object* GetProxyLink() const { return proxy_->GetLink(); }
   std::int32_t GetCollapsedHeight() const { return collapsedHeight_; }
-  std::int32_t GetPanelHeight() const { return panelHeight_; }
+  std::int32_t GetPanelHeight() const { return proxy_->GetPanelHeight(); }
 
  protected:
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
@@ -59,21 +53,14 @@ class RetryConnectionDialog : public BaseDialog {
 
  private:
   void ResizeBy(std::int32_t delta);
-  void SetEditsEnabled(bool enabled);
   void FillFromEffectiveProxy();
   void SaveOrDeleteProxy();
 
-  WTLWidgets::Object* content_ = nullptr;
-  WTLWidgets::Object* panel_ = nullptr;
-  WTLWidgets::Object* buttonBar_ = nullptr;
-  std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  std::unique_ptr<ProxyPanel> proxy_;
   WTLWidgets::Object* retry_ = nullptr;
   WTLWidgets::Object* second_ = nullptr;
-  WTLWidgets::Object* proxyLink_ = nullptr;
-  WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
-  std::int32_t panelHeight_ = 0;      // E
   std::int32_t collapsedHeight_ = 0;  // C
 };
 

@@ -10,6 +10,7 @@
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/dialog_frame.h"
 #include "ui/wizard/settings/machine_folders.h"
 
 namespace OrvaInstaller {
@@ -36,18 +37,7 @@ FolderChooserDialog::FolderChooserDialog(const std::wstring& title) : BaseDialog
   SetWidth(DialogWidth());
   SetFixedWidth(DialogWidth());
 
-  WTLWidgets::Object* band = WidgetFactory::CreateFiller(this, 0, sizes.DialogTitleHeight, White);
-  band->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, 0);
-  band->SetText(title);
-  band->SetTextColour(TextColour);
-  band->SetFontFamily(GetFontFamilies().LightFontFamily);
-  band->SetFontSize(kChooserTitlePoints);
-  band->SetTextAlignment(Platform::TextAlign::Near);
-  band->SetHeight(sizes.DialogTitleHeight);
-  band->SetFixedHeight(sizes.DialogTitleHeight);
-  band->Show();
-  WidgetFactory::CreateFiller(this, 0, sizes.SeparatorThickness, LineColour)->Show();
-  AddSpacer(0, sizes.Spacing, 0);
+  AddDialogTitleBand(*this, title, kChooserTitlePoints);
 
   auto* pathRow = new WTLWidgets::ObjectHorizontalPacker(this);
   pathRow->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, ChooserY(8));
@@ -122,13 +112,7 @@ void FolderChooserDialog::Open(const std::wstring& folder) {
 
 std::intptr_t FolderChooserDialog::OnInitDialog() {
   BaseDialog::OnInitDialog();
-  const std::int32_t width = DialogWidth();
-  const std::int32_t height = GetLayoutHeight(width);
-  SetHeight(height);
-  SetFixedHeight(height);
-  const Platform::RECT& owner = GetOwnerRect();
-  Platform::SetWindowPos(GetHostWindow(), (owner.left + owner.right - width) / 2,
-                         (owner.top + owner.bottom - height) / 2, width, height, 0);
+  FitAndCentreOnOwner(*this, DialogWidth());
   Arrange();
   return 0;
 }

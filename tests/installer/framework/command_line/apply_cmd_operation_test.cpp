@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "installer/domain/specification/specification_unit_impl.h"
-#include "installer/framework/operations/operation_handler.h"
 #include "support/fake_cmd_logic.h"
+#include "support/operation_error.h"
 
 namespace {
 
@@ -35,13 +35,7 @@ class ApplyCmdOperationTest : public ::testing::Test {
   // The error the operation ended with (empty for none).
   Common::Error Apply() {
     ApplyCmdOperation operation(logic_);
-    EnterpriseInstaller::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
-    try {
-      operation.Execute(handler);
-    } catch (const Common::Error& error) {
-      return error;
-    }
-    return Common::Error();
+    return TestSupport::ExecuteForError(operation);
   }
 
   std::shared_ptr<FakeCmdLogic> logic_ = std::make_shared<FakeCmdLogic>();

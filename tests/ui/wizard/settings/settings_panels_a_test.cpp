@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "settings_automation.h"
+#include "ui/wizard/components/offered_components.h"
 #include "ui/wizard/settings/panels/esx_panel.h"
 #include "ui/wizard/settings/panels/http_proxy_panel.h"
 #include "ui/wizard/settings/panels/installation_path_panel.h"
@@ -122,7 +123,7 @@ TEST_F(SettingsPanelsATest, PathBlockShowsOnlyForANewInstallation) {
 class ComponentsPanelTest : public SettingsPanelsATest {
  protected:
   // Components in tree order; selected ones named in `selected`.
-  void AddComponents(const std::vector<std::wstring>& ids, const std::wstring& selected) {
+  void AddComponents(const std::vector<std::wstring>& ids, const std::wstring& selected, bool withTree = true) {
     std::wstring children;
     for (const std::wstring& id : ids) {
       units->Add(TestSupport::MakeUnit({{"id", id},
@@ -130,6 +131,7 @@ class ComponentsPanelTest : public SettingsPanelsATest {
                                         {"selection.state", selected.find(id) != std::wstring::npos ? L"1" : L"0"}}));
       children += (children.empty() ? L"" : L", ") + id;
     }
+    if (!withTree) return;
     units->Add(TestSupport::MakeUnit(
         {{"id", L"guiTree"}, {"adjacencyList", L"root: agents, " + children}, {"groups", L"agents"}}));
   }
@@ -161,6 +163,17 @@ TEST_F(ComponentsPanelTest, OnThisMachineOnlyTheOfferedComponentsCount) {
   EXPECT_EQ(panel.GetErrorText(), L"Required");
   logic->SwitchToMstServices();
   EXPECT_FALSE(panel.HasError());
+}
+
+TEST_F(ComponentsPanelTest, ASetWithoutATreeNamesTheFlatListThePageOffers) {
+  AddComponents({L"trayMonitor", L"agentForWindows", L"commandLine", L"mediaBuilder"},
+                L"trayMonitor agentForWindows commandLine mediaBuilder", false);
+  logic->Set(L"mediaBuilder", "selection.supportive", L"1");
+  // The files' own order, the scope kept, supportive units left out: as the page.
+  EXPECT_EQ(panel.GetValueText(), L"Name of trayMonitor\nName of commandLine");
+  EXPECT_EQ(OfferedComponentIds(logic->GetSpecification(), EI::CreateSelection(logic->GetSpecification()),
+                                LocalComponentScope()),
+            (std::vector<std::wstring>{L"trayMonitor", L"commandLine"}));
 }
 
 TEST_F(ComponentsPanelTest, SupportiveUnitsAloneAreNoSelectionUnlessTheProductIsInstalled) {

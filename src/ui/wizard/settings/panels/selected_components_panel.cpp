@@ -6,7 +6,7 @@
 #include "installer/domain/experts/product_expert.h"
 #include "installer/domain/filters/filters.h"
 #include "installer/domain/selection/selection_filter.h"
-#include "installer/framework/tree/components_tree.h"
+#include "ui/wizard/components/offered_components.h"
 
 namespace OrvaInstaller {
 
@@ -38,18 +38,11 @@ std::wstring PanelSelectedComponents::GetTitle() {
 
 std::wstring PanelSelectedComponents::GetValueText() {
   const EI::SpecificationPtr specification = Logic().GetSpecification();
-  const EI::SpecificationUnitPtr treeUnit = specification->Find(L"guiTree");
-  if (!treeUnit) return {};
-  const EI::ComponentsTree tree(treeUnit);
-  const std::vector<std::wstring> scope = Scope();
-  const std::set<std::wstring> inScope(scope.begin(), scope.end());
   const EI::SelectionPtr selection = EI::CreateSelection(specification);
   std::wstring text;
   std::uint64_t selected = 0;
-  for (auto walk = tree.Begin(); walk->IsValid(); walk->Next()) {
-    const std::wstring id = walk->Value().first;
-    // Groups are headings of the tree, not components.
-    if (tree.GetGroups().count(id) || (!inScope.empty() && !inScope.count(id))) continue;
+  // The page's own order, so the summary names what the page shows first.
+  for (const std::wstring& id : OfferedComponentIds(specification, selection, Scope())) {
     const EI::SpecificationUnitPtr unit = specification->Get(id);
     if (!selection->IsSelected(unit)) continue;
     if (++selected > kComponentsPanelNamed) continue;

@@ -8,9 +8,10 @@
 #include "ui/wizard/settings/summary_wizard.h"
 
 // The "What to install" block. Its value names the first three selected
-// components in the order of the component tree ("guiTree", walked from
-// "root"), then " and N more..." for the rest; outside MST mode only the
-// components the component page offers there count. It is in error
+// components in the order the component page offers them
+// (OfferedComponentIds: the component tree, or the flat list of a set
+// without one), then " and N more..." for the rest; outside MST mode only
+// the components the component page offers there count. It is in error
 // ("Required") when nothing of that scope is selected except supportive
 // units, unless the product is installed already and not older. It is shown
 // only while settings pages return to the summary.

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "ui/widgets/dialog/base_dialog.h"
+
+// The frame every modal dialog of the wizard shares: a white title band of
+// the design's title height with the title in the light font at `points`,
+// a separator line and a spacer under it; and the window placed over the
+// centre of its owner (BaseDialog::GetOwnerRect). UI thread only.
+namespace OrvaInstaller {
+
+// Adds the band, the line and the spacer to `dialog` (its next children);
+// `width` 0 lets the band take the dialog's width. Returns the band.
+WTLWidgets::Object* AddDialogTitleBand(BaseDialog& dialog, const std::wstring& title, float points,
+                                       std::int32_t width = 0);
+
+// Moves and sizes the dialog's window to `width` x `height` over the centre
+// of its owner.
+void CentreOnOwner(BaseDialog& dialog, std::int32_t width, std::int32_t height);
+
+// Fixes the dialog's height to what its tree needs at `width`, then centres
+// it on its owner; returns that height.
+std::int32_t FitAndCentreOnOwner(BaseDialog& dialog, std::int32_t width);
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,143 @@
+#include "ui/wizard/retry/proxy_panel.h"
+
+#include <climits>
+
+#include "core/i18n/catalog.h"
+#include "core/strings/text_conversion.h"
+#include "msi/install/xml_packet_deserializer.h"
+#include "platform/window/controls.h"
+#include "platform/window/message_loop.h"
+#include "ui/widgets/design/design_sizes.h"
+#include "ui/widgets/design/palette.h"
+#include "ui/widgets/factory/widget_factory.h"
+#include "ui/widgets/text_measure.h"
+
+namespace OrvaInstaller {
+
+using namespace Platform::Win32;
+using WTLWidgets::Object;
+
+namespace {
+
+constexpr float kProxyEditPoints = 13;
+
+struct ProxyField {
+  Common::MessageKey label;
+  std::uint32_t controlId;
+  Common::MessageKey hint;  // 0: none
+  bool password;
+};
+
+constexpr ProxyField kProxyFields[] = {
+    {Common::Msg::RetryProxyHost, kProxyHostControl, Common::Msg::RetryProxyHostHint, false},
+    {Common::Msg::RetryProxyPort, kProxyPortControl, 0, false},
+    {Common::Msg::RetryProxyLogin, kProxyLoginControl, 0, false},
+    {Common::Msg::RetryProxyPassword, kProxyPasswordControl, 0, true},
+};
+
+}  // namespace
+
+ProxyPanel::ProxyPanel(WTLWidgets::ObjectVerticalPacker* content, std::int32_t textWidth) {
+  using Common::GetLocalizedString;
+  const DesignSizes& sizes = GetDesignSizes();
+  const FontFamilies& families = GetFontFamilies();
+
+  link_ = WidgetFactory::CreateLinkButton(content, GetLocalizedString(Common::Msg::RetryShowProxySettings),
+                                          kProxyLinkCommand);
+  linkHeight_ = WTLWidgets::MeasureTextHeight(link_->GetFont(), link_->GetText(), INT_MAX);
+  link_->SetHeight(linkHeight_);
+  link_->SetFixedHeight(linkHeight_);
+  link_->SetTextAlignment(Platform::TextAlign::Near);
+  content->AddSpacer(0, sizes.Spacing, 0);
+
+  auto* panel = new WTLWidgets::ObjectVerticalPacker(content);
+  panel_ = panel;
+  panel->SetLayoutFlags(WTLWidgets::kStretchVertical);
+  useProxy_ = WidgetFactory::CreateLabelledCheckBox(panel, GetLocalizedString(Common::Msg::RetryUseHttpProxy),
+                                                    kUseProxyCommand);
+  useProxy_->SetWidth(textWidth);
+  useProxy_->SetFixedWidth(textWidth);
+  useProxy_->SetChecked(false);
+  useProxy_->Show();
+  panel->AddSpacer(0, sizes.Spacing, 0);
+  std::int32_t fieldsHeight = 0;
+  for (const ProxyField& field : kProxyFields) {
+    Object* label = WidgetFactory::CreateLabel(panel, GetLocalizedString(field.label));
+    WTLWidgets::HintEditBoxWidget* edit = WidgetFactory::CreateHintEditBox(
+        field.hint ? GetLocalizedString(field.hint) : L"", panel, field.controlId, textWidth, sizes.EditBoxHeight,
+        families.LightFontFamily, kProxyEditPoints, field.password);
+    edits_[field.controlId] = edit;
+    panel->AddSpacer(0, sizes.Spacing, 0);
+    fieldsHeight += edit->GetContentHeight() + label->GetLayoutHeight(textWidth);
+  }
+  panel->Show();
+  panelHeight_ = fieldsHeight + 5 * sizes.Spacing + sizes.DialogPadding;
+}
+
+WTLWidgets::HintEditBoxWidget* ProxyPanel::GetEdit(std::uint32_t controlId) const {
+  const auto found = edits_.find(controlId);
+  return found == edits_.end() ? nullptr : found->second;
+}
+
+void ProxyPanel::OnDialogCreated() {
+  for (const auto& [id, edit] : edits_) edit->RefreshDisplay();
+  panel_->Hide();
+}
+
+std::int32_t ProxyPanel::Toggle() {
+  const bool show = !panel_->IsVisible();
+  show ? panel_->Show() : panel_->Hide();
+  link_->SetText(
+      Common::GetLocalizedString(show ? Common::Msg::RetryHideProxySettings : Common::Msg::RetryShowProxySettings));
+  return show ? panelHeight_ : -panelHeight_;
+}
+
+void ProxyPanel::Fill(const Network::HttpProxy& proxy) {
+  useProxy_->SetChecked(true);
+  edits_.at(kProxyHostControl)->SetEditText(Common::Utf8ToWString(proxy.host));
+  edits_.at(kProxyPortControl)->SetEditText(std::to_wstring(proxy.port));
+  edits_.at(kProxyLoginControl)->SetEditText(Common::Utf8ToWString(proxy.login));
+  edits_.at(kProxyPasswordControl)->SetEditText(Common::Utf8ToWString(proxy.password));
+}
+
+Network::HttpProxy ProxyPanel::ReadEdits() const {
+  Network::HttpProxy proxy;
+  proxy.host = Common::WideToUtf8String(edits_.at(kProxyHostControl)->GetEditText());
+  proxy.port = Serialization::ParseUnsignedShort(edits_.at(kProxyPortControl)->GetEditText());
+  proxy.login = Common::WideToUtf8String(edits_.at(kProxyLoginControl)->GetEditText());
+  proxy.password = Common::WideToUtf8String(edits_.at(kProxyPasswordControl)->GetEditText());
+  return proxy;
+}
+
+void ProxyPanel::SetEditsEnabled(bool enabled) {
+  for (const auto& [id, edit] : edits_) edit->SetEnabled(enabled);
+}
+
+bool ProxyPanel::HandleEditMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) {
+  if (message == WM_COMMAND && lParam != 0) {
+    const auto code = static_cast<std::uint32_t>(wParam >> 16);
+    if (code != EN_SETFOCUS && code != EN_KILLFOCUS && code != EN_CHANGE) return false;
+    if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(static_cast<std::uint32_t>(wParam & 0xFFFF))) {
+      if (code == EN_SETFOCUS) edit->OnSetFocus();
+      if (code == EN_KILLFOCUS) edit->OnKillFocus();
+    }
+    return true;
+  }
+  if (message == WM_CTLCOLOREDIT) {
+    // The hint shows in its own colour while a box is empty.
+    const auto control = reinterpret_cast<Platform::HWND>(lParam);
+    for (const auto& [id, edit] : edits_) {
+      if (edit->GetControlWindow() == control) edit->ApplyTextColour(reinterpret_cast<Platform::HDC>(wParam));
+    }
+    return true;
+  }
+  return false;
+}
+
+void MoveKeepingCentre(Platform::HWND host, std::int32_t width, std::int32_t height, std::int32_t delta) {
+  Platform::RECT rect{};
+  Platform::GetWindowRect(host, &rect);
+  Platform::SetWindowPos(host, rect.left, rect.top - delta / 2, width, height, 0);
+}
+
+}  // namespace OrvaInstaller
