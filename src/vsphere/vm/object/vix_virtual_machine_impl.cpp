@@ -164,6 +164,12 @@ void VixVirtualMachineImpl::ReconfigureAndWait(ns1__VirtualMachineConfigSpec& sp
   Session().WaitForTaskResultId(taskName, task, 2147483647);
 }
 
+void VixVirtualMachineImpl::ReconfigureDescribed(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
+                                                 const std::function<Common::Error(const Common::Error&)>& refused) {
+  ReconfigureAndWait(spec, taskName, refused);
+  description_.reset();
+}
+
 void VixVirtualMachineImpl::Reload() {
   ManagedObjectReference machine("VirtualMachine", Id());
   ns1__ReloadRequestType request;

@@ -158,6 +158,10 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   // Reconfigure, then the wait under the task name.
   void ReconfigureAndWait(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
                           const std::function<Common::Error(const Common::Error&)>& refused);
+  // ReconfigureAndWait for a change to what the kept description holds, which
+  // is then dropped so that the next getter reads it again.
+  void ReconfigureDescribed(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
+                            const std::function<Common::Error(const Common::Error&)>& refused);
   // One device added from the machine's current device list.
   void AddDevice(const std::function<std::shared_ptr<VixAddDeviceSpec>(const DeviceList&)>& makeAdder,
                  const std::string& taskName, const std::function<Common::Error(const Common::Error&)>& refused);

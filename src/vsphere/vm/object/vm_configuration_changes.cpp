@@ -45,18 +45,16 @@ void VixVirtualMachineImpl::SetName(const std::wstring& name) {
   std::string text = Common::WideToNarrow(name);
   ns1__VirtualMachineConfigSpec spec;
   spec.name = &text;
-  ReconfigureAndWait(spec, "Rename", [this](const Common::Error& cause) {
+  ReconfigureDescribed(spec, "Rename", [this](const Common::Error& cause) {
     return SettingError(Common::Msg::VsphereRenameVmFailed, Session().GetLastFaultText())(cause);
   });
-  description_.reset();
 }
 
 void VixVirtualMachineImpl::SetGuestOsId(GuestOsType id) {
   std::string identifier(ToNativeGuestOsId(id));
   ns1__VirtualMachineConfigSpec spec;
   spec.guestId = &identifier;
-  ReconfigureAndWait(spec, "SetGuestOsId", NamedSettingError(*this, Common::Msg::VsphereSetGuestOsFailed));
-  description_.reset();
+  ReconfigureDescribed(spec, "SetGuestOsId", NamedSettingError(*this, Common::Msg::VsphereSetGuestOsFailed));
 }
 
 void VixVirtualMachineImpl::SetMemoryMB(std::uint64_t memoryMB) {
@@ -64,8 +62,7 @@ void VixVirtualMachineImpl::SetMemoryMB(std::uint64_t memoryMB) {
   LONG64 size = static_cast<LONG64>(memoryMB);
   ns1__VirtualMachineConfigSpec spec;
   spec.memoryMB = &size;
-  ReconfigureAndWait(spec, "SetMemory", SettingError(Common::Msg::VsphereSetMemoryFailed));
-  description_.reset();
+  ReconfigureDescribed(spec, "SetMemory", SettingError(Common::Msg::VsphereSetMemoryFailed));
 }
 
 void VixVirtualMachineImpl::SetProcessorsCount(std::uint32_t count) {
@@ -73,8 +70,7 @@ void VixVirtualMachineImpl::SetProcessorsCount(std::uint32_t count) {
   int value = static_cast<int>(count);
   ns1__VirtualMachineConfigSpec spec;
   spec.numCPUs = &value;
-  ReconfigureAndWait(spec, "SetProcessorsCount", SettingError(Common::Msg::VsphereSetProcessorsFailed));
-  description_.reset();
+  ReconfigureDescribed(spec, "SetProcessorsCount", SettingError(Common::Msg::VsphereSetProcessorsFailed));
 }
 
 void VixVirtualMachineImpl::SetProcessorCoresCount(std::uint32_t count) {
@@ -82,16 +78,14 @@ void VixVirtualMachineImpl::SetProcessorCoresCount(std::uint32_t count) {
   int value = static_cast<int>(count);
   ns1__VirtualMachineConfigSpec spec;
   spec.numCoresPerSocket = &value;
-  ReconfigureAndWait(spec, "SetProcessorCoresCount", SettingError(Common::Msg::VsphereSetProcessorsFailed));
-  description_.reset();
+  ReconfigureDescribed(spec, "SetProcessorCoresCount", SettingError(Common::Msg::VsphereSetProcessorsFailed));
 }
 
 void VixVirtualMachineImpl::SetAnnotation(const std::wstring& annotation) {
   std::string text = Common::WideToNarrow(annotation);
   ns1__VirtualMachineConfigSpec spec;
   spec.annotation = &text;
-  ReconfigureAndWait(spec, "SetAnnotation", NamedSettingError(*this, Common::Msg::VsphereSetAnnotationFailed));
-  description_.reset();
+  ReconfigureDescribed(spec, "SetAnnotation", NamedSettingError(*this, Common::Msg::VsphereSetAnnotationFailed));
 }
 
 // The kept instance uuid stays what it was first read as.
@@ -108,8 +102,7 @@ void VixVirtualMachineImpl::SetFirmwareType(std::int32_t type) {
   std::string firmware = type == 1 ? "efi" : "bios";
   ns1__VirtualMachineConfigSpec spec;
   spec.firmware = &firmware;
-  ReconfigureAndWait(spec, "SetFirmwareType", NamedSettingError(*this, Common::Msg::VsphereSetFirmwareFailed));
-  description_.reset();
+  ReconfigureDescribed(spec, "SetFirmwareType", NamedSettingError(*this, Common::Msg::VsphereSetFirmwareFailed));
 }
 
 // Servers before API version 4 know no change tracking: nothing is sent.
@@ -125,8 +118,7 @@ void VixVirtualMachineImpl::SetEfiSecureBoot(bool enabled) {
   options.efiSecureBootEnabled = &enabled;
   ns1__VirtualMachineConfigSpec spec;
   spec.bootOptions = &options;
-  ReconfigureAndWait(spec, "SetEfiSecureBoot", NamedSettingError(*this, Common::Msg::VsphereSetBootOptionsFailed));
-  description_.reset();
+  ReconfigureDescribed(spec, "SetEfiSecureBoot", NamedSettingError(*this, Common::Msg::VsphereSetBootOptionsFailed));
 }
 
 // A busy machine is retried: each try is a new task.
