@@ -28,7 +28,18 @@ void PagesWalker::Back(std::size_t count) {
   FocusCurrentPage();
 }
 
-void PagesWalker::FocusCurrentPage() const {
+void PagesWalker::HoldFocus(bool held) {
+  focusHeld_ = held;
+  if (held || !focusOwed_) return;
+  focusOwed_ = false;
+  FocusCurrentPage();
+}
+
+void PagesWalker::FocusCurrentPage() {
+  if (focusHeld_) {
+    focusOwed_ = true;
+    return;
+  }
   WizardPage* current = GetCurrentPage();
   if (!current) return;
   WTLWidgets::Object* target = current->FindDefaultObject();

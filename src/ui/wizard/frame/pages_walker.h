@@ -23,7 +23,11 @@ class PagesWalker {
   // Puts the keyboard focus on the current page's default object, so that
   // Enter presses it and Tab goes on from it; without one the focus goes
   // back to the dialog, off the widgets of pages no longer shown.
-  void FocusCurrentPage() const;
+  // While held (a dialog is open over the wizard) the focus stays in the
+  // dialog, so keys meant for it do not land on a page that a worker's
+  // step changed behind it; the page shown meanwhile takes it on release.
+  void FocusCurrentPage();
+  void HoldFocus(bool held);
   WizardPage* GetCurrentPage() const { return pages_.empty() ? nullptr : pages_.back(); }
   // Hides the current page and forgets every page.
   void Clear();
@@ -32,6 +36,8 @@ class PagesWalker {
   void DropSkipped();
 
   std::vector<WizardPage*> pages_;
+  bool focusHeld_ = false;
+  bool focusOwed_ = false;
 };
 
 }  // namespace OrvaInstaller

@@ -291,8 +291,10 @@ std::intptr_t WizardBase::RunModalDialog(BaseDialog& dialog) {
   dialog.SetOwnerRect(rect);
   Platform::HWND parent = overlay_.GetWindow() ? overlay_.GetWindow() : GetHostWindow();
   openDialogs_.push_back(&dialog);
+  walker_.HoldFocus(true);
   std::intptr_t result = dialog.DoModal(parent);
   std::erase(openDialogs_, &dialog);
+  if (openDialogs_.empty()) walker_.HoldFocus(false);
   Redraw();
   if (GetHostWindow()) overlay_.Hide();
   return result;

@@ -4,6 +4,7 @@
 // page and thin issues, help, progress and completed pages that record what
 // the frame set on them; it records what the frame asked of its environment.
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,8 @@ class TestWizard : public OrvaInstaller::WizardBase {
   FramePages frame;
   int pagesMade = 0;
   OrvaInstaller::CancellableOperationHandler* startWith = nullptr;
+  // The keyboard focus of the wizard's thread when it last got step message 4.
+  std::atomic<Platform::HWND> focusSeen{nullptr};
 
  protected:
   std::wstring GetCancelledText() override { return L"Cancelled."; }
@@ -139,6 +142,9 @@ class TestWizard : public OrvaInstaller::WizardBase {
     SetRunningInstallation(nullptr);
     SetFinished(true);
   }
+  // A step that moves the wizard on to its second page.
+  void OnStepMessage3() override { ShowPage(second); }
+  void OnStepMessage4() override { focusSeen = Platform::GetFocus(); }
 };
 
 // The wizard made and shown on the test's thread, without a loop.

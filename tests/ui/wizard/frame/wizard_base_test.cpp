@@ -145,11 +145,13 @@ struct Running {
   std::shared_ptr<AdministratorRequiredCallback> administratorQuery;
   std::promise<Platform::HWND> ready;
   std::intptr_t result = -2;
+  TestWizard* shown = nullptr;
   std::thread ui;
   explicit Running(OrvaInstaller::CancellableOperationHandler* step = nullptr) {
     ui = std::thread([this, step] {
       TestWizard wizard;
       wizard.startWith = step;
+      shown = &wizard;
       wizard.Create(nullptr);
       watcher.SetWizard(wizard.GetHostWindow());
       administratorQuery = wizard.MakeAdministratorQuery();
@@ -281,6 +283,29 @@ TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
   EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (wizardRect.left + wizardRect.right) / 2, 1);
   EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (wizardRect.top + wizardRect.bottom) / 2, 1);
   EXPECT_FALSE(Platform::IsWindowVisible(overlay));
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  EXPECT_EQ(running.Join(), 0);
+}
+
+TEST(WizardBaseTest, APageShownBehindADialogLeavesItTheKeysAndTakesTheFocusWhenItCloses) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  std::thread worker([&] {
+    WizardBase::RequestDialog(wizard, kInteractionDialogMessage, [] { return MakeMessageDialog(L"Note", L"Text"); });
+  });
+  Platform::HWND dialog = running.watcher.Next();
+  ASSERT_NE(dialog, nullptr);
+  // A step's worker moves the wizard on while the question is open.
+  Platform::SendMessageW(wizard, WM_USER + 3, 0, 0);
+  Platform::SendMessageW(wizard, WM_USER + 4, 0, 0);
+  EXPECT_EQ(Platform::GetAncestorRoot(running.shown->focusSeen), dialog);
+  Answer(dialog, 0);
+  worker.join();
+  Platform::SendMessageW(wizard, WM_USER + 4, 0, 0);
+  EXPECT_EQ(Platform::GetAncestorRoot(running.shown->focusSeen), wizard);
+  EXPECT_EQ(running.shown->GetCurrentPage(), running.shown->second);
   ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
   ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
   EXPECT_EQ(running.Join(), 0);
