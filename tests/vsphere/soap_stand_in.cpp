@@ -67,6 +67,11 @@ void SoapStandIn::Queue(const std::string& method, std::vector<CannedReply> repl
   for (CannedReply& reply : replies) queued_[method].push_back(std::move(reply));
 }
 
+void SoapStandIn::Handle(const std::string& method, Handler handler) {
+  std::lock_guard<std::mutex> hold(lock_);
+  handlers_[method] = std::move(handler);
+}
+
 std::string SoapStandIn::LastRequest() const {
   std::lock_guard<std::mutex> hold(lock_);
   return lastRequest_;
@@ -107,6 +112,7 @@ void SoapStandIn::Answer(int connection) {
   // copying a reply of megabytes would weigh on every benchmark call.
   CannedReply queued;
   const CannedReply* reply = &queued;
+  Handler handler;
   {
     std::lock_guard<std::mutex> hold(lock_);
     calls_.push_back(method);
@@ -116,12 +122,16 @@ void SoapStandIn::Answer(int connection) {
     if (!queue.empty()) {
       queued = std::move(queue.front());
       queue.pop_front();
+    } else if (const auto handled = handlers_.find(method); handled != handlers_.end()) {
+      handler = handled->second;
     } else if (const auto found = replies_.find(method); found != replies_.end()) {
       reply = &found->second;
     } else {
       queued = FaultReply("");
     }
   }
+  // Outside the lock: a handler may ask what the stand-in received.
+  if (handler) queued = handler(request);
   if (reply->status == 0) return;
   const std::size_t length = sizeof kEnvelopeStart - 1 + reply->body.size() + sizeof kEnvelopeEnd - 1;
   const std::string head = "HTTP/1.1 " + std::to_string(reply->status) +

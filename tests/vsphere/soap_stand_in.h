@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -33,6 +34,10 @@ class SoapStandIn {
   // Replies given, in order, to the next calls of the method before its
   // standing reply.
   void Queue(const std::string& method, std::vector<CannedReply> replies);
+  // Answers every call of the method from its request (the whole HTTP
+  // request), after the queued replies: a stand-in host with state of its own.
+  using Handler = std::function<CannedReply(const std::string& request)>;
+  void Handle(const std::string& method, Handler handler);
   // The last request body received.
   std::string LastRequest() const;
   // The request bodies of the method received so far, in order.
@@ -44,6 +49,7 @@ class SoapStandIn {
 
   std::map<std::string, CannedReply> replies_;
   std::map<std::string, std::deque<CannedReply>> queued_;
+  std::map<std::string, Handler> handlers_;
   std::string lastRequest_;
   std::map<std::string, std::vector<std::string>> requests_;
   int listener_ = -1;
