@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "vsphere/guest/vix_guest_os.h"
 #include "vsphere/records/objects_array_iterator.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 #include "vsphere/vm/devices/vix_disk.h"
@@ -164,6 +165,10 @@ class VixVirtualMachine {
   // 1 USB 2, 2 USB 3.
   virtual void CreateUsbController(std::int32_t type) = 0;
   virtual void Reload() = 0;
+
+  // The guest system, opened with these credentials on a session of its
+  // own once the host has accepted them; see CreateVixGuestOS.
+  virtual std::unique_ptr<VixGuestOS> LoginToGuest(const std::wstring& userName, const std::wstring& password) = 0;
 };
 
 // An existing machine as the client hands it out: copies are independent

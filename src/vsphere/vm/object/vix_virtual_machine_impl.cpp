@@ -183,6 +183,17 @@ void VixVirtualMachineImpl::Reload() {
   throw Common::Error(COMMON_ERROR_LOCATION, kReloadErrorCode, text.c_str()).SetCause(error);
 }
 
+std::unique_ptr<VixGuestOS> VixVirtualMachineImpl::LoginToGuest(const std::wstring& userName,
+                                                                 const std::wstring& password) {
+  auto credentials = std::make_unique<ns1__NamePasswordAuthentication>();
+  credentials->interactiveSession = false;
+  credentials->username = Common::WideToNarrow(userName);
+  credentials->password = Common::WideToNarrow(password);
+  // A session of the guest's own, so that its calls never meet the machine's.
+  std::shared_ptr<VixSupp> session = Session().Clone();
+  return CreateVixGuestOS(std::move(session), Id(), std::move(credentials));
+}
+
 void VixVirtualMachineImpl::RefreshStorageInfo() {
   if (version_.major < 4) return;
   ManagedObjectReference machine("VirtualMachine", Id());

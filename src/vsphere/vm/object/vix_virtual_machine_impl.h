@@ -142,6 +142,7 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   std::unique_ptr<VixUsbController> GetUsbControllerById(const std::string& id) override;
   void CreateUsbController(std::int32_t type) override;
   void Reload() override;
+  std::unique_ptr<VixGuestOS> LoginToGuest(const std::wstring& userName, const std::wstring& password) override;
 
   // Sends RefreshStorageInfo (API version 4 and later; nothing before).
   void RefreshStorageInfo();

@@ -224,6 +224,9 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     parameters_.UsbControllers.push_back({type, NextRecordIndex(parameters_.UsbControllers)});
   }
   void Reload() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  std::unique_ptr<VixGuestOS> LoginToGuest(const std::wstring&, const std::wstring&) override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
 
   std::string CreateVirtualMachine() override {
     return CreateVirtualMachineOnServer(*provider_, version_, {hostId_, folderId_, resourcePoolId_, storagePodId_},
