@@ -35,13 +35,14 @@ std::unique_ptr<VixGuestOS::Process> GuestOSAccess::StartProcess(const std::stri
                                                                  const std::string& arguments) {
   TraceWithLocation(COMMON_ERROR_LOCATION,
                     Common::Format(L"Starting program '{0} {1}' in guest os", programPath, arguments));
-  ns1__GuestProgramSpec spec;
-  spec.programPath = programPath;
-  spec.arguments = arguments;
+  ns1__GuestProgramSpec program;
+  program.programPath = programPath;
+  program.arguments = arguments;
   std::string directory = workingDirectory;
-  if (!workingDirectory.empty()) spec.workingDirectory = &directory;
+  // Left out when empty: the guest then starts the program in its default folder.
+  if (!workingDirectory.empty()) program.workingDirectory = &directory;
   ns1__StartProgramInGuestRequestType request;
-  request.spec = &spec;
+  request.spec = &program;
   _ns1__StartProgramInGuestResponse response;
   accessPoint_->CallToProcessManager(&VimBindingProxy::StartProgramInGuest, request, response, "StartProgramInGuest");
   return std::make_unique<ProcessAccess>(accessPoint_, response.returnval, ProgramName(programPath));
