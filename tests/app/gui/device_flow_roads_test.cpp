@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "app/command_line/builtin_options.h"
+#include "app/files_holding.h"
 #include "app/gui/orva_wizard_inputs.h"
 #include "app/gui/wizard_on_thread.h"
 #include "app/log/log_directory.h"
@@ -76,22 +77,6 @@ class ApprovingPacer : public RegistrationRestApi::PollPacer {
   int approveStatus_ = 0;
 };
 
-// Every file under the folder whose bytes hold the text (also as UTF-16).
-std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text,
-                                      const std::string& skipFolder) {
-  std::string wide;
-  for (char c : text) wide += std::string{c, '\0'};
-  std::vector<std::string> found;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file() || entry.path().string().starts_with(skipFolder)) continue;
-    const std::string bytes = TestSupport::ReadFile(entry.path().string());
-    if (bytes.find(text) != std::string::npos || bytes.find(wide) != std::string::npos) {
-      found.push_back(entry.path().string());
-    }
-  }
-  return found;
-}
-
 class DeviceFlowRoads : public WizardOnThreadTest {
  protected:
   static void SetUpTestSuite() { Files::InstallModuleZip(); }
@@ -132,7 +117,7 @@ class DeviceFlowRoads : public WizardOnThreadTest {
     const std::string token = tool_->Arguments().size() > 7 ? tool_->Arguments()[7] : std::string();
     ASSERT_FALSE(token.empty());
     for (const std::string& secret : {token, userCode}) {
-      EXPECT_EQ(FilesHolding(machine_.Machine().Root(), secret, tool_->HostFolder()), std::vector<std::string>{})
+      EXPECT_EQ(TestSupport::FilesHolding(machine_.Machine().Root(), secret, tool_->HostFolder()), std::vector<std::string>{})
           << "a file holds a secret";
     }
   }
