@@ -38,11 +38,16 @@ namespace OrvaInstaller {
 
 inline constexpr wchar_t kAgentToolFolder[] = L"C:\\Program Files\\Quorbel\\RegisterAgentTool";
 
-inline std::shared_ptr<OptionsProcessor> DeviceFlowRoadOptions(const std::wstring& extra = L"") {
-  auto processor = CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
-                                          L" --registration=device-flow --reg-address=https://127.0.0.1" + extra);
+// The command line over the sample set's installation files.
+inline std::shared_ptr<OptionsProcessor> SampleSetOptions(const std::wstring& arguments) {
+  auto processor =
+      CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder + L" " + arguments);
   processor->Add(std::make_shared<InstallerOptionsProvider>());
   return processor;
+}
+
+inline std::shared_ptr<OptionsProcessor> DeviceFlowRoadOptions(const std::wstring& extra = L"") {
+  return SampleSetOptions(L"--registration=device-flow --reg-address=https://127.0.0.1" + extra);
 }
 
 // The user confirms the code, once the test has handed it over, at the
