@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "cloud/settings/cloud_vesk_managements.h"
 #include "cloud/tls/installer_tls.h"
@@ -9,8 +10,6 @@
 #include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "installer/framework/operations/operation_callback.h"
-#include <vector>
-
 #include "ui/wizard/retry/connection_problem_dialog.h"
 #include "ui/wizard/security/connecting_row.h"
 

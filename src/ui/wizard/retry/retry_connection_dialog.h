@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
 #include <vector>
 
 #include "ui/wizard/retry/connection_problem_dialog.h"
