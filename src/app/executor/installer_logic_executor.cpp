@@ -50,6 +50,22 @@ EnterpriseInstaller::OperationPtr InMstSet(const InstallerLogicPtr& logic, std::
   return std::make_shared<MstOperation<InstallerLogic>>(logic, std::move(inner));
 }
 
+// The uninstall-password check of the current set, looked up when it runs:
+// the preparation's first operation makes the set's services, so at the time
+// the list is built the set may have no management yet.
+class CheckCurrentAntiTamperProtectionOperation : public EnterpriseInstaller::Operation {
+ public:
+  explicit CheckCurrentAntiTamperProtectionOperation(InstallerLogicPtr logic) : logic_(std::move(logic)) {}
+  std::string GetName() override { return "CheckAntiTamperProtectionOperation"; }
+  void Execute(EnterpriseInstaller::OperationHandler& handler) override {
+    CheckAntiTamperProtectionOperation(logic_->GetAntiTamperProtectionManagement(), false).Execute(handler);
+  }
+  void Cancel() override {}
+
+ private:
+  InstallerLogicPtr logic_;
+};
+
 }  // namespace
 
 InstallerLogicExecutor::InstallerLogicExecutor(ExecutorInputs inputs)
@@ -103,8 +119,7 @@ void InstallerLogicExecutor::AddProductOperations(OperationList& operations) {
   operations.push_back(std::make_shared<ResolveRegistrationOperation>(run.logic, run.injectedAddress));
   operations.push_back(std::make_shared<ResolveRegistrationAddressOperation>(run.options));
   operations.push_back(std::make_shared<CheckCloudRegistrationOperation>(run.logic, run.registrations, run.options, false));
-  operations.push_back(
-      std::make_shared<CheckAntiTamperProtectionOperation>(run.logic->GetAntiTamperProtectionManagement(), false));
+  operations.push_back(std::make_shared<CheckCurrentAntiTamperProtectionOperation>(run.logic));
 }
 
 void InstallerLogicExecutor::PrepareMstGeneration(OperationCallback* callback) {

@@ -13,10 +13,9 @@
 #include <vector>
 
 #include "app/command_line/builtin_options.h"
+#include "app/gui/needs_restart_operation.h"
 #include "app/gui/orva_wizard_inputs.h"
 #include "app/gui/wizard_roads.h"
-#include "core/error/error.h"
-#include "installer/framework/operations/installation_result_handlers.h"
 #include "installer/framework/reboot/reboot.h"
 #include "platform/machine/reboot.h"
 #include "platform/msi/msi_install.h"
@@ -71,18 +70,8 @@ class RestartingPrerequisitesExecutor : public InstallerLogicExecutor {
  public:
   using InstallerLogicExecutor::InstallerLogicExecutor;
   void InstallPrerequisites(Progress*, OperationCallback* callback) override {
-    StartStep(callback, {std::make_shared<NeedsRestart>()});
+    StartStep(callback, {std::make_shared<NeedsRestartOperation>()});
   }
-
- private:
-  class NeedsRestart : public EnterpriseInstaller::Operation {
-   public:
-    std::string GetName() override { return "NeedsRestartOperation"; }
-    void Execute(EnterpriseInstaller::OperationHandler&) override {
-      throw Common::Error(COMMON_ERROR_LOCATION, kRebootRequiredResultCode, L"Reboot required");
-    }
-    void Cancel() override {}
-  };
 };
 
 class RebootRoad : public WizardRoads {

@@ -1,6 +1,7 @@
 #pragma once
 // What every wizard road test shares: the wizard made, shown and driven on a
-// thread of its own, and the host path of a path of the emulated machine.
+// thread of its own, failing at once on a dialog nobody answers, and the
+// host path of a path of the emulated machine.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "app/gui/orva_wizard_inputs.h"
+#include "app/gui/unexpected_dialogs.h"
 #include "platform/files/drive_map.h"
 #include "platform/window/window.h"
 #include "ui/wizard/pages/page_automation.h"
@@ -27,7 +29,8 @@ class WizardOnThreadTest : public ::testing::Test {
   // thread, which has touched the machine before nothing else.
   static void OnUiThread(const std::function<void()>& body) { std::thread(body).join(); }
 
-  // The wizard made and shown on this thread, driven by `driver`.
+  // The wizard made and shown on this thread, driven by `driver`; a dialog
+  // shown while no watcher of the test answers dialogs fails the test.
   struct Shown {
     explicit Shown(OrvaWizardInputs inputs) : wizard(std::move(inputs)), window(wizard.Create(nullptr)) {
       Platform::ShowWindow(window, Platform::Win32::SW_SHOW);
@@ -35,6 +38,7 @@ class WizardOnThreadTest : public ::testing::Test {
     OrvaWizard wizard;
     Platform::HWND window;
     PagesTest::WizardDriver driver{wizard, window};
+    UnexpectedDialogGuard unexpectedDialogs{window};
   };
 };
 

@@ -187,7 +187,7 @@ void PageDeviceFlowRegistration::PrepareForRegistrationOnly() {
   text_->SetText(DeviceFlowText(Common::Msg::DeviceFlowRegisterOnlyText));
 }
 
-bool PageDeviceFlowRegistration::OnCommand(std::uint32_t id, bool flag) {
+bool PageDeviceFlowRegistration::OnCommand(std::uint32_t id, bool) {
   if (id == kOpenVerificationCommand) {
     if (IsWebAddress(data_.verificationUriComplete)) {
       Platform::ShellExecuteW(GetHostWindow(), L"open", Common::Utf8ToWString(data_.verificationUriComplete), L"",

@@ -15,6 +15,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/dialogs/dialog_frame.h"
 
 namespace OrvaInstaller {
 
@@ -114,17 +115,12 @@ void RegistrationInfoDialog::UpdateCodeLabel() {
 
 std::intptr_t RegistrationInfoDialog::OnInitDialog() {
   BaseDialog::OnInitDialog();
-  const std::int32_t height = GetLayoutHeight(width_);
-  SetHeight(height);
-  SetFixedHeight(height);
+  FitAndCentreOnOwner(*this, width_);
   addressBox_->SetEditText(Common::Utf8ToWString(data_.verificationUri));
   codeBox_->SetEditText(Common::Utf8ToWString(data_.userCode));
   addressBox_->SetReadOnly();
   codeBox_->SetReadOnly();
   UpdateCodeLabel();
-  const Platform::RECT& owner = GetOwnerRect();
-  Platform::SetWindowPos(GetHostWindow(), (owner.left + owner.right - width_) / 2,
-                         (owner.top + owner.bottom - height) / 2, width_, height, 0);
   Arrange();
   Platform::SetTimer(GetHostWindow(), kCountdownTimer, kInfoTimerPeriodMs);
   return 0;

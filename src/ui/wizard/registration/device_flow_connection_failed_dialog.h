@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "cloud/settings/cloud_vesk_managements.h"
 #include "cloud/tls/installer_tls.h"
@@ -9,10 +10,7 @@
 #include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "installer/framework/operations/operation_callback.h"
-#include "ui/widgets/buttons/labelled_check_box.h"
-#include "ui/widgets/dialog/base_dialog.h"
-#include "ui/widgets/edit/hint_edit_box_widget.h"
-#include "ui/wizard/retry/proxy_panel.h"
+#include "ui/wizard/retry/connection_problem_dialog.h"
 #include "ui/wizard/security/connecting_row.h"
 
 // "No connection with management server": the modal dialog the wizard shows
@@ -47,7 +45,7 @@ inline constexpr std::uint32_t kConnectionFailedPortControl = kProxyPortControl;
 inline constexpr std::uint32_t kConnectionFailedLoginControl = kProxyLoginControl;
 inline constexpr std::uint32_t kConnectionFailedPasswordControl = kProxyPasswordControl;
 
-class DeviceFlowConnectionFailedDialog : public BaseDialog, public OperationCallback {
+class DeviceFlowConnectionFailedDialog : public ConnectionProblemDialog, public OperationCallback {
  public:
   // `managements` holds the logic's registration management typed; the
   // check runs with the command line's TLS options and the CA source.
@@ -57,46 +55,32 @@ class DeviceFlowConnectionFailedDialog : public BaseDialog, public OperationCall
   ~DeviceFlowConnectionFailedDialog() override;
 
   bool OnCommand(std::uint32_t id, bool flag) override;
-  // Shows the proxy panel when hidden, hides it when shown.
-  void ToggleProxySettings();
 
   void OnError(const Common::Error& error) override;
   void OnCancelled() override;
   void OnCompleted() override;
 
   // For tests and pictures.
-  bool IsProxyPanelShown() const { return proxy_->IsShown(); }
   bool IsBusy() const { return connecting_->IsVisible(); }
-  WTLWidgets::LabelledCheckBox* GetUseProxyBox() const { return proxy_->GetUseProxyBox(); }
-  WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const { return proxy_->GetEdit(controlId); }
   WTLWidgets::Object* GetButton(std::uint32_t commandId) const;
-  WTLWidgets::Object* GetProxyLink() const { return proxy_->GetLink(); }
-  std::int32_t GetCollapsedHeight() const { return collapsedHeight_; }
-  std::int32_t GetPanelHeight() const { return proxy_->GetPanelHeight(); }
 
  protected:
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
-  std::intptr_t OnInitDialog() override;
-  void OnLeftButtonDown(std::int32_t x, std::int32_t y) override;
+  void FillProxyPanel() override;
+  std::vector<WTLWidgets::Object*> GetBarButtons() const override;
 
  private:
-  void FillFromStoredProxy();
   void StoreProxy();
   void SetBusy();
   void SetIdle();
-  void ResizeBy(std::int32_t delta);
 
   InstallerLogicPtr logic_;
   std::shared_ptr<CloudVeskManagements> managements_;
   std::shared_ptr<CmdLogic> options_;
   CaBundleSource caBundle_;
   std::unique_ptr<OperationLauncher> launcher_;
-  std::unique_ptr<ProxyPanel> proxy_;
   std::map<std::uint32_t, WTLWidgets::Object*> buttons_;
   ConnectingRow* connecting_ = nullptr;
-  std::int32_t width_ = 0;
-  std::int32_t height_ = 0;
-  std::int32_t collapsedHeight_ = 0;
 };
 
 }  // namespace OrvaInstaller

@@ -2,11 +2,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "ui/widgets/buttons/labelled_check_box.h"
-#include "ui/widgets/dialog/base_dialog.h"
-#include "ui/widgets/edit/hint_edit_box_widget.h"
-#include "ui/wizard/retry/proxy_panel.h"
+#include "ui/wizard/retry/connection_problem_dialog.h"
 
 // The modal dialog of a failed connection: a title band, what failed (plain
 // text from the caller, escaped here), a link that shows or hides the proxy
@@ -27,41 +25,26 @@
 // edit presses nothing. UI thread only.
 namespace OrvaInstaller {
 
-class RetryConnectionDialog : public BaseDialog {
+class RetryConnectionDialog : public ConnectionProblemDialog {
  public:
   RetryConnectionDialog(WTLWidgets::Object* parent, const std::wstring& title, const std::wstring& message,
                         const std::wstring& secondCaption);
 
   bool OnCommand(std::uint32_t id, bool flag) override;
-  // Shows the proxy panel when hidden, hides it when shown.
-  void ToggleProxySettings();
 
   // For tests and pictures.
-  bool IsProxyPanelShown() const { return proxy_->IsShown(); }
-  WTLWidgets::LabelledCheckBox* GetUseProxyBox() const { return proxy_->GetUseProxyBox(); }
-  WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const { return proxy_->GetEdit(controlId); }
   WTLWidgets::Object* GetRetryButton() const { return retry_; }
   WTLWidgets::Object* GetSecondButton() const { return second_; }
-  WTLWidgets::Object* GetProxyLink() const { return proxy_->GetLink(); }
-  std::int32_t GetCollapsedHeight() const { return collapsedHeight_; }
-  std::int32_t GetPanelHeight() const { return proxy_->GetPanelHeight(); }
 
  protected:
-  Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override;
-  std::intptr_t OnInitDialog() override;
-  void OnLeftButtonDown(std::int32_t x, std::int32_t y) override;
+  void FillProxyPanel() override;
+  std::vector<WTLWidgets::Object*> GetBarButtons() const override { return {retry_, second_}; }
 
  private:
-  void ResizeBy(std::int32_t delta);
-  void FillFromEffectiveProxy();
   void SaveOrDeleteProxy();
 
-  std::unique_ptr<ProxyPanel> proxy_;
   WTLWidgets::Object* retry_ = nullptr;
   WTLWidgets::Object* second_ = nullptr;
-  std::int32_t width_ = 0;
-  std::int32_t height_ = 0;
-  std::int32_t collapsedHeight_ = 0;  // C
 };
 
 }  // namespace OrvaInstaller

@@ -66,6 +66,8 @@ class ManagementStandIn {
     return set_;
   }
   void Unregister() { service_.SetRegistration(R"({"cloud":true,"server":"","tenantId":""})"); }
+  // The agent's home as Windows code names it (TOLVYN_HOME).
+  const std::string& AgentHomeFolder() const { return home_.Home(); }
 
  private:
   static std::string PasswordOf(const std::string& body) {

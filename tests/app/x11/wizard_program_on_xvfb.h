@@ -1,0 +1,163 @@
+#pragma once
+// The built orva-setup as a person meets it: started without --quiet on an
+// Xvfb display over a fresh machine and the sample installation files, its
+// window found by title, driven only by XTest clicks and keys. Each page is
+// known by its pixels, compared with the gallery's headless picture of that
+// page, and kept as an xwd screenshot in build/ui-samples/orva-setup/.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/security/cert_store.h"
+#include "platform/window/image.h"
+#include "support/build_paths.h"
+#include "support/file_text.h"
+#include "support/machine_fixture.h"
+#include "support/sample_ca.h"
+#include "support/sample_set.h"
+#include "support/spawn.h"
+#include "support/temp_folder.h"
+#include "support/x_client.h"
+#include "support/xvfb_fixture.h"
+
+namespace WizardOnXvfb {
+
+inline constexpr char kWizardTitle[] = "Tarnwell Agent for SQL Server Setup";
+inline constexpr std::chrono::seconds kPageBound{120};
+inline constexpr std::chrono::seconds kProgramEnd{30};
+
+// The wizard window at 96 DPI: the side panel, then the page area of the
+// gallery's page pictures (512 x 512).
+inline constexpr std::int32_t kPageLeft = 256;
+inline constexpr std::int32_t kPageWidth = 512;
+
+struct Point {
+  std::int32_t x;
+  std::int32_t y;
+};
+// Window-relative places, read off the gallery's pictures.
+inline constexpr Point kInstallButton{kPageLeft + 256, 218};
+inline constexpr Point kCloseButton{kPageLeft + 256, 424};
+inline constexpr Point kWindowClose{kPageLeft + 496, 16};
+
+// How a page is known: the band of the page area that holds its picture
+// and title, and the gallery page drawn the same.
+struct PageLook {
+  const char* galleryPage;
+  std::int32_t top;
+  std::int32_t height;
+};
+inline constexpr PageLook kInstallPage{"page-install", 40, 120};
+// The icon and "The installation was successful.".
+inline constexpr PageLook kCompletedPage{"page-completed", 50, 130};
+
+inline Platform::Image ReadPngFile(const std::string& path) {
+  const std::string bytes = TestSupport::ReadFile(path);
+  Platform::Image image;
+  Platform::DecodePng(bytes.data(), bytes.size(), image);
+  return image;
+}
+
+class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
+ protected:
+  void SetUp() override {
+    TestSupport::XvfbSuite<96>::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+    ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", TestSupport::SampleCaDer(), std::nullopt));
+    onDisplay_.environment = {"DISPLAY=" + Display(), "ORVA_MACHINE_ROOT=" + machine_.Root(),
+                              "QUORBEL_SAFE_ASSERT="};
+  }
+  void TearDown() override {
+    if (pid_ > 0) TestSupport::WaitProgramFor(pid_, std::chrono::milliseconds(0));
+  }
+
+  // orva-setup without --quiet over the sample set, with the options; its
+  // window, or 0.
+  std::uint32_t StartWizard(const std::vector<std::string>& options = {"--reg-token=tok-on-display",
+                                                                       "--reg-address=https://cloud.test"}) {
+    std::vector<std::string> arguments = {TestSupport::SetupProgram(), "--log-dir=" + folder_.Path("logs"),
+                                          "--installation-files=" + TestSupport::SamplesFile("")};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    pid_ = TestSupport::SpawnProgram(arguments, onDisplay_);
+    if (pid_ <= 0) return 0;
+    return client_.WaitForTopLevel(kWizardTitle, kPageBound, static_cast<std::uint32_t>(pid_));
+  }
+
+  // Waits until the window shows the page; the screenshot then kept under
+  // the page's name. False when the page never showed.
+  bool WaitForPage(std::uint32_t window, const PageLook& look) {
+    const Platform::Image expected = Reference(look.galleryPage);
+    if (expected.IsEmpty()) return false;
+    const Platform::Image shown = client_.WaitUntilShows(
+        window,
+        [&](const Platform::Image& image) {
+          return X11Test::ShowsArea(image, kPageLeft, look.top, expected, 0, look.top, kPageWidth, look.height);
+        },
+        kPageBound);
+    if (shown.IsEmpty()) return false;
+    Shoot(window, look.galleryPage);
+    return true;
+  }
+
+  void Click(std::uint32_t window, Point at) {
+    const X11Test::WindowState state = client_.State(window);
+    client_.MovePointer(state.x + at.x, state.y + at.y);
+    client_.Button(1, true);
+    client_.Button(1, false);
+  }
+
+  // A key pressed and released, as the keyboard sends it.
+  void PressKey(std::uint32_t keysym) {
+    ASSERT_TRUE(client_.Key(keysym, true));
+    ASSERT_TRUE(client_.Key(keysym, false));
+  }
+
+  int WaitEnd() {
+    const int code = TestSupport::WaitProgramFor(pid_, kProgramEnd);
+    pid_ = 0;
+    return code;
+  }
+
+  std::string Products() const {
+    return TestSupport::RunProgram({TestSupport::MachineProgram(), "--root", machine_.Root(), "products"}).output;
+  }
+  std::string LogFolder() const { return folder_.Path("logs"); }
+  std::string Log() const { return TestSupport::ReadFile(folder_.Path("logs/bootstrapper.log")); }
+
+  TestMachine machine_;
+  TestSupport::TempFolder folder_;
+  TestSupport::SpawnOptions onDisplay_;
+
+ private:
+  // The gallery's headless picture of the page at this display's DPI.
+  Platform::Image Reference(const std::string& page) {
+    const std::string path = folder_.Path(page + ".png");
+    TestSupport::SpawnOptions headless;
+    headless.environment = {"DISPLAY=", "ORVA_MACHINE_ROOT=" + machine_.Root()};
+    const std::vector<std::string> draw = {TestSupport::SampleWindowProgram(), "--page", page, "--png", path};
+    const TestSupport::ProgramResult drawn = TestSupport::RunProgram(draw, headless);
+    EXPECT_TRUE(drawn.Succeeded()) << drawn.Describe(draw);
+    return ReadPngFile(path);
+  }
+
+  // The screenshot as the X tools take it.
+  void Shoot(std::uint32_t window, const std::string& page) {
+    const std::string folder = TestSupport::BinaryDir() + "/ui-samples/orva-setup";
+    std::filesystem::create_directories(folder);
+    const std::string xwdFile = folder_.Path(page + ".xwd");
+    const std::vector<std::string> xwd = {"xwd", "-id", std::to_string(window), "-silent", "-out", xwdFile};
+    const TestSupport::ProgramResult shot = TestSupport::RunProgram(xwd, onDisplay_);
+    ASSERT_TRUE(shot.Succeeded()) << shot.Describe(xwd);
+    EXPECT_TRUE(Platform::SavePng(X11Test::ReadXwdFile(xwdFile), folder + "/" + page + ".png"));
+  }
+
+  X11Test::XClient client_{Display()};
+  pid_t pid_ = 0;
+};
+
+}  // namespace WizardOnXvfb
