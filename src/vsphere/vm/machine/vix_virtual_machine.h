@@ -121,11 +121,18 @@ class VixVirtualMachine {
   virtual void AddHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
                            std::int32_t unitNumber, const std::string& filePath, std::int32_t provisioning,
                            const ScsiControllerType* controllerType) = 0;
-  virtual void RemoveHardDisk(const std::string& diskId) = 0;
+  // The disk at the place; keepFile non-zero leaves its file on the datastore.
+  virtual void RemoveHardDisk(ControllerType busType, std::int32_t busNumber, std::int32_t unitNumber,
+                              std::int32_t keepFile) = 0;
   virtual std::unique_ptr<Iterator<VixDisk>> GetHardDisks() = 0;
   virtual void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
                               std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
                               const ScsiControllerType* controllerType) = 0;
+  // Changes what is given (non-null) of the disk at the place: its capacity,
+  // its I/O limit, its shares.
+  virtual void ModifyHardDisk(ControllerType busType, std::int32_t busNumber, std::int32_t unitNumber,
+                              const std::uint64_t* capacityKB, const std::int64_t* ioLimit,
+                              const StorageIOShares* shares) = 0;
 
   // Other devices.
   virtual void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) = 0;
