@@ -20,7 +20,7 @@ namespace {
 constexpr std::int32_t kAttachedControllerKey = -200;
 constexpr std::int32_t kAttachedDiskKey = -100;
 
-bool IsClone(std::uint32_t mode) { return (mode & VixVirtualMachine::ATTACH_CLONE) != 0; }
+bool AttachesClone(std::uint32_t mode) { return (mode & VixVirtualMachine::ATTACH_CLONE) != 0; }
 
 // A new controller of the model for a bus that has none; SCSI models 1 to 4,
 // SATA and NVMe only.
@@ -68,22 +68,26 @@ void DiskCreation::Attach(ControllerType busType, const std::string& filePath, s
   }
 }
 
+// A clone names its new child in the snapshot folder and the file as parent.
+VixAddDeviceSpec::AttachedHDD DiskCreation::AttachedDisk(const std::string& filePath, std::int64_t capacityKB,
+                                                         std::int32_t busNumber, std::int32_t unitNumber,
+                                                         std::uint32_t mode) {
+  if (!AttachesClone(mode)) return {mode, capacityKB, busNumber, unitNumber, filePath};
+  return {mode, capacityKB, busNumber, unitNumber, DiskFilePath(filePath), filePath};
+}
+
 void DiskCreation::AttachOnIde(const std::string& filePath, std::int64_t capacityKB, std::int32_t busNumber,
                                std::int32_t unitNumber, std::uint32_t mode) {
   MachineDiskAccess access(machine_);
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
   const DeviceList& devices = access.DeviceList().VirtualDevice;
-  const VixAddDeviceSpec::AttachedHDD disk =
-      IsClone(mode) ? VixAddDeviceSpec::AttachedHDD(mode, capacityKB, busNumber, unitNumber, DiskFilePath(filePath),
-                                                    filePath)
-                    : VixAddDeviceSpec::AttachedHDD(mode, capacityKB, busNumber, unitNumber, filePath);
+  const VixAddDeviceSpec::AttachedHDD disk = AttachedDisk(filePath, capacityKB, busNumber, unitNumber, mode);
   config->AddDevice(MakeIDEDiskAttacher(devices, disk));
   access.ReconfigureDisks(*config->GetSpec(), "AttachIdeHardDisk", &CreateHardDiskRefused);
 }
 
-void DiskCreation::AttachOnControllerBus(const std::string& filePath, std::int64_t capacityKB,
-                                         std::int32_t busNumber, std::int32_t unitNumber, ScsiControllerType model,
-                                         std::uint32_t mode) {
+void DiskCreation::AttachOnControllerBus(const std::string& filePath, std::int64_t capacityKB, std::int32_t busNumber,
+                                         std::int32_t unitNumber, ScsiControllerType model, std::uint32_t mode) {
   SAFE_ASSERT(machine_.GetSupp() && "Supp");
   TraceDiskStep(Common::Msg::VsphereAttachingHardDisk, Core::ConvertFromUtf8(filePath), busNumber, unitNumber);
   MachineDiskAccess access(machine_);
@@ -117,15 +121,12 @@ void DiskCreation::AttachOnControllerBus(const std::string& filePath, std::int64
 
   // The attacher builds the backing from the mode; the disk then takes this
   // request's keys, and a clone starts empty so the host sizes it from its parent.
-  const VixAddDeviceSpec::AttachedHDD disk =
-      IsClone(mode) ? VixAddDeviceSpec::AttachedHDD(mode, capacityKB, busNumber, unitNumber, DiskFilePath(filePath),
-                                                    filePath)
-                    : VixAddDeviceSpec::AttachedHDD(mode, capacityKB, busNumber, unitNumber, filePath);
+  const VixAddDeviceSpec::AttachedHDD disk = AttachedDisk(filePath, capacityKB, busNumber, unitNumber, mode);
   config->AddDevice(MakeSCSIDiskAttacher(access.DeviceList().VirtualDevice, disk));
   auto& attached = static_cast<ns1__VirtualDisk&>(*config->GetSpec()->deviceChange.back()->device);
   attached.key = kAttachedDiskKey;
   attached.controllerKey = &controllerKey;
-  attached.capacityInKB = IsClone(mode) ? 0 : capacityKB;
+  attached.capacityInKB = AttachesClone(mode) ? 0 : capacityKB;
 
   access.ReconfigureDisks(*config->GetSpec(), AttachTaskName(model), &CreateHardDiskRefused);
   // Kept controllers would miss the new one.

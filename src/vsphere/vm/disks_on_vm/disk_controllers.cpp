@@ -136,7 +136,8 @@ void DiskControllers::ChangeScsiModel(const std::string& id, ScsiControllerType 
   ns1__VirtualMachineConfigSpec spec;
   spec.deviceChange = {&removal, &addition};
   access_.Reconfigure(spec, "ChangeSCSIControllerType", [](const Common::Error& cause) {
-    return DiskWorkError(COMMON_ERROR_LOCATION, kAddScsiControllerErrorCode, Common::Msg::VsphereAddScsiControllerFailed)
+    return DiskWorkError(COMMON_ERROR_LOCATION, kAddScsiControllerErrorCode,
+                         Common::Msg::VsphereAddScsiControllerFailed)
         .SetCause(cause);
   });
   // Kept controllers would go on reporting the old model.

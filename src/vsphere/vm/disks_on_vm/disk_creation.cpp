@@ -77,9 +77,8 @@ std::string DiskCreation::Create(ControllerType busType, std::int64_t capacityKB
                       busNumber, unitNumber);
 }
 
-void DiskCreation::Add(ControllerType busType, std::int64_t capacityKB, std::int32_t busNumber,
-                       std::int32_t unitNumber, const std::string& filePath, std::int32_t provisioning,
-                       const ScsiControllerType* scsiModel) {
+void DiskCreation::Add(ControllerType busType, std::int64_t capacityKB, std::int32_t busNumber, std::int32_t unitNumber,
+                       const std::string& filePath, std::int32_t provisioning, const ScsiControllerType* scsiModel) {
   const NewDiskBus bus = NewDiskBusOf(busType);
   MachineDiskAccess access(machine_);
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();

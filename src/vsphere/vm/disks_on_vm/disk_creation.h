@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "vsphere/vm/adders/vix_add_device_spec.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
 
 namespace VirtualWareRaw {
@@ -21,9 +22,9 @@ class DiskCreation {
   // A new disk named by the host in the datastore (the machine's first one
   // when empty); its file name. The disk name only labels the progress line.
   // 0x530064 when the new disk is not found at its place afterwards.
-  std::string Create(ControllerType busType, std::int64_t capacityKB, std::int32_t busNumber,
-                     std::int32_t unitNumber, const std::wstring& diskName, const std::string& datastoreName,
-                     std::int32_t provisioning, const ScsiControllerType* scsiModel);
+  std::string Create(ControllerType busType, std::int64_t capacityKB, std::int32_t busNumber, std::int32_t unitNumber,
+                     const std::wstring& diskName, const std::string& datastoreName, std::int32_t provisioning,
+                     const ScsiControllerType* scsiModel);
 
   // A new disk file at the path. A SCSI bus gets a controller of the model
   // when a model is given and the bus has none (0x53007E when the bus has
@@ -43,6 +44,8 @@ class DiskCreation {
  private:
   std::string DiskDatastorePath(const std::string& datastoreName);
   std::string DiskFilePath(const std::string& fileName);
+  VixAddDeviceSpec::AttachedHDD AttachedDisk(const std::string& filePath, std::int64_t capacityKB,
+                                             std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode);
   void AttachOnIde(const std::string& filePath, std::int64_t capacityKB, std::int32_t busNumber,
                    std::int32_t unitNumber, std::uint32_t mode);
   void AttachOnControllerBus(const std::string& filePath, std::int64_t capacityKB, std::int32_t busNumber,

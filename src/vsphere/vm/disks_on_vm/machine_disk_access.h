@@ -39,8 +39,7 @@ class MachineDiskAccess {
   }
   // The same for a change of the machine's disks, after which the kept
   // description is read again.
-  void ReconfigureDisks(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
-                        const ErrorMaker& refused) {
+  void ReconfigureDisks(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const ErrorMaker& refused) {
     machine_.ReconfigureDescribed(spec, taskName, refused);
   }
 

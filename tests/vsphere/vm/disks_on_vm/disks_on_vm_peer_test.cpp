@@ -21,7 +21,7 @@ namespace {
 using namespace VirtualWareRaw;
 using TestSupport::CodeOf;
 
-constexpr std::int64_t kGiB = 1024 * 1024;
+constexpr std::int64_t kDiskGiB = 1024 * 1024;
 
 class DisksOnVmPeerTest : public VcsimMachineTest {
  protected:
@@ -40,9 +40,9 @@ class DisksOnVmPeerTest : public VcsimMachineTest {
       VixDiskController* controller = disk->GetController();
       if (controller == nullptr || controller->GetBusNumber() != busNumber || disk->GetUnitNumber() != unit) continue;
       const ScsiControllerType type = controller->GetType();
-      const bool onBus = bus == ControllerType::SCSI ? (type >= ScsiControllerType::LSILogic &&
-                                                        type <= ScsiControllerType::Paravirtual)
-                                                     : type == ScsiControllerType::SATA;
+      const bool onBus = bus == ControllerType::SCSI
+                             ? (type >= ScsiControllerType::LSILogic && type <= ScsiControllerType::Paravirtual)
+                             : type == ScsiControllerType::SATA;
       if (onBus) return disk;
     }
     return nullptr;
@@ -67,20 +67,21 @@ TEST_F(DisksOnVmPeerTest, AScsiDiskOnANewBusIsCreatedAttachedAsACloneResizedAndR
 
   // The controller comes in the same reconfiguration as the disk.
   const std::size_t before = Reconfigurations();
-  const std::string file = machine->CreateHardDisk(ControllerType::SCSI, kGiB, 1, 0, L"data disk", "", 3, &paravirtual);
+  const std::string file =
+      machine->CreateHardDisk(ControllerType::SCSI, kDiskGiB, 1, 0, L"data disk", "", 3, &paravirtual);
   EXPECT_EQ(Reconfigurations(), before + 1);
   ASSERT_FALSE(file.empty());
   EXPECT_EQ(file.rfind("[LocalDS_0] ", 0), 0u) << file;
   auto created = DiskAt(*machine, ControllerType::SCSI, 1, 0);
   ASSERT_NE(created, nullptr);
   EXPECT_EQ(created->GetFileName(), file);
-  EXPECT_EQ(created->GetCapacityKB(), kGiB);
+  EXPECT_EQ(created->GetCapacityKB(), kDiskGiB);
   EXPECT_EQ(created->GetController()->GetType(), paravirtual);
   ASSERT_NE(ControllerOnBus(*machine, 1), nullptr) << "the new controller is listed";
 
   // A clone is a new child of the file, made in the machine's snapshot folder.
   const std::string snapshotFolder = machine->GetDirectory(1);
-  machine->AttachHardDisk(ControllerType::SCSI, file, kGiB, 1, 1,
+  machine->AttachHardDisk(ControllerType::SCSI, file, kDiskGiB, 1, 1,
                           VixVirtualMachine::ATTACH_CLONE | VixVirtualMachine::ATTACH_DEPENDENT, &paravirtual);
   auto clone = DiskAt(*machine, ControllerType::SCSI, 1, 1);
   ASSERT_NE(clone, nullptr);
@@ -89,7 +90,7 @@ TEST_F(DisksOnVmPeerTest, AScsiDiskOnANewBusIsCreatedAttachedAsACloneResizedAndR
   EXPECT_NE(clone->GetFileName(), file);
   EXPECT_EQ(clone->GetDiskMode(), VirtualDiskMode::Persistent);
 
-  const std::uint64_t larger = 2 * kGiB;
+  const std::uint64_t larger = 2 * kDiskGiB;
   machine->ModifyHardDisk(ControllerType::SCSI, 1, 0, &larger, nullptr, nullptr);
   EXPECT_EQ(DiskAt(*machine, ControllerType::SCSI, 1, 0)->GetCapacityKB(), static_cast<std::int64_t>(larger));
   EXPECT_EQ(CodeOf([&] { machine->ModifyHardDisk(ControllerType::SATA, 1, 0, &larger, nullptr, nullptr); }),
@@ -106,11 +107,11 @@ TEST_F(DisksOnVmPeerTest, ASataDiskBringsItsControllerAndAnAttachedFileKeepsItsM
   ORVA_REQUIRE_PEER(Start(true));
   auto machine = OpenMachine();
   ASSERT_TRUE(Controllers(*machine, ControllerType::SATA).empty());
-  const std::string file = machine->CreateHardDisk(ControllerType::SATA, kGiB, 0, 0, L"sata", "", 0, nullptr);
+  const std::string file = machine->CreateHardDisk(ControllerType::SATA, kDiskGiB, 0, 0, L"sata", "", 0, nullptr);
   ASSERT_EQ(Controllers(*machine, ControllerType::SATA).size(), 1u);
 
   const ScsiControllerType sata = ScsiControllerType::SATA;
-  machine->AttachHardDisk(ControllerType::SATA, file, kGiB, 0, 1, VixVirtualMachine::ATTACH_NONPERSISTENT, &sata);
+  machine->AttachHardDisk(ControllerType::SATA, file, kDiskGiB, 0, 1, VixVirtualMachine::ATTACH_NONPERSISTENT, &sata);
   auto attached = DiskAt(*machine, ControllerType::SATA, 0, 1);
   ASSERT_NE(attached, nullptr);
   EXPECT_EQ(attached->GetFileName(), file);
@@ -175,7 +176,7 @@ TEST_F(DisksOnVmPeerTest, ControllersAreListedCreatedRetypedAndRemoved) {
 TEST_F(DisksOnVmPeerTest, TheBootDiskIsTheOneAtThePlaceAndOnlyIt) {
   ORVA_REQUIRE_PEER(Start(true));
   auto machine = OpenMachine();
-  const std::string file = machine->CreateHardDisk(ControllerType::SATA, kGiB, 0, 0, L"boot", "", 0, nullptr);
+  const std::string file = machine->CreateHardDisk(ControllerType::SATA, kDiskGiB, 0, 0, L"boot", "", 0, nullptr);
   ASSERT_FALSE(file.empty());
 
   struct Case {

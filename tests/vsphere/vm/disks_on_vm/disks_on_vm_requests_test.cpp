@@ -23,21 +23,17 @@ using namespace VirtualWareRaw;
 using TestSupport::CodeOf;
 using TestSupport::ErrorOf;
 
-constexpr char kRP[] = "RetrieveProperties";
+constexpr char kReadProperties[] = "RetrieveProperties";
 constexpr char kReconfigure[] = "ReconfigVM_Task";
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string PathSet(const std::string& path) { return "<ns1:pathSet>" + path + "</ns1:pathSet>"; }
-
-std::string Element(const std::string& name, const std::string& value) {
-  return "<" + name + ">" + value + "</" + name + ">";
-}
+std::string AskedPath(const std::string& path) { return "<ns1:pathSet>" + path + "</ns1:pathSet>"; }
 
 // The devices of the stand-in's machine: LSI Logic SCSI 0 holding a disk
 // that reports bytes and an I/O allocation, an AHCI controller holding a
 // bare disk, and an IDE controller.
-std::string MachineDevices() {
+std::string StandInDevices() {
   return "<VirtualDevice xsi:type=\"VirtualPCIController\"><key>100</key><busNumber>0</busNumber></VirtualDevice>"
          "<VirtualDevice xsi:type=\"VirtualIDEController\"><key>200</key><busNumber>0</busNumber></VirtualDevice>"
          "<VirtualDevice xsi:type=\"VirtualLsiLogicController\"><key>1000</key><controllerKey>100</controllerKey>"
@@ -56,35 +52,35 @@ std::string MachineDevices() {
          "</VirtualDevice>";
 }
 
-CannedReply MachineReply(const std::string& sets) { return PropertiesReply("VirtualMachine", "vm-7", sets); }
+CannedReply StandInMachineReply(const std::string& sets) { return PropertiesReply("VirtualMachine", "vm-7", sets); }
 
 // Property reads answered by path; everything else is a task that succeeded.
-CannedReply AnswerRead(const std::string& request) {
-  if (Contains(request, PathSet("config.hardware.device")))
-    return MachineReply(Property("config.hardware.device", "ArrayOfVirtualDevice", MachineDevices()));
-  if (Contains(request, PathSet("config.files.snapshotDirectory")))
-    return MachineReply(Property("config.files.snapshotDirectory", "xsd:string", "[ds1] web"));
-  if (Contains(request, PathSet("config.name")))
-    return MachineReply(Property("config.name", "xsd:string", "web01") +
-                        Property("config.version", "xsd:string", "vmx-14") +
-                        Property("config.datastoreUrl", "ArrayOfVirtualMachineConfigInfoDatastoreUrlPair",
-                                 "<VirtualMachineConfigInfoDatastoreUrlPair><name>ds1</name><url>/vmfs/1</url>"
-                                 "</VirtualMachineConfigInfoDatastoreUrlPair>"));
+CannedReply AnswerStandInRead(const std::string& request) {
+  if (Holds(request, AskedPath("config.hardware.device")))
+    return StandInMachineReply(Property("config.hardware.device", "ArrayOfVirtualDevice", StandInDevices()));
+  if (Holds(request, AskedPath("config.files.snapshotDirectory")))
+    return StandInMachineReply(Property("config.files.snapshotDirectory", "xsd:string", "[ds1] web"));
+  if (Holds(request, AskedPath("config.name")))
+    return StandInMachineReply(Property("config.name", "xsd:string", "web01") +
+                               Property("config.version", "xsd:string", "vmx-14") +
+                               Property("config.datastoreUrl", "ArrayOfVirtualMachineConfigInfoDatastoreUrlPair",
+                                        "<VirtualMachineConfigInfoDatastoreUrlPair><name>ds1</name><url>/vmfs/1</url>"
+                                        "</VirtualMachineConfigInfoDatastoreUrlPair>"));
   return TaskPoll("success");
 }
 
 class DisksOnVmRequestsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    server_.Handle(kRP, &AnswerRead);
+    server_.Handle(kReadProperties, &AnswerStandInRead);
     session_ = OpenSession(server_, std::make_shared<RecordingWaitClock>());
     machine_ = CreateVixVirtualMachine("vm-7", session_.get(), nullptr, VirtualMachine{}, {7, 0, 0});
   }
 
   std::size_t DeviceReads() const {
     std::size_t reads = 0;
-    for (const std::string& request : server_.RequestsOf(kRP))
-      if (Contains(request, PathSet("config.hardware.device"))) ++reads;
+    for (const std::string& request : server_.RequestsOf(kReadProperties))
+      if (Holds(request, AskedPath("config.hardware.device"))) ++reads;
     return reads;
   }
   // Lists the SCSI controllers; whether that read the devices again.
@@ -104,15 +100,17 @@ class DisksOnVmRequestsTest : public ::testing::Test {
   }
 
   SoapStandIn server_{SessionReplies({
-      {kReconfigure, {200, "<ReconfigVM_TaskResponse xmlns=\"urn:vim25\"><returnval type=\"Task\">task-1"
-                           "</returnval></ReconfigVM_TaskResponse>"}},
+      {kReconfigure,
+       {200,
+        "<ReconfigVM_TaskResponse xmlns=\"urn:vim25\"><returnval type=\"Task\">task-1"
+        "</returnval></ReconfigVM_TaskResponse>"}},
       {"RefreshStorageInfo", {200, "<RefreshStorageInfoResponse xmlns=\"urn:vim25\"/>"}},
   })};
   std::unique_ptr<VixSupp> session_;
   std::unique_ptr<VixVirtualMachineEx> machine_;
 };
 
-std::string Change(const std::string& operation, const std::string& device) {
+std::string DeviceChangeXml(const std::string& operation, const std::string& device) {
   return "<ns1:deviceChange><ns1:operation>" + operation + "</ns1:operation>" + device + "</ns1:deviceChange>";
 }
 
@@ -135,8 +133,8 @@ TEST_F(DisksOnVmRequestsTest, ARemovedDiskIsSentWithoutBackingAndItsFileDestroye
   };
   for (const Case& c : cases) {
     machine_->RemoveHardDisk(c.bus, 0, 0, c.keepFile);
-    EXPECT_TRUE(Contains(LastSent(), c.sent)) << c.keepFile << LastSent();
-    EXPECT_EQ(Contains(LastSent(), "fileOperation"), c.keepFile == 0);
+    EXPECT_TRUE(Holds(LastSent(), c.sent)) << c.keepFile << LastSent();
+    EXPECT_EQ(Holds(LastSent(), "fileOperation"), c.keepFile == 0);
   }
 
   const std::size_t sent = Sent();
@@ -179,8 +177,8 @@ TEST_F(DisksOnVmRequestsTest, AModifiedDiskIsTheReportedOneWithOnlyTheGivenValue
   };
   for (const Case& c : cases) {
     machine_->ModifyHardDisk(c.bus, 0, 0, c.capacity, c.limit, c.shares);
-    EXPECT_TRUE(Contains(LastSent(), "<ns1:operation>edit</ns1:operation>")) << c.name;
-    EXPECT_TRUE(Contains(LastSent(), c.sent)) << c.name << "\n" << LastSent();
+    EXPECT_TRUE(Holds(LastSent(), "<ns1:operation>edit</ns1:operation>")) << c.name;
+    EXPECT_TRUE(Holds(LastSent(), c.sent)) << c.name << "\n" << LastSent();
   }
 
   const std::size_t sent = Sent();
@@ -195,14 +193,15 @@ TEST_F(DisksOnVmRequestsTest, AModifiedDiskIsTheReportedOneWithOnlyTheGivenValue
 TEST_F(DisksOnVmRequestsTest, ARetypedControllerIsRemovedAndAddedBackWithItsKeyBusAndDisks) {
   ASSERT_TRUE(ListingReadsDevices());
   machine_->ChangeSCSIControllerType("config.hardware.device[1000]", ScsiControllerType::Paravirtual);
-  EXPECT_TRUE(Contains(
-      LastSent(),
-      Change("remove", "<ns1:device><ns1:key>1000</ns1:key></ns1:device>") +
-          Change("add",
-                 "<ns1:device xsi:type=\"ns1:ParaVirtualSCSIController\"><ns1:key>1000</ns1:key><ns1:controllerKey>"
-                 "100</ns1:controllerKey><ns1:unitNumber>3</ns1:unitNumber><ns1:busNumber>0</ns1:busNumber>"
-                 "<ns1:device>2000</ns1:device><ns1:hotAddRemove>true</ns1:hotAddRemove><ns1:sharedBus>noSharing"
-                 "</ns1:sharedBus><ns1:scsiCtlrUnitNumber>7</ns1:scsiCtlrUnitNumber></ns1:device>")))
+  EXPECT_TRUE(
+      Holds(LastSent(),
+            DeviceChangeXml("remove", "<ns1:device><ns1:key>1000</ns1:key></ns1:device>") +
+                DeviceChangeXml(
+                    "add",
+                    "<ns1:device xsi:type=\"ns1:ParaVirtualSCSIController\"><ns1:key>1000</ns1:key><ns1:controllerKey>"
+                    "100</ns1:controllerKey><ns1:unitNumber>3</ns1:unitNumber><ns1:busNumber>0</ns1:busNumber>"
+                    "<ns1:device>2000</ns1:device><ns1:hotAddRemove>true</ns1:hotAddRemove><ns1:sharedBus>noSharing"
+                    "</ns1:sharedBus><ns1:scsiCtlrUnitNumber>7</ns1:scsiCtlrUnitNumber></ns1:device>")))
       << LastSent();
 
   EXPECT_TRUE(ListingReadsDevices()) << "the kept list holds the old model";
@@ -241,20 +240,21 @@ TEST_F(DisksOnVmRequestsTest, AnAttachedFileTakesTheDiskModeAndBackingOfItsMode)
   for (const Case& c : cases) {
     machine_->AttachHardDisk(ControllerType::SCSI, "[ds1] old.vmdk", 4096, 0, 1, c.mode, &lsiLogic);
     const std::string sent = LastSent();
-    EXPECT_TRUE(Contains(sent, c.backing)) << c.mode << "\n" << sent;
-    EXPECT_TRUE(Contains(sent, "<ns1:device xsi:type=\"ns1:VirtualDisk\"><ns1:key>-100</ns1:key>")) << c.mode;
-    EXPECT_TRUE(Contains(sent, "<ns1:controllerKey>1000</ns1:controllerKey><ns1:unitNumber>1</ns1:unitNumber>"
-                               "<ns1:capacityInKB>" +
-                                   std::to_string(c.capacity) + "</ns1:capacityInKB>"))
+    EXPECT_TRUE(Holds(sent, c.backing)) << c.mode << "\n" << sent;
+    EXPECT_TRUE(Holds(sent, "<ns1:device xsi:type=\"ns1:VirtualDisk\"><ns1:key>-100</ns1:key>")) << c.mode;
+    EXPECT_TRUE(Holds(sent,
+                      "<ns1:controllerKey>1000</ns1:controllerKey><ns1:unitNumber>1</ns1:unitNumber>"
+                      "<ns1:capacityInKB>" +
+                          std::to_string(c.capacity) + "</ns1:capacityInKB>"))
         << c.mode;
-    EXPECT_EQ(Contains(sent, "<ns1:fileOperation>create</ns1:fileOperation>"), (c.mode & 4) != 0) << c.mode;
-    EXPECT_EQ(Contains(sent, "Controller"), false) << "the bus has its controller";
+    EXPECT_EQ(Holds(sent, "<ns1:fileOperation>create</ns1:fileOperation>"), (c.mode & 4) != 0) << c.mode;
+    EXPECT_EQ(Holds(sent, "Controller"), false) << "the bus has its controller";
   }
 
   // On IDE a clone keeps the capacity it was given.
   machine_->AttachHardDisk(ControllerType::IDE, "[ds1] old.vmdk", 4096, 0, 1, 4 | 8, nullptr);
-  EXPECT_TRUE(Contains(LastSent(), "<ns1:capacityInKB>4096</ns1:capacityInKB>")) << LastSent();
-  EXPECT_TRUE(Contains(LastSent(), "<ns1:parent><ns1:fileName>[ds1] old.vmdk</ns1:fileName>"));
+  EXPECT_TRUE(Holds(LastSent(), "<ns1:capacityInKB>4096</ns1:capacityInKB>")) << LastSent();
+  EXPECT_TRUE(Holds(LastSent(), "<ns1:parent><ns1:fileName>[ds1] old.vmdk</ns1:fileName>"));
 }
 
 TEST_F(DisksOnVmRequestsTest, TheControllerModelDecidesTheBusOfAnAttachedFile) {
@@ -271,10 +271,11 @@ TEST_F(DisksOnVmRequestsTest, TheControllerModelDecidesTheBusOfAnAttachedFile) {
        "<ns1:controllerKey>1000</ns1:controllerKey>", 0},
       {"a bus without controller gets one in the same request", ControllerType::SCSI, 1,
        ScsiControllerType::Paravirtual,
-       Change("add",
-              "<ns1:device xsi:type=\"ns1:ParaVirtualSCSIController\"><ns1:key>-200</ns1:key><ns1:busNumber>1"
-              "</ns1:busNumber><ns1:hotAddRemove>true</ns1:hotAddRemove><ns1:sharedBus>noSharing</ns1:sharedBus>"
-              "</ns1:device>") +
+       DeviceChangeXml(
+           "add",
+           "<ns1:device xsi:type=\"ns1:ParaVirtualSCSIController\"><ns1:key>-200</ns1:key><ns1:busNumber>1"
+           "</ns1:busNumber><ns1:hotAddRemove>true</ns1:hotAddRemove><ns1:sharedBus>noSharing</ns1:sharedBus>"
+           "</ns1:device>") +
            "<ns1:deviceChange><ns1:operation>add</ns1:operation><ns1:device xsi:type=\"ns1:VirtualDisk\"><ns1:key>"
            "-100</ns1:key>",
        0},
@@ -298,7 +299,7 @@ TEST_F(DisksOnVmRequestsTest, TheControllerModelDecidesTheBusOfAnAttachedFile) {
       EXPECT_EQ(Sent(), before) << c.name;
       continue;
     }
-    EXPECT_TRUE(Contains(LastSent(), c.sent)) << c.name << "\n" << LastSent();
+    EXPECT_TRUE(Holds(LastSent(), c.sent)) << c.name << "\n" << LastSent();
   }
   // Without a model there is nothing to attach to.
   ConfigAssertCounter asserts;
@@ -324,23 +325,23 @@ TEST_F(DisksOnVmRequestsTest, ANewDiskIsNamedByTheHostAndFoundAtItsPlace) {
   // The place already holds the stand-in's disk, so it is found there.
   EXPECT_EQ(machine_->CreateHardDisk(ControllerType::SCSI, 4096, 0, 0, L"data", "", 3, nullptr), "[ds1] web/web.vmdk");
   const std::string sent = LastSent();
-  EXPECT_TRUE(Contains(sent, "<ns1:fileOperation>create</ns1:fileOperation>")) << sent;
-  EXPECT_TRUE(Contains(sent, "<ns1:fileName>[ds1]</ns1:fileName>")) << "the machine's first datastore";
-  EXPECT_TRUE(Contains(sent, "<ns1:thinProvisioned>true</ns1:thinProvisioned>"));
-  EXPECT_FALSE(Contains(sent, "Controller")) << "no model, no controller";
+  EXPECT_TRUE(Holds(sent, "<ns1:fileOperation>create</ns1:fileOperation>")) << sent;
+  EXPECT_TRUE(Holds(sent, "<ns1:fileName>[ds1]</ns1:fileName>")) << "the machine's first datastore";
+  EXPECT_TRUE(Holds(sent, "<ns1:thinProvisioned>true</ns1:thinProvisioned>"));
+  EXPECT_FALSE(Holds(sent, "Controller")) << "no model, no controller";
   EXPECT_EQ(server_.RequestsOf("RefreshStorageInfo").size(), 1u);
 
   machine_->AddHardDisk(ControllerType::SATA, 4096, 1, 0, "[ds2] x.vmdk", 0, nullptr);
-  EXPECT_TRUE(Contains(LastSent(), "<ns1:device xsi:type=\"ns1:VirtualAHCIController\"><ns1:key>-5001</ns1:key>"))
+  EXPECT_TRUE(Holds(LastSent(), "<ns1:device xsi:type=\"ns1:VirtualAHCIController\"><ns1:key>-5001</ns1:key>"))
       << LastSent();
-  EXPECT_TRUE(Contains(LastSent(), "<ns1:fileName>[ds2] x.vmdk</ns1:fileName>"));
+  EXPECT_TRUE(Holds(LastSent(), "<ns1:fileName>[ds2] x.vmdk</ns1:fileName>"));
 
   // Added, yet not where it was asked for: nothing is undone.
   const Common::Error lost =
       ErrorOf([&] { machine_->CreateHardDisk(ControllerType::NVME, 4096, 0, 3, L"data", "ds2", 0, nullptr); });
   EXPECT_EQ(lost.GetCode(), kDiskLocationErrorCode);
   EXPECT_EQ(lost.GetText(), L"Failed to find a disk in the specified location 'NVME0:3'.");
-  EXPECT_TRUE(Contains(LastSent(), "<ns1:fileName>[ds2]</ns1:fileName>"));
+  EXPECT_TRUE(Holds(LastSent(), "<ns1:fileName>[ds2]</ns1:fileName>"));
 
   const std::size_t before = Sent();
   const ScsiControllerType busLogic = ScsiControllerType::BusLogic;
@@ -362,24 +363,28 @@ TEST_F(DisksOnVmRequestsTest, ControllersAreFoundInTheKeptListOnlyAndCreatedOnTh
   EXPECT_EQ(machine_->GetDiskControllerById("config.hardware.device[1000]")->GetType(), ScsiControllerType::LSILogic);
 
   machine_->CreateSCSIController(ScsiControllerType::BusLogic, 2);
-  EXPECT_TRUE(Contains(LastSent(), "<ns1:operation>add</ns1:operation><ns1:device xsi:type=\""
-                                   "ns1:VirtualBusLogicController\"><ns1:key>-1002</ns1:key>"))
+  EXPECT_TRUE(Holds(LastSent(),
+                    "<ns1:operation>add</ns1:operation><ns1:device xsi:type=\""
+                    "ns1:VirtualBusLogicController\"><ns1:key>-1002</ns1:key>"))
       << LastSent();
-  EXPECT_TRUE(Contains(LastSent(), "<ns1:controllerKey>100</ns1:controllerKey><ns1:busNumber>2</ns1:busNumber>"
-                                   "<ns1:sharedBus>noSharing</ns1:sharedBus></ns1:device>"));
+  EXPECT_TRUE(Holds(LastSent(),
+                    "<ns1:controllerKey>100</ns1:controllerKey><ns1:busNumber>2</ns1:busNumber>"
+                    "<ns1:sharedBus>noSharing</ns1:sharedBus></ns1:device>"));
 
   machine_->RemoveSCSIControllerById("config.hardware.device[1000]");
-  EXPECT_TRUE(Contains(LastSent(), Change("remove", "<ns1:device xsi:type=\"ns1:VirtualController\"><ns1:key>1000"
-                                                    "</ns1:key><ns1:unitNumber>0</ns1:unitNumber><ns1:busNumber>0"
-                                                    "</ns1:busNumber></ns1:device>")))
+  EXPECT_TRUE(Holds(LastSent(), DeviceChangeXml("remove",
+                                                "<ns1:device xsi:type=\"ns1:VirtualController\"><ns1:key>1000"
+                                                "</ns1:key><ns1:unitNumber>0</ns1:unitNumber><ns1:busNumber>0"
+                                                "</ns1:busNumber></ns1:device>")))
       << LastSent();
 }
 
 TEST_F(DisksOnVmRequestsTest, TheBootOrderHoldsOnlyTheDiskAtThePlace) {
   machine_->SetBootableDisk(ControllerType::SATA, 0, 0);
-  EXPECT_TRUE(Contains(LastSent(), "<ns1:spec><ns1:bootOptions><ns1:bootOrder xsi:type=\""
-                                   "ns1:VirtualMachineBootOptionsBootableDiskDevice\"><ns1:deviceKey>16000"
-                                   "</ns1:deviceKey></ns1:bootOrder></ns1:bootOptions></ns1:spec>"))
+  EXPECT_TRUE(Holds(LastSent(),
+                    "<ns1:spec><ns1:bootOptions><ns1:bootOrder xsi:type=\""
+                    "ns1:VirtualMachineBootOptionsBootableDiskDevice\"><ns1:deviceKey>16000"
+                    "</ns1:deviceKey></ns1:bootOrder></ns1:bootOptions></ns1:spec>"))
       << LastSent();
   const std::size_t before = Sent();
   const Common::Error missing = ErrorOf([&] { machine_->SetBootableDisk(ControllerType::SCSI, 0, 4); });
