@@ -162,7 +162,7 @@ class VixVirtualMachine {
   virtual std::list<std::string> EnumerateSCSIControllers() = 0;
   virtual std::unique_ptr<VixDiskController> GetDiskControllerById(const std::string& id) = 0;
   virtual void GetControllersWithType(ControllerType kind, std::vector<std::shared_ptr<VixDiskController>>& out) = 0;
-  // 0x53007E when the bus has a controller of another model.
+  // A clash with a controller already on the bus is the host's to refuse.
   virtual void CreateSCSIController(ScsiControllerType type, std::int32_t busNumber) = 0;
   virtual void RemoveSCSIControllerById(const std::string& id) = 0;
   virtual void ChangeSCSIControllerType(const std::string& id, ScsiControllerType type) = 0;

@@ -431,5 +431,41 @@ TEST_F(DisksOnVmRequestsTest, RefusedChangesCarryTheHostsRefusalAsCause) {
   EXPECT_NE(machine_->GetDiskControllerById("config.hardware.device[1000]"), nullptr);
 }
 
+TEST_F(DisksOnVmRequestsTest, OnlyDiskChangesMakeTheKeptDescriptionReadAgain) {
+  auto descriptionReads = [this] {
+    std::size_t reads = 0;
+    for (const std::string& request : server_.RequestsOf(kReadProperties))
+      if (Holds(request, AskedPath("config.name"))) ++reads;
+    return reads;
+  };
+  const std::uint64_t capacity = 4096;
+  const ScsiControllerType lsiLogic = ScsiControllerType::LSILogic;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool readsAgain;
+  };
+  const Case cases[] = {
+      {"add disk", [&] { machine_->AddHardDisk(ControllerType::SCSI, 4096, 0, 1, "[ds1] y.vmdk", 0, nullptr); }, true},
+      {"attach disk",
+       [&] { machine_->AttachHardDisk(ControllerType::SCSI, "[ds1] y.vmdk", 4096, 0, 1, 8, &lsiLogic); }, true},
+      {"resize disk", [&] { machine_->ModifyHardDisk(ControllerType::SCSI, 0, 0, &capacity, nullptr, nullptr); },
+       true},
+      {"remove disk", [&] { machine_->RemoveHardDisk(ControllerType::SCSI, 0, 0, 1); }, true},
+      {"create controller", [&] { machine_->CreateSCSIController(ScsiControllerType::LSILogic, 1); }, false},
+      {"retype controller",
+       [&] { machine_->ChangeSCSIControllerType("config.hardware.device[1000]", ScsiControllerType::BusLogic); },
+       false},
+      {"boot disk", [&] { machine_->SetBootableDisk(ControllerType::SCSI, 0, 0); }, false},
+  };
+  for (const Case& c : cases) {
+    machine_->GetName();
+    const std::size_t reads = descriptionReads();
+    c.change();
+    machine_->GetName();
+    EXPECT_EQ(descriptionReads() - reads, c.readsAgain ? 1u : 0u) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace VsphereTest
