@@ -122,11 +122,18 @@ class VixVirtualMachine {
   virtual void AddHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
                            std::int32_t unitNumber, const std::string& filePath, std::int32_t provisioning,
                            const ScsiControllerType* controllerType) = 0;
-  virtual void RemoveHardDisk(const std::string& diskId) = 0;
+  // The disk at the place; keepFile non-zero leaves its file on the datastore.
+  virtual void RemoveHardDisk(ControllerType busType, std::int32_t busNumber, std::int32_t unitNumber,
+                              std::int32_t keepFile) = 0;
   virtual std::unique_ptr<Iterator<VixDisk>> GetHardDisks() = 0;
   virtual void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
                               std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
                               const ScsiControllerType* controllerType) = 0;
+  // Changes what is given (non-null) of the disk at the place: its capacity,
+  // its I/O limit, its shares.
+  virtual void ModifyHardDisk(ControllerType busType, std::int32_t busNumber, std::int32_t unitNumber,
+                              const std::uint64_t* capacityKB, const std::int64_t* ioLimit,
+                              const StorageIOShares* shares) = 0;
 
   // Other devices.
   virtual void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) = 0;
@@ -156,7 +163,7 @@ class VixVirtualMachine {
   virtual std::list<std::string> EnumerateSCSIControllers() = 0;
   virtual std::unique_ptr<VixDiskController> GetDiskControllerById(const std::string& id) = 0;
   virtual void GetControllersWithType(ControllerType kind, std::vector<std::shared_ptr<VixDiskController>>& out) = 0;
-  // 0x53007E when the bus has a controller of another model.
+  // A clash with a controller already on the bus is the host's to refuse.
   virtual void CreateSCSIController(ScsiControllerType type, std::int32_t busNumber) = 0;
   virtual void RemoveSCSIControllerById(const std::string& id) = 0;
   virtual void ChangeSCSIControllerType(const std::string& id, ScsiControllerType type) = 0;

@@ -11,10 +11,13 @@
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/records/managed_object_reference.h"
+#include "vsphere/vm/disks_on_vm/disk_changes.h"
+#include "vsphere/vm/disks_on_vm/disk_controllers.h"
+#include "vsphere/vm/disks_on_vm/disk_creation.h"
+#include "vsphere/vm/disks_on_vm/disk_lookup.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
 #include "vsphere/vm/object/vm_config_reader.h"
-#include "vsphere/vm/templates/not_implemented.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -230,35 +233,50 @@ void VixVirtualMachineImpl::MoveToResourcePool(const std::string& poolId) {
   MoveVMToResourcePool(OperationTarget(), poolId);
 }
 
-// Disk changes, the boot disk and controller changes come with the disk work.
-std::string VixVirtualMachineImpl::CreateHardDisk(ControllerType, std::int64_t, std::int32_t, std::int32_t,
-                                                  const std::wstring&, const std::string&, std::int32_t,
-                                                  const ScsiControllerType*) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
+// Disks and their controllers: the work lives in vm/disks_on_vm.
+std::string VixVirtualMachineImpl::CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
+                                                  std::int32_t unitNumber, const std::wstring& diskName,
+                                                  const std::string& datastoreName, std::int32_t provisioning,
+                                                  const ScsiControllerType* controllerType) {
+  return DiskCreation(*this).Create(kind, capacityKB, busNumber, unitNumber, diskName, datastoreName, provisioning,
+                                    controllerType);
 }
-void VixVirtualMachineImpl::AddHardDisk(ControllerType, std::int64_t, std::int32_t, std::int32_t, const std::string&,
-                                        std::int32_t, const ScsiControllerType*) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
+void VixVirtualMachineImpl::AddHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
+                                        std::int32_t unitNumber, const std::string& filePath, std::int32_t provisioning,
+                                        const ScsiControllerType* controllerType) {
+  DiskCreation(*this).Add(kind, capacityKB, busNumber, unitNumber, filePath, provisioning, controllerType);
 }
-void VixVirtualMachineImpl::RemoveHardDisk(const std::string&) { throw NotImplementedError(COMMON_ERROR_LOCATION); }
-void VixVirtualMachineImpl::AttachHardDisk(ControllerType, const std::string&, std::int64_t, std::int32_t, std::int32_t,
-                                           std::uint32_t, const ScsiControllerType*) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
+void VixVirtualMachineImpl::AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
+                                           std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
+                                           const ScsiControllerType* controllerType) {
+  DiskCreation(*this).Attach(kind, filePath, capacityKB, busNumber, unitNumber, mode, controllerType);
 }
-void VixVirtualMachineImpl::SetBootableDisk(ControllerType, std::int32_t, std::int32_t) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
+void VixVirtualMachineImpl::RemoveHardDisk(ControllerType busType, std::int32_t busNumber, std::int32_t unitNumber,
+                                           std::int32_t keepFile) {
+  VirtualWareRaw::RemoveHardDisk(*this, busType, busNumber, unitNumber, keepFile != 0);
 }
-std::unique_ptr<VixDiskController> VixVirtualMachineImpl::GetDiskControllerById(const std::string&) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
+void VixVirtualMachineImpl::ModifyHardDisk(ControllerType busType, std::int32_t busNumber, std::int32_t unitNumber,
+                                           const std::uint64_t* capacityKB, const std::int64_t* ioLimit,
+                                           const StorageIOShares* shares) {
+  VirtualWareRaw::ModifyHardDisk(*this, busType, busNumber, unitNumber, capacityKB, ioLimit, shares);
 }
-void VixVirtualMachineImpl::CreateSCSIController(ScsiControllerType, std::int32_t) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
+void VixVirtualMachineImpl::SetBootableDisk(ControllerType busType, std::int32_t controllerNumber,
+                                            std::int32_t unitNumber) {
+  VirtualWareRaw::SetBootableDisk(*this, GetHardDiskKey(*this, busType, controllerNumber, unitNumber));
 }
-void VixVirtualMachineImpl::RemoveSCSIControllerById(const std::string&) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
+std::unique_ptr<VixDiskController> VixVirtualMachineImpl::GetDiskControllerById(const std::string& id) {
+  return DiskControllers(*this).ById(id);
 }
-void VixVirtualMachineImpl::ChangeSCSIControllerType(const std::string&, ScsiControllerType) {
-  throw NotImplementedError(COMMON_ERROR_LOCATION);
+void VixVirtualMachineImpl::GetControllersWithType(ControllerType kind,
+                                                   std::vector<std::shared_ptr<VixDiskController>>& out) {
+  DiskControllers(*this).OfBusType(kind, out);
+}
+void VixVirtualMachineImpl::CreateSCSIController(ScsiControllerType type, std::int32_t busNumber) {
+  DiskControllers(*this).CreateScsi(type, busNumber);
+}
+void VixVirtualMachineImpl::RemoveSCSIControllerById(const std::string& id) { DiskControllers(*this).Remove(id); }
+void VixVirtualMachineImpl::ChangeSCSIControllerType(const std::string& id, ScsiControllerType type) {
+  DiskControllers(*this).ChangeScsiModel(id, type);
 }
 
 }  // namespace VirtualWareRaw

@@ -105,10 +105,14 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   void AddHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber, std::int32_t unitNumber,
                    const std::string& filePath, std::int32_t provisioning,
                    const ScsiControllerType* controllerType) override;
-  void RemoveHardDisk(const std::string& diskId) override;
+  void RemoveHardDisk(ControllerType busType, std::int32_t busNumber, std::int32_t unitNumber,
+                      std::int32_t keepFile) override;
   std::unique_ptr<Iterator<VixDisk>> GetHardDisks() override;
   void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB, std::int32_t busNumber,
                       std::int32_t unitNumber, std::uint32_t mode, const ScsiControllerType* controllerType) override;
+  void ModifyHardDisk(ControllerType busType, std::int32_t busNumber, std::int32_t unitNumber,
+                      const std::uint64_t* capacityKB, const std::int64_t* ioLimit,
+                      const StorageIOShares* shares) override;
 
   void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) override;
   void EnumerateVMVideoCards(std::list<std::string>& ids) override;
@@ -148,6 +152,10 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   void RefreshStorageInfo();
 
  private:
+  // The disk and controller work reaches the cache and the reconfiguration
+  // helpers through it.
+  friend class MachineDiskAccess;
+
   const VirtualMachine& Description();
   VMOperationTarget OperationTarget();
   DeviceCollections ReadHardware();

@@ -10,7 +10,6 @@
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/vm/adders/device_adders.h"
 #include "vsphere/vm/config/vix_vm_config_spec.h"
-#include "vsphere/vm/devices/device_kinds.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
 
 namespace VirtualWareRaw {
@@ -243,19 +242,6 @@ void VixVirtualMachineImpl::CreateUsbController(std::int32_t type) {
                            Common::Msg::VsphereCreateUsbControllerFailed)
             .SetCause(cause);
       });
-}
-
-// The controller list is read when stale and kept; the SCSI models of it.
-void VixVirtualMachineImpl::GetControllersWithType(ControllerType kind,
-                                                   std::vector<std::shared_ptr<VixDiskController>>& out) {
-  if (controllersDirty_) {
-    devices_.diskControllers = ReadHardware().diskControllers;
-    controllersDirty_ = false;
-  }
-  out.clear();
-  for (VixDiskControllerImpl& controller : devices_.diskControllers)
-    if (ToControllerType(controller.GetType()) == kind)
-      out.push_back(std::make_shared<VixDiskControllerImpl>(controller));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateSCSIControllers() {

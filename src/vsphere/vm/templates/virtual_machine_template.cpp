@@ -138,11 +138,17 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
     RecordDisk(COMMON_ERROR_LOCATION, kind, {capacityKB, busNumber, unitNumber, filePath, provisioning}, controllerType);
   }
 
-  void RemoveHardDisk(const std::string&) override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+  void RemoveHardDisk(ControllerType, std::int32_t, std::int32_t, std::int32_t) override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
   std::unique_ptr<Iterator<VixDisk>> GetHardDisks() override;
   void AttachHardDisk(ControllerType kind, const std::string& filePath, std::int64_t capacityKB,
                       std::int32_t busNumber, std::int32_t unitNumber, std::uint32_t mode,
                       const ScsiControllerType* controllerType) override;
+  void ModifyHardDisk(ControllerType, std::int32_t, std::int32_t, const std::uint64_t*, const std::int64_t*,
+                      const StorageIOShares*) override {
+    throw NotImplementedError(COMMON_ERROR_LOCATION);
+  }
 
   void CreateVMVideoCard(std::optional<std::int32_t> numDisplays, std::optional<std::int64_t> videoRamKB) override {
     parameters_.VideoCards.push_back({numDisplays, videoRamKB, NextRecordIndex(parameters_.VideoCards)});

@@ -94,7 +94,8 @@ TEST(VirtualMachineTemplateTest, OperationsThatNeedTheServerMachineAreNotImpleme
       [&] { machine->RevertToSnapshot("snapshot-1"); },
       [&] { machine->SetInstanceUuid("u"); },
       [&] { machine->IsTemplate(); },
-      [&] { machine->RemoveHardDisk("SCSI0:0"); },
+      [&] { machine->RemoveHardDisk(ControllerType::SCSI, 0, 0, 0); },
+      [&] { machine->ModifyHardDisk(ControllerType::SCSI, 0, 0, nullptr, nullptr, nullptr); },
       [&] {
         std::list<std::string> ids;
         machine->EnumerateCDRoms(ids);
