@@ -31,7 +31,7 @@ std::pair<std::string, std::string> VixClientImpl::GetDefaultPlacement() {
 }
 
 std::pair<std::string, std::string> VixClientImpl::ResolvePlacement(const std::string& folderId,
-                                                                   const std::string& resourcePoolId) {
+                                                                    const std::string& resourcePoolId) {
   std::pair<std::string, std::string> placement{folderId, resourcePoolId};
   if (folderId.empty() || resourcePoolId.empty()) {
     const auto [defaultFolderId, defaultPoolId] = GetDefaultPlacement();

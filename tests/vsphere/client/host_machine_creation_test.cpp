@@ -39,59 +39,68 @@ CannedReply CreationObjectsReply(const std::string& objects) {
 }
 
 std::string CreationAbout(const std::string& apiType, const std::string& apiVersion) {
-  return "<name>Stand-in</name><fullName>Stand-in " + apiType + "</fullName><vendor>Test</vendor>"
-         "<version>" + apiVersion + "</version><build>1</build><apiType>" + apiType + "</apiType><apiVersion>" +
-         apiVersion + "</apiVersion>";
+  const std::string version = "<version>" + apiVersion + "</version><build>1</build>";
+  return "<name>Stand-in</name><fullName>Stand-in " + apiType + "</fullName><vendor>Test</vendor>" + version +
+         "<apiType>" + apiType + "</apiType><apiVersion>" + apiVersion + "</apiVersion>";
 }
 
 CannedReply CreationServiceContent(const std::string& apiType, const std::string& apiVersion) {
+  const std::string about = "<about>" + CreationAbout(apiType, apiVersion) + "</about>";
   return {200,
           "<RetrieveServiceContentResponse xmlns=\"urn:vim25\"><returnval>"
           "<rootFolder type=\"Folder\">group-d1</rootFolder>"
-          "<propertyCollector type=\"PropertyCollector\">propertyCollector</propertyCollector>"
-          "<about>" + CreationAbout(apiType, apiVersion) + "</about>"
-          "<sessionManager type=\"SessionManager\">SessionManager</sessionManager>"
-          "<storageResourceManager type=\"StorageResourceManager\">StorageResourceManager</storageResourceManager>"
-          "</returnval></RetrieveServiceContentResponse>"};
+          "<propertyCollector type=\"PropertyCollector\">propertyCollector</propertyCollector>" +
+              about +
+              "<sessionManager type=\"SessionManager\">SessionManager</sessionManager>"
+              "<storageResourceManager type=\"StorageResourceManager\">StorageResourceManager</storageResourceManager>"
+              "</returnval></RetrieveServiceContentResponse>"};
 }
 
 std::string CreationReference(const std::string& name, const std::string& id) {
   return Property(name, "ManagedObjectReference", id);
 }
 
-std::string CreationText(const std::string& name, const std::string& value) { return Property(name, "xsd:string", value); }
+std::string CreationText(const std::string& name, const std::string& value) {
+  return Property(name, "xsd:string", value);
+}
 
 // One datacenter with one standalone host, host-1, whose pool is resgroup-1
 // and whose machines go into group-v3.
 std::string StandInHostResources() {
   return CreationObject("Folder", "group-d1", CreationText("name", "Datacenters")) +
          CreationObject("Datacenter", "datacenter-2",
-                  CreationText("name", "DC") + CreationReference("parent", "group-d1") + CreationReference("vmFolder", "group-v3")) +
-         CreationObject("Folder", "group-h4", CreationText("name", "host") + CreationReference("parent", "datacenter-2")) +
+                        CreationText("name", "DC") + CreationReference("parent", "group-d1") +
+                            CreationReference("vmFolder", "group-v3")) +
+         CreationObject("Folder", "group-h4",
+                        CreationText("name", "host") + CreationReference("parent", "datacenter-2")) +
          CreationObject("ComputeResource", "domain-s5",
-                  CreationText("name", "esx-1") + CreationReference("parent", "group-h4") + CreationReference("resourcePool", "resgroup-1")) +
+                        CreationText("name", "esx-1") + CreationReference("parent", "group-h4") +
+                            CreationReference("resourcePool", "resgroup-1")) +
          CreationObject("HostSystem", "host-1",
-                  CreationText("name", "esx-1") + CreationReference("parent", "domain-s5") +
-                      Property("runtime.connectionState", "HostSystemConnectionState", "connected") +
-                      Property("runtime.inMaintenanceMode", "xsd:boolean", "false"));
+                        CreationText("name", "esx-1") + CreationReference("parent", "domain-s5") +
+                            Property("runtime.connectionState", "HostSystemConnectionState", "connected") +
+                            Property("runtime.inMaintenanceMode", "xsd:boolean", "false"));
 }
 
 // The datastore ds1 and the datastore cluster pod-a (group-p1) holding it.
 std::string StandInStorages() {
   return CreationObject("Datastore", "datastore-1",
-                  Property("summary", "DatastoreSummary",
-                           "<name>ds1</name><url>ds:///vmfs/ds1/</url><capacity>10737418240</capacity>"
-                           "<freeSpace>1073741824</freeSpace><accessible>true</accessible><type>VMFS</type>")) +
-         CreationObject("StoragePod", "group-p1",
-                  Property("summary", "StoragePodSummary",
-                           "<name>pod-a</name><capacity>10737418240</capacity><freeSpace>1073741824</freeSpace>") +
-                      Property("childEntity", "ArrayOfManagedObjectReference",
-                               "<ManagedObjectReference type=\"Datastore\">datastore-1</ManagedObjectReference>"));
+                        Property("summary", "DatastoreSummary",
+                                 "<name>ds1</name><url>ds:///vmfs/ds1/</url><capacity>10737418240</capacity>"
+                                 "<freeSpace>1073741824</freeSpace><accessible>true</accessible><type>VMFS</type>")) +
+         CreationObject(
+             "StoragePod", "group-p1",
+             Property("summary", "StoragePodSummary",
+                      "<name>pod-a</name><capacity>10737418240</capacity><freeSpace>1073741824</freeSpace>") +
+                 Property("childEntity", "ArrayOfManagedObjectReference",
+                          "<ManagedObjectReference type=\"Datastore\">datastore-1</ManagedObjectReference>"));
 }
 
 std::string CreationRecommendation(const std::string& key, int rating) {
-  return "<recommendations><key>" + key + "</key><type>storagePlacement</type><time>2024-01-01T00:00:00Z</time>"
-         "<rating>" + std::to_string(rating) + "</rating><reason>r</reason><reasonText>t</reasonText></recommendations>";
+  return "<recommendations><key>" + key +
+         "</key><type>storagePlacement</type><time>2024-01-01T00:00:00Z</time>"
+         "<rating>" +
+         std::to_string(rating) + "</rating><reason>r</reason><reasonText>t</reasonText></recommendations>";
 }
 
 // A host with state of its own: the server's API version, the pools that lie
@@ -104,10 +113,12 @@ struct StandInCreationHost {
 
   CannedReply Read(const std::string& request) const {
     if (AsksFor(request, "config.product")) {
-      return PropertiesReply("HostSystem", "host-1", Property("config.product", "AboutInfo", CreationAbout("HostAgent", apiVersion)));
+      return PropertiesReply("HostSystem", "host-1",
+                             Property("config.product", "AboutInfo", CreationAbout("HostAgent", apiVersion)));
     }
     if (CreationRequestHas(request, "type=\"VirtualMachine\">vm-42<")) {
-      return PropertiesReply("VirtualMachine", "vm-42", CreationText("config.name", "web01") + CreationText("config.uuid", machineUuid) +
+      return PropertiesReply("VirtualMachine", "vm-42",
+                             CreationText("config.name", "web01") + CreationText("config.uuid", machineUuid) +
                                  CreationText("config.version", "vmx-13"));
     }
     if (CreationRequestHas(request, "DatacenterToHost")) return CreationObjectsReply(StandInHostResources());
@@ -128,7 +139,8 @@ struct StandInCreationHost {
   CannedReply ParentsOf(const std::string& request) const {
     for (const std::string& pool : poolsInVApp) {
       if (CreationRequestHas(request, ">" + pool + "<")) {
-        return CreationObjectsReply(CreationObject("ResourcePool", pool, "") + CreationObject("VirtualApp", "resgroup-v9", ""));
+        return CreationObjectsReply(CreationObject("ResourcePool", pool, "") +
+                                    CreationObject("VirtualApp", "resgroup-v9", ""));
       }
     }
     return CreationObjectsReply(CreationObject("ResourcePool", "resgroup-1", ""));
@@ -149,8 +161,9 @@ class HostMachineCreationTest : public ::testing::Test {
          {200, "<RecommendDatastoresResponse xmlns=\"urn:vim25\"><returnval>" + CreationRecommendation("r1", 3) +
                    CreationRecommendation("r2", 5) + "</returnval></RecommendDatastoresResponse>"}},
         {"ApplyStorageDrsRecommendation_Task",
-         {200, "<ApplyStorageDrsRecommendation_TaskResponse xmlns=\"urn:vim25\"><returnval type=\"Task\">"
-               "task-apply</returnval></ApplyStorageDrsRecommendation_TaskResponse>"}},
+         {200,
+          "<ApplyStorageDrsRecommendation_TaskResponse xmlns=\"urn:vim25\"><returnval type=\"Task\">"
+          "task-apply</returnval></ApplyStorageDrsRecommendation_TaskResponse>"}},
     }));
     server_->Handle("RetrieveProperties", [host](const std::string& request) { return host.Read(request); });
     auto session = std::shared_ptr<VixSupp>(OpenSession(*server_, std::make_shared<RecordingWaitClock>()));
@@ -193,7 +206,8 @@ TEST_F(HostMachineCreationTest, PlacementTakesTheHostsDefaultsAndNoFolderForAPoo
   Open(host);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto machine = client_->CreateVirtualMachineTemplate(StandInDescribed({c.folderId, "other-host", c.poolId, "ds1", "", ""}));
+    auto machine =
+        client_->CreateVirtualMachineTemplate(StandInDescribed({c.folderId, "other-host", c.poolId, "ds1", "", ""}));
     EXPECT_EQ(machine->GetParentId(), c.expectedFolderId);
     EXPECT_EQ(machine->GetResourcePoolId(), c.expectedPoolId);
     EXPECT_EQ(machine->GetHostId(), "ha-host") << "the machine goes to the client's host";
@@ -214,7 +228,7 @@ TEST_F(HostMachineCreationTest, ServersBeforeApi4GetWindowsServer2008ForWindows7
     int given;
     int expected;
   } cases[] = {
-      {"3.5", 60, 32}, {"3.5", 61, 33}, {"3.5", 59, 59}, {"2.0", 61, 33},
+      {"3.5", 60, 32}, {"3.5", 61, 33}, {"3.5", 59, 59},     {"2.0", 61, 33},
       {"4.0", 60, 60}, {"4.0", 61, 61}, {"7.0.3.0", 61, 61},
   };
   for (const auto& c : cases) {

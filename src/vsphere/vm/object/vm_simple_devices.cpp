@@ -110,7 +110,8 @@ Common::Error NetAdapterError(const Common::ErrorLocation& location, const std::
 void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std::string& networkName,
                                              const std::string& macAddress, bool startConnected) {
   TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingNetAdapter,
-                      std::to_wstring(static_cast<std::int32_t>(type)), Utf8ToWide(networkName), Utf8ToWide(macAddress));
+                      std::to_wstring(static_cast<std::int32_t>(type)), Utf8ToWide(networkName),
+                      Utf8ToWide(macAddress));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeNICAdder(devices, {type, networkName, macAddress, 0, startConnected});
@@ -125,7 +126,8 @@ void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const s
                                                 const std::string& portgroupKey, const std::string& macAddress,
                                                 bool startConnected) {
   TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingNetAdapter,
-                      std::to_wstring(static_cast<std::int32_t>(type)), Utf8ToWide(portgroupKey), Utf8ToWide(macAddress));
+                      std::to_wstring(static_cast<std::int32_t>(type)), Utf8ToWide(portgroupKey),
+                      Utf8ToWide(macAddress));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeDvsNICAdder(devices, {type, switchUuid, portgroupKey, macAddress, 0, startConnected});

@@ -70,8 +70,9 @@ class DeviceCreationTracesTest : public ::testing::Test {
   SoapStandIn server_{SessionReplies({
       {"RetrieveProperties", TaskPoll("success")},
       {"ReconfigVM_Task",
-       {200, "<ReconfigVM_TaskResponse xmlns=\"urn:vim25\"><returnval type=\"Task\">task-1</returnval>"
-             "</ReconfigVM_TaskResponse>"}},
+       {200,
+        "<ReconfigVM_TaskResponse xmlns=\"urn:vim25\"><returnval type=\"Task\">task-1</returnval>"
+        "</ReconfigVM_TaskResponse>"}},
   })};
   std::unique_ptr<VixSupp> session_;
   Common::TraceEventCallback previous_ = nullptr;
@@ -83,7 +84,8 @@ TEST_F(DeviceCreationTracesTest, EachAdditionWritesItsLineBeforeTheReconfigurati
     std::function<void(VixVirtualMachine&)> add;
     DeviceTraceLine line;
   } cases[] = {
-      {"video card", [](VixVirtualMachine& m) { m.CreateVMVideoCard(std::nullopt, 4096); },
+      {"video card",
+       [](VixVirtualMachine& m) { m.CreateVMVideoCard(std::nullopt, 4096); },
        {2, 83,
         L"Creating a video card with the following parameters: Number of supported monitors: 'unset'; "
         L"Framebuffer size: '4096'."}},
@@ -97,24 +99,30 @@ TEST_F(DeviceCreationTracesTest, EachAdditionWritesItsLineBeforeTheReconfigurati
          m.CreateDvsNetAdapter(NetworkAdapterType::E1000, "50 2a", "dvportgroup-9", "", false);
        },
        {2, 83, L"Creating a network adapter: Type '1'; Network 'dvportgroup-9'; Address ''."}},
-      {"CD", [](VixVirtualMachine& m) { m.CreateCDRom(3, "[ds1] iso/setup.iso", 0, 1); },
+      {"CD",
+       [](VixVirtualMachine& m) { m.CreateCDRom(3, "[ds1] iso/setup.iso", 0, 1); },
        {2, 73, L"Creating CD '3', connected to '[ds1] iso/setup.iso'."}},
-      {"floppy", [](VixVirtualMachine& m) { m.CreateFloppy(1, "/dev/fd0"); },
+      {"floppy",
+       [](VixVirtualMachine& m) { m.CreateFloppy(1, "/dev/fd0"); },
        {2, 73, L"Creating a floppy connected to '/dev/fd0'."}},
-      {"serial port", [](VixVirtualMachine& m) { m.CreateSerialPort(2, "/tmp/com1", true); },
+      {"serial port",
+       [](VixVirtualMachine& m) { m.CreateSerialPort(2, "/tmp/com1", true); },
        {2, 73, L"Creating a serial port connected to '/tmp/com1'."}},
-      {"parallel port", [](VixVirtualMachine& m) { m.CreateParallelPort(1, "/dev/lp0"); },
+      {"parallel port",
+       [](VixVirtualMachine& m) { m.CreateParallelPort(1, "/dev/lp0"); },
        {2, 73, L"Creating a parallel port connected to '/dev/lp0'."}},
-      {"USB controller", [](VixVirtualMachine& m) { m.CreateUsbController(2); },
+      {"USB controller",
+       [](VixVirtualMachine& m) { m.CreateUsbController(2); },
        {2, 73, L"Creating USB controller of type 2."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DeviceTraceLines().clear();
     server_.Queue("RetrieveProperties", {HardwareReply()});
+    const std::size_t sent = server_.RequestsOf("ReconfigVM_Task").size();
     c.add(*Machine());
     EXPECT_EQ(DeviceTraceLines(), std::vector<DeviceTraceLine>{c.line});
-    EXPECT_EQ(server_.RequestsOf("ReconfigVM_Task").size(), static_cast<std::size_t>(&c - cases + 1));
+    EXPECT_EQ(server_.RequestsOf("ReconfigVM_Task").size(), sent + 1);
   }
 }
 
