@@ -20,6 +20,7 @@
 #include "vsphere/inventory/machines_view.h"
 #include "vsphere/records/network_records.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
+#include "vsphere/vm/templates/vm_creation_description.h"
 
 namespace VirtualWareRaw {
 
@@ -154,6 +155,17 @@ class VixClient : public virtual VixBasicClient {
   // The machine the program runs in, by the BIOS UUID of the machine it runs
   // on; null when no machine of the inventory carries it.
   virtual std::shared_ptr<VixVirtualMachine> FindSelfVirtualMachine() = 0;
+  // A machine to describe and then create on this host; nothing is sent
+  // until it creates the machine. An empty folder or pool of the placement
+  // is the host's default, and a pool inside a vApp takes no folder. Without
+  // a datastore cluster the datastore name is looked up among the host's
+  // clusters, so a cluster's name places the machine by storage DRS. Servers
+  // before API 4 get the Windows Server 2008 kinds for Windows 7.
+  virtual std::unique_ptr<VixVirtualMachineTemplate> CreateVirtualMachineTemplate(
+      const VMCreationDescription& description) = 0;
+  // The machine created through such a template, kept in the client's cache
+  // by its id; the caller gets a copy. The creation's errors pass on.
+  virtual std::shared_ptr<VixVirtualMachine> CreateVirtualMachine(const VMCreationDescription& description) = 0;
 };
 
 class VixCentralizedClient : public virtual VixBasicClient {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vsphere/client/machines_view_holder.h"
@@ -89,6 +90,9 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
   std::shared_ptr<VixVirtualMachine> FindVirtualMachineByUuid(const std::string& uuid) override;
   std::shared_ptr<VixVirtualMachine> FindVirtualMachineByInstanceUuid(const std::string& uuid) override;
   std::shared_ptr<VixVirtualMachine> FindSelfVirtualMachine() override;
+  std::unique_ptr<VixVirtualMachineTemplate> CreateVirtualMachineTemplate(
+      const VMCreationDescription& description) override;
+  std::shared_ptr<VixVirtualMachine> CreateVirtualMachine(const VMCreationDescription& description) override;
   // Made on first request from the client's session provider.
   std::shared_ptr<VixLeaseKeeper> GetLeaseKeeper() override;
   // The first datastore cluster of the last collection with exactly that
@@ -112,6 +116,11 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
   // is the lower-cased text; null when none is.
   std::shared_ptr<VixVirtualMachine> FindCachedVirtualMachine(const std::string& uuid, bool instance);
   std::shared_ptr<VixVirtualMachine> FindVirtualMachine(const std::string& uuid, bool instance);
+  // (folder id, resource pool id) of the host's defaults.
+  std::pair<std::string, std::string> GetDefaultPlacement();
+  // The pair with empty ids taken from the defaults; no folder for a pool
+  // that is a vApp or lies inside one.
+  std::pair<std::string, std::string> ResolvePlacement(const std::string& folderId, const std::string& resourcePoolId);
   // The held collection; collected when there is none or on refresh.
   const StorageCollection& GetStorages(bool refresh);
 
