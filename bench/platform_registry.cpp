@@ -104,8 +104,7 @@ class TwoIndexedLookups {
     sqlite3_finalize(names);
     sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr);
     sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr);
-    sqlite3_prepare_v2(db_, "SELECT id, parent, owner, dacl, class, last_write FROM reg_keys WHERE path_fold=?", -1,
-                       &key_, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT id, owner, dacl FROM reg_keys WHERE path_fold=?", -1, &key_, nullptr);
     sqlite3_prepare_v2(db_, "SELECT name, type, data FROM reg_values WHERE key_id=? AND name_fold=?", -1, &value_,
                        nullptr);
   }
