@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -161,8 +162,9 @@ void TimePairs(benchmark::State& state, const std::string& url) {
   state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024;
   state.counters["peak_rss_limit_MiB"] = kQuietRunPeakLimitMiB;
   if (static_cast<double>(peak) / 1024 >= kQuietRunPeakLimitMiB) {
-    const std::string over = "the run's peak memory, " + std::to_string(peak / 1024) + " MiB, is over its limit";
-    return state.SkipWithError(over.c_str());
+    char over[96];
+    std::snprintf(over, sizeof over, "the run's peak memory, %.2f MiB, is over its limit", static_cast<double>(peak) / 1024);
+    return state.SkipWithError(over);
   }
   const long startup = StartupPeakKib();
   if (startup < 0) return state.SkipWithError("the help run failed");
