@@ -68,7 +68,7 @@ void RequireSchema(MachineDb& db);
 
 std::optional<KeyRow> FindKey(MachineDb& db, const std::string& foldedPath);
 // The same by the path's components, folding a short path without
-// allocating (a registry read's look-up).
+// allocating.
 std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path);
 // The id and descriptor of the key at the path (an open's or a read's
 // look-up), folding a short path without allocating.
