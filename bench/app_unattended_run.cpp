@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -135,6 +136,10 @@ double RunPeer(const std::string& url) {
   return Seconds(start);
 }
 
+// What a quiet run may hold at its peak, the program's code and libraries
+// included; a run over it marks the benchmark as failed.
+constexpr double kQuietRunPeakLimitMiB = 32;
+
 // Runs orva-setup and the peer in turns over the files at url; the pairs'
 // ratios and the highest peak memory of the runs.
 void TimePairs(benchmark::State& state, const std::string& url) {
@@ -155,6 +160,12 @@ void TimePairs(benchmark::State& state, const std::string& url) {
   }
   pairs.Report(state, "orva_setup_ms", "curl_md5sum_msiextract_ms", "ratio_to_peer");
   state.counters["peak_rss_MiB"] = static_cast<double>(peak) / 1024;
+  state.counters["peak_rss_limit_MiB"] = kQuietRunPeakLimitMiB;
+  if (static_cast<double>(peak) / 1024 >= kQuietRunPeakLimitMiB) {
+    char over[96];
+    std::snprintf(over, sizeof over, "the run's peak memory, %.2f MiB, is over its limit", static_cast<double>(peak) / 1024);
+    return state.SkipWithError(over);
+  }
   const long startup = StartupPeakKib();
   if (startup < 0) return state.SkipWithError("the help run failed");
   state.counters["startup_rss_MiB"] = static_cast<double>(startup) / 1024;

@@ -85,7 +85,7 @@ BENCHMARK(BM_RegistryGetValue);
 // The two look-ups a registry read makes (the key by its folded path, the
 // value by key and folded name, both through unique indexes), done directly
 // on a connection of their own in one read transaction, reading the same
-// columns.
+// columns: the key's id, owner and access list, the value's type and data.
 class TwoIndexedLookups {
  public:
   TwoIndexedLookups() {
@@ -104,8 +104,7 @@ class TwoIndexedLookups {
     sqlite3_finalize(names);
     sqlite3_prepare_v2(db_, "BEGIN", -1, &begin_, nullptr);
     sqlite3_prepare_v2(db_, "COMMIT", -1, &commit_, nullptr);
-    sqlite3_prepare_v2(db_, "SELECT id, parent, owner, dacl, class, last_write FROM reg_keys WHERE path_fold=?", -1,
-                       &key_, nullptr);
+    sqlite3_prepare_v2(db_, "SELECT id, owner, dacl FROM reg_keys WHERE path_fold=?", -1, &key_, nullptr);
     sqlite3_prepare_v2(db_, "SELECT name, type, data FROM reg_values WHERE key_id=? AND name_fold=?", -1, &value_,
                        nullptr);
   }
@@ -120,9 +119,15 @@ class TwoIndexedLookups {
     Run(begin_);
     sqlite3_bind_blob(key_, 1, path_.data(), static_cast<int>(path_.size()), SQLITE_STATIC);
     if (sqlite3_step(key_) == SQLITE_ROW) {
+      // The key's owner and access list, which a read checks before the value.
+      benchmark::DoNotOptimize(sqlite3_column_text(key_, 1));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(key_, 1));
+      benchmark::DoNotOptimize(sqlite3_column_type(key_, 2));
+      benchmark::DoNotOptimize(sqlite3_column_text(key_, 2));
+      benchmark::DoNotOptimize(sqlite3_column_bytes(key_, 2));
       sqlite3_bind_int64(value_, 1, sqlite3_column_int64(key_, 0));
       sqlite3_bind_blob(value_, 2, name_.data(), static_cast<int>(name_.size()), SQLITE_STATIC);
-      if (sqlite3_step(value_) == SQLITE_ROW)
+      if (sqlite3_step(value_) == SQLITE_ROW && sqlite3_column_int(value_, 1) != 0)
         data.assign(static_cast<const char*>(sqlite3_column_blob(value_, 2)), sqlite3_column_bytes(value_, 2));
       sqlite3_reset(value_);
     }

@@ -35,7 +35,7 @@ UnattendedRunInputs CreateOrvaRunInputs(std::shared_ptr<OptionsProcessor> proces
 }
 
 std::unique_ptr<GuiWizard> OrvaApplication::CreateWizard() {
-  return std::make_unique<GraphicalWizard>(GetOptionsProcessor(), openDisplay_);
+  return CreateGuiWizard(GetOptionsProcessor(), openDisplay_);
 }
 
 std::unique_ptr<ConsoleWizardBase> OrvaApplication::CreateConsoleWizard() {

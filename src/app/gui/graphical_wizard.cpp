@@ -38,4 +38,8 @@ std::uint32_t GraphicalWizard::RunWithError(const Common::Error& error) {
   return static_cast<std::uint32_t>(wizard.RunWithError(error));
 }
 
+std::unique_ptr<GuiWizard> CreateGuiWizard(std::shared_ptr<OptionsProcessor> processor, DisplayOpener openDisplay) {
+  return std::make_unique<GraphicalWizard>(std::move(processor), std::move(openDisplay));
+}
+
 }  // namespace OrvaInstaller

@@ -31,4 +31,10 @@ class GraphicalWizard : public GuiWizard {
   DisplayOpener openDisplay_;
 };
 
+// The product's graphical wizard on the display the opener gives. The
+// installer program has a definition of its own (app/entry) that loads the
+// wizard from the program's wizard module on first use, so that only a run
+// that shows the wizard maps the drawing libraries.
+std::unique_ptr<GuiWizard> CreateGuiWizard(std::shared_ptr<OptionsProcessor> processor, DisplayOpener openDisplay);
+
 }  // namespace OrvaInstaller

@@ -11,7 +11,6 @@
 #include "installer/domain/temporary/temporary_dll_storage.h"
 #include "platform/system/process_subsystems.h"
 #include "platform/machine/version_info.h"
-#include "platform/window/window_system_connect.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -71,8 +70,6 @@ std::unique_ptr<EnterpriseInstaller::TemporaryDllStorage> PrepareLibraries() {
 }
 
 }  // namespace
-
-void StartWindowSystem() noexcept { Platform::ConnectWindowSystem(); }
 
 bool IsSafeDllSearchAvailable() {
   for (std::uint32_t minor : {0u, 1u}) {

@@ -1,10 +1,11 @@
 #pragma once
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
 #include "platform/machine/machine_fold.h"
-#include "platform/system/ascii_text.h"
 
 // The folded form the registry's tables look keys and values up by: each
 // UTF-16 unit case-folded and written big-endian, so byte order is the
@@ -24,7 +25,10 @@ class FoldedBytes {
   explicit FoldedBytes(const Components& path) : FoldedBytes(JoinedUnits(path)) {
     char* out = data_;
     for (std::size_t i = 0; i < path.size(); ++i) {
-      if (i != 0) out = Fold(out, L"\\");
+      if (i != 0) {  // "\\", folded
+        *out++ = 0;
+        *out++ = '\\';
+      }
       out = Fold(out, path[i]);
     }
     size_ = static_cast<std::size_t>(out - data_);
@@ -47,13 +51,20 @@ class FoldedBytes {
   }
   // Writes text folded, two bytes a unit; returns the end.
   static char* Fold(char* out, std::wstring_view text) {
-    for (const wchar_t unit : text) {
+    return FoldUnits(out, text.data(), text.size());
+  }
+  // The units never overlap the output, which lets the loop keep them in
+  // registers between stores.
+  static char* FoldUnits(char* __restrict out, const wchar_t* __restrict units, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto unit = static_cast<std::uint32_t>(units[i]);
       // Names are nearly all ASCII: those units are folded here, in line.
-      const wchar_t folded = static_cast<unsigned>(unit) < 0x80 ? UpperAscii(unit) : FoldUnitCase(unit);
-      *out++ = static_cast<char>((folded >> 8) & 0xFF);
-      *out++ = static_cast<char>(folded & 0xFF);
+      const std::uint32_t folded =
+          unit < 0x80 ? unit - (unit - 'a' < 26u ? 0x20u : 0u) : static_cast<std::uint32_t>(FoldUnitCase(units[i]));
+      const auto bigEndian = static_cast<std::uint16_t>(((folded & 0xFF) << 8) | ((folded >> 8) & 0xFF));
+      std::memcpy(out + 2 * i, &bigEndian, 2);
     }
-    return out;
+    return out + 2 * count;
   }
 
   char inline_[512];

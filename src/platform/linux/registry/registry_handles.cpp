@@ -127,19 +127,16 @@ LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const w
   std::wstring_view rest = subKey != nullptr ? std::wstring_view(subKey) : std::wstring_view();
   if (!rest.empty() && rest.front() == L'\\') return Win32::ERROR_BAD_PATHNAME;
   if (!rest.empty() && rest.back() == L'\\') rest.remove_suffix(1);
-  const std::size_t count = rest.empty() ? 0 : static_cast<std::size_t>(std::count(rest.begin(), rest.end(), L'\\')) + 1;
-  path.clear();
-  path.reserve(base.size() + count + 1);  // room for WOW6432Node too
   path.assign(base.begin(), base.end());
-  while (!rest.empty()) {
-    const auto slash = rest.find(L'\\');
-    const std::wstring_view part = rest.substr(0, slash);
+  // One pass over the subkey's units, each component cut where its "\\" is.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= rest.size() && !rest.empty(); ++i) {
+    if (i < rest.size() && rest[i] != L'\\') continue;
+    const std::wstring_view part = rest.substr(start, i - start);
     if (part.empty()) return Win32::ERROR_BAD_PATHNAME;
     if (part.size() > Win32::kMaxKeyNameLength) return Win32::ERROR_INVALID_PARAMETER;
     path.push_back(part);
-    if (slash == std::wstring_view::npos) break;
-    rest.remove_prefix(slash + 1);
-    if (rest.empty()) return Win32::ERROR_BAD_PATHNAME;
+    start = i + 1;
   }
   added = path.size() - base.size();
   if ((desired & Win32::KEY_WOW64_32KEY) != 0 && path.size() >= 2 &&

@@ -272,19 +272,21 @@ namespace Platform::RegistryAccess {
 
 LSTATUS OpenSubkey(MachineDb& db, const OpenedKey& base, const wchar_t* subKey, REGSAM desired,
                    OpenedKey& opened, bool withPath) {
-  RegistryStore::PathView path;
+  // Kept between calls so that a look-up allocates nothing; it holds views
+  // only until the next call overwrites it.
+  thread_local RegistryStore::PathView path;
   std::size_t added = 0;
   if (const LSTATUS rc = SubkeyPath(db, *base.path, subKey, desired, path, added); rc != Win32::ERROR_SUCCESS)
     return rc;
-  const auto row = RegistryStore::FindKey(db, path);
-  if (!row)
+  const auto key = RegistryStore::FindKeyAccess(db, path);
+  if (!key)
     return added == 0 && base.id != 0 && !RegistryStore::KeyExists(db, base.id)
                ? Win32::ERROR_KEY_DELETED
                : Win32::ERROR_FILE_NOT_FOUND;
   const TokenRef token = GetEffectiveToken();
   if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
-  OpenedKey found{row->id, withPath ? FoldPath(path) : KeyPath(), 0};
-  if (const LSTATUS rc = AccessCheck(*row->security, *token, desired & ~Win32::KEY_WOW64_RES,
+  OpenedKey found{key->id, withPath ? FoldPath(path) : KeyPath(), 0};
+  if (const LSTATUS rc = AccessCheck(*key->security, *token, desired & ~Win32::KEY_WOW64_RES,
                                      RegistryStore::KeyMapping(), found.granted);
       rc != Win32::ERROR_SUCCESS)
     return rc;

@@ -141,6 +141,14 @@ std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path) {
   return FindKeyByFoldedPath(db, folded.View());
 }
 
+std::optional<KeyAccess> FindKeyAccess(MachineDb& db, const PathView& path) {
+  const FoldedBytes folded(path);
+  auto row = db.Statement("SELECT id, owner, dacl FROM reg_keys WHERE path_fold=?");
+  row.BindBlobView(1, folded.View());
+  if (!row.Step()) return std::nullopt;
+  return KeyAccess{row.Int(0), ReadSecurity(row, 1, 2)};
+}
+
 std::optional<KeyRow> FindKeyById(MachineDb& db, std::int64_t id) {
   auto row =
       db.Statement("SELECT id, parent, owner, dacl, class, last_write FROM reg_keys WHERE id=?");

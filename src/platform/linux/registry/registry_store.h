@@ -33,6 +33,12 @@ struct KeyRow {
   std::int64_t lastWrite = 0;  // FILETIME units
 };
 
+// What a read needs of a key to check access to it.
+struct KeyAccess {
+  std::int64_t id = 0;
+  SharedSecurity security;
+};
+
 struct ValueRow {
   std::wstring name;
   std::uint32_t type = 0;
@@ -62,8 +68,11 @@ void RequireSchema(MachineDb& db);
 
 std::optional<KeyRow> FindKey(MachineDb& db, const std::string& foldedPath);
 // The same by the path's components, folding a short path without
-// allocating (a registry read's look-up).
+// allocating.
 std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path);
+// The id and descriptor of the key at the path (an open's or a read's
+// look-up), folding a short path without allocating.
+std::optional<KeyAccess> FindKeyAccess(MachineDb& db, const PathView& path);
 std::optional<KeyRow> FindKeyById(MachineDb& db, std::int64_t id);
 bool KeyExists(MachineDb& db, std::int64_t id);
 std::int64_t CreateKey(MachineDb& db, std::optional<std::int64_t> parent, std::wstring_view name,

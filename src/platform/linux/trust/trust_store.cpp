@@ -2,6 +2,7 @@
 
 #include <openssl/err.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -27,7 +28,14 @@ void ForEachCertificate(const char* name, Add add) {
   CertCloseStore(store);
 }
 
+std::function<void()>& RootReadHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
 }  // namespace
+
+void SetRootReadHookForTesting(std::function<void()> hook) { RootReadHook() = std::move(hook); }
 
 X509StorePtr MachineRootStore() {
   // Decoding the whole store costs far more than a check: the store is built
@@ -47,12 +55,14 @@ X509StorePtr MachineRootStore() {
     X509_free(certificate);
   });
   ERR_clear_error();
-  // Reading may have seeded ROOT: the stamp after it is the one the store matches.
-  const std::string after = CertMachineStoreStamp("ROOT");
-  if (!after.empty() && X509_STORE_up_ref(store.get()) == 1) {
+  if (RootReadHook()) RootReadHook()();
+  // Kept under the stamp taken before the read: a change made while reading
+  // gives a newer stamp, so the next call reads again. A store seeded by this
+  // read had no stamp before it and is kept at the next call.
+  if (!stamp.empty() && X509_STORE_up_ref(store.get()) == 1) {
     if (built != nullptr) X509_STORE_free(built);
     built = store.get();
-    builtFor = after;
+    builtFor = stamp;
   }
   return store;
 }

@@ -6,6 +6,7 @@
 
 #include <openssl/x509.h>
 
+#include <functional>
 #include <memory>
 
 namespace Platform::Detail {
@@ -22,6 +23,9 @@ using X509StackPtr = std::unique_ptr<STACK_OF(X509), X509StackFree>;
 // The certificates of the ROOT store as trust anchors, shared between
 // callers (never change it); null when out of memory.
 X509StorePtr MachineRootStore();
+// Called after each read of ROOT, before the store built from it is kept;
+// a test changes ROOT there as another process might during a read.
+void SetRootReadHookForTesting(std::function<void()> hook);
 // The certificates of the CA store appended to certificates (intermediates).
 void AddMachineIntermediates(STACK_OF(X509) * certificates);
 
