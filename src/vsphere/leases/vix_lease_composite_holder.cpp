@@ -1,4 +1,4 @@
-#include "vsphere/leases/vix_lease_holder.h"
+#include "vsphere/leases/vix_lease_composite_holder.h"
 
 namespace VirtualWareRaw {
 
