@@ -506,3 +506,4 @@ int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, 
 #import "vim25_vm_object.h"
 #import "vim25_vm_operations.h"
 #import "vim25_guest.h"
+#import "vim25_disk_leases.h"

@@ -2,26 +2,17 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "logging/record/log.h"
 #include "soapH.h"
 #include "vsphere/connection/soap_fault_control.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/leases/lease_extra_log.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
-
-constexpr char kExtraChannel[] = "virtual_ware_core_extra";
-
-// Raw lease values go to their own channel, only when it is enabled.
-void LogLeaseExtra(const std::string& text) {
-  if (Logging::CheckLevel(kExtraChannel, 0)) {
-    Logging::LogText(kExtraChannel, 1, text.c_str(), static_cast<std::uint32_t>(text.size()));
-  }
-}
 
 template <class Request, class Response>
 void CallOnLease(VixSupp& session, int (VimBindingProxy::*operation)(Request*, Response&), const std::string& leaseId) {
@@ -36,12 +27,12 @@ void CallOnLease(VixSupp& session, int (VimBindingProxy::*operation)(Request*, R
 }  // namespace
 
 void VixRenewLease(VixSupp& session, const std::string& leaseId) {
-  LogLeaseExtra("VixRenewLease LeaseID " + leaseId);
+  LogExtra("VixRenewLease LeaseID " + leaseId);
   CallOnLease(session, &VimBindingProxy::RenewLease, leaseId);
 }
 
 void VixReleaseLease(VixSupp& session, const std::string& leaseId) {
-  LogLeaseExtra("VixReleaseLease LeaseID " + leaseId);
+  LogExtra("VixReleaseLease LeaseID " + leaseId);
   CallOnLease(session, &VimBindingProxy::ReleaseLease, leaseId);
 }
 

@@ -9,6 +9,7 @@
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/leases/stepped_lease_clock.h"
+#include "vsphere/leases/vix_lease_composite_holder.h"
 #include "vsphere/leases/vix_lease_keeper.h"
 #include "vsphere/stand_in_session.h"
 
