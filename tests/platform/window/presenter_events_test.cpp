@@ -153,4 +153,39 @@ TEST_F(PresenterEventsTest, TheWheelGoesToTheWindowUnderThePointAndClimbsToItsPa
   EXPECT_FALSE(InjectMouseWheel(top, WHEEL_DELTA, 1, 1));
 }
 
+// Like an edit control: the mouse is held from a press to its release.
+LRESULT CaptureOnPress(HWND window, std::uint32_t message, WPARAM, LPARAM, bool& handled) {
+  if (message == WM_LBUTTONDOWN) SetCapture(window);
+  if (message == WM_LBUTTONUP) ReleaseCapture();
+  handled = false;
+  return 0;
+}
+
+// A person clicks one field, then another, faster than the program reads:
+// the second click is queued while the first one's press holds the mouse,
+// and still reaches the field it landed on.
+TEST(MouseRoutingTest, AClickQueuedWhileAnEarlierPressHoldsTheMouseGoesWhereItLands) {
+  HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 200, 100});
+  HWND first = MakeWindow(WS_CHILD | WS_VISIBLE, top, {10, 10, 90, 30});
+  HWND second = MakeWindow(WS_CHILD | WS_VISIBLE, top, {10, 50, 90, 70});
+  WindowTest::SetHook(&CaptureOnPress);
+  ASSERT_TRUE(InjectMouse(top, WM_LBUTTONDOWN, 20, 20));
+  WindowTest::Pump();  // the press is read: the first field holds the mouse
+  ASSERT_TRUE(InjectMouse(top, WM_LBUTTONUP, 20, 20));
+  ASSERT_TRUE(InjectMouse(top, WM_LBUTTONDOWN, 20, 60));
+  ASSERT_TRUE(InjectMouse(top, WM_LBUTTONUP, 20, 60));
+  WindowTest::Log().clear();
+  WindowTest::Pump();
+  std::vector<std::pair<HWND, std::uint32_t>> clicks;
+  for (const WindowTest::Received& r : WindowTest::Log()) {
+    if (r.message == WM_LBUTTONDOWN || r.message == WM_LBUTTONUP) clicks.push_back({r.window, r.message});
+  }
+  const std::vector<std::pair<HWND, std::uint32_t>> expected = {
+      {first, WM_LBUTTONUP}, {second, WM_LBUTTONDOWN}, {second, WM_LBUTTONUP}};
+  EXPECT_EQ(clicks, expected);
+  EXPECT_EQ(PointParamY(WindowTest::Only(WM_LBUTTONDOWN).at(0).lParam), 10);  // in the second field
+  WindowTest::SetHook(nullptr);
+  DestroyWindow(top);
+}
+
 }  // namespace

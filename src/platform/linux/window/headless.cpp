@@ -131,32 +131,21 @@ bool SaveWindowPng(HWND window, const std::string& path) { return SavePng(Captur
 
 namespace {
 
-// Mouse input goes to the capture holder, else to the window under the point,
-// in the target's client coordinates.
+// Queued for the top level's thread, the target chosen when it is read;
+// false when the input would go nowhere now.
 bool InjectPointer(HWND topLevel, std::uint32_t message, WPARAM wParam, std::int32_t x, std::int32_t y) {
-  HWND target = nullptr;
-  {
-    using namespace WindowSystem;
-    Table& table = GetTable();
-    std::lock_guard lock(table.mutex);
-    WindowData* data = Find(table, topLevel);
-    if (!data) return false;
-    target = QueueOf(table, data->thread).capture;
-  }
-  POINT point{x, y};
-  if (target) {
-    POINT offset{};
-    GetOffsetInRoot(target, &offset);
-    point = {x - offset.x, y - offset.y};
-  } else {
-    target = ChildWindowFromPoint(topLevel, point);
-    if (!target) return false;
-    if (!IsWindowEnabled(target) || !IsWindowEnabled(topLevel)) return false;
-    POINT offset{};
-    GetOffsetInRoot(target, &offset);
-    point = {x - offset.x, y - offset.y};
-  }
-  return PostMessageW(target, message, wParam, MakePointParam(point.x, point.y));
+  using namespace WindowSystem;
+  MSG now{kPointerWhenRead, message, wParam, MakePointParam(x, y)};
+  if (!ResolvePointerMessage(topLevel, now)) return false;
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, topLevel);
+  if (!data) return false;
+  ThreadQueue& queue = QueueOf(table, data->thread);
+  queue.posted.push_back({kPointerWhenRead, message, wParam, MakePointParam(x, y)});
+  queue.pointerRoots.push_back(topLevel);
+  queue.wake.notify_all();
+  return true;
 }
 
 }  // namespace
@@ -188,6 +177,34 @@ bool QueueKeyMessages(HWND anyWindowOfThread, std::initializer_list<std::uint32_
 }
 
 }  // namespace
+
+namespace WindowSystem {
+
+// Mouse input goes to the capture holder, else to the window under the point,
+// in the target's client coordinates.
+bool ResolvePointerMessage(HWND topLevel, MSG& message) {
+  POINT point{static_cast<std::int16_t>(message.lParam & 0xFFFF), static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF)};
+  if (!IsWindow(topLevel)) return false;
+  HWND target = nullptr;
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, topLevel);
+    if (!data) return false;
+    target = QueueOf(table, data->thread).capture;
+  }
+  if (!target) {
+    target = ChildWindowFromPoint(topLevel, point);
+    if (!target || !IsWindowEnabled(target) || !IsWindowEnabled(topLevel)) return false;
+  }
+  POINT offset{};
+  GetOffsetInRoot(target, &offset);
+  message.hwnd = target;
+  message.lParam = MakePointParam(point.x - offset.x, point.y - offset.y);
+  return true;
+}
+
+}  // namespace WindowSystem
 
 bool InjectKey(HWND anyWindowOfThread, std::uint32_t message, std::uint32_t virtualKey) {
   return QueueKeyMessages(anyWindowOfThread, {message}, virtualKey);

@@ -73,6 +73,20 @@ bool NextMessage(MSG* message, bool remove, bool wait) {
     if (!queue.posted.empty()) {
       *message = queue.posted.front();
       if (message->hwnd == kFocusWhenRead) message->hwnd = queue.focus;
+      if (message->hwnd == kPointerWhenRead) {
+        // Only this thread takes from its queue: the front stays while unlocked.
+        HWND topLevel = queue.pointerRoots.front();
+        lock.unlock();
+        const bool delivered = ResolvePointerMessage(topLevel, *message);
+        lock.lock();
+        // Input that goes nowhere is dropped, even by a peek.
+        if (remove || !delivered) {
+          queue.posted.pop_front();
+          queue.pointerRoots.pop_front();
+        }
+        if (delivered) return true;
+        continue;
+      }
       if (remove) queue.posted.pop_front();
       return true;
     }

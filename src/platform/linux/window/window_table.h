@@ -56,10 +56,17 @@ struct SentMessage {
 // the message is read, as on Win32, so keys typed right after a click reach
 // the window the click focused.
 inline const HWND kFocusWhenRead = reinterpret_cast<HWND>(2);
+// The target of queued mouse input: the capture holder or the window under
+// the point when the message is read, as on Win32, so a click queued behind
+// the release of an earlier one is not taken by that one's capture. Its top
+// level waits in the queue's `pointerRoots`, one per such message in order;
+// lParam holds the point in the top level's client coordinates.
+inline const HWND kPointerWhenRead = reinterpret_cast<HWND>(3);
 
 struct ThreadQueue {
   std::condition_variable wake;
   std::deque<MSG> posted;
+  std::deque<HWND> pointerRoots;
   std::deque<std::shared_ptr<SentMessage>> sent;
   bool quit = false;
   int quitCode = 0;
@@ -94,6 +101,10 @@ void SetControlState(HWND window, std::shared_ptr<void> state);
 // Stores the window's text without telling the window (controls that edit
 // their own text).
 void StoreWindowText(HWND window, std::wstring text);
+// Without the lock: turns a queued mouse message of the top level into one
+// for its target window; false when the input goes nowhere (the window is
+// gone or disabled), as it would have when it happened.
+bool ResolvePointerMessage(HWND topLevel, MSG& message);
 // Calls the window's procedure without the lock; 0 for an unknown window.
 LRESULT CallProcedure(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam);
 
