@@ -70,6 +70,6 @@ std::string JoinExternalStorageIds(const std::set<std::string>& ids);
 // the one export for NFS, and for iSCSI the first id (in set order) whose
 // text after its prefix equals the element's, ignoring case. Empty, after a
 // safe assert, when the ids do not fit the type or nothing matches.
-std::wstring SelectExternalStorageId(StorageType type, const std::set<std::string>& ids, const std::string& element);
+std::wstring SelectExternalStorageId(StorageType type, const std::set<std::string>& IDs, const std::string& element);
 
 }  // namespace VirtualWareRaw
