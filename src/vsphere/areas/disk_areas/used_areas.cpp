@@ -78,6 +78,10 @@ DiskLayout VixDiskAreas::GetMappedDiskLayout(const StorageDesc& desc, const Disk
       1, kUsedAreasTraceCode, 0,
       Common::Format(std::wstring(L"Get disk logical extent fot disk: {0}, snapshotID: {1}, externalStorageIDs: {2}"),
                      desc.Path, snapshotId_, JoinExternalStorageIds(desc.ExternalStorageIDs)));
+  // A machine object made without a provider cannot keep leases.
+  if (!SAFE_ASSERT(leaseKeeperProvider_))
+    throw Common::Error(COMMON_ERROR_LOCATION, kUsedAreasErrorCode,
+                        Common::GetLocalizedString(Common::Msg::InternalError));
   const std::shared_ptr<VixLeaseKeeper> keeper = leaseKeeperProvider_->GetLeaseKeeper();
   SAFE_ASSERT(GetSupp() && "supp");
   DiskLayout layout = MakeLayoutHeader(desc.Path, device);
