@@ -54,7 +54,6 @@ class VixDiskImpl final : public VixDisk, public Cloner<VixDiskImpl> {
   std::string GetChangeId() override;
   StorageIOAllocation* GetStorageIOAllocation() override { return storageIO_.get(); }
 
-  std::int32_t GetKey() const { return key_; }
   std::int32_t GetControllerKey() const { return controllerKey_; }
   bool HasUnknownBacking() const { return unknownBacking_; }
   // The controller whose key is the disk's controller key.
