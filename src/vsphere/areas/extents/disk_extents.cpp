@@ -16,13 +16,32 @@ namespace {
 
 std::uint64_t ExtentEnd(const DiskExtent& extent) { return extent.LogicalExtent.Start + extent.LogicalExtent.Length; }
 
-// A cut extent of invalid input may have nothing left.
-void AppendRemainder(std::vector<DiskExtent>& extents, DiskExtent first) {
-  if (first.LogicalExtent.Length != 0) extents.push_back(std::move(first));
+// Where an extent lies from a base on, without copying its storage id: the
+// overlay looks at two cuts for every piece it emits.
+struct ExtentCut {
+  std::uint64_t start = 0;
+  std::uint64_t length = 0;  // 0: nothing is left from the base on
+  std::uint64_t physical = 0;
+};
+
+ExtentCut CutAt(const DiskExtent& extent, std::uint64_t base) {
+  if (!EXTENT_CHECK(!IsOutside(extent.LogicalExtent, base), "!IsOutside(diskExtent.LogicalExtent, currentBaseAddress)")) {
+    return {base, 0, extent.PhysicalStart};
+  }
+  if (extent.LogicalExtent.Start >= base) return {extent.LogicalExtent.Start, extent.LogicalExtent.Length, extent.PhysicalStart};
+  const std::uint64_t newLength = ExtentEnd(extent) - base;
+  EXTENT_CHECK(newLength && newLength < extent.LogicalExtent.Length,
+               "newLength && newLength < extent.LogicalExtent.Length");
+  return {base, newLength, extent.PhysicalStart + (extent.LogicalExtent.Length - newLength)};
+}
+
+DiskExtent Piece(StorageLocation storage, std::uint64_t start, std::uint64_t length, std::uint64_t physical) {
+  return DiskExtent{std::move(storage), {start, length}, physical};
 }
 
 // Takes the upper layout by value so that the merge can hand its growing
-// accumulator over without copying every extent's storage id again.
+// accumulator over, and upper extents emitted whole keep their storage ids
+// instead of copying them.
 DiskLayout OverlayExtentLists(DiskLayout upper, const DiskLayout& lower) {
   if (upper.Extents.empty()) return lower;
   if (lower.Extents.empty()) return upper;
@@ -37,43 +56,44 @@ DiskLayout OverlayExtentLists(DiskLayout upper, const DiskLayout& lower) {
   std::size_t low = 0;
   std::uint64_t base = std::min(ups.front().LogicalExtent.Start, lows.front().LogicalExtent.Start);
   while (up < ups.size() && low < lows.size()) {
-    DiskExtent upExtent = CutExtent(ups[up], base);
-    const DiskExtent lowExtent = CutExtent(lows[low], base);
-    if (!EXTENT_CHECK(upExtent.LogicalExtent.Length && lowExtent.LogicalExtent.Length,
-                      "upExtent.LogicalExtent.Length && outExtent.LogicalExtent.Length")) {
+    DiskExtent& upExtent = ups[up];
+    const DiskExtent& lowExtent = lows[low];
+    const ExtentCut upCut = CutAt(upExtent, base);
+    const ExtentCut lowCut = CutAt(lowExtent, base);
+    if (!EXTENT_CHECK(upCut.length && lowCut.length, "upExtent.LogicalExtent.Length && outExtent.LogicalExtent.Length")) {
       // Unsorted or overlapping input: skip what lies behind the base.
-      if (upExtent.LogicalExtent.Length == 0) ++up;
-      if (lowExtent.LogicalExtent.Length == 0) ++low;
+      if (upCut.length == 0) ++up;
+      if (lowCut.length == 0) ++low;
       continue;
     }
-    if (lowExtent.LogicalExtent.Start < upExtent.LogicalExtent.Start) {
-      DiskExtent out = lowExtent;
-      out.LogicalExtent.Length =
-          std::min(upExtent.LogicalExtent.Start - lowExtent.LogicalExtent.Start, lowExtent.LogicalExtent.Length);
-      EXTENT_CHECK(out.LogicalExtent.Length && out.LogicalExtent.Length <= lowExtent.LogicalExtent.Length,
-                   "resBlockLen && resBlockLen <= outExtent.LogicalExtent.Length");
-      base = ExtentEnd(out);
-      result.Extents.push_back(std::move(out));
+    const std::uint64_t upEnd = ExtentEnd(upExtent);
+    const std::uint64_t lowEnd = ExtentEnd(lowExtent);
+    if (lowCut.start < upCut.start) {
+      const std::uint64_t length = std::min(upCut.start - lowCut.start, lowCut.length);
+      EXTENT_CHECK(length && length <= lowCut.length, "resBlockLen && resBlockLen <= outExtent.LogicalExtent.Length");
+      result.Extents.push_back(Piece(lowExtent.Storage, lowCut.start, length, lowCut.physical));
+      base = lowCut.start + length;
     } else {
-      const std::uint64_t length =
-          std::min(ExtentEnd(lowExtent) - upExtent.LogicalExtent.Start, upExtent.LogicalExtent.Length);
-      EXTENT_CHECK(length && length <= upExtent.LogicalExtent.Length,
-                   "resBlockLen && resBlockLen <= upExtent.LogicalExtent.Length");
-      upExtent.LogicalExtent.Length = length;
-      base = ExtentEnd(upExtent);
-      result.Extents.push_back(std::move(upExtent));
+      const std::uint64_t length = std::min(lowCut.start + lowCut.length - upCut.start, upCut.length);
+      EXTENT_CHECK(length && length <= upCut.length, "resBlockLen && resBlockLen <= upExtent.LogicalExtent.Length");
+      // The rest of the upper extent goes out whole: its id is not needed again.
+      StorageLocation storage = length == upCut.length ? std::move(upExtent.Storage) : upExtent.Storage;
+      result.Extents.push_back(Piece(std::move(storage), upCut.start, length, upCut.physical));
+      base = upCut.start + length;
     }
-    if (base >= ExtentEnd(ups[up])) ++up;
-    if (base >= ExtentEnd(lows[low])) ++low;
+    if (base >= upEnd) ++up;
+    if (base >= lowEnd) ++low;
   }
 
   // Only one list can have a remainder: its current extent from the base on,
   // then the rest as they are.
   if (up < ups.size()) {
-    AppendRemainder(result.Extents, CutExtent(ups[up], base));
+    const ExtentCut cut = CutAt(ups[up], base);
+    if (cut.length != 0) result.Extents.push_back(Piece(std::move(ups[up].Storage), cut.start, cut.length, cut.physical));
     std::move(ups.begin() + static_cast<std::ptrdiff_t>(up) + 1, ups.end(), std::back_inserter(result.Extents));
   } else if (low < lows.size()) {
-    AppendRemainder(result.Extents, CutExtent(lows[low], base));
+    const ExtentCut cut = CutAt(lows[low], base);
+    if (cut.length != 0) result.Extents.push_back(Piece(lows[low].Storage, cut.start, cut.length, cut.physical));
     std::copy(lows.begin() + static_cast<std::ptrdiff_t>(low) + 1, lows.end(), std::back_inserter(result.Extents));
   }
   return result;
@@ -91,20 +111,8 @@ bool DiskExtentLess(const DiskExtent& left, const DiskExtent& right) {
 void SortDiskExtents(DiskLayout& layout) { std::sort(layout.Extents.begin(), layout.Extents.end(), DiskExtentLess); }
 
 DiskExtent CutExtent(const DiskExtent& extent, std::uint64_t base) {
-  if (!EXTENT_CHECK(!IsOutside(extent.LogicalExtent, base), "!IsOutside(diskExtent.LogicalExtent, currentBaseAddress)")) {
-    // Nothing of the extent is left from the base on.
-    DiskExtent empty = extent;
-    empty.LogicalExtent = {base, 0};
-    return empty;
-  }
-  if (extent.LogicalExtent.Start >= base) return extent;
-  const std::uint64_t newLength = ExtentEnd(extent) - base;
-  EXTENT_CHECK(newLength && newLength < extent.LogicalExtent.Length,
-               "newLength && newLength < extent.LogicalExtent.Length");
-  DiskExtent cut = extent;
-  cut.LogicalExtent = {base, newLength};
-  cut.PhysicalStart += extent.LogicalExtent.Length - newLength;
-  return cut;
+  const ExtentCut cut = CutAt(extent, base);
+  return Piece(extent.Storage, cut.start, cut.length, cut.physical);
 }
 
 DiskLayout OverlayDiskLayouts(const DiskLayout& upper, const DiskLayout& lower) {
