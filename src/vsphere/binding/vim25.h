@@ -292,6 +292,7 @@ class ns1__VirtualDiskFlatVer2BackingInfo : public ns1__VirtualDeviceFileBacking
   bool* thinProvisioned 0;
   bool* eagerlyScrub 0;
   std::string* uuid 0;
+  std::string* changeId 0;
   ns1__VirtualDiskFlatVer2BackingInfo* parent 0;
 };
 
@@ -507,3 +508,4 @@ int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, 
 #import "vim25_vm_operations.h"
 #import "vim25_guest.h"
 #import "vim25_disk_leases.h"
+#import "vim25_disk_areas.h"

@@ -46,6 +46,7 @@ class ns1__VirtualDiskSparseVer2BackingInfo : public ns1__VirtualDeviceFileBacki
  public:
   std::string diskMode 1;
   std::string* uuid 0;
+  std::string* changeId 0;
   ns1__VirtualDiskSparseVer2BackingInfo* parent 0;
 };
 
@@ -53,6 +54,7 @@ class ns1__VirtualDiskSeSparseBackingInfo : public ns1__VirtualDeviceFileBacking
  public:
   std::string diskMode 1;
   std::string* uuid 0;
+  std::string* changeId 0;
   ns1__VirtualDiskSeSparseBackingInfo* parent 0;
 };
 

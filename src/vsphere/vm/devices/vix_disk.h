@@ -1,13 +1,19 @@
 #pragma once
 
 // A virtual disk as the machine interfaces hand it out: where it sits, its
-// file and backing, its controller. A template's disks (not yet on the
-// server) answer from their records.
+// file and backing, its controller, and what its contents look like in the
+// machine's current snapshot (changed areas, change id, used areas). A
+// template's disks (not yet on the server) answer from their records and
+// raise 0x530062 "Not implemented" for the contents.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "vsphere/areas/disk_areas/disk_area_records.h"
+#include "vsphere/areas/extents/disk_extents.h"
+#include "vsphere/leases/vix_lease_holder.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 #include "vsphere/vocabulary/vsphere_states.h"
 
@@ -31,6 +37,13 @@ class VixDisk {
   virtual bool IsRawDiskMapping() = 0;
   virtual std::string GetParentFileName() = 0;
   virtual std::vector<std::string> GetFileChain() = 0;
+  // The areas changed since the change id; every used one when it is empty.
+  virtual std::vector<ChangedArea> QueryChangedAreas(const std::string& changeId) = 0;
+  // The used areas of the whole disk, its files' layouts merged (newer files
+  // win). `holder` then holds the leases the answer was read under, until
+  // the caller drops it; on failure it keeps what it had.
+  virtual DiskLayout QueryUsedAreas(std::unique_ptr<VixLeaseHolder>& holder) = 0;
+  // Empty when the machine has no snapshot.
   virtual std::string GetChangeId() = 0;
   // Null when unset.
   virtual StorageIOAllocation* GetStorageIOAllocation() = 0;

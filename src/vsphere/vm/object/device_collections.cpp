@@ -2,18 +2,24 @@
 
 #include <functional>
 #include <map>
+#include <type_traits>
 
 #include "soapH.h"
 
 namespace VirtualWareRaw {
 namespace {
 
-using DeviceCollector = std::function<void(DeviceCollections&, const ns1__VirtualDevice&)>;
+using DeviceCollector =
+    std::function<void(DeviceCollections&, const ns1__VirtualDevice&, const std::shared_ptr<VixDiskAreas>&)>;
 
 template <class Record, class Device>
 DeviceCollector AppendTo(std::vector<Device> DeviceCollections::*collection) {
-  return [collection](DeviceCollections& devices, const ns1__VirtualDevice& record) {
-    (devices.*collection).emplace_back(static_cast<const Record&>(record));
+  return [collection](DeviceCollections& devices, const ns1__VirtualDevice& record,
+                      const std::shared_ptr<VixDiskAreas>& areas) {
+    if constexpr (std::is_same_v<Device, VixDiskImpl>)
+      (devices.*collection).emplace_back(static_cast<const Record&>(record), areas);
+    else
+      (devices.*collection).emplace_back(static_cast<const Record&>(record));
   };
 }
 
@@ -50,13 +56,13 @@ const std::map<int, DeviceCollector>& CollectorsByType() {
 
 }  // namespace
 
-DeviceCollections CollectDevices(const ns1__ArrayOfVirtualDevice& devices) {
+DeviceCollections CollectDevices(const ns1__ArrayOfVirtualDevice& devices, const std::shared_ptr<VixDiskAreas>& areas) {
   DeviceCollections collections;
   const auto& collectors = CollectorsByType();
   for (const ns1__VirtualDevice* record : devices.VirtualDevice) {
     if (record == nullptr) continue;
     const auto collector = collectors.find(record->soap_type());
-    if (collector != collectors.end()) collector->second(collections, *record);
+    if (collector != collectors.end()) collector->second(collections, *record, areas);
   }
   return collections;
 }

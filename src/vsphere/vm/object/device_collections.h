@@ -7,6 +7,7 @@
 // so a collection outlives the reply it was made from.
 
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,9 @@ struct DeviceCollections {
   std::vector<VixDiskControllerImpl> diskControllers;
 };
 
-DeviceCollections CollectDevices(const ns1__ArrayOfVirtualDevice& devices);
+// Every disk shares the areas of the listing (none for disks only described).
+DeviceCollections CollectDevices(const ns1__ArrayOfVirtualDevice& devices,
+                                 const std::shared_ptr<VixDiskAreas>& areas = {});
 
 // Each disk gets a copy of the controller it hangs on (by key), so it can
 // tell its bus after the collections are gone.

@@ -1,10 +1,15 @@
 #include "vsphere/vm/object/vix_disk_impl.h"
 
 #include "core/error/safe_assert.h"
+#include "core/error/trace.h"
+#include "core/i18n/catalog.h"
+#include "core/strings/format.h"
 #include "logging/record/log.h"
 #include "soapH.h"
+#include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/inventory/view_values.h"
+#include "vsphere/leases/vix_lease_composite_holder.h"
 #include "vsphere/vm/devices/device_kinds.h"
 #include "vsphere/vm/templates/not_implemented.h"
 
@@ -12,6 +17,7 @@ namespace VirtualWareRaw {
 namespace {
 
 constexpr char kDiskLogChannel[] = "virtual_ware_core_extra";
+constexpr std::uint32_t kDiskTraceCode = 73;
 
 // The backing's file, then its parents' files, nearest first.
 template <class Backing>
@@ -28,6 +34,10 @@ std::int32_t ProvisioningOf(const ns1__VirtualDiskFlatVer2BackingInfo& backing) 
   return backing.eagerlyScrub != nullptr && *backing.eagerlyScrub ? 2 : 1;
 }
 
+void TraceUsedAreas(const wchar_t* pattern, const std::string& file) {
+  Common::TraceEvent(1, kDiskTraceCode, 0, Common::Format(std::wstring(pattern), file));
+}
+
 void LogUnknownBacking(const ns1__VirtualDeviceBackingInfo* backing) {
   const auto* file = detail::ValueAs<ns1__VirtualDeviceFileBackingInfo>(backing);
   const std::string text = "Unknown type of backing file. BaseBackingFile: " + (file ? file->fileName : std::string());
@@ -37,7 +47,11 @@ void LogUnknownBacking(const ns1__VirtualDeviceBackingInfo* backing) {
 
 }  // namespace
 
-VixDiskImpl::VixDiskImpl(const ns1__VirtualDisk& disk) : id_(MakeDevicePath(disk.key)), capacityKB_(disk.capacityInKB) {
+VixDiskImpl::VixDiskImpl(const ns1__VirtualDisk& disk, std::shared_ptr<VixDiskAreas> areas)
+    : id_(MakeDevicePath(disk.key)),
+      key_(disk.key),
+      capacityKB_(disk.capacityInKB),
+      areas_(std::move(areas)) {
   SAFE_ASSERT(disk.controllerKey && disk.unitNumber);
   if (disk.controllerKey != nullptr) controllerKey_ = *disk.controllerKey;
   if (disk.unitNumber != nullptr) unitNumber_ = *disk.unitNumber;
@@ -79,6 +93,7 @@ VixDiskImpl::VixDiskImpl(const VixDiskImpl& other)
       uuid_(other.uuid_),
       busNumber_(other.busNumber_),
       unitNumber_(other.unitNumber_),
+      key_(other.key_),
       controllerKey_(other.controllerKey_),
       capacityKB_(other.capacityKB_),
       controller_(other.controller_ ? other.controller_->Clone() : nullptr),
@@ -87,6 +102,7 @@ VixDiskImpl::VixDiskImpl(const VixDiskImpl& other)
       fileChain_(other.fileChain_),
       provisioning_(other.provisioning_),
       storageIO_(other.storageIO_ ? other.storageIO_->Clone() : nullptr),
+      areas_(other.areas_),
       unknownBacking_(other.unknownBacking_) {}
 
 VixDiskImpl& VixDiskImpl::operator=(const VixDiskImpl& other) {
@@ -101,7 +117,38 @@ bool VixDiskImpl::IsNonPersistent() {
   return diskMode_ == VirtualDiskMode::Other || diskMode_ == VirtualDiskMode::IndependentNonpersistent;
 }
 
-std::string VixDiskImpl::GetChangeId() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
+VixDiskAreas& VixDiskImpl::Areas() {
+  if (!areas_) throw NotImplementedError(COMMON_ERROR_LOCATION);
+  return *areas_;
+}
+
+std::vector<ChangedArea> VixDiskImpl::QueryChangedAreas(const std::string& changeId) {
+  return Areas().GetChangedAreas(key_, changeId);
+}
+
+std::string VixDiskImpl::GetChangeId() { return Areas().GetChangeId(key_); }
+
+DiskLayout VixDiskImpl::QueryUsedAreas(std::unique_ptr<VixLeaseHolder>& holder) {
+  TraceUsedAreas(L"Starded QueryUsedAreas for {0}", GetFileName());
+  if (unknownBacking_ || fileChain_.empty())
+    throw Common::Error(COMMON_ERROR_LOCATION, kBackingInfoErrorCode,
+                        Common::GetLocalizedString(Common::Msg::VsphereAreasBackingUnknown));
+  VixDiskAreas& areas = Areas();
+  // Until the whole chain is read the leases are this call's: an error
+  // drops them with the composite, and the caller's holder stays as it was.
+  auto composite = std::make_unique<VixLeaseCompositeHolder>();
+  std::vector<DiskLayout> layouts;
+  layouts.reserve(fileChain_.size());
+  for (const std::string& file : fileChain_) {
+    std::unique_ptr<VixLeaseHolder> fileHolder;
+    layouts.push_back(areas.QueryUsedAreas(key_, file, fileHolder));
+    if (fileHolder) composite->Add(std::move(fileHolder));
+  }
+  DiskLayout merged = MergeDiskExtents(layouts);
+  holder = std::move(composite);
+  TraceUsedAreas(L"Ended QueryUsedAreas for {0}", GetFileName());
+  return merged;
+}
 
 void VixDiskImpl::SetController(VixDiskControllerImpl& controller) {
   busNumber_ = controller.GetBusNumber();

@@ -17,6 +17,7 @@
 #include "vsphere/vm/disks_on_vm/disk_lookup.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
+#include "vsphere/vm/snapshots/snapshot_operations.h"
 #include "vsphere/vm/object/vm_config_reader.h"
 
 namespace VirtualWareRaw {
@@ -130,8 +131,12 @@ bool VixVirtualMachineImpl::GetChangeBlockTracking() {
   return enabled != nullptr && enabled->__item;
 }
 
+// The listing's disks share one disk-areas object bound to the snapshot
+// current now, so their contents are read as that snapshot keeps them.
 DeviceCollections VixVirtualMachineImpl::ReadHardware() {
-  return CollectDevices(*GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>("config.hardware.device"));
+  const auto areas = std::make_shared<VixDiskAreas>(Id(), ReadCurrentSnapshotId(Session(), Id()).value_or(std::string()),
+                                                    &Session(), leaseKeeperProvider_);
+  return CollectDevices(*GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>("config.hardware.device"), areas);
 }
 
 // Read once for the object's life: devices this object adds afterwards are

@@ -110,7 +110,8 @@ std::vector<std::string> MachineConfigPaths(const std::string& objectType, const
   return paths;
 }
 
-void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, DeviceCollections* devices) {
+void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, DeviceCollections* devices,
+                        const std::shared_ptr<VixDiskAreas>& areas) {
   StaticVixAccessor values(content.propSet);
   if (const std::string* text = ConfigText(values, "config.guestFullName")) machine.guest.guestFullName = *text;
   if (const std::string* text = ConfigText(values, "config.guestId")) machine.guest.guestOs = OwnGuestOs(*text);
@@ -129,7 +130,7 @@ void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, De
   ApplyDatastoreNames(values, machine);
   if (devices != nullptr) {
     if (const auto* list = ValueAs<ns1__ArrayOfVirtualDevice>(values.GetProperty("config.hardware.device")))
-      *devices = CollectDevices(*list);
+      *devices = CollectDevices(*list, areas);
   }
   const std::string* version = ConfigText(values, "config.version");
   SAFE_ASSERT(version && "Version expected allway present");
@@ -141,7 +142,8 @@ void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, De
 }
 
 void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
-                              VirtualMachine& machine, DeviceCollections* devices) {
+                              VirtualMachine& machine, DeviceCollections* devices,
+                              const std::shared_ptr<VixDiskAreas>& areas) {
   ns1__ManagedObjectReference start = object;
   CombinedPropertySpec<ns1__ObjectSpec> objectSpecs;
   objectSpecs.Add(MakeObjectSpec(&start, false, [](std::vector<ns1__SelectionSpec*>&) {}));
@@ -150,7 +152,7 @@ void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, co
   const ObjectTypeDispatcher<ns1__ObjectContent> dispatcher({{object.type, [&](ns1__ObjectContent* content) {
                                                                 SAFE_ASSERT(content);
                                                                 if (content != nullptr)
-                                                                  ApplyMachineConfig(*content, machine, devices);
+                                                                  ApplyMachineConfig(*content, machine, devices, areas);
                                                               }}});
   // The session is the caller's; the handle only lends it for the call.
   const std::shared_ptr<VixSupp> lent(&session, [](VixSupp*) {});

@@ -7,6 +7,7 @@
 // never asked for what it does not know. Absent or mistyped properties
 // leave their fields as they were.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,15 @@ std::vector<std::string> MachineConfigPaths(const std::string& objectType, const
                                             bool withDevices);
 
 // Fills the record from one returned object. Devices, when wanted and
-// present, replace the collections.
-void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, DeviceCollections* devices);
+// present, replace the collections; their disks share the areas.
+void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, DeviceCollections* devices,
+                        const std::shared_ptr<VixDiskAreas>& areas = {});
 
 // The object is a "VirtualMachine" or a "VirtualMachineSnapshot"; the
 // record's id stays the caller's. Errors of the read pass through, and then
 // neither the record nor the devices are touched.
 void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
-                              VirtualMachine& machine, DeviceCollections* devices);
+                              VirtualMachine& machine, DeviceCollections* devices,
+                              const std::shared_ptr<VixDiskAreas>& areas = {});
 
 }  // namespace VirtualWareRaw

@@ -32,8 +32,10 @@ std::unique_ptr<VixSnapshot> VixVirtualMachineImpl::GetSnapshot(const std::strin
   VirtualMachine record;
   record.id = Id();
   DeviceCollections devices;
+  // The snapshot's disks answer for the snapshot's state.
+  const auto areas = std::make_shared<VixDiskAreas>(Id(), snapshotId, &Session(), leaseKeeperProvider_);
   ReadVirtualMachineConfig(Session(), version_, ManagedObjectReference("VirtualMachineSnapshot", snapshotId), record,
-                           &devices);
+                           &devices, areas);
   const SnapshotDescription description = ReadSnapshotDescription(Session(), Id(), snapshotId);
   GiveDisksTheirControllers(devices);
   return CreateVixSnapshot(description, record,

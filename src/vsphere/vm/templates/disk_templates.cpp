@@ -48,6 +48,12 @@ VixDiskTemplate::VixDiskTemplate(const VixAddDeviceSpec::HDD& disk, ControllerTy
                                  std::shared_ptr<VixDiskController> controller)
     : disk_(disk), controller_(std::move(controller)), location_(DiskLocationText(kind, disk)) {}
 
+std::vector<ChangedArea> VixDiskTemplate::QueryChangedAreas(const std::string&) {
+  throw NotImplementedError(COMMON_ERROR_LOCATION);
+}
+DiskLayout VixDiskTemplate::QueryUsedAreas(std::unique_ptr<VixLeaseHolder>&) {
+  throw NotImplementedError(COMMON_ERROR_LOCATION);
+}
 std::string VixDiskTemplate::GetChangeId() { throw NotImplementedError(COMMON_ERROR_LOCATION); }
 
 }  // namespace VirtualWareRaw

@@ -37,7 +37,9 @@ class VixDiskTemplate final : public VixDisk, public Cloner<VixDisk> {
   bool IsRawDiskMapping() override { return false; }
   std::string GetParentFileName() override { return {}; }
   std::vector<std::string> GetFileChain() override { return {}; }
-  // 0x530062: a template has no changes to track yet.
+  // 0x530062: a template has no contents to ask about yet.
+  std::vector<ChangedArea> QueryChangedAreas(const std::string& changeId) override;
+  DiskLayout QueryUsedAreas(std::unique_ptr<VixLeaseHolder>& holder) override;
   std::string GetChangeId() override;
   StorageIOAllocation* GetStorageIOAllocation() override { return nullptr; }
   std::unique_ptr<VixDisk> Clone() override { return std::make_unique<VixDiskTemplate>(*this); }

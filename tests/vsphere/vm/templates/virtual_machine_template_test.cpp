@@ -186,6 +186,10 @@ TEST(VirtualMachineTemplateTest, DisksAreEnumeratedScsiSataNvmeThenIde) {
   EXPECT_TRUE(disk->IsNonPersistent());
   EXPECT_EQ(disk->GetDiskMode(), VirtualDiskMode::Persistent);
   EXPECT_EQ(TestSupport::CodeOf([&] { disk->GetChangeId(); }), kNotImplementedErrorCode);
+  EXPECT_EQ(TestSupport::CodeOf([&] { disk->QueryChangedAreas(""); }), kNotImplementedErrorCode);
+  std::unique_ptr<VixLeaseHolder> holder;
+  EXPECT_EQ(TestSupport::CodeOf([&] { disk->QueryUsedAreas(holder); }), kNotImplementedErrorCode);
+  EXPECT_EQ(holder, nullptr);
 }
 
 TEST(VirtualMachineTemplateTest, ExtraConfigurationIsMergedByKey) {
