@@ -17,7 +17,7 @@ namespace VirtualWareRaw {
 namespace {
 
 constexpr char kDiskLogChannel[] = "virtual_ware_core_extra";
-constexpr std::uint32_t kDiskTraceCode = 73;
+constexpr std::uint32_t kDiskFileTraceCode = 73;
 
 // The backing's file, then its parents' files, nearest first.
 template <class Backing>
@@ -35,7 +35,7 @@ std::int32_t ProvisioningOf(const ns1__VirtualDiskFlatVer2BackingInfo& backing) 
 }
 
 void TraceUsedAreas(const wchar_t* pattern, const std::string& file) {
-  Common::TraceEvent(1, kDiskTraceCode, 0, Common::Format(std::wstring(pattern), file));
+  Common::TraceEvent(1, kDiskFileTraceCode, 0, Common::Format(std::wstring(pattern), file));
 }
 
 void LogUnknownBacking(const ns1__VirtualDeviceBackingInfo* backing) {
