@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <queue>
 #include <tuple>
 #include <utility>
 
@@ -99,6 +100,104 @@ DiskLayout OverlayExtentLists(DiskLayout upper, const DiskLayout& lower) {
   return result;
 }
 
+// Extends kept by the piece when the piece continues it on the same storage
+// id, logically and physically.
+bool ExtendWhenContinued(DiskExtent& kept, const StorageLocation& storage, std::uint64_t start, std::uint64_t length,
+                         std::uint64_t physical) {
+  if (kept.Storage.ExternalStorageID != storage.ExternalStorageID || ExtentEnd(kept) != start ||
+      kept.PhysicalStart + kept.LogicalExtent.Length != physical) {
+    return false;
+  }
+  EXTENT_CHECK(kept.Storage.Type == storage.Type, "currentIt->Storage.Type == forwardIt->Storage.Type");
+  kept.LogicalExtent.Length += length;
+  return true;
+}
+
+// One file of the chain during the sweep: its current extent and where that
+// extent's own mapping begins (past the file's previous extent, should the
+// file overlap itself).
+struct ChainFileCursor {
+  const std::vector<DiskExtent>* extents = nullptr;
+  std::size_t index = 0;
+  std::uint64_t from = 0;
+  std::uint64_t previousEnd = 0;
+
+  bool Done() const { return index >= extents->size(); }
+  const DiskExtent& Current() const { return (*extents)[index]; }
+
+  // Moves to the first extent, from the current one on, that still maps
+  // something past `at`; reports extents that are empty or lie behind the
+  // file's previous one.
+  void SettlePast(std::uint64_t at) {
+    for (; !Done(); ++index) {
+      const DiskExtent& extent = Current();
+      const std::uint64_t end = ExtentEnd(extent);
+      const bool sound = EXTENT_CHECK(extent.LogicalExtent.Length != 0 && extent.LogicalExtent.Start >= previousEnd,
+                                      "diskExtent.LogicalExtent.Length && previousEnd <= diskExtent.LogicalExtent.Start");
+      if (!sound && (extent.LogicalExtent.Length == 0 || end <= previousEnd)) continue;
+      from = std::max(extent.LogicalExtent.Start, previousEnd);
+      if (end > at) return;
+      previousEnd = end;
+    }
+  }
+  void Next(std::uint64_t at) {
+    previousEnd = std::max(previousEnd, ExtentEnd(Current()));
+    ++index;
+    SettlePast(at);
+  }
+};
+
+// The chain's mapping in one pass over all files at once: the files wait in
+// order of their current extent's start, those that cover the sweep point
+// are ranked by age, and the newest of them maps the disk up to its extent's
+// end or the next start of a waiting file, whichever comes first. Pieces
+// that continue each other are joined as they are emitted.
+std::vector<DiskExtent> SweepChain(const std::vector<DiskLayout>& chain) {
+  std::vector<ChainFileCursor> files(chain.size());
+  const auto laterStart = [&files](std::size_t a, std::size_t b) { return files[a].from > files[b].from; };
+  const auto older = [](std::size_t a, std::size_t b) { return a > b; };
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(laterStart)> waiting(laterStart);
+  std::priority_queue<std::size_t, std::vector<std::size_t>, decltype(older)> covering(older);
+  for (std::size_t age = 0; age < chain.size(); ++age) {
+    files[age].extents = &chain[age].Extents;
+    files[age].SettlePast(0);
+    if (!files[age].Done()) waiting.push(age);
+  }
+
+  std::vector<DiskExtent> out;
+  std::uint64_t at = 0;
+  for (;;) {
+    for (;;) {
+      if (!waiting.empty() && files[waiting.top()].from <= at) {
+        covering.push(waiting.top());
+        waiting.pop();
+      } else if (!covering.empty() && ExtentEnd(files[covering.top()].Current()) <= at) {
+        const std::size_t age = covering.top();
+        covering.pop();
+        files[age].Next(at);
+        if (!files[age].Done()) waiting.push(age);
+      } else {
+        break;
+      }
+    }
+    if (covering.empty()) {
+      if (waiting.empty()) break;
+      at = files[waiting.top()].from;
+      continue;
+    }
+    const DiskExtent& source = files[covering.top()].Current();
+    std::uint64_t until = ExtentEnd(source);
+    if (!waiting.empty()) until = std::min(until, files[waiting.top()].from);
+    const std::uint64_t physical = source.PhysicalStart + (at - source.LogicalExtent.Start);
+    if (out.empty() || !ExtendWhenContinued(out.back(), source.Storage, at, until - at, physical)) {
+      out.push_back(Piece(source.Storage, at, until - at, physical));
+    }
+    at = until;
+  }
+  out.shrink_to_fit();
+  return out;
+}
+
 }  // namespace
 
 bool DiskExtentLess(const DiskExtent& left, const DiskExtent& right) {
@@ -123,14 +222,9 @@ void JoinAdjacentExtents(std::vector<DiskExtent>& extents) {
   if (extents.size() < 2) return;
   std::size_t current = 0;
   for (std::size_t forward = 1; forward < extents.size(); ++forward) {
-    DiskExtent& kept = extents[current];
     DiskExtent& next = extents[forward];
-    if (kept.Storage.ExternalStorageID == next.Storage.ExternalStorageID &&
-        ExtentEnd(kept) == next.LogicalExtent.Start &&
-        kept.PhysicalStart + kept.LogicalExtent.Length == next.PhysicalStart) {
-      EXTENT_CHECK(kept.Storage.Type == next.Storage.Type, "currentIt->Storage.Type == forwardIt->Storage.Type");
-      kept.LogicalExtent.Length += next.LogicalExtent.Length;
-    } else {
+    if (!ExtendWhenContinued(extents[current], next.Storage, next.LogicalExtent.Start, next.LogicalExtent.Length,
+                             next.PhysicalStart)) {
       ++current;
       if (current != forward) extents[current] = std::move(next);
     }
@@ -141,14 +235,18 @@ void JoinAdjacentExtents(std::vector<DiskExtent>& extents) {
 
 DiskLayout MergeDiskExtents(const std::vector<DiskLayout>& chain) {
   if (chain.empty()) return {};
+  // The header of the newest file that maps anything; the oldest one's when none does.
+  const auto mapping = std::find_if(chain.begin(), chain.end(), [](const DiskLayout& layout) {
+    return !layout.Extents.empty();
+  });
+  const DiskLayout& header = mapping != chain.end() ? *mapping : chain.back();
   DiskLayout merged;
-  merged.Path = chain.front().Path;
-  merged.BlockSize = chain.front().BlockSize;
-  merged.LastBlock = chain.front().LastBlock;
-  merged.Capacity = chain.front().Capacity;
-  merged.Geometry = chain.front().Geometry;
-  for (const DiskLayout& layout : chain) merged = OverlayExtentLists(std::move(merged), layout);
-  JoinAdjacentExtents(merged.Extents);
+  merged.Path = header.Path;
+  merged.BlockSize = header.BlockSize;
+  merged.LastBlock = header.LastBlock;
+  merged.Capacity = header.Capacity;
+  merged.Geometry = header.Geometry;
+  merged.Extents = SweepChain(chain);
   return merged;
 }
 

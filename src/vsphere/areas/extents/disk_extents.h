@@ -76,7 +76,11 @@ DiskLayout OverlayDiskLayouts(const DiskLayout& upper, const DiskLayout& lower);
 void JoinAdjacentExtents(std::vector<DiskExtent>& extents);
 
 // The layout of a disk from the layouts of its backing chain, newest file
-// first. An empty chain gives an empty layout.
+// first: the same as overlaying the files one over the next and joining the
+// result, in one pass over all of them. The header is the newest file's that
+// has extents, the oldest file's when none has. A file that is unsorted or
+// overlaps itself is reported; its earlier extent keeps the overlapped part.
+// An empty chain gives an empty layout.
 DiskLayout MergeDiskExtents(const std::vector<DiskLayout>& chain);
 
 }  // namespace VirtualWareRaw

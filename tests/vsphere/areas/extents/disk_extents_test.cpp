@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,69 @@ TEST(MergeDiskExtents, AChainGivesTheDiskAsTheGuestSeesIt) {
     EXPECT_EQ(merged.LastBlock, c.expected.LastBlock) << c.name;
     EXPECT_EQ(merged.Geometry.Cylinders, c.expected.Geometry.Cylinders) << c.name;
     EXPECT_EQ(merged.Extents, c.expected.Extents) << c.name;
+  }
+  EXPECT_TRUE(reports.All().empty());
+}
+
+TEST(MergeDiskExtents, ABrokenFileIsReportedAndItsEarlierExtentKeepsTheOverlap) {
+  AssertionReports reports;
+  // The base file is out of order, overlaps itself and holds an empty extent.
+  const DiskLayout merged = VirtualWareRaw::MergeDiskExtents(
+      {Layout(L"[ds] vm-000001.vmdk", {E(0, 10, 0, L"up")}),
+       Layout(L"[ds] vm.vmdk", {E(20, 100, 0), E(30, 40, 500), E(90, 120, 1070), E(95, 95, 7), E(5, 15, 900)})});
+  EXPECT_TRUE(reports.Has("previousEnd <= diskExtent.LogicalExtent.Start"));
+  EXPECT_EQ(merged.Extents, (Extents{E(0, 10, 0, L"up"), E(20, 100, 0), E(100, 120, 1080)}));
+}
+
+// The chain folded file over file, newest on top: what the merge must equal.
+DiskLayout OverlayFileOverFile(const std::vector<DiskLayout>& chain) {
+  DiskLayout merged = chain.front();
+  merged.Extents.clear();
+  for (const DiskLayout& layout : chain) merged = VirtualWareRaw::OverlayDiskLayouts(merged, layout);
+  VirtualWareRaw::JoinAdjacentExtents(merged.Extents);
+  return merged;
+}
+
+// A file of sorted, non-overlapping extents on a small disk, so that files
+// overlap, touch and leave gaps; physical starts often continue each other
+// and storages repeat across files, so that joins cross files too.
+DiskLayout RandomChainFile(std::mt19937_64& random, int age) {
+  const std::vector<std::wstring> ids = {L"", L"nfs:/a", L"iqn.b"};
+  std::uniform_int_distribution<int> count(0, 12);
+  std::uniform_int_distribution<std::uint64_t> gap(0, 3);
+  std::uniform_int_distribution<std::uint64_t> length(1, 8);
+  std::uniform_int_distribution<std::size_t> id(0, ids.size() - 1);
+  std::uniform_int_distribution<int> coin(0, 1);
+  Extents extents;
+  std::uint64_t at = gap(random);
+  std::uint64_t physical = 1000;
+  for (int n = count(random); n > 0; --n) {
+    const std::uint64_t end = at + length(random);
+    const std::size_t storage = coin(random) ? 0 : id(random);
+    if (coin(random)) physical = at;  // the same layout on the device as on the disk
+    extents.push_back(E(at, end, physical, ids[storage], storage == 0 ? StorageType::Local : StorageType::Nfs));
+    physical += end - at + gap(random);
+    at = end + gap(random);
+  }
+  return Layout(L"[ds] vm-" + std::to_wstring(age) + L".vmdk", std::move(extents), 512 * (age + 1));
+}
+
+TEST(MergeDiskExtents, GivesExactlyTheFileOverFileOverlayOnRandomChains) {
+  AssertionReports reports;
+  std::uniform_int_distribution<int> files(1, 9);
+  for (std::uint64_t seed = 1; seed <= 3000; ++seed) {
+    std::mt19937_64 random(seed);
+    std::vector<DiskLayout> chain;
+    for (int age = files(random); age > 0; --age) chain.push_back(RandomChainFile(random, age));
+    const DiskLayout expected = OverlayFileOverFile(chain);
+    const DiskLayout merged = VirtualWareRaw::MergeDiskExtents(chain);
+    ASSERT_EQ(merged.Extents, expected.Extents) << "seed " << seed;
+    ASSERT_EQ(merged.Path, expected.Path) << "seed " << seed;
+    ASSERT_EQ(merged.Capacity, expected.Capacity) << "seed " << seed;
+    for (const DiskExtent& extent : merged.Extents) {
+      ASSERT_EQ(extent.Storage.Type, extent.Storage.ExternalStorageID.empty() ? StorageType::Local : StorageType::Nfs)
+          << "seed " << seed;
+    }
   }
   EXPECT_TRUE(reports.All().empty());
 }
