@@ -18,7 +18,8 @@ std::int32_t Label::GetLayoutWidth() {
 
 std::int32_t Label::GetLayoutHeight(std::int32_t width) {
   if (GetFixedHeight() != -1) return GetFixedHeight();
-  if (cachedHeight_ == -1) {
+  if (cachedHeight_ == -1 || cachedHeightWidth_ != width) {
+    cachedHeightWidth_ = width;
     cachedHeight_ = MeasureTextHeight(GetFont(), GetText(), width - GetPaddingLeft() - GetPaddingRight()) +
                     GetPaddingTop() + GetPaddingBottom();
   }

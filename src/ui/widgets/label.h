@@ -6,8 +6,9 @@
 namespace WTLWidgets {
 
 // A drawn text that sizes itself from its text and font. Visible from the
-// start. The first width asked after an invalidation decides the height until
-// the next one.
+// start. The height is kept for the width it was measured at: asked at
+// another width (a packer measuring before it hands out the final width), it
+// is measured again, so the height always matches the lines drawn.
 class Label : public Object {
  public:
   Label(Object* parent, const std::wstring& text);
@@ -20,6 +21,7 @@ class Label : public Object {
  private:
   std::int32_t cachedWidth_ = -1;
   std::int32_t cachedHeight_ = -1;
+  std::int32_t cachedHeightWidth_ = 0;
 };
 
 }  // namespace WTLWidgets

@@ -150,13 +150,31 @@ TEST_F(LabelLayoutTest, LabelsWrapAtThePackersInnerWidthAndKeepTheirFirstWidth) 
   EXPECT_EQ(BoxOf(*label), (Box{20, 20, 80, 25}));
   EXPECT_EQ(BoxOf(*after), (Box{20, 45, 80, 11}));
   EXPECT_EQ(label->GetLayoutWidth(), 16 * 8 + 1);
-  // The arrange gave the label its width, which dropped the cached height;
-  // the first width asked then decides until the next invalidation.
+  // The kept height belongs to the width it was measured at.
   EXPECT_EQ(label->GetLayoutHeight(80), 25);
-  EXPECT_EQ(label->GetLayoutHeight(1000), 25);
+  EXPECT_EQ(label->GetLayoutHeight(1000), 15);
+  EXPECT_EQ(label->GetLayoutHeight(80), 25);
   label->SetText(L"alpha");
   EXPECT_EQ(label->GetLayoutHeight(80), 15);
   EXPECT_EQ(label->GetLayoutWidth(), 41);
+}
+
+// A page lays its blocks out before they have their width, so a label is
+// first measured unwrapped; once the block is as wide as it will be, the
+// height must be that of the lines drawn at that width.
+TEST_F(LabelLayoutTest, AHeightMeasuredBeforeTheFinalWidthIsMeasuredAgainAtIt) {
+  struct Case {
+    std::int32_t firstWidth;
+    std::int32_t drawnWidth;
+    std::int32_t lines;
+  };
+  for (const Case& c : {Case{-20, 80, 2}, Case{1000, 80, 2}, Case{80, 1000, 1}, Case{40, 48, 3}}) {
+    Label label(nullptr, L"alpha beta gamma");
+    label.GetLayoutHeight(c.firstWidth);
+    label.SetWidth(c.drawnWidth);
+    label.GetLayoutHeight(c.firstWidth);
+    EXPECT_EQ(label.GetLayoutHeight(c.drawnWidth), c.lines * 10 + 1) << c.firstWidth << " then " << c.drawnWidth;
+  }
 }
 
 TEST_F(LabelLayoutTest, AnEmptyLabelIsStillOneLineHigh) {
