@@ -177,7 +177,7 @@ TEST(GuestSecrets, ThePasswordReachesNoLogTraceOrError) {
   ASSERT_NE(log.find("ValidateCredentialsInGuest"), std::string::npos) << "the SOAP log was not written";
   EXPECT_NE(log.find("*****"), std::string::npos);
   ASSERT_NE(WrittenTexts::All().find("Checking credentials"), std::string::npos);
-  for (const std::string secret : {std::string(kGuestPassword), std::string("Wr0ng-Secr3t")}) {
+  for (const std::string& secret : {std::string(kGuestPassword), std::string("Wr0ng-Secr3t")}) {
     EXPECT_EQ(log.find(secret), std::string::npos);
     EXPECT_EQ(WrittenTexts::All().find(secret), std::string::npos);
     EXPECT_EQ(GuestChainText(refused).find(secret), std::string::npos);

@@ -37,7 +37,7 @@ class GuestClock : public VirtualWareRaw::WaitClock {
 struct GuestFile {
   std::string type = "file";  // "file", "directory", "symlink" or anything a host may send
   std::int64_t size = 0;
-  std::optional<std::int64_t> modificationTime;  // seconds since 1970
+  std::optional<std::int64_t> modificationTime = std::nullopt;  // seconds since 1970
 };
 
 // What a program started in the guest does: runs this long, then exits with the code.

@@ -84,7 +84,9 @@ TEST(DeviceBackingsTest, AttachedDisksByModeFlags) {
       EXPECT_EQ(*rdm->diskMode, c.diskMode);
       EXPECT_EQ(rdm->lunUuid, nullptr);
       ASSERT_EQ(rdm->parent != nullptr, clone);
-      if (clone) EXPECT_EQ(rdm->parent->fileName, "[ds2] old.vmdk");
+      if (clone) {
+        EXPECT_EQ(rdm->parent->fileName, "[ds2] old.vmdk");
+      }
       continue;
     }
     const auto* flat = disk.BackingAs<ns1__VirtualDiskFlatVer2BackingInfo>();
@@ -129,13 +131,18 @@ TEST(DeviceBackingsTest, CdDrivesByType) {
     ASSERT_NE(cd.Device().backing, nullptr);
     ASSERT_EQ(cd.Device().backing->soap_type(), c.backing);
     EXPECT_EQ(cd.Change().fileOperation, nullptr);
-    if (const auto* iso = cd.BackingAs<ns1__VirtualCdromIsoBackingInfo>()) EXPECT_EQ(iso->fileName, c.name);
-    if (const auto* device = dynamic_cast<const ns1__VirtualDeviceDeviceBackingInfo*>(cd.Device().backing))
+    if (const auto* iso = cd.BackingAs<ns1__VirtualCdromIsoBackingInfo>()) {
+      EXPECT_EQ(iso->fileName, c.name);
+    }
+    if (const auto* device = dynamic_cast<const ns1__VirtualDeviceDeviceBackingInfo*>(cd.Device().backing)) {
       EXPECT_EQ(device->deviceName, c.name);
-    if (const auto* remote = dynamic_cast<const ns1__VirtualDeviceRemoteDeviceBackingInfo*>(cd.Device().backing))
+    }
+    if (const auto* remote = dynamic_cast<const ns1__VirtualDeviceRemoteDeviceBackingInfo*>(cd.Device().backing)) {
       EXPECT_EQ(remote->deviceName, c.name);
-    if (const auto* pass = cd.BackingAs<ns1__VirtualCdromRemotePassthroughBackingInfo>())
+    }
+    if (const auto* pass = cd.BackingAs<ns1__VirtualCdromRemotePassthroughBackingInfo>()) {
       EXPECT_EQ(pass->exclusive, c.exclusive == 1);
+    }
   }
 }
 

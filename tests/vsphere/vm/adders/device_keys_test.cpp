@@ -72,9 +72,13 @@ void ExpectSentKeys(const MachineDevices& machine, const std::vector<KeyCase>& c
     ASSERT_NE(device, nullptr) << sent.Xml();
     EXPECT_EQ(device->soap_type(), c.type);
     ASSERT_EQ(device->controllerKey != nullptr, c.controllerKey.has_value());
-    if (c.controllerKey) EXPECT_EQ(*device->controllerKey, *c.controllerKey);
+    if (c.controllerKey) {
+      EXPECT_EQ(*device->controllerKey, *c.controllerKey);
+    }
     ASSERT_EQ(device->unitNumber != nullptr, c.unitNumber.has_value());
-    if (c.unitNumber) EXPECT_EQ(*device->unitNumber, *c.unitNumber);
+    if (c.unitNumber) {
+      EXPECT_EQ(*device->unitNumber, *c.unitNumber);
+    }
   }
 }
 

@@ -107,7 +107,9 @@ TEST_F(CachedVMConfigSpecTest, HardwareVersionIsSentWhenTheHostsVersionIsNotSmal
     base_ = CreateVixVMConfigSpec();
     auto spec = Build();
     ASSERT_EQ(spec->GetSpec()->version != nullptr, c.sent);
-    if (c.sent) EXPECT_EQ(*spec->GetSpec()->version, c.wanted);
+    if (c.sent) {
+      EXPECT_EQ(*spec->GetSpec()->version, c.wanted);
+    }
   }
 }
 
