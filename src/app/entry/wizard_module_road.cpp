@@ -21,42 +21,46 @@
 namespace OrvaInstaller {
 namespace {
 
-// The module's entry, loaded once and kept for the life of the process (the
-// wizards it made use its code); null with the reason when it cannot be.
-WizardModuleEntry LoadWizardModule(std::string& reason) {
-  static WizardModuleEntry entry = nullptr;
-  static std::string failure;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    wchar_t program[1024];
-    const std::uint32_t length = Platform::GetModuleFileNameW(nullptr, program, std::size(program));
-    std::wstring path(program, length < std::size(program) ? length : 0);
-    // Beside the program; a name without a folder is never searched for.
-    path.resize(path.find_last_of(L'\\') + 1);
-    path += kWizardModuleFile;
-    if (Platform::HMODULE module = Platform::LoadLibraryExW(path.c_str(), nullptr, 0))
-      entry = reinterpret_cast<WizardModuleEntry>(Platform::GetProcAddress(module, kWizardModuleEntry));
-    if (entry == nullptr) {
-      failure = Common::Format(std::string("the wizard module \"{0}\" cannot be loaded (error {1})"),
-                               Core::ConvertToUtf8(path), std::to_string(Platform::GetLastError()));
-    }
+struct LoadedWizardModule {
+  WizardModuleEntry entry = nullptr;
+  std::string failure;  // why there is no entry
+};
+
+LoadedWizardModule LoadWizardModule() {
+  LoadedWizardModule loaded;
+  wchar_t program[1024];
+  const std::uint32_t length = Platform::GetModuleFileNameW(nullptr, program, std::size(program));
+  std::wstring path(program, length < std::size(program) ? length : 0);
+  // Beside the program; a name without a folder is never searched for.
+  path.resize(path.find_last_of(L'\\') + 1);
+  path += kWizardModuleFile;
+  if (Platform::HMODULE module = Platform::LoadLibraryExW(path.c_str(), nullptr, 0)) {
+    loaded.entry = reinterpret_cast<WizardModuleEntry>(Platform::GetProcAddress(module, kWizardModuleEntry));
   }
-  reason = failure;
-  return entry;
+  if (loaded.entry == nullptr) {
+    loaded.failure = Common::Format(std::string("the wizard module \"{0}\" cannot be loaded (error {1})"),
+                                    Core::ConvertToUtf8(path), std::to_string(Platform::GetLastError()));
+  }
+  return loaded;
+}
+
+// Loaded once and kept for the life of the process: the wizards it made use
+// its code.
+const LoadedWizardModule& WizardModule() {
+  static const LoadedWizardModule loaded = LoadWizardModule();
+  return loaded;
 }
 
 }  // namespace
 
 std::unique_ptr<GuiWizard> CreateGuiWizard(std::shared_ptr<OptionsProcessor> processor, DisplayOpener) {
-  std::string reason;
-  const WizardModuleEntry entry = LoadWizardModule(reason);
-  if (entry == nullptr) {
+  const LoadedWizardModule& module = WizardModule();
+  if (module.entry == nullptr) {
     Logging::LogString(Logging::INFORMATION, nullptr,
-                       Common::Format(std::string("The wizard cannot be shown: {0}"), reason));
+                       Common::Format(std::string("The wizard cannot be shown: {0}"), module.failure));
     return std::make_unique<UnavailableGuiWizard>(std::move(processor));
   }
-  return std::unique_ptr<GuiWizard>(entry(processor));
+  return std::unique_ptr<GuiWizard>(module.entry(processor));
 }
 
 void StartWindowSystem() noexcept {}

@@ -183,7 +183,7 @@ namespace WindowSystem {
 // Mouse input goes to the capture holder, else to the window under the point,
 // in the target's client coordinates.
 bool ResolvePointerMessage(HWND topLevel, MSG& message) {
-  POINT point{static_cast<std::int16_t>(message.lParam & 0xFFFF), static_cast<std::int16_t>((message.lParam >> 16) & 0xFFFF)};
+  POINT point{PointParamX(message.lParam), PointParamY(message.lParam)};
   if (!IsWindow(topLevel)) return false;
   HWND target = nullptr;
   {
