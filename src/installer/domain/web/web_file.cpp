@@ -12,6 +12,7 @@
 #include "core/strings/string_utils.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/temporary/ca_bundle_file.h"
+#include "installer/domain/web/download_sink.h"
 #include "installer/domain/web/web_progress.h"
 #include "net/http/connection_shares.h"
 #include "net/http/curl_easy.h"
@@ -39,21 +40,9 @@ void* Callback(Function* function) {
   return reinterpret_cast<void*>(function);
 }
 
-struct DownloadTarget {
-  ro_file* file;
-  Common::Md5* digest;  // null: none
-};
-
-std::size_t WriteToTarget(char* data, std::size_t size, std::size_t items, void* target) {
-  auto* download = static_cast<DownloadTarget*>(target);
+std::size_t WriteToSink(char* data, std::size_t size, std::size_t items, void* sink) {
   const std::size_t length = size * items;
-  try {
-    if (download->file->Write(data, length).IsSet()) return 0;
-  } catch (...) {
-    return 0;
-  }
-  if (download->digest != nullptr) download->digest->Update(data, length);
-  return length;
+  return static_cast<DownloadSink*>(sink)->Append(data, length) ? length : 0;
 }
 
 std::size_t AppendToBuffer(char* data, std::size_t size, std::size_t items, void* target) {
@@ -250,6 +239,8 @@ void WebFile::ApplyPolicy() {
 
 Common::Error WebFile::Perform() {
   int code = handle_->Perform();
+  // The last gathered bytes are written once the reply has ended.
+  if (code == CURLE_OK && sink_ != nullptr && !sink_->Finish()) code = CURLE_WRITE_ERROR;
   if (code == CURLE_WRITE_ERROR && stoppedAfterPiece_) code = CURLE_OK;
   if (code == CURLE_ABORTED_BY_CALLBACK) throw MakeFilesError(COMMON_ERROR_LOCATION, kFilesCanceled);
   Common::Error cause;
@@ -293,25 +284,26 @@ void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_
   handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
   handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&ReportProgress));
   handle_->SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&reporter));
-  DownloadTarget into{&target, digest};
-  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&WriteToTarget));
-  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&into));
-  // The reporter dies with this call, also when a cancellation is raised: no
-  // later request may reach it.
+  DownloadSink sink(target, digest);
+  handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&WriteToSink));
+  handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+  sink_ = &sink;
+  // The reporter and the sink die with this call, also when a cancellation
+  // is raised: no later request may reach them.
   struct Detach {
-    CurlFile::CurlEasy& handle;
+    WebFile& file;
     ~Detach() {
-      handle.SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
-      handle.SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
+      file.handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
+      file.handle_->SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
+      file.sink_ = nullptr;
     }
-  } detach{*handle_};
-  const bool done = PerformWithRetries([this, &target, digest] {
+  } detach{*this};
+  const bool done = PerformWithRetries([this, &sink] {
     // A repeated attempt starts the file, and its digest, afresh.
-    target.Rewind();
-    target.Truncate(0);
-    if (digest != nullptr) *digest = Common::Md5();
+    sink.Restart();
     ResetHeaderFields();
   });
+  sink_ = nullptr;
   if (!done) return;
   if (sizePending_) {
     // The download's reply told the size, as a header request would have.

@@ -36,6 +36,8 @@ class CurlShare;
 
 namespace EnterpriseInstaller {
 
+class DownloadSink;
+
 // The progress hook of one running transfer: nonzero stops it.
 class ProgressReporter {
  public:
@@ -93,6 +95,8 @@ class WebFile : public si_file {
   // Outlives the handle, which uses it until it is cleaned up.
   std::shared_ptr<Http::Curl::CurlShare> share_;
   std::unique_ptr<CurlFile::CurlEasy> handle_;
+  // Where a running download writes; null outside Download.
+  DownloadSink* sink_ = nullptr;
   Http::TransferPolicy policy_;
   std::shared_ptr<QueryRetry> retry_;
   std::int64_t position_ = 0;
