@@ -5,6 +5,8 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+
 namespace TestSupport {
 
 // The kernel's id of the calling thread.
@@ -14,5 +16,8 @@ pid_t CurrentThreadId();
 // stat), as it does blocked in a system call; false when it does not, or
 // when it has ended.
 bool WaitUntilThreadSleeps(pid_t thread);
+
+// How many threads the test process has now (its /proc task entries).
+std::size_t ThreadsOfThisProcess();
 
 }  // namespace TestSupport

@@ -9,8 +9,12 @@
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/web/fake_progress.h"
+#include "installer/domain/web/download_sink.h"
 #include "installer/domain/web/fake_retry.h"
+#include "installer/domain/web/refusing_target.h"
+#include "installer/domain/web/whole_md5.h"
 #include "support/script_server.h"
+#include "support/thread_state.h"
 #include "installer/domain/web/web_progress.h"
 
 namespace {
@@ -151,6 +155,73 @@ TEST(WebFile, RetriedDownloadRestartsTheDigest) {
   EXPECT_EQ(std::memcmp(got, expected, 16), 0);
 }
 
+// Cut off after whole pieces went to the hashing thread, or inside the first
+// one: the retried download's digest is the file's, nothing of the lost bytes.
+TEST(WebFile, RetryAfterPiecesWereDigestedStartsTheDigestAfresh) {
+  constexpr std::size_t kPiece = EnterpriseInstaller::DownloadSink::kPieceSize;
+  const std::string content = Pattern(9 * kPiece + 11);
+  for (const std::size_t cut : {kPiece / 3, kPiece + 100, 6 * kPiece + 5}) {
+    int attempt = 0;
+    ScriptServer server([&](const Request& request) {
+      if (attempt++ == 0) {
+        return Reply{200, {{"Content-Length", std::to_string(content.size())}}, content.substr(0, cut) + "garbage", -1};
+      }
+      return WebTest::ServeContent(request, content);
+    });
+    WebFile file(server.Url("/cut.cab"), "", std::make_shared<WebTest::FakeRetry>(1), WebFile::Opening::kToDownload);
+    std::int64_t copied = 0;
+    WebTest::FakeProgress progress;
+    auto target = Common::MemoryFile::Create();
+    Common::Event cancel(true, false);
+    Common::Md5 digest;
+    file.Download(progress, L"cut.cab", *target, 0, copied, cancel, &digest);
+    ASSERT_FALSE(file.HasError()) << cut;
+    EXPECT_EQ(attempt, 2) << cut;
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(target->GetData()), target->Size()) == content) << cut;
+    std::uint8_t got[Common::Md5::kDigestSize];
+    digest.Final(got);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), sizeof got), WebTest::WholeMd5(content)) << cut;
+  }
+}
+
+// A target that refuses a write ends the transfer as a failed request, also
+// when it refuses only the last bytes after the reply has ended, and the
+// hashing thread is gone with the download.
+TEST(WebFile, ARefusedWriteFailsTheDownloadAndEndsTheHashing) {
+  constexpr std::size_t kPiece = EnterpriseInstaller::DownloadSink::kPieceSize;
+  struct Case {
+    const char* what;
+    std::size_t size;
+    std::uint64_t room;
+  };
+  const Case cases[] = {
+      {"while bytes arrive", 8 * kPiece, 2 * kPiece + 1},
+      {"the last bytes", kPiece / 2, 1000},
+  };
+  for (const Case& c : cases) {
+    const std::string content = Pattern(c.size);
+    ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
+    auto retry = std::make_shared<WebTest::FakeRetry>(0);
+    WebFile file(server.Url("/big.cab"), "", retry, WebFile::Opening::kToDownload);
+    const std::size_t before = TestSupport::ThreadsOfThisProcess();
+    WebTest::RefusingTarget target(c.room);
+    std::int64_t copied = 0;
+    WebTest::FakeProgress progress;
+    Common::Event cancel(true, false);
+    Common::Md5 digest;
+    file.Download(progress, L"big.cab", target, 0, copied, cancel, &digest);
+    EXPECT_EQ(TestSupport::ThreadsOfThisProcess(), before) << c.what;
+    ASSERT_TRUE(file.HasError()) << c.what;
+    const std::vector<std::uint32_t> chain = Chain(file.TakeLastError());
+    ASSERT_GE(chain.size(), 2u) << c.what;
+    EXPECT_EQ(chain[0], 0x40001u) << c.what;
+    EXPECT_EQ(chain[1], 0x0176001Cu) << c.what;
+    EXPECT_EQ(retry->keys.size(), 1u) << c.what;
+    EXPECT_LE(target.Written(), c.room) << c.what;
+    EXPECT_EQ(copied, 0) << c.what;
+  }
+}
+
 TEST(WebFile, RedirectsLetTheFinalResponseDecide) {
   const std::string content = Pattern(300);
   ScriptServer server([&](const Request& request) {
@@ -276,6 +347,28 @@ TEST(WebFile, UnattendedAndNullPoliciesBoundTheTries) {
     EXPECT_EQ(server.Requests().size(), c.requests) << c.what;
     EXPECT_EQ(file.HasError(), !c.healthy) << c.what;
   }
+}
+
+// The hashing thread runs while the transfer does and is gone once a cancel
+// has stopped it.
+TEST(WebFile, CancelMidDownloadLeavesNoHashingThread) {
+  const std::string content = Pattern(4 << 20);
+  ScriptServer server([&](const Request& request) { return WebTest::ServeContent(request, content); });
+  WebFile file(server.Url("/long"), "", std::make_shared<WebTest::FakeRetry>(5), WebFile::Opening::kToDownload);
+  auto target = Common::MemoryFile::Create();
+  Common::Event cancel(true, false);
+  WebTest::FakeProgress progress;
+  const std::size_t before = TestSupport::ThreadsOfThisProcess();
+  std::size_t during = 0;
+  progress.onReport = [&] {
+    during = TestSupport::ThreadsOfThisProcess();
+    cancel.Set();
+  };
+  std::int64_t copied = 0;
+  Common::Md5 digest;
+  EXPECT_THROW(file.Download(progress, L"long", *target, 4 << 20, copied, cancel, &digest), Common::Error);
+  EXPECT_EQ(during, before + 1);
+  EXPECT_EQ(TestSupport::ThreadsOfThisProcess(), before);
 }
 
 TEST(WebFile, CancelStopsTheDownloadWithoutAskingThePolicy) {

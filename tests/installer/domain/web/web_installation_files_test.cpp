@@ -13,8 +13,10 @@
 #include "installer/domain/files/web_installation_files_factory.h"
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/text/installer_text.h"
+#include "installer/domain/web/download_sink.h"
 #include "installer/domain/web/fake_progress.h"
 #include "installer/domain/web/web_server_test.h"
+#include "installer/domain/web/whole_md5.h"
 #include "platform/security/cert_store.h"
 #include "platform/files/drive_map.h"
 #include "platform/registry/registry.h"
@@ -94,6 +96,27 @@ TEST_F(WebFiles, SumFilesDecideWhetherTheFileIsKept) {
     std::vector<std::string> expected = {"GET /sums/f.bin \"-\" 200"};
     expected.insert(expected.end(), c.sumRequests.begin(), c.sumRequests.end());
     EXPECT_EQ(nginx_->TakeRequests(expected.size()), expected) << c.what;
+  }
+}
+
+// The sum is checked over every byte whether the file ends inside a piece of
+// the download, on its edge, or after more pieces than may be in flight.
+TEST_F(WebFiles, TheSumHoldsOverEveryByteWhateverTheSize) {
+  constexpr std::size_t kPiece = EnterpriseInstaller::DownloadSink::kPieceSize;
+  const std::size_t sizes[] = {0, 1, kPiece - 1, kPiece, kPiece + 1, 9 * kPiece + 7};
+  for (const std::size_t size : sizes) {
+    std::string content(size, '\0');
+    std::uint32_t state = static_cast<std::uint32_t>(size) + 1;
+    for (char& c : content) {
+      state = state * 1664525u + 1013904223u;
+      c = static_cast<char>(state >> 24);
+    }
+    nginx_->Put("sized/f.bin", content);
+    nginx_->Put("sized/f.bin.md5", WebTest::WholeMd5Hex(content) + "  f.bin\n");
+    std::filesystem::remove(machine_.Folder() + "/f.bin");
+    std::wstring path;
+    EXPECT_NO_THROW(path = Source("/sized")->Extract(L"f.bin", target_.get())) << size;
+    EXPECT_TRUE(NetTest::ReadFile(machine_.Folder() + "/f.bin") == content) << size;
   }
 }
 
