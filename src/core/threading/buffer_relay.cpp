@@ -1,14 +1,28 @@
 #include "core/threading/buffer_relay.h"
 
+#include <system_error>
 #include <utility>
 
+#include "core/error/error.h"
+
 namespace Common {
+namespace {
+
+// As for a Common::Thread that cannot start.
+constexpr std::uint32_t kRelayThreadStartFailed = 7;
+
+}  // namespace
 
 BufferRelay::BufferRelay(std::size_t buffers, std::size_t capacity, Consumer consumer)
     : consumer_(std::move(consumer)) {
   free_.resize(buffers == 0 ? 1 : buffers);
   for (std::vector<std::uint8_t>& buffer : free_) buffer.reserve(capacity);
-  thread_ = std::thread([this] { Consume(); });
+  try {
+    thread_ = std::thread([this] { Consume(); });
+  } catch (const std::system_error& failure) {
+    throw MakeErrnoError(COMMON_ERROR_LOCATION, kRelayThreadStartFailed,
+                         static_cast<std::uint64_t>(failure.code().value()));
+  }
 }
 
 BufferRelay::~BufferRelay() {

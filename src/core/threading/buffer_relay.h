@@ -28,7 +28,8 @@ class BufferRelay {
  public:
   using Consumer = std::function<void(const std::uint8_t* data, std::size_t size)>;
 
-  // Throws std::system_error when the thread cannot be started.
+  // Throws Common::Error code 7 (with the errno value as "Errno") when the
+  // thread cannot be started.
   BufferRelay(std::size_t buffers, std::size_t capacity, Consumer consumer);
   ~BufferRelay();
   BufferRelay(const BufferRelay&) = delete;

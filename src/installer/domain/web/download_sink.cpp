@@ -6,13 +6,17 @@ namespace EnterpriseInstaller {
 
 DownloadSink::DownloadSink(ro_file& target, Common::Md5* digest) : target_(target), digest_(digest) {
   if (digest_ != nullptr) {
-    hashing_ = std::make_unique<Common::BufferRelay>(
-        kPiecesInFlight, kPieceSize,
-        [digest](const std::uint8_t* data, std::size_t size) { digest->Update(data, size); });
-    piece_ = hashing_->Take();
-  } else {
-    piece_.reserve(kPieceSize);
+    try {
+      hashing_ = std::make_unique<Common::BufferRelay>(
+          kPiecesInFlight, kPieceSize,
+          [digest](const std::uint8_t* data, std::size_t size) { digest->Update(data, size); });
+      piece_ = hashing_->Take();
+      return;
+    } catch (const Common::Error&) {
+      // Without a thread of its own the digest is made as the pieces are written.
+    }
   }
+  piece_.reserve(kPieceSize);
 }
 
 DownloadSink::~DownloadSink() = default;
@@ -57,6 +61,7 @@ void DownloadSink::WritePiece() {
     hashing_->Hand(std::move(piece_));
     piece_ = hashing_->Take();
   } else {
+    if (digest_ != nullptr) digest_->Update(piece_.data(), piece_.size());
     piece_.clear();
   }
 }

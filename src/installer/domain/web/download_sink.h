@@ -5,8 +5,9 @@
 // layer also costs a handle look-up and a lock check. With a digest, each
 // written piece is digested on a thread of its own while the next one arrives,
 // so hashing does not hold the transfer up; at most four pieces are in flight
-// (2 MiB), whatever the file's size. Used by one thread at a time; the
-// destructor stops the hashing thread and waits for it.
+// (2 MiB), whatever the file's size. When no thread can be started, each piece
+// is digested as it is written. Used by one thread at a time; the destructor
+// stops the hashing thread and waits for it.
 
 #include <cstddef>
 #include <cstdint>
