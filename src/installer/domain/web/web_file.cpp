@@ -303,6 +303,7 @@ void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_
     sink.Restart();
     ResetHeaderFields();
   });
+  // The size request below writes elsewhere.
   sink_ = nullptr;
   if (!done) return;
   if (sizePending_) {
