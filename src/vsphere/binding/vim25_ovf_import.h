@@ -1,4 +1,4 @@
-// The OVF manager's import spec: what an OVF descriptor becomes on a host
+// The OVF manager's ImportSpec: what an OVF descriptor becomes on a host
 // (soapcpp2 input, imported by vim25.h after the machine operations). Only
 // the parameters the client sends and the members it reads are declared.
 

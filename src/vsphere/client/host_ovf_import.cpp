@@ -52,9 +52,9 @@ std::unique_ptr<VixVMConfigSpec> VixClientImpl::CreateImportSpec(const std::stri
 
 std::unique_ptr<VixVirtualMachineTemplate> VixClientImpl::CreateVirtualMachineTemplateFromOvf(
     const std::string& ovfDescriptor, const VMPlacement& placement) {
-  std::unique_ptr<VixVMConfigSpec> spec =
+  std::unique_ptr<VixVMConfigSpec> imported =
       CreateImportSpec(ovfDescriptor, placement.DatastoreId, placement.ResourcePoolId);
-  return MakeImportedVirtualMachineTemplate(provider_, ApiVersion, std::move(spec), placement);
+  return MakeImportedVirtualMachineTemplate(provider_, ApiVersion, std::move(imported), placement);
 }
 
 }  // namespace VirtualWareRaw

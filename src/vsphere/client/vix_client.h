@@ -178,7 +178,7 @@ class VixClient : public virtual VixBasicClient {
   // The machine created through such a template, kept in the client's cache
   // by its id; the caller gets a copy. The creation's errors pass on.
   virtual std::shared_ptr<VixVirtualMachine> CreateVirtualMachine(const VMCreationDescription& description) = 0;
-  // A machine to create from the import spec the host makes of the OVF
+  // A machine to create from the ImportSpec the host makes of the OVF
   // descriptor for the placement's datastore and pool; the placement is
   // taken as given. 0x530106 when the host makes no machine of it.
   virtual std::unique_ptr<VixVirtualMachineTemplate> CreateVirtualMachineTemplateFromOvf(

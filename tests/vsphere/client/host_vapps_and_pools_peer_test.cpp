@@ -1,6 +1,6 @@
 // The host client's pools, vApps and OVF import on the simulator: a pool and
 // a vApp created through a vCenter's host client and opened again by id, an
-// import spec made of a small descriptor, and a machine created from it.
+// ImportSpec made of a small descriptor, and a machine created from it.
 
 #include <gtest/gtest.h>
 
@@ -111,8 +111,8 @@ TEST_F(HostVAppsAndPoolsPeerTest, ADescriptorBecomesATemplateThatCreatesItsMachi
   placement.StorageName = host->GetStorageById(storages.front())->GetName();
   placement.DatastoreId = storages.front();
 
-  const auto spec = client->CreateImportSpec(PeerDescriptor(), placement.DatastoreId, placement.ResourcePoolId);
-  const ns1__OvfFileItem* item = spec->FindFileItem("appliance-disk1.vmdk");
+  const auto imported = client->CreateImportSpec(PeerDescriptor(), placement.DatastoreId, placement.ResourcePoolId);
+  const ns1__OvfFileItem* item = imported->FindFileItem("appliance-disk1.vmdk");
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->size, nullptr);
   EXPECT_EQ(*item->size, 1048576);

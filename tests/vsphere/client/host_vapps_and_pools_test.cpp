@@ -272,8 +272,8 @@ TEST_F(HostVAppsAndPoolsTest, AnImportSpecAsksWithEmptyParametersAndMakesTheTemp
   EXPECT_EQ(machine->GetResourcePoolId(), "resgroup-5");
   EXPECT_EQ(machine->GetHostId(), "host-1");
 
-  const auto spec = client_->CreateImportSpec(kDescriptor, "datastore-11", "resgroup-5");
-  const ns1__OvfFileItem* item = spec->FindFileItem("disk1");
+  const auto imported = client_->CreateImportSpec(kDescriptor, "datastore-11", "resgroup-5");
+  const ns1__OvfFileItem* item = imported->FindFileItem("disk1");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->deviceId, "/appliance/VirtualLsiLogicController0:0");
   ASSERT_NE(item->size, nullptr);
