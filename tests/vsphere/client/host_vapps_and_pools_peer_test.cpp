@@ -22,7 +22,7 @@ namespace {
 using namespace VirtualWareRaw;
 
 // Two processors, 256 MB, Windows Server 2016 and one disk on a SCSI controller.
-std::string PeerDescriptor(const std::string& extraItem = "") {
+std::string OvfPeerDescriptor(const std::string& extraItem = "") {
   return R"(<?xml version="1.0" encoding="UTF-8"?>
 <Envelope xmlns="http://schemas.dmtf.org/ovf/envelope/1" xmlns:ovf="http://schemas.dmtf.org/ovf/envelope/1"
     xmlns:rasd="http://schemas.dmtf.org/wbem/wscim/1/cim-schema/2/CIM_ResourceAllocationSettingData"
@@ -111,13 +111,13 @@ TEST_F(HostVAppsAndPoolsPeerTest, ADescriptorBecomesATemplateThatCreatesItsMachi
   placement.StorageName = host->GetStorageById(storages.front())->GetName();
   placement.DatastoreId = storages.front();
 
-  const auto imported = client->CreateImportSpec(PeerDescriptor(), placement.DatastoreId, placement.ResourcePoolId);
+  const auto imported = client->CreateImportSpec(OvfPeerDescriptor(), placement.DatastoreId, placement.ResourcePoolId);
   const ns1__OvfFileItem* item = imported->FindFileItem("appliance-disk1.vmdk");
   ASSERT_NE(item, nullptr);
   ASSERT_NE(item->size, nullptr);
   EXPECT_EQ(*item->size, 1048576);
 
-  const auto machine = host->CreateVirtualMachineTemplateFromOvf(PeerDescriptor(), placement);
+  const auto machine = host->CreateVirtualMachineTemplateFromOvf(OvfPeerDescriptor(), placement);
   EXPECT_EQ(machine->GetMemoryMB(), 256u);
   EXPECT_EQ(machine->GetProcessorsCount(), 2u);
   EXPECT_EQ(machine->GetGuestOsId(), FromNativeGuestOsId("windows9Server64Guest"));
@@ -155,7 +155,7 @@ TEST_F(HostVAppsAndPoolsPeerTest, ADescriptorTheHostCannotImportIsRefused) {
     std::string descriptor;
   } cases[] = {
       {"not XML", "<Envelope"},
-      {"a device the host does not support", PeerDescriptor(unsupportedItem)},
+      {"a device the host does not support", OvfPeerDescriptor(unsupportedItem)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

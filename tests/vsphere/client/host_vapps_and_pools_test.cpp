@@ -27,7 +27,7 @@ bool PoolsRequestHas(const std::string& request, const std::string& part) {
 }
 
 // How a request names a reference: its type, then the id (none when empty).
-std::string SentReference(const std::string& element, const std::string& type, const std::string& id) {
+std::string PoolsSentReference(const std::string& element, const std::string& type, const std::string& id) {
   if (id.empty()) return "type=\"" + type + "\"/>";
   return "type=\"" + type + "\">" + id + "</ns1:" + element + ">";
 }
@@ -99,17 +99,17 @@ CannedReply PoolsRead(const std::string& request) {
   return PoolsObjectsReply("");
 }
 
-CannedReply CreatedReply(const std::string& method, const std::string& type, const std::string& id) {
+CannedReply PoolsCreatedReply(const std::string& method, const std::string& type, const std::string& id) {
   return {200, "<" + method + "Response xmlns=\"urn:vim25\"><returnval type=\"" + type + "\">" + id +
                    "</returnval></" + method + "Response>"};
 }
 
-CannedReply ImportSpecReply(const std::string& result) {
+CannedReply PoolsImportSpecReply(const std::string& result) {
   return {200, "<CreateImportSpecResponse xmlns=\"urn:vim25\">" + result + "</CreateImportSpecResponse>"};
 }
 
 // What a host makes of a descriptor with one disk.
-const char kMachineImport[] =
+const char kPoolsMachineImport[] =
     "<returnval><importSpec xsi:type=\"VirtualMachineImportSpec\"><configSpec><name>appliance</name>"
     "<version>vmx-14</version><guestId>windows9Server64Guest</guestId><files><vmPathName>[ds1]</vmPathName></files>"
     "<numCPUs>2</numCPUs><numCoresPerSocket>1</numCoresPerSocket><memoryMB>2048</memoryMB></configSpec>"
@@ -117,7 +117,7 @@ const char kMachineImport[] =
     "<fileItem><deviceId>/appliance/VirtualLsiLogicController0:0</deviceId><path>appliance-disk1.vmdk</path>"
     "<size>1048576</size><cimType>17</cimType><create>false</create></fileItem></returnval>";
 
-const char kDescriptor[] = "<Envelope><VirtualSystem ovf:id=\"a&b\"/></Envelope>";
+const char kPoolsDescriptor[] = "<Envelope><VirtualSystem ovf:id=\"a&b\"/></Envelope>";
 
 class HostVAppsAndPoolsTest : public ::testing::Test {
  protected:
@@ -139,9 +139,9 @@ class HostVAppsAndPoolsTest : public ::testing::Test {
 
   SoapStandIn server_{SessionReplies({
       {"RetrieveServiceContent", PoolsServiceContent()},
-      {"CreateVApp", CreatedReply("CreateVApp", "VirtualApp", "resgroup-v20")},
-      {"CreateResourcePool", CreatedReply("CreateResourcePool", "ResourcePool", "resgroup-30")},
-      {"CreateImportSpec", ImportSpecReply(kMachineImport)},
+      {"CreateVApp", PoolsCreatedReply("CreateVApp", "VirtualApp", "resgroup-v20")},
+      {"CreateResourcePool", PoolsCreatedReply("CreateResourcePool", "ResourcePool", "resgroup-30")},
+      {"CreateImportSpec", PoolsImportSpecReply(kPoolsMachineImport)},
   })};
   std::unique_ptr<VixClientImpl> client_;
 };
@@ -168,12 +168,12 @@ TEST_F(HostVAppsAndPoolsTest, AVAppIsPlacedByTheHostsDefaultsAndTakesNoFolderIns
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(app->GetId(), "resgroup-v20");
     const std::string request = server_.RequestsOf("CreateVApp").back();
-    EXPECT_TRUE(PoolsRequestHas(request, SentReference("_this", "ResourcePool", c.sentPool))) << request;
+    EXPECT_TRUE(PoolsRequestHas(request, PoolsSentReference("_this", "ResourcePool", c.sentPool))) << request;
     EXPECT_TRUE(PoolsRequestHas(request, "<ns1:name>Копии №1</ns1:name>")) << request;
     if (c.sentFolder.empty()) {
       EXPECT_FALSE(PoolsRequestHas(request, "vmFolder")) << request;
     } else {
-      EXPECT_TRUE(PoolsRequestHas(request, SentReference("vmFolder", "Folder", c.sentFolder))) << request;
+      EXPECT_TRUE(PoolsRequestHas(request, PoolsSentReference("vmFolder", "Folder", c.sentFolder))) << request;
     }
     // The vApp question is asked of the pool the vApp goes into.
     const std::vector<std::string> reads = PlacementReads();
@@ -192,7 +192,7 @@ TEST_F(HostVAppsAndPoolsTest, APoolGoesUnderTheParentAsGivenWithoutPlacementRead
     ASSERT_NE(pool, nullptr);
     EXPECT_EQ(pool->GetId(), "resgroup-30");
     const std::string request = server_.RequestsOf("CreateResourcePool").back();
-    EXPECT_TRUE(PoolsRequestHas(request, SentReference("_this", "ResourcePool", parent))) << request;
+    EXPECT_TRUE(PoolsRequestHas(request, PoolsSentReference("_this", "ResourcePool", parent))) << request;
     EXPECT_TRUE(PoolsRequestHas(request, "<ns1:name>Пул</ns1:name>")) << request;
   }
   EXPECT_TRUE(PlacementReads().empty());
@@ -244,18 +244,18 @@ TEST_F(HostVAppsAndPoolsTest, AnImportSpecAsksWithEmptyParametersAndMakesTheTemp
   placement.ResourcePoolId = "resgroup-5";
   placement.StorageName = "ds1";
   placement.DatastoreId = "datastore-11";
-  const auto machine = client_->CreateVirtualMachineTemplateFromOvf(kDescriptor, placement);
+  const auto machine = client_->CreateVirtualMachineTemplateFromOvf(kPoolsDescriptor, placement);
   ASSERT_NE(machine, nullptr);
 
   const std::vector<std::string> requests = server_.RequestsOf("CreateImportSpec");
   ASSERT_EQ(requests.size(), 1u);
   const std::string& request = requests[0];
   for (const std::string& part : {
-           SentReference("_this", "OvfManager", "OvfManager"),
+           PoolsSentReference("_this", "OvfManager", "OvfManager"),
            std::string("<ns1:ovfDescriptor>&lt;Envelope&gt;&lt;VirtualSystem ovf:id=\"a&amp;b\"/&gt;"
                        "&lt;/Envelope&gt;</ns1:ovfDescriptor>"),
-           SentReference("resourcePool", "ResourcePool", "resgroup-5"),
-           SentReference("datastore", "Datastore", "datastore-11"),
+           PoolsSentReference("resourcePool", "ResourcePool", "resgroup-5"),
+           PoolsSentReference("datastore", "Datastore", "datastore-11"),
            std::string("<ns1:cisp><ns1:locale/><ns1:deploymentOption/><ns1:entityName/></ns1:cisp>"),
        }) {
     EXPECT_TRUE(PoolsRequestHas(request, part)) << part << "\n" << request;
@@ -272,7 +272,7 @@ TEST_F(HostVAppsAndPoolsTest, AnImportSpecAsksWithEmptyParametersAndMakesTheTemp
   EXPECT_EQ(machine->GetResourcePoolId(), "resgroup-5");
   EXPECT_EQ(machine->GetHostId(), "host-1");
 
-  const auto imported = client_->CreateImportSpec(kDescriptor, "datastore-11", "resgroup-5");
+  const auto imported = client_->CreateImportSpec(kPoolsDescriptor, "datastore-11", "resgroup-5");
   const ns1__OvfFileItem* item = imported->FindFileItem("disk1");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->deviceId, "/appliance/VirtualLsiLogicController0:0");
@@ -288,19 +288,19 @@ TEST_F(HostVAppsAndPoolsTest, AnImportTheHostCannotMakeIsAValidationError) {
   } cases[] = {
       {"the call is refused", FaultReply(FaultDetail("InvalidStateFault", "InvalidState")), "InvalidState"},
       {"the result carries an error",
-       ImportSpecReply("<returnval><error><fault xsi:type=\"InvalidFormat\"/>"
+       PoolsImportSpecReply("<returnval><error><fault xsi:type=\"InvalidFormat\"/>"
                        "<localizedMessage>Unsupported hardware family.</localizedMessage></error>"
                        "<error><fault xsi:type=\"InvalidState\"/></error></returnval>"),
        "InvalidFormat"},
-      {"no result", ImportSpecReply(""), nullptr},
-      {"no machine import", ImportSpecReply("<returnval><importSpec/></returnval>"), nullptr},
+      {"no result", PoolsImportSpecReply(""), nullptr},
+      {"no machine import", PoolsImportSpecReply("<returnval><importSpec/></returnval>"), nullptr},
       {"an import without configuration",
-       ImportSpecReply("<returnval><importSpec xsi:type=\"VirtualMachineImportSpec\"/></returnval>"), nullptr},
+       PoolsImportSpecReply("<returnval><importSpec xsi:type=\"VirtualMachineImportSpec\"/></returnval>"), nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server_.Queue("CreateImportSpec", {c.reply});
-    const Common::Error error = ErrorOf([&] { client_->CreateImportSpec(kDescriptor, "datastore-11", "resgroup-5"); });
+    const Common::Error error = ErrorOf([&] { client_->CreateImportSpec(kPoolsDescriptor, "datastore-11", "resgroup-5"); });
     EXPECT_EQ(error.GetCode(), kOvfValidationErrorCode);
     EXPECT_EQ(error.GetText(), L"Failed to validate the OVF descriptor.");
     if (c.causeFault == nullptr) {
@@ -310,8 +310,8 @@ TEST_F(HostVAppsAndPoolsTest, AnImportTheHostCannotMakeIsAValidationError) {
     }
   }
   // The template is made only of an import.
-  server_.Queue("CreateImportSpec", {ImportSpecReply("")});
-  EXPECT_EQ(TestSupport::CodeOf([&] { client_->CreateVirtualMachineTemplateFromOvf(kDescriptor, {}); }),
+  server_.Queue("CreateImportSpec", {PoolsImportSpecReply("")});
+  EXPECT_EQ(TestSupport::CodeOf([&] { client_->CreateVirtualMachineTemplateFromOvf(kPoolsDescriptor, {}); }),
             kOvfValidationErrorCode);
 }
 

@@ -19,11 +19,11 @@ namespace {
 
 using namespace VirtualWareRaw;
 
-struct PeerFile {
+struct PeerMachineFile {
   std::string name;
   std::string type;
   std::int64_t size;
-  bool operator==(const PeerFile&) const = default;
+  bool operator==(const PeerMachineFile&) const = default;
 };
 
 class MachineFilesPeerTest : public VcsimMachineTest {};
@@ -34,23 +34,23 @@ TEST_F(MachineFilesPeerTest, TheListHoldsEveryFileTheHostReports) {
   const auto machine =
       CreateVixVirtualMachine(machine_.id, session_.get(), nullptr, VirtualMachine{}, VixApiVersion{7, 0, 0});
 
-  std::vector<PeerFile> listed;
+  std::vector<PeerMachineFile> listed;
   const auto files = machine->GetFiles();
   std::unique_ptr<VixFile> file;
   while (files->Next(file)) listed.push_back({file->GetName(), file->GetType(), file->GetSize()});
 
   const auto* layout = dynamic_cast<ns1__ArrayOfVirtualMachineFileLayoutExFileInfo*>(MachineProperty("layoutEx.file"));
   ASSERT_NE(layout, nullptr);
-  std::vector<PeerFile> reported;
+  std::vector<PeerMachineFile> reported;
   for (const auto* entry : layout->VirtualMachineFileLayoutExFileInfo) {
     reported.push_back({entry->name, entry->type, entry->size});
   }
   EXPECT_EQ(listed, reported);
-  const auto configuration = std::find_if(listed.begin(), listed.end(), [](const PeerFile& f) {
+  const auto configuration = std::find_if(listed.begin(), listed.end(), [](const PeerMachineFile& f) {
     return f.type == "config" && f.name.size() > 4 && f.name.compare(f.name.size() - 4, 4, ".vmx") == 0;
   });
   EXPECT_NE(configuration, listed.end()) << "the machine's configuration file is one of them";
-  EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](const PeerFile& f) { return f.name.rfind("[", 0) == 0; }))
+  EXPECT_TRUE(std::all_of(listed.begin(), listed.end(), [](const PeerMachineFile& f) { return f.name.rfind("[", 0) == 0; }))
       << "names are datastore paths";
 }
 

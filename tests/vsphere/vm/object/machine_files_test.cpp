@@ -22,26 +22,26 @@ namespace {
 using namespace VirtualWareRaw;
 using TestSupport::ErrorOf;
 
-std::string LayoutEntry(int key, const std::string& name, const std::string& type, const std::string& size) {
+std::string FileLayoutEntry(int key, const std::string& name, const std::string& type, const std::string& size) {
   return "<VirtualMachineFileLayoutExFileInfo><key>" + std::to_string(key) + "</key><name>" + name +
          "</name><type>" + type + "</type><size>" + size + "</size><uniqueSize>" + size +
          "</uniqueSize></VirtualMachineFileLayoutExFileInfo>";
 }
 
-CannedReply LayoutReply(const std::string& entries) {
+CannedReply FileLayoutReply(const std::string& entries) {
   return PropertiesReply("VirtualMachine", "vm-7",
                          Property("layoutEx.file", "ArrayOfVirtualMachineFileLayoutExFileInfo", entries));
 }
 
-struct ListedFile {
+struct ListedMachineFile {
   std::string name;
   std::string type;
   std::int64_t size;
-  bool operator==(const ListedFile&) const = default;
+  bool operator==(const ListedMachineFile&) const = default;
 };
 
-std::vector<ListedFile> Drain(Iterator<VixFile>& files) {
-  std::vector<ListedFile> listed;
+std::vector<ListedMachineFile> DrainMachineFiles(Iterator<VixFile>& files) {
+  std::vector<ListedMachineFile> listed;
   std::unique_ptr<VixFile> file;
   while (files.Next(file)) listed.push_back({file->GetName(), file->GetType(), file->GetSize()});
   return listed;
@@ -61,16 +61,16 @@ class MachineFilesTest : public ::testing::Test {
 
 TEST_F(MachineFilesTest, EveryEntryOfTheLayoutBecomesAFileInTheHostsOrder) {
   server_.Queue("RetrieveProperties",
-                {LayoutReply(LayoutEntry(0, "[ds1] web/web.vmx", "config", "2843") +
-                             LayoutEntry(4, "[ds1] web/web-flat.vmdk", "diskExtent", "42949672960") +
-                             LayoutEntry(2, "[ds1] web/vmware.log", "log", "0"))});
+                {FileLayoutReply(FileLayoutEntry(0, "[ds1] web/web.vmx", "config", "2843") +
+                             FileLayoutEntry(4, "[ds1] web/web-flat.vmdk", "diskExtent", "42949672960") +
+                             FileLayoutEntry(2, "[ds1] web/vmware.log", "log", "0"))});
   const auto files = Machine()->GetFiles();
-  const std::vector<ListedFile> expected = {
+  const std::vector<ListedMachineFile> expected = {
       {"[ds1] web/web.vmx", "config", 2843},
       {"[ds1] web/web-flat.vmdk", "diskExtent", 42949672960},
       {"[ds1] web/vmware.log", "log", 0},
   };
-  EXPECT_EQ(Drain(*files), expected);
+  EXPECT_EQ(DrainMachineFiles(*files), expected);
 
   const std::vector<std::string> reads = server_.RequestsOf("RetrieveProperties");
   ASSERT_EQ(reads.size(), 1u);
@@ -79,18 +79,18 @@ TEST_F(MachineFilesTest, EveryEntryOfTheLayoutBecomesAFileInTheHostsOrder) {
 
   // The list is a copy: going over it again, or over a clone, asks nothing.
   files->Reset();
-  EXPECT_EQ(Drain(*files), expected);
+  EXPECT_EQ(DrainMachineFiles(*files), expected);
   const auto clone = dynamic_cast<Cloner<Iterator<VixFile>>&>(*files).Clone();
-  EXPECT_EQ(Drain(*clone), expected);
+  EXPECT_EQ(DrainMachineFiles(*clone), expected);
   EXPECT_EQ(server_.RequestsOf("RetrieveProperties").size(), 1u);
 }
 
 TEST_F(MachineFilesTest, EachListReadsTheLayoutAfresh) {
   auto machine = Machine();
-  server_.Queue("RetrieveProperties", {LayoutReply(LayoutEntry(0, "[ds1] web/web.vmx", "config", "10")),
-                                       LayoutReply("")});
-  EXPECT_EQ(Drain(*machine->GetFiles()).size(), 1u);
-  EXPECT_TRUE(Drain(*machine->GetFiles()).empty()) << "a machine without files lists none";
+  server_.Queue("RetrieveProperties", {FileLayoutReply(FileLayoutEntry(0, "[ds1] web/web.vmx", "config", "10")),
+                                       FileLayoutReply("")});
+  EXPECT_EQ(DrainMachineFiles(*machine->GetFiles()).size(), 1u);
+  EXPECT_TRUE(DrainMachineFiles(*machine->GetFiles()).empty()) << "a machine without files lists none";
   EXPECT_EQ(server_.RequestsOf("RetrieveProperties").size(), 2u);
 }
 
