@@ -164,6 +164,8 @@ TEST_F(HostVAppsAndPoolsPeerTest, ADescriptorTheHostCannotImportIsRefused) {
     EXPECT_EQ(error.GetCode(), kOvfValidationErrorCode);
     EXPECT_TRUE(error.GetCause().IsSet()) << "the host's reason is kept";
   }
+  // The refusals left the client's session logged in.
+  EXPECT_NE(host->CreateVirtualMachineTemplateFromOvf(OvfPeerDescriptor(), placement), nullptr);
 }
 
 }  // namespace
