@@ -509,3 +509,4 @@ int __ns1__Destroy_USCORETask(ns1__DestroyRequestType* ns1__Destroy_USCORETask, 
 #import "vim25_guest.h"
 #import "vim25_disk_leases.h"
 #import "vim25_disk_areas.h"
+#import "vim25_ovf_import.h"

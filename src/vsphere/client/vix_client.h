@@ -19,6 +19,7 @@
 #include "vsphere/inventory/host_resources_view.h"
 #include "vsphere/inventory/machines_view.h"
 #include "vsphere/records/network_records.h"
+#include "vsphere/vapps/vix_vapp.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/vm/templates/vm_creation_description.h"
 
@@ -59,6 +60,17 @@ class VixBasicClient {
   // Left as it was when the server lists no roles.
   virtual void GetRoles(RoleMap& roles) = 0;
   virtual void EnumHostResources(std::vector<HostResource>& hosts) = 0;
+
+  // Resource pools and vApps; their errors pass on unchanged. A new pool
+  // goes under the parent exactly as given.
+  virtual std::unique_ptr<VixResourcePool> CreateResourcePool(const std::wstring& name, const std::string& parentId,
+                                                              const ResourcePoolConfig& config) = 0;
+  virtual std::unique_ptr<VixResourcePool> GetResourcePool(const std::string& id) = 0;
+  // An empty folder or pool is the host's default; under a pool that is a
+  // vApp or lies inside one the new vApp takes no folder.
+  virtual std::unique_ptr<VixVApp> CreateVApp(const std::wstring& name, const std::string& folderId,
+                                              const std::string& poolId, const VAppConfig& config) = 0;
+  virtual std::unique_ptr<VixVApp> GetVApp(const std::string& id) = 0;
 };
 
 class VixClient : public virtual VixBasicClient {
@@ -166,6 +178,11 @@ class VixClient : public virtual VixBasicClient {
   // The machine created through such a template, kept in the client's cache
   // by its id; the caller gets a copy. The creation's errors pass on.
   virtual std::shared_ptr<VixVirtualMachine> CreateVirtualMachine(const VMCreationDescription& description) = 0;
+  // A machine to create from the ImportSpec the host makes of the OVF
+  // descriptor for the placement's datastore and pool; the placement is
+  // taken as given. 0x530106 when the host makes no machine of it.
+  virtual std::unique_ptr<VixVirtualMachineTemplate> CreateVirtualMachineTemplateFromOvf(
+      const std::string& ovfDescriptor, const VMPlacement& placement) = 0;
 };
 
 class VixCentralizedClient : public virtual VixBasicClient {

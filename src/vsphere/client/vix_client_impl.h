@@ -19,6 +19,7 @@
 #include "vsphere/leases/vix_lease_keeper.h"
 #include "vsphere/storage/storage_backing.h"
 #include "vsphere/storage/vix_storage.h"
+#include "vsphere/vm/config/vix_vm_config_spec.h"
 
 class ns1__AboutInfo;
 class ns1__ManagedObjectReference;
@@ -46,6 +47,12 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
   void GetMachinesView(MachinesView& view, std::uint32_t waitSeconds) override;
   void GetRoles(RoleMap& roles) override;
   void EnumHostResources(std::vector<HostResource>& hosts) override;
+  std::unique_ptr<VixResourcePool> CreateResourcePool(const std::wstring& name, const std::string& parentId,
+                                                      const ResourcePoolConfig& config) override;
+  std::unique_ptr<VixResourcePool> GetResourcePool(const std::string& id) override;
+  std::unique_ptr<VixVApp> CreateVApp(const std::wstring& name, const std::string& folderId,
+                                      const std::string& poolId, const VAppConfig& config) override;
+  std::unique_ptr<VixVApp> GetVApp(const std::string& id) override;
 
   const std::string& GetHostId() override { return HostId; }
   const std::string& GetResourceName() override;
@@ -93,6 +100,15 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
   std::unique_ptr<VixVirtualMachineTemplate> CreateVirtualMachineTemplate(
       const VMCreationDescription& description) override;
   std::shared_ptr<VixVirtualMachine> CreateVirtualMachine(const VMCreationDescription& description) override;
+  std::unique_ptr<VixVirtualMachineTemplate> CreateVirtualMachineTemplateFromOvf(
+      const std::string& ovfDescriptor, const VMPlacement& placement) override;
+  // The configuration of the machine the host imports from the OVF
+  // descriptor onto that datastore and pool, with the files to upload. It
+  // keeps a session clone of its own, whose reply it points into, so it
+  // outlives the client's later operations. 0x530106 with the host's error
+  // as cause when it makes none.
+  std::unique_ptr<VixVMConfigSpec> CreateImportSpec(const std::string& ovfDescriptor, const std::string& datastoreId,
+                                                    const std::string& resourcePoolId);
   // Made on first request from the client's session provider.
   std::shared_ptr<VixLeaseKeeper> GetLeaseKeeper() override;
   // The first datastore cluster of the last collection with exactly that

@@ -175,4 +175,9 @@ Common::Error MakeInvalidLoginError(const Common::ErrorLocation& location, const
   return kHostErrorKind.Make(location, kInvalidLoginErrorCode, {text, host});
 }
 
+Common::Error MakeOvfValidationError(const Common::ErrorLocation& location) {
+  return Common::Error(location, kOvfValidationErrorCode,
+                       Common::GetLocalizedString(Common::Msg::VsphereOvfValidationFailed));
+}
+
 }  // namespace VirtualWareRaw

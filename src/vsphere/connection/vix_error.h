@@ -51,5 +51,8 @@ Common::Error MakePropertyError(const Common::ErrorLocation& location, const std
 Common::Error MakeConnectError(const Common::ErrorLocation& location, const std::string& host);
 // 0x53012B "... The user name or password is incorrect." with "host".
 Common::Error MakeInvalidLoginError(const Common::ErrorLocation& location, const std::string& host);
+// 0x530106 "Failed to validate the OVF descriptor.": the host made no
+// machine import of the descriptor.
+Common::Error MakeOvfValidationError(const Common::ErrorLocation& location);
 
 }  // namespace VirtualWareRaw

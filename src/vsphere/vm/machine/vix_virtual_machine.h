@@ -18,6 +18,7 @@
 #include "vsphere/records/objects_array_iterator.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 #include "vsphere/vm/devices/vix_disk.h"
+#include "vsphere/vm/devices/vix_file.h"
 #include "vsphere/vm/snapshots/vix_snapshot.h"
 #include "vsphere/vm/templates/vm_parameters.h"
 #include "vsphere/vocabulary/guest_os_types.h"
@@ -171,6 +172,8 @@ class VixVirtualMachine {
   virtual std::unique_ptr<VixUsbController> GetUsbControllerById(const std::string& id) = 0;
   // 1 USB 2, 2 USB 3.
   virtual void CreateUsbController(std::int32_t type) = 0;
+  // The machine's files as its host lists them now, in the host's order.
+  virtual std::unique_ptr<Iterator<VixFile>> GetFiles() = 0;
   virtual void Reload() = 0;
 
   // The guest system, opened with these credentials on a session of its

@@ -145,6 +145,7 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   std::list<std::string> EnumerateUsbControllers() override;
   std::unique_ptr<VixUsbController> GetUsbControllerById(const std::string& id) override;
   void CreateUsbController(std::int32_t type) override;
+  std::unique_ptr<Iterator<VixFile>> GetFiles() override;
   void Reload() override;
   std::unique_ptr<VixGuestOS> LoginToGuest(const std::wstring& userName, const std::wstring& password) override;
 

@@ -229,6 +229,7 @@ class VirtualMachineTemplate final : public VixVirtualMachineTemplate {
   void CreateUsbController(std::int32_t type) override {
     parameters_.UsbControllers.push_back({type, NextRecordIndex(parameters_.UsbControllers)});
   }
+  std::unique_ptr<Iterator<VixFile>> GetFiles() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   void Reload() override { throw NotImplementedError(COMMON_ERROR_LOCATION); }
   std::unique_ptr<VixGuestOS> LoginToGuest(const std::wstring&, const std::wstring&) override {
     throw NotImplementedError(COMMON_ERROR_LOCATION);
