@@ -14,7 +14,9 @@ namespace {
 class OidcDeviceFlowTest : public ::testing::Test {
  protected:
   [[nodiscard]] TestSupport::PeerProblem Start(int deviceCodeSeconds = 600) {
-    return peer_.Start({.deviceCodeSeconds = deviceCodeSeconds});
+    TestSupport::OidcOptions options;
+    options.deviceCodeSeconds = deviceCodeSeconds;
+    return peer_.Start(options);
   }
   RegistrationRestApi::ServerApi Api() {
     return RegistrationRestApi::ServerApi(Http::Endpoint{peer_.Url(), 0, false}, std::nullopt, {}, pacer_);

@@ -38,7 +38,9 @@ TEST_F(ObtainAccessTokenTest, TheConfirmedCodeStoresTheToken) {
   ORVA_REQUIRE_PEER(peer_.Start());
   auto operation = MakeOperation();
   pacer_->onWait = [&](int waits) {
-    if (waits == 2) EXPECT_EQ(200, peer_.Approve(data_.userCode));
+    if (waits == 2) {
+      EXPECT_EQ(200, peer_.Approve(data_.userCode));
+    }
   };
   const Common::Error error = TestSupport::ExecuteForError(*operation);
   EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
