@@ -31,9 +31,9 @@ using namespace WizardOnXvfb;
 constexpr wchar_t kAgentToolFolder[] = L"C:\\Program Files\\Quorbel\\RegisterAgentTool";
 // The page's picture and "Almost done...".
 constexpr PageLook kDeviceFlowPage{"page-device-flow", 60, 180};
-// Inside the button both in the gallery and in the program, which place it
-// a few pixels apart.
-constexpr Point kRegisterMachineButton{kPageLeft + 256, 318};
+// The middle of the button, which the gallery and the program both draw at
+// 304 to 351.
+constexpr Point kRegisterMachineButton{kPageLeft + 256, 328};
 
 // The first line written into the pipe before the bound; empty when none was.
 std::string ReadLineFromPipe(int pipe, std::chrono::milliseconds bound) {
