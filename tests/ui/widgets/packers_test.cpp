@@ -259,7 +259,7 @@ TEST_F(LabelLayoutTest, AHorizontalPackerMeasuresABlockAtTheWidthItWillGiveIt) {
   }
 }
 
-// A packer's children keep the width they were first given (see
+// A column's children keep the width they were first given (see
 // VerticalKeepsAChildsOwnWidth): measured after the packer widens, a text
 // keeps the lines it is drawn with.
 TEST_F(LabelLayoutTest, AChildKeepingItsWidthIsMeasuredAtIt) {
