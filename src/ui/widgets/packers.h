@@ -22,8 +22,9 @@ class PageObjectPacker : public Object {
   virtual Object* AddSpacer(std::int32_t width, std::int32_t height, std::uint32_t layoutFlags);
 
  protected:
-  // The height kept for this width, or -1.
+  // The height kept for this width while the layout holds, or -1.
   std::int32_t CachedHeightAt(std::int32_t width) const;
+  // Keeps the height measured at this width, and answers it.
   std::int32_t KeepHeight(std::int32_t width, std::int32_t height);
 
   bool layoutValid_ = false;
