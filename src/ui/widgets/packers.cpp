@@ -22,6 +22,24 @@ Object* PageObjectPacker::AddSpacer(std::int32_t width, std::int32_t height, std
   return spacer;
 }
 
+std::int32_t PageObjectPacker::CachedHeightAt(std::int32_t width) const {
+  return layoutValid_ && cachedHeight_ != -1 && cachedHeightWidth_ == width ? cachedHeight_ : -1;
+}
+
+std::int32_t PageObjectPacker::KeepHeight(std::int32_t width, std::int32_t height) {
+  cachedHeightWidth_ = width;
+  cachedHeight_ = height;
+  return height;
+}
+
+namespace {
+// A child keeps the width a column first gave it; one without gets the
+// column's inner width.
+std::int32_t WidthInColumn(const Object& child, std::int32_t inner) {
+  return child.GetCurrentWidth() > 0 ? child.GetCurrentWidth() : inner;
+}
+}  // namespace
+
 ObjectVerticalPacker::ObjectVerticalPacker(Object* parent) : PageObjectPacker(parent) {
   debugName_ = L"::ObjectVerticalPacker";
 }
@@ -38,17 +56,16 @@ std::int32_t ObjectVerticalPacker::GetLayoutWidth() {
   return cachedWidth_;
 }
 
-std::int32_t ObjectVerticalPacker::GetLayoutHeight(std::int32_t) {
+std::int32_t ObjectVerticalPacker::GetLayoutHeight(std::int32_t width) {
   if (!IsVisibleInTree()) return 0;
   if (GetFixedHeight() != -1) return GetFixedHeight();
-  if (layoutValid_ && cachedHeight_ != -1) return cachedHeight_;
-  std::int32_t inner = width_ - GetPaddingRight() - GetPaddingLeft();
+  if (std::int32_t kept = CachedHeightAt(width); kept != -1) return kept;
+  std::int32_t inner = width - GetPaddingRight() - GetPaddingLeft();
   std::int32_t sum = 0;
   for (Object* child : GetChildren()) {
-    if (child->IsVisible()) sum += child->GetLayoutHeight(inner);
+    if (child->IsVisible()) sum += child->GetLayoutHeight(WidthInColumn(*child, inner));
   }
-  cachedHeight_ = sum + GetPaddingTop() + GetPaddingBottom();
-  return cachedHeight_;
+  return KeepHeight(width, sum + GetPaddingTop() + GetPaddingBottom());
 }
 
 void ObjectVerticalPacker::Arrange() {
@@ -64,10 +81,11 @@ void ObjectVerticalPacker::Arrange() {
   }
   for (Object* child : GetChildren()) {
     if (!child->IsVisible()) continue;
-    std::int32_t h = child->GetLayoutHeight(inner);
+    std::int32_t w = WidthInColumn(*child, inner);
+    std::int32_t h = child->GetLayoutHeight(w);
     if (child->GetLayoutFlags() & kStretchVertical) h += spare / stretching;
     child->SetPosition(x0, cursor);
-    if (child->GetCurrentWidth() <= 0) child->SetWidth(inner);
+    if (child->GetCurrentWidth() <= 0) child->SetWidth(w);
     child->SetHeight(h);
     child->Arrange();
     cursor += h;
@@ -91,32 +109,39 @@ std::int32_t ObjectHorizontalPacker::GetLayoutWidth() {
   return cachedWidth_;
 }
 
-std::int32_t ObjectHorizontalPacker::GetLayoutHeight(std::int32_t) {
-  if (!IsVisibleInTree()) return 0;
-  if (GetFixedHeight() != -1) return GetFixedHeight();
-  if (layoutValid_ && cachedHeight_ != -1) return cachedHeight_;
-  std::int32_t tallest = 0;
-  for (Object* child : GetChildren()) {
-    if (child->IsVisible()) tallest = std::max(tallest, child->GetLayoutHeight(child->GetLayoutWidth()));
-  }
-  cachedHeight_ = tallest + GetPaddingTop() + GetPaddingBottom();
-  return cachedHeight_;
-}
-
-void ObjectHorizontalPacker::Arrange() {
-  if (!IsVisibleInTree() || layoutValid_) return;
-  std::int32_t spare = std::max(0, width_ - GetLayoutWidth());
-  std::int32_t inner = GetContentHeight() - GetPaddingBottom() - GetPaddingTop();
-  std::int32_t y0 = y_ + GetPaddingTop();
-  std::int32_t cursor = x_ + GetPaddingLeft();
+std::int32_t ObjectHorizontalPacker::StretchShare(std::int32_t width) {
   std::int32_t stretching = 0;
   for (Object* child : GetChildren()) {
     if (child->IsVisible() && (child->GetLayoutFlags() & kStretchHorizontal)) ++stretching;
   }
+  return stretching == 0 ? 0 : std::max(0, width - GetLayoutWidth()) / stretching;
+}
+
+std::int32_t ObjectHorizontalPacker::GetLayoutHeight(std::int32_t width) {
+  if (!IsVisibleInTree()) return 0;
+  if (GetFixedHeight() != -1) return GetFixedHeight();
+  if (std::int32_t kept = CachedHeightAt(width); kept != -1) return kept;
+  std::int32_t share = StretchShare(width);
+  std::int32_t tallest = 0;
   for (Object* child : GetChildren()) {
     if (!child->IsVisible()) continue;
     std::int32_t w = child->GetLayoutWidth();
-    if (child->GetLayoutFlags() & kStretchHorizontal) w += spare / stretching;
+    if (child->GetLayoutFlags() & kStretchHorizontal) w += share;
+    tallest = std::max(tallest, child->GetLayoutHeight(w));
+  }
+  return KeepHeight(width, tallest + GetPaddingTop() + GetPaddingBottom());
+}
+
+void ObjectHorizontalPacker::Arrange() {
+  if (!IsVisibleInTree() || layoutValid_) return;
+  std::int32_t share = StretchShare(width_);
+  std::int32_t inner = GetContentHeight() - GetPaddingBottom() - GetPaddingTop();
+  std::int32_t y0 = y_ + GetPaddingTop();
+  std::int32_t cursor = x_ + GetPaddingLeft();
+  for (Object* child : GetChildren()) {
+    if (!child->IsVisible()) continue;
+    std::int32_t w = child->GetLayoutWidth();
+    if (child->GetLayoutFlags() & kStretchHorizontal) w += share;
     child->SetPosition(cursor, y0);
     child->SetWidth(w);
     child->SetHeight(inner);

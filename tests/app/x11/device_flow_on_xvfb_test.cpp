@@ -31,9 +31,10 @@ using namespace WizardOnXvfb;
 constexpr wchar_t kAgentToolFolder[] = L"C:\\Program Files\\Quorbel\\RegisterAgentTool";
 // The page's picture and "Almost done...".
 constexpr PageLook kDeviceFlowPage{"page-device-flow", 60, 180};
-// Inside the button both in the gallery and in the program, which place it
-// a few pixels apart.
-constexpr Point kRegisterMachineButton{kPageLeft + 256, 318};
+// Low in the button, which the gallery and the program both draw at 304 to
+// 351: below where it sat (285 to 332) when the page measured its text block
+// before giving it a width, so a click misses if that comes back.
+constexpr Point kRegisterMachineButton{kPageLeft + 256, 342};
 
 // The first line written into the pipe before the bound; empty when none was.
 std::string ReadLineFromPipe(int pipe, std::chrono::milliseconds bound) {

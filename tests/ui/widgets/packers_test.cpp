@@ -121,6 +121,20 @@ TEST(PackersTest, HorizontalStretchDividesTheSpareByWholePixels) {
   EXPECT_EQ(BoxOf(*c), (Box{66, 20, 10, 10}));
 }
 
+TEST(PackersTest, HorizontalGivesItsChildrenTheirWidthsAgainWhenItsWidthChanges) {
+  Root<ObjectHorizontalPacker> root(100, 10);
+  Object* fixed = Fixed(&root.packer, 20, 10);
+  Object* stretching = Fixed(&root.packer, 10, 10, kStretchHorizontal);
+  root.Layout();
+  EXPECT_EQ(BoxOf(*stretching), (Box{30, 20, 80, 10}));
+  root.packer.SetWidth(60);
+  EXPECT_EQ(BoxOf(*stretching), (Box{30, 20, 40, 10}));
+  fixed->SetFixedWidth(30);
+  root.packer.Arrange();
+  EXPECT_EQ(BoxOf(*fixed), (Box{10, 20, 30, 10}));
+  EXPECT_EQ(BoxOf(*stretching), (Box{40, 20, 30, 10}));
+}
+
 TEST(PackersTest, MovingAChildInvalidatesTheLayoutUpTheChain) {
   Root<ObjectVerticalPacker> root(50, 50);
   Object* a = Fixed(&root.packer, 10, 10);
@@ -175,6 +189,88 @@ TEST_F(LabelLayoutTest, AHeightMeasuredBeforeTheFinalWidthIsMeasuredAgainAtIt) {
     label.GetLayoutHeight(c.firstWidth);
     EXPECT_EQ(label.GetLayoutHeight(c.drawnWidth), c.lines * 10 + 1) << c.firstWidth << " then " << c.drawnWidth;
   }
+}
+
+// A block of a page: a vertical packer with side margins around a text that
+// wraps, 16 cells unwrapped ("alpha beta gamma").
+struct TextBlock {
+  ObjectVerticalPacker* packer;
+  Label* label;
+};
+TextBlock AddTextBlock(Object* parent, std::int32_t margin) {
+  auto* packer = new ObjectVerticalPacker(parent);
+  packer->SetPadding(margin, margin, 0, 0);
+  packer->Show();
+  return {packer, new Label(packer, L"alpha beta gamma")};
+}
+std::int32_t LinesHigh(std::int32_t lines) { return lines * 10 + 1; }
+
+// A page is measured (to size its window or place what follows) before its
+// blocks have their widths; the height must be that of the lines drawn once
+// they have them, and what follows a block goes right below its last line.
+TEST_F(LabelLayoutTest, AVerticalPackerMeasuresANestedBlockAtTheWidthItWillGiveIt) {
+  struct Case {
+    std::int32_t width;
+    std::int32_t lines;  // of the text at the block's inner width (width - 20)
+  };
+  for (const Case& c : {Case{100, 2}, Case{60, 3}, Case{300, 1}}) {
+    Root<ObjectVerticalPacker> page(c.width, 400);
+    page.packer.SetPadding(0, 0, 5, 0);
+    TextBlock block = AddTextBlock(&page.packer, 10);
+    Object* below = Fixed(&page.packer, -1, 10);
+    const std::int32_t text = LinesHigh(c.lines);
+    EXPECT_EQ(page.packer.GetLayoutHeight(c.width), 5 + text + 10) << c.width;
+    // At another width the answer is that width's, and the first stays right.
+    EXPECT_EQ(page.packer.GetLayoutHeight(1000), 5 + LinesHigh(1) + 10) << c.width;
+    EXPECT_EQ(page.packer.GetLayoutHeight(c.width), 5 + text + 10) << c.width;
+
+    page.Layout();  // one arrangement, as a page built and then laid out
+    EXPECT_EQ(BoxOf(*block.label), (Box{20, 25, c.width - 20, text})) << c.width;
+    EXPECT_EQ(BoxOf(*block.packer), (Box{10, 25, c.width, text})) << c.width;
+    EXPECT_EQ(BoxOf(*below), (Box{10, 25 + text, c.width, 10})) << c.width;
+    EXPECT_EQ(page.packer.GetLayoutHeight(c.width), 5 + text + 10) << c.width;
+  }
+}
+
+// In a row, a block is as wide as it says unless it stretches into the
+// row's spare width; its height (and so the row's) is that of its text at
+// the width it gets.
+TEST_F(LabelLayoutTest, AHorizontalPackerMeasuresABlockAtTheWidthItWillGiveIt) {
+  struct Case {
+    std::int32_t rowWidth;
+    std::uint32_t blockFlags;
+    std::int32_t blockWidth;  // 60, or that and the spare: rowWidth - 60 - 20
+    std::int32_t lines;       // of the text at blockWidth - 20
+  };
+  for (const Case& c : {Case{300, 0, 60, 3}, Case{300, kStretchHorizontal, 280, 1},
+                        Case{120, kStretchHorizontal, 100, 2}}) {
+    Root<ObjectHorizontalPacker> row(c.rowWidth, 100);
+    TextBlock block = AddTextBlock(&row.packer, 10);
+    block.packer->SetFixedWidth(60);
+    block.packer->SetLayoutFlags(c.blockFlags);
+    Fixed(&row.packer, 20, 10);
+    const std::int32_t measured = row.packer.GetLayoutHeight(c.rowWidth);
+    EXPECT_EQ(measured, LinesHigh(c.lines)) << c.rowWidth << " " << c.blockFlags;
+
+    row.Layout();
+    EXPECT_EQ(BoxOf(*block.label), (Box{20, 20, c.blockWidth - 20, LinesHigh(c.lines)}))
+        << c.rowWidth << " " << c.blockFlags;
+    EXPECT_EQ(row.packer.GetLayoutHeight(c.rowWidth), measured) << c.rowWidth << " " << c.blockFlags;
+  }
+}
+
+// A column's children keep the width they were first given (see
+// VerticalKeepsAChildsOwnWidth): measured after the packer widens, a text
+// keeps the lines it is drawn with.
+TEST_F(LabelLayoutTest, AChildKeepingItsWidthIsMeasuredAtIt) {
+  Root<ObjectVerticalPacker> root(100, 200);
+  auto* label = new Label(&root.packer, L"alpha beta gamma");
+  Object* below = Fixed(&root.packer, -1, 10);
+  root.Layout();
+  root.packer.SetWidth(300);
+  EXPECT_EQ(BoxOf(*label), (Box{10, 20, 100, LinesHigh(2)}));
+  EXPECT_EQ(below->GetY(), 20 + LinesHigh(2));
+  EXPECT_EQ(root.packer.GetLayoutHeight(300), LinesHigh(2) + 10);
 }
 
 TEST_F(LabelLayoutTest, AnEmptyLabelIsStillOneLineHigh) {
