@@ -1,5 +1,6 @@
 #include "platform/linux/machine/machine_db.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -106,7 +107,24 @@ MachineStatement MachineDb::Statement(std::string_view sql) {
     if (found == statements_.end()) found = statements_.emplace(std::string(sql), Prepared()).first;
     recent = RecentText{sql.data(), &*found};
   }
-  Prepared& prepared = recent.entry->second;
+  return Take(recent.entry->second, sql);
+}
+
+MachineStatement MachineDb::Statement(const MachineSql& sql) {
+  const std::size_t number = sql.Number();
+  if (number >= byNumber_.size()) byNumber_.resize(number + 1, nullptr);
+  Prepared*& prepared = byNumber_[number];
+  if (prepared == nullptr) prepared = &FindPrepared(sql.Text());
+  return Take(*prepared, sql.Text());
+}
+
+MachineDb::Prepared& MachineDb::FindPrepared(std::string_view sql) {
+  auto found = statements_.find(sql);
+  if (found == statements_.end()) found = statements_.emplace(std::string(sql), Prepared()).first;
+  return found->second;
+}
+
+MachineStatement MachineDb::Take(Prepared& prepared, std::string_view sql) {
   if (prepared.idle.empty()) {
     // Room first: once prepared, a statement is never lost to a failed insert.
     prepared.all.reserve(prepared.all.size() + 1);
@@ -116,11 +134,12 @@ MachineStatement MachineDb::Statement(std::string_view sql) {
                                   nullptr),
           "prepare");
     prepared.all.push_back(stmt);
-    return MachineStatement(db_, stmt, prepared.idle);
+    prepared.parameters = sqlite3_bind_parameter_count(stmt);
+    return MachineStatement(db_, stmt, prepared.idle, prepared.parameters);
   }
   sqlite3_stmt* stmt = prepared.idle.back();
   prepared.idle.pop_back();
-  return MachineStatement(db_, stmt, prepared.idle);
+  return MachineStatement(db_, stmt, prepared.idle, prepared.parameters);
 }
 
 void MachineDb::Execute(const char* sql) {
@@ -190,30 +209,40 @@ void MachineTransaction::Commit() {
 }
 
 MachineReadTransaction::MachineReadTransaction(MachineDb& db) : db_(db) {
-  if (db_.transactionDepth_ == 0 && db_.readDepth_ == 0) db_.Statement("BEGIN").Run();
+  static const MachineSql kBegin("BEGIN");
+  if (db_.transactionDepth_ == 0 && db_.readDepth_ == 0) db_.Statement(kBegin).Run();
   ++db_.readDepth_;
 }
 
 MachineReadTransaction::~MachineReadTransaction() {
   if (--db_.readDepth_ != 0 || db_.transactionDepth_ != 0) return;
   // Ending a read changes nothing; should COMMIT fail, ROLLBACK still ends it.
+  static const MachineSql kCommit("COMMIT");
   try {
-    db_.Statement("COMMIT").Run();
+    db_.Statement(kCommit).Run();
   } catch (const std::exception&) {
     sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 
+MachineSql::MachineSql(std::string_view text) noexcept : text_(text) {
+  static std::atomic<std::size_t> next{0};
+  number_ = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 MachineStatement::~MachineStatement() {
   if (stmt_ != nullptr) {
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    // A value bound without a copy may not outlive this use; the rest are
+    // made NULL by the next use that leaves them unbound.
+    if (parameters_ > kTrackedParameters) sqlite3_clear_bindings(stmt_);
     idle_->push_back(stmt_);
   }
 }
 
 MachineStatement& MachineStatement::Bind(int index, std::int64_t value) {
   Check(db_, sqlite3_bind_int64(stmt_, index, value), "bind");
+  NoteBound(index);
   return *this;
 }
 
@@ -221,12 +250,14 @@ MachineStatement& MachineStatement::Bind(int index, std::string_view text) {
   Check(db_, sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
                                SQLITE_TRANSIENT),
         "bind");
+  NoteBound(index);
   return *this;
 }
 
 MachineStatement& MachineStatement::BindBlob(int index, const void* data, std::size_t size) {
   Check(db_, sqlite3_bind_blob64(stmt_, index, size != 0 ? data : &kEmptyBlob, size, SQLITE_TRANSIENT),
         "bind");
+  NoteBound(index);
   return *this;
 }
 
@@ -234,15 +265,29 @@ MachineStatement& MachineStatement::BindBlobView(int index, std::string_view byt
   Check(db_,
         sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kEmptyBlob : bytes.data(), bytes.size(), SQLITE_STATIC),
         "bind");
+  NoteBound(index);
   return *this;
 }
 
 MachineStatement& MachineStatement::BindNull(int index) {
   Check(db_, sqlite3_bind_null(stmt_, index), "bind");
+  NoteBound(index);
   return *this;
 }
 
+void MachineStatement::NullUnbound() {
+  for (int index = 1; index <= parameters_; ++index) {
+    if ((bound_ >> (index - 1) & 1) == 0) Check(db_, sqlite3_bind_null(stmt_, index), "bind");
+  }
+}
+
 bool MachineStatement::Step() {
+  if (!stepped_) {
+    stepped_ = true;
+    const std::uint64_t all =
+        parameters_ >= kTrackedParameters ? ~std::uint64_t{0} : (std::uint64_t{1} << parameters_) - 1;
+    if (parameters_ <= kTrackedParameters && bound_ != all) NullUnbound();
+  }
   const int rc = sqlite3_step(stmt_);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;

@@ -33,7 +33,12 @@ CREATE TABLE IF NOT EXISTS reg_values(
 // FILETIME of 1970-01-01.
 constexpr std::int64_t kUnixEpochFiletime = 116444736000000000;
 
-constexpr char kFindValueSql[] = "SELECT name, type, data FROM reg_values WHERE key_id=? AND name_fold=?";
+// The two look-ups of every read are found by number (statics of functions,
+// so a read made while statics are being made finds them made).
+const MachineSql& FindValueSql() {
+  static const MachineSql sql("SELECT name, type, data FROM reg_values WHERE key_id=? AND name_fold=?");
+  return sql;
+}
 
 std::int64_t Now() { return kUnixEpochFiletime + GetSystemTimeNs() / 100; }
 
@@ -143,7 +148,8 @@ std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path) {
 
 std::optional<KeyAccess> FindKeyAccess(MachineDb& db, const PathView& path) {
   const FoldedBytes folded(path);
-  auto row = db.Statement("SELECT id, owner, dacl FROM reg_keys WHERE path_fold=?");
+  static const MachineSql kFindKeyAccessSql("SELECT id, owner, dacl FROM reg_keys WHERE path_fold=?");
+  auto row = db.Statement(kFindKeyAccessSql);
   row.BindBlobView(1, folded.View());
   if (!row.Step()) return std::nullopt;
   return KeyAccess{row.Int(0), ReadSecurity(row, 1, 2)};
@@ -207,7 +213,7 @@ void SetSecurity(MachineDb& db, std::int64_t id, const SecurityDescriptor& secur
 }
 
 ValueReader::ValueReader(MachineDb& db, std::int64_t key, std::wstring_view name)
-    : foldedName_(name), row_(db.Statement(kFindValueSql)) {
+    : foldedName_(name), row_(db.Statement(FindValueSql())) {
   row_.Bind(1, key).BindBlobView(2, foldedName_.View());
   found_ = row_.Step();
 }
