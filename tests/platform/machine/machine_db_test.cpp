@@ -106,6 +106,21 @@ TEST_F(MachineDbTest, NumberedTextsShareTheStatementsOfTheirTextOnEachConnection
   }
 }
 
+TEST_F(MachineDbTest, ANumberedTextRunsAgainAfterItFails) {
+  static const Platform::MachineSql kBegin("BEGIN");
+  static const Platform::MachineSql kCommit("COMMIT");
+  // The first round prepares the statements, the later ones reuse them.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Nothing to commit: the failure is raised and the statement is reset.
+    EXPECT_THROW(db_.Run(kCommit), Platform::MachineDbError);
+    db_.Run(kBegin);
+    EXPECT_FALSE(sqlite3_get_autocommit(db_.Handle()));
+    db_.Run(kCommit);
+    EXPECT_TRUE(sqlite3_get_autocommit(db_.Handle()));
+  }
+}
+
 // Statements keep their values between uses; a use that binds fewer
 // parameters than the one before must see NULL for the rest, never the
 // earlier use's values (one of them bound without a copy, and gone).

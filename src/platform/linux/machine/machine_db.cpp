@@ -110,12 +110,28 @@ MachineStatement MachineDb::Statement(std::string_view sql) {
   return Take(recent.entry->second, sql);
 }
 
-MachineStatement MachineDb::Statement(const MachineSql& sql) {
+MachineStatement MachineDb::Statement(const MachineSql& sql) { return Take(Numbered(sql), sql.Text()); }
+
+void MachineDb::Run(const MachineSql& sql) {
+  Prepared& prepared = Numbered(sql);
+  if (prepared.idle.empty() || prepared.parameters != 0) {
+    Take(prepared, sql.Text()).Run();
+    return;
+  }
+  // It stays idle: nothing else can take it before it is reset.
+  sqlite3_stmt* stmt = prepared.idle.back();
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) Raise(db_, rc, "step");
+}
+
+MachineDb::Prepared& MachineDb::Numbered(const MachineSql& sql) {
   const std::size_t number = sql.Number();
   if (number >= byNumber_.size()) byNumber_.resize(number + 1, nullptr);
   Prepared*& prepared = byNumber_[number];
   if (prepared == nullptr) prepared = &FindPrepared(sql.Text());
-  return Take(*prepared, sql.Text());
+  return *prepared;
 }
 
 MachineDb::Prepared& MachineDb::FindPrepared(std::string_view sql) {
@@ -210,7 +226,7 @@ void MachineTransaction::Commit() {
 
 MachineReadTransaction::MachineReadTransaction(MachineDb& db) : db_(db) {
   static const MachineSql kBegin("BEGIN");
-  if (db_.transactionDepth_ == 0 && db_.readDepth_ == 0) db_.Statement(kBegin).Run();
+  if (db_.transactionDepth_ == 0 && db_.readDepth_ == 0) db_.Run(kBegin);
   ++db_.readDepth_;
 }
 
@@ -219,7 +235,7 @@ MachineReadTransaction::~MachineReadTransaction() {
   // Ending a read changes nothing; should COMMIT fail, ROLLBACK still ends it.
   static const MachineSql kCommit("COMMIT");
   try {
-    db_.Statement(kCommit).Run();
+    db_.Run(kCommit);
   } catch (const std::exception&) {
     sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }

@@ -81,6 +81,9 @@ class MachineDb {
   MachineStatement Statement(std::string_view sql);
   // The same for a numbered text: no look-up by the text after its first use.
   MachineStatement Statement(const MachineSql& sql);
+  // Runs a numbered text without parameters or results (BEGIN, COMMIT) to
+  // its end, without handing out its statement.
+  void Run(const MachineSql& sql);
 
   // Runs one or more statements without results.
   void Execute(const char* sql);
@@ -116,6 +119,7 @@ class MachineDb {
   };
 
   Prepared& FindPrepared(std::string_view sql);
+  Prepared& Numbered(const MachineSql& sql);
   MachineStatement Take(Prepared& prepared, std::string_view sql);
 
   std::string root_;
