@@ -128,15 +128,15 @@ LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const w
   if (!rest.empty() && rest.front() == L'\\') return Win32::ERROR_BAD_PATHNAME;
   if (!rest.empty() && rest.back() == L'\\') rest.remove_suffix(1);
   path.assign(base.begin(), base.end());
-  // One pass over the subkey's units, each component cut where its "\\" is.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= rest.size() && !rest.empty(); ++i) {
-    if (i < rest.size() && rest[i] != L'\\') continue;
-    const std::wstring_view part = rest.substr(start, i - start);
+  // Each component cut where its "\\" is.
+  for (std::size_t start = 0; !rest.empty();) {
+    const std::size_t end = std::min(rest.find(L'\\', start), rest.size());
+    const std::wstring_view part = rest.substr(start, end - start);
     if (part.empty()) return Win32::ERROR_BAD_PATHNAME;
     if (part.size() > Win32::kMaxKeyNameLength) return Win32::ERROR_INVALID_PARAMETER;
     path.push_back(part);
-    start = i + 1;
+    if (end == rest.size()) break;
+    start = end + 1;
   }
   added = path.size() - base.size();
   if ((desired & Win32::KEY_WOW64_32KEY) != 0 && path.size() >= 2 &&
