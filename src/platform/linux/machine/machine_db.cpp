@@ -141,21 +141,24 @@ MachineDb::Prepared& MachineDb::FindPrepared(std::string_view sql) {
 }
 
 MachineStatement MachineDb::Take(Prepared& prepared, std::string_view sql) {
-  if (prepared.idle.empty()) {
-    // Room first: once prepared, a statement is never lost to a failed insert.
-    prepared.all.reserve(prepared.all.size() + 1);
-    prepared.idle.reserve(prepared.all.size() + 1);
-    sqlite3_stmt* stmt = nullptr;
-    Check(db_, sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                  nullptr),
-          "prepare");
-    prepared.all.push_back(stmt);
-    prepared.parameters = sqlite3_bind_parameter_count(stmt);
-    return MachineStatement(db_, stmt, prepared.idle, prepared.parameters);
-  }
+  if (prepared.idle.empty()) PrepareAnother(prepared, sql);
   sqlite3_stmt* stmt = prepared.idle.back();
   prepared.idle.pop_back();
   return MachineStatement(db_, stmt, prepared.idle, prepared.parameters);
+}
+
+void MachineDb::PrepareAnother(Prepared& prepared, std::string_view sql) {
+  // Room first: once prepared, a statement is never lost to a failed insert,
+  // and handing one back never allocates.
+  prepared.all.reserve(prepared.all.size() + 1);
+  prepared.idle.reserve(prepared.all.size() + 1);
+  sqlite3_stmt* stmt = nullptr;
+  Check(db_,
+        sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
+        "prepare");
+  prepared.all.push_back(stmt);
+  prepared.idle.push_back(stmt);
+  prepared.parameters = sqlite3_bind_parameter_count(stmt);
 }
 
 void MachineDb::Execute(const char* sql) {
@@ -171,6 +174,10 @@ void MachineDb::Execute(const char* sql) {
 void MachineDb::RequireSchema(const char* store, const char* ddl) {
   // Stores ask on every call: the last one found ready is known by address.
   if (lastReady_.name != nullptr && store == lastReady_.address && lastReady_.name->compare(store) == 0) return;
+  MakeSchema(store, ddl);
+}
+
+void MachineDb::MakeSchema(const char* store, const char* ddl) {
   auto found = schemas_.find(std::string_view(store));
   if (found == schemas_.end()) found = schemas_.emplace(store, false).first;
   bool& done = found->second;

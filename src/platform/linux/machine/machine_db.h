@@ -121,6 +121,9 @@ class MachineDb {
   Prepared& FindPrepared(std::string_view sql);
   Prepared& Numbered(const MachineSql& sql);
   MachineStatement Take(Prepared& prepared, std::string_view sql);
+  // Out of line, as the first use of a text or a nested use is rare.
+  [[gnu::cold, gnu::noinline]] void PrepareAnother(Prepared& prepared, std::string_view sql);
+  [[gnu::cold, gnu::noinline]] void MakeSchema(const char* store, const char* ddl);
 
   std::string root_;
   sqlite3* db_ = nullptr;
