@@ -287,7 +287,7 @@ LSTATUS OpenSubkey(MachineDb& db, const OpenedKey& base, const wchar_t* subKey, 
   const AccessToken* token = EffectiveTokenOfThread();
   if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
   OpenedKey found{key->id, withPath ? FoldPath(path) : KeyPath(), 0};
-  if (const LSTATUS rc = CheckKeyAccess(key->security, *token, desired & ~Win32::KEY_WOW64_RES, found.granted);
+  if (const LSTATUS rc = CheckKeyAccess(*key->security, *token, desired & ~Win32::KEY_WOW64_RES, found.granted);
       rc != Win32::ERROR_SUCCESS)
     return rc;
   opened = std::move(found);
