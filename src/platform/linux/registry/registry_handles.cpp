@@ -145,19 +145,19 @@ bool RemoveHandle(HKEY key) {
 
 LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const wchar_t* subKey, REGSAM desired,
                    RegistryStore::PathView& path, std::size_t& added) {
-  std::wstring_view rest = subKey != nullptr ? std::wstring_view(subKey) : std::wstring_view();
-  if (!rest.empty() && rest.front() == L'\\') return Win32::ERROR_BAD_PATHNAME;
-  if (!rest.empty() && rest.back() == L'\\') rest.remove_suffix(1);
   path.assign(base.begin(), base.end());
-  // Each component cut where its "\\" is.
-  for (std::size_t start = 0; !rest.empty();) {
-    const std::size_t end = std::min(rest.find(L'\\', start), rest.size());
-    const std::wstring_view part = rest.substr(start, end - start);
+  // One pass over the units up to the terminating NUL: each component is
+  // cut where its "\\" is, and one "\\" at the end is dropped.
+  const wchar_t* unit = subKey != nullptr ? subKey : L"";
+  if (*unit == L'\\') return Win32::ERROR_BAD_PATHNAME;
+  for (const wchar_t* start = unit; *start != 0; ++unit) {
+    if (*unit != L'\\' && *unit != 0) continue;
+    const std::wstring_view part(start, static_cast<std::size_t>(unit - start));
     if (part.empty()) return Win32::ERROR_BAD_PATHNAME;
     if (part.size() > Win32::kMaxKeyNameLength) return Win32::ERROR_INVALID_PARAMETER;
     path.push_back(part);
-    if (end == rest.size()) break;
-    start = end + 1;
+    if (*unit == 0 || unit[1] == 0) break;
+    start = unit + 1;
   }
   added = path.size() - base.size();
   if ((desired & Win32::KEY_WOW64_32KEY) != 0) InsertThirtyTwoBitView(db, path);
