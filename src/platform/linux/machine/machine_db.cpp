@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,12 +262,6 @@ MachineStatement::~MachineStatement() {
   }
 }
 
-MachineStatement& MachineStatement::Bind(int index, std::int64_t value) {
-  Check(db_, sqlite3_bind_int64(stmt_, index, value), "bind");
-  NoteBound(index);
-  return *this;
-}
-
 MachineStatement& MachineStatement::Bind(int index, std::string_view text) {
   Check(db_, sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
                                SQLITE_TRANSIENT),
@@ -284,65 +277,29 @@ MachineStatement& MachineStatement::BindBlob(int index, const void* data, std::s
   return *this;
 }
 
-MachineStatement& MachineStatement::BindBlobView(int index, std::string_view bytes) {
-  Check(db_,
-        sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kEmptyBlob : bytes.data(), bytes.size(), SQLITE_STATIC),
-        "bind");
-  NoteBound(index);
-  return *this;
-}
-
 MachineStatement& MachineStatement::BindNull(int index) {
   Check(db_, sqlite3_bind_null(stmt_, index), "bind");
   NoteBound(index);
   return *this;
 }
 
-void MachineStatement::NullUnbound() {
+void MachineStatement::BeforeFirstStep() {
+  stepped_ = true;
+  if (parameters_ > kTrackedParameters) return;
   for (int index = 1; index <= parameters_; ++index) {
     if ((bound_ >> (index - 1) & 1) == 0) Check(db_, sqlite3_bind_null(stmt_, index), "bind");
   }
 }
 
-bool MachineStatement::Step() {
-  if (!stepped_) {
-    stepped_ = true;
-    const std::uint64_t all =
-        parameters_ >= kTrackedParameters ? ~std::uint64_t{0} : (std::uint64_t{1} << parameters_) - 1;
-    if (parameters_ <= kTrackedParameters && bound_ != all) NullUnbound();
-  }
-  const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  Raise(db_, rc, "step");
-}
+void MachineStatement::Fail(int code, const char* what) const { Raise(db_, code, what); }
 
 void MachineStatement::Run() {
   while (Step()) {
   }
 }
 
-bool MachineStatement::IsNull(int column) const {
-  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
-
-std::int64_t MachineStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-std::string MachineStatement::Text(int column) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt_, column)) : std::string();
-}
-
-std::string_view MachineStatement::TextView(int column) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  return text != nullptr ? std::string_view(text, sqlite3_column_bytes(stmt_, column)) : std::string_view();
-}
+std::string MachineStatement::Text(int column) const { return std::string(TextView(column)); }
 
 std::string MachineStatement::Blob(int column) const { return std::string(BlobView(column)); }
-
-std::string_view MachineStatement::BlobView(int column) const {
-  const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-  return data != nullptr ? std::string_view(data, sqlite3_column_bytes(stmt_, column)) : std::string_view();
-}
 
 }  // namespace Platform

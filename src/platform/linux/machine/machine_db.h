@@ -10,8 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include <sqlite3.h>
 
 // The machine database, <root>/machine.db: one SQLite file in WAL mode with a
 // busy time-out, holding every structured store of the machine (registry,
@@ -203,26 +202,53 @@ class MachineStatement {
     other.stmt_ = nullptr;
   }
 
-  MachineStatement& Bind(int index, std::int64_t value);
+  MachineStatement& Bind(int index, std::int64_t value) {
+    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK) Fail(rc, "bind");
+    NoteBound(index);
+    return *this;
+  }
   MachineStatement& Bind(int index, std::string_view text);
   MachineStatement& BindBlob(int index, const void* data, std::size_t size);
   // Binds bytes without copying them: they must outlive this use.
-  MachineStatement& BindBlobView(int index, std::string_view bytes);
+  MachineStatement& BindBlobView(int index, std::string_view bytes) {
+    // A zero-length blob still binds as a blob, never as NULL.
+    static constexpr char kEmpty = 0;
+    if (const int rc = sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kEmpty : bytes.data(), bytes.size(),
+                                           SQLITE_STATIC);
+        rc != SQLITE_OK)
+      Fail(rc, "bind");
+    NoteBound(index);
+    return *this;
+  }
   MachineStatement& BindNull(int index);
 
   // Steps once: true while a row is available.
-  bool Step();
+  bool Step() {
+    if (!stepped_) BeforeFirstStep();
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) Fail(rc, "step");
+    return false;
+  }
   // Steps to completion for statements without results.
   void Run();
 
-  bool IsNull(int column) const;
-  std::int64_t Int(int column) const;
+  bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
   std::string Text(int column) const;
   std::string Blob(int column) const;
   // The column's text without a copy, valid until the next Step or reset.
-  std::string_view TextView(int column) const;
+  std::string_view TextView(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text != nullptr ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                           : std::string_view();
+  }
   // The column's bytes without a copy, valid as TextView's.
-  std::string_view BlobView(int column) const;
+  std::string_view BlobView(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return data != nullptr ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                           : std::string_view();
+  }
 
  private:
   friend class MachineDb;
@@ -237,7 +263,8 @@ class MachineStatement {
     if (index >= 1 && index <= kTrackedParameters) bound_ |= std::uint64_t{1} << (index - 1);
   }
   // Binds NULL to the parameters this use left unbound.
-  void NullUnbound();
+  void BeforeFirstStep();
+  [[noreturn, gnu::cold]] void Fail(int code, const char* what) const;
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;

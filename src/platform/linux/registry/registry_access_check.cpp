@@ -18,7 +18,10 @@ thread_local LastKeyAnswer tLastKeyAnswer;
 std::uint32_t CheckKeyAccess(const RegistryStore::SharedSecurity& security, const AccessToken& token,
                              std::uint32_t desired, std::uint32_t& granted) {
   const GenericMapping& mapping = RegistryStore::KeyMapping();
-  if ((MapGenericMask(desired, mapping) & kRightsWeighingPrivileges) != 0)
+  constexpr std::uint32_t kGenericRights =
+      Win32::GENERIC_READ | Win32::GENERIC_WRITE | Win32::GENERIC_EXECUTE | Win32::GENERIC_ALL;
+  const std::uint32_t mapped = (desired & kGenericRights) != 0 ? MapGenericMask(desired, mapping) : desired;
+  if ((mapped & kRightsWeighingPrivileges) != 0)
     return AccessCheck(*security, token, desired, mapping, granted);
   LastKeyAnswer& last = tLastKeyAnswer;
   if (last.security != security || last.token != token.Id() || last.desired != desired) {

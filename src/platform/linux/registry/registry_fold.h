@@ -58,34 +58,19 @@ class FoldedBytes {
     return FoldUnits(out, text.data(), text.size());
   }
 #if defined(__SSE2__)
-  // Whether all four units are ASCII.
-  static bool AllAscii(__m128i four) {
+  // Four units folded into eight bytes at out when all four are ASCII;
+  // false, writing nothing, when one is not.
+  static bool FoldFourAscii(char* out, const wchar_t* units) {
+    static_assert(sizeof(wchar_t) == 4);
+    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
     const __m128i high = _mm_and_si128(four, _mm_set1_epi32(~0x7F));
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) == 0xFFFF;
-  }
-  // ASCII units narrowed to 16 bits, folded, in big-endian byte order.
-  static __m128i FoldNarrowAscii(__m128i narrow) {
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(high, _mm_setzero_si128())) != 0xFFFF) return false;
+    const __m128i narrow = _mm_packs_epi32(four, four);
     const __m128i lower = _mm_and_si128(_mm_cmpgt_epi16(narrow, _mm_set1_epi16('a' - 1)),
                                         _mm_cmplt_epi16(narrow, _mm_set1_epi16('z' + 1)));
     const __m128i folded = _mm_sub_epi16(narrow, _mm_and_si128(lower, _mm_set1_epi16(0x20)));
     // Big-endian: the zero high byte first.
-    return _mm_slli_epi16(folded, 8);
-  }
-  // Eight units folded into sixteen bytes at out when all are ASCII; false,
-  // writing nothing, when one is not.
-  static bool FoldEightAscii(char* out, const wchar_t* units) {
-    static_assert(sizeof(wchar_t) == 4);
-    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 4));
-    if (!AllAscii(_mm_or_si128(first, second))) return false;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), FoldNarrowAscii(_mm_packs_epi32(first, second)));
-    return true;
-  }
-  // The same for four units into eight bytes.
-  static bool FoldFourAscii(char* out, const wchar_t* units) {
-    const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-    if (!AllAscii(four)) return false;
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), FoldNarrowAscii(_mm_packs_epi32(four, four)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_slli_epi16(folded, 8));
     return true;
   }
 #endif
@@ -95,14 +80,13 @@ class FoldedBytes {
   static char* FoldUnits(char* __restrict out, const wchar_t* __restrict units, std::size_t count) {
     std::size_t i = 0;
 #if defined(__SSE2__)
-    // Names are nearly all ASCII: eight or four units at a time, the last
-    // four overlapping those before them when the count is not a multiple of
+    // Names are nearly all ASCII: four units at a time, the last four
+    // overlapping those before them when the count is not a multiple of
     // four. The first unit outside ASCII leaves the rest to the loop below.
-    if (count >= 4) {
-      bool ascii = true;
-      while (i + 8 <= count && (ascii = FoldEightAscii(out + 2 * i, units + i))) i += 8;
-      if (ascii && i + 4 <= count && (ascii = FoldFourAscii(out + 2 * i, units + i))) i += 4;
-      if (ascii && i < count && FoldFourAscii(out + 2 * (count - 4), units + count - 4)) i = count;
+    while (count >= 4 && i < count) {
+      const std::size_t at = i + 4 <= count ? i : count - 4;
+      if (!FoldFourAscii(out + 2 * at, units + at)) break;
+      i = at + 4;
     }
 #endif
     for (; i < count; ++i) {
