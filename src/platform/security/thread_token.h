@@ -13,6 +13,9 @@ using ThreadToken = std::shared_ptr<const void>;
 // The token the calling thread impersonates, or empty.
 ThreadToken GetThreadTokenSlot() noexcept;
 
+// The same without taking a reference: valid until the slot changes.
+const void* PeekThreadTokenSlot() noexcept;
+
 // Impersonates token on the calling thread; empty reverts to the process.
 void SetThreadTokenSlot(ThreadToken token) noexcept;
 

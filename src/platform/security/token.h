@@ -56,6 +56,9 @@ class AccessToken {
   // A copy with its own privilege states (DuplicateToken).
   std::shared_ptr<AccessToken> Duplicate() const;
 
+  // Unique to this token in the process and never reused, so it tells two
+  // tokens apart even when one is made at the address of another.
+  std::uint64_t Id() const noexcept { return id_; }
   const Sid& User() const noexcept { return user_; }
   const std::vector<SidAndAttributes>& Groups() const noexcept { return groups_; }
   // Owner given to objects this token creates.
@@ -68,12 +71,14 @@ class AccessToken {
   // the privilege (nothing changes).
   bool SetPrivilegeEnabled(std::uint64_t luid, bool enable);
 
+  // The user and groups never change after construction: only privileges do.
   // The user or an enabled group that is not deny-only (CheckTokenMembership).
   bool IsMember(const Sid& sid) const;
   // The user or any group, deny-only ones included: the SIDs that deny ACEs match.
   bool MatchesForDeny(const Sid& sid) const;
 
  private:
+  std::uint64_t id_;
   Sid user_;
   std::vector<SidAndAttributes> groups_;
   Sid defaultOwner_;
@@ -93,6 +98,13 @@ TokenRef OpenThreadToken();
 
 // The token access checks use: the thread's token, else the process token.
 TokenRef GetEffectiveToken();
+
+// The effective token without a reference or a lock, for checks made often:
+// the thread's token while it impersonates, else the process token as this
+// thread last took it for the current machine root. Valid on the calling
+// thread until it impersonates, reverts or the machine root changes. Null
+// (last error set) when no token can be had.
+const AccessToken* EffectiveTokenOfThread();
 
 // Makes the calling thread impersonate token (null: ERROR_INVALID_HANDLE).
 bool ImpersonateLoggedOnUser(const TokenRef& token);

@@ -44,6 +44,12 @@ inline constexpr std::uint32_t DACL_SECURITY_INFORMATION = 0x4;
 inline constexpr std::uint32_t SACL_SECURITY_INFORMATION = 0x8;
 }  // namespace Win32
 
+// The rights for which AccessCheck weighs the token's privileges (or, for
+// MAXIMUM_ALLOWED, may). For any other rights its answer depends only on the
+// descriptor and the token's user and groups, which never change.
+inline constexpr std::uint32_t kRightsWeighingPrivileges =
+    Win32::WRITE_OWNER | Win32::ACCESS_SYSTEM_SECURITY | Win32::MAXIMUM_ALLOWED;
+
 // A GUID as its 16 bytes are stored (the first three fields little-endian).
 using ObjectTypeGuid = std::array<std::uint8_t, 16>;
 

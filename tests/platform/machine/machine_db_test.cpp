@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "support/machine_fixture.h"
@@ -84,6 +85,74 @@ TEST_F(MachineDbTest, NestedUsesOfOneTextDoNotDisturbEachOther) {
     EXPECT_TRUE(b.Step());
   }
   EXPECT_EQ(PreparedCount(db_), prepared);
+}
+
+TEST_F(MachineDbTest, NumberedTextsShareTheStatementsOfTheirTextOnEachConnection) {
+  static const Platform::MachineSql kSum("SELECT 30 + 3");
+  static const Platform::MachineSql kSameText("SELECT 30 + 3");
+  MachineDb second(machine_.Folder() + "/db");
+  for (MachineDb* db : {&db_, &second}) {
+    SCOPED_TRACE(db == &db_ ? "first connection" : "second connection");
+    const int before = PreparedCount(*db);
+    for (const Platform::MachineSql* sql : {&kSum, &kSameText, &kSum}) {
+      auto row = db->Statement(*sql);
+      ASSERT_TRUE(row.Step());
+      EXPECT_EQ(row.Int(0), 33);
+    }
+    auto byText = db->Statement("SELECT 30 + 3");
+    ASSERT_TRUE(byText.Step());
+    EXPECT_EQ(byText.Int(0), 33);
+    EXPECT_EQ(PreparedCount(*db), before + 1);
+  }
+}
+
+TEST_F(MachineDbTest, ANumberedTextRunsAgainAfterItFails) {
+  static const Platform::MachineSql kBegin("BEGIN");
+  static const Platform::MachineSql kCommit("COMMIT");
+  // The first round prepares the statements, the later ones reuse them.
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Nothing to commit: the failure is raised and the statement is reset.
+    EXPECT_THROW(db_.Run(kCommit), Platform::MachineDbError);
+    db_.Run(kBegin);
+    EXPECT_FALSE(sqlite3_get_autocommit(db_.Handle()));
+    db_.Run(kCommit);
+    EXPECT_TRUE(sqlite3_get_autocommit(db_.Handle()));
+  }
+}
+
+// Statements keep their values between uses; a use that binds fewer
+// parameters than the one before must see NULL for the rest, never the
+// earlier use's values (one of them bound without a copy, and gone).
+TEST_F(MachineDbTest, ParametersAUseLeavesUnboundAreNull) {
+  std::string manyParameters = "SELECT ?1";
+  for (int i = 2; i <= 70; ++i) manyParameters += ", ?" + std::to_string(i);
+  struct Case {
+    const char* name;
+    std::string sql;
+    int checked;  // the parameter (and column) the second use leaves unbound
+  };
+  const std::vector<Case> cases = {
+      {"last of two", "SELECT ?1, ?2", 2},
+      {"first of two", "SELECT ?1, ?2", 1},
+      {"one of seventy", manyParameters, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int other = c.checked == 1 ? 2 : 1;
+    {
+      const std::string bytes = "gone after this use";
+      auto first = db_.Statement(c.sql);
+      first.BindBlobView(c.checked, bytes).Bind(other, std::int64_t{5});
+      ASSERT_TRUE(first.Step());
+      EXPECT_EQ(first.BlobView(c.checked - 1), bytes);
+    }
+    auto second = db_.Statement(c.sql);
+    second.Bind(other, std::int64_t{6});
+    ASSERT_TRUE(second.Step());
+    EXPECT_TRUE(second.IsNull(c.checked - 1));
+    EXPECT_EQ(second.Int(other - 1), 6);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "platform/linux/machine/machine_db.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_data.h"
+#include "platform/security/accounts.h"
 #include "platform/security/sid.h"
+#include "platform/security/token.h"
 #include "platform/security/token_access.h"
 #include "support/machine_fixture.h"
 
@@ -226,6 +228,71 @@ TEST_F(RegGetValueTest, AccessFollowsTheStoredListAfterEachChange) {
     EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", 0, KEY_READ, &key), step.expected);
     RegCloseKey(key);
   }
+}
+
+// Access answers are kept between reads of a key: a read after the thread
+// starts or ends impersonating, or after a privilege is turned on or off,
+// must be checked for the token and privileges it has now.
+TEST_F(RegGetValueTest, AccessFollowsTheTokenAndItsPrivilegesAtEachCheck) {
+  const Sid system = CreateWellKnownSid(WellKnownSid::LocalSystem);
+  const Sid admins = CreateWellKnownSid(WellKnownSid::BuiltinAdministrators);
+  // Administrators may read but not take the key: only the privilege lets them.
+  const SecurityDescriptor adminsRead{std::nullopt,
+                                      std::vector<Ace>{{ACCESS_ALLOWED_ACE_TYPE, 0, KEY_ALL_ACCESS, system},
+                                                       {ACCESS_ALLOWED_ACE_TYPE, 0, KEY_READ, admins}}};
+  {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", 0, WRITE_DAC, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, adminsRead), ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+  ASSERT_EQ(AddLocalUser(L"plain", L"pw-123456", {L"Users"}), 0u);
+  TokenRef plain;
+  ASSERT_TRUE(LogonUser(L"plain", nullptr, L"pw-123456", plain));
+  const TokenRef process = OpenProcessToken();
+  ASSERT_NE(process, nullptr);
+  std::uint64_t takeOwnership = 0;
+  ASSERT_TRUE(LookupPrivilegeValue(L"SeTakeOwnershipPrivilege", takeOwnership));
+  ASSERT_TRUE(process->HoldsPrivilege(takeOwnership));
+  ASSERT_TRUE(AdjustTokenPrivileges(process, takeOwnership, 0));
+
+  auto read = [] {
+    std::uint32_t size = 0;
+    return RegGetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", L"language", RRF_RT_ANY, nullptr, nullptr, &size);
+  };
+  auto openToTake = [] {
+    HKEY key = nullptr;
+    const LSTATUS rc = RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vendor", 0, KEY_READ | WRITE_OWNER, &key);
+    RegCloseKey(key);
+    return rc;
+  };
+  // Each check follows one of the same rights, so a kept answer would be
+  // used if it were kept wrongly.
+  struct Step {
+    const char* change;
+    std::function<bool()> apply;
+    std::function<LSTATUS()> check;
+    LSTATUS expected;
+  };
+  const std::vector<Step> steps = {
+      {"read as the process", [] { return true; }, read, ERROR_SUCCESS},
+      {"read impersonating a standard user", [&] { return ImpersonateLoggedOnUser(plain); }, read,
+       ERROR_ACCESS_DENIED},
+      {"read back as the process", [] { return RevertToSelf(); }, read, ERROR_SUCCESS},
+      {"taken without the privilege", [] { return true; }, openToTake, ERROR_ACCESS_DENIED},
+      {"taken with the privilege turned on",
+       [&] { return AdjustTokenPrivileges(process, takeOwnership, SE_PRIVILEGE_ENABLED); }, openToTake,
+       ERROR_SUCCESS},
+      {"taken with it turned off", [&] { return AdjustTokenPrivileges(process, takeOwnership, 0); }, openToTake,
+       ERROR_ACCESS_DENIED},
+      {"read impersonating again", [&] { return ImpersonateLoggedOnUser(plain); }, read, ERROR_ACCESS_DENIED},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    ASSERT_TRUE(step.apply());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(step.check(), step.expected);
+  }
+  RevertToSelf();
 }
 
 }  // namespace

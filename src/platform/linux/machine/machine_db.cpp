@@ -1,8 +1,8 @@
 #include "platform/linux/machine/machine_db.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,21 +106,58 @@ MachineStatement MachineDb::Statement(std::string_view sql) {
     if (found == statements_.end()) found = statements_.emplace(std::string(sql), Prepared()).first;
     recent = RecentText{sql.data(), &*found};
   }
-  Prepared& prepared = recent.entry->second;
-  if (prepared.idle.empty()) {
-    // Room first: once prepared, a statement is never lost to a failed insert.
-    prepared.all.reserve(prepared.all.size() + 1);
-    prepared.idle.reserve(prepared.all.size() + 1);
-    sqlite3_stmt* stmt = nullptr;
-    Check(db_, sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                                  nullptr),
-          "prepare");
-    prepared.all.push_back(stmt);
-    return MachineStatement(db_, stmt, prepared.idle);
+  return Take(recent.entry->second, sql);
+}
+
+MachineStatement MachineDb::Statement(const MachineSql& sql) { return Take(Numbered(sql), sql.Text()); }
+
+void MachineDb::Run(const MachineSql& sql) {
+  Prepared& prepared = Numbered(sql);
+  if (prepared.idle.empty() || prepared.parameters != 0) {
+    Take(prepared, sql.Text()).Run();
+    return;
   }
+  // It stays idle: nothing else can take it before it is reset.
+  sqlite3_stmt* stmt = prepared.idle.back();
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+  sqlite3_reset(stmt);
+  if (rc != SQLITE_DONE) Raise(db_, rc, "step");
+}
+
+MachineDb::Prepared& MachineDb::Numbered(const MachineSql& sql) {
+  const std::size_t number = sql.Number();
+  if (number >= byNumber_.size()) byNumber_.resize(number + 1, nullptr);
+  Prepared*& prepared = byNumber_[number];
+  if (prepared == nullptr) prepared = &FindPrepared(sql.Text());
+  return *prepared;
+}
+
+MachineDb::Prepared& MachineDb::FindPrepared(std::string_view sql) {
+  auto found = statements_.find(sql);
+  if (found == statements_.end()) found = statements_.emplace(std::string(sql), Prepared()).first;
+  return found->second;
+}
+
+MachineStatement MachineDb::Take(Prepared& prepared, std::string_view sql) {
+  if (prepared.idle.empty()) PrepareAnother(prepared, sql);
   sqlite3_stmt* stmt = prepared.idle.back();
   prepared.idle.pop_back();
-  return MachineStatement(db_, stmt, prepared.idle);
+  return MachineStatement(db_, stmt, prepared.idle, prepared.parameters);
+}
+
+void MachineDb::PrepareAnother(Prepared& prepared, std::string_view sql) {
+  // Room first: once prepared, a statement is never lost to a failed insert,
+  // and handing one back never allocates.
+  prepared.all.reserve(prepared.all.size() + 1);
+  prepared.idle.reserve(prepared.all.size() + 1);
+  sqlite3_stmt* stmt = nullptr;
+  Check(db_,
+        sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr),
+        "prepare");
+  prepared.all.push_back(stmt);
+  prepared.idle.push_back(stmt);
+  prepared.parameters = sqlite3_bind_parameter_count(stmt);
 }
 
 void MachineDb::Execute(const char* sql) {
@@ -136,6 +173,10 @@ void MachineDb::Execute(const char* sql) {
 void MachineDb::RequireSchema(const char* store, const char* ddl) {
   // Stores ask on every call: the last one found ready is known by address.
   if (lastReady_.name != nullptr && store == lastReady_.address && lastReady_.name->compare(store) == 0) return;
+  MakeSchema(store, ddl);
+}
+
+void MachineDb::MakeSchema(const char* store, const char* ddl) {
   auto found = schemas_.find(std::string_view(store));
   if (found == schemas_.end()) found = schemas_.emplace(store, false).first;
   bool& done = found->second;
@@ -190,91 +231,75 @@ void MachineTransaction::Commit() {
 }
 
 MachineReadTransaction::MachineReadTransaction(MachineDb& db) : db_(db) {
-  if (db_.transactionDepth_ == 0 && db_.readDepth_ == 0) db_.Statement("BEGIN").Run();
+  static const MachineSql kBegin("BEGIN");
+  if (db_.transactionDepth_ == 0 && db_.readDepth_ == 0) db_.Run(kBegin);
   ++db_.readDepth_;
 }
 
 MachineReadTransaction::~MachineReadTransaction() {
   if (--db_.readDepth_ != 0 || db_.transactionDepth_ != 0) return;
   // Ending a read changes nothing; should COMMIT fail, ROLLBACK still ends it.
+  static const MachineSql kCommit("COMMIT");
   try {
-    db_.Statement("COMMIT").Run();
+    db_.Run(kCommit);
   } catch (const std::exception&) {
     sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 
+MachineSql::MachineSql(std::string_view text) noexcept : text_(text) {
+  static std::atomic<std::size_t> next{0};
+  number_ = next.fetch_add(1, std::memory_order_relaxed);
+}
+
 MachineStatement::~MachineStatement() {
   if (stmt_ != nullptr) {
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    // A value bound without a copy may not outlive this use; the rest are
+    // made NULL by the next use that leaves them unbound.
+    if (parameters_ > kTrackedParameters) sqlite3_clear_bindings(stmt_);
     idle_->push_back(stmt_);
   }
-}
-
-MachineStatement& MachineStatement::Bind(int index, std::int64_t value) {
-  Check(db_, sqlite3_bind_int64(stmt_, index, value), "bind");
-  return *this;
 }
 
 MachineStatement& MachineStatement::Bind(int index, std::string_view text) {
   Check(db_, sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
                                SQLITE_TRANSIENT),
         "bind");
+  NoteBound(index);
   return *this;
 }
 
 MachineStatement& MachineStatement::BindBlob(int index, const void* data, std::size_t size) {
   Check(db_, sqlite3_bind_blob64(stmt_, index, size != 0 ? data : &kEmptyBlob, size, SQLITE_TRANSIENT),
         "bind");
-  return *this;
-}
-
-MachineStatement& MachineStatement::BindBlobView(int index, std::string_view bytes) {
-  Check(db_,
-        sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kEmptyBlob : bytes.data(), bytes.size(), SQLITE_STATIC),
-        "bind");
+  NoteBound(index);
   return *this;
 }
 
 MachineStatement& MachineStatement::BindNull(int index) {
   Check(db_, sqlite3_bind_null(stmt_, index), "bind");
+  NoteBound(index);
   return *this;
 }
 
-bool MachineStatement::Step() {
-  const int rc = sqlite3_step(stmt_);
-  if (rc == SQLITE_ROW) return true;
-  if (rc == SQLITE_DONE) return false;
-  Raise(db_, rc, "step");
+void MachineStatement::BeforeFirstStep() {
+  stepped_ = true;
+  if (parameters_ > kTrackedParameters) return;
+  for (int index = 1; index <= parameters_; ++index) {
+    if ((bound_ >> (index - 1) & 1) == 0) Check(db_, sqlite3_bind_null(stmt_, index), "bind");
+  }
 }
+
+void MachineStatement::Fail(int code, const char* what) const { Raise(db_, code, what); }
 
 void MachineStatement::Run() {
   while (Step()) {
   }
 }
 
-bool MachineStatement::IsNull(int column) const {
-  return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
-}
-
-std::int64_t MachineStatement::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-
-std::string MachineStatement::Text(int column) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  return text != nullptr ? std::string(text, sqlite3_column_bytes(stmt_, column)) : std::string();
-}
-
-std::string_view MachineStatement::TextView(int column) const {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-  return text != nullptr ? std::string_view(text, sqlite3_column_bytes(stmt_, column)) : std::string_view();
-}
+std::string MachineStatement::Text(int column) const { return std::string(TextView(column)); }
 
 std::string MachineStatement::Blob(int column) const { return std::string(BlobView(column)); }
-
-std::string_view MachineStatement::BlobView(int column) const {
-  const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
-  return data != nullptr ? std::string_view(data, sqlite3_column_bytes(stmt_, column)) : std::string_view();
-}
 
 }  // namespace Platform

@@ -10,8 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include <sqlite3.h>
 
 // The machine database, <root>/machine.db: one SQLite file in WAL mode with a
 // busy time-out, holding every structured store of the machine (registry,
@@ -37,6 +36,24 @@ class MachineDbError : public std::runtime_error {
 
 class MachineStatement;
 
+// A statement text that every connection knows by a number of its own, so
+// code that runs it often finds its prepared statement by index instead of
+// by the text. Made once per place that runs the text, as a static there;
+// the text must live as long (a literal).
+class MachineSql {
+ public:
+  explicit MachineSql(std::string_view text) noexcept;
+  MachineSql(const MachineSql&) = delete;
+  MachineSql& operator=(const MachineSql&) = delete;
+
+  std::string_view Text() const noexcept { return text_; }
+  std::size_t Number() const noexcept { return number_; }
+
+ private:
+  std::string_view text_;
+  std::size_t number_;
+};
+
 class MachineDb {
  public:
   // Opens (creating when missing) the database of the machine at root. A new
@@ -61,6 +78,11 @@ class MachineDb {
   // found again by its text. Each live use has a statement of its own: a use
   // nested inside another of the same text gets a second one.
   MachineStatement Statement(std::string_view sql);
+  // The same for a numbered text: no look-up by the text after its first use.
+  MachineStatement Statement(const MachineSql& sql);
+  // Runs a numbered text without parameters or results (BEGIN, COMMIT) to
+  // its end, without handing out its statement.
+  void Run(const MachineSql& sql);
 
   // Runs one or more statements without results.
   void Execute(const char* sql);
@@ -87,11 +109,20 @@ class MachineDb {
     std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
   };
 
-  // The statements prepared for one text; the idle ones wait for their next use.
+  // The statements prepared for one text; the idle ones wait for their next
+  // use. parameters is how many the text has (-1 until one is prepared).
   struct Prepared {
     std::vector<sqlite3_stmt*> all;
     std::vector<sqlite3_stmt*> idle;
+    int parameters = -1;
   };
+
+  Prepared& FindPrepared(std::string_view sql);
+  Prepared& Numbered(const MachineSql& sql);
+  MachineStatement Take(Prepared& prepared, std::string_view sql);
+  // Out of line, as the first use of a text or a nested use is rare.
+  [[gnu::cold, gnu::noinline]] void PrepareAnother(Prepared& prepared, std::string_view sql);
+  [[gnu::cold, gnu::noinline]] void MakeSchema(const char* store, const char* ddl);
 
   std::string root_;
   sqlite3* db_ = nullptr;
@@ -104,6 +135,8 @@ class MachineDb {
     std::pair<const std::string, Prepared>* entry = nullptr;
   };
   std::array<RecentText, 16> recent_{};
+  // By MachineSql number; null until that text is first run here.
+  std::vector<Prepared*> byNumber_;
   std::unordered_map<std::string, bool, TextHash, std::equal_to<>> schemas_;
   // The store RequireSchema found ready last, by its name's address (used
   // only when the name there is still the same).
@@ -152,46 +185,93 @@ class MachineReadTransaction {
 // One use of a cached statement, made by MachineDb::Statement and not to
 // outlive its connection: bindings are 1-based, columns 0-based. The
 // statement is reset and handed back to the cache when the object goes.
+// Its values stay bound while it waits (most uses bind every parameter
+// again); a parameter a use leaves unbound is NULL when the use first steps.
 class MachineStatement {
  public:
   ~MachineStatement();
   MachineStatement(const MachineStatement&) = delete;
   MachineStatement& operator=(const MachineStatement&) = delete;
   MachineStatement(MachineStatement&& other) noexcept
-      : db_(other.db_), stmt_(other.stmt_), idle_(other.idle_) {
+      : db_(other.db_),
+        stmt_(other.stmt_),
+        idle_(other.idle_),
+        parameters_(other.parameters_),
+        bound_(other.bound_),
+        stepped_(other.stepped_) {
     other.stmt_ = nullptr;
   }
 
-  MachineStatement& Bind(int index, std::int64_t value);
+  MachineStatement& Bind(int index, std::int64_t value) {
+    if (const int rc = sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK) Fail(rc, "bind");
+    NoteBound(index);
+    return *this;
+  }
   MachineStatement& Bind(int index, std::string_view text);
   MachineStatement& BindBlob(int index, const void* data, std::size_t size);
   // Binds bytes without copying them: they must outlive this use.
-  MachineStatement& BindBlobView(int index, std::string_view bytes);
+  MachineStatement& BindBlobView(int index, std::string_view bytes) {
+    // A zero-length blob still binds as a blob, never as NULL.
+    static constexpr char kEmpty = 0;
+    if (const int rc = sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &kEmpty : bytes.data(), bytes.size(),
+                                           SQLITE_STATIC);
+        rc != SQLITE_OK)
+      Fail(rc, "bind");
+    NoteBound(index);
+    return *this;
+  }
   MachineStatement& BindNull(int index);
 
   // Steps once: true while a row is available.
-  bool Step();
+  bool Step() {
+    if (!stepped_) BeforeFirstStep();
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc != SQLITE_DONE) Fail(rc, "step");
+    return false;
+  }
   // Steps to completion for statements without results.
   void Run();
 
-  bool IsNull(int column) const;
-  std::int64_t Int(int column) const;
+  bool IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
+  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
   std::string Text(int column) const;
   std::string Blob(int column) const;
   // The column's text without a copy, valid until the next Step or reset.
-  std::string_view TextView(int column) const;
+  std::string_view TextView(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text != nullptr ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                           : std::string_view();
+  }
   // The column's bytes without a copy, valid as TextView's.
-  std::string_view BlobView(int column) const;
+  std::string_view BlobView(int column) const {
+    const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+    return data != nullptr ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)))
+                           : std::string_view();
+  }
 
  private:
   friend class MachineDb;
   // idle has room for statement already, so handing it back never allocates.
-  MachineStatement(sqlite3* db, sqlite3_stmt* statement, std::vector<sqlite3_stmt*>& idle)
-      : db_(db), stmt_(statement), idle_(&idle) {}
+  MachineStatement(sqlite3* db, sqlite3_stmt* statement, std::vector<sqlite3_stmt*>& idle, int parameters)
+      : db_(db), stmt_(statement), idle_(&idle), parameters_(parameters) {}
+
+  // Parameters up to this many are tracked one bit each; a statement with
+  // more has its bindings cleared after each use instead.
+  static constexpr int kTrackedParameters = 64;
+  void NoteBound(int index) noexcept {
+    if (index >= 1 && index <= kTrackedParameters) bound_ |= std::uint64_t{1} << (index - 1);
+  }
+  // Binds NULL to the parameters this use left unbound.
+  void BeforeFirstStep();
+  [[noreturn, gnu::cold]] void Fail(int code, const char* what) const;
 
   sqlite3* db_;
   sqlite3_stmt* stmt_;
   std::vector<sqlite3_stmt*>* idle_;
+  int parameters_;
+  std::uint64_t bound_ = 0;
+  bool stepped_ = false;
 };
 
 }  // namespace Platform

@@ -1,4 +1,5 @@
 #include "platform/linux/registry/registry_access.h"
+#include "platform/linux/registry/registry_access_check.h"
 #include "platform/linux/registry/registry_store.h"
 #include "platform/registry/registry.h"
 #include "platform/security/token.h"
@@ -283,11 +284,10 @@ LSTATUS OpenSubkey(MachineDb& db, const OpenedKey& base, const wchar_t* subKey, 
     return added == 0 && base.id != 0 && !RegistryStore::KeyExists(db, base.id)
                ? Win32::ERROR_KEY_DELETED
                : Win32::ERROR_FILE_NOT_FOUND;
-  const TokenRef token = GetEffectiveToken();
+  const AccessToken* token = EffectiveTokenOfThread();
   if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
   OpenedKey found{key->id, withPath ? FoldPath(path) : KeyPath(), 0};
-  if (const LSTATUS rc = AccessCheck(*key->security, *token, desired & ~Win32::KEY_WOW64_RES,
-                                     RegistryStore::KeyMapping(), found.granted);
+  if (const LSTATUS rc = CheckKeyAccess(*key->security, *token, desired & ~Win32::KEY_WOW64_RES, found.granted);
       rc != Win32::ERROR_SUCCESS)
     return rc;
   opened = std::move(found);

@@ -33,7 +33,12 @@ CREATE TABLE IF NOT EXISTS reg_values(
 // FILETIME of 1970-01-01.
 constexpr std::int64_t kUnixEpochFiletime = 116444736000000000;
 
-constexpr char kFindValueSql[] = "SELECT name, type, data FROM reg_values WHERE key_id=? AND name_fold=?";
+// The two look-ups of every read are found by number (statics of functions,
+// so a read made while statics are being made finds them made).
+const MachineSql& FindValueSql() {
+  static const MachineSql sql("SELECT name, type, data FROM reg_values WHERE key_id=? AND name_fold=?");
+  return sql;
+}
 
 std::int64_t Now() { return kUnixEpochFiletime + GetSystemTimeNs() / 100; }
 
@@ -50,39 +55,59 @@ SecurityDescriptor ParseSecurity(const std::string& owner, const std::string* da
   return sd;
 }
 
-// Keys share a few descriptors: each stored form is decoded once per thread
-// and the decoded one shared. The cache is keyed by the stored text, not the
-// key, so a change made by any connection or process is seen at once.
-SharedSecurity ReadSecurity(const MachineStatement& row, int ownerColumn, int daclColumn) {
-  constexpr std::size_t kCacheLimit = 256;
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
-  };
-  thread_local std::unordered_map<std::string, SharedSecurity, TextHash, std::equal_to<>> cache;
-  thread_local std::string cacheKey;
+struct SecurityTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>()(text); }
+};
+
+struct DecodedSecurity {
+  std::unordered_map<std::string, SharedSecurity, SecurityTextHash, std::equal_to<>> cache;
+  std::string cacheKey;
   // The last one found: reads of one key, or of keys of one subtree, share it.
-  thread_local std::string lastKey;
-  thread_local SharedSecurity last;
-  const std::string_view owner = row.TextView(ownerColumn);
-  const bool hasDacl = !row.IsNull(daclColumn);
-  const std::string_view dacl = hasDacl ? row.TextView(daclColumn) : std::string_view();
-  if (last != nullptr && lastKey.size() == owner.size() + 1 + dacl.size() &&
-      lastKey.compare(0, owner.size(), owner) == 0 && lastKey[owner.size()] == (hasDacl ? '|' : '!') &&
-      lastKey.compare(owner.size() + 1, dacl.size(), dacl) == 0)
-    return last;
+  std::string lastKey;
+  SharedSecurity last;
+};
+thread_local DecodedSecurity tDecodedSecurity;
+
+// Keys share a few descriptors: each stored form is decoded once per thread
+// and the decoded one shared; the one returned stays until the next call.
+// The cache is keyed by the stored text, not the key, so a change made by
+// any connection or process is seen at once.
+// Decodes a stored form not seen last, through the cache, and keeps it as
+// the last. Out of line: reads nearly always meet the last one again.
+[[gnu::cold, gnu::noinline]] const SharedSecurity& DecodeSecurity(DecodedSecurity& decoded, std::string_view owner,
+                                                                  bool hasDacl, std::string_view dacl) {
+  constexpr std::size_t kCacheLimit = 256;
+  std::string& cacheKey = decoded.cacheKey;
   cacheKey.assign(owner).append(hasDacl ? "|" : "!").append(dacl);
-  auto found = cache.find(std::string_view(cacheKey));
-  if (found == cache.end()) {
-    if (cache.size() >= kCacheLimit) cache.clear();
+  auto found = decoded.cache.find(std::string_view(cacheKey));
+  if (found == decoded.cache.end()) {
+    if (decoded.cache.size() >= kCacheLimit) decoded.cache.clear();
     const std::string daclText(dacl);
     auto parsed =
         std::make_shared<const SecurityDescriptor>(ParseSecurity(std::string(owner), hasDacl ? &daclText : nullptr));
-    found = cache.emplace(cacheKey, std::move(parsed)).first;
+    found = decoded.cache.emplace(cacheKey, std::move(parsed)).first;
   }
-  lastKey = cacheKey;
-  last = found->second;
-  return last;
+  decoded.lastKey = cacheKey;
+  decoded.last = found->second;
+  return decoded.last;
+}
+
+// Keys share a few descriptors: each stored form is decoded once per thread
+// and the decoded one shared; the one returned stays until the next call.
+// The cache is keyed by the stored text, not the key, so a change made by
+// any connection or process is seen at once.
+const SharedSecurity& ReadSecurity(const MachineStatement& row, int ownerColumn, int daclColumn) {
+  DecodedSecurity& decoded = tDecodedSecurity;
+  const std::string_view owner = row.TextView(ownerColumn);
+  const bool hasDacl = !row.IsNull(daclColumn);
+  const std::string_view dacl = hasDacl ? row.TextView(daclColumn) : std::string_view();
+  const std::string_view lastKey = decoded.lastKey;
+  if (decoded.last != nullptr && lastKey.size() == owner.size() + 1 + dacl.size() &&
+      lastKey.substr(0, owner.size()) == owner && lastKey[owner.size()] == (hasDacl ? '|' : '!') &&
+      lastKey.substr(owner.size() + 1) == dacl)
+    return decoded.last;
+  return DecodeSecurity(decoded, owner, hasDacl, dacl);
 }
 
 void BindSecurity(MachineStatement& statement, int ownerIndex, int daclIndex,
@@ -143,10 +168,11 @@ std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path) {
 
 std::optional<KeyAccess> FindKeyAccess(MachineDb& db, const PathView& path) {
   const FoldedBytes folded(path);
-  auto row = db.Statement("SELECT id, owner, dacl FROM reg_keys WHERE path_fold=?");
+  static const MachineSql kFindKeyAccessSql("SELECT id, owner, dacl FROM reg_keys WHERE path_fold=?");
+  auto row = db.Statement(kFindKeyAccessSql);
   row.BindBlobView(1, folded.View());
   if (!row.Step()) return std::nullopt;
-  return KeyAccess{row.Int(0), ReadSecurity(row, 1, 2)};
+  return KeyAccess{row.Int(0), &ReadSecurity(row, 1, 2)};
 }
 
 std::optional<KeyRow> FindKeyById(MachineDb& db, std::int64_t id) {
@@ -207,7 +233,7 @@ void SetSecurity(MachineDb& db, std::int64_t id, const SecurityDescriptor& secur
 }
 
 ValueReader::ValueReader(MachineDb& db, std::int64_t key, std::wstring_view name)
-    : foldedName_(name), row_(db.Statement(kFindValueSql)) {
+    : foldedName_(name), row_(db.Statement(FindValueSql())) {
   row_.Bind(1, key).BindBlobView(2, foldedName_.View());
   found_ = row_.Step();
 }

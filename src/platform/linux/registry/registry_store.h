@@ -33,10 +33,12 @@ struct KeyRow {
   std::int64_t lastWrite = 0;  // FILETIME units
 };
 
-// What a read needs of a key to check access to it.
+// What a read needs of a key to check access to it. The descriptor is the
+// thread's last decoded one, lent without a reference count: valid until
+// the thread looks up another key.
 struct KeyAccess {
   std::int64_t id = 0;
-  SharedSecurity security;
+  const SharedSecurity* security = nullptr;
 };
 
 struct ValueRow {

@@ -105,8 +105,9 @@ LSTATUS RegGetValue(HKEY key, const wchar_t* subKey, const wchar_t* value, std::
       return rc;
     const auto found = Store::ReadValue(db, opened.id, value != nullptr ? value : L"");
     if (!found) return Win32::ERROR_FILE_NOT_FOUND;
-    if (!GetFlagsAcceptType(flags, found.Type())) return Win32::ERROR_UNSUPPORTED_TYPE;
-    if (type != nullptr) *type = found.Type();
+    const std::uint32_t foundType = found.Type();
+    if (!GetFlagsAcceptType(flags, foundType)) return Win32::ERROR_UNSUPPORTED_TYPE;
+    if (type != nullptr) *type = foundType;
     return CopyData(found.Data(), data, dataSize);
   });
 }

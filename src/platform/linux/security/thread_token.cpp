@@ -9,6 +9,8 @@ thread_local ThreadToken tToken;
 
 ThreadToken GetThreadTokenSlot() noexcept { return tToken; }
 
+const void* PeekThreadTokenSlot() noexcept { return tToken.get(); }
+
 void SetThreadTokenSlot(ThreadToken token) noexcept { tToken = std::move(token); }
 
 }  // namespace Platform

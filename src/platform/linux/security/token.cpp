@@ -1,6 +1,7 @@
 #include "platform/security/token.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 #include "platform/system/last_error.h"
@@ -46,6 +47,18 @@ ProcessTokenCache& Cache() {
   return cache;
 }
 
+// The process token as this thread took it last, and for which root.
+struct ThreadProcessToken {
+  TokenRef token;
+  std::uint64_t generation = 0;
+};
+thread_local ThreadProcessToken tProcessToken;
+
+std::uint64_t NewTokenId() noexcept {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 bool LookupPrivilegeValue(std::wstring_view name, std::uint64_t& luid) {
@@ -71,7 +84,8 @@ bool LookupPrivilegeName(std::uint64_t luid, std::wstring& name) {
 
 AccessToken::AccessToken(Sid user, std::vector<SidAndAttributes> groups,
                          std::vector<TokenPrivilege> privileges, Sid defaultOwner)
-    : user_(std::move(user)),
+    : id_(NewTokenId()),
+      user_(std::move(user)),
       groups_(std::move(groups)),
       defaultOwner_(std::move(defaultOwner)),
       privileges_(std::move(privileges)) {}
@@ -157,6 +171,20 @@ TokenRef GetEffectiveToken() {
   if (auto slot = GetThreadTokenSlot(); slot != nullptr)
     return std::const_pointer_cast<AccessToken>(std::static_pointer_cast<const AccessToken>(slot));
   return OpenProcessToken();
+}
+
+const AccessToken* EffectiveTokenOfThread() {
+  if (const void* impersonated = PeekThreadTokenSlot(); impersonated != nullptr)
+    return static_cast<const AccessToken*>(impersonated);
+  ThreadProcessToken& taken = tProcessToken;
+  const std::uint64_t generation = MachineRootGeneration();
+  if (taken.token == nullptr || taken.generation != generation) {
+    TokenRef token = OpenProcessToken();
+    if (token == nullptr) return nullptr;
+    taken.token = std::move(token);
+    taken.generation = generation;
+  }
+  return taken.token.get();
 }
 
 bool ImpersonateLoggedOnUser(const TokenRef& token) {
