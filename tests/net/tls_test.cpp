@@ -30,12 +30,13 @@ class SServerPeer : public NetTest::Peer {
   NetTest::PeerProblem Start() {
     if (NetTest::PeerProblem missing = TestCa::Problem()) return missing;
     const TestCa& ca = TestCa::Get();
-    port_ = NetTest::FreePort();
-    return Launch("openssl s_server",
-                  {"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert",
-                   ca.Folder() + "/server.pem", "-key", ca.Folder() + "/server.key", "-CAfile", ca.CaPem(), "-www",
-                   "-quiet"},
-                  port_);
+    return Launch("openssl s_server", [&] {
+      port_ = NetTest::FreePort();
+      return Command{{"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port_), "-cert",
+                      ca.Folder() + "/server.pem", "-key", ca.Folder() + "/server.key", "-CAfile", ca.CaPem(),
+                      "-www", "-quiet"},
+                     {port_}};
+    });
   }
   std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_); }
 

@@ -33,17 +33,14 @@ class OidcPeer : public NetTest::Peer {
       if (PeerProblem problem = NetTest::TestCa::Problem()) return problem;
     }
     options_ = options;
-    port_ = options.port != 0 ? options.port : NetTest::FreePort();
-    std::vector<std::string> arguments = {"node", SourceDir() + "/tools/oidc/provider.mjs", std::to_string(port_),
-                                          std::to_string(options.deviceCodeSeconds)};
-    if (options.tls) {
-      const std::string ca = NetTest::TestCa::Get().Folder();
-      arguments.insert(arguments.end(), {"--tls", ca + "/server.pem", ca + "/server.key"});
+    if (options.port != 0) {
+      port_ = options.port;
+      return Launch("oidc-provider", Arguments(), port_);
     }
-    if (!options.mount.empty()) arguments.insert(arguments.end(), {"--mount", options.mount});
-    if (!options.clientId.empty()) arguments.insert(arguments.end(), {"--client", options.clientId});
-    if (!options.scope.empty()) arguments.insert(arguments.end(), {"--scope", options.scope});
-    return Launch("oidc-provider", arguments, port_);
+    return Launch("oidc-provider", [this] {
+      port_ = NetTest::FreePort();
+      return Command{Arguments(), {port_}};
+    });
   }
   // The issuer: scheme, host, the port unless it is the scheme's, the mount.
   std::string Url() const {
@@ -65,6 +62,19 @@ class OidcPeer : public NetTest::Peer {
   }
 
  private:
+  std::vector<std::string> Arguments() const {
+    std::vector<std::string> arguments = {"node", SourceDir() + "/tools/oidc/provider.mjs", std::to_string(port_),
+                                          std::to_string(options_.deviceCodeSeconds)};
+    if (options_.tls) {
+      const std::string ca = NetTest::TestCa::Get().Folder();
+      arguments.insert(arguments.end(), {"--tls", ca + "/server.pem", ca + "/server.key"});
+    }
+    if (!options_.mount.empty()) arguments.insert(arguments.end(), {"--mount", options_.mount});
+    if (!options_.clientId.empty()) arguments.insert(arguments.end(), {"--client", options_.clientId});
+    if (!options_.scope.empty()) arguments.insert(arguments.end(), {"--scope", options_.scope});
+    return arguments;
+  }
+
   std::int32_t PostToTestRoute(const std::string& path, std::map<std::string, std::string> query) const {
     auto options = std::make_shared<Http::Curl::GlobalOptions>();
     if (options_.tls) options->SetCaBundlePath(NetTest::TestCa::Get().CaPem());

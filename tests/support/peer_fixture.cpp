@@ -43,15 +43,6 @@ bool Accepts(std::uint16_t port) {
   return ok;
 }
 
-// Waits up to five seconds for a listener on port.
-bool WaitUntilAccepting(std::uint16_t port) {
-  for (int i = 0; i < 500; ++i) {
-    if (Accepts(port)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
-}
-
 // Output of an openssl pipeline step; empty on failure.
 std::string OpensslOutput(const std::vector<std::string>& arguments) {
   const TestSupport::ProgramResult result = RunProgram(arguments);
@@ -75,21 +66,6 @@ std::string PinOf(const std::string& certificate) {
 }
 
 }  // namespace
-
-std::uint16_t FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address = {};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
 
 const TestCa& TestCa::Get() {
   static const TestCa ca = [] {
@@ -146,25 +122,52 @@ Peer::Peer() : prefix_("orva-peer") {}
 Peer::~Peer() { Stop(); }
 
 PeerProblem Peer::Launch(const std::string& peer, std::vector<std::string> arguments, std::uint16_t port) {
+  bool ended = false;
+  return StartAndWait(peer, std::move(arguments), {port}, ended);
+}
+
+PeerProblem Peer::Launch(const std::string& peer, const CommandMaker& makeCommand) {
+  PeerProblem problem;
+  for (int attempt = 0; attempt < kLaunchAttempts; ++attempt) {
+    Command command = makeCommand();
+    bool ended = false;
+    problem = StartAndWait(peer, std::move(command.arguments), command.ports, ended);
+    // Only a program that ended before listening may have lost a port; one
+    // that is missing or hangs would do the same again.
+    if (!ended) return problem;
+  }
+  problem.reason += " (" + std::to_string(kLaunchAttempts) + " starts on fresh ports)";
+  return problem;
+}
+
+PeerProblem Peer::StartAndWait(const std::string& peer, std::vector<std::string> arguments,
+                               const std::vector<std::uint16_t>& ports, bool& ended) {
   arguments.front() = FindProgram(arguments.front());
   if (arguments.front().empty()) return {peer, "program not found on PATH"};
   pid_ = TestSupport::SpawnProgram(arguments);
   if (pid_ <= 0) return {peer, "cannot start " + arguments.front()};
   // A peer that ends is seen at once; a slow one (node on a busy machine
   // takes seconds) is given half a minute.
+  // A peer with several ports may listen on some while it still tries to
+  // bind another: it is up when all accept.
+  std::string portList;
+  for (std::uint16_t port : ports) portList += (portList.empty() ? "" : ", ") + std::to_string(port);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::size_t accepting = 0;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (Accepts(port)) return {};
+    while (accepting < ports.size() && Accepts(ports[accepting])) ++accepting;
+    if (accepting == ports.size()) return {};
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      return {peer, arguments.front() + " exited before listening on port " + std::to_string(port) +
-                        " (status " + std::to_string(status) + ")"};
+      ended = true;
+      return {peer, arguments.front() + " exited before listening on port " + portList + " (status " +
+                        std::to_string(status) + ")"};
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   Stop();
-  return {peer, "not listening on port " + std::to_string(port) + " after thirty seconds"};
+  return {peer, "not listening on port " + portList + " after thirty seconds"};
 }
 
 void Peer::Stop() {
@@ -184,21 +187,20 @@ PeerProblem NginxPeer::Start() {
   for (const char* file : {"server-chain.pem", "server.key"}) {
     std::filesystem::copy_file(ca.Folder() + "/" + file, Prefix() + "/certs/" + file);
   }
-  httpsPort_ = FreePort();
-  httpPort_ = FreePort();
-  const std::string config = Fill(ReadFile(Tools() + "/nginx/nginx.conf.in"),
-                                  {{"@PREFIX@", Prefix()},
-                                   {"@HTTPS_PORT@", std::to_string(httpsPort_)},
-                                   {"@HTTP_PORT@", std::to_string(httpPort_)}});
-  WriteFile(Prefix() + "/nginx.conf", config);
-  if (PeerProblem problem = Launch("nginx",
-                                   {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
-                                    Prefix() + "/logs/error.log"},
-                                   httpsPort_)) {
+  if (PeerProblem problem = Launch("nginx", [this] {
+        httpsPort_ = FreePort();
+        httpPort_ = FreePort();
+        WriteFile(Prefix() + "/nginx.conf", Fill(ReadFile(Tools() + "/nginx/nginx.conf.in"),
+                                                 {{"@PREFIX@", Prefix()},
+                                                  {"@HTTPS_PORT@", std::to_string(httpsPort_)},
+                                                  {"@HTTP_PORT@", std::to_string(httpPort_)}}));
+        return Command{{"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
+                        Prefix() + "/logs/error.log"},
+                       {httpsPort_, httpPort_}};
+      })) {
     problem.reason += "; error log: " + ReadFile(Prefix() + "/logs/error.log");
     return problem;
   }
-  if (!WaitUntilAccepting(httpPort_)) return {"nginx", "not listening on port " + std::to_string(httpPort_)};
   return {};
 }
 
@@ -206,24 +208,26 @@ PeerProblem SquidPeer::Start(const std::string& user, const std::string& passwor
   if (PeerProblem missing = TestSupport::RequirePrograms({"squid", "/usr/lib/squid/basic_ncsa_auth", "openssl"})) {
     return {"squid", missing.peer + ": " + missing.reason};
   }
-  port_ = FreePort();
   WriteFile(Prefix() + "/hosts", "127.0.0.1 origin.test\n");
   std::string hash = OpensslOutput({FindProgram("openssl"), "passwd", "-apr1", password});
   while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) hash.pop_back();
   if (hash.empty()) return {"openssl", "openssl passwd -apr1 failed"};
   WriteFile(Prefix() + "/passwd", user + ":" + hash + "\n");
-  WriteFile(Prefix() + "/squid.conf",
-            Fill(ReadFile(Tools() + "/proxy/squid.conf.in"), {{"@PREFIX@", Prefix()}, {"@PORT@", std::to_string(port_)}}));
-  // Run as root, squid works as the user "proxy", which must write its folder.
-  if (::geteuid() == 0) {
-    if (const passwd* account = ::getpwnam("proxy")) {
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(Prefix())) {
-        [[maybe_unused]] int ignored = ::chown(entry.path().c_str(), account->pw_uid, account->pw_gid);
+  return Launch("squid", [this] {
+    port_ = FreePort();
+    WriteFile(Prefix() + "/squid.conf", Fill(ReadFile(Tools() + "/proxy/squid.conf.in"),
+                                             {{"@PREFIX@", Prefix()}, {"@PORT@", std::to_string(port_)}}));
+    // Run as root, squid works as the user "proxy", which must write its folder.
+    if (::geteuid() == 0) {
+      if (const passwd* account = ::getpwnam("proxy")) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(Prefix())) {
+          [[maybe_unused]] int ignored = ::chown(entry.path().c_str(), account->pw_uid, account->pw_gid);
+        }
+        [[maybe_unused]] int ignored = ::chown(Prefix().c_str(), account->pw_uid, account->pw_gid);
       }
-      [[maybe_unused]] int ignored = ::chown(Prefix().c_str(), account->pw_uid, account->pw_gid);
     }
-  }
-  return Launch("squid", {"squid", "-N", "-f", Prefix() + "/squid.conf"}, port_);
+    return Command{{"squid", "-N", "-f", Prefix() + "/squid.conf"}, {port_}};
+  });
 }
 
 bool SquidPeer::AccessLogHas(const std::string& text) const {
@@ -236,11 +240,13 @@ bool SquidPeer::AccessLogHas(const std::string& text) const {
 
 PeerProblem TinyproxyPeer::Start(const std::string& user, const std::string& password) {
   if (PeerProblem missing = TestSupport::RequirePrograms({"tinyproxy"})) return missing;
-  port_ = FreePort();
-  WriteFile(Prefix() + "/tinyproxy.conf", Fill(ReadFile(Tools() + "/proxy/tinyproxy.conf.in"),
-                                                {{"@PORT@", std::to_string(port_)}, {"@USER@", user},
-                                                 {"@PASSWORD@", password}}));
-  return Launch("tinyproxy", {"tinyproxy", "-d", "-c", Prefix() + "/tinyproxy.conf"}, port_);
+  return Launch("tinyproxy", [&] {
+    port_ = FreePort();
+    WriteFile(Prefix() + "/tinyproxy.conf", Fill(ReadFile(Tools() + "/proxy/tinyproxy.conf.in"),
+                                                  {{"@PORT@", std::to_string(port_)}, {"@USER@", user},
+                                                   {"@PASSWORD@", password}}));
+    return Command{{"tinyproxy", "-d", "-c", Prefix() + "/tinyproxy.conf"}, {port_}};
+  });
 }
 
 }  // namespace NetTest

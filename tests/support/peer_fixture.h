@@ -1,17 +1,19 @@
 #pragma once
 
 // Real peers for the network tests, on 127.0.0.1 only, in a temporary
-// prefix, on free ports: an HTTPS file server (nginx) and authenticating
-// proxies (squid, tinyproxy). Start answers why a peer could not be had (see
-// peers.h).
+// prefix, on free ports (free_port.h): an HTTPS file server (nginx) and
+// authenticating proxies (squid, tinyproxy). Start answers why a peer could
+// not be had (see peers.h).
 
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/file_text.h"
+#include "support/free_port.h"
 #include "support/peers.h"
 #include "support/temp_folder.h"
 
@@ -21,9 +23,6 @@ using TestSupport::PeerProblem;
 using TestSupport::ReadFile;
 using TestSupport::TempFolder;
 using TestSupport::WriteFile;
-
-// A port no one listens on right now (bound once on 127.0.0.1 and released).
-std::uint16_t FreePort();
 
 // The test CA (tools/testca/make_ca.sh), made once per build folder and
 // shared by the test processes.
@@ -59,13 +58,32 @@ class Peer {
   const std::string& Prefix() const { return prefix_.Path(); }
 
  protected:
+  // One start of a peer: its command line, and the ports it listens on: it
+  // is up when every one of them accepts.
+  struct Command {
+    std::vector<std::string> arguments;
+    std::vector<std::uint16_t> ports;
+  };
+  // Makes a start's command: picks the ports (FreePort) and writes the
+  // configuration that names them.
+  using CommandMaker = std::function<Command()>;
+
   // Starts the program (arguments[0] found with FindProgram) and waits up to
   // thirty seconds until it accepts on port; the problem names `peer` when it
   // ends or does not listen by then.
   PeerProblem Launch(const std::string& peer, std::vector<std::string> arguments, std::uint16_t port);
+  // The same on fresh ports: when the program ends before it listens
+  // (something took one of its ports after FreePort handed it out), starts
+  // it again with a new command, up to kLaunchAttempts times in all.
+  PeerProblem Launch(const std::string& peer, const CommandMaker& makeCommand);
+  static constexpr int kLaunchAttempts = 3;
   void Stop();
 
  private:
+  // One start; ended tells whether the program ended before it listened.
+  PeerProblem StartAndWait(const std::string& peer, std::vector<std::string> arguments,
+                           const std::vector<std::uint16_t>& ports, bool& ended);
+
   TempFolder prefix_;
   pid_t pid_ = -1;
 };

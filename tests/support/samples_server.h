@@ -18,23 +18,25 @@ class SamplesServer : public NetTest::Peer {
  public:
   // Serves root (default: the sample installation files).
   PeerProblem Start(const std::string& root = TestSupport::SamplesDir() + "/files") {
-    port_ = NetTest::FreePort();
     std::filesystem::create_directories(Prefix() + "/logs");
     std::filesystem::create_directories(Prefix() + "/tmp");
-    std::string config = NetTest::ReadFile(TestSupport::SourceDir() + "/tools/nginx/samples.conf.in");
-    for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
-             {"@PREFIX@", Prefix()},
-             {"@PORT@", std::to_string(port_)},
-             {"@ROOT@", root},
-             {"@CA@", TestSupport::SamplesDir() + "/ca"}}) {
-      for (std::size_t at = config.find(name); at != std::string::npos; at = config.find(name, at + value.size())) {
-        config.replace(at, name.size(), value);
+    return Launch("nginx", [&] {
+      port_ = NetTest::FreePort();
+      std::string config = NetTest::ReadFile(TestSupport::SourceDir() + "/tools/nginx/samples.conf.in");
+      for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+               {"@PREFIX@", Prefix()},
+               {"@PORT@", std::to_string(port_)},
+               {"@ROOT@", root},
+               {"@CA@", TestSupport::SamplesDir() + "/ca"}}) {
+        for (std::size_t at = config.find(name); at != std::string::npos; at = config.find(name, at + value.size())) {
+          config.replace(at, name.size(), value);
+        }
       }
-    }
-    NetTest::WriteFile(Prefix() + "/nginx.conf", config);
-    return Launch("nginx", {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
-                            Prefix() + "/logs/error.log"},
-                  port_);
+      NetTest::WriteFile(Prefix() + "/nginx.conf", config);
+      return Command{{"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e",
+                      Prefix() + "/logs/error.log"},
+                     {port_}};
+    });
   }
   std::uint16_t Port() const { return port_; }
   // The requests served so far, one line each:

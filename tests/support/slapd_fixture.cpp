@@ -89,20 +89,26 @@ PeerProblem SlapdPeer::Start(const std::string& ldif) {
     const TestSupport::ProgramResult loaded = RunProgram(load);
     if (!loaded.Succeeded()) return {"slapd", "loading " + file + " failed: " + loaded.Describe(load)};
   }
-  port_ = NetTest::FreePort();
-  return Restart();
+  return WithConfigurationCheck(Launch("slapd", [this] {
+    port_ = NetTest::FreePort();
+    return Command{Arguments(), {port_}};
+  }));
 }
 
 PeerProblem SlapdPeer::Restart() {
   Stop();
-  const std::string conf = Prefix() + "/slapd.conf";
-  const std::string listeners = TcpUri() + "/ " + LdapiUri() + "/";
-  if (PeerProblem problem = Launch("slapd", {"slapd", "-d", "0", "-f", conf, "-h", listeners}, port_)) {
-    const std::vector<std::string> check = {FindProgram("slaptest"), "-u", "-f", conf};
-    problem.reason += "; slaptest: " + RunProgram(check).Describe(check);
-    return problem;
-  }
-  return {};
+  return WithConfigurationCheck(Launch("slapd", Arguments(), port_));
+}
+
+std::vector<std::string> SlapdPeer::Arguments() const {
+  return {"slapd", "-d", "0", "-f", Prefix() + "/slapd.conf", "-h", TcpUri() + "/ " + LdapiUri() + "/"};
+}
+
+PeerProblem SlapdPeer::WithConfigurationCheck(PeerProblem problem) const {
+  if (!problem) return problem;
+  const std::vector<std::string> check = {FindProgram("slaptest"), "-u", "-f", Prefix() + "/slapd.conf"};
+  problem.reason += "; slaptest: " + RunProgram(check).Describe(check);
+  return problem;
 }
 
 PeerProblem SlapdPeer::Add(const std::string& ldif) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "support/peer_fixture.h"
 
@@ -57,6 +58,10 @@ class SlapdPeer : public NetTest::Peer {
   const std::string& Folder() const { return Prefix(); }
 
  private:
+  std::vector<std::string> Arguments() const;
+  // The problem with what slaptest says of the configuration added.
+  PeerProblem WithConfigurationCheck(PeerProblem problem) const;
+
   std::uint16_t port_ = 0;
 };
 

@@ -23,9 +23,14 @@ NetTest::PeerProblem VcsimPeer::Start(const Options& options) {
     arguments.insert(arguments.end(), {"-cert", ca.Folder() + "/server.pem", "-key", ca.Folder() + "/server.key"});
   }
   if (options.vcenter) arguments.push_back("-vcenter");
-  port_ = NetTest::FreePort();
-  arguments.insert(arguments.end(), {"-listen", Host()});
-  if (NetTest::PeerProblem problem = Launch("vcsim", arguments, port_)) return problem;
+  if (NetTest::PeerProblem problem = Launch("vcsim", [&] {
+        port_ = NetTest::FreePort();
+        std::vector<std::string> listening = arguments;
+        listening.insert(listening.end(), {"-listen", Host()});
+        return Command{std::move(listening), {port_}};
+      })) {
+    return problem;
+  }
   // The port accepts before the simulator logs every call: it says when.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!std::filesystem::exists(ready)) {

@@ -70,12 +70,13 @@ class VixSupp : public Cloner<VixSupp> {
   virtual bool IsVirtualCenter() = 0;
   // SHA-1 of the server's certificate, "AA:BB:..."; empty when unknown.
   virtual std::string GetServerThumbprint() = 0;
-  // The URL with its "*" host (device URLs of an ESX host) replaced by the session's host.
+  // The URL with its "*" host (device URLs of an ESX host) replaced by the
+  // session's host as UrlAuthority gives it.
   virtual std::string ResolveUrlHost(const std::string& url) = 0;
   // Frees every object the context deserialised after the service content.
   virtual void PurgeMemory() = 0;
   // The pauses of this session's fault controls and task waits; shared, so
-  // another thread may keep it to Cancel them.
+  // another thread may keep it to Cancel them. Clones share it too.
   virtual std::shared_ptr<WaitClock> GetWaitClock() = 0;
   virtual void SetWaitClock(std::shared_ptr<WaitClock> clock) = 0;
 
@@ -99,6 +100,10 @@ class VixSupp : public Cloner<VixSupp> {
 // "https://" + host + "/sdk", or host + "/sdk" when the host begins with
 // "http://" or "https://" (case-sensitive).
 std::string MakeSdkUrl(const std::string& host);
+
+// The host[:port] that URLs on the server name: the host without the scheme
+// MakeSdkUrl accepts and without anything from its first "/", "?" or "#".
+std::string UrlAuthority(const std::string& host);
 
 // A logged-in session: TLS set-up by the trust, RetrieveServiceContent and
 // Login. Time-out in seconds for connecting and receiving, 0 for none.

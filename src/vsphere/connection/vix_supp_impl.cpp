@@ -89,6 +89,8 @@ class VixSuppImpl final : public VixSupp {
 
   std::unique_ptr<VixSupp> Clone() override {
     auto clone = std::make_unique<VixSuppImpl>(host_, userName_, password_, trust_);
+    // A test clock, or a Cancel meant for this session's waits, holds for the clone as well.
+    clone->SetWaitClock(waitClock_);
     clone->SetTimeouts(binding_->soap->connect_timeout, binding_->soap->recv_timeout);
     clone->InitializeConnection(binding_.get(), keepAlive_);
     return clone;
@@ -164,7 +166,7 @@ class VixSuppImpl final : public VixSupp {
     if (star == std::string::npos) return resolved;
     SAFE_ASSERT(resolved.find('*', star + 1) == std::string::npos);
     SAFE_ASSERT(!IsVirtualCenter());
-    resolved.replace(star, 1, host_);
+    resolved.replace(star, 1, UrlAuthority(host_));
     return resolved;
   }
 
@@ -237,6 +239,17 @@ bool StartsWith(const std::string& text, const char* prefix) { return text.rfind
 std::string MakeSdkUrl(const std::string& host) {
   if (StartsWith(host, "http://") || StartsWith(host, "https://")) return host + "/sdk";
   return "https://" + host + "/sdk";
+}
+
+std::string UrlAuthority(const std::string& host) {
+  std::size_t start = 0;
+  if (StartsWith(host, "http://")) {
+    start = sizeof "http://" - 1;
+  } else if (StartsWith(host, "https://")) {
+    start = sizeof "https://" - 1;
+  }
+  const std::size_t end = host.find_first_of("/?#", start);
+  return host.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
 std::unique_ptr<VixSupp> CreateVixSupp(const std::string& host, const std::string& userName,

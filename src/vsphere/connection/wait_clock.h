@@ -13,7 +13,8 @@ class WaitClock {
  public:
   virtual ~WaitClock() = default;
   // Waits this long on the calling thread; false when canceled (at once,
-  // before or during the wait).
+  // before or during the wait). Several threads may wait at once: a session
+  // and its clones share their clock.
   virtual bool Sleep(std::uint32_t milliseconds) = 0;
   // Ends the current and every later Sleep. Any thread.
   virtual void Cancel() = 0;

@@ -167,7 +167,8 @@ TEST_F(GuestFiles, FailuresNameTheOperationAndAnExistingFolderNamesItsPath) {
 
 TEST_F(GuestFiles, TransferUrlsGetTheSessionsHostInPlaceOfTheStar) {
   const std::string upload = files_->UploadFile("/data/up.bin", 42, false);
-  EXPECT_EQ(upload, "https://" + guest_.Server().Host() + "/guestFile/in/data/up.bin");
+  // The stand-in's host carries its scheme: only host and port take the star's place.
+  EXPECT_EQ(upload, "https://" + guest_.Server().Host().substr(sizeof "http://" - 1) + "/guestFile/in/data/up.bin");
   const std::string request = LastRequest("InitiateFileTransferToGuest");
   EXPECT_EQ(ElementTexts(request, "fileSize"), std::vector<std::string>{"42"});
   EXPECT_EQ(ElementTexts(request, "overwrite"), std::vector<std::string>{"false"});

@@ -32,18 +32,20 @@ TestSupport::PeerProblem WebNginx::Start() {
   }
   for (const char* folder : {"/logs", "/tmp"}) std::filesystem::create_directories(Prefix() + folder);
   std::filesystem::copy(TestSupport::SamplesDir() + "/files", Www(), std::filesystem::copy_options::recursive);
-  httpsPort_ = NetTest::FreePort();
-  httpPort_ = NetTest::FreePort();
-  const std::string config = Fill(NetTest::ReadFile(TestSupport::SourceDir() + "/tools/nginx/web-files.conf.in"),
-                                  {{"@PREFIX@", Prefix()},
-                                   {"@HTTPS_PORT@", std::to_string(httpsPort_)},
-                                   {"@HTTP_PORT@", std::to_string(httpPort_)},
-                                   {"@ROOT@", Www()},
-                                   {"@CERTS@", TestSupport::SamplesDir() + "/ca"}});
-  NetTest::WriteFile(Prefix() + "/nginx.conf", config);
-  return Launch(
-      "nginx", {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e", Prefix() + "/logs/error.log"},
-      httpsPort_);
+  return Launch("nginx", [this] {
+    httpsPort_ = NetTest::FreePort();
+    httpPort_ = NetTest::FreePort();
+    NetTest::WriteFile(Prefix() + "/nginx.conf",
+                       Fill(NetTest::ReadFile(TestSupport::SourceDir() + "/tools/nginx/web-files.conf.in"),
+                            {{"@PREFIX@", Prefix()},
+                             {"@HTTPS_PORT@", std::to_string(httpsPort_)},
+                             {"@HTTP_PORT@", std::to_string(httpPort_)},
+                             {"@ROOT@", Www()},
+                             {"@CERTS@", TestSupport::SamplesDir() + "/ca"}}));
+    return Command{
+        {"nginx", "-p", Prefix() + "/", "-c", Prefix() + "/nginx.conf", "-e", Prefix() + "/logs/error.log"},
+        {httpsPort_, httpPort_}};
+  });
 }
 
 void WebNginx::Put(const std::string& name, const std::string& bytes) const {

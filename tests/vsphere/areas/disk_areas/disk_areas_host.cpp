@@ -227,7 +227,11 @@ CannedReply DiskAreasHost::MapDiskRegion(const std::string& request) {
     path = found->second;
   }
   if (path == refusedMapPath) return FaultReply(FaultDetail("NotFoundFault", "NotFound"));
-  for (const MapRegion& region : blockMaps[path]) {
+  // Looked up, never inserted: the state belongs to the test's thread.
+  const auto regions = blockMaps.find(path);
+  if (regions == blockMaps.end()) return FaultReply(FaultDetail("InvalidArgumentFault", "InvalidArgument"));
+  const auto size = fileSizes.find(path);
+  for (const MapRegion& region : regions->second) {
     if (region.mapStart != start) continue;
     std::string map;
     for (const BlockMapping& mapping : region.map) {
@@ -237,7 +241,7 @@ CannedReply DiskAreasHost::MapDiskRegion(const std::string& request) {
                HostNumber("length", extent.length) + "<readOnly>false</readOnly><lazyZero>false</lazyZero></extent>";
       map += "</map>";
     }
-    return {200, HostReply("LeaseMapDiskRegion", "<returnval>" + HostNumber("size", fileSizes[path]) +
+    return {200, HostReply("LeaseMapDiskRegion", "<returnval>" + HostNumber("size", size == fileSizes.end() ? 0 : size->second) +
                                                  HostNumber("granularity", 512) + HostNumber("minBlockSize", 512) +
                                                  HostNumber("provisionBlockSize", 1048576) +
                                                  HostNumber("mapStart", region.mapStart) +

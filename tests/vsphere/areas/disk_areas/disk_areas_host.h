@@ -80,7 +80,8 @@ class DiskAreasHost {
   VirtualWareRaw::VixSupp* Session() { return session_.get(); }
   std::shared_ptr<VirtualWareRaw::VixSupp> SharedSession() { return session_; }
 
-  // The state: change these before the calls that read them.
+  // The state: the server's thread reads it while it answers, so change it
+  // only between the calls that read it.
   std::vector<HostDisk> disks;
   std::map<std::string, std::int64_t> fileSizes;          // bytes, by path
   std::map<std::string, std::vector<MapRegion>> blockMaps;  // by path
