@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "core/fileobj/memory_file.h"
 #include "core/system/md5.h"
@@ -128,43 +127,22 @@ TEST(WebFile, DownloadTellsTheSizeWithoutAHeaderRequest) {
 }
 
 // A transfer cut short is tried again from the start: the digest restarts
-// with the file and covers only the bytes the file holds.
+// with the file and covers only the bytes it holds, whether the cut came
+// inside the first piece handed to the hashing thread or after whole pieces
+// had been digested, and whether the caller gave a total or not.
 TEST(WebFile, RetriedDownloadRestartsTheDigest) {
-  const std::string content = Pattern(4000);
-  int attempt = 0;
-  ScriptServer server([&](const Request& request) {
-    if (attempt++ == 0) return Reply{200, {{"Content-Length", "4000"}}, content.substr(0, 1500) + "garbage", -1};
-    return WebTest::ServeContent(request, content);
-  });
-  WebFile file(server.Url("/cut.cab"), "", std::make_shared<WebTest::FakeRetry>(1), WebFile::Opening::kToDownload);
-  std::int64_t copied = 0;
-  WebTest::FakeProgress progress;
-  auto target = Common::MemoryFile::Create();
-  Common::Event cancel(true, false);
-  Common::Md5 digest;
-  file.Download(progress, L"cut.cab", *target, 4000, copied, cancel, &digest);
-  ASSERT_FALSE(file.HasError());
-  EXPECT_EQ(server.Requests().size(), 2u);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(target->GetData()), target->Size()), content);
-  std::uint8_t got[16];
-  std::uint8_t expected[16];
-  digest.Final(got);
-  Common::Md5 whole;
-  whole.Update(content.data(), content.size());
-  whole.Final(expected);
-  EXPECT_EQ(std::memcmp(got, expected, 16), 0);
-}
-
-// Cut off after whole pieces went to the hashing thread, or inside the first
-// one: the retried download's digest is the file's, nothing of the lost bytes.
-TEST(WebFile, RetryAfterPiecesWereDigestedStartsTheDigestAfresh) {
   constexpr std::size_t kPiece = EnterpriseInstaller::DownloadSink::kPieceSize;
-  const std::string content = Pattern(9 * kPiece + 11);
-  for (const std::size_t cut : {kPiece / 3, kPiece + 100, 6 * kPiece + 5}) {
+  struct Case {
+    std::size_t size, cut;
+    std::int64_t total;
+  };
+  for (const Case& c : {Case{4000, 1500, 4000}, Case{9 * kPiece + 11, kPiece / 3, 0},
+                        Case{9 * kPiece + 11, kPiece + 100, 0}, Case{9 * kPiece + 11, 6 * kPiece + 5, 0}}) {
+    const std::string content = Pattern(c.size);
     int attempt = 0;
     ScriptServer server([&](const Request& request) {
       if (attempt++ == 0) {
-        return Reply{200, {{"Content-Length", std::to_string(content.size())}}, content.substr(0, cut) + "garbage", -1};
+        return Reply{200, {{"Content-Length", std::to_string(content.size())}}, content.substr(0, c.cut) + "garbage", -1};
       }
       return WebTest::ServeContent(request, content);
     });
@@ -174,13 +152,13 @@ TEST(WebFile, RetryAfterPiecesWereDigestedStartsTheDigestAfresh) {
     auto target = Common::MemoryFile::Create();
     Common::Event cancel(true, false);
     Common::Md5 digest;
-    file.Download(progress, L"cut.cab", *target, 0, copied, cancel, &digest);
-    ASSERT_FALSE(file.HasError()) << cut;
-    EXPECT_EQ(attempt, 2) << cut;
-    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(target->GetData()), target->Size()) == content) << cut;
+    file.Download(progress, L"cut.cab", *target, c.total, copied, cancel, &digest);
+    ASSERT_FALSE(file.HasError()) << c.cut;
+    EXPECT_EQ(server.Requests().size(), 2u) << c.cut;
+    EXPECT_TRUE(std::string(reinterpret_cast<const char*>(target->GetData()), target->Size()) == content) << c.cut;
     std::uint8_t got[Common::Md5::kDigestSize];
     digest.Final(got);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), sizeof got), WebTest::WholeMd5(content)) << cut;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), sizeof got), WebTest::WholeMd5(content)) << c.cut;
   }
 }
 
