@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -155,17 +156,15 @@ TEST_F(MachineDbTest, ParametersAUseLeavesUnboundAreNull) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Another process opens the database, reads and closes it, as a program the
 // installer starts does (the sqlite3 shell, run fresh: a forked copy would
 // share this process's idea of its locks); its exit status tells whether
-// it could.
+// it could. Its printed answer goes nowhere: the test's output is ours.
 int ReadInAnotherProcess(const std::string& path) {
   const pid_t child = ::fork();
   if (child == 0) {
+    const int null_out = ::open("/dev/null", O_WRONLY);
+    if (null_out >= 0) ::dup2(null_out, STDOUT_FILENO);
     ::execlp("sqlite3", "sqlite3", path.c_str(), "SELECT count(*) FROM numbers;", static_cast<char*>(nullptr));
     ::_exit(127);
   }
@@ -173,8 +172,6 @@ int ReadInAnotherProcess(const std::string& path) {
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
-
-}  // namespace
 
 TEST_F(MachineDbTest, ASecondConnectionKeepsTheFirstOnesLocksSoAnotherProcessLeavesTheLogInPlace) {
   const std::string path = machine_.Folder() + "/db/machine.db";
@@ -188,3 +185,5 @@ TEST_F(MachineDbTest, ASecondConnectionKeepsTheFirstOnesLocksSoAnotherProcessLea
   EXPECT_NO_THROW(db_.Execute("BEGIN IMMEDIATE; INSERT INTO numbers VALUES (5); COMMIT;"));
   EXPECT_NO_THROW(second.Execute("SELECT count(*) FROM numbers"));
 }
+
+}  // namespace
