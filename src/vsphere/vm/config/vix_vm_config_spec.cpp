@@ -39,7 +39,7 @@ bool CopyImportObjectInto(soap* context, const T& source, T& copy) {
 class VixVMConfigSpecImpl final : public VixVMConfigSpec {
  public:
   VixVMConfigSpecImpl() = default;
-  // `context` owns everything the spec and the items point to.
+  // `context` owns everything the configuration and the items point to.
   VixVMConfigSpecImpl(OwnedSoapContext context, const ns1__VirtualMachineConfigSpec& spec,
                       std::vector<ns1__OvfFileItem*> fileItems)
       : context_(std::move(context)), spec_(spec), fileItems_(std::move(fileItems)) {}
