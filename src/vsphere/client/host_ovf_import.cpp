@@ -13,15 +13,7 @@ namespace VirtualWareRaw {
 std::unique_ptr<VixVMConfigSpec> VixClientImpl::CreateImportSpec(const std::string& ovfDescriptor,
                                                                  const std::string& datastoreId,
                                                                  const std::string& resourcePoolId) {
-  // The configuration keeps pointing into the reply, which the provider's
-  // session frees at the client's next operation: the call runs on a clone
-  // of it that the configuration keeps, so the reply lives as long as it.
-  std::shared_ptr<VixSupp> supp;
-  try {
-    supp = provider_->GetSupp()->Clone();
-  } catch (const Common::Error& error) {
-    throw MakeOvfValidationError(COMMON_ERROR_LOCATION).SetCause(error);
-  }
+  const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
   ns1__ManagedObjectReference pool = MakeReference("ResourcePool", resourcePoolId);
   ns1__ManagedObjectReference datastore = MakeReference("Datastore", datastoreId);
   // No locale, deployment option or entity name: the descriptor's own.
@@ -47,7 +39,10 @@ std::unique_ptr<VixVMConfigSpec> VixClientImpl::CreateImportSpec(const std::stri
   if (machineImport == nullptr || machineImport->configSpec == nullptr) {
     throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
   }
-  return CreateVixVMConfigSpec(supp, machineImport->configSpec, result->fileItem);
+  // The copy owns its memory: the reply goes with the session's next purge.
+  std::unique_ptr<VixVMConfigSpec> imported = CreateVixVMConfigSpec(machineImport->configSpec, result->fileItem);
+  if (imported == nullptr) throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
+  return imported;
 }
 
 std::unique_ptr<VixVirtualMachineTemplate> VixClientImpl::CreateVirtualMachineTemplateFromOvf(

@@ -128,6 +128,8 @@ TEST_F(HostVAppsAndPoolsPeerTest, ADescriptorBecomesATemplateThatCreatesItsMachi
   // creation: the template's configuration must outlive their replies.
   std::vector<VirtualMachine> before;
   host->EnumVirtualMachines(before);
+  EXPECT_EQ(imported->FindFileItem("appliance-disk1.vmdk"), item);
+  EXPECT_EQ(*item->size, 1048576);
   const std::string id = machine->CreateVirtualMachine();
   ASSERT_FALSE(id.empty());
   const auto created = host->GetVirtualMachine(id);

@@ -273,6 +273,10 @@ TEST_F(HostVAppsAndPoolsTest, AnImportSpecAsksWithEmptyParametersAndMakesTheTemp
   EXPECT_EQ(machine->GetHostId(), "host-1");
 
   const auto imported = client_->CreateImportSpec(kPoolsDescriptor, "datastore-11", "resgroup-5");
+  // Another call frees the session's replies; the import is on the same
+  // session, with no second connection of its own.
+  client_->CreateResourcePool(L"after", "resgroup-1", {});
+  EXPECT_EQ(server_.RequestsOf("RetrieveServiceContent").size(), 1u);
   const ns1__OvfFileItem* item = imported->FindFileItem("disk1");
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(item->deviceId, "/appliance/VirtualLsiLogicController0:0");

@@ -1,16 +1,16 @@
 #pragma once
 
 // The vim25 configuration of a machine to create or change, with everything
-// it points to: the device add specs applied to it stay alive as long as it
-// does. CreateVixVMConfigSpec makes an empty one, or one copied from an OVF
-// import spec whose objects live in the session's context until its next
-// PurgeMemory; the copy keeps the session, not the context's memory.
+// it points to: the device additions applied to it stay alive as long as it
+// does. CreateVixVMConfigSpec makes an empty one, or a deep copy of an OVF
+// import's configuration and file items in memory of its own, so the copy
+// outlives the reply it came from (the session frees replies at its next
+// PurgeMemory).
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "vsphere/connection/vix_supp.h"
 #include "vsphere/vm/adders/vix_add_device_spec.h"
 
 class ns1__OvfFileItem;
@@ -29,9 +29,9 @@ class VixVMConfigSpec {
 };
 
 std::unique_ptr<VixVMConfigSpec> CreateVixVMConfigSpec();
-// A member-wise copy of the spec (its pointers shared) and of the item list.
-std::unique_ptr<VixVMConfigSpec> CreateVixVMConfigSpec(std::shared_ptr<VixSupp> session,
-                                                       const ns1__VirtualMachineConfigSpec* spec,
+// A deep copy of the configuration (empty when null) and of the non-null file
+// items, owned by the result; null when the copy does not read back.
+std::unique_ptr<VixVMConfigSpec> CreateVixVMConfigSpec(const ns1__VirtualMachineConfigSpec* spec,
                                                        const std::vector<ns1__OvfFileItem*>& fileItems);
 
 }  // namespace VirtualWareRaw

@@ -211,9 +211,11 @@ TEST(VixVMConfigSpecTest, FileItemsByPathAndCopiedSpecs) {
   ns1__VirtualMachineConfigSpec imported;
   std::string name = "imported";
   imported.name = &name;
-  auto spec = CreateVixVMConfigSpec(nullptr, &imported, {nullptr, &first, &second});
-  EXPECT_EQ(spec->FindFileItem("disk-0"), &first);
-  EXPECT_EQ(spec->FindFileItem("web-"), &second);
+  auto spec = CreateVixVMConfigSpec(&imported, {nullptr, &first, &second});
+  ASSERT_NE(spec->FindFileItem("disk-0"), nullptr);
+  EXPECT_EQ(spec->FindFileItem("disk-0")->path, "disk-0.vmdk");
+  ASSERT_NE(spec->FindFileItem("web-"), nullptr);
+  EXPECT_EQ(spec->FindFileItem("web-")->path, "web-disk-0.vmdk");
   EXPECT_EQ(spec->FindFileItem("nothing"), nullptr);
   EXPECT_EQ(CreateVixVMConfigSpec()->FindFileItem("disk"), nullptr);
   ASSERT_NE(spec->GetSpec()->name, nullptr);

@@ -252,7 +252,7 @@ TEST(VirtualMachineTemplateTest, AnImportSpecGivesTheParameters) {
   number.value = &three;
   imported.extraConfig = {&first, &repeated, &number};
   auto machine = MakeImportedVirtualMachineTemplate(std::make_shared<FixedSessionProvider>(nullptr), {7, 0, 0},
-                                                    CreateVixVMConfigSpec(nullptr, &imported, {}),
+                                                    CreateVixVMConfigSpec(&imported, {}),
                                                     {"group-v3", "ha-host", "resgroup-1", "ds1", "", ""});
   EXPECT_EQ(machine->GetName(), L"imp\u00e9");
   EXPECT_NE(machine->GetGuestOsId(), static_cast<GuestOsType>(0));

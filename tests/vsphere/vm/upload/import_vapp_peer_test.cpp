@@ -46,7 +46,7 @@ TEST_F(ImportVAppPeerTest, ImportedMachineHasALeaseWithItsDiskUrl) {
   item.path = "upload01-disk1.vmdk";
   item.create = true;
   ns1__VirtualMachineConfigSpec empty;
-  auto base = std::shared_ptr<VixVMConfigSpec>(CreateVixVMConfigSpec(session, &empty, {&item}));
+  auto base = std::shared_ptr<VixVMConfigSpec>(CreateVixVMConfigSpec(&empty, {&item}));
 
   auto controller = CreateUploadableVirtualMachineOnServer(
       provider, host->GetApiVersion(), {host->GetHostId(), placement.vmFolderId, placement.resourcePoolId, ""}, params,
