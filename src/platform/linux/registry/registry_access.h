@@ -13,17 +13,11 @@
 // opened keys, subkey paths and the 32-bit view.
 namespace Platform::RegistryAccess {
 
-// A key's full path, folded: its components, hive first, and the bytes the
-// registry's tables look it up by, so that a look-up below the key folds
-// only the subkey.
-struct FoldedKeyPath {
-  std::vector<std::wstring> components;
-  std::string bytes;
-};
-using KeyPath = std::shared_ptr<const FoldedKeyPath>;
+using KeyPath = std::shared_ptr<const std::vector<std::wstring>>;
 
 struct OpenedKey {
   std::int64_t id = 0;
+  // Folded components of the full path, hive first.
   KeyPath path;
   std::uint32_t granted = 0;
 };
@@ -48,18 +42,14 @@ bool RemoveHandle(HKEY key);
 // subKey's components ("A\\B\\", a trailing "\\" is dropped; null or empty adds
 // none) and the view that desired selects (KEY_WOW64_32KEY on a 64-bit
 // machine inserts WOW6432Node after HKEY_LOCAL_MACHINE\\SOFTWARE). added is
-// how many components subKey gave; baseKept, when asked, how many of base's
-// components still lead the path (all but where WOW6432Node went into base).
-// ERROR_BAD_PATHNAME for a leading "\\" or
+// how many components subKey gave. ERROR_BAD_PATHNAME for a leading "\\" or
 // an empty component, ERROR_INVALID_PARAMETER for a component longer than
 // 255 characters.
 LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const wchar_t* subKey, REGSAM desired,
-                   RegistryStore::PathView& path, std::size_t& added, std::size_t* baseKept = nullptr);
+                   RegistryStore::PathView& path, std::size_t& added);
 
-// The components folded, for OpenedKey::path; bytes, when given, is their
-// folded form already made.
+// The components folded, for OpenedKey::path.
 KeyPath FoldPath(const RegistryStore::PathView& path);
-KeyPath FoldPath(const RegistryStore::PathView& path, std::string_view bytes);
 
 // Runs a registry call, turning failures of the database into
 // ERROR_REGISTRY_IO_FAILED and exhaustion into ERROR_OUTOFMEMORY.

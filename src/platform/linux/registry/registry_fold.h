@@ -26,19 +26,10 @@ class FoldedBytes {
   // A path: its components joined with "\\".
   template <class Components>
     requires(!std::is_convertible_v<const Components&, std::wstring_view>)
-  explicit FoldedBytes(const Components& path) : FoldedBytes(std::string_view(), path, 0) {}
-  // A path whose components before `from` are already folded into prefix:
-  // the rest are folded and joined to it with "\\".
-  template <class Components>
-  FoldedBytes(std::string_view prefix, const Components& path, std::size_t from)
-      : FoldedBytes(prefix.size() / 2 + JoinedUnits(path, from)) {
+  explicit FoldedBytes(const Components& path) : FoldedBytes(JoinedUnits(path)) {
     char* out = data_;
-    if (!prefix.empty()) {
-      std::memcpy(out, prefix.data(), prefix.size());
-      out += prefix.size();
-    }
-    for (std::size_t i = from; i < path.size(); ++i) {
-      if (i != from || !prefix.empty()) {  // "\\", folded
+    for (std::size_t i = 0; i < path.size(); ++i) {
+      if (i != 0) {  // "\\", folded
         *out++ = 0;
         *out++ = '\\';
       }
@@ -56,11 +47,10 @@ class FoldedBytes {
     if (units * 2 > sizeof inline_) heap_.resize(units * 2);
     data_ = heap_.empty() ? inline_ : heap_.data();
   }
-  // Room for the components from `from` on, each with a "\\" before it.
   template <class Components>
-  static std::size_t JoinedUnits(const Components& path, std::size_t from) {
-    std::size_t units = 0;
-    for (std::size_t i = from; i < path.size(); ++i) units += path[i].size() + 1;
+  static std::size_t JoinedUnits(const Components& path) {
+    std::size_t units = path.empty() ? 0 : path.size() - 1;
+    for (const auto& component : path) units += component.size();
     return units;
   }
   // Writes text folded, two bytes a unit; returns the end.

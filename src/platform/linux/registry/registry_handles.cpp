@@ -5,7 +5,6 @@
 
 #include "platform/linux/machine/machine_facts.h"
 #include "platform/linux/registry/registry_access.h"
-#include "platform/linux/registry/registry_fold.h"
 #include "platform/linux/registry/registry_store.h"
 #include "platform/machine/machine_fold.h"
 #include "platform/machine/machine_root.h"
@@ -81,7 +80,7 @@ LSTATUS RootPath(MachineDb& db, HKEY key, KeyPath& path) {
 
 // A root key's row and what the effective token may do on it.
 [[gnu::noinline]] LSTATUS ResolveRootAccess(MachineDb& db, OpenedKey& root) {
-  const auto row = RegistryStore::FindKey(db, root.path->bytes);
+  const auto row = RegistryStore::FindKey(db, RegistryStore::FoldedPath(*root.path));
   if (!row) return Win32::ERROR_FILE_NOT_FOUND;
   const TokenRef token = GetEffectiveToken();
   if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
@@ -104,15 +103,11 @@ LSTATUS RootPath(MachineDb& db, HKEY key, KeyPath& path) {
 }
 
 // Inserts WOW6432Node after HKEY_LOCAL_MACHINE\SOFTWARE when the path is
-// there and the machine has two views; returns where it went, or 0.
-[[gnu::noinline]] std::size_t InsertThirtyTwoBitView(MachineDb& db, RegistryStore::PathView& path) {
-  constexpr std::size_t at = 2;
-  if (path.size() >= at && FoldNameCase(path[0]) == RegistryStore::kMachineHive && FoldNameCase(path[1]) == L"SOFTWARE" &&
-      (path.size() == at || FoldNameCase(path[at]) != L"WOW6432NODE") && MachineFacts::IsMachine64Bit(db)) {
-    path.insert(path.begin() + at, L"WOW6432Node");
-    return at;
-  }
-  return 0;
+// there and the machine has two views.
+[[gnu::noinline]] void InsertThirtyTwoBitView(MachineDb& db, RegistryStore::PathView& path) {
+  if (path.size() >= 2 && FoldNameCase(path[0]) == RegistryStore::kMachineHive && FoldNameCase(path[1]) == L"SOFTWARE" &&
+      (path.size() == 2 || FoldNameCase(path[2]) != L"WOW6432NODE") && MachineFacts::IsMachine64Bit(db))
+    path.insert(path.begin() + 2, L"WOW6432Node");
 }
 
 }  // namespace
@@ -149,7 +144,7 @@ bool RemoveHandle(HKEY key) {
 }
 
 LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const wchar_t* subKey, REGSAM desired,
-                   RegistryStore::PathView& path, std::size_t& added, std::size_t* baseKept) {
+                   RegistryStore::PathView& path, std::size_t& added) {
   path.assign(base.begin(), base.end());
   // One pass over the units up to the terminating NUL: each component is
   // cut where its "\\" is, and one "\\" at the end is dropped.
@@ -165,22 +160,15 @@ LSTATUS SubkeyPath(MachineDb& db, const std::vector<std::wstring>& base, const w
     start = unit + 1;
   }
   added = path.size() - base.size();
-  std::size_t insertedAt = 0;
-  if ((desired & Win32::KEY_WOW64_32KEY) != 0) insertedAt = InsertThirtyTwoBitView(db, path);
-  if (baseKept != nullptr) *baseKept = insertedAt != 0 && insertedAt < base.size() ? insertedAt : base.size();
+  if ((desired & Win32::KEY_WOW64_32KEY) != 0) InsertThirtyTwoBitView(db, path);
   return Win32::ERROR_SUCCESS;
 }
 
 KeyPath FoldPath(const RegistryStore::PathView& path) {
-  return FoldPath(path, RegistryStore::FoldedBytes(path).View());
-}
-
-KeyPath FoldPath(const RegistryStore::PathView& path, std::string_view bytes) {
-  FoldedKeyPath folded;
-  folded.components.reserve(path.size());
-  for (const auto component : path) folded.components.push_back(FoldNameCase(component));
-  folded.bytes = bytes;
-  return std::make_shared<const FoldedKeyPath>(std::move(folded));
+  std::vector<std::wstring> folded;
+  folded.reserve(path.size());
+  for (const auto component : path) folded.push_back(FoldNameCase(component));
+  return std::make_shared<const std::vector<std::wstring>>(std::move(folded));
 }
 
 }  // namespace Platform::RegistryAccess

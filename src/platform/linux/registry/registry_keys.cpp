@@ -1,6 +1,5 @@
 #include "platform/linux/registry/registry_access.h"
 #include "platform/linux/registry/registry_access_check.h"
-#include "platform/linux/registry/registry_fold.h"
 #include "platform/linux/registry/registry_store.h"
 #include "platform/registry/registry.h"
 #include "platform/security/token.h"
@@ -116,7 +115,7 @@ LSTATUS RegCreateKeyEx(HKEY key, const wchar_t* subKey, std::uint32_t /*reserved
     if (const LSTATUS rc = RegistryAccess::Resolve(db, key, base); rc != Win32::ERROR_SUCCESS) return rc;
     Store::PathView path;
     std::size_t added = 0;
-    if (const LSTATUS rc = RegistryAccess::SubkeyPath(db, base.path->components, subKey, desired, path, added);
+    if (const LSTATUS rc = RegistryAccess::SubkeyPath(db, *base.path, subKey, desired, path, added);
         rc != Win32::ERROR_SUCCESS)
       return rc;
     const TokenRef token = GetEffectiveToken();
@@ -176,7 +175,7 @@ LSTATUS RegDeleteKeyEx(HKEY key, const wchar_t* subKey, REGSAM desired, std::uin
     if (const LSTATUS rc = RegistryAccess::Resolve(db, key, base); rc != Win32::ERROR_SUCCESS) return rc;
     Store::PathView path;
     std::size_t added = 0;
-    if (const LSTATUS rc = RegistryAccess::SubkeyPath(db, base.path->components, subKey, desired, path, added);
+    if (const LSTATUS rc = RegistryAccess::SubkeyPath(db, *base.path, subKey, desired, path, added);
         rc != Win32::ERROR_SUCCESS)
       return rc;
     const TokenRef token = GetEffectiveToken();
@@ -278,22 +277,16 @@ LSTATUS OpenSubkey(MachineDb& db, const OpenedKey& base, const wchar_t* subKey, 
   // only until the next call overwrites it.
   thread_local RegistryStore::PathView path;
   std::size_t added = 0;
-  std::size_t baseKept = 0;
-  if (const LSTATUS rc = SubkeyPath(db, base.path->components, subKey, desired, path, added, &baseKept);
-      rc != Win32::ERROR_SUCCESS)
+  if (const LSTATUS rc = SubkeyPath(db, *base.path, subKey, desired, path, added); rc != Win32::ERROR_SUCCESS)
     return rc;
-  // The base's folded bytes lead the path unless WOW6432Node went into them.
-  const bool baseLeads = baseKept == base.path->components.size();
-  const RegistryStore::FoldedBytes folded(baseLeads ? std::string_view(base.path->bytes) : std::string_view(), path,
-                                          baseLeads ? baseKept : 0);
-  const auto key = RegistryStore::FindKeyAccess(db, folded.View());
+  const auto key = RegistryStore::FindKeyAccess(db, path);
   if (!key)
     return added == 0 && base.id != 0 && !RegistryStore::KeyExists(db, base.id)
                ? Win32::ERROR_KEY_DELETED
                : Win32::ERROR_FILE_NOT_FOUND;
   const AccessToken* token = EffectiveTokenOfThread();
   if (token == nullptr) return Win32::ERROR_REGISTRY_IO_FAILED;
-  OpenedKey found{key->id, withPath ? FoldPath(path, folded.View()) : KeyPath(), 0};
+  OpenedKey found{key->id, withPath ? FoldPath(path) : KeyPath(), 0};
   if (const LSTATUS rc = CheckKeyAccess(*key->security, *token, desired & ~Win32::KEY_WOW64_RES, found.granted);
       rc != Win32::ERROR_SUCCESS)
     return rc;

@@ -169,10 +169,11 @@ std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path) {
   return FindKeyByFoldedPath(db, folded.View());
 }
 
-std::optional<KeyAccess> FindKeyAccess(MachineDb& db, std::string_view foldedPath) {
+std::optional<KeyAccess> FindKeyAccess(MachineDb& db, const PathView& path) {
+  const FoldedBytes folded(path);
   static const MachineSql kFindKeyAccessSql("SELECT id, owner, dacl FROM reg_keys WHERE path_fold=?");
   auto row = db.Statement(kFindKeyAccessSql);
-  row.BindBlobView(1, foldedPath);
+  row.BindBlobView(1, folded.View());
   if (!row.Step()) return std::nullopt;
   return KeyAccess{row.Int(0), &ReadSecurity(row, 1, 2)};
 }

@@ -72,9 +72,9 @@ std::optional<KeyRow> FindKey(MachineDb& db, const std::string& foldedPath);
 // The same by the path's components, folding a short path without
 // allocating.
 std::optional<KeyRow> FindKey(MachineDb& db, const PathView& path);
-// The id and descriptor of the key at the folded path (an open's or a
-// read's look-up), bound without a copy.
-std::optional<KeyAccess> FindKeyAccess(MachineDb& db, std::string_view foldedPath);
+// The id and descriptor of the key at the path (an open's or a read's
+// look-up), folding a short path without allocating.
+std::optional<KeyAccess> FindKeyAccess(MachineDb& db, const PathView& path);
 std::optional<KeyRow> FindKeyById(MachineDb& db, std::int64_t id);
 bool KeyExists(MachineDb& db, std::int64_t id);
 std::int64_t CreateKey(MachineDb& db, std::optional<std::int64_t> parent, std::wstring_view name,
