@@ -107,6 +107,32 @@ TEST_F(MachineDbTest, NumberedTextsShareTheStatementsOfTheirTextOnEachConnection
   }
 }
 
+// A schema's answer belongs to the connection: a connection to another
+// database, or to a database made again at the same place, makes the
+// tables there too.
+TEST_F(MachineDbTest, ASchemaIsMadeOnEachConnectionThatAsks) {
+  static const Platform::MachineSchema schema("probe", "CREATE TABLE IF NOT EXISTS probe(n INTEGER)");
+  auto hasTable = [](MachineDb& db) {
+    auto row = db.Statement("SELECT count(*) FROM sqlite_master WHERE name='probe'");
+    return row.Step() && row.Int(0) == 1;
+  };
+  db_.RequireSchema(schema);
+  EXPECT_TRUE(hasTable(db_));
+  const std::string other = machine_.Folder() + "/other";
+  for (const char* step : {"another database", "the same place made again"}) {
+    SCOPED_TRACE(step);
+    {
+      MachineDb db(other);
+      EXPECT_FALSE(hasTable(db));
+      db.RequireSchema(schema);
+      EXPECT_TRUE(hasTable(db));
+      db.RequireSchema(schema);
+      EXPECT_TRUE(hasTable(db));
+    }
+    std::filesystem::remove_all(other);
+  }
+}
+
 TEST_F(MachineDbTest, ANumberedTextRunsAgainAfterItFails) {
   static const Platform::MachineSql kBegin("BEGIN");
   static const Platform::MachineSql kCommit("COMMIT");

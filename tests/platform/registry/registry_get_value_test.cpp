@@ -123,6 +123,45 @@ TEST_F(RegGetValueTest, WithoutASubkeyReadsTheKeyItself) {
   RegCloseKey(key);
 }
 
+// A read below an opened key starts from the key's own path: the 32-bit
+// view goes in after HKEY_LOCAL_MACHINE\\SOFTWARE whether that lies in the
+// opened key, in the subkey, or between them, and not twice.
+TEST_F(RegGetValueTest, TheThirtyTwoBitViewBelowAnOpenedKey) {
+  struct Case {
+    const char* name;
+    const wchar_t* opened;
+    REGSAM openedView;
+    const wchar_t* subKey;
+    std::uint32_t flags;
+    LSTATUS expected;
+  };
+  const std::vector<Case> cases = {
+      {"view after the opened key", L"SOFTWARE", 0, L"vENDOR", RRF_SUBKEY_WOW6432KEY, ERROR_SUCCESS},
+      {"opened key in the view", L"Software", KEY_WOW64_32KEY, L"vENDOR", 0, ERROR_SUCCESS},
+      {"opened key in the view, asked again", L"Software", KEY_WOW64_32KEY, L"vENDOR", RRF_SUBKEY_WOW6432KEY,
+       ERROR_SUCCESS},
+      {"opened key named in the view", L"software\\wow6432NODE", 0, L"vENDOR", RRF_SUBKEY_WOW6432KEY,
+       ERROR_SUCCESS},
+      {"view inside the opened key", L"SOFTWARE\\vendor", 0, nullptr, RRF_SUBKEY_WOW6432KEY, ERROR_SUCCESS},
+      {"view inside the opened key, below it", L"SOFTWARE\\vendor", 0, L"", RRF_SUBKEY_WOW6432KEY, ERROR_SUCCESS},
+      {"64-bit view after the opened key", L"SOFTWARE", 0, L"vENDOR", 0, ERROR_FILE_NOT_FOUND},
+      {"64-bit view of the opened key", L"SOFTWARE\\vendor", 0, nullptr, RRF_SUBKEY_WOW6464KEY,
+       ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, c.opened, 0, KEY_READ | c.openedView, &key), ERROR_SUCCESS);
+    std::uint8_t buffer[64] = {};
+    std::uint32_t size = sizeof buffer;
+    EXPECT_EQ(RegGetValue(key, c.subKey, L"bits", RRF_RT_REG_SZ | c.flags, nullptr, buffer, &size), c.expected);
+    if (c.expected == ERROR_SUCCESS) {
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), size), StringRegData(L"32"));
+    }
+    RegCloseKey(key);
+  }
+}
+
 TEST(RegGetValueHives, TheCurrentUsersHiveIsMadeBeforeTheRead) {
   TestMachine machine;
   std::uint32_t size = 0;

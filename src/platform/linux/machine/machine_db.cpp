@@ -189,6 +189,12 @@ void MachineDb::MakeSchema(const char* store, const char* ddl) {
   lastReady_ = ReadyStore{store, &found->first};
 }
 
+void MachineDb::MakeSchema(const MachineSchema& schema) {
+  MakeSchema(schema.Store(), schema.Ddl());
+  if (schema.Number() >= schemaReady_.size()) schemaReady_.resize(schema.Number() + 1, 0);
+  schemaReady_[schema.Number()] = 1;
+}
+
 std::int64_t MachineDb::LastInsertId() const noexcept { return sqlite3_last_insert_rowid(db_); }
 
 int MachineDb::Changes() const noexcept { return sqlite3_changes(db_); }
@@ -248,6 +254,11 @@ MachineReadTransaction::~MachineReadTransaction() {
 }
 
 MachineSql::MachineSql(std::string_view text) noexcept : text_(text) {
+  static std::atomic<std::size_t> next{0};
+  number_ = next.fetch_add(1, std::memory_order_relaxed);
+}
+
+MachineSchema::MachineSchema(const char* store, const char* ddl) noexcept : store_(store), ddl_(ddl) {
   static std::atomic<std::size_t> next{0};
   number_ = next.fetch_add(1, std::memory_order_relaxed);
 }

@@ -54,6 +54,25 @@ class MachineSql {
   std::size_t number_;
 };
 
+// A store's tables (CREATE ... IF NOT EXISTS), numbered like MachineSql so
+// that a store asking before each call finds its answer by index. Made once,
+// as a static of the store; both texts must live as long (literals).
+class MachineSchema {
+ public:
+  MachineSchema(const char* store, const char* ddl) noexcept;
+  MachineSchema(const MachineSchema&) = delete;
+  MachineSchema& operator=(const MachineSchema&) = delete;
+
+  const char* Store() const noexcept { return store_; }
+  const char* Ddl() const noexcept { return ddl_; }
+  std::size_t Number() const noexcept { return number_; }
+
+ private:
+  const char* store_;
+  const char* ddl_;
+  std::size_t number_;
+};
+
 class MachineDb {
  public:
   // Opens (creating when missing) the database of the machine at root. A new
@@ -89,6 +108,12 @@ class MachineDb {
 
   // Runs ddl once per connection for the named store (CREATE ... IF NOT EXISTS).
   void RequireSchema(const char* store, const char* ddl);
+  // The same, answered by the schema's number once made on this connection.
+  void RequireSchema(const MachineSchema& schema) {
+    if (schema.Number() < schemaReady_.size() && schemaReady_[schema.Number()]) [[likely]]
+      return;
+    MakeSchema(schema);
+  }
 
   // The id of the row inserted last on this connection.
   std::int64_t LastInsertId() const noexcept;
@@ -123,6 +148,7 @@ class MachineDb {
   // Out of line, as the first use of a text or a nested use is rare.
   [[gnu::cold, gnu::noinline]] void PrepareAnother(Prepared& prepared, std::string_view sql);
   [[gnu::cold, gnu::noinline]] void MakeSchema(const char* store, const char* ddl);
+  [[gnu::cold, gnu::noinline]] void MakeSchema(const MachineSchema& schema);
 
   std::string root_;
   sqlite3* db_ = nullptr;
@@ -145,6 +171,8 @@ class MachineDb {
     const std::string* name = nullptr;
   };
   ReadyStore lastReady_;
+  // By MachineSchema number: whether its tables are made on this connection.
+  std::vector<char> schemaReady_;
   int transactionDepth_ = 0;
   int readDepth_ = 0;
 };

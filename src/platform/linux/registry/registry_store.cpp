@@ -155,7 +155,10 @@ std::string FoldedPath(const std::vector<std::wstring>& components) {
 
 std::string FoldedPath(const PathView& components) { return std::string(FoldedBytes(components).View()); }
 
-void RequireSchema(MachineDb& db) { db.RequireSchema("registry", kSchema); }
+void RequireSchema(MachineDb& db) {
+  static const MachineSchema kRegistrySchema("registry", kSchema);
+  db.RequireSchema(kRegistrySchema);
+}
 
 std::optional<KeyRow> FindKey(MachineDb& db, const std::string& foldedPath) {
   return FindKeyByFoldedPath(db, foldedPath);
