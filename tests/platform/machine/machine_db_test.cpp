@@ -111,7 +111,7 @@ TEST_F(MachineDbTest, NumberedTextsShareTheStatementsOfTheirTextOnEachConnection
 // database, or to a database made again at the same place, makes the
 // tables there too.
 TEST_F(MachineDbTest, ASchemaIsMadeOnEachConnectionThatAsks) {
-  static const Platform::MachineSchema schema("probe", "CREATE TABLE IF NOT EXISTS probe(n INTEGER)");
+  static const Platform::MachineSchema schema("CREATE TABLE IF NOT EXISTS probe(n INTEGER)");
   auto hasTable = [](MachineDb& db) {
     auto row = db.Statement("SELECT count(*) FROM sqlite_master WHERE name='probe'");
     return row.Step() && row.Int(0) == 1;

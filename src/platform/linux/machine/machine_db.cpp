@@ -72,7 +72,7 @@ MachineDb::MachineDb(const std::string& root, bool durable) : root_(root) {
   try {
     Execute(durable ? "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;"
                     : "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;");
-    RequireSchema("machine", "CREATE TABLE IF NOT EXISTS machine(name TEXT PRIMARY KEY, value TEXT)");
+    Execute("CREATE TABLE IF NOT EXISTS machine(name TEXT PRIMARY KEY, value TEXT)");
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -170,27 +170,10 @@ void MachineDb::Execute(const char* sql) {
   }
 }
 
-void MachineDb::RequireSchema(const char* store, const char* ddl) {
-  // Stores ask on every call: the last one found ready is known by address.
-  if (lastReady_.name != nullptr && store == lastReady_.address && lastReady_.name->compare(store) == 0) return;
-  MakeSchema(store, ddl);
-}
-
-void MachineDb::MakeSchema(const char* store, const char* ddl) {
-  auto found = schemas_.find(std::string_view(store));
-  if (found == schemas_.end()) found = schemas_.emplace(store, false).first;
-  bool& done = found->second;
-  if (!done) {
-    MachineTransaction transaction(*this);
-    Execute(ddl);
-    transaction.Commit();
-    done = true;
-  }
-  lastReady_ = ReadyStore{store, &found->first};
-}
-
 void MachineDb::MakeSchema(const MachineSchema& schema) {
-  MakeSchema(schema.Store(), schema.Ddl());
+  MachineTransaction transaction(*this);
+  Execute(schema.Ddl());
+  transaction.Commit();
   if (schema.Number() >= schemaReady_.size()) schemaReady_.resize(schema.Number() + 1, 0);
   schemaReady_[schema.Number()] = 1;
 }
@@ -258,7 +241,7 @@ MachineSql::MachineSql(std::string_view text) noexcept : text_(text) {
   number_ = next.fetch_add(1, std::memory_order_relaxed);
 }
 
-MachineSchema::MachineSchema(const char* store, const char* ddl) noexcept : store_(store), ddl_(ddl) {
+MachineSchema::MachineSchema(const char* ddl) noexcept : ddl_(ddl) {
   static std::atomic<std::size_t> next{0};
   number_ = next.fetch_add(1, std::memory_order_relaxed);
 }

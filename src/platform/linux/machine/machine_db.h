@@ -56,19 +56,17 @@ class MachineSql {
 
 // A store's tables (CREATE ... IF NOT EXISTS), numbered like MachineSql so
 // that a store asking before each call finds its answer by index. Made once,
-// as a static of the store; both texts must live as long (literals).
+// as a static of the store; the text must live as long (a literal).
 class MachineSchema {
  public:
-  MachineSchema(const char* store, const char* ddl) noexcept;
+  explicit MachineSchema(const char* ddl) noexcept;
   MachineSchema(const MachineSchema&) = delete;
   MachineSchema& operator=(const MachineSchema&) = delete;
 
-  const char* Store() const noexcept { return store_; }
   const char* Ddl() const noexcept { return ddl_; }
   std::size_t Number() const noexcept { return number_; }
 
  private:
-  const char* store_;
   const char* ddl_;
   std::size_t number_;
 };
@@ -106,9 +104,8 @@ class MachineDb {
   // Runs one or more statements without results.
   void Execute(const char* sql);
 
-  // Runs ddl once per connection for the named store (CREATE ... IF NOT EXISTS).
-  void RequireSchema(const char* store, const char* ddl);
-  // The same, answered by the schema's number once made on this connection.
+  // Makes a store's tables once per connection; asked before each of the
+  // store's calls, answered by the schema's number once made here.
   void RequireSchema(const MachineSchema& schema) {
     if (schema.Number() < schemaReady_.size() && schemaReady_[schema.Number()]) [[likely]]
       return;
@@ -147,7 +144,6 @@ class MachineDb {
   MachineStatement Take(Prepared& prepared, std::string_view sql);
   // Out of line, as the first use of a text or a nested use is rare.
   [[gnu::cold, gnu::noinline]] void PrepareAnother(Prepared& prepared, std::string_view sql);
-  [[gnu::cold, gnu::noinline]] void MakeSchema(const char* store, const char* ddl);
   [[gnu::cold, gnu::noinline]] void MakeSchema(const MachineSchema& schema);
 
   std::string root_;
@@ -163,14 +159,6 @@ class MachineDb {
   std::array<RecentText, 16> recent_{};
   // By MachineSql number; null until that text is first run here.
   std::vector<Prepared*> byNumber_;
-  std::unordered_map<std::string, bool, TextHash, std::equal_to<>> schemas_;
-  // The store RequireSchema found ready last, by its name's address (used
-  // only when the name there is still the same).
-  struct ReadyStore {
-    const char* address = nullptr;
-    const std::string* name = nullptr;
-  };
-  ReadyStore lastReady_;
   // By MachineSchema number: whether its tables are made on this connection.
   std::vector<char> schemaReady_;
   int transactionDepth_ = 0;

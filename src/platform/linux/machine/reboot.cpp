@@ -25,8 +25,13 @@ CREATE TABLE IF NOT EXISTS reboot_requests(
 
 constexpr std::size_t kMaxMessageLength = 4096;
 
+const MachineSchema& RebootsSchema() {
+  static const MachineSchema schema(kSchema);
+  return schema;
+}
+
 void Record(MachineDb& db, const RebootRequest& request) {
-  db.RequireSchema("reboots", kSchema);
+  db.RequireSchema(RebootsSchema());
   db.Statement(
         "INSERT INTO reboot_requests(time_ms, function, force, reboot, timeout, message, result) "
         "VALUES(?,?,?,?,?,?,?)")
@@ -104,7 +109,7 @@ std::uint32_t NtShutdownSystem(std::uint32_t action) {
 
 std::vector<RebootRequest> GetRebootRequests() {
   return GuardMachineCall(std::vector<RebootRequest>{}, Win32::ERROR_ACCESS_DENIED, [](MachineDb& db) {
-    db.RequireSchema("reboots", kSchema);
+    db.RequireSchema(RebootsSchema());
     auto row = db.Statement(
         "SELECT id, time_ms, function, force, reboot, timeout, message, result FROM reboot_requests "
         "ORDER BY id");

@@ -156,7 +156,7 @@ std::string FoldedPath(const std::vector<std::wstring>& components) {
 std::string FoldedPath(const PathView& components) { return std::string(FoldedBytes(components).View()); }
 
 void RequireSchema(MachineDb& db) {
-  static const MachineSchema kRegistrySchema("registry", kSchema);
+  static const MachineSchema kRegistrySchema(kSchema);
   db.RequireSchema(kRegistrySchema);
 }
 

@@ -40,7 +40,10 @@ Account ReadAccount(const MachineStatement& row) {
 
 }  // namespace
 
-void RequireSchema(MachineDb& db) { db.RequireSchema("accounts", kSchema); }
+void RequireSchema(MachineDb& db) {
+  static const MachineSchema kAccountsSchema(kSchema);
+  db.RequireSchema(kAccountsSchema);
+}
 
 void Add(MachineDb& db, const Account& account) {
   RequireSchema(db);

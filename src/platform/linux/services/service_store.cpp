@@ -216,8 +216,13 @@ void Seed(MachineDb& db) {
   transaction.Commit();
 }
 
+const MachineSchema& ServicesSchema() {
+  static const MachineSchema schema(kSchema);
+  return schema;
+}
+
 void Require(MachineDb& db) {
-  db.RequireSchema("services", kSchema);
+  db.RequireSchema(ServicesSchema());
   if (!db.Setting("services.seeded")) Seed(db);
 }
 
@@ -242,7 +247,7 @@ std::vector<ServiceRow> All(MachineDb& db) {
 }
 
 void Insert(MachineDb& db, ServiceRow& row) {
-  db.RequireSchema("services", kSchema);
+  db.RequireSchema(ServicesSchema());
   auto s = db.Statement("SELECT COALESCE(MAX(seq), 0) + 1 FROM services");
   if (s.Step()) row.seq = s.Int(0);
   Write(db, row);

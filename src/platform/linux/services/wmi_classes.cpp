@@ -68,7 +68,8 @@ void Seed(MachineDb& db) {
 }
 
 void Require(MachineDb& db) {
-  db.RequireSchema("wmi", kSchema);
+  static const MachineSchema kWmiSchema(kSchema);
+  db.RequireSchema(kWmiSchema);
   if (!db.Setting("wmi.seeded")) Seed(db);
 }
 
