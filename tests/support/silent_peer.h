@@ -27,15 +27,19 @@ class SilentPeer {
       port_ = ntohs(address.sin_port);
     }
   }
-  ~SilentPeer() {
-    if (listener_ >= 0) ::close(listener_);
-  }
+  ~SilentPeer() { Close(); }
   SilentPeer(const SilentPeer&) = delete;
   SilentPeer& operator=(const SilentPeer&) = delete;
 
   // 0 when the listener could not be opened.
   std::uint16_t Port() const { return port_; }
   std::string Url(const char* scheme) const { return std::string(scheme) + "://127.0.0.1:" + std::to_string(port_); }
+  // Stops listening: the kernel resets the connections never accepted, which
+  // ends a client still waiting on one.
+  void Close() {
+    if (listener_ >= 0) ::close(listener_);
+    listener_ = -1;
+  }
 
  private:
   int listener_ = -1;

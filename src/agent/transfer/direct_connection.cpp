@@ -8,6 +8,7 @@
 #include "agent/transfer/library_settings.h"
 #include "agent/transfer/transfer_io.h"
 #include "net/http/curl_transfer_policy.h"
+#include "net/http/service_limits.h"
 
 namespace Tlv {
 namespace {
@@ -72,9 +73,9 @@ void DirectConnection::Transfer(const CurlHandlePool::Handle& handle, const std:
     std::lock_guard<std::mutex> guard(proxyLock_);
     policy.proxy.address = proxy_;
   }
-  // Only a HEAD has a limit: the other requests run as long as the peer keeps them.
+  // A HEAD gives up sooner than the service limits.
   if (method == "HEAD") policy.timeoutSeconds = kHeadTimeoutSeconds;
-  Http::Curl::ApplyTransferPolicy(curl, policy, [](CURLcode code, const char* option) {
+  Http::Curl::ApplyTransferPolicy(curl, Http::WithServiceLimits(policy), [](CURLcode code, const char* option) {
     Check(code, std::string("Perform::setopt::") + option);
   });
   HeaderList list;

@@ -11,7 +11,8 @@
 #include "agent/records/http_request.h"
 
 // The HTTPS transport of the direct cloud client: one request per pooled
-// handle, TLS checks and proxy from the agent-core configuration. Every
+// handle, TLS checks and proxy from the agent-core configuration, the
+// service limits (a HEAD: 5 s in all) against a silent peer. Every
 // libcurl failure is a DirectConnection::Exception naming the failing step;
 // HTTP error statuses are returned, not raised.
 namespace Tlv {

@@ -11,7 +11,8 @@
 // else reading the service's location file) and performs HTTP requests
 // there. Failures are TlvErrorException (see each operation); the service is
 // only ever reached on this machine's loopback addresses and never through
-// a proxy or a redirect.
+// a proxy or a redirect, and a request it leaves unanswered ends at the
+// service limits (net/http/service_limits.h) as a connection error.
 namespace Tlv {
 
 class TlvConnection {

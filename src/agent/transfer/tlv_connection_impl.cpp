@@ -11,6 +11,8 @@
 #include "agent/transfer/library_settings.h"
 #include "agent/transfer/location_discovery.h"
 #include "agent/transfer/transfer_io.h"
+#include "net/http/curl_transfer_policy.h"
+#include "net/http/service_limits.h"
 
 namespace Tlv {
 namespace {
@@ -134,14 +136,14 @@ void TlvConnectionImpl::Transfer(const CurlHandlePool::Handle& handle, const tlv
   const std::string unitName = ReadEnvironmentValue(L"TOLVYN_CONNECT_UNIT_NAME").value_or(GetUnitName());
   if (!unitName.empty()) headers.Append("X-Unit-Name: " + unitName);
 
-  // The service is on this machine: no proxy, no redirect elsewhere.
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+  // The service is on this machine: the policy's empty proxy, no redirect
+  // elsewhere; the peer is verified and a silent service is given up on.
+  Http::Curl::ApplyTransferPolicy(curl, Http::WithServiceLimits(Http::TransferPolicy{}));
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   if (ReadEnvironmentValue(L"TOLVYN_CONNECT_VERBOSE")) {
     curl_easy_setopt(curl, CURLOPT_VERBOSE, EnvironmentFlagSet(L"TOLVYN_CONNECT_VERBOSE") ? 1L : 0L);
   }
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   ReplyCollector collector(response);
   collector.Install(curl);
   char errorBuffer[CURL_ERROR_SIZE + 1] = {};

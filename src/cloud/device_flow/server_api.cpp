@@ -1,7 +1,6 @@
 #include "cloud/device_flow/server_api.h"
 
 #include "agent/text/text_helpers.h"
-#include "cloud/transport/client_limits.h"
 #include "core/strings/text_conversion.h"
 #include "net/http/system_ca_certificates.h"
 
@@ -71,7 +70,6 @@ std::unique_ptr<Http::Curl::TransportComponent> CreateTransportComponent(
   if (tls.mode == 5) options->SetPinnedPublicKey(tls.pinnedPublicKey);
   options->SetVerifyPeer(tls.mode == 3 || tls.mode == 4 ? 1 : 0);
   options->SetTimeout(kRequestTimeoutSeconds);
-  CloudTransport::ApplyClientLimits(*options);
   if (proxy) options->SetProxy(proxy->host, proxy->port, proxy->login, proxy->password);
   return std::make_unique<Http::Curl::TransportComponent>(options);
 }

@@ -2,7 +2,6 @@
 
 #include "cloud/protection/password_hash.h"
 #include "cloud/protection/protection_errors.h"
-#include "cloud/transport/client_limits.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
@@ -45,7 +44,6 @@ RestApiClient::RestApiClient(const Http::Endpoint& service) {
   options->SetVerifyHost(0);
   options->SetVerifyPeer(0);
   options->SetTimeout(kRequestTimeoutSeconds);
-  CloudTransport::ApplyClientLimits(*options);
   transport_ = Http::Curl::TransportFactory(options).CreateTransport(service, Http::BasicCredentials{});
 }
 

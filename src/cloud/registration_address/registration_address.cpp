@@ -4,7 +4,6 @@
 
 #include "agent/mms/mms_port.h"
 #include "agent/mms/settings.h"
-#include "cloud/transport/client_limits.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
 #include "net/http/transport_factory.h"
@@ -20,7 +19,6 @@ std::wstring AskLocalService(const std::string& path, std::int32_t port) {
   auto options = std::make_shared<Http::Curl::GlobalOptions>();
   options->SetVerifyHost(0);
   options->SetVerifyPeer(0);
-  CloudTransport::ApplyClientLimits(*options);
   Http::Curl::TransportComponent component(options);
   const std::unique_ptr<Http::Transport> transport =
       component.CreateTransport(Http::Endpoint{"http://localhost", port, false}, Http::BasicCredentials{});

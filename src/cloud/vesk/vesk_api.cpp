@@ -1,7 +1,6 @@
 #include "cloud/vesk/vesk_api.h"
 
 #include "agent/text/text_helpers.h"
-#include "cloud/transport/client_limits.h"
 #include "cloud/vesk/vesk_errors.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
@@ -25,7 +24,6 @@ std::unique_ptr<Http::Transport> MakeTransport(const Http::Endpoint& address, co
   options->SetVerifyHost(tls.skipVerification ? 0 : 2);
   options->SetVerifyPeer(tls.skipVerification ? 0 : 1);
   if (proxy) options->SetProxy(proxy->host, proxy->port, proxy->login, proxy->password);
-  CloudTransport::ApplyClientLimits(*options);
   Http::Curl::TransportFactory factory(options);
   return factory.CreateTransport(address, credentials);
 }

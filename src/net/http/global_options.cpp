@@ -7,6 +7,7 @@
 #include "net/http/ca_data_cache.h"
 #include "net/http/curl_settings.h"
 #include "net/http/curl_transfer_policy.h"
+#include "net/http/service_limits.h"
 #include "net/proxy/http_proxy.h"
 
 namespace Http::Curl {
@@ -64,11 +65,11 @@ bool GlobalOptions::LoadCaProvider() {
 
 void GlobalOptions::ApplyToHandle(CURL* handle) {
   const bool provider = LoadCaProvider();
+  TransferPolicy policy = WithServiceLimits(policy_);
   if (!provider) {
-    ApplyTransferPolicy(handle, policy_);
+    ApplyTransferPolicy(handle, policy);
   } else {
     // A provider and a bundle path are never both given to curl.
-    TransferPolicy policy = policy_;
     policy.tls.caBundlePath.clear();
     ApplyTransferPolicy(handle, policy);
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ssl_ctx_callback);

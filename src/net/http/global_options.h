@@ -13,7 +13,8 @@
 // The connection settings shared by all transports of one client: their
 // transfer policy (TLS verification and the CA bundle or a pinned public key,
 // the time-outs, the low-speed abort and the proxy) and, instead of the
-// bundle, a provider of DER certificates loaded once and cached.
+// bundle, a provider of DER certificates loaded once and cached. A limit left
+// at 0 is the service limit's (net/http/service_limits.h).
 // Set up right after construction; afterwards only read, from any thread.
 namespace Http {
 
@@ -34,12 +35,13 @@ class GlobalOptions {
   void SetPinnedPublicKey(const std::string& key) { policy_.tls.pinnedPublicKey = key; }
   void SetVerifyHost(int verify) { policy_.tls.verifyHost = verify != 0; }
   void SetVerifyPeer(int verify) { policy_.tls.verifyPeer = verify != 0; }
+  // The whole request's time; 0 keeps the service limit (120 s).
   void SetTimeout(int seconds) { policy_.timeoutSeconds = seconds; }
-  // Time allowed to connect, TLS handshake included; 0 keeps the transport's.
+  // Time allowed to connect, TLS handshake included; 0 keeps the service limit.
   void SetConnectTimeout(int seconds) { policy_.connectTimeoutSeconds = seconds; }
   // A transfer that moves fewer than `bytesPerSecond` for `seconds` in a row
   // is aborted, so a peer that accepts and then stays silent cannot hold the
-  // caller until the whole-request time-out; 0 seconds: never.
+  // caller until the whole-request time-out; 0 seconds keeps the service limit.
   void SetLowSpeedLimit(int bytesPerSecond, int seconds) {
     policy_.lowSpeedBytesPerSecond = bytesPerSecond;
     policy_.lowSpeedSeconds = seconds;
@@ -55,8 +57,9 @@ class GlobalOptions {
   void LoadSystemDefaults();
   void ApplySystemProxy();
 
-  // Sets the policy's options, the CA provider's TLS hook and redirects on a
-  // request's handle. Loading the CA provider happens here and may throw.
+  // Sets the policy's options (under the service limits), the CA provider's
+  // TLS hook and redirects on a request's handle. Loading the CA provider
+  // happens here and may throw.
   void ApplyToHandle(CURL* handle);
 
   // What the setters gave; a CA provider, once installed, stands in for the

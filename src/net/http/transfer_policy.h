@@ -3,9 +3,11 @@
 // How a transfer reaches its peer and when it gives up: the time-outs, the
 // low-speed abort, how the peer's certificate is checked and which proxy
 // carries the request. Every libcurl client of the program (the HTTP
-// transport's options, the web installation files, the agent's direct
-// transport) describes its connection as one of these and hands it to
-// Http::Curl::ApplyTransferPolicy, so the options are set in one place.
+// transport's options, the web installation files, the agent's local and
+// direct transports) describes its connection as one of these and hands it
+// to Http::Curl::ApplyTransferPolicy, so the options are set in one place;
+// the clients of services fill the limits they leave unset from
+// net/http/service_limits.h.
 // A plain value: callers copy it, change a field and apply the copy.
 
 #include <cstdint>

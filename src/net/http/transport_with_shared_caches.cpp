@@ -13,8 +13,6 @@ namespace {
 using CurlDetails::RequestScope;
 
 constexpr const char* kChannel = "curl";
-constexpr long kConnectTimeoutSeconds = 20;
-constexpr long kRequestTimeoutSeconds = 120;
 
 TransportResult CallbackPlaceholder() {
   TransportResult result;
@@ -56,7 +54,7 @@ TransportWithSharedCaches::TransportWithSharedCaches(const Endpoint& endpoint, c
                                                      const TokenCredentials& token,
                                                      std::shared_ptr<GlobalOptions> options,
                                                      RequestDispatcher dispatcher)
-    : options_(std::move(options)), endpoint_(endpoint), basic_(basic), token_(token),
+    : options_(options ? std::move(options) : std::make_shared<GlobalOptions>()), endpoint_(endpoint), basic_(basic), token_(token),
       dispatcher_(std::move(dispatcher)) {
   caches_ = std::make_shared<CurlShare>(true);
 }
@@ -96,15 +94,14 @@ TransportResult TransportWithSharedCaches::PrepareRequest(Handle requestHandle, 
     scope->port = endpoint_.port;
     scope->address = endpoint_.address;
     scope->method = method;
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT, kRequestTimeoutSeconds);
     curl_easy_setopt(handle, CURLOPT_URL, scope->url.c_str());
     curl_easy_setopt(handle, CURLOPT_PORT, static_cast<long>(endpoint_.port));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &CurlDetails::WriteCallback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &scope->result);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, &CurlDetails::HeaderCallback);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &scope->result);
-    if (options_) options_->ApplyToHandle(handle);
+    // The time-outs come with the options' policy.
+    options_->ApplyToHandle(handle);
     // Redirects never leave https, and a body is never re-sent to another origin.
     const bool secure = scope->url.starts_with("https://") || scope->url.starts_with("HTTPS://");
     curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");

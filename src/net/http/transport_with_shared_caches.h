@@ -24,6 +24,7 @@ void PerformDispatched(const std::shared_ptr<CurlDetails::RequestScope>& scope);
 // sessions and connections.
 class TransportWithSharedCaches : public Transport {
  public:
+  // Null options stand for a fresh set (every request applies a policy).
   // Throws 0x02470007 "Failed to initialize curl share".
   TransportWithSharedCaches(const Endpoint& endpoint, const BasicCredentials& basic,
                             const TokenCredentials& token, std::shared_ptr<GlobalOptions> options,

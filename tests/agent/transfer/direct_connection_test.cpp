@@ -7,7 +7,10 @@
 
 #include "agent/stand_in/agent_fixture.h"
 #include "agent/stand_in/http_stand_in.h"
+#include "support/bounded_call.h"
 #include "support/peer_fixture.h"
+#include "support/service_limits_scope.h"
+#include "support/silent_peer.h"
 
 namespace Tlv {
 namespace {
@@ -55,6 +58,21 @@ TEST(DirectConnection, HeadGivesUpAfterFiveSeconds) {
   AgentTest::HttpStandIn service;
   DirectConnection connection(2, true, true);
   EXPECT_EQ(FailureOf(connection, "HEAD", service.Url() + "/hang"), "Perform::perform: Timeout was reached");
+}
+
+TEST(DirectConnection, SilentPeerEndsEveryMethodAtTheServiceLimits) {
+  const TestSupport::ServiceLimitsScope limits({20, 120, 1, 1});
+  DirectConnection connection(2, true, true);
+  for (const std::string method : {"GET", "POST", "PUT"}) {
+    TestSupport::SilentPeer peer;
+    ASSERT_NE(peer.Port(), 0);
+    std::string failure;
+    EXPECT_TRUE(TestSupport::EndsWithin(
+        std::chrono::seconds(15), [&] { failure = FailureOf(connection, method, peer.Url("http") + "/"); },
+        [&] { peer.Close(); }))
+        << method;
+    EXPECT_EQ(failure, "Perform::perform: Timeout was reached") << method;
+  }
 }
 
 TEST(DirectConnection, TlsChecksFollowTheAgentConfiguration) {

@@ -10,6 +10,9 @@
 #include "agent/stand_in/pipe_stand_in.h"
 #include "agent/transfer/library_settings.h"
 #include "agent/transfer/tlv_connection.h"
+#include "support/bounded_call.h"
+#include "support/service_limits_scope.h"
+#include "support/silent_peer.h"
 
 namespace Tlv {
 namespace {
@@ -164,6 +167,37 @@ TEST_F(ConnectionTest, TransferFailuresCarryLibcurlsText) {
       EXPECT_NE(std::string(error.what()), "") << c.base;
       EXPECT_TRUE(log.Has("level=err; message=failed to perform request '" + error.Message() + "'")) << c.base;
     }
+  }
+}
+
+TEST_F(ConnectionTest, SilentServiceEndsTheRequestAtTheServiceLimits) {
+  const auto connection = Connect();
+  struct Case {
+    const char* name;
+    Http::ServiceLimits limits;
+    const char* curlSays;
+  };
+  TestSupport::ServiceLimitsScope limits({});
+  for (const Case& c : {Case{"no reply is below the low-speed limit", {20, 120, 1, 1}, "Operation too slow"},
+                        Case{"no reply runs into the whole-request limit", {20, 1, 1, 30}, "Operation timed out"}}) {
+    SCOPED_TRACE(c.name);
+    limits.Set(c.limits);
+    TestSupport::SilentPeer peer;
+    ASSERT_NE(peer.Port(), 0);
+    int code = 0;
+    std::string message;
+    const auto get = [&] {
+      try {
+        connection->Perform(Request("GET", "/x"), peer.Url("http"));
+      } catch (const TlvErrorException& error) {
+        code = error.Rc();
+        message = error.Message();
+      }
+    };
+    EXPECT_TRUE(TestSupport::EndsWithin(std::chrono::seconds(15), get, [&] { peer.Close(); }));
+    EXPECT_EQ(code, kConnectionError);
+    EXPECT_NE(message.find(c.curlSays), std::string::npos) << message;
+    EXPECT_TRUE(log.Has("level=err; message=failed to perform request '" + message + "'"));
   }
 }
 

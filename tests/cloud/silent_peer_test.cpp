@@ -1,13 +1,13 @@
 // The cloud clients give up on a peer that accepts and then says nothing,
-// at the limits of the process (shortened here to a second).
+// at the service limits of the process (shortened here to a second).
 
 #include <gtest/gtest.h>
 
 #include "cloud/device_flow/server_api.h"
 #include "cloud/stand_in/cloud_fixture.h"
-#include "cloud/transport/client_limits.h"
 #include "cloud/vesk/vesk_api.h"
 #include "net/http/http_errors.h"
+#include "net/http/service_limits.h"
 #include "support/silent_peer.h"
 
 namespace {
@@ -15,10 +15,10 @@ namespace {
 class SilentCloudPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = CloudTransport::SetClientLimitsForTesting({1, 1, 1});
+    previous_ = Http::SetServiceLimitsForTesting({1, 120, 1, 1});
     ASSERT_NE(peer_.Port(), 0) << "the silent peer cannot listen";
   }
-  void TearDown() override { CloudTransport::SetClientLimitsForTesting(previous_); }
+  void TearDown() override { Http::SetServiceLimitsForTesting(previous_); }
 
   // The transport's error, which names what curl gave up on.
   static void ExpectGivenUp(const Common::Error& error, const char* curlSays) {
@@ -27,7 +27,7 @@ class SilentCloudPeerTest : public ::testing::Test {
   }
 
   TestSupport::SilentPeer peer_;
-  CloudTransport::ClientLimits previous_;
+  Http::ServiceLimits previous_;
 };
 
 TEST_F(SilentCloudPeerTest, AccountClientAbortsASilentReply) {
