@@ -14,7 +14,7 @@ RunEnding::~RunEnding() {
     std::lock_guard hold(lock_);
     destroyed_ = true;
   }
-  stopping_.notify_all();
+  watchdogWake_.notify_all();
   if (watchdog_.joinable()) watchdog_.join();
 }
 
@@ -55,7 +55,7 @@ RunEnding::Registration::~Registration() {
 
 void RunEnding::WaitForBound() {
   std::unique_lock hold(lock_);
-  if (stopping_.wait_for(hold, bound_, [this] { return destroyed_; })) return;
+  if (watchdogWake_.wait_for(hold, bound_, [this] { return destroyed_; })) return;
   Logging::LogString(Logging::INFORMATION, nullptr,
                      Common::Format(std::string("The run has not ended within {0} s of the request: ending at once."),
                                     std::to_string(std::chrono::duration_cast<std::chrono::seconds>(bound_).count())));

@@ -3,9 +3,10 @@
 // A run asked to end from outside: SIGINT or SIGTERM, or the wizard's display
 // going away. The first request stops the run the way its own Cancel does:
 // every stopper registered (the quiet run's cancellation, the wizard's close)
-// is called, and the run then ends by itself, with the request's outcome as
-// its result. A second request, or a run still going when the bound has
-// passed since the first, ends the process at once with the outcome's code.
+// is called, and the run then ends by itself: the quiet run with the code of
+// its cancelled operation, the graphical run with the request's outcome. A
+// second request, or a run still going when the bound has passed since the
+// first, ends the process at once with the outcome's code.
 //
 // Requests come from any thread. Stoppers run on the requesting thread, one
 // at a time and never after their registration is gone; they only hand the
@@ -72,7 +73,7 @@ class RunEnding {
   const std::chrono::milliseconds bound_;
   const Exit exit_;
   mutable std::mutex lock_;
-  std::condition_variable stopping_;
+  std::condition_variable watchdogWake_;
   bool destroyed_ = false;
   Common::Error outcome_;
   bool requested_ = false;
