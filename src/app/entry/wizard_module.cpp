@@ -47,7 +47,8 @@ std::unique_ptr<OrvaInstaller::DisplaySession> OpenX11Display(std::string& reaso
     reason = "DISPLAY is not set";
     return nullptr;
   }
-  std::unique_ptr<Platform::X11::Presenter> presenter = Platform::X11::StartPresenter("", reason, &EndRunForLostDisplay);
+  std::unique_ptr<Platform::X11::Presenter> presenter =
+      Platform::X11::StartPresenter("", reason, &EndRunForLostDisplay);
   if (!presenter) return nullptr;
   return std::make_unique<X11Display>(std::move(presenter));
 }
