@@ -15,13 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e/program_run.h"
-#include "e2e/sample_variant.h"
+#include "support/sample_variant.h"
 #include "support/sample_set.h"
 
 namespace {
 
 using E2E::ProgramRun;
-using E2E::SampleVariant;
+using TestSupport::SampleVariant;
 
 constexpr int kWaitMs = 120000;
 
@@ -58,9 +58,7 @@ TEST_P(CancelRun, WhileAPrerequisiteRunsEndsCanceledWithNothingInstalled) {
   ASSERT_EQ(::mkfifo(started.c_str(), 0600), 0);
   ASSERT_EQ(::mkfifo(hold.c_str(), 0600), 0);
   const SampleVariant set(run.Path("set"));
-  set.SignProgramAs("/bin/sh", "OrvaRuntimeSetup.exe");
-  set.EditUnits("OrvaRuntimeSetup.exe /quiet /norestart /log {LogFile}\"",
-                "OrvaRuntimeSetup.exe -c &quot;echo started &gt;" + started + "; exec cat " + hold + "&quot;\"");
+  set.HoldPrerequisite(started, hold);
 
   const int startedFd = ::open(started.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(startedFd, 0);

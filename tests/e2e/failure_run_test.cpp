@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "e2e/program_run.h"
-#include "e2e/sample_variant.h"
+#include "support/sample_variant.h"
 #include "support/package_streams.h"
 #include "support/peer_fixture.h"
 #include "support/sample_set.h"
@@ -16,7 +16,7 @@
 namespace {
 
 using E2E::ProgramRun;
-using E2E::SampleVariant;
+using TestSupport::SampleVariant;
 
 std::string Hex(std::uint32_t code) {
   char text[16];

@@ -22,6 +22,8 @@ std::string InjectTargetProgram();
 // Runs the wizard's reboot-and-continue step (tests/e2e/fixtures).
 std::string RebootToContinueProgram();
 std::string SampleWindowProgram();
+// Starts a program bound to the life of the thread that starts it (spawn.h).
+std::string ParentBoundLauncher();
 std::string VcsimProgram();
 // The two tiny shared objects of the delay-load tests.
 std::string DelayAlpha();

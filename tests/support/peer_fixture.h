@@ -55,6 +55,9 @@ class Peer {
   Peer& operator=(const Peer&) = delete;
   virtual ~Peer();
   bool Running() const { return pid_ > 0; }
+  // The peer's process; -1 when none runs. It ends with the test program
+  // that started it, however that ends (spawn.h).
+  pid_t Pid() const { return pid_; }
   const std::string& Prefix() const { return prefix_.Path(); }
 
  protected:

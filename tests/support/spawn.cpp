@@ -9,7 +9,9 @@
 
 #include <thread>
 
+#include "support/build_paths.h"
 #include "support/file_text.h"
+#include "support/peers.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -17,10 +19,25 @@ extern char** environ;
 namespace TestSupport {
 namespace {
 
+// The file to run: found on PATH like posix_spawnp, this process's own
+// files where it names itself (the launcher is another process).
+std::string ProgramFile(const std::string& name) {
+  constexpr char kSelf[] = "/proc/self/";
+  std::string file = FindProgram(name);
+  if (file.rfind(kSelf, 0) == 0) file.replace(0, sizeof kSelf - 1, "/proc/" + std::to_string(::getpid()) + "/");
+  return file;
+}
+
 // With outputFolder, standard output and error go to its files "out" and "err".
 pid_t Spawn(const std::vector<std::string>& arguments, const SpawnOptions& options, const TempFolder* outputFolder) {
   if (arguments.empty()) return -1;
-  std::vector<char*> argv;
+  const std::string program = ProgramFile(arguments.front());
+  if (program.empty()) return -1;
+  const std::string launcher = ParentBoundLauncher();
+  const std::string parent = std::to_string(::getpid());
+  const std::string signal = std::to_string(options.parentDeathSignal);
+  std::vector<char*> argv = {const_cast<char*>(launcher.c_str()), const_cast<char*>(parent.c_str()),
+                             const_cast<char*>(signal.c_str()), const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   std::vector<char*> envp;
@@ -41,9 +58,10 @@ pid_t Spawn(const std::vector<std::string>& arguments, const SpawnOptions& optio
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
+  for (const auto& [ours, theirs] : options.descriptors) posix_spawn_file_actions_adddup2(&actions, ours, theirs);
   if (!options.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.folder.c_str());
   pid_t pid = -1;
-  if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  if (::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }

@@ -166,14 +166,18 @@ std::uint32_t XClient::Pid(std::uint32_t window) {
 
 std::string XClient::WmClass(std::uint32_t window) { return Property(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING); }
 
-std::uint32_t XClient::FindTopLevel(const std::string& title, std::uint32_t pid) {
+std::vector<std::uint32_t> XClient::TopLevels() {
   Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-  if (!tree) return 0;
+  if (!tree) return {};
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  return std::vector<std::uint32_t>(children, children + xcb_query_tree_children_length(tree.get()));
+}
+
+std::uint32_t XClient::FindTopLevel(const std::string& title, std::uint32_t pid) {
+  const std::vector<std::uint32_t> windows = TopLevels();
   std::uint32_t unclaimed = 0;
-  // The children come bottom first.
-  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
-    const std::uint32_t window = children[i];
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    const std::uint32_t window = *it;
     if (!State(window).viewable || Title(window) != title) continue;
     if (pid == 0) return window;
     const std::uint32_t owner = Pid(window);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/window/image.h"
 
@@ -56,6 +57,8 @@ class XClient {
   std::uint32_t Pid(std::uint32_t window);
   // WM_CLASS as written: instance and class, each ended by NUL; empty when none.
   std::string WmClass(std::uint32_t window);
+  // The top-level windows (the children of the root), bottom first.
+  std::vector<std::uint32_t> TopLevels();
   // The topmost viewable top-level window (a child of the root) with the
   // title; when `pid` is not 0, one whose _NET_WM_PID is `pid` first, else
   // one that names no process; 0 when there is none.

@@ -3,13 +3,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <vector>
 
-extern char** environ;
+#include "support/spawn.h"
 
 namespace TestSupport {
 
@@ -27,18 +26,13 @@ PeerProblem XvfbServer::Start(std::int32_t dpi) {
   // accepts connections.
   std::vector<std::string> arguments = {program, "-displayfd", std::to_string(kDisplayFd), "-nolisten", "tcp",
                                         "-noreset", "-screen", "0", "1280x1024x24", "-dpi", std::to_string(dpi)};
-  std::vector<char*> argv;
-  for (auto& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], kDisplayFd);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  SpawnOptions options;
+  options.descriptors = {{fds[1], kDisplayFd}};
+  // Xvfb removes its lock and socket files on SIGTERM, not on SIGKILL.
+  options.parentDeathSignal = SIGTERM;
+  pid_ = SpawnProgram(arguments, options);
   ::close(fds[1]);
-  if (spawned != 0) {
+  if (pid_ <= 0) {
     ::close(fds[0]);
     pid_ = -1;
     return {"Xvfb", "cannot start " + program};

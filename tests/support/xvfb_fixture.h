@@ -2,8 +2,9 @@
 
 // An Xvfb server of a test suite's own: a display number Xvfb picks free
 // itself (-displayfd), no TCP, a 24-bit screen of 1280 x 1024 at the DPI
-// asked for. Started before the suite's first test and stopped after its last;
-// a missing Xvfb fails the tests (see peers.h).
+// asked for. Started before the suite's first test and stopped after its last,
+// or when the test program ends, however it ends (spawn.h); a missing Xvfb
+// fails the tests (see peers.h).
 
 #include <gtest/gtest.h>
 #include <sys/types.h>
@@ -26,6 +27,8 @@ class XvfbServer {
   void Stop();
   // ":N" once started.
   const std::string& Display() const { return display_; }
+  // The server's process; -1 when none runs.
+  pid_t Pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

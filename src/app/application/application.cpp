@@ -22,7 +22,8 @@
 #include "logging/record/log.h"
 
 namespace OrvaInstaller {
-Application::Application(const std::wstring& commandLine) : processor_(CreateOptionsProcessor(commandLine)) {}
+Application::Application(const std::wstring& commandLine, RunEnding& ending)
+    : processor_(CreateOptionsProcessor(commandLine)), ending_(ending) {}
 
 std::uint32_t Application::Run() {
   try {
@@ -90,9 +91,13 @@ void Application::ApplyLanguageOption() {
 std::uint32_t Application::RunGuiWizard() {
   std::unique_ptr<GuiWizard> wizard = CreateWizard();
   try {
-    return wizard->Run();
+    const std::uint32_t code = wizard->Run();
+    const Common::Error ended = ending_.Outcome();
+    return ended.IsEmpty() ? code : EndedFromOutside(ended);
   } catch (const Common::Error& error) {
     Logging::LogError(nullptr, error);
+    // Nobody is left to read a second wizard.
+    if (const Common::Error ended = ending_.Outcome(); !ended.IsEmpty()) return EndedFromOutside(ended);
     std::unique_ptr<GuiWizard> second = CreateWizard();
     if (!error.FindByCode(kCancelledByUserCode).IsEmpty())
       second->RunWithText(Common::GetLocalizedString(Common::Msg::AppOperationCanceledByUser));
@@ -100,6 +105,12 @@ std::uint32_t Application::RunGuiWizard() {
       second->RunWithError(error);
     return error.GetCode();
   }
+}
+
+std::uint32_t Application::EndedFromOutside(const Common::Error& outcome) {
+  Logging::LogError(nullptr, outcome);
+  SayRunFailure(outcome);
+  return outcome.GetCode();
 }
 
 }  // namespace OrvaInstaller

@@ -2,6 +2,7 @@
 
 #include "app/application/unavailable_gui_wizard.h"
 #include "app/gui/orva_wizard_inputs.h"
+#include "app/gui/run_end_relay.h"
 #include "core/strings/format.h"
 #include "logging/record/log.h"
 
@@ -17,25 +18,32 @@ std::unique_ptr<DisplaySession> GraphicalWizard::OpenDisplay() {
   return display;
 }
 
-std::uint32_t GraphicalWizard::Run() {
+std::uint32_t GraphicalWizard::RunOnDisplay(const std::function<std::intptr_t(OrvaWizard&)>& run,
+                                            const std::function<std::uint32_t(GuiWizard&)>& unavailable) {
+  if (!ending_.Outcome().IsEmpty()) return 0;
   std::unique_ptr<DisplaySession> display = OpenDisplay();
-  if (!display) return UnavailableGuiWizard(processor_).Run();
+  if (!display) {
+    UnavailableGuiWizard instead(processor_);
+    return unavailable(instead);
+  }
   OrvaWizard wizard(CreateOrvaWizardInputs(processor_));
-  return static_cast<std::uint32_t>(wizard.Run());
+  const RunEndRelay relay(ending_, [&wizard] { wizard.Close(); });
+  return static_cast<std::uint32_t>(run(wizard));
+}
+
+std::uint32_t GraphicalWizard::Run() {
+  return RunOnDisplay([](OrvaWizard& wizard) { return wizard.Run(); },
+                      [](GuiWizard& instead) { return instead.Run(); });
 }
 
 std::uint32_t GraphicalWizard::RunWithText(const std::wstring& text) {
-  std::unique_ptr<DisplaySession> display = OpenDisplay();
-  if (!display) return UnavailableGuiWizard(processor_).RunWithText(text);
-  OrvaWizard wizard(CreateOrvaWizardInputs(processor_));
-  return static_cast<std::uint32_t>(wizard.RunWithText(text));
+  return RunOnDisplay([&text](OrvaWizard& wizard) { return wizard.RunWithText(text); },
+                      [&text](GuiWizard& instead) { return instead.RunWithText(text); });
 }
 
 std::uint32_t GraphicalWizard::RunWithError(const Common::Error& error) {
-  std::unique_ptr<DisplaySession> display = OpenDisplay();
-  if (!display) return UnavailableGuiWizard(processor_).RunWithError(error);
-  OrvaWizard wizard(CreateOrvaWizardInputs(processor_));
-  return static_cast<std::uint32_t>(wizard.RunWithError(error));
+  return RunOnDisplay([&error](OrvaWizard& wizard) { return wizard.RunWithError(error); },
+                      [&error](GuiWizard& instead) { return instead.RunWithError(error); });
 }
 
 std::unique_ptr<GuiWizard> CreateGuiWizard(std::shared_ptr<OptionsProcessor> processor, DisplayOpener openDisplay) {

@@ -5,8 +5,10 @@
 
 #include <thread>
 
+#include "app/application/app_errors.h"
 #include "app/console/run_cancellation.h"
-#include "logging/record/log.h"
+#include "app/startup/run_ending.h"
+#include "core/i18n/catalog.h"
 
 namespace OrvaInstaller {
 
@@ -16,13 +18,17 @@ void CancelRunOnSignals() {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   if (pthread_sigmask(SIG_BLOCK, &signals, nullptr) != 0) return;
+  // For the life of the process: a quiet run may start any time.
+  static const std::unique_ptr<RunEnding::Registration> quietRun =
+      RunEnding::Instance().AddStopper([] { RunCancellation::Instance().Cancel(); });
   std::thread([signals] {
     while (true) {
       int number = 0;
       if (sigwait(&signals, &number) != 0) continue;
-      Logging::LogString(Logging::INFORMATION, nullptr,
-                         number == SIGINT ? "Interrupted: cancelling the run." : "Terminated: cancelling the run.");
-      RunCancellation::Instance().Cancel();
+      const Common::Error cancelled(COMMON_ERROR_LOCATION, kCancelledByUserCode,
+                                    Common::GetLocalizedString(Common::Msg::AppOperationCanceledByUser));
+      RunEnding::Instance().Request(
+          cancelled, number == SIGINT ? "Interrupted: cancelling the run." : "Terminated: cancelling the run.");
     }
   }).detach();
 }

@@ -81,7 +81,7 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
   std::uint32_t StartWizard(const std::vector<std::string>& options = {"--reg-token=tok-on-display",
                                                                        "--reg-address=https://cloud.test"}) {
     std::vector<std::string> arguments = {TestSupport::SetupProgram(), "--log-dir=" + folder_.Path("logs"),
-                                          "--installation-files=" + TestSupport::SamplesFile("")};
+                                          "--installation-files=" + installationFiles_};
     arguments.insert(arguments.end(), options.begin(), options.end());
     pid_ = TestSupport::SpawnProgram(arguments, onDisplay_);
     if (pid_ <= 0) return 0;
@@ -126,14 +126,18 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
   std::string Products() const {
     return TestSupport::RunProgram({TestSupport::MachineProgram(), "--root", machine_.Root(), "products"}).output;
   }
+  // The running program's process; 0 when none runs.
+  pid_t ProgramPid() const { return pid_; }
+  X11Test::XClient& Client() { return client_; }
   std::string LogFolder() const { return folder_.Path("logs"); }
   std::string Log() const { return TestSupport::ReadFile(folder_.Path("logs/bootstrapper.log")); }
 
   TestMachine machine_;
   TestSupport::TempFolder folder_;
   TestSupport::SpawnOptions onDisplay_;
+  // What StartWizard installs from.
+  std::string installationFiles_ = TestSupport::SamplesFile("");
 
- private:
   // The gallery's headless picture of the page at this display's DPI.
   Platform::Image Reference(const std::string& page) {
     const std::string path = folder_.Path(page + ".png");
@@ -145,6 +149,7 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
     return ReadPngFile(path);
   }
 
+ private:
   // The screenshot as the X tools take it.
   void Shoot(std::uint32_t window, const std::string& page) {
     const std::string folder = TestSupport::BinaryDir() + "/ui-samples/orva-setup";

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,10 +35,17 @@ class Presenter {
   virtual void Sync() = 0;
 };
 
+// Told once, on the presenter's own thread, that the connection to the X
+// server broke (the server ended, the socket closed), with the reason in
+// words. From then on nothing is shown, input no longer comes and no call of
+// the presenter waits for the server; the windows live on unseen.
+using ConnectionLost = std::function<void(const std::string& reason)>;
+
 // Connects to the display (empty: $DISPLAY), sets the window system's DPI
 // and screen size from the server and installs itself as the window presenter until it is
 // destroyed. Start it before the first window and before anything reads the
 // DPI. Null, with the reason in `error`, when the display cannot be used.
-std::unique_ptr<Presenter> StartPresenter(const std::string& display, std::string& error);
+std::unique_ptr<Presenter> StartPresenter(const std::string& display, std::string& error,
+                                          ConnectionLost onLost = {});
 
 }  // namespace Platform::X11

@@ -42,10 +42,10 @@ std::uint8_t BitsPerPixel(const xcb_setup_t* setup, std::uint8_t depth) {
 
 }  // namespace
 
-std::unique_ptr<Presenter> StartPresenter(const std::string& display, std::string& error) {
+std::unique_ptr<Presenter> StartPresenter(const std::string& display, std::string& error, ConnectionLost onLost) {
   auto presenter = std::make_unique<XcbPresenter>();
   if (!presenter->Connect(display, error)) return nullptr;
-  presenter->Start();
+  presenter->Start(std::move(onLost));
   return presenter;
 }
 
@@ -71,8 +71,9 @@ bool XcbPresenter::Connect(const std::string& display, std::string& error) {
   int screenNumber = 0;
   connection_ = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
   const char* name = display.empty() ? std::getenv("DISPLAY") : display.c_str();
+  displayName_ = name ? name : "";
   if (xcb_connection_has_error(connection_)) {
-    error = std::string("cannot open the X display \"") + (name ? name : "") + "\"";
+    error = "cannot open the X display \"" + displayName_ + "\"";
     return false;
   }
   const xcb_setup_t* setup = xcb_get_setup(connection_);
@@ -121,7 +122,8 @@ bool XcbPresenter::Connect(const std::string& display, std::string& error) {
   return true;
 }
 
-void XcbPresenter::Start() {
+void XcbPresenter::Start(ConnectionLost onLost) {
+  onLost_ = std::move(onLost);
   SetScreenDpi(dpi_);
   SetScreenSize({screen_->width_in_pixels, screen_->height_in_pixels});
   SetWindowPresenter(this);

@@ -23,7 +23,7 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   ~XcbPresenter() override;
   // False, with the reason, when the display cannot be used.
   bool Connect(const std::string& display, std::string& error);
-  void Start();
+  void Start(ConnectionLost onLost);
 
   ScreenDpi Dpi() const override { return dpi_; }
   std::uint32_t XWindowOf(HWND window) const override;
@@ -65,6 +65,8 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   void OnKey(const xcb_key_press_event_t& event, bool press);
   std::uint32_t KeysymOf(xcb_keycode_t code, std::uint16_t state) const;
   void EndDrag();
+  // The event thread's last act once the connection broke.
+  void ReportConnectionLost();
 
   xcb_connection_t* connection_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
@@ -89,6 +91,8 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   std::uint8_t keysymsPerCode_ = 0;
   std::vector<std::uint32_t> keysyms_;
 
+  std::string displayName_;
+  ConnectionLost onLost_;
   int wakeFd_ = -1;
   std::atomic<bool> stop_{false};
   std::thread thread_;

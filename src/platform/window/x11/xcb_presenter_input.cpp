@@ -56,7 +56,10 @@ void XcbPresenter::Run() {
       Handle(event);
       std::free(event);
     }
-    if (xcb_connection_has_error(connection_)) return;
+    if (xcb_connection_has_error(connection_)) {
+      ReportConnectionLost();
+      return;
+    }
     xcb_flush(connection_);
     // Events another thread's reply read off the socket wake nobody: look again
     // now and then.
