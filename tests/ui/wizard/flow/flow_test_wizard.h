@@ -3,8 +3,8 @@
 // that runs every step as an empty batch on a real worker (the launch
 // conditions may report an issue first), recording the steps in order. One
 // step may instead run an operation that asks the step's own retry policy
-// until it says no (recording the answers), or one that runs until it is
-// cancelled.
+// until it says no (recording the answers), one that runs until it is
+// cancelled, or one that fails with a given error.
 
 #include <condition_variable>
 #include <functional>
@@ -72,6 +72,18 @@ class BlockingOperation : public EnterpriseInstaller::Operation {
   bool cancelled = false;
 };
 
+// Fails with the error it was given.
+class FailingOperation : public EnterpriseInstaller::Operation {
+ public:
+  explicit FailingOperation(Common::Error error) : error_(std::move(error)) {}
+  std::string GetName() override { return "FailingOperation"; }
+  void Execute(EnterpriseInstaller::OperationHandler&) override { throw error_; }
+  void Cancel() override {}
+
+ private:
+  Common::Error error_;
+};
+
 class RecordingExecutor : public InstallerLogicExecutorBase {
  public:
   using InstallerLogicExecutorBase::InstallerLogicExecutorBase;
@@ -113,6 +125,9 @@ class RecordingExecutor : public InstallerLogicExecutorBase {
   void WaitUntilBlocked() { blocked_->get_future().wait(); }
   // The step whose batch asks its retry policy; its answers, in order.
   std::string askAt;
+  // The step whose batch fails with `failure`.
+  std::string failAt;
+  Common::Error failure;
   std::vector<bool> Answers() {
     std::lock_guard lock(answersMutex_);
     return answers_;
@@ -138,6 +153,7 @@ class RecordingExecutor : public InstallerLogicExecutorBase {
     steps.push_back(name);
     EnterpriseInstaller::OperationList operations;
     if (blockAt == name) operations.push_back(std::make_shared<BlockingOperation>(blocked_));
+    if (failAt == name) operations.push_back(std::make_shared<FailingOperation>(failure));
     if (askAt == name && ask) {
       operations.push_back(std::make_shared<AskingOperation>(std::move(ask), [this](bool answer) {
         std::lock_guard lock(answersMutex_);
