@@ -48,7 +48,11 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
       // The window's handle is read when the question is asked: the pages
       // are made before the window exists.
       administratorQuery_(std::make_shared<AdministratorRequiredQuery>([this] { return DialogHost()(); })),
-      security_(*this, {logic_, registrations_, options_, caBundle_}) {
+      security_(*this, {.logic = logic_,
+                        .registrations = registrations_,
+                        .options = options_,
+                        .caBundle = caBundle_,
+                        .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
   debugName_ = L"::OrvaWizard";
   logic_->SetESXConnectionCheck([](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
     return VirtualWareRaw::CheckConnection(host, user, password);
@@ -230,8 +234,18 @@ void OrvaWizard::SetUpInstallationCallbacks() {
 // registered by credentials or token may set the enhanced-security password.
 void OrvaWizard::ShowCompletedWithErrors() {
   if (registrationRoad_->ShowPageAfterInstallation()) return;
-  if (security_.ShowEnhancedSecurityBeforeCompleted(RegisteringUnitWillBePresent())) return;
+  if (security_.AskBeforeCompleted(RegisteringUnitWillBePresent())) return;
   InstallationWizardBase::ShowCompletedWithErrors();
+}
+
+void OrvaWizard::OnTimer(std::uintptr_t id) {
+  if (security_.OnTimer(id)) return;
+  InstallationWizardBase::OnTimer(id);
+}
+
+void OrvaWizard::Close() {
+  security_.Abandon();
+  InstallationWizardBase::Close();
 }
 
 bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
@@ -262,7 +276,7 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
       break;
   }
   if (id == kDeviceFlowRegisteredCommand) {
-    if (!security_.ShowEnhancedSecurityAfterDeviceFlow()) InstallationWizardBase::ShowCompletedWithErrors();
+    security_.ContinueAfterDeviceFlow();
     return true;
   }
   if (id == kEnhancedSecurityDoneCommand || id == kEnhancedSecuritySkipCommand) {

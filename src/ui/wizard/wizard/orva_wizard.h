@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +65,8 @@ struct OrvaWizardInputs {
   CaBundleSource caBundle;
   // The pace of the device-flow registration's polls and tool runs.
   std::shared_ptr<RegistrationRestApi::PollPacer> registrationPacer = RegistrationRestApi::MakeSystemPollPacer();
+  // How long the wizard waits for the agent's answer on enhanced security.
+  std::chrono::milliseconds enhancedSecurityBound = EnhancedSecurityQuestion::kDefaultBound;
 };
 
 class OrvaWizard : public InstallationWizardBase {
@@ -72,7 +76,9 @@ class OrvaWizard : public InstallationWizardBase {
 
   bool OnCommand(std::uint32_t id, bool flag) override;
   void OnLanguageChanged() override;
+  void OnTimer(std::uintptr_t id) override;
   void ShowCompletedWithErrors() override;
+  void Close() override;
 
   // The page factory of the installation pages; remade pages that were
   // visible are shown again.
@@ -87,6 +93,7 @@ class OrvaWizard : public InstallationWizardBase {
   PageCompleted* GetCompleted() const { return completed_; }
   PageError* GetError() const { return error_; }
   RegistrationRoad& GetRegistrationRoad() const { return *registrationRoad_; }
+  const SecurityRoad& GetSecurityRoad() const { return security_; }
 
   void ShowCompletedWithRestart() override {
     registrationRoad_->DeferToRestart();
