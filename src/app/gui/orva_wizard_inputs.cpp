@@ -68,7 +68,7 @@ OrvaWizardInputs CreateOrvaWizardInputs(std::shared_ptr<OptionsProcessor> proces
   inputs.options = run.options;
   inputs.commandLine = std::make_shared<ProcessorCommandLine>(processor, optionIssues);
   inputs.mainComponentId = GetAgentForSqlId(preset);
-  inputs.installPageText = GetInstallPageText(preset);
+  inputs.installPageText = [preset] { return GetInstallPageText(preset); };
   inputs.help = [processor, optionIssues] { return MakeHelpContent(*processor, *optionIssues); };
   ExecutorInputs executorInputs{std::move(run), optionIssues, OrvaInstaller::GetWizardTitleText(preset)};
   inputs.executor = makeExecutor ? makeExecutor(std::move(executorInputs))

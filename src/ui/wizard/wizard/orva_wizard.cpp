@@ -26,7 +26,7 @@ constexpr std::uint32_t kRepairIcon = 1994;
 
 OrvaWizardInputs CheckedOrvaInputs(OrvaWizardInputs inputs) {
   if (!inputs.environment || !inputs.logic || !inputs.registrations || !inputs.options || !inputs.executor ||
-      !inputs.commandLine || !inputs.help) {
+      !inputs.commandLine || !inputs.help || !inputs.installPageText) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
   return inputs;
@@ -113,7 +113,7 @@ void OrvaWizard::CreatePages() {
   auto deviceFlow = [this] { return IsDeviceFlow(); };
   installPage_ = new PageInstall(
       GetPageArea(),
-      {GetLocalizedString(Msg::WizardInstallButton), installPageText_, kNewInstallationIcon, InstallPageMode::kNew},
+      {GetLocalizedString(Msg::WizardInstallButton), installPageText_(), kNewInstallationIcon, InstallPageMode::kNew},
       deviceFlow);
   updatePage_ = new PageInstall(
       GetPageArea(), {GetLocalizedString(Msg::WizardUpdateButton), L"", kUpdateIcon, InstallPageMode::kUpgrade},

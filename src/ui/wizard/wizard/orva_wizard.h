@@ -53,9 +53,10 @@ struct OrvaWizardInputs {
   std::shared_ptr<CloudVeskManagements> registrations;
   std::shared_ptr<InstallerLogicExecutorBase> executor;
   std::shared_ptr<InstallationCommandLine> commandLine;
-  // The main component's id and the Install page's product text.
+  // The main component's id, and the Install page's product text in the UI
+  // language of the moment (asked whenever the pages are made).
   std::wstring mainComponentId;
-  std::wstring installPageText;
+  std::function<std::wstring()> installPageText;
   // What the help page shows, asked when it is shown.
   std::function<HelpContent()> help;
   // The command line's options as the registration check reads them (its
@@ -137,7 +138,7 @@ class OrvaWizard : public InstallationWizardBase {
   InstallerLogicPtr logic_;
   std::shared_ptr<CloudVeskManagements> registrations_;
   std::wstring mainComponentId_;
-  std::wstring installPageText_;
+  std::function<std::wstring()> installPageText_;
   std::function<HelpContent()> help_;
   std::shared_ptr<CmdLogic> options_;
   CaBundleSource caBundle_;
