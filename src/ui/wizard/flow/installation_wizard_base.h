@@ -128,13 +128,13 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   virtual WizardPage* PrepareTrustVerificationPage(const Common::Error& error) = 0;
 
   InstallerLogicBase& Logic() { return *logic_; }
-  // What the installation steps report their progress to.
-  EnterpriseInstaller::ProgressCallback* StepProgress();
   const InstallationCommandLine& GetCommandLine() const { return *commandLine_; }
   InstallerLogicExecutorBase& Executor() { return *executor_; }
 
  private:
   InstallationWizardBase(InstallationWizardInputs inputs, int);
+  // What the installation steps report their progress to.
+  EnterpriseInstaller::ProgressCallback* StepProgress();
   void CheckWmi();
   void PrepareLocal();
   void CheckLaunchConditions();

@@ -94,7 +94,6 @@ class OrvaWizard : public InstallationWizardBase {
   PageCompleted* GetCompleted() const { return completed_; }
   PageError* GetError() const { return error_; }
   RegistrationRoad& GetRegistrationRoad() const { return *registrationRoad_; }
-  const SecurityRoad& GetSecurityRoad() const { return security_; }
 
   void ShowCompletedWithRestart() override {
     registrationRoad_->DeferToRestart();

@@ -64,7 +64,6 @@ class SecurityRoad {
   bool OnTimer(std::uintptr_t id) { return question_.OnTimer(id); }
   // The wizard closes: an answer still to come is dropped.
   void Abandon() { question_.Abandon(); }
-  bool IsAsking() const { return question_.IsPending(); }
   // Command 8: true when the uninstall-password page was shown.
   bool ShowAntiTamperPageIfNeeded();
 
