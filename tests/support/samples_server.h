@@ -2,7 +2,8 @@
 
 // nginx serving the sample installation files (build/samples/files) over
 // HTTPS on 127.0.0.1 with the samples' test CA, byte ranges on, from
-// tools/nginx/samples.conf.in. Another folder of sets may be served in its place.
+// tools/nginx/samples.conf.in; below "slow/" the same files are sent slowly
+// after their first 128 KiB. Another folder of sets may be served in its place.
 
 #include <filesystem>
 #include <string>

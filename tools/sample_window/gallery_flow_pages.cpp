@@ -3,11 +3,14 @@
 
 #include <functional>
 
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
 #include "gallery_wizard_pages.h"
 #include "platform/window/message_loop.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/host_root.h"
+#include "ui/wizard/pages/error_page.h"
 #include "ui/wizard/pages/help_page.h"
 #include "ui/wizard/pages/install_page.h"
 #include "ui/wizard/pages/progress_page.h"
@@ -36,6 +39,13 @@ WizardPage* InstallPage(WTLWidgets::Object* parent, InstallPageMode mode) {
   return new PageInstall(parent, {captions[index], text, icons[index], mode}, [] { return true; });
 }
 
+// The error page of an installation the user cancelled.
+WizardPage* CancelledPage(WTLWidgets::Object* parent) {
+  auto* page = new PageError(parent);
+  page->SetErrorText(Common::GetLocalizedString(Common::Msg::WizardInstallationCancelled));
+  return page;
+}
+
 WizardPage* HelpPage(WTLWidgets::Object* parent) {
   auto* page = new PageHelp(parent);
   page->FillHelpText({{{"quiet", L"Installs without the wizard.", L"", "1", L"---Setup program parameters---"},
@@ -57,6 +67,7 @@ std::vector<GalleryWindowPage> FlowPageWindows() {
       {"page-repair",
        [] { return PageAreaWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kInstalled); }); }},
       {"page-help", [] { return PageAreaWindow(&HelpPage); }},
+      {"page-cancelled", [] { return PageAreaWindow(&CancelledPage); }},
   };
 }
 

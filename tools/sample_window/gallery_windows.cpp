@@ -54,7 +54,7 @@ struct SampleEnvironment : WizardEnvironment {
   std::wstring GetWizardTitleText() override { return L"Agent Setup"; }
   std::wstring GetWizardPagesText() override { return L"Welcome to the agent setup"; }
   std::wstring GetLogDirectory() override { return L"C:\\ProgramData\\Tarnwell\\InstallationLogs"; }
-  void OpenHelp() override {}
+  Common::Error OpenHelp() override { return {}; }
 };
 
 // The waiting page's look: the window buttons, the endless progress and a

@@ -6,7 +6,6 @@
 #include "app/preset/installer_preset.h"
 #include "core/strings/text_conversion.h"
 #include "app/unelevated/execute_unelevated.h"
-#include "logging/record/log.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -30,13 +29,14 @@ class PresetEnvironment : public WizardEnvironment {
   std::wstring GetWizardTitleText() override { return OrvaInstaller::GetWizardTitleText(preset_); }
   std::wstring GetWizardPagesText() override { return OrvaInstaller::GetWizardPagesText(preset_); }
   std::wstring GetLogDirectory() override { return OrvaInstaller::GetLogDirectory(); }
-  // The browser opens as the desktop user; a failure is only logged.
-  void OpenHelp() override {
+  // The browser opens as the desktop user.
+  Common::Error OpenHelp() override {
     try {
       ExecuteUnelevated(FormatUnelevatedRunText(preset_), L"", L"");
     } catch (const Common::Error& error) {
-      Logging::LogError(nullptr, error);
+      return error;
     }
+    return {};
   }
 
  private:
@@ -68,7 +68,7 @@ OrvaWizardInputs CreateOrvaWizardInputs(std::shared_ptr<OptionsProcessor> proces
   inputs.options = run.options;
   inputs.commandLine = std::make_shared<ProcessorCommandLine>(processor, optionIssues);
   inputs.mainComponentId = GetAgentForSqlId(preset);
-  inputs.installPageText = GetInstallPageText(preset);
+  inputs.installPageText = [preset] { return GetInstallPageText(preset); };
   inputs.help = [processor, optionIssues] { return MakeHelpContent(*processor, *optionIssues); };
   ExecutorInputs executorInputs{std::move(run), optionIssues, OrvaInstaller::GetWizardTitleText(preset)};
   inputs.executor = makeExecutor ? makeExecutor(std::move(executorInputs))

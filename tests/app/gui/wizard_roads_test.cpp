@@ -214,6 +214,8 @@ TEST_F(WizardRoads, ChangingTheLanguageRebuildsThePagesAndPreparesAgain) {
       return shown.wizard.GetInstallPage() != before && shown.wizard.GetInstallPage()->IsVisible();
     }));
     EXPECT_TRUE(driver.Shows("button", L"Установить"));
+    EXPECT_TRUE(driver.Shows("label", L"Установите агент на компьютер с Microsoft SQL Server, который нужно защитить"))
+        << "the product's text stayed in the former language";
     // Each page was replaced, none left behind (the waiting pages of the
     // settings pages included).
     EXPECT_EQ(shown.wizard.GetPageArea()->GetChildren().size(), pagesBefore);

@@ -76,12 +76,15 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
     if (pid_ > 0) TestSupport::WaitProgramFor(pid_, std::chrono::milliseconds(0));
   }
 
-  // orva-setup without --quiet over the sample set, with the options; its
-  // window, or 0.
+  // orva-setup without --quiet over the installation files given (empty:
+  // installationFiles_, the sample set unless a test changed it), with the
+  // options; its window, or 0.
   std::uint32_t StartWizard(const std::vector<std::string>& options = {"--reg-token=tok-on-display",
-                                                                       "--reg-address=https://cloud.test"}) {
+                                                                       "--reg-address=https://cloud.test"},
+                            const std::string& installationFiles = "") {
     std::vector<std::string> arguments = {TestSupport::SetupProgram(), "--log-dir=" + folder_.Path("logs"),
-                                          "--installation-files=" + installationFiles_};
+                                          "--installation-files=" +
+                                              (installationFiles.empty() ? installationFiles_ : installationFiles)};
     arguments.insert(arguments.end(), options.begin(), options.end());
     pid_ = TestSupport::SpawnProgram(arguments, onDisplay_);
     if (pid_ <= 0) return 0;

@@ -2,6 +2,7 @@
 
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/framework/operations/installation_result_handlers.h"
+#include "installer/framework/operations/operation_errors.h"
 #include "logging/record/log.h"
 
 namespace OrvaInstaller {
@@ -15,6 +16,11 @@ constexpr std::uint32_t kFilesSignerUnknownCode = 0x01760020;
 void MsiOperationWizardCallback::OnError(const Common::Error& error) {
   wizard_->SetInstallationRunning(false);
   Logging::LogString(Logging::INFORMATION, nullptr, Common::Error::GetFullTextUtf8(error));
+  // A package run the user ended (1602) fails with a cancellation code.
+  if (EnterpriseInstaller::IsCancellation(error)) {
+    wizard_->ShowCancelled();
+    return;
+  }
   switch (error.IsSet() ? error.GetCode() : 0) {
     case EnterpriseInstaller::kFilesTrustFailed:
       wizard_->ShowTrustVerificationFailed(error);

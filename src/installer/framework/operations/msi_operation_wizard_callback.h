@@ -4,8 +4,9 @@
 //
 // MsiOperationWizardCallback receives the batch's outcome on the UI thread;
 // each outcome first clears the wizard's installation-running flag.
-// OnError logs the error's full text at INFORMATION and shows, by the code
-// of the error's first node:
+// OnError logs the error's full text at INFORMATION; an error whose chain
+// holds a cancellation code (operation_errors.h) shows the cancellation;
+// any other shows, by the code of the error's first node:
 //   0x0176001E (trust verification failed)    the trust-verification page
 //   0x0176001F, 0x01760020 (signer check)      the error page with its text
 //   0x0062753D (reboot required)               the completed page asking for a restart

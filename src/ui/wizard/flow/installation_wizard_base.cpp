@@ -41,6 +41,7 @@ InstallationWizardBase::~InstallationWizardBase() {
   // The executor may outlive the wizard: no step may call back into it. A
   // worker waiting for an answer is released first, or the wait never ends.
   ReleaseWaitingWorkers();
+  progressGate_.Release();
   executor_->Stop();
 }
 
@@ -54,7 +55,12 @@ std::wstring InstallationWizardBase::GetCancelQuestionText() {
 }
 
 void InstallationWizardBase::SetInstallationRunning(bool running) {
-  SetRunningInstallation(running ? executor_.get() : nullptr);
+  SetRunningInstallation(running ? &runningStep_ : nullptr);
+}
+
+EnterpriseInstaller::ProgressCallback* InstallationWizardBase::StepProgress() {
+  progressGate_.SetTarget(GetProgressCallback());
+  return &progressGate_;
 }
 
 void InstallationWizardBase::ShowTrustVerificationFailed(const Common::Error& error) {
@@ -63,6 +69,7 @@ void InstallationWizardBase::ShowTrustVerificationFailed(const Common::Error& er
 
 void InstallationWizardBase::Close() {
   ReleaseWaitingWorkers();
+  progressGate_.Release();
   executor_->Stop();
   SetInstallationRunning(false);
   WizardBase::Close();
@@ -188,21 +195,21 @@ void InstallationWizardBase::Install() {
   if (!logic_->IsMstMode() && !IsUpgrade() && ShowPreparationIssues()) return;
   ShowPage(GetProgressPage());
   SetInstallationRunning(true);
-  executor_->PrepareInstallationFiles(GetProgressCallback(), &filesCallback_);
+  executor_->PrepareInstallationFiles(StepProgress(), &filesCallback_);
 }
 
 void InstallationWizardBase::AfterFilesPrepared() {
   if (logic_->IsMstMode()) {
     GetCompletedPage()->SetCompletionKind(CompletionKind::kMst);
-    executor_->GenerateMst(GetProgressCallback(), &msiCallback_);
+    executor_->GenerateMst(StepProgress(), &msiCallback_);
     return;
   }
-  executor_->InstallPrerequisites(GetProgressCallback(), &prerequisitesCallback_);
+  executor_->InstallPrerequisites(StepProgress(), &prerequisitesCallback_);
 }
 
 void InstallationWizardBase::InstallMsi() {
   SetUpInstallationCallbacks();
-  executor_->Install(GetProgressCallback(), &msiCallback_, GetMessagesDialogs(), cancelController_);
+  executor_->Install(StepProgress(), &msiCallback_, GetMessagesDialogs(), cancelController_);
 }
 
 void InstallationWizardBase::AskRestart() {

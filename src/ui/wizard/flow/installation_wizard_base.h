@@ -9,6 +9,7 @@
 #include "installer/framework/operations/msi_operation_wizard.h"
 #include "installer/framework/operations/msi_operation_wizard_callback.h"
 #include "ui/wizard/flow/installation_wizard_callbacks.h"
+#include "ui/wizard/flow/pausable_installation_step.h"
 #include "ui/wizard/flow/wizard_preparing_callback.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/frame/wizard_commands.h"
@@ -36,9 +37,12 @@
 // restart asks for it.
 //
 // The executor is the caller's: the concrete one lives in the application,
-// which this library may not use. While the installation runs, closing asks
-// the cancel question with the executor suspended; Close answers the open
-// questions of the step's worker, then stops the executor (cancels the step
+// which this library may not use. The installation steps report their
+// progress through a gate in front of the progress page. While the
+// installation runs, closing asks the cancel question with the step held:
+// its batch suspended and its progress gate shut, so a download or a package
+// run stands still until the answer. Close answers the open questions of the
+// step's worker and opens the gate, then stops the executor (cancels the step
 // and waits for its worker) before the window goes, so no worker reports to a
 // wizard that is gone. The network steps' retry policies and the MSI run's
 // messages dialogs ask over this wizard. The command line and the concrete
@@ -129,6 +133,8 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
 
  private:
   InstallationWizardBase(InstallationWizardInputs inputs, int);
+  // What the installation steps report their progress to.
+  EnterpriseInstaller::ProgressCallback* StepProgress();
   void CheckWmi();
   void PrepareLocal();
   void CheckLaunchConditions();
@@ -149,6 +155,8 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   RebootToContinueWizardCallback rebootCallback_{this};
   MsiOperationWizardCallback msiCallback_{this};
   std::shared_ptr<InstallationCancelController> cancelController_;
+  ProgressGate progressGate_;
+  PausableInstallationStep runningStep_{*executor_, progressGate_};
   bool singleSettingsPage_ = false;
   bool returnsToSummary_ = true;
 };

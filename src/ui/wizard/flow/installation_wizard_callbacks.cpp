@@ -1,5 +1,6 @@
 #include "ui/wizard/flow/installation_wizard_callbacks.h"
 
+#include "installer/framework/operations/operation_errors.h"
 #include "logging/record/log.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 
@@ -9,7 +10,12 @@ namespace {
 constexpr std::uint32_t kRebootRequired = 0x62753D;
 }  // namespace
 
-void PrepareInstallationFilesOperationWizardCallback::OnError(const Common::Error&) {
+// A transfer the user stopped fails with the file layer's cancellation.
+void PrepareInstallationFilesOperationWizardCallback::OnError(const Common::Error& error) {
+  if (EnterpriseInstaller::IsCancellation(error)) {
+    OnCancelled();
+    return;
+  }
   wizard_->SetInstallationRunning(false);
   wizard_->ShowError(wizard_->GetFailedText());
 }
@@ -26,6 +32,10 @@ void PrerequisitesOperationWizardCallback::OnError(const Common::Error& error) {
   Logging::LogText(nullptr, 2, text.c_str(), static_cast<std::uint32_t>(text.size()));
   if (error.GetCode() == kRebootRequired) {
     wizard_->AskRestart();
+    return;
+  }
+  if (EnterpriseInstaller::IsCancellation(error)) {
+    OnCancelled();
     return;
   }
   wizard_->SetInstallationRunning(false);

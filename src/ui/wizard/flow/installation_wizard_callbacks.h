@@ -2,7 +2,8 @@
 #include "installer/framework/operations/operation_callback.h"
 
 // The installation steps' ends on the UI thread, each holding the wizard
-// without owning it:
+// without owning it. A failure whose chain holds a cancellation code
+// (0x627539, 0x624E25, 0x1760006) is the user's cancel and ends as one:
 //   files prepared      failure: "Installation has failed..."; cancel: the
 //                       cancellation; both clear installation running;
 //                       completion: the next installation step

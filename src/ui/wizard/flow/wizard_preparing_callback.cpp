@@ -2,18 +2,14 @@
 
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
+#include "installer/framework/operations/operation_errors.h"
 #include "logging/record/log.h"
 #include "platform/window/message_loop.h"
 
 namespace OrvaInstaller {
 
-namespace {
-constexpr std::uint32_t kCancelledByUser = 0x627539;
-constexpr std::uint32_t kMsiCancelledByUser = 0x1760006;
-}  // namespace
-
 void WizardPreparingCallback::OnError(const Common::Error& error) {
-  if (!error.FindByCode(kCancelledByUser).IsEmpty() || !error.FindByCode(kMsiCancelledByUser).IsEmpty()) {
+  if (EnterpriseInstaller::IsCancellation(error)) {
     OnCancelled();
     return;
   }

@@ -7,7 +7,7 @@
 // The end of one preparation step, on the UI thread: completion posts the
 // step's message to the wizard, so the next step starts from its message
 // loop and never inside this callback. A failure shows the error page: with
-// the cancellation text when the chain holds 0x627539 or 0x1760006 anywhere
+// the cancellation text when the chain holds a cancellation code anywhere
 // (the user cancelled), else with the error's text, logged. The wizard is not
 // owned.
 namespace OrvaInstaller {

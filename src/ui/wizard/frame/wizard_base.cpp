@@ -7,6 +7,7 @@
 #include "core/i18n/ui_language.h"
 #include "core/message_keys.h"
 #include "installer/domain/text/installer_text.h"
+#include "logging/record/log.h"
 #include "platform/window/message_loop.h"
 #include "platform/threading/thread.h"
 #include "platform/window/shell_open.h"
@@ -369,7 +370,13 @@ bool WizardBase::OnCommand(std::uint32_t id, bool) {
       ToggleLanguagePage();
       return true;
     case kHelpLinkCommand:
-      environment_->OpenHelp();
+      // Without a desktop opener nothing opens: the user is told so.
+      if (const Common::Error error = environment_->OpenHelp(); error.IsSet()) {
+        Logging::LogError(nullptr, error);
+        auto dialog = MakeMessageDialog(Common::GetLocalizedString(Common::Msg::WizardErrorTitle),
+                                        WTLWidgets::EscapeLinkMarkup(error.GetText()));
+        RunModalDialog(*dialog);
+      }
       return true;
     default:
       return false;

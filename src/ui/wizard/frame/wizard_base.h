@@ -32,7 +32,8 @@
 //
 // Commands: 0 a press on empty space drags the window; 1 (close button) and
 // 14 (cancel link) ask before closing; 2 minimises; 11 opens the log folder;
-// 129 Back; 139 and 140 open and close the language page; 177 opens the help.
+// 129 Back; 139 and 140 open and close the language page; 177 opens the help
+// (a failure is logged and shown in a message dialog).
 //
 // Closing always goes through one question, also for WM_CLOSE (the window
 // manager, Alt+F4, or the shadow passing it on): on a page that asks, the

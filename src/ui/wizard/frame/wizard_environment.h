@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "core/error/error.h"
+
 // What the wizard window takes from the application that runs it: the texts
 // made from the injected settings, the log folder and the help opener. The
 // application (which the wizard may not use) implements it.
@@ -15,8 +17,9 @@ class WizardEnvironment {
   virtual std::wstring GetWizardPagesText() = 0;
   // The folder command 11 opens.
   virtual std::wstring GetLogDirectory() = 0;
-  // Opens the help as the desktop user; a failure is the environment's to log.
-  virtual void OpenHelp() = 0;
+  // Opens the help as the desktop user; the error when nothing opened, else
+  // an empty one. The wizard logs it and tells the user.
+  virtual Common::Error OpenHelp() = 0;
 };
 
 }  // namespace OrvaInstaller

@@ -26,7 +26,7 @@ constexpr std::uint32_t kRepairIcon = 1994;
 
 OrvaWizardInputs CheckedOrvaInputs(OrvaWizardInputs inputs) {
   if (!inputs.environment || !inputs.logic || !inputs.registrations || !inputs.options || !inputs.executor ||
-      !inputs.commandLine || !inputs.help) {
+      !inputs.commandLine || !inputs.help || !inputs.installPageText) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
   return inputs;
@@ -48,7 +48,11 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
       // The window's handle is read when the question is asked: the pages
       // are made before the window exists.
       administratorQuery_(std::make_shared<AdministratorRequiredQuery>([this] { return DialogHost()(); })),
-      security_(*this, {logic_, registrations_, options_, caBundle_}) {
+      security_(*this, {.logic = logic_,
+                        .registrations = registrations_,
+                        .options = options_,
+                        .caBundle = caBundle_,
+                        .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
   debugName_ = L"::OrvaWizard";
   logic_->SetESXConnectionCheck([](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
     return VirtualWareRaw::CheckConnection(host, user, password);
@@ -109,7 +113,7 @@ void OrvaWizard::CreatePages() {
   auto deviceFlow = [this] { return IsDeviceFlow(); };
   installPage_ = new PageInstall(
       GetPageArea(),
-      {GetLocalizedString(Msg::WizardInstallButton), installPageText_, kNewInstallationIcon, InstallPageMode::kNew},
+      {GetLocalizedString(Msg::WizardInstallButton), installPageText_(), kNewInstallationIcon, InstallPageMode::kNew},
       deviceFlow);
   updatePage_ = new PageInstall(
       GetPageArea(), {GetLocalizedString(Msg::WizardUpdateButton), L"", kUpdateIcon, InstallPageMode::kUpgrade},
@@ -230,8 +234,18 @@ void OrvaWizard::SetUpInstallationCallbacks() {
 // registered by credentials or token may set the enhanced-security password.
 void OrvaWizard::ShowCompletedWithErrors() {
   if (registrationRoad_->ShowPageAfterInstallation()) return;
-  if (security_.ShowEnhancedSecurityBeforeCompleted(RegisteringUnitWillBePresent())) return;
+  if (security_.AskBeforeCompleted(RegisteringUnitWillBePresent())) return;
   InstallationWizardBase::ShowCompletedWithErrors();
+}
+
+void OrvaWizard::OnTimer(std::uintptr_t id) {
+  if (security_.OnTimer(id)) return;
+  InstallationWizardBase::OnTimer(id);
+}
+
+void OrvaWizard::Close() {
+  security_.Abandon();
+  InstallationWizardBase::Close();
 }
 
 bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
@@ -262,7 +276,7 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
       break;
   }
   if (id == kDeviceFlowRegisteredCommand) {
-    if (!security_.ShowEnhancedSecurityAfterDeviceFlow()) InstallationWizardBase::ShowCompletedWithErrors();
+    security_.ContinueAfterDeviceFlow();
     return true;
   }
   if (id == kEnhancedSecurityDoneCommand || id == kEnhancedSecuritySkipCommand) {

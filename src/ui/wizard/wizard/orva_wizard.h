@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,9 +53,10 @@ struct OrvaWizardInputs {
   std::shared_ptr<CloudVeskManagements> registrations;
   std::shared_ptr<InstallerLogicExecutorBase> executor;
   std::shared_ptr<InstallationCommandLine> commandLine;
-  // The main component's id and the Install page's product text.
+  // The main component's id, and the Install page's product text in the UI
+  // language of the moment (asked whenever the pages are made).
   std::wstring mainComponentId;
-  std::wstring installPageText;
+  std::function<std::wstring()> installPageText;
   // What the help page shows, asked when it is shown.
   std::function<HelpContent()> help;
   // The command line's options as the registration check reads them (its
@@ -63,6 +66,8 @@ struct OrvaWizardInputs {
   CaBundleSource caBundle;
   // The pace of the device-flow registration's polls and tool runs.
   std::shared_ptr<RegistrationRestApi::PollPacer> registrationPacer = RegistrationRestApi::MakeSystemPollPacer();
+  // How long the wizard waits for the agent's answer on enhanced security.
+  std::chrono::milliseconds enhancedSecurityBound = EnhancedSecurityQuestion::kDefaultBound;
 };
 
 class OrvaWizard : public InstallationWizardBase {
@@ -72,7 +77,9 @@ class OrvaWizard : public InstallationWizardBase {
 
   bool OnCommand(std::uint32_t id, bool flag) override;
   void OnLanguageChanged() override;
+  void OnTimer(std::uintptr_t id) override;
   void ShowCompletedWithErrors() override;
+  void Close() override;
 
   // The page factory of the installation pages; remade pages that were
   // visible are shown again.
@@ -130,7 +137,7 @@ class OrvaWizard : public InstallationWizardBase {
   InstallerLogicPtr logic_;
   std::shared_ptr<CloudVeskManagements> registrations_;
   std::wstring mainComponentId_;
-  std::wstring installPageText_;
+  std::function<std::wstring()> installPageText_;
   std::function<HelpContent()> help_;
   std::shared_ptr<CmdLogic> options_;
   CaBundleSource caBundle_;

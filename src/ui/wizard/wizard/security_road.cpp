@@ -7,7 +7,8 @@
 
 namespace OrvaInstaller {
 
-SecurityRoad::SecurityRoad(WizardBase& wizard, SecurityRoadInputs inputs) : wizard_(wizard), inputs_(std::move(inputs)) {
+SecurityRoad::SecurityRoad(WizardBase& wizard, SecurityRoadInputs inputs)
+    : wizard_(wizard), inputs_(std::move(inputs)), question_(inputs_.enhancedSecurityBound) {
   if (!inputs_.logic || !inputs_.registrations || !inputs_.options) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
@@ -45,22 +46,36 @@ bool SecurityRoad::ConfirmDeviceFlowServer() {
   return wizard_.RunModalDialog(dialog) != kConnectionFailedCancelCommand;
 }
 
-bool SecurityRoad::ShowEnhancedSecurityBeforeCompleted(bool registeringUnitPresent) {
+bool SecurityRoad::AskBeforeCompleted(bool registeringUnitPresent) {
   if (!registeringUnitPresent || !IsFreshLocalInstallation()) return false;
-  const std::shared_ptr<CloudVeskManagement> registration = Registration();
+  std::shared_ptr<CloudVeskManagement> registration = Registration();
   if (!registration) return false;
   const RegistrationMode mode = registration->GetMode();
   if (mode != kRegistrationByCredentials && mode != kRegistrationByToken) return false;
-  if (!registration->IsEnhancedSecurityEnabled()) return false;
-  wizard_.ShowPage(enhanced_);
+  AskEnhancedSecurity(std::move(registration));
   return true;
 }
 
-bool SecurityRoad::ShowEnhancedSecurityAfterDeviceFlow() {
-  const std::shared_ptr<CloudVeskManagement> registration = Registration();
-  if (!IsFreshLocalInstallation() || !registration || !registration->IsEnhancedSecurityEnabled()) return false;
-  wizard_.ShowPage(enhanced_);
-  return true;
+void SecurityRoad::ContinueAfterDeviceFlow() {
+  std::shared_ptr<CloudVeskManagement> registration = Registration();
+  if (!IsFreshLocalInstallation() || !registration) {
+    wizard_.ShowCompletedWithErrors();
+    return;
+  }
+  AskEnhancedSecurity(std::move(registration));
+}
+
+// The registration settings are shared with the worker, which only asks them.
+void SecurityRoad::AskEnhancedSecurity(std::shared_ptr<CloudVeskManagement> registration) {
+  question_.Ask(
+      wizard_.GetHostWindow(), [registration] { return registration->IsEnhancedSecurityEnabled(); },
+      [this](bool enabled) {
+        if (enabled) {
+          wizard_.ShowPage(enhanced_);
+        } else {
+          wizard_.ShowCompletedWithErrors();
+        }
+      });
 }
 
 bool SecurityRoad::ShowAntiTamperPageIfNeeded() {

@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "cloud/settings/cloud_vesk_managements.h"
@@ -9,6 +11,7 @@
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/security/anti_tamper_protection_page.h"
 #include "ui/wizard/security/enhanced_security_page.h"
+#include "ui/wizard/security/enhanced_security_question.h"
 
 // Where the wizard meets the security pages and the connection-failed
 // dialog of a device-flow registration:
@@ -18,7 +21,9 @@
 // - after a fresh local installation that leaves a component registering
 //   with the cloud, by credentials or by token, with enhanced security on,
 //   the enhanced-security page comes before the completed page; so it does
-//   after a completed device-flow registration (167);
+//   after a completed device-flow registration (167). Whether it is on is
+//   asked of the agent on a worker, up to a bound (EnhancedSecurityQuestion);
+//   the window keeps answering meanwhile, and no answer means off;
 // - "Modify installed components" (8) first asks for the uninstall
 //   password when its last check failed; 184 then goes on.
 // The road owns no page: they are children of the wizard's page area and
@@ -33,6 +38,8 @@ struct SecurityRoadInputs {
   CaBundleSource caBundle;
   EnhancedSecurity::EnhancedSecurityApiFactory enhancedSecurity = &EnhancedSecurity::CreateEnhancedSecurityApi;
   ProtectionClientFactory protection = &AntiTamperProtection::CreateClient;
+  // How long the wizard waits for the agent's answer on enhanced security.
+  std::chrono::milliseconds enhancedSecurityBound = EnhancedSecurityQuestion::kDefaultBound;
 };
 
 class SecurityRoad {
@@ -45,12 +52,18 @@ class SecurityRoad {
 
   // Before command 4: false when the user chose to stay on the page.
   bool ConfirmDeviceFlowServer();
-  // Instead of the completed page: true when the enhanced-security page
-  // was shown. The wizard knows whether a registering unit stays installed.
-  bool ShowEnhancedSecurityBeforeCompleted(bool registeringUnitPresent);
-  // After a device-flow registration (167): true when the enhanced-security
-  // page was shown (a fresh installation with enhanced security on).
-  bool ShowEnhancedSecurityAfterDeviceFlow();
+  // Instead of the completed page: true when the question was asked, after
+  // which the enhanced-security page or the frame's completed page follows.
+  // The wizard knows whether a registering unit stays installed.
+  bool AskBeforeCompleted(bool registeringUnitPresent);
+  // After a device-flow registration (167): the enhanced-security page when
+  // a fresh installation's agent answers that it is on, else the frame's
+  // completed page.
+  void ContinueAfterDeviceFlow();
+  // The wizard's WM_TIMER: true when it was the question's bound.
+  bool OnTimer(std::uintptr_t id) { return question_.OnTimer(id); }
+  // The wizard closes: an answer still to come is dropped.
+  void Abandon() { question_.Abandon(); }
   // Command 8: true when the uninstall-password page was shown.
   bool ShowAntiTamperPageIfNeeded();
 
@@ -60,11 +73,13 @@ class SecurityRoad {
  private:
   std::shared_ptr<CloudVeskManagement> Registration() const;
   bool IsFreshLocalInstallation() const;
+  void AskEnhancedSecurity(std::shared_ptr<CloudVeskManagement> registration);
 
   WizardBase& wizard_;
   SecurityRoadInputs inputs_;
   PageEnhancedSecurityMode* enhanced_ = nullptr;
   PageAntiTamperProtection* antiTamper_ = nullptr;
+  EnhancedSecurityQuestion question_;
 };
 
 }  // namespace OrvaInstaller

@@ -15,6 +15,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system_connect.h"
+#include "support/thread_state.h"
 
 namespace {
 using namespace FlowTest;
@@ -121,6 +122,30 @@ TEST(FlowOnUiThreadTest, WmCloseWhileInstallingSuspendsTheStepToAskAndCancelsItO
   EXPECT_EQ(flow.watcher.Count(), 2u);
   EXPECT_EQ(flow.executor->controls,
             (std::vector<std::string>{"suspend", "resume", "suspend", "resume", "cancel"}));
+}
+
+// The cancel question holds the running step where it stands: its worker
+// waits at its next progress report until the answer, NO lets it go on.
+TEST(FlowOnUiThreadTest, WhileTheCancelQuestionIsOpenTheRunningStepStandsStill) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  RunningFlow flow;
+  flow.commandLine->options = {L"continue"};  // installs at once
+  flow.executor->reportAt = "InstallationFiles";
+  flow.closeOnceCancelled = true;
+  flow.Start();
+  Platform::HWND wizard = flow.Window();
+  const pid_t worker = flow.executor->WaitUntilReporting();
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  const Platform::HWND question = flow.watcher.Next();
+  EXPECT_TRUE(TestSupport::WaitUntilThreadSleeps(worker)) << "the step went on reporting while asked";
+  const int held = flow.executor->Reported();
+  Answer(question, 1);  // NO: the step goes on
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (flow.executor->Reported() == held && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_GT(flow.executor->Reported(), held) << "the step stayed held after NO";
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Answer(flow.watcher.Next(), 0);  // YES: cancelled; the cancellation page then closes at once
+  EXPECT_EQ(flow.Join(), 0);
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 // that runs every step as an empty batch on a real worker (the launch
 // conditions may report an issue first), recording the steps in order. One
 // step may instead run an operation that asks the step's own retry policy
-// until it says no (recording the answers), or one that runs until it is
-// cancelled.
+// until it says no (recording the answers), one that runs until it is
+// cancelled, one that reports progress until it is cancelled, or one that
+// fails with a given error.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
@@ -19,6 +22,7 @@
 #include "installer/framework/operations/operation.h"
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/operations/progress_callback.h"
+#include "support/thread_state.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 
 namespace FlowTest {
@@ -72,6 +76,48 @@ class BlockingOperation : public EnterpriseInstaller::Operation {
   bool cancelled = false;
 };
 
+// What a reporting operation tells the test: its worker and how many of its
+// reports have returned.
+struct Reporting {
+  std::promise<pid_t> worker;
+  std::atomic<int> returned{0};
+};
+
+// Reports progress to the step's progress callback until cancelled, then
+// fails as cancelled.
+class ReportingOperation : public EnterpriseInstaller::Operation {
+ public:
+  ReportingOperation(EnterpriseInstaller::ProgressCallback* progress, std::shared_ptr<Reporting> reporting)
+      : progress_(progress), reporting_(std::move(reporting)) {}
+  std::string GetName() override { return "ReportingOperation"; }
+  void Execute(EnterpriseInstaller::OperationHandler&) override {
+    reporting_->worker.set_value(TestSupport::CurrentThreadId());
+    for (std::uint32_t percent = 0; !cancelled_; percent = (percent + 1) % 100) {
+      progress_->SetProgress(percent, L"AgentCore.msi");
+      ++reporting_->returned;
+    }
+    throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
+  }
+  void Cancel() override { cancelled_ = true; }
+
+ private:
+  EnterpriseInstaller::ProgressCallback* progress_;
+  std::shared_ptr<Reporting> reporting_;
+  std::atomic<bool> cancelled_{false};
+};
+
+// Fails with the error it was given.
+class FailingOperation : public EnterpriseInstaller::Operation {
+ public:
+  explicit FailingOperation(Common::Error error) : error_(std::move(error)) {}
+  std::string GetName() override { return "FailingOperation"; }
+  void Execute(EnterpriseInstaller::OperationHandler&) override { throw error_; }
+  void Cancel() override {}
+
+ private:
+  Common::Error error_;
+};
+
 class RecordingExecutor : public InstallerLogicExecutorBase {
  public:
   using InstallerLogicExecutorBase::InstallerLogicExecutorBase;
@@ -87,7 +133,7 @@ class RecordingExecutor : public InstallerLogicExecutorBase {
   void CheckWmiService(OperationCallback* c, Retry r) override { Step("Wmi", c, Asking(r, "wmi")); }
   void PrepareInstallation(OperationCallback* c, Consumer) override { Step("PrepareLocal", c); }
   void PrepareMstGeneration(OperationCallback* c) override { Step("PrepareMst", c); }
-  void PrepareInstallationFiles(Progress*, OperationCallback* c) override { Step("InstallationFiles", c); }
+  void PrepareInstallationFiles(Progress* p, OperationCallback* c) override { Step("InstallationFiles", c, {}, p); }
   void InstallPrerequisites(Progress*, OperationCallback* c) override { Step("Prerequisites", c); }
   void Install(Progress*, OperationCallback* c, std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback> m,
                std::shared_ptr<EnterpriseInstaller::Msi::CancelHandler>) override {
@@ -113,6 +159,14 @@ class RecordingExecutor : public InstallerLogicExecutorBase {
   void WaitUntilBlocked() { blocked_->get_future().wait(); }
   // The step whose batch asks its retry policy; its answers, in order.
   std::string askAt;
+  // The step whose batch reports progress until cancelled; its worker once
+  // it runs, and how many reports have returned.
+  std::string reportAt;
+  pid_t WaitUntilReporting() { return reporting_->worker.get_future().get(); }
+  int Reported() const { return reporting_->returned; }
+  // The step whose batch fails with `failure`.
+  std::string failAt;
+  Common::Error failure;
   std::vector<bool> Answers() {
     std::lock_guard lock(answersMutex_);
     return answers_;
@@ -134,10 +188,13 @@ class RecordingExecutor : public InstallerLogicExecutorBase {
       return retry->Retry(key, Common::Error(COMMON_ERROR_LOCATION, 0x80070005, L"The service did not answer."));
     };
   }
-  void Step(const char* name, OperationCallback* callback, std::function<bool()> ask = {}) {
+  void Step(const char* name, OperationCallback* callback, std::function<bool()> ask = {},
+            EnterpriseInstaller::ProgressCallback* progress = nullptr) {
     steps.push_back(name);
     EnterpriseInstaller::OperationList operations;
+    if (reportAt == name && progress) operations.push_back(std::make_shared<ReportingOperation>(progress, reporting_));
     if (blockAt == name) operations.push_back(std::make_shared<BlockingOperation>(blocked_));
+    if (failAt == name) operations.push_back(std::make_shared<FailingOperation>(failure));
     if (askAt == name && ask) {
       operations.push_back(std::make_shared<AskingOperation>(std::move(ask), [this](bool answer) {
         std::lock_guard lock(answersMutex_);
@@ -149,6 +206,7 @@ class RecordingExecutor : public InstallerLogicExecutorBase {
   std::mutex answersMutex_;
   std::vector<bool> answers_;
   std::shared_ptr<std::promise<void>> blocked_ = std::make_shared<std::promise<void>>();
+  std::shared_ptr<Reporting> reporting_ = std::make_shared<Reporting>();
 };
 
 struct FlowCommandLine : OrvaInstaller::InstallationCommandLine {

@@ -20,7 +20,10 @@ struct RecordingEnvironment : OrvaInstaller::WizardEnvironment {
   std::wstring GetWizardTitleText() override { return L"Agent Setup"; }
   std::wstring GetWizardPagesText() override { return L"Welcome"; }
   std::wstring GetLogDirectory() override { return L"C:\\ProgramData\\logs"; }
-  void OpenHelp() override { ++helpOpened; }
+  Common::Error OpenHelp() override {
+    ++helpOpened;
+    return {};
+  }
   int helpOpened = 0;
 };
 

@@ -4,12 +4,15 @@
 // token, and a stand-in of the management service judges passwords (at
 // least 15 characters and three of the four character classes; all four
 // and 20 characters are strong), answers whether enhanced security is on
-// and keeps the passwords it was asked to set. Everything is on loopback.
+// (or holds that answer back until the test lets it go) and keeps the
+// passwords it was asked to set. Everything is on loopback.
 
 #include <gtest/gtest.h>
 #include <picojson.h>
 
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,6 +49,30 @@ class ManagementStandIn {
   void SetEnabled(bool enabled) {
     std::lock_guard<std::mutex> guard(lock_);
     enabled_ = enabled;
+  }
+  // The answer on enhanced security waits until ReleaseAnswer (at most half
+  // a minute, so a wizard that waits for it is not stuck for good).
+  void HoldAnswer() {
+    std::lock_guard<std::mutex> guard(lock_);
+    holding_ = true;
+  }
+  void ReleaseAnswer() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      holding_ = false;
+    }
+    changed_.notify_all();
+  }
+  // Waits until the question on enhanced security has arrived; false when
+  // it has not within two minutes.
+  bool WaitUntilAsked() {
+    std::unique_lock<std::mutex> lock(lock_);
+    return changed_.wait_for(lock, std::chrono::minutes(2), [this] { return asked_; });
+  }
+  // Whether the question on enhanced security has been answered.
+  bool HasAnswered() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return answered_;
   }
   // Status of the next answers to the validation and to the set request.
   void SetValidateStatus(int status) {
@@ -100,8 +127,12 @@ class ManagementStandIn {
            R"(","weaknesses":[)" + weaknesses + "]}";
   }
   AgentTest::StandInReply Answer(const AgentTest::StandInRequest& request) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_);
     if (request.target == "/api/mms/tenant_settings/enhanced_security") {
+      asked_ = true;
+      changed_.notify_all();
+      changed_.wait_for(guard, std::chrono::seconds(30), [this] { return !holding_; });
+      answered_ = true;
       return {200, enabled_ ? R"({"enabled":true})" : R"({"enabled":false})"};
     }
     if (request.target == "/api/mms/local_encryption/validate_password") {
@@ -121,7 +152,11 @@ class ManagementStandIn {
   AgentTest::AgentHome home_;
   AgentTest::AgentService service_;
   std::mutex lock_;
+  std::condition_variable changed_;
   bool enabled_ = true;
+  bool holding_ = false;
+  bool asked_ = false;
+  bool answered_ = false;
   int validateStatus_ = 200;
   int setStatus_ = 200;
   std::vector<std::string> validated_;
