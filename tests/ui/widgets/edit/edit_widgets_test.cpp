@@ -10,6 +10,8 @@
 #include "platform/window/window.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/edit/rich_edit_widget.h"
+#include "ui/widgets/dialog/base_dialog.h"
+#include "ui/widgets/packers.h"
 
 namespace {
 using namespace WTLWidgets;
@@ -235,6 +237,52 @@ TEST(EditWidgetsTest, AControlScrolledOutOfItsClipObjectGetsAnEmptyRegion) {
   ASSERT_TRUE(Platform::GetWindowRgnBox(control, &region));
   EXPECT_EQ(region.right - region.left, 0);
   EXPECT_TRUE(Platform::IsWindowVisible(control)) << "cut away, but still shown";
+}
+
+// A dialog whose page is built hidden before the window exists, as the
+// wizard builds its settings pages: the first layout makes the page's
+// controls, which must stay hidden with the page instead of standing at the
+// window's top-left corner over whatever is painted there.
+class HiddenPageDialog : public OrvaInstaller::BaseDialog {
+ public:
+  HiddenPageDialog() {
+    page = new ObjectVerticalPacker(this);
+    box = new EditBoxWidget(page, 48, 200, 30, L"Segoe UI", 9, false);
+    box->Show();
+  }
+  std::intptr_t OnInitDialog() override {
+    BaseDialog::OnInitDialog();
+    Platform::SetWindowPos(GetHostWindow(), 0, 0, 300, 200, 0);
+    SetWidth(300);
+    SetHeight(200);
+    Arrange();
+    return 0;
+  }
+  ObjectVerticalPacker* page = nullptr;
+  EditBoxWidget* box = nullptr;
+};
+
+TEST(EditWidgetsTest, AControlMadeInAHiddenPageStaysHiddenUntilThePageShows) {
+  Object uiThreadRoot(nullptr);
+  HiddenPageDialog dialog;
+  Platform::HWND window = dialog.Create(nullptr);
+  ASSERT_NE(window, nullptr);
+  Platform::ShowWindow(window, SW_SHOW);
+  dialog.box->SetWidth(220);
+  Pump();
+  Platform::HWND control = dialog.box->GetControlWindow();
+  ASSERT_NE(control, nullptr) << "the layout makes the control";
+  EXPECT_FALSE(Platform::IsWindowVisible(control));
+  EXPECT_EQ(Platform::ChildWindowFromPoint(window, {5, 5}), window) << "nothing stands where the control was made";
+
+  dialog.page->Show();
+  Pump();
+  EXPECT_TRUE(Platform::IsWindowVisible(control));
+  dialog.page->Hide();
+  Pump();
+  EXPECT_FALSE(Platform::IsWindowVisible(control));
+  Platform::DestroyWindow(window);
+  Pump();
 }
 
 std::wstring LongRtf(const std::wstring& first) {
