@@ -115,15 +115,13 @@ void ConnectionProblemDialog::OnLeftButtonDown(std::int32_t x, std::int32_t y) {
   std::vector<Object*> pressable = GetBarButtons();
   pressable.push_back(proxy_->GetLink());
   pressable.push_back(proxy_->GetUseProxyBox());
+  // Presses anywhere else (the text, the labels, the background) do nothing.
   for (Object* widget : pressable) {
     if (widget->IsVisibleInTree() && WTLWidgets::HitTest(*widget, x, y)) {
       BaseDialog::OnLeftButtonDown(x, y);
       return;
     }
   }
-  Platform::SetFocus(GetTabStopWindow());
-  HandleFrameCommand(kDragCommand);
-  Redraw();
 }
 
 Platform::LRESULT ConnectionProblemDialog::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,

@@ -17,7 +17,7 @@
 // buttons. The dialog opens collapsed at height C, centred on its owner;
 // showing the panel grows it by E and moves it up by E/2, hiding it reverses
 // that exactly. A press on anything but the link, the box and the buttons
-// moves the window (the edits are windows of their own). UI thread only.
+// does nothing (the edits are windows of their own). UI thread only.
 namespace OrvaInstaller {
 
 class ConnectionProblemDialog : public BaseDialog {

@@ -141,7 +141,7 @@ TEST(InteractionDialogTest, OpenLogOpensTheLogFolderAndKeepsTheDialogOpen) {
 }
 
 
-TEST(InteractionDialogTest, PressesOffTheButtonsMoveTheWindowAndEnterPressesNothing) {
+TEST(InteractionDialogTest, PressesOffTheButtonsDoNothingAndEnterPressesNothing) {
   WTLWidgets::Object uiThreadRoot(nullptr);
   DragRecorder recorder;
   Platform::HWND shown = nullptr;
@@ -154,7 +154,8 @@ TEST(InteractionDialogTest, PressesOffTheButtonsMoveTheWindowAndEnterPressesNoth
                                      ASSERT_TRUE(Platform::PostMessageW(window, WM_CLOSE, 0, 0));
                                    });
   EXPECT_EQ(result, 0);  // closed without a button
-  EXPECT_EQ(recorder.drags, std::vector<Platform::HWND>{shown});
+  EXPECT_NE(shown, nullptr);
+  EXPECT_TRUE(recorder.drags.empty()) << "the title band does not move the window";
 }
 
 TEST(InteractionDialogTest, MessageLinksOpenOnlyOnTheWeb) {
