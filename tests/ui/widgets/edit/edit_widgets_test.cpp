@@ -12,6 +12,7 @@
 #include "ui/widgets/edit/rich_edit_widget.h"
 #include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/packers.h"
+#include "ui/widgets/text_measure.h"
 
 namespace {
 using namespace WTLWidgets;
@@ -167,6 +168,41 @@ TEST(EditWidgetsTest, AHintBoxShowsTheHintUnmaskedUntilItGetsTheFocus) {
   expect({"emptied", L"Password", 0, L""});
   box->SetEditText(L"kept");
   expect({"set while not edited", L"kept", L'*', L"kept"});
+}
+
+// A hint longer than its box (the proxy host's example of a name and an
+// address in a narrow dialog) is shown whole, smaller; the value keeps the
+// box's own size, and a hint that fits keeps it too.
+TEST(EditWidgetsTest, AHintTooLongForItsBoxIsShownSmallerAndWhole) {
+  const std::wstring longHint = L"For example, proxy.example.com or 192.168.0.1";
+  struct Case {
+    const wchar_t* hint;
+    std::int32_t width;
+    bool smaller;
+  };
+  for (const Case& c : {Case{longHint.c_str(), 200, true}, Case{longHint.c_str(), 600, false},
+                        Case{L"Port", 200, false}}) {
+    PageHost host;
+    auto* box = new HintEditBoxWidget(c.hint, &host, 49, c.width, 30, L"Segoe UI Light", 13, false);
+    box->Show();
+    host.hintBox = box;
+    host.Relayout();
+    Pump();
+    box->RefreshDisplay();
+    Platform::HWND control = box->GetControlWindow();
+    ASSERT_NE(control, nullptr);
+    Platform::RECT client{};
+    Platform::GetClientRect(control, &client);
+    EXPECT_LE(MeasureTextWidth({L"Segoe UI Light", box->GetHintPoints(), Platform::FontStyleRegular}, c.hint),
+              client.right - 4)
+        << c.width;
+    const auto shownFont = Platform::SendMessageW(control, WM_GETFONT, 0, 0);
+    EXPECT_EQ(shownFont != reinterpret_cast<Platform::LRESULT>(box->GetEditFont()), c.smaller) << c.width;
+    EXPECT_EQ(box->GetHintPoints() < 13, c.smaller) << c.width;
+    box->SetEditText(L"proxy.example");
+    EXPECT_EQ(Platform::SendMessageW(control, WM_GETFONT, 0, 0), reinterpret_cast<Platform::LRESULT>(box->GetEditFont()))
+        << "the value at the box's size";
+  }
 }
 
 TEST(EditWidgetsTest, TheHintIsGreyAndTheValueDark) {
