@@ -79,6 +79,8 @@ Object* ConnectionProblemDialog::AddBarButton(const std::wstring& caption, std::
 std::intptr_t ConnectionProblemDialog::OnInitDialog() {
   BaseDialog::OnInitDialog();
   height_ = collapsedHeight_;
+  const Platform::RECT& owner = GetOwnerRect();
+  centredTop_ = (owner.top + owner.bottom - height_) / 2;
   CentreOnOwner(*this, width_, height_);
   SetHeight(height_);
   SetFixedHeight(height_);
@@ -107,7 +109,12 @@ void ConnectionProblemDialog::ResizeBy(std::int32_t delta) {
   height_ += delta;
   SetHeight(height_);
   SetFixedHeight(height_);
-  MoveKeepingCentre(GetHostWindow(), width_, height_, delta);
+  // The centre is kept on the top the dialog would have had without the work
+  // area's limit, so hiding the panel undoes showing it exactly.
+  centredTop_ -= delta / 2;
+  Platform::RECT rect{};
+  Platform::GetWindowRect(GetHostWindow(), &rect);
+  PlaceInWorkArea(*this, rect.left, centredTop_, width_, height_);
   Relayout();
 }
 
