@@ -118,6 +118,18 @@ std::uint32_t XClient::Cover(std::int32_t x, std::int32_t y, std::int32_t width,
   return id;
 }
 
+bool XClient::ClaimCompositor() {
+  auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+  xcb_window_t owner = xcb_generate_id(connection_);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    screens.data->root_visual, 0, nullptr);
+  const std::uint32_t selection = Atom("_NET_WM_CM_S0");
+  xcb_set_selection_owner(connection_, owner, selection, XCB_CURRENT_TIME);
+  Reply<xcb_get_selection_owner_reply_t> reply(
+      xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr));
+  return reply && reply->owner == owner;
+}
+
 void XClient::Unmap(std::uint32_t window) {
   xcb_unmap_window(connection_, window);
   Sync();

@@ -44,6 +44,10 @@ class XClient {
   // Unmap takes it away again.
   std::uint32_t Cover(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   void Unmap(std::uint32_t window);
+  // Takes the screen's compositing-manager selection (_NET_WM_CM_S0) as a
+  // compositing manager does, until the client goes: programs then take the
+  // display for one that blends. False when the selection was not taken.
+  bool ClaimCompositor();
   // Asks the window's program to close it, as a window manager does
   // (WM_DELETE_WINDOW).
   void Close(std::uint32_t window);
