@@ -118,6 +118,8 @@ std::uint32_t XClient::Cover(std::int32_t x, std::int32_t y, std::int32_t width,
   return id;
 }
 
+Platform::Image XClient::ReadScreen() { return Read(root_); }
+
 bool XClient::ClaimCompositor() {
   auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
   xcb_window_t owner = xcb_generate_id(connection_);
@@ -193,6 +195,16 @@ std::uint32_t XClient::FindTopLevel(const std::string& title, std::uint32_t pid)
     if (owner == 0 && unclaimed == 0) unclaimed = window;
   }
   return unclaimed;
+}
+
+std::uint32_t XClient::TopmostViewable() {
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+  if (!tree) return 0;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+    if (State(children[i]).viewable) return children[i];
+  }
+  return 0;
 }
 
 std::uint32_t XClient::WaitForTopLevel(const std::string& title, std::chrono::milliseconds bound, std::uint32_t pid) {
