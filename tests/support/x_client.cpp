@@ -118,6 +118,20 @@ std::uint32_t XClient::Cover(std::int32_t x, std::int32_t y, std::int32_t width,
   return id;
 }
 
+Platform::Image XClient::ReadScreen() { return Read(root_); }
+
+bool XClient::ClaimCompositor() {
+  auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+  xcb_window_t owner = xcb_generate_id(connection_);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner, root_, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    screens.data->root_visual, 0, nullptr);
+  const std::uint32_t selection = Atom("_NET_WM_CM_S0");
+  xcb_set_selection_owner(connection_, owner, selection, XCB_CURRENT_TIME);
+  Reply<xcb_get_selection_owner_reply_t> reply(
+      xcb_get_selection_owner_reply(connection_, xcb_get_selection_owner(connection_, selection), nullptr));
+  return reply && reply->owner == owner;
+}
+
 void XClient::Unmap(std::uint32_t window) {
   xcb_unmap_window(connection_, window);
   Sync();
@@ -185,6 +199,16 @@ std::uint32_t XClient::FindTopLevel(const std::string& title, std::uint32_t pid)
     if (owner == 0 && unclaimed == 0) unclaimed = window;
   }
   return unclaimed;
+}
+
+std::uint32_t XClient::TopmostViewable() {
+  Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+  if (!tree) return 0;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
+    if (State(children[i]).viewable) return children[i];
+  }
+  return 0;
 }
 
 std::uint32_t XClient::WaitForTopLevel(const std::string& title, std::chrono::milliseconds bound, std::uint32_t pid) {

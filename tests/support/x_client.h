@@ -41,10 +41,16 @@ class XClient {
   // The window's pixels as the server holds them (ARGB; alpha 0xFF for
   // windows without an alpha channel).
   Platform::Image Read(std::uint32_t window);
+  // The whole screen as shown, windows above one another included.
+  Platform::Image ReadScreen();
   // A plain window of the test, mapped above everything at the rectangle;
   // Unmap takes it away again.
   std::uint32_t Cover(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
   void Unmap(std::uint32_t window);
+  // Takes the screen's compositing-manager selection (_NET_WM_CM_S0) as a
+  // compositing manager does, until the client goes: programs then take the
+  // display for one that blends. False when the selection was not taken.
+  bool ClaimCompositor();
   // Asks the window's program to close it, as a window manager does
   // (WM_DELETE_WINDOW).
   void Close(std::uint32_t window);
@@ -63,6 +69,9 @@ class XClient {
   // title; when `pid` is not 0, one whose _NET_WM_PID is `pid` first, else
   // one that names no process; 0 when there is none.
   std::uint32_t FindTopLevel(const std::string& title, std::uint32_t pid = 0);
+  // The topmost viewable top-level window, whatever its title (a dialog of
+  // no title above its owner); 0 when none.
+  std::uint32_t TopmostViewable();
   // FindTopLevel polled until such a window shows; 0 after `bound`.
   std::uint32_t WaitForTopLevel(const std::string& title, std::chrono::milliseconds bound, std::uint32_t pid = 0);
   // Reads the window until its pixels satisfy `shows` (a page, a dialog has

@@ -13,10 +13,12 @@ namespace {
 
 using namespace OrvaInstaller;
 
+enum class RetryLook { kCollapsed, kExpandedEmpty, kExpandedFilled };
+
 class RetryConnectionWindow : public GalleryWindow {
  public:
-  explicit RetryConnectionWindow(bool expanded)
-      : expanded_(expanded),
+  explicit RetryConnectionWindow(RetryLook look)
+      : look_(look),
         dialog_(std::make_shared<RetryConnectionDialog>(
             nullptr, Common::GetLocalizedString(Common::Msg::InstallationFilesNotAvailable),
             L"Cannot connect to server 'https://files.example'. Please check your Internet connection and ensure "
@@ -29,21 +31,22 @@ class RetryConnectionWindow : public GalleryWindow {
     const std::int32_t height = dialog_->GetCollapsedHeight() + dialog_->GetPanelHeight();
     dialog_->SetOwnerRect({0, 0, width, height});
     Platform::HWND window = dialog_->Create(nullptr);
-    if (window && expanded_) {
-      dialog_->GetUseProxyBox()->SetChecked(true);
-      dialog_->OnCommand(kUseProxyCommand, false);
+    if (!window || look_ == RetryLook::kCollapsed) return window;
+    dialog_->GetUseProxyBox()->SetChecked(true);
+    dialog_->OnCommand(kUseProxyCommand, false);
+    if (look_ == RetryLook::kExpandedFilled) {
       dialog_->GetEdit(kProxyHostControl)->SetEditText(L"proxy.example");
       dialog_->GetEdit(kProxyPortControl)->SetEditText(L"3128");
       dialog_->GetEdit(kProxyLoginControl)->SetEditText(L"backup");
       dialog_->GetEdit(kProxyPasswordControl)->SetEditText(L"secret");
-      dialog_->ToggleProxySettings();
     }
+    dialog_->ToggleProxySettings();
     return window;
   }
   std::intptr_t Run() override { return Platform::RunModalLoop(dialog_->GetHostWindow()); }
 
  private:
-  bool expanded_;
+  RetryLook look_;
   std::shared_ptr<RetryConnectionDialog> dialog_;
 };
 
@@ -64,8 +67,12 @@ class QuestionWindow : public GalleryWindow {
 
 const wchar_t* Catalog(Common::MessageKey key) { return Common::GetLocalizedString(key); }
 
-std::unique_ptr<GalleryWindow> Collapsed() { return std::make_unique<RetryConnectionWindow>(false); }
-std::unique_ptr<GalleryWindow> Expanded() { return std::make_unique<RetryConnectionWindow>(true); }
+std::unique_ptr<GalleryWindow> Collapsed() { return std::make_unique<RetryConnectionWindow>(RetryLook::kCollapsed); }
+std::unique_ptr<GalleryWindow> Expanded() {
+  return std::make_unique<RetryConnectionWindow>(RetryLook::kExpandedFilled);
+}
+// The panel open with its boxes empty: the hints show.
+std::unique_ptr<GalleryWindow> Hints() { return std::make_unique<RetryConnectionWindow>(RetryLook::kExpandedEmpty); }
 
 std::unique_ptr<GalleryWindow> FilesInUse() {
   return std::make_unique<QuestionWindow>(MakeRetryContinueCancelDialog(
@@ -98,6 +105,7 @@ std::vector<GalleryWindowPage> QuestionWindowPages() {
   std::vector<GalleryWindowPage> pages;
   pages.push_back({"dialog-retry-connection", &Collapsed});
   pages.push_back({"dialog-retry-connection-proxy", &Expanded});
+  pages.push_back({"dialog-retry-connection-hints", &Hints});
   pages.push_back({"dialog-files-in-use", &FilesInUse});
   pages.push_back({"dialog-explorer", &Explorer});
   pages.push_back({"dialog-administrator-required", &Administrator});

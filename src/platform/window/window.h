@@ -70,6 +70,13 @@ std::int32_t GetSystemMetrics(int index) noexcept;
 // mask says which fields are set or read.
 bool SetScrollInfo(HWND window, int bar, const SCROLLINFO& info) noexcept;
 bool GetScrollInfo(HWND window, int bar, SCROLLINFO* info) noexcept;
+// The desktop window: no window of the table, but GetWindowRect and
+// GetClientRect give it the screen's rectangle (GetScreenSize), so windows
+// can be centred on it.
+HWND GetDesktopWindow() noexcept;
+// The part of the screen windows may use (SPI_GETWORKAREA): all of it, there
+// being no taskbar or docked bars.
+RECT GetWorkArea() noexcept;
 bool GetWindowRect(HWND window, RECT* rect) noexcept;  // as stored (see above)
 bool GetClientRect(HWND window, RECT* rect) noexcept;  // (0, 0, width, height)
 // The window's client origin in the client coordinates of its top-level window.

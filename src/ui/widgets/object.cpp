@@ -51,6 +51,13 @@ void Object::MarkUpdatePending(bool pending) {
   }
 }
 
+void Object::ForgetPointer() {
+  // The whole subtree: a page hidden under a hovered link must not show it
+  // lit when the page comes back, before the pointer has moved.
+  state_ &= ~(kHover | kPressed);
+  for (Object* child : children_) child->ForgetPointer();
+}
+
 void Object::SetVisible(bool show) {
   if (!IsOwnerThread()) {
     // Recorded only; the owner thread applies it on WM_USER+1.
@@ -62,7 +69,12 @@ void Object::SetVisible(bool show) {
   CreateWindows();
   if (IsVisible() == show) return;
   InvalidateLayout();
-  state_ = show ? state_ | kVisible : state_ & ~(kVisible | kHover | kPressed);
+  if (show) {
+    state_ |= kVisible;
+  } else {
+    state_ &= ~kVisible;
+    ForgetPointer();
+  }
   Relayout();
   if (show && (!parent_ || parent_->IsVisibleInTree())) GetPaintRoot();
   if (show) {

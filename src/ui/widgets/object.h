@@ -215,6 +215,8 @@ class Object {
   bool NeedsHoverRedraw() const;
   bool NeedsPressedRedraw() const;
   std::uint32_t OwnerThread() const;
+  // Clears hover and pressed here and in every descendant (on hiding).
+  void ForgetPointer();
 
   Object* parent_;
   std::vector<Object*> children_;

@@ -72,6 +72,48 @@ TEST(MessageLoopTest, TimersFollowTheTestClock) {
   DestroyWindow(top);
 }
 
+// An animation's timer due on every look, and a window waiting to be
+// painted: the paint comes first, as on Win32, so the busy timer never keeps
+// the window (a dialog's text beside a busy page) unpainted.
+TEST(MessageLoopTest, PaintComesBeforeADueTimer) {
+  ClockTest::FakeClock clock;
+  clock.tick = 1000;
+  HWND animated = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 20, 20});
+  HWND waiting = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {30, 0, 50, 20});
+  WindowTest::Pump();
+  ASSERT_TRUE(SetTimer(animated, 3, 10));
+  clock.tick = 1010;
+  InvalidateRect(waiting, nullptr);
+  MSG m;
+  ASSERT_TRUE(PeekMessageW(&m, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_PAINT);
+  EXPECT_EQ(m.hwnd, waiting);
+  DispatchMessageW(m);
+  ASSERT_TRUE(PeekMessageW(&m, PM_REMOVE));
+  EXPECT_EQ(m.message, WM_TIMER);
+  KillTimer(animated, 3);
+  DestroyWindow(waiting);
+  DestroyWindow(animated);
+}
+
+// UpdateWindow of a window not shown (its dialog not yet on the screen)
+// paints nothing and keeps the update region for when it shows.
+TEST(MessageLoopTest, UpdateWindowOfAHiddenWindowKeepsItsUpdateRegion) {
+  HWND top = MakeWindow(WS_POPUP, nullptr, {0, 0, 20, 20});
+  HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, top, {0, 0, 10, 10});
+  WindowTest::Log().clear();
+  InvalidateRect(child, nullptr);
+  EXPECT_FALSE(UpdateWindow(child));
+  EXPECT_TRUE(Only(WM_PAINT).empty());
+  EXPECT_TRUE(GetUpdateRect(child, nullptr));
+  ShowWindow(top, SW_SHOW);
+  WindowTest::Pump();
+  bool childPainted = false;
+  for (const WindowTest::Received& r : Only(WM_PAINT)) childPainted = childPainted || r.window == child;
+  EXPECT_TRUE(childPainted);
+  DestroyWindow(top);
+}
+
 TEST(MessageLoopTest, FocusAndCaptureTellTheWindowsInvolved) {
   HWND top = MakeWindow(WS_POPUP, nullptr, {0, 0, 20, 20});
   HWND a = MakeWindow(WS_CHILD | WS_VISIBLE, top, {0, 0, 5, 5});

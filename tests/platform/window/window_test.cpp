@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/window/headless.h"
 #include "recording_window.h"
 
 namespace {
@@ -93,6 +94,24 @@ TEST(WindowTest, UnknownClassesAndParentsMakeNoWindow) {
   EXPECT_EQ(GetClassNameW(top), L"RECORDINGWINDOW");
   DestroyWindow(top);
   EXPECT_EQ(GetClassNameW(top), L"");
+}
+
+TEST(WindowTest, TheDesktopWindowAndTheWorkAreaAreTheScreen) {
+  const ScreenSize before = GetScreenSize();
+  SetScreenSize({1280, 1024});
+  RECT desktop{}, client{};
+  EXPECT_TRUE(GetWindowRect(GetDesktopWindow(), &desktop));
+  EXPECT_TRUE(GetClientRect(GetDesktopWindow(), &client));
+  const RECT area = GetWorkArea();
+  SetScreenSize(before);
+  for (const RECT& r : {desktop, client, area}) {
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 1280);
+    EXPECT_EQ(r.bottom, 1024);
+  }
+  EXPECT_NE(GetDesktopWindow(), nullptr);
+  EXPECT_FALSE(GetWindowRect(GetDesktopWindow(), nullptr));
 }
 
 }  // namespace

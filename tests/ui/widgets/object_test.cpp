@@ -83,6 +83,29 @@ TEST(ObjectTest, HidingClearsHoverAndPressedForGood) {
   EXPECT_EQ(root.updateRequests, before);
 }
 
+// A page switched away under the pointer: the link or button the pointer
+// was on must not come back lit with the page.
+TEST(ObjectTest, HidingAParentClearsHoverAndPressedBelowIt) {
+  RecordingRoot root;
+  auto* page = new ObjectVerticalPacker(&root);
+  page->Show();
+  auto* row = new ObjectHorizontalPacker(page);
+  row->Show();
+  Object* link = Child(row, {0, 0, 40, 10}, 22, 2);
+  link->SetHighlightColour(0xFF556FB0);
+  root.Arrange();
+  root.OnMouseMove(5, 5);
+  root.OnMouseDown(5, 5, false);
+  ASSERT_TRUE(link->IsHover());
+  ASSERT_TRUE(link->IsPressed());
+
+  page->Hide();
+  page->Show();
+  EXPECT_FALSE(link->IsHover());
+  EXPECT_FALSE(link->IsPressed());
+  EXPECT_FALSE(row->IsHover());
+}
+
 TEST(ObjectTest, ADisabledParentStopsCommandsAndLinksButNotNotifications) {
   RecordingRoot root;
   auto* panel = new ObjectVerticalPacker(&root);

@@ -8,6 +8,7 @@
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/framework/retry/url_origin.h"
 #include "logging/record/log.h"
+#include "net/proxy/http_proxy.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -29,13 +30,18 @@ UserInteractionRetry::UserInteractionRetry(RetryConnectionQuestion* question, st
 
 bool UserInteractionRetry::Retry(const std::string& key, const Common::Error& error) {
   Logging::LogMessage(nullptr, error.GetFullTextUtf8().c_str());
-  const std::wstring message = DescribeConnectionFailure(key, error);
+  // Resolved as the transfer resolves it before each attempt.
+  Network::HttpProxy proxy;
+  proxy.Resolve();
+  const std::string tried = proxy.host.empty() ? std::string() : proxy.host + ":" + std::to_string(proxy.port);
+  const std::wstring message = DescribeConnectionFailure(key, error, tried);
   const int answer =
       question_->AskRetryConnection(title_, message, Common::GetLocalizedString(Common::Msg::DialogCancel));
   return answer == kRetryConnectionRetryCommand;
 }
 
-std::wstring DescribeConnectionFailure(const std::string& key, const Common::Error& error) {
+std::wstring DescribeConnectionFailure(const std::string& key, const Common::Error& error,
+                                       const std::string& proxy) {
   const Common::Error innermost = InnermostCauseOf(error);
   const auto withServer = [&key](Common::MessageKey pattern) {
     // Narrow text is decoded leniently here: a bad byte in the key must not
@@ -44,6 +50,10 @@ std::wstring DescribeConnectionFailure(const std::string& key, const Common::Err
   };
   switch (innermost.GetCode()) {
     case EnterpriseInstaller::kFilesTransferLibraryError:
+      if (!proxy.empty()) {
+        return Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::RetryCannotConnectThroughProxy)),
+                              GetUrlOrigin(key), proxy);
+      }
       return withServer(Common::Msg::RetryCannotConnectToServer);
     case EnterpriseInstaller::kFilesResponseCode:
       return withServer(Common::Msg::RetryFilesNotOnServer);

@@ -95,9 +95,11 @@ bool NextMessage(MSG* message, bool remove, bool wait) {
       if (remove) queue.quit = false;
       return true;
     }
+    // Painting comes before timers, as on Win32: a busy timer (an animation)
+    // must not keep a window from ever being painted.
+    if (TakePaint(table, thread, *message)) return true;
     bool hasTimers = false;
     if (remove && TakeDueTimer(table, thread, *message, hasTimers)) return true;
-    if (TakePaint(table, thread, *message)) return true;
     if (!wait) return false;
     if (hasTimers) {
       queue.wake.wait_for(lock, kTimerPoll);
@@ -269,7 +271,9 @@ bool GetUpdateRect(HWND window, RECT* rect) noexcept {
 }
 
 bool UpdateWindow(HWND window) {
-  if (!GetUpdateRect(window, nullptr)) return false;
+  // A window not shown keeps its update region for when it is: painted now,
+  // nothing would reach its surface and the region would be lost.
+  if (!IsWindowVisible(window) || !GetUpdateRect(window, nullptr)) return false;
   DispatchMessageW({window, Win32::WM_PAINT, 0, 0});
   return true;
 }

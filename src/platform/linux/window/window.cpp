@@ -332,7 +332,24 @@ bool GetScrollInfo(HWND window, int bar, SCROLLINFO* info) noexcept {
   return true;
 }
 
+HWND GetDesktopWindow() noexcept {
+  // No window of the table: an address no handle of it can have.
+  static char desktop;
+  return reinterpret_cast<HWND>(&desktop);
+}
+
+RECT GetWorkArea() noexcept {
+  // No taskbar or docked bars: windows may use the whole screen.
+  const ScreenSize screen = GetScreenSize();
+  return {0, 0, screen.width, screen.height};
+}
+
 bool GetWindowRect(HWND window, RECT* rect) noexcept {
+  if (window == GetDesktopWindow() && rect) {
+    const ScreenSize screen = GetScreenSize();
+    *rect = {0, 0, screen.width, screen.height};
+    return true;
+  }
   Table& table = GetTable();
   std::lock_guard lock(table.mutex);
   WindowData* data = Find(table, window);
@@ -342,6 +359,7 @@ bool GetWindowRect(HWND window, RECT* rect) noexcept {
 }
 
 bool GetClientRect(HWND window, RECT* rect) noexcept {
+  if (window == GetDesktopWindow()) return GetWindowRect(window, rect);
   Table& table = GetTable();
   std::lock_guard lock(table.mutex);
   WindowData* data = Find(table, window);

@@ -1,7 +1,6 @@
 #include "platform/window/window_system_connect.h"
 
 #include "platform/system/window_link.h"
-#include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
@@ -9,10 +8,9 @@
 namespace Platform {
 namespace {
 
-// No taskbar or docked bars: windows may use the whole screen.
-ScreenArea WholeScreen() noexcept {
-  const ScreenSize screen = GetScreenSize();
-  return {0, 0, screen.width, screen.height};
+ScreenArea WorkArea() noexcept {
+  const RECT area = GetWorkArea();
+  return {area.left, area.top, area.right, area.bottom};
 }
 
 const WindowLink::Calls kWindowSystemCalls{
@@ -30,7 +28,7 @@ const WindowLink::Calls kWindowSystemCalls{
     &PeekMessageW,
     &DispatchMessageW,
     &ShellExecuteW,
-    &WholeScreen,
+    &WorkArea,
 };
 
 }  // namespace

@@ -112,6 +112,7 @@ bool XcbPresenter::Connect(const std::string& display, std::string& error) {
   if (!className.empty()) className[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(className[0])));
   wmClass_ = instance + '\0' + className + '\0';
   utf8String_ = Atom("UTF8_STRING");
+  compositorSelection_ = Atom(("_NET_WM_CM_S" + std::to_string(screenNumber)).c_str());
   ReadDpi();
   ReadKeyboardMapping();
   wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -165,11 +166,13 @@ XcbPresenter::Shown XcbPresenter::CreateXWindow(HWND window, const RECT& rect) {
   shown.id = xcb_generate_id(connection_);
   shown.rect = rect;
   shown.activates = !(exStyle & (WS_EX_NOACTIVATE | WS_EX_LAYERED));
+  // Checked per window: a compositing manager may come or go.
+  shown.composited = layered && !(argbVisual_ && CompositorRunning());
   auto width = static_cast<std::uint16_t>(std::clamp(rect.right - rect.left, 1, 32767));
   auto height = static_cast<std::uint16_t>(std::clamp(rect.bottom - rect.top, 1, 32767));
   auto x = static_cast<std::int16_t>(rect.left);
   auto y = static_cast<std::int16_t>(rect.top);
-  if (layered && argbVisual_) {
+  if (layered && !shown.composited) {
     shown.depth = 32;
     const std::uint32_t values[] = {0, 0, overrideRedirect ? 1u : 0u, kEvents, argbColormap_};
     xcb_create_window(connection_, 32, shown.id, screen_->root, x, y, width, height, 0,
@@ -224,33 +227,49 @@ void XcbPresenter::TopLevelChanged(HWND window) {
   RECT rect{};
   if (!GetWindowRect(window, &rect)) return;
   bool visible = IsWindowVisible(window);
-  std::lock_guard lock(mutex_);
-  auto it = shown_.find(window);
-  if (!visible) {
-    if (it != shown_.end() && it->second.mapped) {
-      xcb_unmap_window(connection_, it->second.id);
-      it->second.mapped = false;
+  bool composited = false;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = shown_.find(window);
+    if (!visible) {
+      if (it == shown_.end()) return;
+      it->second.visible = false;
+      if (it->second.mapped) {
+        xcb_unmap_window(connection_, it->second.id);
+        it->second.mapped = false;
+        xcb_flush(connection_);
+      }
+    } else {
+      if (it == shown_.end()) {
+        it = shown_.emplace(window, CreateXWindow(window, rect)).first;
+      } else if (!SameRect(it->second.rect, rect)) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.left), static_cast<std::uint32_t>(rect.top),
+                                        static_cast<std::uint32_t>(std::clamp(rect.right - rect.left, 1, 32767)),
+                                        static_cast<std::uint32_t>(std::clamp(rect.bottom - rect.top, 1, 32767))};
+        xcb_configure_window(connection_, it->second.id,
+                             XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                 XCB_CONFIG_WINDOW_HEIGHT,
+                             values);
+        it->second.rect = rect;
+      }
+      if (!it->second.visible) {
+        it->second.visible = true;
+        it->second.stacking = ++nextStacking_;
+      }
+      composited = it->second.composited;
+      // A composited window is mapped once it is composed.
+      if (!composited && !it->second.mapped) {
+        xcb_map_window(connection_, it->second.id);
+        it->second.mapped = true;
+      }
       xcb_flush(connection_);
     }
-    return;
   }
-  if (it == shown_.end()) {
-    it = shown_.emplace(window, CreateXWindow(window, rect)).first;
-  } else if (!SameRect(it->second.rect, rect)) {
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(rect.left), static_cast<std::uint32_t>(rect.top),
-                                    static_cast<std::uint32_t>(std::clamp(rect.right - rect.left, 1, 32767)),
-                                    static_cast<std::uint32_t>(std::clamp(rect.bottom - rect.top, 1, 32767))};
-    xcb_configure_window(connection_, it->second.id,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
-    it->second.rect = rect;
+  if (composited) {
+    Compose(window);
+  } else {
+    ComposeAbove(window);
   }
-  if (!it->second.mapped) {
-    xcb_map_window(connection_, it->second.id);
-    it->second.mapped = true;
-  }
-  xcb_flush(connection_);
 }
 
 void XcbPresenter::TopLevelDestroyed(HWND window) {
@@ -266,15 +285,23 @@ void XcbPresenter::TopLevelDestroyed(HWND window) {
   }
   if (wasDragged) EndDrag();
   xcb_flush(connection_);
+  ComposeAbove(window);
 }
 
 void XcbPresenter::SurfacePainted(HWND window, const RECT& rect) {
+  if (IsComposited(window)) {
+    Compose(window);
+    return;
+  }
   Image image = CaptureWindow(window);
-  std::lock_guard lock(mutex_);
-  auto it = shown_.find(window);
-  if (it == shown_.end() || !it->second.mapped) return;
-  PutImage(it->second, image, rect);
-  xcb_flush(connection_);
+  {
+    std::lock_guard lock(mutex_);
+    auto it = shown_.find(window);
+    if (it == shown_.end() || !it->second.mapped) return;
+    PutImage(it->second, image, rect);
+    xcb_flush(connection_);
+  }
+  ComposeAbove(window);
 }
 
 void XcbPresenter::PutImage(const Shown& shown, const Image& image, const RECT& rect) {

@@ -15,6 +15,15 @@
 // windows' threads; X events are read on a thread of its own and turned into
 // injected messages. xcb is thread-safe; the window map has its own lock,
 // never held while calling into the window system.
+//
+// Layered windows: where the server can blend (a 32-bit visual and a running
+// compositing manager) they get an ARGB window and the server blends them.
+// Where it cannot, an ARGB window would show its premultiplied pixels over
+// black, so the presenter blends instead: a layered window that lies wholly
+// over one of this program's windows shown before it (the dimming layer over
+// the wizard) shows its bitmap blended over theirs, composed again whenever
+// they or it change; any other (the drop shadow around the wizard) is not
+// shown at all.
 namespace Platform::X11 {
 
 class XcbPresenter final : public Presenter, public WindowPresenter {
@@ -42,7 +51,10 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
     std::uint8_t depth = 0;
     RECT rect{};
     bool mapped = false;
-    bool activates = true;  // takes the keyboard focus when clicked
+    bool visible = false;      // the window system shows it
+    bool activates = true;     // takes the keyboard focus when clicked
+    bool composited = false;   // layered, but blended here: the display cannot
+    std::uint64_t stacking = 0;  // when it was last shown: later lies above
   };
   struct Drag {
     HWND window = nullptr;
@@ -67,6 +79,13 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   void EndDrag();
   // The event thread's last act once the connection broke.
   void ReportConnectionLost();
+  // A compositing manager owns the screen's selection, so the server blends
+  // windows of a 32-bit visual over what lies below.
+  bool CompositorRunning();
+  // See xcb_presenter_blend.cpp.
+  void Compose(HWND layered);
+  void ComposeAbove(HWND window);
+  bool IsComposited(HWND window) const;
 
   xcb_connection_t* connection_ = nullptr;
   xcb_screen_t* screen_ = nullptr;
@@ -81,12 +100,14 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   xcb_atom_t netWmPid_ = 0;
   std::string wmClass_;
   xcb_atom_t utf8String_ = 0;
+  xcb_atom_t compositorSelection_ = 0;  // _NET_WM_CM_S<screen>
   ScreenDpi dpi_;
 
   mutable std::mutex mutex_;
   std::map<HWND, Shown> shown_;
   Drag drag_;
   std::atomic<bool> dragging_{false};
+  std::uint64_t nextStacking_ = 0;
   std::uint8_t minKeycode_ = 0;
   std::uint8_t keysymsPerCode_ = 0;
   std::vector<std::uint32_t> keysyms_;

@@ -76,7 +76,11 @@ void XcbPresenter::Handle(xcb_generic_event_t* event) {
       auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
       if (HWND window = WindowOf(expose->window)) {
         RECT rect{expose->x, expose->y, expose->x + expose->width, expose->y + expose->height};
-        InvalidateRect(window, &rect);
+        if (IsComposited(window)) {
+          Compose(window);  // its content is ours, not painted by the window
+        } else {
+          InvalidateRect(window, &rect);
+        }
       }
       break;
     }

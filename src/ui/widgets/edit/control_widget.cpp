@@ -26,6 +26,9 @@ ControlWidget::~ControlWidget() {
 bool ControlWidget::EnsureControl() {
   if (!control_ && IsVisible()) {
     if (Platform::HWND host = GetHostWindow()) control_ = CreateControl(host);
+    // A control made while its page is built hidden would otherwise stand
+    // shown at its first place, over whatever the window paints there.
+    if (control_ && !IsVisibleInTree()) Platform::ShowWindow(control_, SW_HIDE);
   }
   return control_ != nullptr;
 }

@@ -45,6 +45,8 @@ Object* MakeEditField(Object* parent, std::int32_t width, std::int32_t height, c
   return field;
 }
 
+}  // namespace
+
 Platform::HFONT MakeEditFont(const std::wstring& family, float points) {
   Platform::LOGFONTW logical;
   auto tenths = static_cast<std::int32_t>(points * 10);
@@ -54,8 +56,6 @@ Platform::HFONT MakeEditFont(const std::wstring& family, float points) {
   logical.lfHeight = -std::abs(Platform::MulDiv(Platform::GetDeviceCaps(nullptr, LOGPIXELSY), tenths, 720));
   return Platform::CreateFontIndirectW(logical);
 }
-
-}  // namespace
 
 EditBoxWidget::EditBoxWidget(Object* parent, std::uint32_t controlId, std::int32_t width, std::int32_t height,
                              const std::wstring& fontFamily, float fontPoints, bool password)

@@ -20,6 +20,10 @@ inline constexpr std::uint32_t kEditReadOnlyColour = 0xFFF4F6F7;
 inline constexpr std::uint32_t kEditFrameColour = 0xFFE0E4E7;
 inline constexpr std::uint32_t kEditFrameErrorColour = 0xFFD92C33;
 
+// A font of the family at the size in points, at the screen's DPI, as the
+// edit boxes use it; the caller deletes it.
+Platform::HFONT MakeEditFont(const std::wstring& family, float points);
+
 class EditBoxWidget : public ControlWidget {
  public:
   EditBoxWidget(Object* parent, std::uint32_t controlId, std::int32_t width, std::int32_t height,
@@ -45,6 +49,7 @@ class EditBoxWidget : public ControlWidget {
   Object* GetFrame() const { return frame_; }
   Object* GetField() const { return field_; }
   bool IsPasswordMode() const { return password_; }
+  Platform::HFONT GetEditFont() const { return font_; }
 
  private:
   bool password_;

@@ -9,7 +9,9 @@
 // EN_SETFOCUS and EN_KILLFOCUS, ApplyTextColour with the device context of
 // its WM_CTLCOLOREDIT, and RefreshDisplay once the control exists and the
 // layout is done. In password mode the value is masked with '*' and the hint
-// is readable.
+// is readable. A hint too long for the box at the box's font size is shown in
+// the largest smaller size (half-point steps) at which it fits, so it is
+// never cut; the value keeps the box's size.
 namespace WTLWidgets {
 
 inline constexpr Platform::COLORREF kHintValueTextColour = Platform::RGB(45, 49, 56);
@@ -19,6 +21,7 @@ class HintEditBoxWidget : public EditBoxWidget {
  public:
   HintEditBoxWidget(const std::wstring& hint, Object* parent, std::uint32_t controlId, std::int32_t width,
                     std::int32_t height, const std::wstring& fontFamily, float fontPoints, bool password);
+  ~HintEditBoxWidget() override;
 
   // The control's text while editing, else the value.
   std::wstring GetEditText() override;
@@ -33,11 +36,15 @@ class HintEditBoxWidget : public EditBoxWidget {
   virtual void ShowHint();
 
   bool IsEditing() const { return editing_; }
+  // The size the hint is shown at.
+  float GetHintPoints() const { return hintPoints_; }
 
  private:
   std::wstring value_;
   bool editing_ = false;
   std::wstring hint_;
+  float hintPoints_;
+  Platform::HFONT hintFont_ = nullptr;  // null: the hint fits at the box's size
 };
 
 }  // namespace WTLWidgets

@@ -137,12 +137,8 @@ bool RegistrationInfoDialog::OnCommand(std::uint32_t id, bool) {
 }
 
 void RegistrationInfoDialog::OnLeftButtonDown(std::int32_t x, std::int32_t y) {
-  if (close_->IsVisibleInTree() && WTLWidgets::HitTest(*close_, x, y)) {
-    BaseDialog::OnLeftButtonDown(x, y);
-    return;
-  }
-  Platform::SetFocus(GetTabStopWindow());
-  OnCommand(kDragCommand, false);
+  // Only CLOSE takes a press; the text and the boxes' surroundings do nothing.
+  if (close_->IsVisibleInTree() && WTLWidgets::HitTest(*close_, x, y)) BaseDialog::OnLeftButtonDown(x, y);
 }
 
 Platform::LRESULT RegistrationInfoDialog::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,

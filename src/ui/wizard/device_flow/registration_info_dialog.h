@@ -16,7 +16,7 @@
 // its own copy of the authorisation: a newer code shows only in a new dialog.
 //
 // CLOSE ends it with 1, the window's close with 0; a press anywhere but on
-// CLOSE moves the window. UI thread only.
+// CLOSE does nothing. UI thread only.
 namespace OrvaInstaller {
 
 // Seconds since 1970 (UTC).

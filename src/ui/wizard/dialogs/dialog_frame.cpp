@@ -1,5 +1,7 @@
 #include "ui/wizard/dialogs/dialog_frame.h"
 
+#include <algorithm>
+
 #include "platform/window/window.h"
 #include "ui/widgets/design/design_sizes.h"
 #include "ui/widgets/design/palette.h"
@@ -25,10 +27,18 @@ WTLWidgets::Object* AddDialogTitleBand(BaseDialog& dialog, const std::wstring& t
   return band;
 }
 
+void PlaceInWorkArea(BaseDialog& dialog, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  const Platform::RECT area = Platform::GetWorkArea();
+  // Far edges first, so a window larger than the area keeps its near edges.
+  x = std::max(std::min(x, area.right - width), area.left);
+  y = std::max(std::min(y, area.bottom - height), area.top);
+  Platform::SetWindowPos(dialog.GetHostWindow(), x, y, width, height, 0);
+}
+
 void CentreOnOwner(BaseDialog& dialog, std::int32_t width, std::int32_t height) {
   const Platform::RECT& owner = dialog.GetOwnerRect();
-  Platform::SetWindowPos(dialog.GetHostWindow(), (owner.left + owner.right - width) / 2,
-                         (owner.top + owner.bottom - height) / 2, width, height, 0);
+  PlaceInWorkArea(dialog, (owner.left + owner.right - width) / 2, (owner.top + owner.bottom - height) / 2, width,
+                  height);
 }
 
 std::int32_t FitAndCentreOnOwner(BaseDialog& dialog, std::int32_t width) {

@@ -123,16 +123,13 @@ std::intptr_t InteractionDialog::OnInitDialog() {
 }
 
 void InteractionDialog::OnLeftButtonDown(std::int32_t x, std::int32_t y) {
+  // Presses on the text, the title or the background do nothing.
   for (Object* widget : clickable_) {
     if (WTLWidgets::HitTest(*widget, x, y)) {
       BaseDialog::OnLeftButtonDown(x, y);
       return;
     }
   }
-  // Text, title and background only move the window.
-  Platform::SetFocus(GetTabStopWindow());
-  OnCommand(kDragCommand, false);
-  Redraw();
 }
 
 bool InteractionDialog::OnCommand(std::uint32_t id, bool) {

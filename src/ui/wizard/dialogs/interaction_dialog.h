@@ -22,9 +22,9 @@
 // itself on the owner rectangle the runner stored.
 //
 // Only the buttons (and the "Open log" link) take presses; a press anywhere
-// else moves the window. "Open log" opens the log path with the shell and
-// keeps the dialog open; every other command ends it with its id. No button
-// is a default object, so Enter presses nothing. UI thread only.
+// else does nothing. "Open log" opens the log path with the shell and keeps
+// the dialog open; every other command ends it with its id. No button is a
+// default object, so Enter presses nothing. UI thread only.
 namespace OrvaInstaller {
 
 class InteractionDialog : public BaseDialog {

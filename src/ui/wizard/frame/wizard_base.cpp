@@ -111,10 +111,12 @@ std::intptr_t WizardBase::OnInitDialog() {
 }
 
 void WizardBase::Place() {
-  // The window system has no desktop to centre on: the wizard sits at the
-  // top left, its shadow still on the screen.
-  const std::int32_t margin = WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), 5);
-  Platform::SetWindowPos(GetHostWindow(), margin, margin, GetFixedWidth(), GetFixedHeight(), 0);
+  Platform::RECT desktop{};
+  Platform::GetWindowRect(Platform::GetDesktopWindow(), &desktop);
+  const std::int32_t width = GetFixedWidth();
+  const std::int32_t height = GetFixedHeight();
+  Platform::SetWindowPos(GetHostWindow(), (desktop.left + desktop.right - width) / 2,
+                         (desktop.top + desktop.bottom - height) / 2, width, height, 0);
   SetPosition(0, 0);
   SetWidth(GetFixedWidth());
   SetHeight(GetFixedHeight());

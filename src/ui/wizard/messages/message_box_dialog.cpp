@@ -1,46 +1,71 @@
 #include "ui/wizard/messages/message_box_dialog.h"
 
+#include <vector>
+
+#include "core/i18n/catalog.h"
+#include "core/message_keys.h"
 #include "ui/widgets/text/link_markup.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
-#include "ui/wizard/dialogs/interaction_dialog_factories.h"
 
 namespace OrvaInstaller {
 namespace {
 
-// Win32 message box button groups and results.
-constexpr std::uint32_t kMbOkCancel = 1;
-constexpr std::uint32_t kMbAbortRetryIgnore = 2;
-constexpr std::uint32_t kMbYesNoCancel = 3;
-constexpr std::uint32_t kMbYesNo = 4;
-constexpr std::uint32_t kMbRetryCancel = 5;
-constexpr int kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7;
+// Win32 message box results.
+constexpr int kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7,
+              kIdTryAgain = 10, kIdContinue = 11;
+// A button ends the dialog with its result past the ids the dialog handles
+// itself (0 moves the window, 11 opens the log).
+constexpr std::uint32_t kResultCommandBase = 1000;
+
+struct BoxButton {
+  int result;
+  Common::MessageKey caption;
+};
+
+struct BoxButtons {
+  std::vector<BoxButton> buttons;
+  int closed;  // what a box closed without a button answers
+};
+
+BoxButtons ButtonsOfType(std::uint32_t type) {
+  namespace Msg = Common::Msg;
+  const BoxButton ok{kIdOk, Msg::DialogOk}, cancel{kIdCancel, Msg::DialogCancel};
+  const BoxButton retry{kIdRetry, Msg::DialogRetry}, yes{kIdYes, Msg::DialogYes}, no{kIdNo, Msg::DialogNo};
+  switch (type & 0xF) {
+    case 1:  // MB_OKCANCEL
+      return {{ok, cancel}, kIdCancel};
+    case 2:  // MB_ABORTRETRYIGNORE
+      return {{{kIdAbort, Msg::MessageBoxAbort}, retry, {kIdIgnore, Msg::DialogIgnore}}, kIdAbort};
+    case 3:  // MB_YESNOCANCEL
+      return {{yes, no, cancel}, kIdCancel};
+    case 4:  // MB_YESNO
+      return {{yes, no}, kIdNo};
+    case 5:  // MB_RETRYCANCEL
+      return {{retry, cancel}, kIdCancel};
+    case 6:  // MB_CANCELTRYCONTINUE
+      return {{cancel, {kIdTryAgain, Msg::MessageBoxTryAgain}, {kIdContinue, Msg::DialogContinue}}, kIdCancel};
+    default:  // MB_OK and the undefined groups
+      return {{ok}, kIdOk};
+  }
+}
 
 }  // namespace
 
 MessageBoxDialog MakeMessageBoxDialog(const std::wstring& text, std::uint32_t type) {
   const std::wstring shown = WTLWidgets::EscapeLinkMarkup(text);
-  using Factory = std::shared_ptr<InteractionDialog> (*)(const std::wstring&, const std::wstring&);
-  const auto make = [shown](Factory factory) { return [factory, shown] { return factory(L"", shown); }; };
-  // A closed box answers what its cancel (or only) button would.
-  switch (type & 0xF) {
-    case kMbOkCancel:
-    case kMbYesNoCancel:
-      return {make(&MakeConfirmationDialog),
-              [type](std::intptr_t id) {
-                if (id == kConfirmCommand) return (type & 0xF) == kMbOkCancel ? kIdOk : kIdYes;
-                return kIdCancel;
-              }};
-    case kMbAbortRetryIgnore:
-      return {make(&MakeThreeButtonRetryDialog), [](std::intptr_t id) {
-                return id == kRetryCommand ? kIdRetry : id == kIgnoreCommand ? kIdIgnore : kIdAbort;
-              }};
-    case kMbYesNo:
-      return {make(&MakeConfirmationDialog), [](std::intptr_t id) { return id == kConfirmCommand ? kIdYes : kIdNo; }};
-    case kMbRetryCancel:
-      return {make(&MakeRetryCancelDialog), [](std::intptr_t id) { return id == kRetryCommand ? kIdRetry : kIdCancel; }};
-    default:
-      return {[shown] { return MakeMessageDialog(L"", shown); }, [](std::intptr_t) { return kIdOk; }};
-  }
+  const BoxButtons box = ButtonsOfType(type);
+  return {[shown, box] {
+            auto dialog = std::make_shared<InteractionDialog>(nullptr, L"", shown, L"");
+            for (const BoxButton& button : box.buttons) {
+              dialog->AddButton(kResultCommandBase + static_cast<std::uint32_t>(button.result),
+                                Common::GetLocalizedString(button.caption));
+            }
+            dialog->CreateButtons();
+            return dialog;
+          },
+          [closed = box.closed](std::intptr_t id) {
+            return id > static_cast<std::intptr_t>(kResultCommandBase) ? static_cast<int>(id - kResultCommandBase)
+                                                                      : closed;
+          }};
 }
 
 }  // namespace OrvaInstaller

@@ -184,6 +184,9 @@ void PageProgress::SetCancelEnabled(bool enabled) {
 }
 
 void PageProgress::ApplyReportedProgress() {
+  // A creep may outlive its stage behind the next page; laying out the hidden
+  // page would repaint the whole window. Show applies what was reported.
+  if (!IsVisibleInTree()) return;
   Reported now;
   {
     std::lock_guard lock(mutex_);

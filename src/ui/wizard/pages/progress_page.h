@@ -27,7 +27,9 @@
 // SetStage and SetProgress come from the steps' workers and the simulation
 // thread: the page keeps what they report under its lock and, off the UI
 // thread, posts kProgressReportedMessage to the wizard window, which calls
-// ApplyReportedProgress on the UI thread. Widgets change only there.
+// ApplyReportedProgress on the UI thread. Widgets change only there, and only
+// while the page is shown: a hidden page keeps the reports and shows them
+// when it is shown again.
 namespace OrvaInstaller {
 
 inline constexpr std::uint32_t kPrerequisiteStage = 2;

@@ -79,6 +79,8 @@ Object* ConnectionProblemDialog::AddBarButton(const std::wstring& caption, std::
 std::intptr_t ConnectionProblemDialog::OnInitDialog() {
   BaseDialog::OnInitDialog();
   height_ = collapsedHeight_;
+  const Platform::RECT& owner = GetOwnerRect();
+  centredTop_ = (owner.top + owner.bottom - height_) / 2;
   CentreOnOwner(*this, width_, height_);
   SetHeight(height_);
   SetFixedHeight(height_);
@@ -107,7 +109,12 @@ void ConnectionProblemDialog::ResizeBy(std::int32_t delta) {
   height_ += delta;
   SetHeight(height_);
   SetFixedHeight(height_);
-  MoveKeepingCentre(GetHostWindow(), width_, height_, delta);
+  // The centre is kept on the top the dialog would have had without the work
+  // area's limit, so hiding the panel undoes showing it exactly.
+  centredTop_ -= delta / 2;
+  Platform::RECT rect{};
+  Platform::GetWindowRect(GetHostWindow(), &rect);
+  PlaceInWorkArea(*this, rect.left, centredTop_, width_, height_);
   Relayout();
 }
 
@@ -115,15 +122,13 @@ void ConnectionProblemDialog::OnLeftButtonDown(std::int32_t x, std::int32_t y) {
   std::vector<Object*> pressable = GetBarButtons();
   pressable.push_back(proxy_->GetLink());
   pressable.push_back(proxy_->GetUseProxyBox());
+  // Presses anywhere else (the text, the labels, the background) do nothing.
   for (Object* widget : pressable) {
     if (widget->IsVisibleInTree() && WTLWidgets::HitTest(*widget, x, y)) {
       BaseDialog::OnLeftButtonDown(x, y);
       return;
     }
   }
-  Platform::SetFocus(GetTabStopWindow());
-  HandleFrameCommand(kDragCommand);
-  Redraw();
 }
 
 Platform::LRESULT ConnectionProblemDialog::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,

@@ -16,8 +16,8 @@
 // derived dialog fills with its buttons, each as tall as the design's dialog
 // buttons. The dialog opens collapsed at height C, centred on its owner;
 // showing the panel grows it by E and moves it up by E/2, hiding it reverses
-// that exactly. A press on anything but the link, the box and the buttons
-// moves the window (the edits are windows of their own). UI thread only.
+// that exactly; in every state it stays inside the screen's work area. A press on anything but the link, the box and the buttons
+// does nothing (the edits are windows of their own). UI thread only.
 namespace OrvaInstaller {
 
 class ConnectionProblemDialog : public BaseDialog {
@@ -63,6 +63,7 @@ class ConnectionProblemDialog : public BaseDialog {
   std::int32_t textWidth_ = 0;
   std::int32_t height_ = 0;
   std::int32_t collapsedHeight_ = 0;  // C
+  std::int32_t centredTop_ = 0;       // the top on the owner's centre, before the work area's limit
 };
 
 }  // namespace OrvaInstaller

@@ -134,10 +134,4 @@ bool ProxyPanel::HandleEditMessage(std::uint32_t message, Platform::WPARAM wPara
   return false;
 }
 
-void MoveKeepingCentre(Platform::HWND host, std::int32_t width, std::int32_t height, std::int32_t delta) {
-  Platform::RECT rect{};
-  Platform::GetWindowRect(host, &rect);
-  Platform::SetWindowPos(host, rect.left, rect.top - delta / 2, width, height, 0);
-}
-
 }  // namespace OrvaInstaller

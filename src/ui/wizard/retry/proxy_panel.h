@@ -14,7 +14,7 @@
 // `textWidth` wide. The panel is built shown so its height can be measured;
 // the dialog hides it once its window exists. Showing or hiding it changes
 // the dialog's height by GetPanelHeight(): the dialog grows or shrinks by
-// that and keeps its centre with MoveKeepingCentre(). Reading the edits
+// that and keeps its centre. Reading the edits
 // throws Common::Error on text that is not a proxy (the error names no value
 // typed). UI thread only.
 namespace OrvaInstaller {
@@ -59,10 +59,5 @@ class ProxyPanel {
   std::int32_t linkHeight_ = 0;
   std::int32_t panelHeight_ = 0;
 };
-
-// Resizes `host` to `width` x `height` after its height changed by `delta`,
-// moving it up by half of that. Division truncates toward zero both ways, so
-// shrinking undoes growing exactly.
-void MoveKeepingCentre(Platform::HWND host, std::int32_t width, std::int32_t height, std::int32_t delta);
 
 }  // namespace OrvaInstaller

@@ -4,6 +4,9 @@
 
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/framework/retry/url_origin.h"
+#include "net/proxy/http_proxy.h"
+#include "support/machine_fixture.h"
+#include "support/scoped_environment.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -36,6 +39,10 @@ Common::Error Chain(Common::Error head, const Common::Error& cause) {
 constexpr char kKey[] = "https://files.example:8443/builds/1.2/agent.msi";
 
 TEST(UserInteractionRetry, MessageFollowsTheInnermostCause) {
+  // No proxy anywhere, whatever the developer's machine uses.
+  TestMachine machine;
+  TestSupport::ScopedEnvironment https("https_proxy", nullptr);
+  TestSupport::ScopedEnvironment http("http_proxy", nullptr);
   struct Case {
     const char* name;
     Common::Error error;
@@ -62,6 +69,52 @@ TEST(UserInteractionRetry, MessageFollowsTheInnermostCause) {
     EXPECT_EQ(question.title, L"Installation files are not available") << c.name;
     EXPECT_EQ(question.secondCaption, L"CANCEL") << c.name;
   }
+}
+
+// A transfer that went through a proxy failed: the message names the proxy
+// that was tried beside the server, not the server alone.
+TEST(UserInteractionRetry, ATransferFailureThroughAProxyNamesTheProxy) {
+  const Common::Error transfer = Chain(Plain(0x01760004, L"Not found."),
+                                       EnterpriseInstaller::MakeFilesError(
+                                           COMMON_ERROR_LOCATION, EnterpriseInstaller::kFilesTransferLibraryError,
+                                           L"Couldn't connect to server"));
+  const Common::Error status = Chain(Plain(0x01760004, L"Not found."), Plain(EnterpriseInstaller::kFilesResponseCode, L"HTTP 404"));
+  struct Case {
+    const char* name;
+    Common::Error error;
+    std::string proxy;
+    std::wstring message;
+  };
+  const Case cases[] = {
+      {"through a proxy", transfer, "proxy.example.test:3128",
+       L"Cannot connect to server 'https://files.example:8443' through the HTTP proxy server "
+       L"'proxy.example.test:3128'. Please check the proxy settings and your Internet connection, and then try "
+       L"again."},
+      {"without a proxy", transfer, "",
+       L"Cannot connect to server 'https://files.example:8443'. Please check your Internet connection and ensure "
+       L"that the firewall is not blocking the specified address, and then try again."},
+      {"an error status came back through it", status, "proxy.example.test:3128",
+       L"Cannot find the installation files on server 'https://files.example:8443'."},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DescribeConnectionFailure(kKey, c.error, c.proxy), c.message) << c.name;
+  }
+}
+
+// The policy asks with the proxy the transfer resolved: the installer's own.
+TEST(UserInteractionRetry, AsksWithTheProxyInUse) {
+  TestMachine machine;
+  TestSupport::ScopedEnvironment https("https_proxy", nullptr);
+  TestSupport::ScopedEnvironment http("http_proxy", nullptr);
+  Network::HttpProxy proxy;
+  proxy.host = "proxy.example.test";
+  proxy.port = 3128;
+  ASSERT_TRUE(proxy.SaveProductSettings());
+  ScriptedQuestion question(12);
+  UserInteractionRetry retry(&question, L"t");
+  retry.Retry(kKey, EnterpriseInstaller::MakeFilesError(COMMON_ERROR_LOCATION,
+                                                        EnterpriseInstaller::kFilesTransferLibraryError, L"x"));
+  EXPECT_NE(question.message.find(L"'proxy.example.test:3128'"), std::wstring::npos) << question.message;
 }
 
 TEST(UserInteractionRetry, OnlyRetryTriesAgain) {

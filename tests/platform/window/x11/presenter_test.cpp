@@ -178,6 +178,8 @@ TEST_F(X11PresenterTest, XInputArrivesAsMessages) {
 }
 
 TEST_F(X11PresenterTest, BorderlessPopupsAreOverrideRedirectAndLayeredOnesHaveAlpha) {
+  // A display that blends: the server composes layered windows itself.
+  ASSERT_TRUE(client_->ClaimCompositor());
   HWND owner = Shown({0, 0, 50, 50}, 0xFF000000);
   struct Case {
     const char* what;
@@ -207,6 +209,7 @@ TEST_F(X11PresenterTest, BorderlessPopupsAreOverrideRedirectAndLayeredOnesHaveAl
 }
 
 TEST_F(X11PresenterTest, ALayeredWindowShowsItsBitmapWithAlpha) {
+  ASSERT_TRUE(client_->ClaimCompositor());
   HWND layered = Shown({10, 10, 20, 20}, 0, WS_EX_LAYERED);
   Image bitmap(40, 30);
   std::fill(bitmap.Data(), bitmap.Data() + 40 * 30, 0x40200000u);  // premultiplied, a quarter opaque
@@ -217,6 +220,41 @@ TEST_F(X11PresenterTest, ALayeredWindowShowsItsBitmapWithAlpha) {
   EXPECT_EQ(state.x, 500);
   EXPECT_EQ(state.width, 40);
   DestroyWindow(layered);
+}
+
+// Without a compositing manager the server shows an ARGB window's
+// premultiplied pixels over black: the dimming layer over the wizard came out
+// black. The presenter blends it over the program's window below instead, and
+// again when that window repaints; a layered window over nothing of the
+// program's (the shadow around the wizard) is not shown.
+TEST_F(X11PresenterTest, WithoutACompositorALayeredWindowIsBlendedOverTheProgramsWindowBelow) {
+  HWND below = Shown({200, 200, 400, 300}, 0xFFFFFFFF);
+  ASSERT_TRUE(Presented(below, 0xFFFFFFFF));
+  HWND layered = Shown({200, 200, 400, 300}, 0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+  Image dim(200, 100);
+  std::fill(dim.Data(), dim.Data() + 200 * 100, 0x80001026u);  // 0x8000204D premultiplied
+  ASSERT_TRUE(UpdateLayeredWindow(layered, {200, 200}, dim));
+  const std::uint32_t overWhite = 0xFF7F8FA5u;
+  EXPECT_TRUE(Presented(layered, overWhite));
+  presenter_->Sync();
+  X11Test::WindowState state = client_->State(presenter_->XWindowOf(layered));
+  EXPECT_TRUE(state.viewable);
+  EXPECT_EQ(state.depth, 24) << "an opaque window: nothing is left for the server to blend";
+
+  // The window below repaints (the wizard's progress under a question).
+  SetWindowLongPtrW(below, GWLP_USERDATA, static_cast<std::intptr_t>(0xFF000000u));
+  RedrawWindow(below, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_TRUE(Presented(layered, 0xFF001026u)) << "composed again over the new pixels";
+
+  HWND around = Shown({590, 590, 700, 700}, 0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+  Image frame(110, 110);
+  std::fill(frame.Data(), frame.Data() + 110 * 110, 0x40000000u);
+  ASSERT_TRUE(UpdateLayeredWindow(around, {590, 590}, frame));
+  presenter_->Sync();
+  EXPECT_FALSE(client_->State(presenter_->XWindowOf(around)).viewable) << "nothing of ours below it";
+  DestroyWindow(around);
+  DestroyWindow(layered);
+  DestroyWindow(below);
 }
 
 TEST_F(X11PresenterTest, TheDragMovesTheWindowWithThePointer) {

@@ -10,6 +10,9 @@
 #include "platform/window/window.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/edit/rich_edit_widget.h"
+#include "ui/widgets/dialog/base_dialog.h"
+#include "ui/widgets/packers.h"
+#include "ui/widgets/text_measure.h"
 
 namespace {
 using namespace WTLWidgets;
@@ -167,6 +170,41 @@ TEST(EditWidgetsTest, AHintBoxShowsTheHintUnmaskedUntilItGetsTheFocus) {
   expect({"set while not edited", L"kept", L'*', L"kept"});
 }
 
+// A hint longer than its box (the proxy host's example of a name and an
+// address in a narrow dialog) is shown whole, smaller; the value keeps the
+// box's own size, and a hint that fits keeps it too.
+TEST(EditWidgetsTest, AHintTooLongForItsBoxIsShownSmallerAndWhole) {
+  const std::wstring longHint = L"For example, proxy.example.com or 192.168.0.1";
+  struct Case {
+    const wchar_t* hint;
+    std::int32_t width;
+    bool smaller;
+  };
+  for (const Case& c : {Case{longHint.c_str(), 200, true}, Case{longHint.c_str(), 600, false},
+                        Case{L"Port", 200, false}}) {
+    PageHost host;
+    auto* box = new HintEditBoxWidget(c.hint, &host, 49, c.width, 30, L"Segoe UI Light", 13, false);
+    box->Show();
+    host.hintBox = box;
+    host.Relayout();
+    Pump();
+    box->RefreshDisplay();
+    Platform::HWND control = box->GetControlWindow();
+    ASSERT_NE(control, nullptr);
+    Platform::RECT client{};
+    Platform::GetClientRect(control, &client);
+    EXPECT_LE(MeasureTextWidth({L"Segoe UI Light", box->GetHintPoints(), Platform::FontStyleRegular}, c.hint),
+              client.right - 4)
+        << c.width;
+    const auto shownFont = Platform::SendMessageW(control, WM_GETFONT, 0, 0);
+    EXPECT_EQ(shownFont != reinterpret_cast<Platform::LRESULT>(box->GetEditFont()), c.smaller) << c.width;
+    EXPECT_EQ(box->GetHintPoints() < 13, c.smaller) << c.width;
+    box->SetEditText(L"proxy.example");
+    EXPECT_EQ(Platform::SendMessageW(control, WM_GETFONT, 0, 0), reinterpret_cast<Platform::LRESULT>(box->GetEditFont()))
+        << "the value at the box's size";
+  }
+}
+
 TEST(EditWidgetsTest, TheHintIsGreyAndTheValueDark) {
   PageHost host;
   auto* box = new HintEditBoxWidget(L"Name", &host, 45, 200, 30, L"Segoe UI", 9, false);
@@ -235,6 +273,52 @@ TEST(EditWidgetsTest, AControlScrolledOutOfItsClipObjectGetsAnEmptyRegion) {
   ASSERT_TRUE(Platform::GetWindowRgnBox(control, &region));
   EXPECT_EQ(region.right - region.left, 0);
   EXPECT_TRUE(Platform::IsWindowVisible(control)) << "cut away, but still shown";
+}
+
+// A dialog whose page is built hidden before the window exists, as the
+// wizard builds its settings pages: the first layout makes the page's
+// controls, which must stay hidden with the page instead of standing at the
+// window's top-left corner over whatever is painted there.
+class HiddenPageDialog : public OrvaInstaller::BaseDialog {
+ public:
+  HiddenPageDialog() {
+    page = new ObjectVerticalPacker(this);
+    box = new EditBoxWidget(page, 48, 200, 30, L"Segoe UI", 9, false);
+    box->Show();
+  }
+  std::intptr_t OnInitDialog() override {
+    BaseDialog::OnInitDialog();
+    Platform::SetWindowPos(GetHostWindow(), 0, 0, 300, 200, 0);
+    SetWidth(300);
+    SetHeight(200);
+    Arrange();
+    return 0;
+  }
+  ObjectVerticalPacker* page = nullptr;
+  EditBoxWidget* box = nullptr;
+};
+
+TEST(EditWidgetsTest, AControlMadeInAHiddenPageStaysHiddenUntilThePageShows) {
+  Object uiThreadRoot(nullptr);
+  HiddenPageDialog dialog;
+  Platform::HWND window = dialog.Create(nullptr);
+  ASSERT_NE(window, nullptr);
+  Platform::ShowWindow(window, SW_SHOW);
+  dialog.box->SetWidth(220);
+  Pump();
+  Platform::HWND control = dialog.box->GetControlWindow();
+  ASSERT_NE(control, nullptr) << "the layout makes the control";
+  EXPECT_FALSE(Platform::IsWindowVisible(control));
+  EXPECT_EQ(Platform::ChildWindowFromPoint(window, {5, 5}), window) << "nothing stands where the control was made";
+
+  dialog.page->Show();
+  Pump();
+  EXPECT_TRUE(Platform::IsWindowVisible(control));
+  dialog.page->Hide();
+  Pump();
+  EXPECT_FALSE(Platform::IsWindowVisible(control));
+  Platform::DestroyWindow(window);
+  Pump();
 }
 
 std::wstring LongRtf(const std::wstring& first) {

@@ -141,7 +141,7 @@ TEST(InteractionDialogTest, OpenLogOpensTheLogFolderAndKeepsTheDialogOpen) {
 }
 
 
-TEST(InteractionDialogTest, PressesOffTheButtonsMoveTheWindowAndEnterPressesNothing) {
+TEST(InteractionDialogTest, PressesOffTheButtonsDoNothingAndEnterPressesNothing) {
   WTLWidgets::Object uiThreadRoot(nullptr);
   DragRecorder recorder;
   Platform::HWND shown = nullptr;
@@ -154,7 +154,34 @@ TEST(InteractionDialogTest, PressesOffTheButtonsMoveTheWindowAndEnterPressesNoth
                                      ASSERT_TRUE(Platform::PostMessageW(window, WM_CLOSE, 0, 0));
                                    });
   EXPECT_EQ(result, 0);  // closed without a button
-  EXPECT_EQ(recorder.drags, std::vector<Platform::HWND>{shown});
+  EXPECT_NE(shown, nullptr);
+  EXPECT_TRUE(recorder.drags.empty()) << "the title band does not move the window";
+}
+
+TEST(InteractionDialogTest, ADialogCentredOnAnOwnerAtTheScreensEdgeStaysInsideTheWorkArea) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  const Platform::ScreenSize before = Platform::GetScreenSize();
+  Platform::SetScreenSize({1024, 768});
+  struct Case {
+    const char* name;
+    Platform::RECT owner;
+  };
+  for (const Case& c : {Case{"past the bottom right", {900, 700, 1500, 1100}},
+                        Case{"above the top left", {-600, -400, 100, 50}}}) {
+    auto dialog = MakeRetryCancelDialog(L"Question", L"Try again?");
+    dialog->SetOwnerRect(c.owner);
+    Platform::HWND window = dialog->Create(nullptr);
+    ASSERT_NE(window, nullptr) << c.name;
+    Platform::RECT rect{};
+    Platform::GetWindowRect(window, &rect);
+    EXPECT_GE(rect.left, 0) << c.name;
+    EXPECT_GE(rect.top, 0) << c.name;
+    EXPECT_LE(rect.right, 1024) << c.name;
+    EXPECT_LE(rect.bottom, 768) << c.name;
+    Platform::DestroyWindow(window);
+    Pump();
+  }
+  Platform::SetScreenSize(before);
 }
 
 TEST(InteractionDialogTest, MessageLinksOpenOnlyOnTheWeb) {

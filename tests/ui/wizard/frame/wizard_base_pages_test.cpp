@@ -110,10 +110,10 @@ TEST(WizardBasePagesTest, APressOnAWebLinkOfAPageOpensIt) {
   LinkOnAPage page(L"{\\rtf1 https://a.b/c and more}");
   Platform::HWND control = page.rich->GetControlWindow();
   ASSERT_NE(control, nullptr);
-  Platform::RECT wizardRect{}, controlRect{};
-  Platform::GetWindowRect(page.shown.window, &wizardRect);
+  // A child's rectangle is in its parent's client coordinates already.
+  Platform::RECT controlRect{};
   Platform::GetWindowRect(control, &controlRect);
-  const std::int32_t x = controlRect.left - wizardRect.left + 5, y = controlRect.top - wizardRect.top + 6;
+  const std::int32_t x = controlRect.left + 5, y = controlRect.top + 6;
   ASSERT_TRUE(Platform::InjectMouse(page.shown.window, WM_LBUTTONDOWN, x, y));
   ASSERT_TRUE(Platform::InjectMouse(page.shown.window, WM_LBUTTONUP, x, y));
   Pump();

@@ -49,6 +49,26 @@ TEST(WizardBaseTest, TheFrameIsTheTitleColumnBesideTheSquarePageArea) {
   EXPECT_EQ(shot.Pixel(600, 300), White);
 }
 
+TEST(WizardBaseTest, TheWizardOpensCentredOnTheDesktop) {
+  struct Case {
+    Platform::ScreenSize screen;
+    Platform::RECT expected;
+  };
+  const Platform::ScreenSize before = Platform::GetScreenSize();
+  for (const Case& c : {Case{{1280, 1024}, {256, 256, 1024, 768}}, Case{{1920, 1080}, {576, 284, 1344, 796}},
+                        Case{{800, 600}, {16, 44, 784, 556}}}) {
+    Platform::SetScreenSize(c.screen);
+    ShownWizard shown;
+    Platform::RECT rect{};
+    Platform::GetWindowRect(shown.window, &rect);
+    EXPECT_EQ(rect.left, c.expected.left) << c.screen.width;
+    EXPECT_EQ(rect.top, c.expected.top) << c.screen.width;
+    EXPECT_EQ(rect.right, c.expected.right) << c.screen.width;
+    EXPECT_EQ(rect.bottom, c.expected.bottom) << c.screen.width;
+  }
+  Platform::SetScreenSize(before);
+}
+
 TEST(WizardBaseTest, TheShadowSurroundsTheWizardAndIsClearInside) {
   ShownWizard shown;
   Platform::HWND shadow = shown.wizard.GetShadow().GetWindow();

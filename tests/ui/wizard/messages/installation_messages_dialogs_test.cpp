@@ -8,6 +8,7 @@
 #include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/messages/interaction_result.h"
+#include "ui/wizard/dialogs/interaction_dialog.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -198,24 +199,70 @@ TEST_F(MessagesDialogsTest, ErrorsAreShownWithOkAndTheirTexts) {
   fatal.get();
 }
 
-TEST_F(MessagesDialogsTest, WarningsAnswerAsMessageBoxes) {
-  constexpr int kIdOk = 1, kIdCancel = 2, kIdRetry = 4, kIdYes = 6, kIdNo = 7;
+// The captions of a shown interaction dialog's buttons in row order, and the
+// centre of each under its index.
+struct BoxLook {
+  std::vector<std::wstring> captions;
+};
+
+void InspectBox(BaseDialog& dialog, ShownDialog& shown, BoxLook& look) {
+  auto* box = dynamic_cast<InteractionDialog*>(&dialog);
+  if (!box) return;
+  look.captions.clear();
+  for (std::size_t i = 0; i < box->GetButtons().size(); ++i) {
+    WTLWidgets::Object& button = *box->GetButtons()[i];
+    look.captions.push_back(button.GetText());
+    shown.buttons[static_cast<std::uint32_t>(i)] = {button.GetX() + button.GetCurrentWidth() / 2,
+                                                    button.GetY() + button.GetContentHeight() / 2};
+  }
+}
+
+TEST(MessageBoxesTest, AWarningShowsEveryButtonOfItsTypeAndAnswersItsResultUnchanged) {
+  constexpr int kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7,
+                kIdTryAgain = 10, kIdContinue = 11;
+  constexpr int kClosed = -1;
   struct Case {
     std::uint32_t type;
-    std::uint32_t press;  // 0: closed
+    std::vector<std::wstring> captions;
+    int press;  // index of the button pressed, or kClosed
     int result;
-  } cases[] = {{0x30, kConfirmCommand, kIdOk}, {0, 0, kIdOk},          {5, kRetryCommand, kIdRetry},
-               {5, 0, kIdCancel},              {4, kCancelCommand, kIdNo}, {0x24, kConfirmCommand, kIdYes},
-               {1, kConfirmCommand, kIdOk},    {1, 0, kIdCancel}};
+  };
+  const std::vector<std::wstring> okCancel{L"OK", L"CANCEL"}, yesNoCancel{L"YES", L"NO", L"CANCEL"};
+  const Case cases[] = {
+      {0x30, {L"OK"}, 0, kIdOk},
+      {0, {L"OK"}, kClosed, kIdOk},
+      {1, okCancel, 0, kIdOk},
+      {1, okCancel, 1, kIdCancel},
+      {1, okCancel, kClosed, kIdCancel},
+      {2, {L"ABORT", L"RETRY", L"IGNORE"}, 0, kIdAbort},
+      {2, {L"ABORT", L"RETRY", L"IGNORE"}, 2, kIdIgnore},
+      {0x33, yesNoCancel, 0, kIdYes},
+      {3, yesNoCancel, 1, kIdNo},
+      {3, yesNoCancel, 2, kIdCancel},
+      {3, yesNoCancel, kClosed, kIdCancel},
+      {0x24, {L"YES", L"NO"}, 0, kIdYes},
+      {0x24, {L"YES", L"NO"}, 1, kIdNo},
+      {4, {L"YES", L"NO"}, kClosed, kIdNo},
+      {5, {L"RETRY", L"CANCEL"}, 0, kIdRetry},
+      {5, {L"RETRY", L"CANCEL"}, kClosed, kIdCancel},
+      {6, {L"CANCEL", L"TRY AGAIN", L"CONTINUE"}, 1, kIdTryAgain},
+      {6, {L"CANCEL", L"TRY AGAIN", L"CONTINUE"}, 2, kIdContinue},
+  };
+  BoxLook look;
+  DialogUiThread ui([&look](BaseDialog& dialog, ShownDialog& shown) { InspectBox(dialog, shown, look); });
+  InstallationMessagesDialogs dialogs([&ui] { return ui.Host(); });
   for (const Case& c : cases) {
-    auto asked = AskOnWorker([type = c.type](auto& d) { return d.OnWarning(L"Low disk space.", type); });
-    const ShownDialog shown = ui_.WaitForDialog();
-    if (c.press) {
-      DialogUiThread::Press(shown, c.press);
-    } else {
+    auto asked = std::async(std::launch::async, [&dialogs, type = c.type] {
+      return dialogs.OnWarning(L"Low disk space.", type);
+    });
+    const ShownDialog shown = ui.WaitForDialog();
+    EXPECT_EQ(look.captions, c.captions) << "type " << c.type;
+    if (c.press == kClosed) {
       Platform::PostMessageW(shown.window, Platform::Win32::WM_CLOSE, 0, 0);
+    } else {
+      DialogUiThread::Press(shown, static_cast<std::uint32_t>(c.press));
     }
-    EXPECT_EQ(asked.get(), c.result) << c.type << " " << c.press;
+    EXPECT_EQ(asked.get(), c.result) << "type " << c.type << ", button " << c.press;
   }
 }
 

@@ -22,11 +22,13 @@ using std::chrono::milliseconds;
 class ProgressHost : public PagesTest::PageHost {
  public:
   PageProgress* page = nullptr;
+  int repaints = 0;
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override {
     if (message == kProgressReportedMessage && page) {
       page->ApplyReportedProgress();
       return 0;
     }
+    if (message == WTLWidgets::kDeferredUpdateMessage) ++repaints;
     return PageHost::HandleMessage(message, wParam, lParam);
   }
 };
@@ -96,6 +98,25 @@ TEST(ProgressPageTest, CancelFollowsWhetherTheInstallationMayBeCancelledAndSends
   EXPECT_EQ(shown.host.commands, std::vector<std::uint32_t>{kCancelLinkCommand});
   // Back never returns to it.
   EXPECT_TRUE(shown.page->IsSkippedOnBack());
+}
+
+// The completed page follows while a stage's creep still runs (transform
+// generation has no stage after it): the hidden page takes the reports
+// without repainting the window, and shows where it got to when it is shown.
+TEST(ProgressPageTest, AHiddenPageTakesReportsWithoutRepaintingTheWindow) {
+  ShownProgress shown;
+  shown.page->SetStage(3, L"Generating", 0);
+  shown.page->Hide();
+  TestSupport::PumpQueuedMessages();
+  const int before = shown.host.repaints;
+  for (std::uint32_t position : {10u, 20u, 30u}) shown.page->SetProgress(position, L"");
+  TestSupport::PumpQueuedMessages();
+  EXPECT_EQ(shown.host.repaints, before);
+
+  shown.page->Show();
+  TestSupport::PumpQueuedMessages();
+  EXPECT_EQ(shown.Filled(), 30 * shown.BarWidth() / 100);
+  EXPECT_EQ(shown.page->GetStageLine()->GetText(), L"Generating (30%)");
 }
 
 }  // namespace

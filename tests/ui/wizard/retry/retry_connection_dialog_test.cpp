@@ -8,6 +8,8 @@
 #include "installer/framework/retry/user_interaction_retry.h"
 #include "net/proxy/http_proxy.h"
 #include "platform/registry/registry.h"
+#include "platform/window/headless.h"
+#include "platform/window/window.h"
 #include "support/machine_fixture.h"
 #include "support/scoped_environment.h"
 #include "ui/wizard/dialog_ui_thread.h"
@@ -69,6 +71,33 @@ class RetryConnectionDialogTest : public ::testing::Test {
     ui_.Run([&] { call(*dialog_); });
   }
 };
+
+// The owner near the top of a small screen: centred on it, the dialog would
+// start above the screen, more so with its panel shown.
+TEST_F(RetryConnectionDialogTest, StaysInsideTheWorkAreaCollapsedAndExpandedAndReturnsToItsPlace) {
+  const Platform::ScreenSize before = Platform::GetScreenSize();
+  Platform::SetScreenSize({1024, 600});
+  ui_.Run([&] { Platform::SetWindowPos(ui_.Host(), 100, -200, 768, 512, 0); });
+  auto answer = Open();
+  const ShownDialog shown = ui_.WaitForDialog();
+  const auto inside = [](const Platform::RECT& r) {
+    return r.left >= 0 && r.top >= 0 && r.right <= 1024 && r.bottom <= 600;
+  };
+  const Platform::RECT first = WindowRect();
+  EXPECT_TRUE(inside(first)) << first.left << "," << first.top << " " << first.right << "," << first.bottom;
+  DialogUiThread::Press(shown, kProxyLinkCommand);
+  ui_.Flush();
+  const Platform::RECT expanded = WindowRect();
+  EXPECT_GT(expanded.bottom - expanded.top, first.bottom - first.top);
+  EXPECT_TRUE(inside(expanded)) << expanded.top << " " << expanded.bottom;
+  OnUi([](RetryConnectionDialog& d) { d.ToggleProxySettings(); });
+  const Platform::RECT again = WindowRect();
+  EXPECT_EQ(again.top, first.top);
+  EXPECT_EQ(again.bottom, first.bottom);
+  Platform::SetScreenSize(before);
+  DialogUiThread::Press(shown, kCancelCommand);
+  EXPECT_EQ(answer.get(), static_cast<std::intptr_t>(kCancelCommand));
+}
 
 TEST_F(RetryConnectionDialogTest, OpensCollapsedWithoutAProxyAndTogglesBackToTheSamePlace) {
   auto answer = Open();
