@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/error/trace.h"
+#include "core/strings/text_conversion.h"
 #include "soapH.h"
 #include "vsphere/client/system_uuid.h"
 #include "vsphere/client/vix_client_impl.h"
@@ -13,6 +15,8 @@
 
 namespace VirtualWareRaw {
 namespace {
+
+constexpr std::uint32_t kSelfSearchTraceCode = 73;
 
 std::string LowerCaseUuid(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -76,12 +80,13 @@ std::shared_ptr<VixVirtualMachine> VixClientImpl::FindVirtualMachineByInstanceUu
   return FindVirtualMachine(uuid, true);
 }
 
-// Kept in the cache like any machine found by its UUID.
+// The host's own look-up: only this host's machines count, and a repeat is
+// answered from the machine cache.
 std::shared_ptr<VixVirtualMachine> VixClientImpl::FindSelfVirtualMachine() {
-  const std::optional<std::string> id = FindSelfVirtualMachineId(*this);
-  if (!id) return nullptr;
-  if (machines_.find(*id) == machines_.end()) machines_[*id] = MakeVirtualMachine(*id);
-  return GetVirtualMachine(*id);
+  const std::string uuid = GetSelfUuidText();
+  Common::TraceEvent(Common::TRACE_LEVEL_DEBUG, kSelfSearchTraceCode, 0,
+                     L"Searching for self VM with UUID=" + Common::Utf8ToWString(uuid));
+  return FindVirtualMachineByUuid(uuid);
 }
 
 }  // namespace VirtualWareRaw
