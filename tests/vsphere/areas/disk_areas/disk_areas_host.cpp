@@ -23,7 +23,11 @@ std::string HostReply(const std::string& method, const std::string& inner) {
 }
 
 std::string HostBacking(const HostDisk& disk, std::size_t link) {
-  std::string inner = HostElement("fileName", disk.chain[link]);
+  // A raw disk names its device, and its own file is the descriptor.
+  std::string inner = disk.backingType == "VirtualDiskRawDiskVer2BackingInfo"
+                          ? HostElement("deviceName", "/vmfs/devices/disks/naa.6000c29a") +
+                                HostElement("descriptorFileName", disk.chain[link])
+                          : HostElement("fileName", disk.chain[link]);
   if (link == 0 && !disk.datastoreId.empty())
     inner += "<datastore type=\"Datastore\">" + disk.datastoreId + "</datastore>";
   inner += HostElement("diskMode", "persistent");

@@ -60,5 +60,23 @@ TEST_F(MachineDiskAreasTest, WithoutASnapshotThereIsNoChangeIdAndNoUsedArea) {
   EXPECT_EQ(SnapshotDeviceReads(), 0u);
 }
 
+TEST_F(MachineDiskAreasTest, BackingsOfOtherKindsStartTheirChainWithTheirOwnFile) {
+  host_.disks = {{2000, 1024, "VirtualDiskPMemBackingInfo", {"[pmem1] vm/p.vmdk"}, "", ""},
+                 {2001, 1024, "VirtualDiskRawDiskVer2BackingInfo", {"[local1] vm/raw.vmdk"}, "", ""}};
+  const auto disks = ListDisks();
+  ASSERT_EQ(disks.size(), 2u);
+  EXPECT_EQ(disks[0]->GetFileChain(), std::vector<std::string>{"[pmem1] vm/p.vmdk"});
+  EXPECT_EQ(disks[1]->GetFileChain(), std::vector<std::string>{"[local1] vm/raw.vmdk"});
+  EXPECT_EQ(disks[1]->GetFileName(), "[local1] vm/raw.vmdk");
+  // Named, but still of no kind whose used areas can be read.
+  std::unique_ptr<VixLeaseHolder> holder;
+  try {
+    disks[0]->QueryUsedAreas(holder);
+    FAIL() << "no error";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), kBackingInfoErrorCode);
+  }
+}
+
 }  // namespace
 }  // namespace VsphereTest
