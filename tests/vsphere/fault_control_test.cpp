@@ -20,6 +20,9 @@ const std::string kRP = "RetrieveProperties";
 
 CannedReply NotAuthenticated() { return FaultReply(FaultDetail("NotAuthenticatedFault", "NotAuthenticated")); }
 CannedReply NotFound() { return FaultReply(FaultDetail("NotFoundFault", "NotFound")); }
+// A vim fault in its own detail element, as hosts send the faults the
+// operation does not declare.
+CannedReply FaultInItsOwnElement(const std::string& type) { return FaultReply(FaultDetail(type + "Fault", type)); }
 CannedReply InvalidLogin() { return FaultReply(FaultDetail("InvalidLoginFault", "InvalidLogin")); }
 CannedReply TaskInProgress() {
   return FaultReply(FaultDetail("TaskInProgressFault", "TaskInProgress", "<task type=\"Task\">task-9</task>"));
@@ -56,6 +59,12 @@ TEST(FaultControlTest, BudgetsDecideRepeatsLogInsAndPauses) {
       {"authentication faults never spend re-attempts", 5, 1,
        {NotAuthenticated(), NotAuthenticated(), Found()}, {kRP, "Login", kRP}, {}, VirtualWareRaw::kVimFaultCode},
       {"a refused log-in is not repeated", 5, 1, {InvalidLogin(), Found()}, {kRP}, {}, VirtualWareRaw::kVimFaultCode},
+      {"a refused guest log-in is not repeated", 5, 1, {FaultInItsOwnElement("InvalidGuestLogin"), Found()},
+       {kRP}, {}, VirtualWareRaw::kVimFaultCode},
+      {"a guest's challenge is not repeated", 5, 1,
+       {FaultInItsOwnElement("GuestAuthenticationChallenge"), Found()}, {kRP}, {}, VirtualWareRaw::kVimFaultCode},
+      {"other guest faults keep their budget", 5, 1, {FaultInItsOwnElement("GuestOperationsUnavailable"), Found()},
+       {kRP, kRP}, {3000}, 0},
       {"blocking task: waited for, then repeated", 1, 1,
        {TaskInProgress(), TaskPoll("success"), Found()}, {kRP, kRP, kRP}, {}, 0},
   };

@@ -13,10 +13,12 @@ namespace VirtualWareRaw {
 namespace {
 
 // Authentication faults: a repeat without a new log-in cannot succeed, so
-// they never spend re-attempts.
+// they never spend re-attempts. A refused guest log-in is among them: each
+// repeat would count against the guest account's lock-out.
 bool IsAuthenticationFault(const Common::Error& error) {
   return IsFaultTypeId(error, SOAP_TYPE_ns1__NotAuthenticated) || IsFaultNamed(error, "NotAuthenticated") ||
-         IsFaultNamed(error, "InvalidLogin");
+         IsFaultNamed(error, "InvalidLogin") || IsFaultTypeId(error, SOAP_TYPE_ns1__InvalidGuestLogin) ||
+         IsFaultTypeId(error, SOAP_TYPE_ns1__GuestAuthenticationChallenge);
 }
 
 class SoapFaultControlImpl final : public SoapFaultControl {
