@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/system/vsphere_connection_check.h"
 #include "net/http/machine_trust_anchors.h"
 #include "platform/security/cert_store.h"
 #include "support/machine_fixture.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_peer.h"
 
 namespace VsphereTest {
@@ -105,6 +107,17 @@ TEST_F(CheckConnectionTest, ClosedPortIsConnectErrorNamingTheHost) {
   ASSERT_EQ(error.GetCode(), VirtualWareRaw::kConnectErrorCode) << error.GetFullTextUtf8();
   EXPECT_EQ(HostParam(error), host);
   EXPECT_EQ(error.GetCause().GetCode(), VirtualWareRaw::kSoapErrorCode);
+}
+
+// The check the core library hands out is this one: a log-in the host
+// accepts, then the log-out of the dropped connection.
+TEST(RegisteredConnectionCheckTest, IsTheVsphereLibrarysOwn) {
+  const VirtualWareRaw::ConnectionCheck check = VirtualWareRaw::RegisteredConnectionCheck();
+  ASSERT_NE(check, nullptr);
+  SoapStandIn server(SessionReplies());
+  const Common::Error error = check(Wide(server.Host()), L"root", L"pw");
+  EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
+  EXPECT_EQ(server.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
 }
 
 }  // namespace
