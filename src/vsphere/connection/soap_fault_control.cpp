@@ -1,6 +1,5 @@
 #include "vsphere/connection/soap_fault_control.h"
 
-#include <limits>
 #include <string>
 
 #include "core/error/trace.h"
@@ -42,7 +41,7 @@ class SoapFaultControlImpl final : public SoapFaultControl {
     if (--reattempts_ < 0) return false;
     if (IsFaultNamed(error, "TaskInProgress")) {
       const std::string task = BlockingTaskId(error);
-      session.WaitForTaskResultId(task, task, std::numeric_limits<std::int32_t>::max());
+      session.WaitForTaskResultId(task, task, kNoTimeLimitMs);
     } else if (!session.GetWaitClock()->Sleep(kReattemptPauseMs)) {
       return false;
     }

@@ -6,14 +6,9 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/enum_conversions.h"
-#include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -28,27 +23,9 @@ class VixDiskManagerImpl final : public VixDiskManager {
     Common::TraceEvent(1, 0, 0,
                        Common::Format(std::wstring(L"Copying '{0}' to '{1}', disk type '{2}', bus type '{3}'"), source,
                                       destination, static_cast<std::int32_t>(diskType), scsi));
-    // Converted first: an unnamed type fails before anything is sent.
-    const ns1__VirtualDiskType nativeType = ToNative(diskType);
-    ns1__VirtualDiskSpec spec;
-    spec.diskType = soap_ns1__VirtualDiskType2s(nullptr, nativeType);
-    spec.adapterType = soap_ns1__VirtualDiskAdapterType2s(nullptr, ToNativeAdapterType(scsi != 0));
-    ManagedObjectReference datacenter(TypeNames::kDatacenter, DatacenterId);
-    ns1__CopyVirtualDiskRequestType request;
-    request._USCOREthis = session_->GetServiceContent().virtualDiskManager;
-    request.sourceName = Common::WideToNarrow(source);
-    request.sourceDatacenter = &datacenter;
-    request.destName = Common::WideToNarrow(destination);
-    request.destSpec = &spec;
-    _ns1__CopyVirtualDisk_USCORETaskResponse response;
-    const Common::Error error =
-        session_->Call(&VimBindingProxy::CopyVirtualDisk_USCORETask, &request, response, CreateSoapFaultControl(0, 1));
-    if (error.IsSet()) {
-      const std::wstring text = Common::Format(
-          std::wstring(Common::GetLocalizedString(Common::Msg::VsphereCopyDiskFailed)), source, destination);
-      throw Common::Error(COMMON_ERROR_LOCATION, kCopyDiskErrorCode, text.c_str()).SetCause(error);
-    }
-    const std::string taskId = response.returnval != nullptr ? response.returnval->__item : std::string();
+    const std::string taskId = Calls::StartCopyVirtualDisk(
+        *session_, DatacenterId, Common::WideToNarrow(source), Common::WideToNarrow(destination), diskType, scsi != 0,
+        CallError(COMMON_ERROR_LOCATION, kCopyDiskErrorCode, Common::Msg::VsphereCopyDiskFailed, source, destination));
     return CreateVixTaskStatus(session_, taskId);
   }
 

@@ -10,8 +10,7 @@
 #include "soapH.h"
 #include "vsphere/areas/disk_areas/vix_disk_areas.h"
 #include "vsphere/collector/property_collector.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/disk_calls.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/vocabulary/vsphere_names.h"
@@ -51,23 +50,13 @@ DiskGeometry VixDiskAreas::GetDiskGeometry(const std::string& path) {
     datacenterId = found->datacenterId;
   }
 
-  ManagedObjectReference datacenter(TypeNames::kDatacenter, datacenterId);
-  ns1__QueryVirtualDiskGeometryRequestType request;
-  request._USCOREthis = Session().GetServiceContent().virtualDiskManager;
-  request.name = path;
-  request.datacenter = &datacenter;
   Common::TraceEvent(1, kGeometryTraceCode, 0, Common::Format(std::wstring(L"Get disk geometry for '{0}'"), path));
-  _ns1__QueryVirtualDiskGeometryResponse response;
-  const Common::Error error = Session().Call(&VimBindingProxy::QueryVirtualDiskGeometry, &request, response,
-                                             CreateSoapFaultControl(0, 1));
-  if (error.IsSet() || response.returnval == nullptr) {
-    const std::wstring text = Common::Format(
-        std::wstring(Common::GetLocalizedString(Common::Msg::VsphereAreasGeometryFailed)), Session().GetLastFaultText());
-    Common::Error failure(COMMON_ERROR_LOCATION, kDiskGeometryErrorCode, text.c_str());
-    if (error.IsSet()) failure.SetCause(error);
-    throw failure;
-  }
-  return {response.returnval->cylinder, response.returnval->head, response.returnval->sector};
+  const CallError failed(COMMON_ERROR_LOCATION, kDiskGeometryErrorCode, Common::Msg::VsphereAreasGeometryFailed,
+                         kFaultText);
+  const auto* geometry = Calls::QueryVirtualDiskGeometry(Session(), datacenterId, path, failed);
+  // No answer fails as a refusal would, without a cause.
+  if (geometry == nullptr) throw failed.For(Session(), {});
+  return {geometry->cylinder, geometry->head, geometry->sector};
 }
 
 }  // namespace VirtualWareRaw

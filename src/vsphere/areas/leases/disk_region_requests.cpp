@@ -6,8 +6,7 @@
 #include "core/strings/text_conversion.h"
 #include "platform/system/ascii_text.h"
 #include "soapH.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/disk_calls.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/leases/lease_extra_log.h"
@@ -21,17 +20,9 @@ namespace {
 constexpr char kVCenterDiskManagerId[] = "DiskManager";
 constexpr char kHostDiskManagerId[] = "ha-blklist-service";
 
-Common::Error RegionRequestError(const Common::ErrorLocation& location, VixSupp& session) {
-  const std::wstring text = Common::Format(
-      std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUsedAreasOnStorageFailed)), session.GetLastFaultText());
-  return Common::Error(location, kUsedAreasErrorCode, text.c_str());
-}
-
-template <class Request, class Response>
-void CallRegionRequest(VixSupp& session, int (VimBindingProxy::*operation)(Request*, Response&), Request& request,
-                       Response& response) {
-  const Common::Error error = session.Call(operation, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw RegionRequestError(COMMON_ERROR_LOCATION, session).SetCause(error);
+// A refused request; a reply without its answer fails the same way, without a cause.
+CallError RegionRequestRefused(const Common::ErrorLocation& location) {
+  return CallError(location, kUsedAreasErrorCode, Common::Msg::VsphereUsedAreasOnStorageFailed, kFaultText);
 }
 
 void LogExtraValue(const char* name, long long value) { LogExtra(std::string(name) + " " + std::to_string(value)); }
@@ -39,40 +30,33 @@ void LogExtraValue(const char* name, long long value) { LogExtra(std::string(nam
 }  // namespace
 
 VixLeaseDescriptor AcquireLease(VixSupp& session, const std::string& snapshotId, const std::string& diskPath) {
-  ManagedObjectReference manager(TypeNames::kHostDiskManager,
-                                 session.IsVirtualCenter() ? kVCenterDiskManagerId : kHostDiskManagerId);
-  ManagedObjectReference snapshot(TypeNames::kVirtualMachineSnapshot, snapshotId);
-  ns1__AcquireLeaseRequestType request;
-  request._USCOREthis = &manager;
-  request.snapshot = &snapshot;
-  request.diskPath = diskPath;
-  _ns1__AcquireLeaseResponse leaseResponse;
-  CallRegionRequest(session, &VimBindingProxy::AcquireLease, request, leaseResponse);
-  // Without its lease there is nothing to keep: fail as a refused request would.
-  if (!SAFE_ASSERT(leaseResponse.returnval) || !SAFE_ASSERT(leaseResponse.returnval->lease)) {
-    throw RegionRequestError(COMMON_ERROR_LOCATION, session);
+  const CallError refused = RegionRequestRefused(COMMON_ERROR_LOCATION);
+  const auto* acquired =
+      Calls::AcquireLease(session, session.IsVirtualCenter() ? kVCenterDiskManagerId : kHostDiskManagerId, snapshotId,
+                          diskPath, refused);
+  // Without its lease there is nothing to keep: fail as a refused request
+  // would. The reports name the reply as they always have.
+  if (!Common::CheckSafeAssert(acquired != nullptr, "leaseResponse.returnval", __FILE__, __LINE__) ||
+      !Common::CheckSafeAssert(acquired->lease != nullptr, "leaseResponse.returnval->lease", __FILE__, __LINE__)) {
+    throw refused.For(session, {});
   }
 
   VixLeaseDescriptor lease;  // the default time-out unless the reply gives one
-  lease.LeaseID = leaseResponse.returnval->lease->__item;
-  if (leaseResponse.returnval->leaseTimeout != nullptr) lease.LeaseTimeoutSeconds = *leaseResponse.returnval->leaseTimeout;
+  lease.LeaseID = acquired->lease->__item;
+  if (acquired->leaseTimeout != nullptr) lease.LeaseTimeoutSeconds = *acquired->leaseTimeout;
   LogExtra("VixLeaseDescriptor::LeaseID " + lease.LeaseID);
   LogExtraValue("VixLeaseDescriptor::LeaseTimeoutSeconds", lease.LeaseTimeoutSeconds);
   return lease;
 }
 
 HostDiskBlockInfo RequestMapDiskRegion(VixSupp& session, const VixLeaseDescriptor& lease, std::int64_t mapStart) {
-  ManagedObjectReference leaseReference(TypeNames::kHostDiskManagerLease, lease.LeaseID);
-  ns1__LeaseMapDiskRegionRequestType request;
-  request._USCOREthis = &leaseReference;
-  request.mapStart = mapStart;
-  // The server chooses how much one reply describes.
-  request.mapLength = 0;
-  _ns1__LeaseMapDiskRegionResponse diskRegionResponse;
-  CallRegionRequest(session, &VimBindingProxy::LeaseMapDiskRegion, request, diskRegionResponse);
-  if (!SAFE_ASSERT(diskRegionResponse.returnval)) throw RegionRequestError(COMMON_ERROR_LOCATION, session);
+  const CallError refused = RegionRequestRefused(COMMON_ERROR_LOCATION);
+  const auto* mapped = Calls::LeaseMapDiskRegion(session, lease.LeaseID, mapStart, refused);
+  if (!Common::CheckSafeAssert(mapped != nullptr, "diskRegionResponse.returnval", __FILE__, __LINE__)) {
+    throw refused.For(session, {});
+  }
 
-  const ns1__HostDiskBlockInfo& reply = *diskRegionResponse.returnval;
+  const auto& reply = *mapped;
   LogExtraValue("HostDiskBlockInfo::size", reply.size);
   LogExtraValue("HostDiskBlockInfo::granularity", reply.granularity);
   LogExtraValue("HostDiskBlockInfo::minBlockSize", reply.minBlockSize);

@@ -5,7 +5,7 @@
 #include "core/error/safe_assert.h"
 #include "core/strings/text_conversion.h"
 #include "logging/record/log.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
@@ -44,17 +44,9 @@ const ns1__VirtualMachineConfigOption* QueryConfigOptions(VixSupp& session, cons
   SAFE_ASSERT(params.MemoryMB && params.Processors && params.ProcessorCores);
   const ns1__ManagedObjectReference owner = OwnedReferenceProperty(session, pool, "owner");
   ns1__ManagedObjectReference browser = OwnedReferenceProperty(session, owner, "environmentBrowser");
-  ns1__ManagedObjectReference host;
-  host.type = "HostSystem";
-  host.__item = params.HostId;
-  ns1__QueryConfigOptionRequestType request;
-  request._USCOREthis = &browser;
-  request.host = &host;
-  _ns1__QueryConfigOptionResponse response;
-  const Common::Error error =
-      session.Call(&VimBindingProxy::QueryConfigOption, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw CreateVMError(COMMON_ERROR_LOCATION, params.Name, session.GetLastFaultText()).SetCause(error);
-  return response.returnval;
+  return Calls::QueryConfigOption(session, browser, params.HostId,
+                                  CallError(COMMON_ERROR_LOCATION, kCreateVMErrorCode,
+                                            Common::Msg::VsphereCreateVirtualMachineFailed, params.Name, kFaultText));
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ void DiskCreation::AttachOnIde(const std::string& filePath, std::int64_t capacit
   const DeviceList& devices = access.DeviceList().VirtualDevice;
   const VixAddDeviceSpec::AttachedHDD disk = AttachedDisk(filePath, capacityKB, busNumber, unitNumber, mode);
   config->AddDevice(MakeIDEDiskAttacher(devices, disk));
-  access.ReconfigureDisks(*config->GetSpec(), "AttachIdeHardDisk", &CreateHardDiskRefused);
+  access.ReconfigureDisks(*config->GetSpec(), "AttachIdeHardDisk", CreateHardDiskRefused());
 }
 
 void DiskCreation::AttachOnControllerBus(const std::string& filePath, std::int64_t capacityKB, std::int32_t busNumber,
@@ -128,7 +128,7 @@ void DiskCreation::AttachOnControllerBus(const std::string& filePath, std::int64
   attached.controllerKey = &controllerKey;
   attached.capacityInKB = AttachesClone(mode) ? 0 : capacityKB;
 
-  access.ReconfigureDisks(*config->GetSpec(), AttachTaskName(model), &CreateHardDiskRefused);
+  access.ReconfigureDisks(*config->GetSpec(), AttachTaskName(model), CreateHardDiskRefused());
   // Kept controllers would miss the new one.
   if (!onExistingController) access.ControllersStale() = true;
 }

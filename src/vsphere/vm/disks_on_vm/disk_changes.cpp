@@ -79,10 +79,9 @@ void RemoveHardDisk(VixVirtualMachineImpl& machine, ControllerType busType, std:
   spec.deviceChange.push_back(&change);
 
   const std::string task = (keepFile ? "Remove" : "Detach") + Common::WideToNarrow(name) + "HardDisk";
-  MachineDiskAccess(machine).ReconfigureDisks(spec, task, [](const Common::Error& cause) {
-    return DiskWorkError(COMMON_ERROR_LOCATION, kRemoveHardDiskErrorCode, Common::Msg::VsphereRemoveHardDiskFailed)
-        .SetCause(cause);
-  });
+  MachineDiskAccess(machine).ReconfigureDisks(
+      spec, task,
+      CallError(COMMON_ERROR_LOCATION, kRemoveHardDiskErrorCode, Common::Msg::VsphereRemoveHardDiskFailed));
 }
 
 void ModifyHardDisk(VixVirtualMachineImpl& machine, ControllerType busType, std::int32_t busNumber,
@@ -125,7 +124,7 @@ void ModifyHardDisk(VixVirtualMachineImpl& machine, ControllerType busType, std:
   change.device = disk;
   ns1__VirtualMachineConfigSpec spec;
   spec.deviceChange.push_back(&change);
-  access.ReconfigureDisks(spec, "ResizeScsiHardDisk", &CreateHardDiskRefused);
+  access.ReconfigureDisks(spec, "ResizeScsiHardDisk", CreateHardDiskRefused());
 }
 
 void SetBootableDisk(VixVirtualMachineImpl& machine, std::int32_t deviceKey) {
@@ -138,11 +137,10 @@ void SetBootableDisk(VixVirtualMachineImpl& machine, std::int32_t deviceKey) {
   options.bootOrder.push_back(&disk);
   ns1__VirtualMachineConfigSpec spec;
   spec.bootOptions = &options;
-  MachineDiskAccess(machine).Reconfigure(spec, "SetBootableDisk", [&machine](const Common::Error& cause) {
-    return DiskWorkError(COMMON_ERROR_LOCATION, kVMSettingErrorCode, Common::Msg::VsphereSetBootOptionsFailed,
-                         machine.GetName())
-        .SetCause(cause);
-  });
+  MachineDiskAccess(machine).Reconfigure(spec, "SetBootableDisk",
+                                         CallError(COMMON_ERROR_LOCATION, kVMSettingErrorCode,
+                                                   Common::Msg::VsphereSetBootOptionsFailed,
+                                                   [&machine] { return machine.GetName(); }));
 }
 
 }  // namespace VirtualWareRaw

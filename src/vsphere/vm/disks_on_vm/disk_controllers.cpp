@@ -71,11 +71,9 @@ void DiskControllers::CreateScsi(ScsiControllerType model, std::int32_t busNumbe
   TraceDiskStep(Common::Msg::VsphereCreatingScsiController, static_cast<std::int32_t>(model), busNumber);
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
   config->AddDevice(MakeSCSIAdder(access_.DeviceList().VirtualDevice, {model, busNumber}));
-  access_.Reconfigure(*config->GetSpec(), "CreateSCSIController", [](const Common::Error& cause) {
-    return DiskWorkError(COMMON_ERROR_LOCATION, kCreateScsiAdapterErrorCode,
-                         Common::Msg::VsphereCreateScsiAdapterFailed)
-        .SetCause(cause);
-  });
+  access_.Reconfigure(
+      *config->GetSpec(), "CreateSCSIController",
+      CallError(COMMON_ERROR_LOCATION, kCreateScsiAdapterErrorCode, Common::Msg::VsphereCreateScsiAdapterFailed));
   access_.ControllersStale() = true;
 }
 
@@ -96,11 +94,9 @@ void DiskControllers::Remove(const std::string& id) {
   change.device = &removed;
   ns1__VirtualMachineConfigSpec spec;
   spec.deviceChange.push_back(&change);
-  access_.Reconfigure(spec, "RemoveScsiController", [this](const Common::Error& cause) {
-    return DiskWorkError(COMMON_ERROR_LOCATION, kRemoveScsiControllerErrorCode,
-                         Common::Msg::VsphereRemoveScsiControllerFailed, access_.Session().GetLastFaultText())
-        .SetCause(cause);
-  });
+  access_.Reconfigure(spec, "RemoveScsiController",
+                      CallError(COMMON_ERROR_LOCATION, kRemoveScsiControllerErrorCode,
+                                Common::Msg::VsphereRemoveScsiControllerFailed, kFaultText));
 
   auto& kept = access_.CachedControllers();
   const auto at = std::find_if(kept.begin(), kept.end(), [&](VixDiskControllerImpl& c) { return c.GetId() == id; });
@@ -135,11 +131,9 @@ void DiskControllers::ChangeScsiModel(const std::string& id, ScsiControllerType 
 
   ns1__VirtualMachineConfigSpec spec;
   spec.deviceChange = {&removal, &addition};
-  access_.Reconfigure(spec, "ChangeSCSIControllerType", [](const Common::Error& cause) {
-    return DiskWorkError(COMMON_ERROR_LOCATION, kAddScsiControllerErrorCode,
-                         Common::Msg::VsphereAddScsiControllerFailed)
-        .SetCause(cause);
-  });
+  access_.Reconfigure(
+      spec, "ChangeSCSIControllerType",
+      CallError(COMMON_ERROR_LOCATION, kAddScsiControllerErrorCode, Common::Msg::VsphereAddScsiControllerFailed));
   // Kept controllers would go on reporting the old model.
   access_.ControllersStale() = true;
 }

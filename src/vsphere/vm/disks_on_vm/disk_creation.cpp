@@ -87,7 +87,7 @@ void DiskCreation::Add(ControllerType busType, std::int64_t capacityKB, std::int
   const bool addsController = !config->GetSpec()->deviceChange.empty();
   config->AddDevice(bus.makeDisk(devices, {capacityKB, busNumber, unitNumber, filePath, provisioning}));
 
-  access.ReconfigureDisks(*config->GetSpec(), bus.taskName, &CreateHardDiskRefused);
+  access.ReconfigureDisks(*config->GetSpec(), bus.taskName, CreateHardDiskRefused());
   // Kept controllers would miss the new one.
   if (addsController) access.ControllersStale() = true;
   machine_.RefreshStorageInfo();

@@ -10,9 +10,8 @@ constexpr std::uint32_t kDiskTraceCode = 73;
 
 }  // namespace
 
-Common::Error CreateHardDiskRefused(const Common::Error& cause) {
-  return DiskWorkError(COMMON_ERROR_LOCATION, kCreateHardDiskErrorCode, Common::Msg::VsphereCreateHardDiskFailed)
-      .SetCause(cause);
+CallError CreateHardDiskRefused() {
+  return CallError(COMMON_ERROR_LOCATION, kCreateHardDiskErrorCode, Common::Msg::VsphereCreateHardDiskFailed);
 }
 
 void TraceDiskStep(const std::wstring& text) { Common::TraceEvent(kDiskTraceLevel, kDiskTraceCode, 0, text); }

@@ -9,6 +9,7 @@
 #include "core/error/error.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
+#include "vsphere/connection/calls/call_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 
 namespace VirtualWareRaw {
@@ -25,7 +26,7 @@ Common::Error DiskWorkError(const Common::ErrorLocation& location, std::uint32_t
 }
 
 // 0x53007E "Failed to create the hard disk." with the refusal as cause.
-Common::Error CreateHardDiskRefused(const Common::Error& cause);
+CallError CreateHardDiskRefused();
 
 // A progress line of the disk work (level 2, event 73).
 void TraceDiskStep(const std::wstring& text);

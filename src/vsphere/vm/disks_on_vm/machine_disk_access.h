@@ -18,8 +18,6 @@ namespace VirtualWareRaw {
 
 class MachineDiskAccess {
  public:
-  using ErrorMaker = std::function<Common::Error(const Common::Error&)>;
-
   explicit MachineDiskAccess(VixVirtualMachineImpl& machine) : machine_(machine) {}
 
   VixVirtualMachineImpl& Machine() { return machine_; }
@@ -34,12 +32,12 @@ class MachineDiskAccess {
   bool& ControllersStale() { return machine_.controllersDirty_; }
 
   // ReconfigVM_Task and the wait under the task name.
-  void Reconfigure(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const ErrorMaker& refused) {
+  void Reconfigure(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const CallError& refused) {
     machine_.ReconfigureAndWait(spec, taskName, refused);
   }
   // The same for a change of the machine's disks, after which the kept
   // description is read again.
-  void ReconfigureDisks(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const ErrorMaker& refused) {
+  void ReconfigureDisks(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const CallError& refused) {
     machine_.ReconfigureDescribed(spec, taskName, refused);
   }
 

@@ -50,7 +50,7 @@ void TraceDeviceCreation(std::uint32_t code, Common::MessageKey message, const s
 
 void VixVirtualMachineImpl::AddDevice(
     const std::function<std::shared_ptr<VixAddDeviceSpec>(const DeviceList&)>& makeAdder, const std::string& taskName,
-    const std::function<Common::Error(const Common::Error&)>& refused) {
+    const CallError& refused) {
   SAFE_ASSERT(GetSupp());
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
   const auto* devices = GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>("config.hardware.device");
@@ -78,11 +78,8 @@ void VixVirtualMachineImpl::CreateVMVideoCard(std::optional<std::int32_t> numDis
         return MakeVideoCardAdder(devices, {numDisplays, videoRamKB, 0});
       },
       "CreateVMVideoCard",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateVideoCardErrorCode, Common::Msg::VsphereCreateVideoCardFailed,
-                           displays, memory)
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateVideoCardErrorCode, Common::Msg::VsphereCreateVideoCardFailed,
+                displays, memory, std::wstring()));
 }
 
 void VixVirtualMachineImpl::EnumerateNetworkAdapters(std::list<std::string>& ids) {
@@ -95,17 +92,6 @@ std::unique_ptr<VixNetAdapter> VixVirtualMachineImpl::GetNetAdapterById(const st
                                      Common::Msg::VsphereNetAdapterNotFound);
 }
 
-namespace {
-
-Common::Error NetAdapterError(const Common::ErrorLocation& location, const std::string& network,
-                              const std::string& macAddress, const Common::Error& cause) {
-  return DeviceError(location, kCreateNetAdapterErrorCode, Common::Msg::VsphereCreateNetAdapterFailed,
-                     Utf8ToWide(network), L"", Utf8ToWide(macAddress))
-      .SetCause(cause);
-}
-
-}  // namespace
-
 void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std::string& networkName,
                                              const std::string& macAddress, bool startConnected) {
   TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingNetAdapter,
@@ -116,9 +102,8 @@ void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std:
         return MakeNICAdder(devices, {type, networkName, macAddress, 0, startConnected});
       },
       "CreateNetAdapter",
-      [&](const Common::Error& cause) {
-        return NetAdapterError(COMMON_ERROR_LOCATION, networkName, macAddress, cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateNetAdapterErrorCode, Common::Msg::VsphereCreateNetAdapterFailed,
+                Utf8ToWide(networkName), std::wstring(), Utf8ToWide(macAddress)));
 }
 
 void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const std::string& switchUuid,
@@ -132,9 +117,8 @@ void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const s
         return MakeDvsNICAdder(devices, {type, switchUuid, portgroupKey, macAddress, 0, startConnected});
       },
       "CreateNetAdapter",
-      [&](const Common::Error& cause) {
-        return NetAdapterError(COMMON_ERROR_LOCATION, portgroupKey, macAddress, cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateNetAdapterErrorCode, Common::Msg::VsphereCreateNetAdapterFailed,
+                Utf8ToWide(portgroupKey), std::wstring(), Utf8ToWide(macAddress)));
 }
 
 // Read afresh every time, with the bus of each drive's IDE controller; the
@@ -168,11 +152,8 @@ void VixVirtualMachineImpl::CreateCDRom(std::int32_t type, const std::string& na
         return MakeCDAdder(devices, {type, name, controllerNumber, unitNumber});
       },
       "CreateCDRom",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateCDRomErrorCode, Common::Msg::VsphereCreateCDRomFailed,
-                           std::to_wstring(type), Utf8ToWide(name))
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateCDRomErrorCode, Common::Msg::VsphereCreateCDRomFailed,
+                std::to_wstring(type), Utf8ToWide(name), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateFloppies() {
@@ -191,11 +172,8 @@ void VixVirtualMachineImpl::CreateFloppy(std::int32_t type, const std::string& n
         return MakeFDDAdder(devices, {type, name, 0});
       },
       "CreateFloppy",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateFloppyErrorCode, Common::Msg::VsphereCreateFloppyFailed,
-                           Session().GetLastFaultText())
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateFloppyErrorCode, Common::Msg::VsphereCreateFloppyFailed,
+                kFaultText, std::wstring(), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateSerialPorts() {
@@ -215,11 +193,8 @@ void VixVirtualMachineImpl::CreateSerialPort(std::int32_t type, const std::strin
         return MakeSCIAdder(devices, {type, name, yieldOnPoll, 0});
       },
       "CreateSerialPort",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateSerialPortErrorCode,
-                           Common::Msg::VsphereCreateSerialPortFailed, Session().GetLastFaultText())
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateSerialPortErrorCode, Common::Msg::VsphereCreateSerialPortFailed,
+                kFaultText, std::wstring(), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateParallelPorts() {
@@ -239,11 +214,8 @@ void VixVirtualMachineImpl::CreateParallelPort(std::int32_t type, const std::str
         return MakeLPTAdder(devices, {type, name, 0});
       },
       "CreateParallelPort",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateParallelPortErrorCode,
-                           Common::Msg::VsphereCreateParallelPortFailed, Session().GetLastFaultText())
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateParallelPortErrorCode, Common::Msg::VsphereCreateParallelPortFailed,
+                kFaultText, std::wstring(), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateUsbControllers() {
@@ -263,11 +235,8 @@ void VixVirtualMachineImpl::CreateUsbController(std::int32_t type) {
         return MakeUsbAdder(devices, {type, 0});
       },
       "CreateUsbController",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateUsbControllerErrorCode,
-                           Common::Msg::VsphereCreateUsbControllerFailed)
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateUsbControllerErrorCode, Common::Msg::VsphereCreateUsbControllerFailed,
+                std::wstring(), std::wstring(), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateSCSIControllers() {

@@ -1,4 +1,4 @@
-#include "vsphere/vm/snapshots/snapshot_fault_control.h"
+#include "vsphere/connection/snapshot_fault_control.h"
 
 namespace VirtualWareRaw {
 
