@@ -10,13 +10,13 @@
 #include "vsphere/client/system_uuid.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/inventory/view_selections.h"
 #include "vsphere/inventory/vm_view_handlers.h"
 
 namespace VirtualWareRaw {
 namespace {
 
-constexpr std::uint32_t kSelfSearchTraceCode = 73;
 
 std::string LowerCaseUuid(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -84,8 +84,8 @@ std::shared_ptr<VixVirtualMachine> VixClientImpl::FindVirtualMachineByInstanceUu
 // answered from the machine cache.
 std::shared_ptr<VixVirtualMachine> VixClientImpl::FindSelfVirtualMachine() {
   const std::string uuid = GetSelfUuidText();
-  Common::TraceEvent(Common::TRACE_LEVEL_DEBUG, kSelfSearchTraceCode, 0,
-                     L"Searching for self VM with UUID=" + Common::Utf8ToWString(uuid));
+  TraceLine(Common::TRACE_LEVEL_DEBUG,
+            L"Searching for self VM with UUID=" + Common::Utf8ToWString(uuid));
   return FindVirtualMachineByUuid(uuid);
 }
 

@@ -11,17 +11,17 @@
 #include "soapH.h"
 #include "vsphere/collector/property_collector.h"
 #include "vsphere/connection/calls/references.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/inventory/view_values.h"
 
 namespace VirtualWareRaw {
 namespace {
 
-constexpr std::uint32_t kClientTraceCode = 0x49;
 
 void TraceConnected(Common::MessageKey key, const std::string& fullName) {
-  Common::TraceEvent(Common::TRACE_LEVEL_DEBUG, kClientTraceCode, 0,
-                     Common::Format(std::wstring(Common::GetLocalizedString(key)), fullName));
+  TraceLine(Common::TRACE_LEVEL_DEBUG,
+            Common::Format(std::wstring(Common::GetLocalizedString(key)), fullName));
 }
 
 }  // namespace

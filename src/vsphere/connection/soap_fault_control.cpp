@@ -4,6 +4,7 @@
 
 #include "core/error/trace.h"
 #include "soapH.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/connection/wait_clock.h"
@@ -29,7 +30,7 @@ class SoapFaultControlImpl final : public SoapFaultControl {
     const std::wstring line = L"Taking decision on error '" + std::to_wstring(error.GetCode()) +
                               L"' with reattempts available '" + std::to_wstring(reattempts_) +
                               L"' and reconnects available '" + std::to_wstring(reconnects_) + L"'";
-    Common::TraceEvent(Common::TRACE_LEVEL_INFORMATION, 0, 0, line);
+    TraceLine(Common::TRACE_LEVEL_INFORMATION, line, kNoTraceCode);
 
     if (IsFaultTypeId(error, SOAP_TYPE_ns1__NotAuthenticated)) {
       if (--reconnects_ < 0) return false;

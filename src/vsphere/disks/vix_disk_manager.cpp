@@ -6,6 +6,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
@@ -20,9 +21,10 @@ class VixDiskManagerImpl final : public VixDiskManager {
 
   std::unique_ptr<VixTaskStatus> CopyVirtualDisk(const std::wstring& source, const std::wstring& destination,
                                                  DiskProvisioningType diskType, std::int32_t scsi) override {
-    Common::TraceEvent(1, 0, 0,
-                       Common::Format(std::wstring(L"Copying '{0}' to '{1}', disk type '{2}', bus type '{3}'"), source,
-                                      destination, static_cast<std::int32_t>(diskType), scsi));
+    TraceLine(Common::TRACE_LEVEL_DEBUG,
+              Common::Format(std::wstring(L"Copying '{0}' to '{1}', disk type '{2}', bus type '{3}'"), source,
+                             destination, static_cast<std::int32_t>(diskType), scsi),
+              kNoTraceCode);
     const std::string taskId = Calls::StartCopyVirtualDisk(
         *session_, DatacenterId, Common::WideToNarrow(source), Common::WideToNarrow(destination), diskType, scsi != 0,
         CallError(COMMON_ERROR_LOCATION, kCopyDiskErrorCode, Common::Msg::VsphereCopyDiskFailed, source, destination));

@@ -8,6 +8,7 @@
 #include "soapH.h"
 #include "vsphere/areas/disk_areas/vix_disk_areas.h"
 #include "vsphere/connection/calls/disk_calls.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/vocabulary/vsphere_names.h"
@@ -15,9 +16,8 @@
 namespace VirtualWareRaw {
 namespace {
 
-constexpr std::uint32_t kChangedAreasTraceCode = 73;
 
-void TraceChangedAreas(const std::wstring& text) { Common::TraceEvent(1, kChangedAreasTraceCode, 0, text); }
+void TraceChangedAreas(const std::wstring& text) { TraceLine(Common::TRACE_LEVEL_DEBUG, text); }
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "vsphere/areas/disk_areas/vix_disk_areas.h"
 #include "vsphere/collector/property_collector.h"
 #include "vsphere/connection/calls/disk_calls.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/vocabulary/vsphere_names.h"
@@ -18,7 +19,6 @@
 namespace VirtualWareRaw {
 namespace {
 
-constexpr std::uint32_t kGeometryTraceCode = 73;
 // The one datacenter of a standalone host.
 constexpr char kEsxDatacenterId[] = "ha-datacenter";
 
@@ -50,7 +50,7 @@ DiskGeometry VixDiskAreas::GetDiskGeometry(const std::string& path) {
     datacenterId = found->datacenterId;
   }
 
-  Common::TraceEvent(1, kGeometryTraceCode, 0, Common::Format(std::wstring(L"Get disk geometry for '{0}'"), path));
+  TraceLine(Common::TRACE_LEVEL_DEBUG, Common::Format(std::wstring(L"Get disk geometry for '{0}'"), path));
   const CallError failed(COMMON_ERROR_LOCATION, kDiskGeometryErrorCode, Common::Msg::VsphereAreasGeometryFailed,
                          kFaultText);
   const auto* geometry = Calls::QueryVirtualDiskGeometry(Session(), datacenterId, path, failed);

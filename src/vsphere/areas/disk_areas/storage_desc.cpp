@@ -8,6 +8,7 @@
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
 #include "vsphere/areas/disk_areas/vix_disk_areas.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/records/managed_object_reference.h"
@@ -16,7 +17,6 @@
 namespace VirtualWareRaw {
 namespace {
 
-constexpr std::uint32_t kStorageDescTraceCode = 73;
 
 Common::Error UsedAreasError(const Common::ErrorLocation& location, Common::MessageKey key,
                              const std::string& argument) {
@@ -42,8 +42,8 @@ std::set<std::string> CollectIscsiUnitNames(const VmfsVolumeInfo& volume) {
 }
 
 std::string VixDiskAreas::GetDatastoreKey(std::int32_t key, const std::string& path) {
-  Common::TraceEvent(1, kStorageDescTraceCode, 0,
-                     Common::Format(std::wstring(L"Get datastore key for device {0}. Path: {1}, snapshotID: {2}"),
+  TraceLine(Common::TRACE_LEVEL_DEBUG,
+            Common::Format(std::wstring(L"Get datastore key for device {0}. Path: {1}, snapshotID: {2}"),
                                     static_cast<long long>(key), path, snapshotId_));
   // Read afresh: the cached records keep no backing.
   const ManagedObjectReference snapshot(TypeNames::kVirtualMachineSnapshot, snapshotId_);

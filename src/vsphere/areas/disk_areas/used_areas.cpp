@@ -8,6 +8,7 @@
 #include "soapH.h"
 #include "vsphere/areas/disk_areas/vix_disk_areas.h"
 #include "vsphere/areas/leases/disk_region_requests.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/leases/lease_extra_log.h"
@@ -15,7 +16,6 @@
 namespace VirtualWareRaw {
 namespace {
 
-constexpr std::uint32_t kUsedAreasTraceCode = 73;
 constexpr std::uint32_t kBlockSize = 512;
 
 }  // namespace
@@ -25,9 +25,9 @@ DiskLayout VixDiskAreas::QueryUsedAreas(std::int32_t key, const std::string& pat
   if (snapshotId_.empty())
     throw Common::Error(COMMON_ERROR_LOCATION, kUsedAreasErrorCode,
                         Common::GetLocalizedString(Common::Msg::VsphereAreasNoSnapshot));
-  Common::TraceEvent(1, kUsedAreasTraceCode, 0,
-                     Common::Format(std::wstring(L"Get used areas for device {0}. Path: {1}, snapshotID: {2}"),
-                                    static_cast<long long>(key), path, snapshotId_));
+  TraceLine(Common::TRACE_LEVEL_DEBUG,
+            Common::Format(std::wstring(L"Get used areas for device {0}. Path: {1}, snapshotID: {2}"),
+                           static_cast<long long>(key), path, snapshotId_));
   const StorageDesc desc = GetStorageDesc(key, path);
   const DiskDeviceInfo device = FindDeviceByKey(key);
   switch (desc.Type) {
@@ -57,8 +57,8 @@ DiskLayout VixDiskAreas::MakeLayoutHeader(const std::string& path, const DiskDev
 DiskLayout VixDiskAreas::GetNfsDiskLayout(const StorageDesc& desc, const DiskDeviceInfo& device) {
   SAFE_ASSERT(desc.ExternalStorageIDs.size() == 1);
   const std::string id = desc.ExternalStorageIDs.empty() ? std::string() : *desc.ExternalStorageIDs.begin();
-  Common::TraceEvent(
-      1, kUsedAreasTraceCode, 0,
+  TraceLine(
+      Common::TRACE_LEVEL_DEBUG,
       Common::Format(std::wstring(L"Get disk logical extent fot disk: {0}, snapshotID: {1}, externalStorageID: {2}"),
                      desc.Path, snapshotId_, id));
   DiskLayout layout = MakeLayoutHeader(desc.Path, device);
@@ -74,8 +74,8 @@ DiskLayout VixDiskAreas::GetNfsDiskLayout(const StorageDesc& desc, const DiskDev
 
 DiskLayout VixDiskAreas::GetMappedDiskLayout(const StorageDesc& desc, const DiskDeviceInfo& device,
                                              std::unique_ptr<VixLeaseHolder>& holder) {
-  Common::TraceEvent(
-      1, kUsedAreasTraceCode, 0,
+  TraceLine(
+      Common::TRACE_LEVEL_DEBUG,
       Common::Format(std::wstring(L"Get disk logical extent fot disk: {0}, snapshotID: {1}, externalStorageIDs: {2}"),
                      desc.Path, snapshotId_, JoinExternalStorageIds(desc.ExternalStorageIDs)));
   // A machine object made without a provider cannot keep leases.

@@ -30,8 +30,10 @@ void AddDeviceForEach(VixVMConfigSpec& base, const DeviceList& defaults, const s
   for (const Record& record : records) base.AddDevice(make(defaults, record));
 }
 
-void LogBootDiskPlace(const char* pattern, const BootableDiskPlace& place) {
-  Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, nullptr, pattern,
+// The record names the caller's line.
+void LogBootDiskPlace(const char* pattern, const BootableDiskPlace& place,
+                      const Logging::CallerLocation& location = Logging::CallerLocation::current()) {
+  Logging::LogPrintf(location, Logging::DEBUG_TRACE, nullptr, pattern,
                      static_cast<int>(place.BusType), place.UnitNumber, place.ControllerNumber);
 }
 
@@ -135,7 +137,7 @@ void CachedVMConfigSpec::AddDisks(const DeviceList& defaults, const VMParameters
                         !params.NvmeDisks.empty();
   // A machine with disks on one bus kind boots from them without being told.
   if (diskBuses == 1) {
-    Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, "Forcibly skip bootable disk setting\n");
+    Logging::LogPrintf(Logging::CallerLocation::current(), Logging::INFORMATION, nullptr, "Forcibly skip bootable disk setting\n");
     LogBootDiskPlace("Skip bootable disk setting for disk busType:'%d', devNumber:'%d', controllerNum:'%d'\n", boot);
     boot = BootableDiskPlace{};
   }

@@ -129,7 +129,7 @@ void ModifyHardDisk(VixVirtualMachineImpl& machine, ControllerType busType, std:
 
 void SetBootableDisk(VixVirtualMachineImpl& machine, std::int32_t deviceKey) {
   const std::string line = "Set bootable disk with device key:'" + std::to_string(deviceKey) + "'";
-  Logging::LogText(nullptr, 1, line.c_str(), static_cast<std::uint32_t>(line.size()));
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, line);
 
   ns1__VirtualMachineBootOptionsBootableDiskDevice disk;
   disk.deviceKey = deviceKey;

@@ -1,19 +1,12 @@
 #include "vsphere/vm/disks_on_vm/disk_work_text.h"
 
-#include "core/error/trace.h"
+#include "vsphere/connection/layer_trace.h"
 
 namespace VirtualWareRaw {
-namespace {
-
-constexpr int kDiskTraceLevel = 2;
-constexpr std::uint32_t kDiskTraceCode = 73;
-
-}  // namespace
-
 CallError CreateHardDiskRefused() {
   return CallError(COMMON_ERROR_LOCATION, kCreateHardDiskErrorCode, Common::Msg::VsphereCreateHardDiskFailed);
 }
 
-void TraceDiskStep(const std::wstring& text) { Common::TraceEvent(kDiskTraceLevel, kDiskTraceCode, 0, text); }
+void TraceDiskStep(const std::wstring& text) { TraceLine(Common::TRACE_LEVEL_INFORMATION, text); }
 
 }  // namespace VirtualWareRaw

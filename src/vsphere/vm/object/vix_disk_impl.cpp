@@ -4,11 +4,12 @@
 #include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "logging/record/log.h"
 #include "soapH.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/inventory/view_values.h"
+#include "vsphere/leases/lease_extra_log.h"
 #include "vsphere/leases/vix_lease_composite_holder.h"
 #include "vsphere/vm/devices/device_kinds.h"
 #include "vsphere/vm/templates/not_implemented.h"
@@ -16,8 +17,6 @@
 namespace VirtualWareRaw {
 namespace {
 
-constexpr char kDiskLogChannel[] = "virtual_ware_core_extra";
-constexpr std::uint32_t kDiskFileTraceCode = 73;
 
 // The backing's own file, whatever its kind: a raw disk's is its
 // descriptor; empty only for a disk without any file.
@@ -42,13 +41,7 @@ std::int32_t ProvisioningOf(const ns1__VirtualDiskFlatVer2BackingInfo& backing) 
 }
 
 void TraceUsedAreas(const wchar_t* pattern, const std::string& file) {
-  Common::TraceEvent(1, kDiskFileTraceCode, 0, Common::Format(std::wstring(pattern), file));
-}
-
-void LogUnknownBacking(const std::string& file) {
-  const std::string text = "Unknown type of backing file. BaseBackingFile: " + file;
-  if (Logging::CheckLevel(kDiskLogChannel, 0))
-    Logging::LogText(kDiskLogChannel, 1, text.c_str(), static_cast<std::uint32_t>(text.size()));
+  TraceLine(Common::TRACE_LEVEL_DEBUG, Common::Format(std::wstring(pattern), file));
 }
 
 }  // namespace
@@ -91,7 +84,7 @@ VixDiskImpl::VixDiskImpl(const ns1__VirtualDisk& disk, std::shared_ptr<VixDiskAr
     diskMode_ = ParseDiskMode(sparse1->diskMode);
   } else {
     unknownBacking_ = true;
-    LogUnknownBacking(fileChain_.front());
+    LogExtra("Unknown type of backing file. BaseBackingFile: " + fileChain_.front());
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/vm/adders/device_adders.h"
@@ -36,14 +37,11 @@ std::wstring OptionalText(const std::optional<std::int64_t>& value) {
 
 // Progress lines of the additions: code 83 for video cards and network
 // adapters, 73 for the other devices.
-constexpr int kDeviceCreationTraceLevel = Common::TRACE_LEVEL_INFORMATION;
-constexpr std::uint32_t kDeviceCreationTraceCode = 73;
-constexpr std::uint32_t kAdapterCreationTraceCode = 83;
 
 void TraceDeviceCreation(std::uint32_t code, Common::MessageKey message, const std::wstring& first,
                          const std::wstring& second = L"", const std::wstring& third = L"") {
-  Common::TraceEvent(kDeviceCreationTraceLevel, code, 0,
-                     Common::Format(std::wstring(Common::GetLocalizedString(message)), first, second, third));
+  TraceLine(Common::TRACE_LEVEL_INFORMATION,
+            Common::Format(std::wstring(Common::GetLocalizedString(message)), first, second, third), code);
 }
 
 }  // namespace
@@ -72,7 +70,7 @@ void VixVirtualMachineImpl::CreateVMVideoCard(std::optional<std::int32_t> numDis
                                               std::optional<std::int64_t> videoRamKB) {
   const std::wstring displays = OptionalText(numDisplays);
   const std::wstring memory = OptionalText(videoRamKB);
-  TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingVideoCard, displays, memory);
+  TraceDeviceCreation(kAdapterTraceCode, Common::Msg::VsphereCreatingVideoCard, displays, memory);
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeVideoCardAdder(devices, {numDisplays, videoRamKB, 0});
@@ -94,7 +92,7 @@ std::unique_ptr<VixNetAdapter> VixVirtualMachineImpl::GetNetAdapterById(const st
 
 void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std::string& networkName,
                                              const std::string& macAddress, bool startConnected) {
-  TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingNetAdapter,
+  TraceDeviceCreation(kAdapterTraceCode, Common::Msg::VsphereCreatingNetAdapter,
                       std::to_wstring(static_cast<std::int32_t>(type)), Utf8ToWide(networkName),
                       Utf8ToWide(macAddress));
   AddDevice(
@@ -109,7 +107,7 @@ void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std:
 void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const std::string& switchUuid,
                                                 const std::string& portgroupKey, const std::string& macAddress,
                                                 bool startConnected) {
-  TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingNetAdapter,
+  TraceDeviceCreation(kAdapterTraceCode, Common::Msg::VsphereCreatingNetAdapter,
                       std::to_wstring(static_cast<std::int32_t>(type)), Utf8ToWide(portgroupKey),
                       Utf8ToWide(macAddress));
   AddDevice(
@@ -145,7 +143,7 @@ std::unique_ptr<VixCDRom> VixVirtualMachineImpl::GetCDRomById(const std::string&
 void VixVirtualMachineImpl::CreateCDRom(std::int32_t type, const std::string& name, std::int32_t controllerNumber,
                                         std::int32_t unitNumber) {
   SAFE_ASSERT(GetSupp() && controllerNumber != -1);
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingCDRom, std::to_wstring(type),
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingCDRom, std::to_wstring(type),
                       Utf8ToWide(name));
   AddDevice(
       [&](const DeviceList& devices) {
@@ -166,7 +164,7 @@ std::unique_ptr<VixFloppy> VixVirtualMachineImpl::GetFloppyById(const std::strin
 }
 
 void VixVirtualMachineImpl::CreateFloppy(std::int32_t type, const std::string& name) {
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingFloppy, Utf8ToWide(name));
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingFloppy, Utf8ToWide(name));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeFDDAdder(devices, {type, name, 0});
@@ -187,7 +185,7 @@ std::unique_ptr<VixSerialPort> VixVirtualMachineImpl::GetSerialPortById(const st
 }
 
 void VixVirtualMachineImpl::CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) {
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingSerialPort, Utf8ToWide(name));
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingSerialPort, Utf8ToWide(name));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeSCIAdder(devices, {type, name, yieldOnPoll, 0});
@@ -208,7 +206,7 @@ std::unique_ptr<VixParallelPort> VixVirtualMachineImpl::GetParallelPortById(cons
 }
 
 void VixVirtualMachineImpl::CreateParallelPort(std::int32_t type, const std::string& name) {
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingParallelPort, Utf8ToWide(name));
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingParallelPort, Utf8ToWide(name));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeLPTAdder(devices, {type, name, 0});
@@ -229,7 +227,7 @@ std::unique_ptr<VixUsbController> VixVirtualMachineImpl::GetUsbControllerById(co
 }
 
 void VixVirtualMachineImpl::CreateUsbController(std::int32_t type) {
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingUsbController, std::to_wstring(type));
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingUsbController, std::to_wstring(type));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeUsbAdder(devices, {type, 0});

@@ -6,6 +6,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/calls/machine_calls.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
@@ -18,13 +19,10 @@
 namespace VirtualWareRaw {
 namespace {
 
-constexpr int kSnapshotTraceLevel = 2;
-constexpr std::uint32_t kSnapshotTraceCode = 73;
-
 void TraceSnapshotStep(Common::MessageKey message, const std::string& argument = {}) {
   const std::wstring text =
       Common::Format(std::wstring(Common::GetLocalizedString(message)), Common::Utf8ToWString(argument));
-  Common::TraceEvent(kSnapshotTraceLevel, kSnapshotTraceCode, 0, text);
+  TraceLine(Common::TRACE_LEVEL_INFORMATION, text);
 }
 
 // A refused or failed snapshot request: the catalog text with the host's last fault text.
