@@ -18,8 +18,8 @@
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/name_uuids.h"
-#include "vsphere/inventory/host_cpu_info.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/host_cpu_info.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/storage_summary.h"
 
 namespace VirtualWareRaw {

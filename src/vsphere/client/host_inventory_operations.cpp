@@ -16,7 +16,7 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/cluster_overrides_spec.h"
-#include "vsphere/disks/vix_disk_manager.h"
+#include "vsphere/disks/copy/vix_disk_manager.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {

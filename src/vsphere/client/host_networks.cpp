@@ -18,8 +18,8 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/inventory/distributed_switches.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/distributed_switches.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {

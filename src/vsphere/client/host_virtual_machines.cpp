@@ -9,10 +9,10 @@
 #include "soapH.h"
 #include "vsphere/client/system_uuid.h"
 #include "vsphere/client/vix_client_impl.h"
-#include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/layer_trace.h"
-#include "vsphere/inventory/view_selections.h"
-#include "vsphere/inventory/vm_view_handlers.h"
+#include "vsphere/conversion/inventory/view_selections.h"
+#include "vsphere/conversion/inventory/vm_view_handlers.h"
 
 namespace VirtualWareRaw {
 namespace {

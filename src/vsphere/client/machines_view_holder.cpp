@@ -3,11 +3,11 @@
 #include <limits>
 
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/inventory/view_selections.h"
-#include "vsphere/inventory/vm_view_handlers.h"
+#include "vsphere/conversion/inventory/view_selections.h"
+#include "vsphere/conversion/inventory/vm_view_handlers.h"
 
 namespace VirtualWareRaw {
 namespace {

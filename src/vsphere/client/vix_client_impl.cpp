@@ -9,11 +9,11 @@
 #include "core/strings/format.h"
 #include "core/system/guid.h"
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 
 namespace VirtualWareRaw {
 namespace {

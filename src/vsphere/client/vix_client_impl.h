@@ -19,7 +19,7 @@
 #include "vsphere/leases/vix_lease_keeper.h"
 #include "vsphere/storage/storage_backing.h"
 #include "vsphere/storage/vix_storage.h"
-#include "vsphere/vm/config/vix_vm_config_spec.h"
+#include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 
 class ns1__AboutInfo;
 class ns1__ManagedObjectReference;

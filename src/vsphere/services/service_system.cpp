@@ -7,7 +7,7 @@
 #include "soapH.h"
 #include "vsphere/connection/calls/host_calls.h"
 #include "vsphere/connection/vix_error.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/services/vix_service_system.h"
 #include "vsphere/vocabulary/vsphere_names.h"

@@ -4,10 +4,10 @@
 #include <map>
 
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
-#include "vsphere/collector/result_handlers.h"
-#include "vsphere/collector/spec_builders.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/connection/collector/property_collector.h"
+#include "vsphere/connection/collector/result_handlers.h"
+#include "vsphere/connection/collector/spec_builders.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/storage/storage_objects.h"
 #include "vsphere/vocabulary/vsphere_names.h"

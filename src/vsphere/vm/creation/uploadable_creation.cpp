@@ -12,7 +12,7 @@
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/vm/config/cached_vm_config_spec.h"
+#include "vsphere/conversion/config_specs/cached_vm_config_spec.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {

@@ -10,8 +10,8 @@
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/inventory/view_values.h"
-#include "vsphere/vm/config/cached_vm_config_spec.h"
+#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/config_specs/cached_vm_config_spec.h"
 #include "vsphere/vm/creation/create_vm_error.h"
 #include "vsphere/vm/placement/storage_drs_recommendation.h"
 

@@ -8,7 +8,7 @@
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/enum_conversions.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/leases/lease_extra_log.h"
 #include "vsphere/leases/vix_lease_composite_holder.h"
 #include "vsphere/vm/devices/device_kinds.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "soapStub.h"
-#include "vsphere/areas/disk_areas/vix_disk_areas.h"
+#include "vsphere/disks/areas/vix_disk_areas.h"
 #include "vsphere/vm/devices/disk_controller.h"
 #include "vsphere/vm/devices/storage_io_allocation.h"
 #include "vsphere/vm/devices/vix_disk.h"

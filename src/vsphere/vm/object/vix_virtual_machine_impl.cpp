@@ -10,10 +10,10 @@
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vm/disks_on_vm/disk_changes.h"
-#include "vsphere/vm/disks_on_vm/disk_controllers.h"
-#include "vsphere/vm/disks_on_vm/disk_creation.h"
-#include "vsphere/vm/disks_on_vm/disk_lookup.h"
+#include "vsphere/disks/on_vm/disk_changes.h"
+#include "vsphere/disks/on_vm/disk_controllers.h"
+#include "vsphere/disks/on_vm/disk_creation.h"
+#include "vsphere/disks/on_vm/disk_lookup.h"
 #include "vsphere/vm/object/vm_config_reader.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
@@ -208,7 +208,7 @@ void VixVirtualMachineImpl::MoveToResourcePool(const std::string& poolId) {
   MoveVMToResourcePool(OperationTarget(), poolId);
 }
 
-// Disks and their controllers: the work lives in vm/disks_on_vm.
+// Disks and their controllers: the work lives in disks/on_vm.
 std::string VixVirtualMachineImpl::CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
                                                   std::int32_t unitNumber, const std::wstring& diskName,
                                                   const std::string& datastoreName, std::int32_t provisioning,

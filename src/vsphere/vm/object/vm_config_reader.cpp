@@ -6,12 +6,12 @@
 #include "core/error/safe_assert.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
-#include "vsphere/collector/result_handlers.h"
-#include "vsphere/collector/spec_builders.h"
+#include "vsphere/connection/collector/property_collector.h"
+#include "vsphere/connection/collector/result_handlers.h"
+#include "vsphere/connection/collector/spec_builders.h"
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/property_accessor.h"
 
 namespace VirtualWareRaw {

@@ -5,7 +5,7 @@
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/inventory/parent_chain.h"
+#include "vsphere/conversion/inventory/parent_chain.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
