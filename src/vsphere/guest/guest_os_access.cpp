@@ -66,7 +66,7 @@ std::unique_ptr<VixGuestOS::FileSystem> GuestOSAccess::GetFileSystem() {
 }
 
 std::unique_ptr<VixGuestOS> CreateVixGuestOS(std::shared_ptr<VixSupp> session, const std::string& vmId,
-                                             std::unique_ptr<ns1__NamePasswordAuthentication> credentials) {
+                                             Calls::GuestCredentials credentials) {
   auto accessPoint = std::make_shared<GuestOSAccessPoint>(std::move(session), vmId, std::move(credentials));
   ThrowIfNotValidAuthData(*accessPoint);
   return std::make_unique<GuestOSAccess>(std::move(accessPoint));

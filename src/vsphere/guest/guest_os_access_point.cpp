@@ -6,12 +6,8 @@
 namespace VirtualWareRaw {
 
 GuestOSAccessPoint::GuestOSAccessPoint(std::shared_ptr<VixSupp> session, std::string vmId,
-                                       std::unique_ptr<ns1__NamePasswordAuthentication> credentials)
+                                       Calls::GuestCredentials credentials)
     : session_(session), vmId_(std::move(vmId)), credentials_(std::move(credentials)), managers_(session) {}
-
-GuestOSAccessPoint::~GuestOSAccessPoint() = default;
-
-ns1__GuestAuthentication* GuestOSAccessPoint::Credentials() { return credentials_.get(); }
 
 void ThrowIfNotValidAuthData(GuestOSAccessPoint& accessPoint) {
   TraceWithLocation(COMMON_ERROR_LOCATION, L"Checking credentials");

@@ -15,23 +15,19 @@
 #include "vsphere/guest/guest_errors.h"
 #include "vsphere/guest/guest_operations_manager_wrapper.h"
 
-class ns1__NamePasswordAuthentication;
-
 namespace VirtualWareRaw {
 
 class GuestOSAccessPoint {
  public:
   // Takes over the credentials; 0x530021 when the host has no guest operations.
-  GuestOSAccessPoint(std::shared_ptr<VixSupp> session, std::string vmId,
-                     std::unique_ptr<ns1__NamePasswordAuthentication> credentials);
-  ~GuestOSAccessPoint();
+  GuestOSAccessPoint(std::shared_ptr<VixSupp> session, std::string vmId, Calls::GuestCredentials credentials);
 
   // Runs `call` with the manager's target and answers what it answers. The
   // operation name only names the operation in the error.
   template <class Call>
   auto OnManager(GuestManager manager, const std::string& operationName, Call call) {
     try {
-      return call(*session_, Calls::GuestTarget{managers_.Manager(manager), vmId_, Credentials()});
+      return call(*session_, Calls::GuestTarget{managers_.Manager(manager), vmId_, credentials_});
     } catch (const Common::Error& error) {
       throw GuestCallError(COMMON_ERROR_LOCATION, operationName, error);
     }
@@ -40,11 +36,9 @@ class GuestOSAccessPoint {
   VixSupp& Session() { return *session_; }
 
  private:
-  ns1__GuestAuthentication* Credentials();
-
   std::shared_ptr<VixSupp> session_;
   std::string vmId_;
-  std::unique_ptr<ns1__NamePasswordAuthentication> credentials_;
+  Calls::GuestCredentials credentials_;
   GuestOperationsManagerWrapper managers_;
 };
 

@@ -17,11 +17,24 @@ void SendToGuest(VixSupp& session, const GuestTarget& target, int (VimBindingPro
   ManagedObjectReference machine = Ref::Vm(target.vmId);
   request._USCOREthis = &manager;
   request.vm = &machine;
-  request.auth = target.credentials;
+  request.auth = target.credentials.Authentication();
   Send(session, operation, request, response, CallError(), FiveRetries());
 }
 
 }  // namespace
+
+GuestCredentials::GuestCredentials(const std::string& userName, const std::string& password)
+    : authentication_(std::make_unique<ns1__NamePasswordAuthentication>()) {
+  authentication_->interactiveSession = false;
+  authentication_->username = userName;
+  authentication_->password = password;
+}
+
+GuestCredentials::GuestCredentials(GuestCredentials&&) noexcept = default;
+GuestCredentials& GuestCredentials::operator=(GuestCredentials&&) noexcept = default;
+GuestCredentials::~GuestCredentials() = default;
+
+ns1__GuestAuthentication* GuestCredentials::Authentication() const { return authentication_.get(); }
 
 void ValidateCredentialsInGuest(VixSupp& session, const GuestTarget& target) {
   ns1__ValidateCredentialsInGuestRequestType request;

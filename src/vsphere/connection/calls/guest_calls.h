@@ -7,11 +7,13 @@
 // guest's access point names the operation around it.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class ns1__ManagedObjectReference;
 class ns1__GuestAuthentication;
+class ns1__NamePasswordAuthentication;
 class ns1__FileTransferInformation;
 class ns1__GuestListFileInfo;
 class ns1__GuestProcessInfo;
@@ -22,11 +24,26 @@ class VixSupp;
 
 namespace Calls {
 
+// Guest credentials as every guest request carries them: the user name and
+// password in UTF-8, never an interactive session. Moved, never copied.
+class GuestCredentials {
+ public:
+  GuestCredentials(const std::string& userName, const std::string& password);
+  GuestCredentials(GuestCredentials&&) noexcept;
+  GuestCredentials& operator=(GuestCredentials&&) noexcept;
+  ~GuestCredentials();
+
+  ns1__GuestAuthentication* Authentication() const;
+
+ private:
+  std::unique_ptr<ns1__NamePasswordAuthentication> authentication_;
+};
+
 // What every guest request carries: the manager that serves it, the machine and the guest credentials.
 struct GuestTarget {
   const ns1__ManagedObjectReference& manager;
   const std::string& vmId;
-  ns1__GuestAuthentication* credentials;
+  const GuestCredentials& credentials;
 };
 
 void ValidateCredentialsInGuest(VixSupp& session, const GuestTarget& target);

@@ -7,6 +7,7 @@
 #include "logging/record/log.h"
 #include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/vix_error.h"
+#include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/conversion/inventory/view_values.h"

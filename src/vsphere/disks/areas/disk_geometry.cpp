@@ -40,7 +40,7 @@ DiskGeometry VixDiskAreas::GetDiskGeometry(const std::string& path) {
   SAFE_ASSERT(GetSupp() && "supp");
   std::string datacenterId = kEsxDatacenterId;
   if (Session().IsVirtualCenter()) {
-    const auto* host = detail::ValueAs<ns1__ManagedObjectReference>(GetProperty(VirtualMachineNames::kRuntimeHost));
+    const auto* host = ReadRuntimeHost();
     if (host == nullptr || host->__item.empty()) throw HostNotFoundError(COMMON_ERROR_LOCATION);
     const std::string hostId = host->__item;
     const std::vector<HostResource> hosts = CollectHosts();

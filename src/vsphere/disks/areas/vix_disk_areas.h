@@ -27,7 +27,7 @@
 #include "vsphere/leases/vix_lease_holder.h"
 #include "vsphere/leases/vix_lease_keeper.h"
 #include "vsphere/storage/storage_backing.h"
-#include "vsphere/vm/object/vm_property_accessor.h"
+#include "vsphere/connection/vm_property_accessor.h"
 
 class ns1__VirtualDevice;
 

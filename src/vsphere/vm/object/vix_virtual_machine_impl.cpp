@@ -14,7 +14,7 @@
 #include "vsphere/disks/on_vm/disk_controllers.h"
 #include "vsphere/disks/on_vm/disk_creation.h"
 #include "vsphere/disks/on_vm/disk_lookup.h"
-#include "vsphere/vm/object/vm_config_reader.h"
+#include "vsphere/conversion/machine_config/vm_config_reader.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
 #include "vsphere/vm/snapshots/snapshot_operations.h"
@@ -170,10 +170,7 @@ void VixVirtualMachineImpl::Reload() {
 
 std::unique_ptr<VixGuestOS> VixVirtualMachineImpl::LoginToGuest(const std::wstring& userName,
                                                                  const std::wstring& password) {
-  auto credentials = std::make_unique<ns1__NamePasswordAuthentication>();
-  credentials->interactiveSession = false;
-  credentials->username = Common::WideToNarrow(userName);
-  credentials->password = Common::WideToNarrow(password);
+  Calls::GuestCredentials credentials(Common::WideToNarrow(userName), Common::WideToNarrow(password));
   // A session of the guest's own, so that its calls never meet the machine's.
   std::shared_ptr<VixSupp> session = Session().Clone();
   return CreateVixGuestOS(std::move(session), Id(), std::move(credentials));

@@ -18,8 +18,8 @@
 #include "vsphere/conversion/inventory/machines_view.h"
 #include "vsphere/conversion/device_specs/vix_add_device_spec.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
-#include "vsphere/vm/object/device_collections.h"
-#include "vsphere/vm/object/vm_property_accessor.h"
+#include "vsphere/conversion/machine_config/device_collections.h"
+#include "vsphere/connection/vm_property_accessor.h"
 #include "vsphere/vm/power/vm_operation_target.h"
 
 class ns1__VirtualMachineConfigSpec;

@@ -51,8 +51,7 @@ void VixVirtualMachineImpl::AddDevice(
     const CallError& refused) {
   SAFE_ASSERT(GetSupp());
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
-  const auto* devices = GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>("config.hardware.device");
-  config->AddDevice(makeAdder(devices->VirtualDevice));
+  config->AddDevice(makeAdder(ReadDeviceList()));
   ReconfigureAndWait(*config->GetSpec(), taskName, refused);
 }
 

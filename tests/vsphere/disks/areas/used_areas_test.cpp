@@ -10,7 +10,7 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/leases/vix_lease_composite_holder.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vm/object/device_collections.h"
+#include "vsphere/conversion/machine_config/device_collections.h"
 
 namespace VsphereTest {
 namespace {

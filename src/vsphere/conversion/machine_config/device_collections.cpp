@@ -1,4 +1,4 @@
-#include "vsphere/vm/object/device_collections.h"
+#include "vsphere/conversion/machine_config/device_collections.h"
 
 #include <functional>
 #include <map>

@@ -1,4 +1,4 @@
-#include "vsphere/vm/object/vm_config_reader.h"
+#include "vsphere/conversion/machine_config/vm_config_reader.h"
 
 #include <functional>
 #include <memory>

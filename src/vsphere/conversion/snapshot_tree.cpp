@@ -1,4 +1,4 @@
-#include "vsphere/vm/snapshots/snapshot_tree.h"
+#include "vsphere/conversion/snapshot_tree.h"
 
 #include "soapH.h"
 #include "vsphere/vm/snapshots/vix_snapshot.h"

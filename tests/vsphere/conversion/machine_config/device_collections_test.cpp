@@ -1,7 +1,7 @@
 // A machine's device list sorted into collections: by the exact SOAP type
 // of each record, in list order, skipping what is not collected.
 
-#include "vsphere/vm/object/device_collections.h"
+#include "vsphere/conversion/machine_config/device_collections.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 // copy what they keep. The session is not owned and outlives the accessor.
 
 #include <string>
+#include <vector>
 
 #include "core/error/error.h"
 #include "soapH.h"
@@ -34,6 +35,11 @@ class VMPropertyAccessor : public VixPropertyAccessor {
     if (value == nullptr) throw MakePropertyError(COMMON_ERROR_LOCATION, id_, path);
     return const_cast<T*>(value);
   }
+
+  // "config.hardware.device" read live; 0x53007A when the host sends none.
+  std::vector<ns1__VirtualDevice*>& ReadDeviceList();
+  // The host the machine runs on; null when the host names none.
+  const ns1__ManagedObjectReference* ReadRuntimeHost();
 
  protected:
   const std::string& Id() const { return id_; }

@@ -14,7 +14,7 @@
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/inventory/machines_view.h"
-#include "vsphere/vm/object/device_collections.h"
+#include "vsphere/conversion/machine_config/device_collections.h"
 
 class ns1__ManagedObjectReference;
 class ns1__ObjectContent;
