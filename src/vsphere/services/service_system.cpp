@@ -6,6 +6,7 @@
 #include "core/error/safe_assert.h"
 #include "soapH.h"
 #include "vsphere/connection/calls/host_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
@@ -37,7 +38,7 @@ class VixServiceSystemImpl final : public VixServiceSystem {
  public:
   VixServiceSystemImpl(std::shared_ptr<VixSupp> supp, std::string hostId)
       : supp_(std::move(supp)), hostId_(std::move(hostId)) {
-    const ManagedObjectReference host(TypeNames::kHostSystem, hostId_);
+    const ManagedObjectReference host = Ref::Host(hostId_);
     const auto* system = ValueAs<ns1__ManagedObjectReference>(
         supp_->GetDynamicProperty(host, HostManagerNames::kConfigManagerServiceSystem));
     if (!SAFE_ASSERT(system != nullptr && "Failed to recive host service system")) {
@@ -75,7 +76,7 @@ class VixServiceSystemImpl final : public VixServiceSystem {
     return *info;
   }
 
-  ManagedObjectReference System() const { return ManagedObjectReference(systemType_, systemId_); }
+  ManagedObjectReference System() const { return Ref::Of(systemType_, systemId_); }
 
   std::shared_ptr<VixSupp> supp_;
   std::string hostId_;

@@ -5,6 +5,7 @@
 #include "core/strings/format.h"
 #include "soapH.h"
 #include "vsphere/connection/calls/host_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
@@ -38,7 +39,7 @@ void VixStorageImpl::DeleteFolder(const std::string& path) {
 }
 
 std::list<std::string> VixStorageImpl::FindFiles(const std::string& path, const std::vector<std::string>& patterns) {
-  const ManagedObjectReference datastore(TypeNames::kDatastore, id_);
+  const ManagedObjectReference datastore = Ref::Datastore(id_);
   const auto* browserValue =
       detail::ValueAs<ns1__ManagedObjectReference>(supp_->GetDynamicProperty(datastore, DatastoreNames::kBrowser));
   if (browserValue == nullptr) {
@@ -47,7 +48,7 @@ std::list<std::string> VixStorageImpl::FindFiles(const std::string& path, const 
     throw Common::Error(COMMON_ERROR_LOCATION, kVAppObjectErrorCode, text.c_str());
   }
   // The value lives in the session's context until the next purge; the request keeps its own.
-  ManagedObjectReference browser(browserValue->type, browserValue->__item);
+  ManagedObjectReference browser = Ref::Of(browserValue->type, browserValue->__item);
 
   const xsd__anyType* result =
       Calls::SearchDatastore(*supp_, browser, path.empty() ? MakeDatastorePath(name_) : MakeDatastoreFilePath(name_, path),

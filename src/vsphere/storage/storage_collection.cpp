@@ -4,6 +4,7 @@
 #include <map>
 
 #include "soapH.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/collector/result_handlers.h"
 #include "vsphere/connection/collector/spec_builders.h"
@@ -111,7 +112,7 @@ void HandleStoragePod(StorageCollectionState& state, ns1__ObjectContent* content
 void CollectStorages(const std::shared_ptr<VixSupp>& supp, const VixApiVersion& version, const std::string& hostId,
                      const std::string& datacenterId, StorageCollection& result) {
   const HostStorageBuilder selection(version);
-  ManagedObjectReference host(TypeNames::kHostSystem, hostId);
+  ManagedObjectReference host = Ref::Host(hostId);
   CombinedPropertySpec<ns1__ObjectSpec> objectSpecs(
       {MakeObjectSpec(&host, false, [&selection](std::vector<ns1__SelectionSpec*>& specs) { selection(specs); })});
 

@@ -6,6 +6,7 @@
 #include "core/strings/format.h"
 #include "soapH.h"
 #include "vsphere/connection/calls/creation_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
@@ -127,7 +128,7 @@ class VixVAppImpl : public VixVApp {
   static constexpr char kParentFolder[] = "parentFolder";
 
   xsd__anyType* Read(const char* type, const char* path) {
-    return session_->GetDynamicProperty(ManagedObjectReference(type, id_), path);
+    return session_->GetDynamicProperty(Ref::Of(type, id_), path);
   }
 
   Common::Error ObjectError(const std::string& path) const {
@@ -147,7 +148,7 @@ class VixVAppStrictImpl final : public VixVAppImpl {
   VixVAppStrictImpl(std::string id, std::shared_ptr<VixSupp> session)
       : VixVAppImpl(std::move(id), std::move(session)) {
     try {
-      (void)Session().GetDynamicProperty(ManagedObjectReference(TypeNames::kVirtualApp, GetId()), CommonNames::kName);
+      (void)Session().GetDynamicProperty(Ref::VApp(GetId()), CommonNames::kName);
     } catch (const Common::Error& error) {
       throw VAppError(COMMON_ERROR_LOCATION, kNotVAppErrorCode, Common::Msg::VsphereNotVApp, Utf8ToWide(GetId()), L"",
                       error);

@@ -4,6 +4,7 @@
 #include "core/error/safe_assert.h"
 #include "core/i18n/catalog.h"
 #include "soapH.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/disks/areas/vix_disk_areas.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
@@ -42,7 +43,7 @@ DiskDeviceInfo MakeDiskDeviceInfo(const ns1__VirtualDevice& device) {
 
 void VixDiskAreas::LoadDevices() {
   devices_ = std::make_unique<std::vector<DiskDeviceInfo>>();
-  const ManagedObjectReference snapshot(TypeNames::kVirtualMachineSnapshot, snapshotId_);
+  const ManagedObjectReference snapshot = Ref::Snapshot(snapshotId_);
   const auto* list = detail::ValueAs<ns1__ArrayOfVirtualDevice>(
       Session().GetDynamicProperty(snapshot, VirtualMachineNames::kConfigHardwareDevice));
   if (list == nullptr)

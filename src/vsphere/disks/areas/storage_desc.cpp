@@ -7,6 +7,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/disks/areas/vix_disk_areas.h"
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error.h"
@@ -46,7 +47,7 @@ std::string VixDiskAreas::GetDatastoreKey(std::int32_t key, const std::string& p
             Common::Format(std::wstring(L"Get datastore key for device {0}. Path: {1}, snapshotID: {2}"),
                                     static_cast<long long>(key), path, snapshotId_));
   // Read afresh: the cached records keep no backing.
-  const ManagedObjectReference snapshot(TypeNames::kVirtualMachineSnapshot, snapshotId_);
+  const ManagedObjectReference snapshot = Ref::Snapshot(snapshotId_);
   const auto* list = detail::ValueAs<ns1__ArrayOfVirtualDevice>(
       Session().GetDynamicProperty(snapshot, VirtualMachineNames::kConfigHardwareDevice));
   if (list != nullptr) {

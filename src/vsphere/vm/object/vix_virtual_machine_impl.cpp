@@ -6,6 +6,7 @@
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
 #include "vsphere/connection/calls/machine_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/inventory_names.h"
@@ -62,7 +63,7 @@ const VirtualMachine& VixVirtualMachineImpl::Description() {
   if (!description_) {
     auto machine = std::make_shared<VirtualMachine>();
     machine->id = Id();
-    ReadVirtualMachineConfig(Session(), version_, ManagedObjectReference("VirtualMachine", Id()), *machine, nullptr);
+    ReadVirtualMachineConfig(Session(), version_, Ref::Vm(Id()), *machine, nullptr);
     description_ = std::move(machine);
   }
   return *description_;

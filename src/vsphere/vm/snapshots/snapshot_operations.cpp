@@ -31,7 +31,7 @@ CallError SnapshotCallError(const Common::ErrorLocation& location, Common::Messa
 }
 
 const ns1__ArrayOfVirtualMachineSnapshotTree* ReadSnapshotTree(VixSupp& session, const std::string& machineId) {
-  ManagedObjectReference machine(TypeNames::kVirtualMachine, machineId);
+  ManagedObjectReference machine = Ref::Vm(machineId);
   return detail::ValueAs<ns1__ArrayOfVirtualMachineSnapshotTree>(
       session.GetDynamicProperty(machine, VirtualMachineNames::kSnapshotRootSnapshotList));
 }
@@ -93,7 +93,7 @@ std::list<std::string> ReadSnapshotIds(VixSupp& session, const std::string& mach
 }
 
 std::optional<std::string> ReadCurrentSnapshotId(VixSupp& session, const std::string& machineId) {
-  ManagedObjectReference machine(TypeNames::kVirtualMachine, machineId);
+  ManagedObjectReference machine = Ref::Vm(machineId);
   const auto* current = detail::ValueAs<ns1__ManagedObjectReference>(
       session.GetDynamicProperty(machine, VirtualMachineNames::kSnapshotCurrentSnapshot));
   if (current == nullptr) return std::nullopt;
