@@ -58,7 +58,8 @@ void VixClientImpl::EnumCustomFields(std::vector<CustomField>& fields) {
 }
 
 void VixClientImpl::SetCustomValue(const std::string& vmId, const std::string& key, const std::string& value) {
-  Calls::SetCustomValue(*provider_->GetSupp(), vmId, key, value, CallError(COMMON_ERROR_LOCATION, kCustomValueErrorCode));
+  Calls::SetCustomValue(*provider_->GetSupp(), vmId, key, value,
+                        CallError(COMMON_ERROR_LOCATION, kCustomValueErrorCode));
 }
 
 }  // namespace VirtualWareRaw

@@ -75,7 +75,8 @@ const std::string& VixClientImpl::GetHostUuid() {
 std::string VixClientImpl::QueryHostUuid(VixSupp& supp) {
   SAFE_ASSERT(!HostId.empty());
   SAFE_ASSERT(HostUuid.empty());
-  const auto* nics = ValueAs<ns1__ArrayOfPhysicalNic>(supp.GetDynamicProperty(Ref::Host(HostId), "config.network.pnic"));
+  const auto* nics =
+      ValueAs<ns1__ArrayOfPhysicalNic>(supp.GetDynamicProperty(Ref::Host(HostId), "config.network.pnic"));
   if (!SAFE_ASSERT(nics != nullptr && "Failed to get host uuid")) return {};
   return MakeUuidFromStrings(*nics);
 }
@@ -151,8 +152,8 @@ void VixClientImpl::GetLicensedFeatures(std::vector<std::string>& features) {
       CollectLicenseFeatures(*assignment->assignedLicense, found);
     }
   } else if (licenses != nullptr) {
-    if (const auto* list =
-            ValueAs<ns1__ArrayOfLicenseManagerLicenseInfo>(supp->GetDynamicProperty(*licenses, LicenseNames::kLicenses))) {
+    if (const auto* list = ValueAs<ns1__ArrayOfLicenseManagerLicenseInfo>(
+            supp->GetDynamicProperty(*licenses, LicenseNames::kLicenses))) {
       for (const ns1__LicenseManagerLicenseInfo* licence : list->LicenseManagerLicenseInfo) {
         if (licence != nullptr) CollectLicenseFeatures(*licence, found);
       }

@@ -99,7 +99,8 @@ std::string VixClientImpl::EnsureFolderExists(const std::string& parentFolderId,
     current = child->__item;
   }
   for (; next < parts.size(); ++next)
-    current = Calls::CreateFolder(*supp, current, parts[next], CallError(COMMON_ERROR_LOCATION, kCreateObjectErrorCode));
+    current =
+        Calls::CreateFolder(*supp, current, parts[next], CallError(COMMON_ERROR_LOCATION, kCreateObjectErrorCode));
   return current;
 }
 

@@ -59,8 +59,8 @@ void MachinesViewUpdateHolder::Update(const std::shared_ptr<VixSupp>& supp, std:
 void MachinesViewUpdateHolder::Restart(const std::shared_ptr<VixSupp>& supp, std::string& filterId,
                                        std::string& version, MachinesView& view, std::uint32_t waitSeconds) {
   if (filterId.empty()) {
-    CreatePropertyFilter(supp, VMViewSelectionBuilder::MakeObjectSpecs(supp->GetServiceContent().rootFolder), MakeVMPropertySpecs(ApiVersion), false,
-                         filterId);
+    CreatePropertyFilter(supp, VMViewSelectionBuilder::MakeObjectSpecs(supp->GetServiceContent().rootFolder),
+                         MakeVMPropertySpecs(ApiVersion), false, filterId);
   }
   WaitForUpdates(supp, MakeVMViewUpdatesHandler(&view), version, WaitSecondsOf(waitSeconds));
 }

@@ -21,7 +21,8 @@ const std::string* TakePage(const ns1__RetrieveResult* page, std::vector<ns1__Ob
 Common::Error RetrieveAllObjects(VixSupp& session, ns1__PropertyFilterSpec& filter,
                                  std::vector<ns1__ObjectContent*>& objects, std::int32_t pageSize) {
   try {
-    for (const std::string* token = TakePage(Calls::RetrievePropertiesEx(session, filter, pageSize, CallError()), objects);
+    for (const std::string* token =
+             TakePage(Calls::RetrievePropertiesEx(session, filter, pageSize, CallError()), objects);
          token != nullptr;) {
       token = TakePage(Calls::ContinueRetrievePropertiesEx(session, *token, CallError()), objects);
     }

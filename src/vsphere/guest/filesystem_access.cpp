@@ -101,9 +101,10 @@ std::unique_ptr<Iterator<VixGuestOS::FileSystem::Object>> FilesystemAccess::List
   TraceWithLocation(COMMON_ERROR_LOCATION,
                     Common::Format(L"VixGuestFS::ListFiles(path={0}, pattern={1}, count={2}, startIdx={3})", path,
                                   pattern, static_cast<long long>(count), static_cast<long long>(startIdx)));
-  const auto* page = accessPoint_->OnManager(GuestManager::File, "ListFilesInGuest", [&](VixSupp& session, auto target) {
-    return Calls::ListFilesInGuest(session, target, path, pattern, count, startIdx);
-  });
+  const auto* page =
+      accessPoint_->OnManager(GuestManager::File, "ListFilesInGuest", [&](VixSupp& session, auto target) {
+        return Calls::ListFilesInGuest(session, target, path, pattern, count, startIdx);
+      });
   if (page == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
   remaining = page->remaining;
   std::vector<GuestFileObjectSnapshot> files;

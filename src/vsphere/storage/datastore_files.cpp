@@ -50,9 +50,9 @@ std::list<std::string> VixStorageImpl::FindFiles(const std::string& path, const 
   // The value lives in the session's context until the next purge; the request keeps its own.
   ManagedObjectReference browser = Ref::Of(browserValue->type, browserValue->__item);
 
-  const xsd__anyType* result =
-      Calls::SearchDatastore(*supp_, browser, path.empty() ? MakeDatastorePath(name_) : MakeDatastoreFilePath(name_, path),
-                             patterns, "SearchDatastore", CallError(COMMON_ERROR_LOCATION, kFindFilesErrorCode));
+  const xsd__anyType* result = Calls::SearchDatastore(
+      *supp_, browser, path.empty() ? MakeDatastorePath(name_) : MakeDatastoreFilePath(name_, path), patterns,
+      "SearchDatastore", CallError(COMMON_ERROR_LOCATION, kFindFilesErrorCode));
   const auto* found = detail::ValueAs<ns1__HostDatastoreBrowserSearchResults>(result);
   if (found == nullptr) {
     throw Common::Error(COMMON_ERROR_LOCATION, kFindFilesErrorCode,

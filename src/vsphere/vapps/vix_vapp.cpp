@@ -45,7 +45,8 @@ CallError VAppRefused(const Common::ErrorLocation& location, std::uint32_t code,
 // A refused creation: a name in use, else the operation's own code.
 CallError CreationRefused(const Common::ErrorLocation& location, std::uint32_t code, Common::MessageKey message) {
   return CallError(
-      location, [code](const Common::Error& cause) { return IsDuplicateNameFault(cause) ? kDuplicateNameErrorCode : code; },
+      location,
+      [code](const Common::Error& cause) { return IsDuplicateNameFault(cause) ? kDuplicateNameErrorCode : code; },
       [message](VixSupp&, const Common::Error& cause) -> std::optional<Common::MessageKey> {
         if (IsDuplicateNameFault(cause)) return std::nullopt;
         return message;
@@ -164,9 +165,9 @@ std::unique_ptr<VixVApp> CreateVixVApp(std::shared_ptr<VixSupp> session, const s
   if (!session->IsVirtualCenter()) throw NotVCenterError(COMMON_ERROR_LOCATION);
   ResourceConfigSpecBuilder resources(config.resources);
   VAppConfigSpecBuilder spec(config, ns1__ArrayUpdateOperation__add, false);
-  const std::string id =
-      Calls::CreateVApp(*session, parentPoolId, folderId, name, resources.Spec(), spec.Spec(),
-                        CreationRefused(COMMON_ERROR_LOCATION, kCreateVAppErrorCode, Common::Msg::VsphereCreateVAppFailed));
+  const std::string id = Calls::CreateVApp(
+      *session, parentPoolId, folderId, name, resources.Spec(), spec.Spec(),
+      CreationRefused(COMMON_ERROR_LOCATION, kCreateVAppErrorCode, Common::Msg::VsphereCreateVAppFailed));
   return std::make_unique<VixVAppStrictImpl>(id, std::move(session));
 }
 
@@ -174,9 +175,9 @@ std::unique_ptr<VixResourcePool> CreateVixResourcePool(std::shared_ptr<VixSupp> 
                                                        const std::string& parentPoolId,
                                                        const ResourcePoolConfig& config) {
   ResourceConfigSpecBuilder resources(config);
-  const std::string id = Calls::CreateResourcePool(
-      *session, parentPoolId, name, resources.Spec(),
-      CreationRefused(COMMON_ERROR_LOCATION, kCreateResourcePoolErrorCode, Common::Msg::VsphereCreateResourcePoolFailed));
+  const std::string id = Calls::CreateResourcePool(*session, parentPoolId, name, resources.Spec(),
+                                                   CreationRefused(COMMON_ERROR_LOCATION, kCreateResourcePoolErrorCode,
+                                                                   Common::Msg::VsphereCreateResourcePoolFailed));
   return std::make_unique<VixVAppImpl>(id, std::move(session));
 }
 

@@ -138,7 +138,8 @@ void CachedVMConfigSpec::AddDisks(const DeviceList& defaults, const VMParameters
                         !params.NvmeDisks.empty();
   // A machine with disks on one bus kind boots from them without being told.
   if (diskBuses == 1) {
-    Logging::LogPrintf(Logging::CallerLocation::current(), Logging::INFORMATION, nullptr, "Forcibly skip bootable disk setting\n");
+    Logging::LogPrintf(Logging::CallerLocation::current(), Logging::INFORMATION, nullptr,
+                       "Forcibly skip bootable disk setting\n");
     LogBootDiskPlace("Skip bootable disk setting for disk busType:'%d', devNumber:'%d', controllerNum:'%d'\n", boot);
     boot = BootableDiskPlace{};
   }

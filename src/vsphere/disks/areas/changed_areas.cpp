@@ -34,9 +34,9 @@ std::vector<ChangedArea> VixDiskAreas::GetChangedAreas(std::int32_t key, const s
   std::vector<ChangedArea> areas;
   std::int64_t offset = 0;
   while (offset < device.Capacity) {
-    const auto* page = Calls::QueryChangedDiskAreas(
-        Session(), Id(), snapshotId_, key, offset, since,
-        CallError(COMMON_ERROR_LOCATION, kChangedAreasErrorCode, Common::Msg::VsphereAreasChangedAreasFailed, kFaultText));
+    const auto* page = Calls::QueryChangedDiskAreas(Session(), Id(), snapshotId_, key, offset, since,
+                                                    CallError(COMMON_ERROR_LOCATION, kChangedAreasErrorCode,
+                                                              Common::Msg::VsphereAreasChangedAreasFailed, kFaultText));
     // A reply without a page is read as an empty page: nothing more to tell.
     if (page == nullptr || page->changedArea.empty()) break;
     for (const auto* area : page->changedArea)

@@ -5,6 +5,8 @@
 
 namespace VirtualWareRaw {
 
-void EnableDiskUuid(VixVirtualMachine& machine) { machine.SetExtraConfiguration({{Common::Utf8ToWString(VirtualMachineNames::kDiskEnableUUID), L"TRUE"}}); }
+void EnableDiskUuid(VixVirtualMachine& machine) {
+  machine.SetExtraConfiguration({{Common::Utf8ToWString(VirtualMachineNames::kDiskEnableUUID), L"TRUE"}});
+}
 
 }  // namespace VirtualWareRaw

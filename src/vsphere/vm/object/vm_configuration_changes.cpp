@@ -39,15 +39,17 @@ void VixVirtualMachineImpl::SetName(const std::wstring& name) {
   std::string text = Common::WideToNarrow(name);
   ns1__VirtualMachineConfigSpec spec;
   spec.name = &text;
-  ReconfigureDescribed(spec, "Rename",
-                       CallError(COMMON_ERROR_LOCATION, kVMSettingErrorCode, Common::Msg::VsphereRenameVmFailed, kFaultText));
+  ReconfigureDescribed(
+      spec, "Rename",
+      CallError(COMMON_ERROR_LOCATION, kVMSettingErrorCode, Common::Msg::VsphereRenameVmFailed, kFaultText));
 }
 
 void VixVirtualMachineImpl::SetGuestOsId(GuestOsType id) {
   std::string identifier(ToNativeGuestOsId(id));
   ns1__VirtualMachineConfigSpec spec;
   spec.guestId = &identifier;
-  ReconfigureDescribed(spec, "SetGuestOsId", NamedSettingError(COMMON_ERROR_LOCATION, *this, Common::Msg::VsphereSetGuestOsFailed));
+  ReconfigureDescribed(spec, "SetGuestOsId",
+                       NamedSettingError(COMMON_ERROR_LOCATION, *this, Common::Msg::VsphereSetGuestOsFailed));
 }
 
 void VixVirtualMachineImpl::SetMemoryMB(std::uint64_t memoryMB) {
@@ -63,7 +65,8 @@ void VixVirtualMachineImpl::SetProcessorsCount(std::uint32_t count) {
   int value = static_cast<int>(count);
   ns1__VirtualMachineConfigSpec spec;
   spec.numCPUs = &value;
-  ReconfigureDescribed(spec, "SetProcessorsCount", SettingError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSetProcessorsFailed));
+  ReconfigureDescribed(spec, "SetProcessorsCount",
+                       SettingError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSetProcessorsFailed));
 }
 
 void VixVirtualMachineImpl::SetProcessorCoresCount(std::uint32_t count) {
@@ -71,14 +74,16 @@ void VixVirtualMachineImpl::SetProcessorCoresCount(std::uint32_t count) {
   int value = static_cast<int>(count);
   ns1__VirtualMachineConfigSpec spec;
   spec.numCoresPerSocket = &value;
-  ReconfigureDescribed(spec, "SetProcessorCoresCount", SettingError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSetProcessorsFailed));
+  ReconfigureDescribed(spec, "SetProcessorCoresCount",
+                       SettingError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSetProcessorsFailed));
 }
 
 void VixVirtualMachineImpl::SetAnnotation(const std::wstring& annotation) {
   std::string text = Common::WideToNarrow(annotation);
   ns1__VirtualMachineConfigSpec spec;
   spec.annotation = &text;
-  ReconfigureDescribed(spec, "SetAnnotation", NamedSettingError(COMMON_ERROR_LOCATION, *this, Common::Msg::VsphereSetAnnotationFailed));
+  ReconfigureDescribed(spec, "SetAnnotation",
+                       NamedSettingError(COMMON_ERROR_LOCATION, *this, Common::Msg::VsphereSetAnnotationFailed));
 }
 
 // The kept instance uuid stays what it was first read as.
@@ -95,7 +100,8 @@ void VixVirtualMachineImpl::SetFirmwareType(std::int32_t type) {
   std::string firmware = type == 1 ? "efi" : "bios";
   ns1__VirtualMachineConfigSpec spec;
   spec.firmware = &firmware;
-  ReconfigureDescribed(spec, "SetFirmwareType", NamedSettingError(COMMON_ERROR_LOCATION, *this, Common::Msg::VsphereSetFirmwareFailed));
+  ReconfigureDescribed(spec, "SetFirmwareType",
+                       NamedSettingError(COMMON_ERROR_LOCATION, *this, Common::Msg::VsphereSetFirmwareFailed));
 }
 
 // Servers before API version 4 know no change tracking: nothing is sent.
@@ -103,7 +109,8 @@ void VixVirtualMachineImpl::SetChangeBlockTracking(bool enabled) {
   if (version_.major < 4) return;
   ns1__VirtualMachineConfigSpec spec;
   spec.changeTrackingEnabled = &enabled;
-  ReconfigureAndWait(spec, "SetChangeBlockTracking", SettingError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSetChangeTrackingFailed));
+  ReconfigureAndWait(spec, "SetChangeBlockTracking",
+                     SettingError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSetChangeTrackingFailed));
 }
 
 void VixVirtualMachineImpl::SetEfiSecureBoot(bool enabled) {
@@ -111,7 +118,8 @@ void VixVirtualMachineImpl::SetEfiSecureBoot(bool enabled) {
   options.efiSecureBootEnabled = &enabled;
   ns1__VirtualMachineConfigSpec spec;
   spec.bootOptions = &options;
-  ReconfigureDescribed(spec, "SetEfiSecureBoot", NamedSettingError(COMMON_ERROR_LOCATION, *this, Common::Msg::VsphereSetBootOptionsFailed));
+  ReconfigureDescribed(spec, "SetEfiSecureBoot",
+                       NamedSettingError(COMMON_ERROR_LOCATION, *this, Common::Msg::VsphereSetBootOptionsFailed));
 }
 
 // A busy machine is retried: each try is a new task.
