@@ -154,7 +154,6 @@ inline constexpr char kLicenseAssignmentManager[] = "LicenseAssignmentManager";
 inline constexpr char kPropertyFilter[] = "PropertyFilter";
 inline constexpr char kResourcePool[] = "ResourcePool";
 inline constexpr char kServiceInstance[] = "ServiceInstance";
-inline constexpr char kTask[] = "Task";
 inline constexpr char kVirtualMachineSnapshot[] = "VirtualMachineSnapshot";
 inline constexpr char kVirtualMachine[] = "VirtualMachine";
 inline constexpr char kVirtualApp[] = "VirtualApp";

@@ -43,21 +43,13 @@ void ShutdownGuest(VixSupp& session, const std::string& vmId, const CallError& r
   SendTo(session, Ref::Vm(vmId), &VimBindingProxy::ShutdownGuest, refused);
 }
 
-std::string StartReconfigVM(VixSupp& session, const std::string& vmId, ns1__VirtualMachineConfigSpec& spec,
-                            const CallError& refused) {
+void ReconfigVM(VixSupp& session, const std::string& vmId, ns1__VirtualMachineConfigSpec& spec,
+                const std::string& taskName, const CallError& refused) {
   ManagedObjectReference machine = Ref::Vm(vmId);
   ns1__ReconfigVMRequestType request;
   request._USCOREthis = &machine;
   request.spec = &spec;
-  _ns1__ReconfigVM_USCORETaskResponse response;
-  Send(session, &VimBindingProxy::ReconfigVM_USCORETask, request, response, refused);
-  return StartedTask(response);
-}
-
-void ReconfigVM(VixSupp& session, const std::string& vmId, ns1__VirtualMachineConfigSpec& spec,
-                const std::string& taskName, const CallError& refused) {
-  const std::string task = StartReconfigVM(session, vmId, spec, refused);
-  session.WaitForTaskResultId(taskName, task, kNoTimeLimitMs);
+  RunTask(session, &VimBindingProxy::ReconfigVM_USCORETask, request, refused, taskName);
 }
 
 void ReconfigVMRetried(VixSupp& session, const std::string& vmId, ns1__VirtualMachineConfigSpec& spec,

@@ -25,9 +25,6 @@ void PowerOffVM(VixSupp& session, const std::string& vmId, const std::string& ta
 // ShutdownGuest: asks VMware Tools; nothing to wait for.
 void ShutdownGuest(VixSupp& session, const std::string& vmId, const CallError& refused);
 
-// ReconfigVM_Task with the spec: the started task's id, not awaited.
-std::string StartReconfigVM(VixSupp& session, const std::string& vmId, ns1__VirtualMachineConfigSpec& spec,
-                            const CallError& refused);
 // ReconfigVM_Task with the spec, awaited under the task name.
 void ReconfigVM(VixSupp& session, const std::string& vmId, ns1__VirtualMachineConfigSpec& spec,
                 const std::string& taskName, const CallError& refused);

@@ -25,10 +25,8 @@ inline ManagedObjectReference Datacenter(std::string id) { return Of(TypeNames::
 inline ManagedObjectReference Cluster(std::string id) {
   return Of(TypeNames::kClusterComputeResource, std::move(id));
 }
-inline ManagedObjectReference Task(std::string id) { return Of(TypeNames::kTask, std::move(id)); }
 inline ManagedObjectReference Filter(std::string id) { return Of(TypeNames::kPropertyFilter, std::move(id)); }
 inline ManagedObjectReference DiskLease(std::string id) { return Of(TypeNames::kHostDiskManagerLease, std::move(id)); }
-inline ManagedObjectReference ImportLease(std::string id) { return Of(TypeNames::kHttpNfcLease, std::move(id)); }
 // Singletons whose id is their type.
 inline ManagedObjectReference ServiceInstance() { return Of(TypeNames::kServiceInstance, TypeNames::kServiceInstance); }
 inline ManagedObjectReference LicenseAssignmentManager() {
