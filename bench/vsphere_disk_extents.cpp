@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "paired_runs.h"
-#include "vsphere/areas/extents/disk_extents.h"
+#include "vsphere/disks/extents/disk_extents.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "paired_runs.h"
 #include "soapH.h"
 #include "support/peers.h"
-#include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/inventory/view_selections.h"
-#include "vsphere/inventory/vm_view_handlers.h"
+#include "vsphere/conversion/inventory/view_selections.h"
+#include "vsphere/conversion/inventory/vm_view_handlers.h"
 #include "vsphere/soap_stand_in.h"
 
 namespace {

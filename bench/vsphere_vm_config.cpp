@@ -14,7 +14,7 @@
 
 #include "paired_runs.h"
 #include "soapH.h"
-#include "vsphere/vm/config/cached_vm_config_spec.h"
+#include "vsphere/conversion/config_specs/cached_vm_config_spec.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <string>
 
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/inventory/machines_view.h"
-#include "vsphere/inventory/view_selections.h"
-#include "vsphere/inventory/vm_view_handlers.h"
+#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/conversion/inventory/view_selections.h"
+#include "vsphere/conversion/inventory/vm_view_handlers.h"
 #include "vsphere/soap_stand_in.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 

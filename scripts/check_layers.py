@@ -10,6 +10,14 @@ and line, on
   (directly or through what it links), so nothing builds by accident.
 Executables (the programs and tools) may use any library.
 
+Inside src/vsphere the generated vim25 names (ns1__..., xsd__..., ..._USCORE...,
+SOAP_TYPE_...) and the literals of the vSphere names that vocabulary/vsphere_names.h
+defines ("VirtualMachine", "availableField", ...) may appear only in binding/,
+connection/, records/, conversion/ and vocabulary/. Files still waiting to be
+moved off them are listed in scripts/vsphere_generated_names_pending.txt; the
+check fails on a listed file that no longer holds any, so the list only
+shrinks.
+
 Usage: check_layers.py [--root DIR]   (DIR: the top of the tree, default ..)
 """
 
@@ -23,6 +31,13 @@ NAME = re.compile(r"`([^`]+)`")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 LIBRARY_CALL = re.compile(r"\b(orva_library|add_library)\(\s*([A-Za-z0-9_]+)")
 LINK_CALL = re.compile(r"\btarget_link_libraries\(\s*([A-Za-z0-9_.:-]+)([^)]*)\)", re.S)
+
+VSPHERE = os.path.join("src", "vsphere")
+VSPHERE_HOMES = ("binding", "connection", "records", "conversion", "vocabulary")
+VSPHERE_NAMES = os.path.join(VSPHERE, "vocabulary", "vsphere_names.h")
+VSPHERE_PENDING = os.path.join("scripts", "vsphere_generated_names_pending.txt")
+GENERATED_NAME = re.compile(r"\b_?(?:ns1__|xsd__|SOAP_TYPE_)\w*|\b\w*_USCORE\w*")
+STRING_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
 
 class Table:
@@ -141,6 +156,84 @@ def check_includes(root, table, links, problems):
                     problems.append(f"{where}: {library} includes {match.group(1)} of {used} without linking {used}")
 
 
+def without_comments(text):
+    """The text with its comments blanked out, line ends kept; strings stay."""
+    out, i, quote = [], 0, None
+    while i < len(text):
+        c = text[i]
+        if quote:
+            out.append(c)
+            if c == "\\" and i + 1 < len(text):
+                out.append(text[i + 1])
+                i += 1
+            elif c == quote:
+                quote = None
+        elif c in "\"'":
+            quote = c
+            out.append(c)
+        elif text.startswith("//", i):
+            end = text.find("\n", i)
+            i = len(text) if end < 0 else end
+            continue
+        elif text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            end = len(text) if end < 0 else end + 2
+            out.append("\n" * text.count("\n", i, end))
+            i = end
+            continue
+        else:
+            out.append(c)
+        i += 1
+    return "".join(out)
+
+
+def vsphere_names(root):
+    """The literals that vocabulary/vsphere_names.h defines."""
+    path = os.path.join(root, VSPHERE_NAMES)
+    if not os.path.exists(path):
+        return set()
+    return set(STRING_LITERAL.findall(without_comments(open(path, encoding="utf-8").read())))
+
+
+def read_pending(root):
+    path = os.path.join(root, VSPHERE_PENDING)
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as listing:
+        return {line.strip() for line in listing if line.strip() and not line.startswith("#")}
+
+
+def check_vsphere_names(root, problems):
+    """Generated names and vSphere name literals outside their homes."""
+    top = os.path.join(root, VSPHERE)
+    if not os.path.isdir(top):
+        return
+    names = vsphere_names(root)
+    pending = read_pending(root)
+    for path in source_files(top):
+        relative = os.path.relpath(path, root)
+        if os.path.relpath(path, top).split(os.sep)[0] in VSPHERE_HOMES:
+            continue
+        text = without_comments(open(path, encoding="utf-8").read())
+        found = []
+        for match in GENERATED_NAME.finditer(text):
+            found.append(f"{relative}:{line_of(text, match.start())}: generated vSphere name {match.group(0)} "
+                         f"outside {', '.join(VSPHERE_HOMES)}")
+        for match in STRING_LITERAL.finditer(text):
+            if match.group(1) in names:
+                found.append(f"{relative}:{line_of(text, match.start())}: vSphere name \"{match.group(1)}\" "
+                             f"written out instead of taken from {VSPHERE_NAMES}")
+        if relative in pending:
+            if not found:
+                problems.append(f"{relative}: listed in {VSPHERE_PENDING} but holds no generated name; "
+                                f"take it off the list")
+            continue
+        problems.extend(found)
+    for relative in sorted(pending):
+        if not os.path.exists(os.path.join(root, relative)):
+            problems.append(f"{relative}: listed in {VSPHERE_PENDING} but gone; take it off the list")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -149,6 +242,7 @@ def main():
     problems = []
     links = read_links(root, table, problems)
     check_includes(root, table, links, problems)
+    check_vsphere_names(root, problems)
     for problem in problems:
         print(problem)
     if problems:

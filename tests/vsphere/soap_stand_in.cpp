@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "vsphere/request_log.h"
+
 namespace VsphereTest {
 namespace {
 
@@ -108,6 +110,8 @@ void SoapStandIn::Answer(int connection) {
     }
   }
   const std::string method = MethodOf(request);
+  const std::size_t bodyStart = request.find("\r\n\r\n");
+  RecordRequestBody(bodyStart == std::string::npos ? request : request.substr(bodyStart + 4));
   // The standing replies never change: sent from where they are, since
   // copying a reply of megabytes would weigh on every benchmark call.
   CannedReply queued;

@@ -1,5 +1,6 @@
 #include "support/build_paths.h"
 #include "vsphere/vcsim_peer.h"
+#include "vsphere/request_log.h"
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -23,6 +24,8 @@ NetTest::PeerProblem VcsimPeer::Start(const Options& options) {
     arguments.insert(arguments.end(), {"-cert", ca.Folder() + "/server.pem", "-key", ca.Folder() + "/server.key"});
   }
   if (options.vcenter) arguments.push_back("-vcenter");
+  if (const std::string log = RequestLogFile(); !log.empty())
+    arguments.insert(arguments.end(), {"-requests", log, "-requests-tag", RunningTestName()});
   if (NetTest::PeerProblem problem = Launch("vcsim", [&] {
         port_ = NetTest::FreePort();
         std::vector<std::string> listening = arguments;

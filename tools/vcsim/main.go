@@ -16,6 +16,7 @@ import (
 	"net/url"
 	"os"
 	"os/signal"
+	"strings"
 	"sync"
 	"syscall"
 
@@ -62,6 +63,31 @@ func (c *callLog) ServeHTTP(w http.ResponseWriter, r *http.Request) {
 	c.next.ServeHTTP(w, r)
 }
 
+// requestLog appends every request body to a file as one line: the tag, a
+// tab and the body with its line ends escaped (the tests' record of the
+// traffic, to compare two versions of the client).
+type requestLog struct {
+	mu   sync.Mutex
+	file *os.File
+	tag  string
+	next http.Handler
+}
+
+var lineEnds = strings.NewReplacer("\\", "\\\\", "\n", "\\n", "\r", "\\r")
+
+func (l *requestLog) ServeHTTP(w http.ResponseWriter, r *http.Request) {
+	if r.Method == http.MethodPost {
+		body, err := io.ReadAll(io.LimitReader(r.Body, 16<<20))
+		if err == nil {
+			l.mu.Lock()
+			l.file.WriteString(l.tag + "\t" + lineEnds.Replace(string(body)) + "\n")
+			l.mu.Unlock()
+			r.Body = io.NopCloser(bytes.NewReader(body))
+		}
+	}
+	l.next.ServeHTTP(w, r)
+}
+
 func main() {
 	listen := flag.String("listen", "127.0.0.1:0", "address to listen on (loopback)")
 	vcenter := flag.Bool("vcenter", false, "simulate a vCenter instead of a standalone ESX host")
@@ -73,6 +99,8 @@ func main() {
 	plain := flag.Bool("plain", false, "serve plain HTTP instead of TLS")
 	tmp := flag.String("tmpdir", "", "folder for the simulated datastores (the test's own)")
 	ready := flag.String("ready", "", "file written with the address once every request is served as asked")
+	requests := flag.String("requests", "", "file to which every request body is appended")
+	requestsTag := flag.String("requests-tag", "", "what each line of the requests file starts with")
 	flag.Parse()
 	if *tmp != "" {
 		os.Setenv("TMPDIR", *tmp)
@@ -109,6 +137,15 @@ func main() {
 		defer file.Close()
 		// Set before the address is printed and the ready file is made.
 		server.Config.Handler = &callLog{file: file, next: server.Config.Handler}
+	}
+
+	if *requests != "" {
+		file, err := os.OpenFile(*requests, os.O_WRONLY|os.O_CREATE|os.O_APPEND, 0o644)
+		if err != nil {
+			log.Fatal(err)
+		}
+		defer file.Close()
+		server.Config.Handler = &requestLog{file: file, tag: *requestsTag, next: server.Config.Handler}
 	}
 
 	out := bufio.NewWriter(os.Stdout)

@@ -28,7 +28,7 @@ std::uint32_t GetHttpServerPortNumber() {
   const std::streamoff size = file.tellg();
   if (size < 0) return kDefaultPort;
   if (size == 0 || static_cast<std::uintmax_t>(size) > kMaxUnitFileSize) {
-    Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
+    Logging::LogPrintf(Logging::CallerLocation::current(), Logging::WARNING, nullptr,
                        "mms.unit is too big - %lld, it is suspicious. Using default value: %u",
                        static_cast<long long>(size), kDefaultPort);
     return kDefaultPort;

@@ -66,17 +66,14 @@ std::int32_t TuneChannel(const char* channel, const _log_channel_config* structu
   }
 }
 
-void LogPrintf(const SourceLocation& location, std::int32_t level, const char* channel, const char* format,
-               ...) noexcept {
-  SAFE_ASSERT(format);
-  const SourceLocation copy = location;
-  va_list args;
-  va_start(args, format);
-  LogFormatV(channel, level, &copy, format, args);
-  va_end(args);
-}
-
 namespace {
+
+// The record's location: the caller's file and line, and its qualified
+// function name, kept in `function`, which lives as long as the record.
+SourceLocation RecordLocation(const CallerLocation& where, std::string& function) {
+  function = Common::QualifiedFunctionName(where.function_name());
+  return {where.file_name(), function.c_str(), static_cast<std::int32_t>(where.line())};
+}
 
 // The one path of the located writers: a text record that carries the
 // caller's file, line and qualified function name.
@@ -87,14 +84,30 @@ void LogLocatedText(const char* channel, std::int32_t level, std::string_view te
     LoggingManager* manager = GetLoggingManager();
     if (manager == nullptr) return;
     // The record lives only for this call, so the name may live here too.
-    const std::string function(Common::QualifiedFunctionName(where.function_name()));
-    const SourceLocation location{where.file_name(), function.c_str(), static_cast<std::int32_t>(where.line())};
+    std::string function;
+    const SourceLocation location = RecordLocation(where, function);
     manager->LogText(channel, level, text.data(), static_cast<std::uint32_t>(text.size()), &location);
   } catch (...) {
   }
 }
 
 }  // namespace
+
+void LogPrintf(const CallerLocation& location, std::int32_t level, const char* channel, const char* format,
+               ...) noexcept {
+  SAFE_ASSERT(format);
+  std::string function;
+  SourceLocation copy;
+  try {
+    copy = RecordLocation(location, function);
+  } catch (...) {
+    return;
+  }
+  va_list args;
+  va_start(args, format);
+  LogFormatV(channel, level, &copy, format, args);
+  va_end(args);
+}
 
 void LogString(std::int32_t level, const char* channel, std::string_view text, CallerLocation location) noexcept {
   LogLocatedText(channel, level, text, location);
@@ -125,14 +138,6 @@ void LogFormatted(const char* channel, const char* pattern, const std::wstring& 
                   CallerLocation location) noexcept {
   try {
     LogLocatedText(channel, INFORMATION, Common::Format(pattern, argument), location);
-  } catch (...) {
-  }
-}
-
-void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret,
-                    CallerLocation location) noexcept {
-  try {
-    LogLocatedText(channel, INFORMATION, name + "=" + (secret ? kHiddenValue : value), location);
   } catch (...) {
   }
 }

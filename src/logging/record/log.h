@@ -114,8 +114,10 @@ std::int32_t SetDefaultChannel(const char* channel) noexcept;
 std::int32_t TuneChannel(const char* channel, const _log_channel_config* config) noexcept;
 
 // Writers for the components.
-void LogPrintf(const SourceLocation& location, std::int32_t level, const char* channel,
-               const char* format, ...) noexcept __attribute__((format(printf, 4, 5)));
+// A printf-style text; the location, the caller's (CallerLocation::current()
+// at the call), goes into the record as the other writers' does.
+void LogPrintf(const CallerLocation& location, std::int32_t level, const char* channel, const char* format,
+               ...) noexcept __attribute__((format(printf, 4, 5)));
 
 // The writers below put the caller's location into the record, where the
 // channels that show file, line or function find it. Empty texts are skipped.
@@ -136,16 +138,5 @@ void LogFormatted(const char* channel, const char* pattern, const std::wstring& 
 
 // The text shown in place of a secret value.
 inline constexpr const char* kHiddenValue = Platform::kHiddenValue;
-// Logs "name=value" at INFORMATION, the value replaced by kHiddenValue when
-// it is a secret.
-void LogOptionValue(const char* channel, const std::string& name, const std::string& value, bool secret,
-                    CallerLocation location = CallerLocation::current()) noexcept;
 
 }  // namespace Logging
-
-// The location of the place where it is written, for LogPrintf.
-#define LOGGING_SOURCE_LOCATION                                                             \
-  (::Logging::SourceLocation{__FILE__,                                                      \
-                             ::Common::detail::StaticValue<                                 \
-                                 ::Common::detail::QualifiedFunctionName(__PRETTY_FUNCTION__)>::value.text, \
-                             __LINE__})

@@ -67,19 +67,19 @@ int DebugCallback(CURL*, curl_infotype kind, char* data, std::size_t size, void*
         const char* format = kind == CURLINFO_TEXT        ? "== Info: %s"
                              : kind == CURLINFO_HEADER_IN ? "<= Recv header: %s"
                                                           : "=> Send header: %s";
-        Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, kChannel, format, text.c_str());
+        Logging::LogPrintf(Logging::CallerLocation::current(), Logging::DEBUG_TRACE, kChannel, format, text.c_str());
         break;
       }
       case CURLINFO_DATA_IN:
       case CURLINFO_DATA_OUT:
         if (size == 0) return 0;
-        Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, kChannel,
+        Logging::LogPrintf(Logging::CallerLocation::current(), Logging::DEBUG_TRACE, kChannel,
                            kind == CURLINFO_DATA_IN ? "<= Recv data: %lu bytes" : "=> Send data: %lu bytes",
                            static_cast<unsigned long>(size));
         break;
       case CURLINFO_SSL_DATA_IN:
       case CURLINFO_SSL_DATA_OUT:
-        Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::DEBUG_TRACE, kChannel,
+        Logging::LogPrintf(Logging::CallerLocation::current(), Logging::DEBUG_TRACE, kChannel,
                            kind == CURLINFO_SSL_DATA_IN ? "<= Recv SSL data: %lu bytes"
                                                         : "=> Send SSL data: %lu bytes",
                            static_cast<unsigned long>(size));

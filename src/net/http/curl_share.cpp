@@ -26,7 +26,7 @@ CurlShare::CurlShare(bool withCookies) {
 CurlShare::~CurlShare() {
   const CURLSHcode code = curl_share_cleanup(share_);
   if (code != CURLSHE_OK) {
-    Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::ERROR_TRACE, nullptr,
+    Logging::LogPrintf(Logging::CallerLocation::current(), Logging::ERROR_TRACE, nullptr,
                        "Failed to release curl cache, error %d", static_cast<int>(code));
   }
 }

@@ -86,12 +86,12 @@ CURLcode ssl_ctx_callback(CURL*, void* context, void* options) {
       entry->PopulateX509Store(store);
       return CURLE_OK;
     } catch (const Common::Error& error) {
-      Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::ERROR_TRACE, kChannel, "== ssl_ctx_callback: %s",
+      Logging::LogPrintf(Logging::CallerLocation::current(), Logging::ERROR_TRACE, kChannel, "== ssl_ctx_callback: %s",
                          error.GetFullTextUtf8().c_str());
       return CURLE_ABORTED_BY_CALLBACK;
     }
   }
-  Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::ERROR_TRACE, kChannel, "== ssl_ctx_callback: %s",
+  Logging::LogPrintf(Logging::CallerLocation::current(), Logging::ERROR_TRACE, kChannel, "== ssl_ctx_callback: %s",
                      "not ready");
   return CURLE_ABORTED_BY_CALLBACK;
 }

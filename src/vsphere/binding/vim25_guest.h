@@ -2,7 +2,9 @@
 // requests of the guest's authentication, file and process managers, and
 // the files, transfers and processes they answer with.
 
+// Guest log-ins the guest refused, or answered with a challenge.
 class ns1__InvalidGuestLogin : public ns1__GuestOperationsFault { public: };
+class ns1__GuestAuthenticationChallenge : public ns1__GuestOperationsFault { public: };
 
 class ns1__GuestAuthentication : public ns1__DynamicData {
  public:

@@ -58,6 +58,23 @@ class ns1__VirtualDiskSeSparseBackingInfo : public ns1__VirtualDeviceFileBacking
   ns1__VirtualDiskSeSparseBackingInfo* parent 0;
 };
 
+// Backings without a parent chain: a disk in persistent memory, and a raw
+// disk whose own file is its descriptor.
+class ns1__VirtualDiskPMemBackingInfo : public ns1__VirtualDeviceFileBackingInfo {
+ public:
+  std::string diskMode 1;
+  std::string* uuid 0;
+  std::string* volumeUUID 0;
+};
+
+class ns1__VirtualDiskRawDiskVer2BackingInfo : public ns1__VirtualDeviceDeviceBackingInfo {
+ public:
+  std::string descriptorFileName 1;
+  std::string* uuid 0;
+  std::string* changeId 0;
+  std::string* sharing 0;
+};
+
 class ns1__ReconfigVMRequestType {
  public:
   ns1__ManagedObjectReference* _USCOREthis 1;

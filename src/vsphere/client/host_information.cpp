@@ -10,14 +10,16 @@
 #include "core/time/time_format_win.h"
 #include "soapH.h"
 #include "vsphere/client/vix_client_impl.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/host_calls.h"
+#include "vsphere/connection/calls/references.h"
+#include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/name_uuids.h"
-#include "vsphere/inventory/host_cpu_info.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/host_cpu_info.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/storage_summary.h"
 
 namespace VirtualWareRaw {
@@ -60,7 +62,7 @@ const std::string& VixClientImpl::GetResourceName() {
 std::string VixClientImpl::QueryResourceName(VixSupp& supp) {
   SAFE_ASSERT(!HostId.empty());
   SAFE_ASSERT(ResourceName.empty());
-  const auto* name = ValueAs<xsd__string>(supp.GetDynamicProperty(HostReference(), "name"));
+  const auto* name = ValueAs<xsd__string>(supp.GetDynamicProperty(Ref::Host(HostId), "name"));
   if (!SAFE_ASSERT(name != nullptr && "Failed to get host resource name")) return {};
   return name->__item;
 }
@@ -73,39 +75,40 @@ const std::string& VixClientImpl::GetHostUuid() {
 std::string VixClientImpl::QueryHostUuid(VixSupp& supp) {
   SAFE_ASSERT(!HostId.empty());
   SAFE_ASSERT(HostUuid.empty());
-  const auto* nics = ValueAs<ns1__ArrayOfPhysicalNic>(supp.GetDynamicProperty(HostReference(), "config.network.pnic"));
+  const auto* nics =
+      ValueAs<ns1__ArrayOfPhysicalNic>(supp.GetDynamicProperty(Ref::Host(HostId), "config.network.pnic"));
   if (!SAFE_ASSERT(nics != nullptr && "Failed to get host uuid")) return {};
   return MakeUuidFromStrings(*nics);
 }
 
 std::int64_t VixClientImpl::GetMemoryMB() {
-  return ReadRequired<xsd__long>(*provider_->GetSupp(), HostReference(), "hardware.memorySize").__item / 1048576;
+  return ReadRequired<xsd__long>(*provider_->GetSupp(), Ref::Host(HostId), "hardware.memorySize").__item / 1048576;
 }
 
 std::int32_t VixClientImpl::GetCpusSocketsCount() {
-  return ReadRequired<xsd__short>(*provider_->GetSupp(), HostReference(), "hardware.cpuInfo.numCpuPackages").__item;
+  return ReadRequired<xsd__short>(*provider_->GetSupp(), Ref::Host(HostId), "hardware.cpuInfo.numCpuPackages").__item;
 }
 
 std::int32_t VixClientImpl::GetCpusThreadsCount() {
-  return ReadRequired<xsd__short>(*provider_->GetSupp(), HostReference(), "hardware.cpuInfo.numCpuThreads").__item;
+  return ReadRequired<xsd__short>(*provider_->GetSupp(), Ref::Host(HostId), "hardware.cpuInfo.numCpuThreads").__item;
 }
 
 void VixClientImpl::GetCpuInfo(CpuInfo& info) {
   info = MakeCpuInfo(
-      ReadRequired<ns1__ArrayOfHostCpuIdInfo>(*provider_->GetSupp(), HostReference(), "hardware.cpuFeature"));
+      ReadRequired<ns1__ArrayOfHostCpuIdInfo>(*provider_->GetSupp(), Ref::Host(HostId), "hardware.cpuFeature"));
 }
 
 std::string VixClientImpl::GetManagementServerIp() {
   SAFE_ASSERT(!HostId.empty());
   const auto* address =
-      ValueAs<xsd__string>(provider_->GetSupp()->GetDynamicProperty(HostReference(), "summary.managementServerIp"));
+      ValueAs<xsd__string>(provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), "summary.managementServerIp"));
   return address != nullptr ? address->__item : std::string();
 }
 
 std::int32_t VixClientImpl::GetConnectionState() {
   SAFE_ASSERT(!HostId.empty());
   const auto* state = ValueAs<ns1__HostSystemConnectionState_>(
-      provider_->GetSupp()->GetDynamicProperty(HostReference(), "runtime.connectionState"));
+      provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), "runtime.connectionState"));
   if (state == nullptr) {
     const std::wstring text =
         Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereConnectionStateUnknown)), HostId);
@@ -115,20 +118,11 @@ std::int32_t VixClientImpl::GetConnectionState() {
 }
 
 std::wstring VixClientImpl::GetTickCount() {
-  const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-  ns1__ManagedObjectReference instance = MakeReference("ServiceInstance", "ServiceInstance");
-  ns1__CurrentTimeRequestType request;
-  request._USCOREthis = &instance;
-  _ns1__CurrentTimeResponse response;
-  const Common::Error error =
-      supp->Call(&VimBindingProxy::CurrentTime, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) {
-    throw Common::Error(COMMON_ERROR_LOCATION, kServerTimeErrorCode,
-                        Common::GetLocalizedString(Common::Msg::VsphereServerTimeFailed))
-        .SetCause(error);
-  }
+  const time_t now = Calls::CurrentTime(
+      *provider_->GetSupp(),
+      CallError(COMMON_ERROR_LOCATION, kServerTimeErrorCode, Common::Msg::VsphereServerTimeFailed));
   std::wstring text;
-  Common::TimeFormatWin::Create(0, 2)->Format(Common::DateTime(Common::DateTime::Utc, response.returnval, 0), text);
+  Common::TimeFormatWin::Create(0, 2)->Format(Common::DateTime(Common::DateTime::Utc, now, 0), text);
   return text;
 }
 
@@ -145,29 +139,21 @@ void VixClientImpl::GetLicensedFeatures(std::vector<std::string>& features) {
     SAFE_ASSERT(!HostId.empty());
     // The manager's own reference where the server names it (a simulator
     // numbers it), else the well-known one.
-    ns1__ManagedObjectReference manager = MakeReference("LicenseAssignmentManager", "LicenseAssignmentManager");
+    ManagedObjectReference manager = Ref::LicenseAssignmentManager();
     if (licenses != nullptr) {
-      if (const auto* named = ValueAs<ns1__ManagedObjectReference>(
-              supp->GetDynamicProperty(*licenses, "licenseAssignmentManager"))) {
-        manager = MakeReference(named->type, named->__item);
-      }
+      if (const auto* named = ReadReferenceProperty(*supp, *licenses, LicenseNames::kLicenseAssignmentManager))
+        manager = Ref::Of(named->type, named->__item);
     }
-    std::string entity = HostId;
-    ns1__QueryAssignedLicensesRequestType request;
-    request._USCOREthis = &manager;
-    request.entityId = &entity;
-    _ns1__QueryAssignedLicensesResponse response;
-    const Common::Error error =
-        supp->Call(&VimBindingProxy::QueryAssignedLicenses, &request, response, CreateSoapFaultControl(0, 1));
-    if (error.IsSet()) throw error;
-    SAFE_ASSERT(response.returnval.size() == 1);
-    for (const ns1__LicenseAssignmentManagerLicenseAssignment* assignment : response.returnval) {
+    const auto assignments = Calls::QueryAssignedLicenses(*supp, manager, HostId, CallError());
+    // The report names the reply as it always has.
+    Common::CheckSafeAssert(assignments.size() == 1, "response.returnval.size() == 1", __FILE__, __LINE__);
+    for (const auto* assignment : assignments) {
       if (assignment == nullptr || !SAFE_ASSERT(assignment->assignedLicense != nullptr)) continue;
       CollectLicenseFeatures(*assignment->assignedLicense, found);
     }
   } else if (licenses != nullptr) {
-    if (const auto* list =
-            ValueAs<ns1__ArrayOfLicenseManagerLicenseInfo>(supp->GetDynamicProperty(*licenses, "licenses"))) {
+    if (const auto* list = ValueAs<ns1__ArrayOfLicenseManagerLicenseInfo>(
+            supp->GetDynamicProperty(*licenses, LicenseNames::kLicenses))) {
       for (const ns1__LicenseManagerLicenseInfo* licence : list->LicenseManagerLicenseInfo) {
         if (licence != nullptr) CollectLicenseFeatures(*licence, found);
       }
@@ -183,21 +169,13 @@ void VixClientImpl::GetConfigTarget(ConfigTargetInfo& target) {
 }
 
 ConfigTargetInfo VixClientImpl::QueryConfigTarget(VixSupp& supp) {
-  const auto& parent = ReadRequired<ns1__ManagedObjectReference>(supp, HostReference(), "parent");
-  const ns1__ManagedObjectReference resource = MakeReference(parent.type, parent.__item);
+  const auto& parent = ReadRequired<ns1__ManagedObjectReference>(supp, Ref::Host(HostId), "parent");
+  const ManagedObjectReference resource = Ref::Of(parent.type, parent.__item);
   const auto& found = ReadRequired<ns1__ManagedObjectReference>(supp, resource, "environmentBrowser");
-  ns1__ManagedObjectReference browser = MakeReference(found.type, found.__item);
-  ns1__ManagedObjectReference host = HostReference();
-  ns1__QueryConfigTargetRequestType request;
-  request._USCOREthis = &browser;
-  request.host = &host;
-  _ns1__QueryConfigTargetResponse response;
-  const Common::Error error =
-      supp.Call(&VimBindingProxy::QueryConfigTarget, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw error;
+  const ManagedObjectReference browser = Ref::Of(found.type, found.__item);
+  const auto* target = Calls::QueryConfigTarget(supp, browser, HostId, CallError());
 
   ConfigTargetInfo info;
-  const ns1__ConfigTarget* target = response.returnval;
   if (target == nullptr) return info;
   for (const ns1__VirtualMachineDatastoreInfo* entry : target->datastore) {
     if (entry != nullptr && entry->datastore != nullptr && entry->datastore->datastore != nullptr) {

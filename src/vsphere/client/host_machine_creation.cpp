@@ -5,7 +5,7 @@
 
 #include "core/error/safe_assert.h"
 #include "vsphere/client/vix_client_impl.h"
-#include "vsphere/inventory/parent_chain.h"
+#include "vsphere/conversion/inventory/parent_chain.h"
 #include "vsphere/vm/templates/virtual_machine_template.h"
 
 namespace VirtualWareRaw {

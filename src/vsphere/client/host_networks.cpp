@@ -11,13 +11,15 @@
 #include "soapH.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/client/vix_network.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/host_calls.h"
+#include "vsphere/connection/calls/references.h"
+#include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/inventory/distributed_switches.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/distributed_switches.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
@@ -76,28 +78,11 @@ VirtualSwitchInfo MakeStandardSwitch(const ns1__HostVirtualSwitch& standard, con
   return info;
 }
 
-// The network system's switch operation; the operation's error around the call's.
-template <class Request, class Response>
-void CallNetworkSystem(VixSupp& supp, const ns1__ManagedObjectReference& host,
-                       int (VimBindingProxy::*operation)(Request*, Response&), const std::string& switchName,
-                       const Common::ErrorLocation& location, std::uint32_t code, Common::MessageKey message) {
-  // Without a network system the request goes out anyway and the server refuses it.
-  const auto* found =
-      ValueAs<ns1__ManagedObjectReference>(supp.GetDynamicProperty(host, HostManagerNames::kConfigManagerNetworkSystem));
-  ns1__ManagedObjectReference system;
-  if (found != nullptr) system = *found;
-  Request request;
-  request._USCOREthis = found != nullptr ? &system : nullptr;
-  request.vswitchName = switchName;
-  Response response;
-  const Common::Error error = supp.Call(operation, &request, response, CreateSoapFaultControl(0, 1));
-  if (!error.IsSet()) return;
-  const std::wstring text = Common::Format(std::wstring(Common::GetLocalizedString(message)),
-                                           Utf8ToWide(switchName), supp.GetLastFaultText());
-  throw Common::Error(location, code, text.c_str()).SetCause(error);
-}
-
 }  // namespace
+
+const ns1__ManagedObjectReference* VixClientImpl::NetworkSystem(VixSupp& supp) {
+  return ReadReferenceProperty(supp, Ref::Host(HostId), HostManagerNames::kConfigManagerNetworkSystem);
+}
 
 std::unique_ptr<VixNetwork> CreateVixNetwork(std::string id, std::string name) {
   return std::make_unique<VixNetworkImpl>(std::move(id), std::move(name));
@@ -107,7 +92,7 @@ void VixClientImpl::EnumVirtualNetworks(std::vector<std::string>& networks) {
   SAFE_ASSERT(!HostId.empty());
   std::vector<std::string> ids;
   const auto* references = ValueAs<ns1__ArrayOfManagedObjectReference>(
-      provider_->GetSupp()->GetDynamicProperty(HostReference(), HostNames::kNetwork));
+      provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), HostNames::kNetwork));
   if (SAFE_ASSERT(references != nullptr && "Failed to enum virtual networks")) {
     for (const ns1__ManagedObjectReference* reference : references->ManagedObjectReference) {
       if (reference != nullptr) ids.push_back(reference->__item);
@@ -118,25 +103,29 @@ void VixClientImpl::EnumVirtualNetworks(std::vector<std::string>& networks) {
 
 std::unique_ptr<VixNetwork> VixClientImpl::GetVirtualNetworkById(const std::string& id) {
   const auto* name = ValueAs<xsd__string>(
-      provider_->GetSupp()->GetDynamicProperty(MakeReference(TypeNames::kNetwork, id), CommonNames::kName));
+      provider_->GetSupp()->GetDynamicProperty(Ref::Of(TypeNames::kNetwork, id), CommonNames::kName));
   if (name == nullptr) throw MakePropertyError(COMMON_ERROR_LOCATION, id, CommonNames::kName);
   return CreateVixNetwork(id, name->__item);
 }
 
 void VixClientImpl::AddVirtualSwitch(const std::string& name) {
-  CallNetworkSystem(*provider_->GetSupp(), HostReference(), &VimBindingProxy::AddVirtualSwitch, name,
-                    COMMON_ERROR_LOCATION, kAddVirtualSwitchErrorCode, Common::Msg::VsphereAddVirtualSwitchFailed);
+  const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
+  // Without a network system the request goes out anyway and the server refuses it.
+  Calls::AddVirtualSwitch(*supp, NetworkSystem(*supp), name,
+                          CallError(COMMON_ERROR_LOCATION, kAddVirtualSwitchErrorCode,
+                                    Common::Msg::VsphereAddVirtualSwitchFailed, Utf8ToWide(name), kFaultText));
 }
 
 void VixClientImpl::RemoveVirtualSwitch(const std::string& name) {
-  CallNetworkSystem(*provider_->GetSupp(), HostReference(), &VimBindingProxy::RemoveVirtualSwitch, name,
-                    COMMON_ERROR_LOCATION, kRemoveVirtualSwitchErrorCode,
-                    Common::Msg::VsphereRemoveVirtualSwitchFailed);
+  const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
+  Calls::RemoveVirtualSwitch(*supp, NetworkSystem(*supp), name,
+                             CallError(COMMON_ERROR_LOCATION, kRemoveVirtualSwitchErrorCode,
+                                       Common::Msg::VsphereRemoveVirtualSwitchFailed, Utf8ToWide(name), kFaultText));
 }
 
 void VixClientImpl::EnumVirtualSwitches(std::vector<VirtualSwitchInfo>& switches) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-  const ns1__HostNetworkInfo& network = ReadNetworkInfo(*supp, HostReference());
+  const ns1__HostNetworkInfo& network = ReadNetworkInfo(*supp, Ref::Host(HostId));
   const std::vector<PhysicalNicInfo> pnics = MakePhysicalNicList(network);
   const std::vector<VirtualNicInfo> vnics = MakeVirtualNicList(network);
   const std::vector<PortGroupInfo> groups = MakePortGroupList(network);
@@ -165,11 +154,11 @@ void VixClientImpl::EnumVirtualSwitches(std::vector<VirtualSwitchInfo>& switches
 }
 
 void VixClientImpl::EnumPhysicalNics(std::vector<PhysicalNicInfo>& nics) {
-  nics = MakePhysicalNicList(ReadNetworkInfo(*provider_->GetSupp(), HostReference()));
+  nics = MakePhysicalNicList(ReadNetworkInfo(*provider_->GetSupp(), Ref::Host(HostId)));
 }
 
 void VixClientImpl::EnumVirtualNics(std::vector<VirtualNicInfo>& nics) {
-  nics = MakeVirtualNicList(ReadNetworkInfo(*provider_->GetSupp(), HostReference()));
+  nics = MakeVirtualNicList(ReadNetworkInfo(*provider_->GetSupp(), Ref::Host(HostId)));
 }
 
 }  // namespace VirtualWareRaw

@@ -1,10 +1,13 @@
 // The host client's OVF import: the configuration a host makes of an OVF
 // descriptor, and the machine to create from it.
 
+#include "core/i18n/catalog.h"
 #include "soapH.h"
 #include "vsphere/client/vix_client_impl.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/creation_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
+#include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/vm/templates/virtual_machine_template.h"
 
@@ -13,23 +16,9 @@ namespace VirtualWareRaw {
 std::unique_ptr<VixVMConfigSpec> VixClientImpl::CreateImportSpec(const std::string& ovfDescriptor,
                                                                  const std::string& datastoreId,
                                                                  const std::string& resourcePoolId) {
-  const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-  ns1__ManagedObjectReference pool = MakeReference("ResourcePool", resourcePoolId);
-  ns1__ManagedObjectReference datastore = MakeReference("Datastore", datastoreId);
-  // No locale, deployment option or entity name: the descriptor's own.
-  ns1__OvfCreateImportSpecParams params;
-  ns1__CreateImportSpecRequestType request;
-  request._USCOREthis = supp->GetServiceContent().ovfManager;
-  request.ovfDescriptor = ovfDescriptor;
-  request.resourcePool = &pool;
-  request.datastore = &datastore;
-  request.cisp = &params;
-  _ns1__CreateImportSpecResponse response;
-  const Common::Error error =
-      supp->Call(&VimBindingProxy::CreateImportSpec, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw MakeOvfValidationError(COMMON_ERROR_LOCATION).SetCause(error);
-
-  const ns1__OvfCreateImportSpecResult* result = response.returnval;
+  const auto* result = Calls::CreateImportSpec(
+      *provider_->GetSupp(), ovfDescriptor, resourcePoolId, datastoreId,
+      CallError(COMMON_ERROR_LOCATION, kOvfValidationErrorCode, Common::Msg::VsphereOvfValidationFailed));
   if (result == nullptr) throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
   if (!result->error.empty() && result->error.front() != nullptr) {
     throw MakeOvfValidationError(COMMON_ERROR_LOCATION)

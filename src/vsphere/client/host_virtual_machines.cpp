@@ -4,15 +4,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/error/trace.h"
+#include "core/strings/text_conversion.h"
 #include "soapH.h"
 #include "vsphere/client/system_uuid.h"
 #include "vsphere/client/vix_client_impl.h"
-#include "vsphere/collector/property_collector.h"
-#include "vsphere/inventory/view_selections.h"
-#include "vsphere/inventory/vm_view_handlers.h"
+#include "vsphere/connection/collector/property_collector.h"
+#include "vsphere/connection/layer_trace.h"
+#include "vsphere/conversion/inventory/view_selections.h"
+#include "vsphere/conversion/inventory/vm_view_handlers.h"
 
 namespace VirtualWareRaw {
 namespace {
+
 
 std::string LowerCaseUuid(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -76,12 +80,13 @@ std::shared_ptr<VixVirtualMachine> VixClientImpl::FindVirtualMachineByInstanceUu
   return FindVirtualMachine(uuid, true);
 }
 
-// Kept in the cache like any machine found by its UUID.
+// The host's own look-up: only this host's machines count, and a repeat is
+// answered from the machine cache.
 std::shared_ptr<VixVirtualMachine> VixClientImpl::FindSelfVirtualMachine() {
-  const std::optional<std::string> id = FindSelfVirtualMachineId(*this);
-  if (!id) return nullptr;
-  if (machines_.find(*id) == machines_.end()) machines_[*id] = MakeVirtualMachine(*id);
-  return GetVirtualMachine(*id);
+  const std::string uuid = GetSelfUuidText();
+  TraceLine(Common::TRACE_LEVEL_DEBUG,
+            L"Searching for self VM with UUID=" + Common::Utf8ToWString(uuid));
+  return FindVirtualMachineByUuid(uuid);
 }
 
 }  // namespace VirtualWareRaw

@@ -3,11 +3,11 @@
 #include <limits>
 
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/inventory/view_selections.h"
-#include "vsphere/inventory/vm_view_handlers.h"
+#include "vsphere/conversion/inventory/view_selections.h"
+#include "vsphere/conversion/inventory/vm_view_handlers.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -59,9 +59,8 @@ void MachinesViewUpdateHolder::Update(const std::shared_ptr<VixSupp>& supp, std:
 void MachinesViewUpdateHolder::Restart(const std::shared_ptr<VixSupp>& supp, std::string& filterId,
                                        std::string& version, MachinesView& view, std::uint32_t waitSeconds) {
   if (filterId.empty()) {
-    ns1__ManagedObjectReference* root = supp->GetServiceContent().rootFolder;
-    CreatePropertyFilter(supp, VMViewSelectionBuilder::MakeObjectSpecs(root), MakeVMPropertySpecs(ApiVersion), false,
-                         filterId);
+    CreatePropertyFilter(supp, VMViewSelectionBuilder::MakeObjectSpecs(supp->GetServiceContent().rootFolder),
+                         MakeVMPropertySpecs(ApiVersion), false, filterId);
   }
   WaitForUpdates(supp, MakeVMViewUpdatesHandler(&view), version, WaitSecondsOf(waitSeconds));
 }

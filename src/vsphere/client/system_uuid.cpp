@@ -10,14 +10,10 @@
 #include "core/strings/text_conversion.h"
 #include "core/system/smbios.h"
 #include "core/system/wmi.h"
-#include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/inventory/machines_view.h"
 
 namespace VirtualWareRaw {
 namespace {
-
-constexpr std::uint32_t kSelfSearchTraceCode = 73;
 
 struct SelfUuid {
   std::mutex lock;
@@ -102,17 +98,6 @@ void ForgetSelfUuidForTesting() {
   SelfUuid& kept = KeptSelfUuid();
   std::lock_guard<std::mutex> hold(kept.lock);
   kept.text.reset();
-}
-
-std::optional<std::string> FindSelfVirtualMachineId(VixBasicClient& client) {
-  const std::string uuid = GetSelfUuidText();
-  Common::TraceEvent(Common::TRACE_LEVEL_DEBUG, kSelfSearchTraceCode, 0,
-                     L"Searching for self VM with UUID=" + Common::Utf8ToWString(uuid));
-  MachinesView view;
-  client.GetMachinesView(view, 0);
-  for (const VirtualMachine& machine : view.machines)
-    if (machine.uuid == uuid) return machine.id;
-  return std::nullopt;
 }
 
 }  // namespace VirtualWareRaw

@@ -1,8 +1,7 @@
 #pragma once
 
-// The BIOS UUID of the machine the program runs on, and the virtual machine
-// of an inventory that carries it (the program finding the machine it runs
-// in; the client's FindSelfVirtualMachine wraps the id in a machine object).
+// The BIOS UUID of the machine the program runs on (the client's
+// FindSelfVirtualMachine looks up the host's machine that carries it).
 // The UUID is read from the SMBIOS firmware table, else from WMI's
 // Win32_ComputerSystemProduct, and brought to one byte order: its GUID text
 // shows the 16 bytes of the SMBIOS UUID field as the table stores them. WMI
@@ -15,8 +14,6 @@
 #include "core/system/guid.h"
 
 namespace VirtualWareRaw {
-
-class VixBasicClient;
 
 // The zero GUID when both sources fail (both errors traced at level 4, WMI
 // first) or WMI lists no product; never raises.
@@ -36,10 +33,5 @@ Common::Guid SwapGuidByteOrder(const Common::Guid& uuid);
 std::string GetSelfUuidText();
 // Forgets the kept text: tests change the emulated firmware between cases.
 void ForgetSelfUuidForTesting();
-
-// The id of the client's machine whose BIOS UUID equals GetSelfUuidText
-// (as the inventory stores it); none when no machine has it. Errors of the
-// inventory read pass through.
-std::optional<std::string> FindSelfVirtualMachineId(VixBasicClient& client);
 
 }  // namespace VirtualWareRaw

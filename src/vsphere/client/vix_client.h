@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "vsphere/client/client_records.h"
-#include "vsphere/client/cluster_overrides.h"
-#include "vsphere/inventory/host_cpu_info.h"
-#include "vsphere/inventory/host_resources_view.h"
-#include "vsphere/inventory/machines_view.h"
+#include "vsphere/conversion/inventory/host_cpu_info.h"
+#include "vsphere/conversion/inventory/host_resources_view.h"
+#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/cluster_overrides.h"
 #include "vsphere/records/network_records.h"
 #include "vsphere/vapps/vix_vapp.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"

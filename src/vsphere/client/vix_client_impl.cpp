@@ -9,18 +9,19 @@
 #include "core/strings/format.h"
 #include "core/system/guid.h"
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/collector/property_collector.h"
+#include "vsphere/connection/calls/references.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 
 namespace VirtualWareRaw {
 namespace {
 
-constexpr std::uint32_t kClientTraceCode = 0x49;
 
 void TraceConnected(Common::MessageKey key, const std::string& fullName) {
-  Common::TraceEvent(Common::TRACE_LEVEL_DEBUG, kClientTraceCode, 0,
-                     Common::Format(std::wstring(Common::GetLocalizedString(key)), fullName));
+  TraceLine(Common::TRACE_LEVEL_DEBUG,
+            Common::Format(std::wstring(Common::GetLocalizedString(key)), fullName));
 }
 
 }  // namespace
@@ -35,13 +36,6 @@ VixApiVersion ParseApiVersion(const std::string& text) {
   if (!(in >> separator) || separator != '.') return {version.major, version.minor, 0};
   in >> version.patch;
   return version;
-}
-
-ns1__ManagedObjectReference MakeReference(const std::string& type, const std::string& id) {
-  ns1__ManagedObjectReference reference;
-  reference.type = type;
-  reference.__item = id;
-  return reference;
 }
 
 VixClientImpl::VixClientImpl(std::shared_ptr<VixSuppProvider> provider) : provider_(std::move(provider)) {
@@ -62,7 +56,7 @@ VixClientImpl::VixClientImpl(std::shared_ptr<VixSuppProvider> provider, std::str
   SAFE_ASSERT(!HostId.empty());
   const ns1__AboutInfo* about = supp->GetServiceContent().about;
   if (throughVCenter) {
-    about = detail::ValueAs<ns1__AboutInfo>(supp->GetDynamicProperty(HostReference(), "config.product"));
+    about = detail::ValueAs<ns1__AboutInfo>(supp->GetDynamicProperty(Ref::Host(HostId), "config.product"));
   }
   if (about != nullptr) {
     SetServerInfo(*about);
@@ -87,8 +81,6 @@ void VixClientImpl::SetServerInfo(const ns1__AboutInfo& about) {
     HostUuid = Core::ToGuid(*about.instanceUuid).ToString();
   }
 }
-
-ns1__ManagedObjectReference VixClientImpl::HostReference() const { return MakeReference("HostSystem", HostId); }
 
 std::string VixClientImpl::GetRootFolderId() { return provider_->GetSupp()->GetServiceContent().rootFolder->__item; }
 

@@ -19,7 +19,7 @@
 #include "vsphere/leases/vix_lease_keeper.h"
 #include "vsphere/storage/storage_backing.h"
 #include "vsphere/storage/vix_storage.h"
-#include "vsphere/vm/config/vix_vm_config_spec.h"
+#include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 
 class ns1__AboutInfo;
 class ns1__ManagedObjectReference;
@@ -123,8 +123,9 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
 
  private:
   void SetServerInfo(const ns1__AboutInfo& about);
-  ns1__ManagedObjectReference HostReference() const;
   std::string QueryResourceName(VixSupp& supp);
+  // The host's network system; null when it names none.
+  const ns1__ManagedObjectReference* NetworkSystem(VixSupp& supp);
   std::string QueryHostUuid(VixSupp& supp);
   ConfigTargetInfo QueryConfigTarget(VixSupp& supp);
   std::shared_ptr<VixVirtualMachineEx> MakeVirtualMachine(const std::string& id);
@@ -164,8 +165,5 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
 // Major, minor and patch of about.apiVersion: a number, a separator, a
 // number, a separator, a number; a separator other than "." zeroes the rest.
 VixApiVersion ParseApiVersion(const std::string& text);
-
-// A reference of the type to the id.
-ns1__ManagedObjectReference MakeReference(const std::string& type, const std::string& id);
 
 }  // namespace VirtualWareRaw

@@ -1,7 +1,7 @@
 #include "vsphere/connection/property_pages.h"
 
 #include "soapH.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/collector_calls.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -20,25 +20,14 @@ const std::string* TakePage(const ns1__RetrieveResult* page, std::vector<ns1__Ob
 
 Common::Error RetrieveAllObjects(VixSupp& session, ns1__PropertyFilterSpec& filter,
                                  std::vector<ns1__ObjectContent*>& objects, std::int32_t pageSize) {
-  ns1__ManagedObjectReference* collector = session.GetServiceContent().propertyCollector;
-  ns1__RetrieveOptions options;
-  options.maxObjects = &pageSize;
-  ns1__RetrievePropertiesExRequestType request;
-  request._USCOREthis = collector;
-  request.specSet = {&filter};
-  request.options = &options;
-  _ns1__RetrievePropertiesExResponse response;
-  Common::Error error = session.Call(&VimBindingProxy::RetrievePropertiesEx, &request, response,
-                                     CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) return error;
-  for (const std::string* token = TakePage(response.returnval, objects); token != nullptr;) {
-    ns1__ContinueRetrievePropertiesExRequestType next;
-    next._USCOREthis = collector;
-    next.token = *token;
-    _ns1__ContinueRetrievePropertiesExResponse page;
-    error = session.Call(&VimBindingProxy::ContinueRetrievePropertiesEx, &next, page, CreateSoapFaultControl(0, 1));
-    if (error.IsSet()) return error;
-    token = TakePage(page.returnval, objects);
+  try {
+    for (const std::string* token =
+             TakePage(Calls::RetrievePropertiesEx(session, filter, pageSize, CallError()), objects);
+         token != nullptr;) {
+      token = TakePage(Calls::ContinueRetrievePropertiesEx(session, *token, CallError()), objects);
+    }
+  } catch (const Common::Error& error) {
+    return error;
   }
   return {};
 }

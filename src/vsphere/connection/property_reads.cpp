@@ -11,6 +11,7 @@
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_task_status.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
@@ -69,6 +70,11 @@ xsd__anyType* ReadDynamicProperty(VixSupp& session, const ns1__ManagedObjectRefe
     if (Common::Error cause = MissingPropertyCause(*missing->fault); !cause.IsEmpty()) error.SetCause(cause);
     throw error;
   }
+}
+
+const ns1__ManagedObjectReference* ReadReferenceProperty(VixSupp& session, const ns1__ManagedObjectReference& object,
+                                                         const std::string& path) {
+  return detail::ValueAs<ns1__ManagedObjectReference>(session.GetDynamicProperty(object, path));
 }
 
 bool ReadMethodDisabled(VixSupp& session, const ns1__ManagedObjectReference& object, const std::string& method) {

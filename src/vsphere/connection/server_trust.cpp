@@ -15,6 +15,7 @@
 #include "core/strings/format.h"
 #include "net/http/machine_trust_anchors.h"
 #include "stdsoap2.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 
@@ -84,10 +85,10 @@ void SetUpServerTrust(soap* context, const ServerTrust& trust, const Sha256Diges
       context->fsslverify = &VerifyPinned;
       break;
     case ServerTrust::Mode::NoVerification:
-      Common::TraceEvent(3, 0, 0,
-                         Common::Format(std::wstring(Common::GetLocalizedString(
-                                            Common::Msg::VsphereCertificateNotVerified)),
-                                        host));
+      TraceLine(Common::TRACE_LEVEL_WARNING,
+                Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereCertificateNotVerified)),
+                               host),
+                kNoTraceCode);
       break;
   }
   if (soap_ssl_client_context(context, flags, nullptr, nullptr, nullptr, nullptr, nullptr) != SOAP_OK) {

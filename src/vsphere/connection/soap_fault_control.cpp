@@ -1,10 +1,10 @@
 #include "vsphere/connection/soap_fault_control.h"
 
-#include <limits>
 #include <string>
 
 #include "core/error/trace.h"
 #include "soapH.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/connection/wait_clock.h"
@@ -13,10 +13,12 @@ namespace VirtualWareRaw {
 namespace {
 
 // Authentication faults: a repeat without a new log-in cannot succeed, so
-// they never spend re-attempts.
+// they never spend re-attempts. A refused guest log-in is among them: each
+// repeat would count against the guest account's lock-out.
 bool IsAuthenticationFault(const Common::Error& error) {
   return IsFaultTypeId(error, SOAP_TYPE_ns1__NotAuthenticated) || IsFaultNamed(error, "NotAuthenticated") ||
-         IsFaultNamed(error, "InvalidLogin");
+         IsFaultNamed(error, "InvalidLogin") || IsFaultTypeId(error, SOAP_TYPE_ns1__InvalidGuestLogin) ||
+         IsFaultTypeId(error, SOAP_TYPE_ns1__GuestAuthenticationChallenge);
 }
 
 class SoapFaultControlImpl final : public SoapFaultControl {
@@ -28,7 +30,7 @@ class SoapFaultControlImpl final : public SoapFaultControl {
     const std::wstring line = L"Taking decision on error '" + std::to_wstring(error.GetCode()) +
                               L"' with reattempts available '" + std::to_wstring(reattempts_) +
                               L"' and reconnects available '" + std::to_wstring(reconnects_) + L"'";
-    Common::TraceEvent(Common::TRACE_LEVEL_INFORMATION, 0, 0, line);
+    TraceLine(Common::TRACE_LEVEL_INFORMATION, line, kNoTraceCode);
 
     if (IsFaultTypeId(error, SOAP_TYPE_ns1__NotAuthenticated)) {
       if (--reconnects_ < 0) return false;
@@ -40,7 +42,7 @@ class SoapFaultControlImpl final : public SoapFaultControl {
     if (--reattempts_ < 0) return false;
     if (IsFaultNamed(error, "TaskInProgress")) {
       const std::string task = BlockingTaskId(error);
-      session.WaitForTaskResultId(task, task, std::numeric_limits<std::int32_t>::max());
+      session.WaitForTaskResultId(task, task, kNoTimeLimitMs);
     } else if (!session.GetWaitClock()->Sleep(kReattemptPauseMs)) {
       return false;
     }

@@ -10,8 +10,9 @@ extern SOAP_NMAC struct Namespace namespaces[];
 namespace VirtualWareRaw {
 namespace {
 
-void LogBlock(const char* start, std::size_t length, const std::string& shown, const char* end) {
-  const auto here = LOGGING_SOURCE_LOCATION;
+// The hook that logs the block is where its three records come from.
+void LogBlock(const char* start, std::size_t length, const std::string& shown, const char* end,
+              const Logging::CallerLocation& here = Logging::CallerLocation::current()) {
   Logging::LogPrintf(here, Logging::INFORMATION, kSoapLogChannel, "%s message length: %zu\n", start, length);
   Logging::LogPrintf(here, Logging::INFORMATION, kSoapLogChannel, "%s\n", shown.c_str());
   Logging::LogPrintf(here, Logging::INFORMATION, kSoapLogChannel, "%s\n", end);

@@ -4,6 +4,7 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
+#include "core/system/vsphere_connection_check.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vix_error_codes.h"
 
@@ -70,5 +71,21 @@ Common::Error CheckConnection(const std::wstring& host, const std::wstring& user
   }
   return {};
 }
+
+namespace {
+
+Common::Error CheckConnectionTrustingTheMachine(const std::wstring& host, const std::wstring& userName,
+                                                const std::wstring& password) {
+  return CheckConnection(host, userName, password);
+}
+
+// Registered as the program starts, so that the core library's callers reach
+// the one check there is.
+[[maybe_unused]] const bool kCheckRegistered = [] {
+  RegisterConnectionCheck(&CheckConnectionTrustingTheMachine);
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace VirtualWareRaw

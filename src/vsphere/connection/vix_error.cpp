@@ -11,8 +11,10 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
+#include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vim_fault_conversion.h"
 #include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/connection/vix_supp.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -108,6 +110,24 @@ bool IsFaultNamed(const Common::Error& error, const std::string& name) {
 
 bool HasVimFault(const Common::Error& error, const char* name, int typeId) {
   return IsFaultNamed(error, name) || IsFaultTypeId(error, typeId);
+}
+
+bool IsFileAlreadyExistsFault(const Common::Error& error) {
+  return HasVimFault(error, "FileAlreadyExists", SOAP_TYPE_ns1__FileAlreadyExists);
+}
+
+bool IsGuestOperationsUnavailableFault(const Common::Error& error) {
+  return HasVimFault(error, "GuestOperationsUnavailable", SOAP_TYPE_ns1__GuestOperationsUnavailable);
+}
+
+bool IsRestrictedVersionFault(const Common::Error& error) {
+  return HasVimFault(error, "RestrictedVersion", SOAP_TYPE_ns1__RestrictedVersion);
+}
+
+bool IsDuplicateNameFault(const Common::Error& error) { return IsFaultNamed(error, "DuplicateName"); }
+
+bool LastFaultIsRestrictedVersion(VixSupp& session) {
+  return GetSoapFaultTypeId(session.GetBinding().soap) == SOAP_TYPE_ns1__RestrictedVersion;
 }
 
 bool IsSoapErrorCode(const Common::Error& error, int number) {

@@ -13,6 +13,8 @@ class ns1__LocalizedMethodFault;
 
 namespace VirtualWareRaw {
 
+class VixSupp;
+
 // gSOAP's fault report of the context's last exchange (code, subcode,
 // reason, detail), decoded from UTF-8.
 std::wstring GetSoapFaultText(soap* context);
@@ -39,6 +41,14 @@ bool IsFaultNamed(const Common::Error& error, const std::string& name);
 bool HasVimFault(const Common::Error& error, const char* name, int typeId);
 // a SOAP error with that gSOAP error code.
 bool IsSoapErrorCode(const Common::Error& error, int number);
+
+// The faults the layer tells apart by name, converted or not.
+bool IsFileAlreadyExistsFault(const Common::Error& error);
+bool IsGuestOperationsUnavailableFault(const Common::Error& error);
+bool IsRestrictedVersionFault(const Common::Error& error);
+bool IsDuplicateNameFault(const Common::Error& error);
+// The session's last exchange failed with RestrictedVersion.
+bool LastFaultIsRestrictedVersion(VixSupp& session);
 
 // The generated type id of the last exchange's fault: 0 without a fault, the
 // id of ns1__VimFault for a fault without detail.

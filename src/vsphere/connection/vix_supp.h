@@ -33,6 +33,9 @@ class Cloner {
   virtual std::unique_ptr<T> Clone() = 0;
 };
 
+// The wait for a task that has no practical time limit: the server ends the task.
+inline constexpr std::int32_t kNoTimeLimitMs = 2147483647;
+
 class VixSupp : public Cloner<VixSupp> {
  public:
   // The proxy; 0x530060 when the session has none.

@@ -6,7 +6,6 @@
 #include "core/strings/format.h"
 #include "core/strings/value_text.h"
 #include "soapH.h"
-#include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/guest/guest_file_object_snapshot.h"
@@ -30,38 +29,26 @@ std::string FilesystemAccess::CreateTempFile(const std::string& prefix, const st
                                              const std::string& directory) {
   TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"VixGuestFS::CreateTempFile(prefix={0}, suffix={1}, dir={2})",
                                                          prefix, suffix, directory));
-  ns1__CreateTemporaryFileInGuestRequestType request;
-  request.prefix = prefix;
-  request.suffix = suffix;
-  std::string directoryPath = directory;
-  // Left out, not sent empty: the guest then picks its own folder.
-  if (!directory.empty()) request.directoryPath = &directoryPath;
-  _ns1__CreateTemporaryFileInGuestResponse response;
-  accessPoint_->CallToFileManager(&VimBindingProxy::CreateTemporaryFileInGuest, request, response,
-                                  "CreateTemporaryFileInGuest");
-  return response.returnval;
+  return accessPoint_->OnManager(GuestManager::File, "CreateTemporaryFileInGuest", [&](VixSupp& session, auto target) {
+    return Calls::CreateTemporaryFileInGuest(session, target, prefix, suffix, directory);
+  });
 }
 
 void FilesystemAccess::RemoveFile(const std::string& path) {
   TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"VixGuestFS::RemoveFile({0})", path));
-  ns1__DeleteFileInGuestRequestType request;
-  request.filePath = path;
-  _ns1__DeleteFileInGuestResponse response;
-  accessPoint_->CallToFileManager(&VimBindingProxy::DeleteFileInGuest, request, response, "DeleteFileInGuest");
+  accessPoint_->OnManager(GuestManager::File, "DeleteFileInGuest",
+                          [&](VixSupp& session, auto target) { Calls::DeleteFileInGuest(session, target, path); });
 }
 
 void FilesystemAccess::MakeDirectory(const std::string& path, bool createParent) {
   TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"VixGuestFS::MakeDirectory(path={0}, createParent={1})",
                                                          path, Common::BoolToString(createParent)));
-  ns1__MakeDirectoryInGuestRequestType request;
-  request.directoryPath = path;
-  request.createParentDirectories = createParent;
-  _ns1__MakeDirectoryInGuestResponse response;
   try {
-    accessPoint_->CallToFileManager(&VimBindingProxy::MakeDirectoryInGuest, request, response,
-                                    "MakeDirectoryInGuest");
+    accessPoint_->OnManager(GuestManager::File, "MakeDirectoryInGuest", [&](VixSupp& session, auto target) {
+      Calls::MakeDirectoryInGuest(session, target, path, createParent);
+    });
   } catch (const Common::Error& error) {
-    if (HasVimFault(error, "FileAlreadyExists", SOAP_TYPE_ns1__FileAlreadyExists)) {
+    if (IsFileAlreadyExistsFault(error)) {
       throw DirectoryExistsError(COMMON_ERROR_LOCATION, path, error);
     }
     throw;
@@ -71,51 +58,39 @@ void FilesystemAccess::MakeDirectory(const std::string& path, bool createParent)
 void FilesystemAccess::RemoveDir(const std::string& path, bool recursive) {
   TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"VixGuestFS::RemoveDir(path={0}, recursive={1})", path,
                                                          Common::BoolToString(recursive)));
-  ns1__DeleteDirectoryInGuestRequestType request;
-  request.directoryPath = path;
-  request.recursive = recursive;
-  _ns1__DeleteDirectoryInGuestResponse response;
-  accessPoint_->CallToFileManager(&VimBindingProxy::DeleteDirectoryInGuest, request, response,
-                                  "DeleteDirectyrInGuest");
+  accessPoint_->OnManager(GuestManager::File, "DeleteDirectyrInGuest", [&](VixSupp& session, auto target) {
+    Calls::DeleteDirectoryInGuest(session, target, path, recursive);
+  });
 }
 
 void FilesystemAccess::MoveFile(const std::string& source, const std::string& destination, bool overwrite) {
   TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"VixGuestFS::MoveFile(src={0}, dst={1}, overwrite={2})",
                                                          source, destination, Common::BoolToString(overwrite)));
-  ns1__MoveFileInGuestRequestType request;
-  request.srcFilePath = source;
-  request.dstFilePath = destination;
-  request.overwrite = overwrite;
-  _ns1__MoveFileInGuestResponse response;
-  accessPoint_->CallToFileManager(&VimBindingProxy::MoveFileInGuest, request, response, "MoveFileInGuest");
+  accessPoint_->OnManager(GuestManager::File, "MoveFileInGuest", [&](VixSupp& session, auto target) {
+    Calls::MoveFileInGuest(session, target, source, destination, overwrite);
+  });
 }
 
 std::string FilesystemAccess::UploadFile(const std::string& path, std::uint64_t size, bool overwrite) {
   TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"VixGuestFS::UploadFile(path={0}, size={1}, overwrite={2})",
                                                          path, static_cast<unsigned long long>(size),
                                                          Common::BoolToString(overwrite)));
-  ns1__GuestFileAttributes noAttributes;
-  ns1__InitiateFileTransferToGuestRequestType request;
-  request.guestFilePath = path;
-  request.fileAttributes = &noAttributes;
-  request.fileSize = static_cast<LONG64>(size);
-  request.overwrite = overwrite;
-  _ns1__InitiateFileTransferToGuestResponse response;
-  accessPoint_->CallToFileManager(&VimBindingProxy::InitiateFileTransferToGuest, request, response,
-                                  "InitialteFileTransferToGuest");
-  return accessPoint_->Session().ResolveUrlHost(response.returnval);
+  const std::string url =
+      accessPoint_->OnManager(GuestManager::File, "InitialteFileTransferToGuest", [&](VixSupp& session, auto target) {
+        return Calls::InitiateFileTransferToGuest(session, target, path, size, overwrite);
+      });
+  return accessPoint_->Session().ResolveUrlHost(url);
 }
 
 std::string FilesystemAccess::DownloadFile(const std::string& path, std::int64_t& size) {
   TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"VixGuestFS::DownloadFile(path={0})", path));
-  ns1__InitiateFileTransferFromGuestRequestType request;
-  request.guestFilePath = path;
-  _ns1__InitiateFileTransferFromGuestResponse response;
-  accessPoint_->CallToFileManager(&VimBindingProxy::InitiateFileTransferFromGuest, request, response,
-                                  "InitiateFileTransferFromGuest");
-  if (response.returnval == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
-  size = response.returnval->size;
-  return accessPoint_->Session().ResolveUrlHost(response.returnval->url);
+  const auto* transfer =
+      accessPoint_->OnManager(GuestManager::File, "InitiateFileTransferFromGuest", [&](VixSupp& session, auto target) {
+        return Calls::InitiateFileTransferFromGuest(session, target, path);
+      });
+  if (transfer == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
+  size = transfer->size;
+  return accessPoint_->Session().ResolveUrlHost(transfer->url);
 }
 
 std::unique_ptr<Iterator<VixGuestOS::FileSystem::Object>> FilesystemAccess::ListFiles(const std::string& path,
@@ -126,21 +101,14 @@ std::unique_ptr<Iterator<VixGuestOS::FileSystem::Object>> FilesystemAccess::List
   TraceWithLocation(COMMON_ERROR_LOCATION,
                     Common::Format(L"VixGuestFS::ListFiles(path={0}, pattern={1}, count={2}, startIdx={3})", path,
                                   pattern, static_cast<long long>(count), static_cast<long long>(startIdx)));
-  ns1__ListFilesInGuestRequestType request;
-  request.filePath = path;
-  // Zeros and an empty pattern are left out so that the host's defaults apply.
-  int index = startIdx;
-  int maxResults = count;
-  std::string matchPattern = pattern;
-  if (startIdx != 0) request.index = &index;
-  if (count != 0) request.maxResults = &maxResults;
-  if (!pattern.empty()) request.matchPattern = &matchPattern;
-  _ns1__ListFilesInGuestResponse response;
-  accessPoint_->CallToFileManager(&VimBindingProxy::ListFilesInGuest, request, response, "ListFilesInGuest");
-  if (response.returnval == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
-  remaining = response.returnval->remaining;
+  const auto* page =
+      accessPoint_->OnManager(GuestManager::File, "ListFilesInGuest", [&](VixSupp& session, auto target) {
+        return Calls::ListFilesInGuest(session, target, path, pattern, count, startIdx);
+      });
+  if (page == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
+  remaining = page->remaining;
   std::vector<GuestFileObjectSnapshot> files;
-  for (const ns1__GuestFileInfo* info : response.returnval->files) {
+  for (const auto* info : page->files) {
     if (info == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
     files.emplace_back(*info);
   }

@@ -1,6 +1,7 @@
 #include "vsphere/guest/guest_operations_manager_wrapper.h"
 
 #include "soapH.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/guest/guest_errors.h"
 #include "vsphere/records/property_accessor.h"
@@ -13,7 +14,7 @@ ManagedObjectReference GuestOperationsManagerOf(VixSupp& session) {
   if (reference == nullptr || reference->__item.empty()) {
     throw GuestComponentMissingError(COMMON_ERROR_LOCATION, "guestOperationsManager");
   }
-  return ManagedObjectReference(reference->type, reference->__item);
+  return Ref::Of(reference->type, reference->__item);
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ ManagedObjectReference GuestOperationsManagerWrapper::ReadManager(const std::str
   xsd__anyType* value = session_->GetDynamicProperty(guestOperationsManager_, property);
   const auto* reference = PropertyValueAs<ns1__ManagedObjectReference>(value);
   if (reference == nullptr) throw GuestComponentMissingError(COMMON_ERROR_LOCATION, property);
-  return ManagedObjectReference(reference->type, reference->__item);
+  return Ref::Of(reference->type, reference->__item);
 }
 
 }  // namespace VirtualWareRaw

@@ -2,7 +2,6 @@
 
 #include "core/strings/format.h"
 #include "soapH.h"
-#include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/wait_clock.h"
 #include "vsphere/guest/guest_trace.h"
 
@@ -22,20 +21,19 @@ bool ProcessAccess::Wait(std::uint32_t timeoutMs) {
   const std::shared_ptr<WaitClock> clock = accessPoint_->Session().GetWaitClock();
   std::uint64_t elapsed = 0;  // wide enough for a time-out near the top of its range
   for (;;) {
-    ns1__ListProcessesInGuestRequestType request;
-    request.pids.push_back(pid_);
-    _ns1__ListProcessesInGuestResponse response;
-    accessPoint_->CallToProcessManager(&VimBindingProxy::ListProcessesInGuest, request, response,
-                                       "ListProcessesInGuest");
-    if (response.returnval.empty()) {
+    const auto listed = accessPoint_->OnManager(GuestManager::Process, "ListProcessesInGuest",
+                                                [&](VixSupp& session, auto target) {
+                                                  return Calls::ListProcessesInGuest(session, target, {pid_});
+                                                });
+    if (listed.empty()) {
       TraceWithLocation(COMMON_ERROR_LOCATION,
                         Common::Format(L"There are no process {0} in response. Assume not running for a long time", pid));
       return true;
     }
-    if (response.returnval.size() > 1 || response.returnval.front() == nullptr) {
+    if (listed.size() > 1 || listed.front() == nullptr) {
       throw CallResultsError(COMMON_ERROR_LOCATION);
     }
-    if (const int* exitCode = response.returnval.front()->exitCode) {
+    if (const int* exitCode = listed.front()->exitCode) {
       TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"Guest process {0} is finished", pid));
       exitCode_ = std::make_shared<const std::int32_t>(*exitCode);
       return true;

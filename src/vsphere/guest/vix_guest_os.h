@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "vsphere/connection/calls/guest_calls.h"
 #include "vsphere/records/objects_array_iterator.h"
-
-class ns1__NamePasswordAuthentication;
 
 namespace VirtualWareRaw {
 
@@ -92,6 +91,6 @@ class VixSupp;
 // "ValidateCredentials" over the call's error for refused credentials,
 // 0x530021 when the host has no guest operations.
 std::unique_ptr<VixGuestOS> CreateVixGuestOS(std::shared_ptr<VixSupp> session, const std::string& vmId,
-                                             std::unique_ptr<ns1__NamePasswordAuthentication> credentials);
+                                             Calls::GuestCredentials credentials);
 
 }  // namespace VirtualWareRaw

@@ -2,38 +2,19 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "soapH.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/disk_calls.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/connection/vix_supp.h"
 #include "vsphere/leases/lease_extra_log.h"
-#include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
-namespace {
-
-template <class Request, class Response>
-void CallOnLease(VixSupp& session, int (VimBindingProxy::*operation)(Request*, Response&), const std::string& leaseId) {
-  ManagedObjectReference lease(TypeNames::kHostDiskManagerLease, leaseId);
-  Request request;
-  request._USCOREthis = &lease;
-  Response response;
-  const Common::Error error = session.Call(operation, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw error;
-}
-
-}  // namespace
-
 void VixRenewLease(VixSupp& session, const std::string& leaseId) {
   LogExtra("VixRenewLease LeaseID " + leaseId);
-  CallOnLease(session, &VimBindingProxy::RenewLease, leaseId);
+  Calls::RenewLease(session, leaseId, CallError());
 }
 
 void VixReleaseLease(VixSupp& session, const std::string& leaseId) {
   LogExtra("VixReleaseLease LeaseID " + leaseId);
-  CallOnLease(session, &VimBindingProxy::ReleaseLease, leaseId);
+  Calls::ReleaseLease(session, leaseId, CallError());
 }
 
 Common::Error MakeLeaseNotControlledError(const Common::ErrorLocation& location, const std::string& leaseId) {

@@ -5,6 +5,7 @@
 
 #include "core/error/trace.h"
 #include "core/strings/format.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/leases/lease_calls.h"
@@ -14,7 +15,6 @@ namespace {
 
 // A renewal one pass would reach within this much is made in that pass.
 constexpr std::int64_t kRenewalWindowMs = 1000;
-constexpr std::uint32_t kRenewFailedTraceCode = 73;
 
 class VixAutoKeepLeaseHolder final : public VixLeaseHolder {
  public:
@@ -176,7 +176,7 @@ Common::Error VixLeaseKeeper::TryRenewLease(VixSupp& session, const std::string&
   } catch (const Common::Error& error) {
     const std::wstring text =
         Common::Format(std::wstring(L"Failed to renew lease '{0}'. Error is : {1}"), leaseId, error.GetFullText());
-    Common::TraceEvent(1, kRenewFailedTraceCode, 0, text);
+    TraceLine(Common::TRACE_LEVEL_DEBUG, text);
     return error;
   }
 }

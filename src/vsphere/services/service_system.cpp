@@ -5,10 +5,10 @@
 
 #include "core/error/safe_assert.h"
 #include "soapH.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/host_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/services/vix_service_system.h"
 #include "vsphere/vocabulary/vsphere_names.h"
@@ -38,7 +38,7 @@ class VixServiceSystemImpl final : public VixServiceSystem {
  public:
   VixServiceSystemImpl(std::shared_ptr<VixSupp> supp, std::string hostId)
       : supp_(std::move(supp)), hostId_(std::move(hostId)) {
-    const ManagedObjectReference host(TypeNames::kHostSystem, hostId_);
+    const ManagedObjectReference host = Ref::Host(hostId_);
     const auto* system = ValueAs<ns1__ManagedObjectReference>(
         supp_->GetDynamicProperty(host, HostManagerNames::kConfigManagerServiceSystem));
     if (!SAFE_ASSERT(system != nullptr && "Failed to recive host service system")) {
@@ -60,13 +60,11 @@ class VixServiceSystemImpl final : public VixServiceSystem {
   }
 
   void Start(const std::string& key) override {
-    Send<ns1__StartServiceRequestType, _ns1__StartServiceResponse>(&VimBindingProxy::StartService, key,
-                                                                    COMMON_ERROR_LOCATION);
+    Calls::StartService(*supp_, System(), key, CallError::FaultAgain(COMMON_ERROR_LOCATION));
   }
 
   void Stop(const std::string& key) override {
-    Send<ns1__StopServiceRequestType, _ns1__StopServiceResponse>(&VimBindingProxy::StopService, key,
-                                                                  COMMON_ERROR_LOCATION);
+    Calls::StopService(*supp_, System(), key, CallError::FaultAgain(COMMON_ERROR_LOCATION));
   }
 
  private:
@@ -78,21 +76,7 @@ class VixServiceSystemImpl final : public VixServiceSystem {
     return *info;
   }
 
-  ManagedObjectReference System() const { return ManagedObjectReference(systemType_, systemId_); }
-
-  // The call's own error is replaced by the error of the server's fault.
-  template <class Request, class Response>
-  void Send(int (VimBindingProxy::*operation)(Request*, Response&), const std::string& key,
-            const Common::ErrorLocation& location) {
-    ManagedObjectReference system = System();
-    Request request;
-    request._USCOREthis = &system;
-    request.id = key;
-    Response response;
-    if (supp_->Call(operation, &request, response, CreateSoapFaultControl(0, 1)).IsSet()) {
-      throw supp_->MakeFaultError(location);
-    }
-  }
+  ManagedObjectReference System() const { return Ref::Of(systemType_, systemId_); }
 
   std::shared_ptr<VixSupp> supp_;
   std::string hostId_;

@@ -4,11 +4,12 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
-#include "vsphere/collector/spec_builders.h"
+#include "vsphere/connection/calls/references.h"
+#include "vsphere/connection/collector/property_collector.h"
+#include "vsphere/connection/collector/spec_builders.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/records/property_accessor.h"
 #include "vsphere/vocabulary/vsphere_names.h"
@@ -151,7 +152,7 @@ bool DatastoreBackingImpl::GetVmfsVolume(const std::string& name, VmfsVolumeInfo
 }
 
 std::unique_ptr<StorageBackingEx> CreateDatastoreBacking(std::shared_ptr<VixSupp> supp, const std::string& hostId) {
-  ManagedObjectReference host(TypeNames::kHostSystem, hostId);
+  ManagedObjectReference host = Ref::Host(hostId);
   const std::unique_ptr<TraversalSpec> toStorageSystem =
       MakeTraversalSpec("HToSS", TypeNames::kHostSystem, HostNames::kConfigManagerStorageSystem, false);
   const ObjectSpecBuilder objectSpec = MakeObjectSpec(
@@ -169,7 +170,7 @@ std::unique_ptr<StorageBackingEx> CreateDatastoreBacking(std::shared_ptr<VixSupp
 }
 
 std::list<std::wstring> CollectDatastoreHosts(const std::shared_ptr<VixSupp>& supp, const std::string& datastoreId) {
-  ManagedObjectReference datastore(TypeNames::kDatastore, datastoreId);
+  ManagedObjectReference datastore = Ref::Datastore(datastoreId);
   const ObjectSpecBuilder objectSpec = MakeObjectSpec(&datastore, false, [](std::vector<ns1__SelectionSpec*>&) {});
   const PropertySpecBuilder propertySpec = MakePropertySpec(TypeNames::kDatastore, false, {DatastoreNames::kHost});
 

@@ -4,10 +4,11 @@
 #include <map>
 
 #include "soapH.h"
-#include "vsphere/collector/property_collector.h"
-#include "vsphere/collector/result_handlers.h"
-#include "vsphere/collector/spec_builders.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/connection/calls/references.h"
+#include "vsphere/connection/collector/property_collector.h"
+#include "vsphere/connection/collector/result_handlers.h"
+#include "vsphere/connection/collector/spec_builders.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/storage/storage_objects.h"
 #include "vsphere/vocabulary/vsphere_names.h"
@@ -111,7 +112,7 @@ void HandleStoragePod(StorageCollectionState& state, ns1__ObjectContent* content
 void CollectStorages(const std::shared_ptr<VixSupp>& supp, const VixApiVersion& version, const std::string& hostId,
                      const std::string& datacenterId, StorageCollection& result) {
   const HostStorageBuilder selection(version);
-  ManagedObjectReference host(TypeNames::kHostSystem, hostId);
+  ManagedObjectReference host = Ref::Host(hostId);
   CombinedPropertySpec<ns1__ObjectSpec> objectSpecs(
       {MakeObjectSpec(&host, false, [&selection](std::vector<ns1__SelectionSpec*>& specs) { selection(specs); })});
 

@@ -5,23 +5,21 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "soapH.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/creation_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vapps/vapp_specs.h"
+#include "vsphere/conversion/vapp_specs.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
 
 using detail::ValueAs;
-
-constexpr std::int32_t kVAppTaskWaitMs = 2147483647;
 
 // A catalog text with the arguments, the call's error as cause.
 Common::Error VAppError(const Common::ErrorLocation& location, std::uint32_t code, Common::MessageKey message,
@@ -34,21 +32,26 @@ Common::Error NotVCenterError(const Common::ErrorLocation& location) {
   return Common::Error(location, kNotVCenterVAppErrorCode, Common::GetLocalizedString(Common::Msg::VsphereNotVCenter));
 }
 
-// The created object's id, or the creation's error: a name in use, else the
-// operation's own code.
-template <class Request, class Response>
-std::string CallCreation(VixSupp& session, int (VimBindingProxy::*operation)(Request*, Response&), Request& request,
-                         std::uint32_t code, Common::MessageKey message) {
-  Response response;
-  const Common::Error error = session.Call(operation, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) {
-    const std::wstring faultText = session.GetLastFaultText();
-    if (IsFaultNamed(error, "DuplicateName")) {
-      throw Common::Error(COMMON_ERROR_LOCATION, kDuplicateNameErrorCode, faultText.c_str()).SetCause(error);
-    }
-    throw VAppError(COMMON_ERROR_LOCATION, code, message, faultText, L"", error);
-  }
-  return response.returnval != nullptr ? response.returnval->__item : std::string();
+// A refused vApp request: the operation's text with the fault text (after
+// the machine's name when there is one).
+CallError VAppRefused(const Common::ErrorLocation& location, std::uint32_t code, Common::MessageKey message) {
+  return CallError(location, code, message, kFaultText, std::wstring());
+}
+CallError VAppRefused(const Common::ErrorLocation& location, std::uint32_t code, Common::MessageKey message,
+                      const std::string& machineName) {
+  return CallError(location, code, message, Utf8ToWide(machineName), kFaultText);
+}
+
+// A refused creation: a name in use, else the operation's own code.
+CallError CreationRefused(const Common::ErrorLocation& location, std::uint32_t code, Common::MessageKey message) {
+  return CallError(
+      location,
+      [code](const Common::Error& cause) { return IsDuplicateNameFault(cause) ? kDuplicateNameErrorCode : code; },
+      [message](VixSupp&, const Common::Error& cause) -> std::optional<Common::MessageKey> {
+        if (IsDuplicateNameFault(cause)) return std::nullopt;
+        return message;
+      },
+      kFaultText, std::wstring());
 }
 
 class VixVAppImpl : public VixVApp {
@@ -71,14 +74,9 @@ class VixVAppImpl : public VixVApp {
   }
 
   void RegisterVM(const std::string& machineName, const std::string& vmxPath) override {
-    ManagedObjectReference pool(TypeNames::kResourcePool, id_);
-    std::string name = machineName;
-    ns1__RegisterChildVMRequestType request;
-    request._USCOREthis = &pool;
-    request.path = vmxPath;
-    request.name = &name;
-    RunTask(&VimBindingProxy::RegisterChildVM_USCORETask, request, "RegisterChildVM", kRegisterVMErrorCode,
-            Common::Msg::VsphereRegisterVmFailed, &machineName);
+    Calls::RegisterChildVM(*session_, id_, vmxPath, machineName, "RegisterChildVM",
+                           VAppRefused(COMMON_ERROR_LOCATION, kRegisterVMErrorCode,
+                                       Common::Msg::VsphereRegisterVmFailed, machineName));
   }
 
   void GetConfig(ResourcePoolConfig& config) override {
@@ -90,35 +88,20 @@ class VixVAppImpl : public VixVApp {
   }
 
   void PowerOn() override {
-    ManagedObjectReference app(TypeNames::kVirtualApp, id_);
-    ns1__PowerOnVAppRequestType request;
-    request._USCOREthis = &app;
-    RunTask(&VimBindingProxy::PowerOnVApp_USCORETask, request, "PowerOnVApp", kPowerOnErrorCode,
-            Common::Msg::VspherePowerOnFailed);
+    Calls::PowerOnVApp(*session_, id_, "PowerOnVApp",
+                       VAppRefused(COMMON_ERROR_LOCATION, kPowerOnErrorCode, Common::Msg::VspherePowerOnFailed));
   }
 
   void PowerOff() override {
-    ManagedObjectReference app(TypeNames::kVirtualApp, id_);
-    ns1__PowerOffVAppRequestType request;
-    request._USCOREthis = &app;
-    request.force = false;
-    RunTask(&VimBindingProxy::PowerOffVApp_USCORETask, request, "PowerOffVApp", kPowerOffErrorCode,
-            Common::Msg::VspherePowerOffFailed);
+    Calls::PowerOffVApp(*session_, id_, "PowerOffVApp",
+                        VAppRefused(COMMON_ERROR_LOCATION, kPowerOffErrorCode, Common::Msg::VspherePowerOffFailed));
   }
 
   void SetConfig(const VAppConfig& config) override {
     VAppConfigSpecBuilder spec(config, ns1__ArrayUpdateOperation__edit, true);
-    ManagedObjectReference app(TypeNames::kVirtualApp, id_);
-    ns1__UpdateVAppConfigRequestType request;
-    request._USCOREthis = &app;
-    request.spec = &spec.Spec();
-    _ns1__UpdateVAppConfigResponse response;
-    const Common::Error error =
-        session_->Call(&VimBindingProxy::UpdateVAppConfig, &request, response, CreateSoapFaultControl(0, 1));
-    if (error.IsSet()) {
-      throw VAppError(COMMON_ERROR_LOCATION, kVAppConfigErrorCode, Common::Msg::VsphereUpdateVAppConfigFailed,
-                      session_->GetLastFaultText(), L"", error);
-    }
+    Calls::UpdateVAppConfig(
+        *session_, id_, spec.Spec(),
+        VAppRefused(COMMON_ERROR_LOCATION, kVAppConfigErrorCode, Common::Msg::VsphereUpdateVAppConfigFailed));
   }
 
   void GetConfig(VAppConfig& config) override {
@@ -146,31 +129,13 @@ class VixVAppImpl : public VixVApp {
   static constexpr char kParentFolder[] = "parentFolder";
 
   xsd__anyType* Read(const char* type, const char* path) {
-    return session_->GetDynamicProperty(ManagedObjectReference(type, id_), path);
+    return session_->GetDynamicProperty(Ref::Of(type, id_), path);
   }
 
   Common::Error ObjectError(const std::string& path) const {
     const std::wstring text = Common::Format(
         std::wstring(Common::GetLocalizedString(Common::Msg::VspherePropertyFailed)), path, id_);
     return Common::Error(COMMON_ERROR_LOCATION, kVAppObjectErrorCode, text.c_str());
-  }
-
-  // A refusal to start the task is the operation's error ({0} the machine
-  // name when there is one, then the fault text); the wait raises its own.
-  template <class Request, class Response>
-  void RunTask(int (VimBindingProxy::*operation)(Request*, Response&), Request& request, const char* waitName,
-               std::uint32_t code, Common::MessageKey message, const std::string* machineName = nullptr) {
-    Response response;
-    const Common::Error error = session_->Call(operation, &request, response, CreateSoapFaultControl(0, 1));
-    if (error.IsSet()) {
-      const std::wstring faultText = session_->GetLastFaultText();
-      if (machineName != nullptr) {
-        throw VAppError(COMMON_ERROR_LOCATION, code, message, Utf8ToWide(*machineName), faultText, error);
-      }
-      throw VAppError(COMMON_ERROR_LOCATION, code, message, faultText, L"", error);
-    }
-    session_->WaitForTaskResultId(waitName, response.returnval != nullptr ? response.returnval->__item : "",
-                                  kVAppTaskWaitMs);
   }
 
   std::string id_;
@@ -184,7 +149,7 @@ class VixVAppStrictImpl final : public VixVAppImpl {
   VixVAppStrictImpl(std::string id, std::shared_ptr<VixSupp> session)
       : VixVAppImpl(std::move(id), std::move(session)) {
     try {
-      (void)Session().GetDynamicProperty(ManagedObjectReference(TypeNames::kVirtualApp, GetId()), CommonNames::kName);
+      (void)Session().GetDynamicProperty(Ref::VApp(GetId()), CommonNames::kName);
     } catch (const Common::Error& error) {
       throw VAppError(COMMON_ERROR_LOCATION, kNotVAppErrorCode, Common::Msg::VsphereNotVApp, Utf8ToWide(GetId()), L"",
                       error);
@@ -200,16 +165,9 @@ std::unique_ptr<VixVApp> CreateVixVApp(std::shared_ptr<VixSupp> session, const s
   if (!session->IsVirtualCenter()) throw NotVCenterError(COMMON_ERROR_LOCATION);
   ResourceConfigSpecBuilder resources(config.resources);
   VAppConfigSpecBuilder spec(config, ns1__ArrayUpdateOperation__add, false);
-  ManagedObjectReference parent(TypeNames::kResourcePool, parentPoolId);
-  ManagedObjectReference folder(TypeNames::kFolder, folderId);
-  ns1__CreateVAppRequestType request;
-  request._USCOREthis = &parent;
-  request.name = name;
-  request.resSpec = &resources.Spec();
-  request.configSpec = &spec.Spec();
-  if (!folderId.empty()) request.vmFolder = &folder;
-  const std::string id = CallCreation<ns1__CreateVAppRequestType, _ns1__CreateVAppResponse>(
-      *session, &VimBindingProxy::CreateVApp, request, kCreateVAppErrorCode, Common::Msg::VsphereCreateVAppFailed);
+  const std::string id = Calls::CreateVApp(
+      *session, parentPoolId, folderId, name, resources.Spec(), spec.Spec(),
+      CreationRefused(COMMON_ERROR_LOCATION, kCreateVAppErrorCode, Common::Msg::VsphereCreateVAppFailed));
   return std::make_unique<VixVAppStrictImpl>(id, std::move(session));
 }
 
@@ -217,14 +175,9 @@ std::unique_ptr<VixResourcePool> CreateVixResourcePool(std::shared_ptr<VixSupp> 
                                                        const std::string& parentPoolId,
                                                        const ResourcePoolConfig& config) {
   ResourceConfigSpecBuilder resources(config);
-  ManagedObjectReference parent(TypeNames::kResourcePool, parentPoolId);
-  ns1__CreateResourcePoolRequestType request;
-  request._USCOREthis = &parent;
-  request.name = name;
-  request.spec = &resources.Spec();
-  const std::string id = CallCreation<ns1__CreateResourcePoolRequestType, _ns1__CreateResourcePoolResponse>(
-      *session, &VimBindingProxy::CreateResourcePool, request, kCreateResourcePoolErrorCode,
-      Common::Msg::VsphereCreateResourcePoolFailed);
+  const std::string id = Calls::CreateResourcePool(*session, parentPoolId, name, resources.Spec(),
+                                                   CreationRefused(COMMON_ERROR_LOCATION, kCreateResourcePoolErrorCode,
+                                                                   Common::Msg::VsphereCreateResourcePoolFailed));
   return std::make_unique<VixVAppImpl>(id, std::move(session));
 }
 

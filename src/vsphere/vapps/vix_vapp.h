@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "vsphere/vapps/vapp_records.h"
+#include "vsphere/records/vapp_records.h"
 
 namespace VirtualWareRaw {
 

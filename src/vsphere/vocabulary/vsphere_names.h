@@ -74,6 +74,12 @@ inline constexpr char kConfigManagerStorageSystem[] = "configManager.storageSyst
 inline constexpr char kVm[] = "vm";
 }  // namespace VirtualWareRaw::HostNames
 
+// Properties of the licence manager.
+namespace VirtualWareRaw::LicenseNames {
+inline constexpr char kLicenseAssignmentManager[] = "licenseAssignmentManager";
+inline constexpr char kLicenses[] = "licenses";
+}  // namespace VirtualWareRaw::LicenseNames
+
 // Properties of a task.
 namespace VirtualWareRaw::TaskNames {
 inline constexpr char kError[] = "error";
@@ -144,8 +150,10 @@ inline constexpr char kHostStorageSystem[] = "HostStorageSystem";
 inline constexpr char kHostSystem[] = "HostSystem";
 inline constexpr char kNetwork[] = "Network";
 inline constexpr char kHttpNfcLease[] = "HttpNfcLease";
+inline constexpr char kLicenseAssignmentManager[] = "LicenseAssignmentManager";
 inline constexpr char kPropertyFilter[] = "PropertyFilter";
 inline constexpr char kResourcePool[] = "ResourcePool";
+inline constexpr char kServiceInstance[] = "ServiceInstance";
 inline constexpr char kVirtualMachineSnapshot[] = "VirtualMachineSnapshot";
 inline constexpr char kVirtualMachine[] = "VirtualMachine";
 inline constexpr char kVirtualApp[] = "VirtualApp";
@@ -169,6 +177,7 @@ inline constexpr char kConfig[] = "config";
 // extraConfig option, not a property path; "value" holds the custom field
 // values.
 namespace VirtualWareRaw::VirtualMachineNames {
+inline constexpr char kAvailableField[] = "availableField";
 inline constexpr char kConfigAnnotation[] = "config.annotation";
 inline constexpr char kConfigUuid[] = "config.uuid";
 inline constexpr char kConfigChangeTrackingEnabled[] = "config.changeTrackingEnabled";

@@ -56,7 +56,7 @@ TEST_F(FileBackendTest, ApplicationLinesHaveTheirExactForm) {
   EXPECT_TRUE(Logging::CheckLevel(nullptr, Logging::DEBUG_TRACE));
   Log("first line", nullptr, Logging::DEBUG_TRACE);
   Logging::LogMessage(nullptr, "second line");
-  Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, nullptr, "third %d", 3);
+  Logging::LogPrintf(Logging::CallerLocation::current(), Logging::INFORMATION, nullptr, "third %d", 3);
   const std::regex form(
       "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d:\\d{3}[+-]\\d\\d:\\d\\d first line\r\n"
       "\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d:\\d{3}[+-]\\d\\d:\\d\\d second line\r\n"

@@ -70,18 +70,10 @@ TEST_F(SelfDiagnosticsTest, TraceRedirectorGetsCopiesOfTraces) {
 TEST_F(SelfDiagnosticsTest, LoggingNeverThrowsTowardsItsCaller) {
   Logging::LogText(nullptr, Logging::INFORMATION, nullptr, 5);
   Logging::LogMessage(nullptr, nullptr);
-  Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::INFORMATION, "nosuch", "%s", "x");
+  Logging::LogPrintf(Logging::CallerLocation::current(), Logging::INFORMATION, "nosuch", "%s", "x");
   Logging::LogFormatted("nosuch", "value {0}", L"w");
-  Logging::LogOptionValue("nosuch", "password", "secret", true);
   EXPECT_FALSE(Logging::CheckLevel("re:(", 1));
   EXPECT_EQ(Logging::LOGGING_RC_INVALID_PARAM, Logging::SetDefaultChannel(Logging::SelfChannel()));
-}
-
-TEST_F(SelfDiagnosticsTest, SecretOptionValuesAreHidden) {
-  ASSERT_EQ(0, TuneCustom("options", tracer));
-  Logging::LogOptionValue("options", "password", "secret", true);
-  Logging::LogOptionValue("options", "user", "admin", false);
-  EXPECT_EQ((std::vector<std::string>{"password=*****", "user=admin"}), tracer.Texts());
 }
 
 }  // namespace

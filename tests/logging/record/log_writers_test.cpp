@@ -44,7 +44,8 @@ TEST_F(LogWritersTest, RecordCarriesTheCallersFileLineAndFunction) {
       {[] { Logging::LogMessage(kChannel, "message"); }, __LINE__, "message"},
       {[&] { Logging::LogError(kChannel, error); }, __LINE__, Common::Error::GetFullTextUtf8(error)},
       {[] { Logging::LogFormatted(kChannel, "value {0}", L"w"); }, __LINE__, "value w"},
-      {[] { Logging::LogOptionValue(kChannel, "password", "secret", true); }, __LINE__, "password=*****"},
+      {[] { Logging::LogPrintf(Logging::CallerLocation::current(), Logging::WARNING, kChannel, "%d", 7); }, __LINE__,
+       "7"},
   };
   for (const Case& c : cases) {
     c.log();

@@ -10,7 +10,7 @@
 #include "vsphere/client/vix_network.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/inventory/distributed_switches.h"
+#include "vsphere/conversion/inventory/distributed_switches.h"
 #include "vsphere/stand_in_session.h"
 
 namespace VsphereTest {

@@ -11,7 +11,7 @@
 #include "support/peer_fixture.h"
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_connection.h"
-#include "vsphere/inventory/machines_view.h"
+#include "vsphere/conversion/inventory/machines_view.h"
 #include "vsphere/vcsim_client_test.h"
 
 namespace VsphereTest {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,12 +15,14 @@
 #include "soapH.h"
 #include "support/machine_fixture.h"
 #include "vsphere/client/system_uuid.h"
+#include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"
+#include "vsphere/vm/creation_replies.h"
 
 namespace VsphereTest {
 namespace {
@@ -108,6 +111,97 @@ TEST(SystemUuidTest, SwappingReversesTheFirstThreeGroupsOnly) {
   }
 }
 
+// The id of the machine the client finds as its own; none when it finds none.
+std::optional<std::string> SelfMachineId(VirtualWareRaw::VixClient& client) {
+  const auto self = client.FindSelfVirtualMachine();
+  if (self == nullptr) return std::nullopt;
+  return self->GetId();
+}
+
+// A vCenter whose hosts host-1 and host-2 each run a machine with the same
+// BIOS UUID, the other host's listed first, in both the host view the
+// client searches and the whole-inventory machine view.
+class SameUuidOnTwoHosts {
+ public:
+  static constexpr char kUuid[] = "00112233-4455-6677-8899-aabbccddeeff";
+
+  SameUuidOnTwoHosts() {
+    server_.Handle("RetrieveProperties", [](const std::string& request) { return Read(request); });
+    session_ = OpenSession(server_, std::make_shared<RecordingWaitClock>());
+  }
+
+  // The client of host-2, as a vCenter client hands it out.
+  std::unique_ptr<VirtualWareRaw::VixClientImpl> HostClient() {
+    return std::make_unique<VirtualWareRaw::VixClientImpl>(std::make_shared<FixedSessionProvider>(session_), "host-2");
+  }
+  std::vector<std::string> Calls() const { return CallsAfterLogIn(server_); }
+
+ private:
+  static std::string Machine(const std::string& id, const std::string& host) {
+    return "<returnval><obj type=\"VirtualMachine\">" + id + "</obj>" + Property("name", "xsd:string", id) +
+           Property("runtime.host", "ManagedObjectReference", host) + Property("config.uuid", "xsd:string", kUuid) +
+           "</returnval>";
+  }
+  static std::string Change(const std::string& name, const std::string& type, const std::string& value) {
+    return "<changeSet><name>" + name + "</name><op>assign</op><val xsi:type=\"" + type + "\">" + value +
+           "</val></changeSet>";
+  }
+  static std::string Entered(const std::string& id, const std::string& host) {
+    return "<objectSet><kind>enter</kind><obj type=\"VirtualMachine\">" + id + "</obj>" +
+           Change("name", "xsd:string", id) + Change("runtime.host", "ManagedObjectReference", host) +
+           Change("config.uuid", "xsd:string", kUuid) + "</objectSet>";
+  }
+  static CannedReply Read(const std::string& request) {
+    if (request.find("config.product") != std::string::npos) {
+      return PropertiesReply("HostSystem", "host-2",
+                             Property("config.product", "AboutInfo",
+                                      "<name>esx-2</name><fullName>esx-2</fullName><vendor>Test</vendor>"
+                                      "<version>7.0.1</version><build>1</build><apiType>HostAgent</apiType>"
+                                      "<apiVersion>7.0.1.0</apiVersion>"));
+    }
+    if (request.find("VMsOfHostRule") != std::string::npos) {
+      return {200, "<RetrievePropertiesResponse xmlns=\"urn:vim25\">" + Machine("vm-1", "host-1") +
+                       Machine("vm-2", "host-2") + "</RetrievePropertiesResponse>"};
+    }
+    if (request.find("type=\"VirtualMachine\">vm-2<") != std::string::npos) {
+      return PropertiesReply("VirtualMachine", "vm-2",
+                             Property("config.uuid", "xsd:string", kUuid) +
+                                 Property("config.version", "xsd:string", "vmx-13"));
+    }
+    return {200, "<RetrievePropertiesResponse xmlns=\"urn:vim25\"/>"};
+  }
+
+  SoapStandIn server_{SessionReplies(
+      {{"RetrieveServiceContent", VCenterServiceContentReply()},
+       {"CreateFilter", {200, "<CreateFilterResponse xmlns=\"urn:vim25\"><returnval type=\"PropertyFilter\">f"
+                              "</returnval></CreateFilterResponse>"}},
+       {"WaitForUpdatesEx",
+        {200, "<WaitForUpdatesExResponse xmlns=\"urn:vim25\"><returnval><version>1</version><filterSet>"
+              "<filter type=\"PropertyFilter\">f</filter>" +
+                  Entered("vm-1", "host-1") + Entered("vm-2", "host-2") +
+                  "</filterSet></returnval></WaitForUpdatesExResponse>"}}})};
+  std::shared_ptr<VirtualWareRaw::VixSupp> session_;
+};
+
+class SelfMachineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { VirtualWareRaw::ForgetSelfUuidForTesting(); }
+  void TearDown() override { VirtualWareRaw::ForgetSelfUuidForTesting(); }
+};
+
+TEST_F(SelfMachineTest, OnlyTheHostsOwnMachineIsFoundAndARepeatAsksNothing) {
+  TestMachine machine;
+  WriteFirmwareUuid(machine, BytesOfUuidText(SameUuidOnTwoHosts::kUuid));
+  SameUuidOnTwoHosts vcenter;
+  auto host = vcenter.HostClient();
+
+  EXPECT_EQ(SelfMachineId(*host), "vm-2");
+  const std::vector<std::string> firstSearch = vcenter.Calls();
+  // A repeat is answered from the client's machines, with no request at all.
+  EXPECT_EQ(SelfMachineId(*host), "vm-2");
+  EXPECT_EQ(vcenter.Calls(), firstSearch);
+}
+
 class SelfMachinePeerTest : public VcsimClientTest {
  protected:
   void SetUp() override { VirtualWareRaw::ForgetSelfUuidForTesting(); }
@@ -154,13 +248,13 @@ TEST_F(SelfMachinePeerTest, MachineIsFoundByTheUuidTheFirmwareTableStores) {
 
   WriteFirmwareUuid(machine, BytesOfUuidText(wanted.uuid));
   EXPECT_EQ(VirtualWareRaw::GetSelfUuidText(), wanted.uuid);
-  EXPECT_EQ(VirtualWareRaw::FindSelfVirtualMachineId(*host), wanted.id);
+  EXPECT_EQ(SelfMachineId(*host), wanted.id);
 
   // Kept for the process: a changed table is not read again.
   WriteFirmwareUuid(machine, UuidBytes(16, 0x5A));
-  EXPECT_EQ(VirtualWareRaw::FindSelfVirtualMachineId(*host), wanted.id);
+  EXPECT_EQ(SelfMachineId(*host), wanted.id);
   VirtualWareRaw::ForgetSelfUuidForTesting();
-  EXPECT_EQ(VirtualWareRaw::FindSelfVirtualMachineId(*host), std::nullopt);
+  EXPECT_EQ(SelfMachineId(*host), std::nullopt);
 }
 
 TEST_F(SelfMachinePeerTest, MachineIsFoundByTheUuidWmiReportsInItsOwnByteOrder) {
@@ -177,7 +271,7 @@ TEST_F(SelfMachinePeerTest, MachineIsFoundByTheUuidWmiReportsInItsOwnByteOrder) 
 
   auto host = Connect()->GetEsxHost();
   EXPECT_EQ(VirtualWareRaw::GetSelfUuidText(), firmwareOrder);
-  EXPECT_EQ(VirtualWareRaw::FindSelfVirtualMachineId(*host), self);
+  EXPECT_EQ(SelfMachineId(*host), self);
 }
 
 TEST_F(SelfMachinePeerTest, ClientHandsOutTheSelfMachineAsAnObjectOrNone) {

@@ -15,13 +15,14 @@
 #include "support/machine_fixture.h"
 #include "core/strings/text_conversion.h"
 #include "vsphere/client/vix_client_impl.h"
-#include "vsphere/collector/property_collector.h"
-#include "vsphere/collector/result_handlers.h"
+#include "vsphere/connection/calls/references.h"
+#include "vsphere/connection/collector/property_collector.h"
+#include "vsphere/connection/collector/result_handlers.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/inventory/view_selections.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_selections.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"
 
@@ -97,7 +98,7 @@ TEST_F(VCenterViewsPeerTest, TheMachineViewListsTheModelAndFollowsItsChanges) {
   std::shared_ptr<VixSupp> session = Open();
   const VirtualWareRaw::VirtualMachine* target = Machine(view, L"DC0_H0_VM0");
   ASSERT_NE(target, nullptr);
-  ns1__ManagedObjectReference vm = VirtualWareRaw::MakeReference("VirtualMachine", target->id);
+  ns1__ManagedObjectReference vm = VirtualWareRaw::Ref::Of("VirtualMachine", target->id);
   ns1__RenameRequestType rename;
   rename._USCOREthis = &vm;
   rename.newName = "renamed";
@@ -120,15 +121,15 @@ TEST_F(VCenterViewsPeerTest, TheMachineViewListsTheModelAndFollowsItsChanges) {
 
   // A folder that enters the VM folder and leaves it again.
   const auto& vmFolder = dynamic_cast<const ns1__ManagedObjectReference&>(
-      *session->GetDynamicProperty(VirtualWareRaw::MakeReference("Datacenter", view.datacenters[0].id), "vmFolder"));
-  ns1__ManagedObjectReference parent = VirtualWareRaw::MakeReference(vmFolder.type, vmFolder.__item);
+      *session->GetDynamicProperty(VirtualWareRaw::Ref::Of("Datacenter", view.datacenters[0].id), "vmFolder"));
+  ns1__ManagedObjectReference parent = VirtualWareRaw::Ref::Of(vmFolder.type, vmFolder.__item);
   ns1__CreateFolderRequestType create;
   create._USCOREthis = &parent;
   create.name = "Backups";
   _ns1__CreateFolderResponse created;
   ASSERT_FALSE(session->Call(&VimBindingProxy::CreateFolder, &create, created, VirtualWareRaw::CreateSoapFaultControl(0, 1))
                    .IsSet());
-  ns1__ManagedObjectReference folder = VirtualWareRaw::MakeReference("Folder", created.returnval->__item);
+  ns1__ManagedObjectReference folder = VirtualWareRaw::Ref::Of("Folder", created.returnval->__item);
   const auto hasFolder = [&](const MachinesView& v) {
     return std::any_of(v.folders.begin(), v.folders.end(), [&](const auto& f) { return f.id == folder.__item; });
   };
@@ -181,7 +182,7 @@ TEST_F(VCenterViewsPeerTest, HostsWithPathsCustomFieldsLicencesAndTheConfigTarge
   // It sends no update for it either: the machine's "value" shows it.
   std::shared_ptr<VixSupp> session = Open();
   const auto* values = VirtualWareRaw::detail::ValueAs<ns1__ArrayOfCustomFieldValue>(
-      session->GetDynamicProperty(VirtualWareRaw::MakeReference("VirtualMachine", vmId), "value"));
+      session->GetDynamicProperty(VirtualWareRaw::Ref::Of("VirtualMachine", vmId), "value"));
   ASSERT_NE(values, nullptr);
   ASSERT_EQ(values->CustomFieldValue.size(), 1u);
   const auto* value = VirtualWareRaw::detail::ValueAs<ns1__CustomFieldStringValue>(values->CustomFieldValue[0]);

@@ -44,8 +44,9 @@ TEST(GuestOpening, ChecksCredentialsAndToolsAsTheHostAnswers) {
       {"accepted", true, kGuestPassword, 0, 0, 1, {}},
       // The fault control spends its re-attempts first; then no cause at all.
       {"tools not running", false, kGuestPassword, VirtualWareRaw::kToolsUnavailableErrorCode, 0, 6, fivePauses},
-      {"wrong password", true, "wrong", VirtualWareRaw::kGuestCallResultErrorCode, VirtualWareRaw::kVimFaultCode, 6,
-       fivePauses},
+      // Never repeated: each try would count against the guest account.
+      {"wrong password", true, "wrong", VirtualWareRaw::kGuestCallResultErrorCode, VirtualWareRaw::kVimFaultCode, 1,
+       {}},
   };
   for (const OpeningCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,13 +22,8 @@ inline std::shared_ptr<VirtualWareRaw::VixSupp> GuestSession(StandInGuest& guest
   return session;
 }
 
-inline std::unique_ptr<ns1__NamePasswordAuthentication> GuestCredentials(const std::string& user,
-                                                                          const std::string& password) {
-  auto credentials = std::make_unique<ns1__NamePasswordAuthentication>();
-  credentials->interactiveSession = false;
-  credentials->username = user;
-  credentials->password = password;
-  return credentials;
+inline VirtualWareRaw::Calls::GuestCredentials GuestCredentials(const std::string& user, const std::string& password) {
+  return VirtualWareRaw::Calls::GuestCredentials(user, password);
 }
 
 // The guest of "vm-7" opened with the right credentials.

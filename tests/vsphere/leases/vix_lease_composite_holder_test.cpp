@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "support/error_code.h"
-#include "vsphere/areas/extents/assertion_reports.h"
+#include "vsphere/disks/extents/assertion_reports.h"
 
 namespace VsphereTest {
 namespace {

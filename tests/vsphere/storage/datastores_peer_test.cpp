@@ -10,7 +10,7 @@
 #include "soapH.h"
 #include "support/error_code.h"
 #include "support/machine_fixture.h"
-#include "vsphere/collector/property_collector.h"
+#include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/stand_in_session.h"

@@ -63,7 +63,7 @@ System::ProductPtr MultiFeatureToProductMapping::GetProductOfFeature(const std::
   } catch (const Common::Error& error) {
     // A machine or package that cannot be read counts as holding nothing,
     // but the reason must not be lost.
-    Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
+    Logging::LogPrintf(Logging::CallerLocation::current(), Logging::WARNING, nullptr,
                        "No installed product is known for a feature: %s", error.GetFullTextUtf8().c_str());
   }
   return nullptr;

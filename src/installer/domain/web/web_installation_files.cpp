@@ -48,7 +48,7 @@ std::shared_ptr<InstallationFiles> CreateWebInstallationFiles(const std::wstring
     if (resource != nullptr) base = resource;
   }
   if (caPath.empty()) {
-    Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
+    Logging::LogPrintf(Logging::CallerLocation::current(), Logging::WARNING, nullptr,
                        "The download server's certificate is not verified; file signatures still are.");
   }
   return std::make_shared<WebInstallationFiles>(SubstituteBasePlaceholders(base), caPath, std::move(retry));

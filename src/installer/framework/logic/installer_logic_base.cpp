@@ -1,6 +1,7 @@
 #include "installer/framework/logic/installer_logic_base.h"
 
 #include "core/i18n/localized_catalog.h"
+#include "core/system/vsphere_connection_check.h"
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/installation_mode_service.h"
 #include "installer/domain/experts/product_expert.h"
@@ -116,7 +117,10 @@ void InstallerLogicBase::SetUpMstServices() {
 
 ESXConnectionCheck InstallerLogicBase::EsxCheck() const {
   if (esxConnectionCheck_) return esxConnectionCheck_;
-  return [](const std::wstring&, const std::wstring&, const std::wstring&) {
+  // The vSphere library's check, looked up when it runs.
+  return [](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
+    if (const VirtualWareRaw::ConnectionCheck check = VirtualWareRaw::RegisteredConnectionCheck())
+      return check(host, user, password);
     return EI::MakeInternalError(COMMON_ERROR_LOCATION);
   };
 }

@@ -42,7 +42,7 @@ void DepthFirstIterator<std::wstring>::Next() {
     bool cycle = false;
     for (const auto& ancestor : path_) cycle = cycle || ancestor == entry.first;
     if (cycle) {
-      Logging::LogPrintf(LOGGING_SOURCE_LOCATION, Logging::WARNING, nullptr,
+      Logging::LogPrintf(Logging::CallerLocation::current(), Logging::WARNING, nullptr,
                          "The components tree comes back to '%s' below itself; that branch is skipped.",
                          Common::WideToUtf8String(entry.first).c_str());
       continue;

@@ -1,31 +1,23 @@
 #include "vsphere/vm/creation/vm_creation.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "core/error/safe_assert.h"
 #include "core/i18n/catalog.h"
 #include "soapH.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/creation_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
+#include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/inventory/view_values.h"
-#include "vsphere/vm/config/cached_vm_config_spec.h"
+#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/config_specs/cached_vm_config_spec.h"
 #include "vsphere/vm/creation/create_vm_error.h"
 #include "vsphere/vm/placement/storage_drs_recommendation.h"
 
 namespace VirtualWareRaw {
 namespace Creation {
 namespace {
-
-constexpr std::int32_t kCreationWaitMs = std::numeric_limits<std::int32_t>::max();
-
-ns1__ManagedObjectReference Reference(const char* type, const std::string& id) {
-  ns1__ManagedObjectReference reference;
-  reference.type = type;
-  reference.__item = id;
-  return reference;
-}
 
 // What every way of creating needs, with the references built once.
 struct VMCreationCall {
@@ -37,16 +29,18 @@ struct VMCreationCall {
         extra(extra),
         base(std::move(base)),
         hasHost(!target.HostId.empty()),
-        host(Reference("HostSystem", target.HostId)),
-        folder(Reference("Folder", target.FolderId)),
-        pool(Reference("ResourcePool", target.ResourcePoolId)),
-        storagePod(Reference("StoragePod", target.StoragePodId)) {}
+        host(Ref::Host(target.HostId)),
+        folder(Ref::Folder(target.FolderId)),
+        pool(Ref::Pool(target.ResourcePoolId)),
+        storagePod(Ref::Of(TypeNames::kStoragePod, target.StoragePodId)) {}
 
   std::unique_ptr<CachedVMConfigSpec> MakeSpec() {
     return std::make_unique<CachedVMConfigSpec>(session, version, pool, params, extra, base);
   }
-  Common::Error CallError(const Common::ErrorLocation& location, const Common::Error& cause) {
-    return CreateVMError(location, params.Name, session.GetLastFaultText()).SetCause(cause);
+  // A refused request: the creation's error with the host's fault text.
+  VirtualWareRaw::CallError Refused(const Common::ErrorLocation& location) const {
+    return VirtualWareRaw::CallError(location, kCreateVMErrorCode, Common::Msg::VsphereCreateVirtualMachineFailed,
+                                     params.Name, kFaultText);
   }
 
   VixSupp& session;
@@ -55,39 +49,23 @@ struct VMCreationCall {
   const ExtraConfiguration& extra;
   std::shared_ptr<VixVMConfigSpec> base;
   bool hasHost;
-  ns1__ManagedObjectReference host;
-  ns1__ManagedObjectReference folder;
-  ns1__ManagedObjectReference pool;
-  ns1__ManagedObjectReference storagePod;
+  ManagedObjectReference host;
+  ManagedObjectReference folder;
+  ManagedObjectReference pool;
+  ManagedObjectReference storagePod;
 };
 
 std::string CreateVM(VMCreationCall& creation) {
   const auto spec = creation.MakeSpec();
-  ns1__CreateVMRequestType request;
-  request._USCOREthis = &creation.folder;
-  request.config = spec->GetSpec();
-  request.pool = &creation.pool;
-  if (creation.hasHost) request.host = &creation.host;
-  _ns1__CreateVM_USCORETaskResponse response;
-  const Common::Error error = creation.session.Call(&VimBindingProxy::CreateVM_USCORETask, &request, response,
-                                                    CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw creation.CallError(COMMON_ERROR_LOCATION, error);
-  const std::string task = response.returnval ? response.returnval->__item : std::string();
-  return creation.session.WaitForTaskResultId("CreateVirtualMachine", task, kCreationWaitMs);
+  return Calls::CreateVM(creation.session, creation.folder, creation.pool,
+                         creation.hasHost ? &creation.host : nullptr, *spec->GetSpec(), "CreateVirtualMachine",
+                         creation.Refused(COMMON_ERROR_LOCATION));
 }
 
 std::string CreateChildVM(VMCreationCall& creation) {
   const auto spec = creation.MakeSpec();
-  ns1__CreateChildVMRequestType request;
-  request._USCOREthis = &creation.pool;
-  request.config = spec->GetSpec();
-  if (creation.hasHost) request.host = &creation.host;
-  _ns1__CreateChildVM_USCORETaskResponse response;
-  const Common::Error error = creation.session.Call(&VimBindingProxy::CreateChildVM_USCORETask, &request, response,
-                                                    CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw creation.CallError(COMMON_ERROR_LOCATION, error);
-  const std::string task = response.returnval ? response.returnval->__item : std::string();
-  return creation.session.WaitForTaskResultId("CreateChildVirtualMachine", task, kCreationWaitMs);
+  return Calls::CreateChildVM(creation.session, creation.pool, creation.hasHost ? &creation.host : nullptr,
+                              *spec->GetSpec(), "CreateChildVirtualMachine", creation.Refused(COMMON_ERROR_LOCATION));
 }
 
 // The new machine's disks, where storage DRS is to place them.
@@ -125,14 +103,7 @@ std::string CreateVmOnDatastoreCluster(VMCreationCall& creation) {
   placement.host = &creation.host;
   placement.folder = &creation.folder;
 
-  ns1__RecommendDatastoresRequestType request;
-  request._USCOREthis = content.storageResourceManager;
-  request.storageSpec = &placement;
-  _ns1__RecommendDatastoresResponse response;
-  Common::Error error = creation.session.Call(&VimBindingProxy::RecommendDatastores, &request, response,
-                                              CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw creation.CallError(COMMON_ERROR_LOCATION, error);
-  const ns1__StoragePlacementResult* result = response.returnval;
+  const auto* result = Calls::RecommendDatastores(creation.session, placement, creation.Refused(COMMON_ERROR_LOCATION));
   if (result != nullptr && result->drsFault != nullptr) {
     Common::Error failure = CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name, Utf8ToWide(result->drsFault->reason));
     const auto& byVm = result->drsFault->faultsByVm;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/areas/disk_areas/disk_area_records.h"
-#include "vsphere/areas/extents/disk_extents.h"
+#include "vsphere/disks/areas/disk_area_records.h"
+#include "vsphere/disks/extents/disk_extents.h"
 #include "vsphere/leases/vix_lease_holder.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 #include "vsphere/vocabulary/vsphere_states.h"

@@ -1,7 +1,12 @@
 #include "vsphere/vm/machine/enable_disk_uuid.h"
 
+#include "core/strings/text_conversion.h"
+#include "vsphere/vocabulary/vsphere_names.h"
+
 namespace VirtualWareRaw {
 
-void EnableDiskUuid(VixVirtualMachine& machine) { machine.SetExtraConfiguration({{L"disk.EnableUUID", L"TRUE"}}); }
+void EnableDiskUuid(VixVirtualMachine& machine) {
+  machine.SetExtraConfiguration({{Common::Utf8ToWString(VirtualMachineNames::kDiskEnableUUID), L"TRUE"}});
+}
 
 }  // namespace VirtualWareRaw

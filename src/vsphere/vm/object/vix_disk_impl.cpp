@@ -4,11 +4,12 @@
 #include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "logging/record/log.h"
 #include "soapH.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/enum_conversions.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/leases/lease_extra_log.h"
 #include "vsphere/leases/vix_lease_composite_holder.h"
 #include "vsphere/vm/devices/device_kinds.h"
 #include "vsphere/vm/templates/not_implemented.h"
@@ -16,15 +17,20 @@
 namespace VirtualWareRaw {
 namespace {
 
-constexpr char kDiskLogChannel[] = "virtual_ware_core_extra";
-constexpr std::uint32_t kDiskFileTraceCode = 73;
 
-// The backing's file, then its parents' files, nearest first.
+// The backing's own file, whatever its kind: a raw disk's is its
+// descriptor; empty only for a disk without any file.
+std::string OwnFileOf(const ns1__VirtualDeviceBackingInfo* backing) {
+  if (const auto* file = detail::ValueAs<ns1__VirtualDeviceFileBackingInfo>(backing)) return file->fileName;
+  if (const auto* raw = detail::ValueAs<ns1__VirtualDiskRawDiskVer2BackingInfo>(backing))
+    return raw->descriptorFileName;
+  return {};
+}
+
+// The parents' files after the own one, nearest first.
 template <class Backing>
-std::vector<std::string> FileChainOf(const Backing& backing) {
-  std::vector<std::string> chain;
-  for (const Backing* link = &backing; link != nullptr; link = link->parent) chain.push_back(link->fileName);
-  return chain;
+void AppendParents(const Backing& backing, std::vector<std::string>& chain) {
+  for (const Backing* link = backing.parent; link != nullptr; link = link->parent) chain.push_back(link->fileName);
 }
 
 // 3 thin, 2 thick eagerly zeroed, 1 thick; 0 when the backing does not say.
@@ -35,14 +41,7 @@ std::int32_t ProvisioningOf(const ns1__VirtualDiskFlatVer2BackingInfo& backing) 
 }
 
 void TraceUsedAreas(const wchar_t* pattern, const std::string& file) {
-  Common::TraceEvent(1, kDiskFileTraceCode, 0, Common::Format(std::wstring(pattern), file));
-}
-
-void LogUnknownBacking(const ns1__VirtualDeviceBackingInfo* backing) {
-  const auto* file = detail::ValueAs<ns1__VirtualDeviceFileBackingInfo>(backing);
-  const std::string text = "Unknown type of backing file. BaseBackingFile: " + (file ? file->fileName : std::string());
-  if (Logging::CheckLevel(kDiskLogChannel, 0))
-    Logging::LogText(kDiskLogChannel, 1, text.c_str(), static_cast<std::uint32_t>(text.size()));
+  TraceLine(Common::TRACE_LEVEL_DEBUG, Common::Format(std::wstring(pattern), file));
 }
 
 }  // namespace
@@ -58,33 +57,34 @@ VixDiskImpl::VixDiskImpl(const ns1__VirtualDisk& disk, std::shared_ptr<VixDiskAr
   if (disk.storageIOAllocation != nullptr)
     storageIO_ = std::make_unique<StorageIOAllocationImpl>(*disk.storageIOAllocation);
 
+  fileChain_.push_back(OwnFileOf(disk.backing));
   if (const auto* flat2 = detail::ValueAs<ns1__VirtualDiskFlatVer2BackingInfo>(disk.backing)) {
-    fileChain_ = FileChainOf(*flat2);
+    AppendParents(*flat2, fileChain_);
     diskMode_ = ParseDiskMode(flat2->diskMode);
     if (flat2->uuid != nullptr) uuid_ = *flat2->uuid;
     provisioning_ = ProvisioningOf(*flat2);
   } else if (const auto* mapping = detail::ValueAs<ns1__VirtualDiskRawDiskMappingVer1BackingInfo>(disk.backing)) {
-    fileChain_ = FileChainOf(*mapping);
+    AppendParents(*mapping, fileChain_);
     if (mapping->diskMode != nullptr) diskMode_ = ParseDiskMode(*mapping->diskMode);
     if (mapping->uuid != nullptr) uuid_ = *mapping->uuid;
     rawDiskMapping_ = true;
   } else if (const auto* sparse2 = detail::ValueAs<ns1__VirtualDiskSparseVer2BackingInfo>(disk.backing)) {
-    fileChain_ = FileChainOf(*sparse2);
+    AppendParents(*sparse2, fileChain_);
     diskMode_ = ParseDiskMode(sparse2->diskMode);
     if (sparse2->uuid != nullptr) uuid_ = *sparse2->uuid;
   } else if (const auto* seSparse = detail::ValueAs<ns1__VirtualDiskSeSparseBackingInfo>(disk.backing)) {
-    fileChain_ = FileChainOf(*seSparse);
+    AppendParents(*seSparse, fileChain_);
     diskMode_ = ParseDiskMode(seSparse->diskMode);
     if (seSparse->uuid != nullptr) uuid_ = *seSparse->uuid;
   } else if (const auto* flat1 = detail::ValueAs<ns1__VirtualDiskFlatVer1BackingInfo>(disk.backing)) {
-    fileChain_ = FileChainOf(*flat1);
+    AppendParents(*flat1, fileChain_);
     diskMode_ = ParseDiskMode(flat1->diskMode);
   } else if (const auto* sparse1 = detail::ValueAs<ns1__VirtualDiskSparseVer1BackingInfo>(disk.backing)) {
-    fileChain_ = FileChainOf(*sparse1);
+    AppendParents(*sparse1, fileChain_);
     diskMode_ = ParseDiskMode(sparse1->diskMode);
   } else {
     unknownBacking_ = true;
-    LogUnknownBacking(disk.backing);
+    LogExtra("Unknown type of backing file. BaseBackingFile: " + fileChain_.front());
   }
 }
 
@@ -130,7 +130,7 @@ std::string VixDiskImpl::GetChangeId() { return Areas().GetChangeId(key_); }
 
 DiskLayout VixDiskImpl::QueryUsedAreas(std::unique_ptr<VixLeaseHolder>& holder) {
   TraceUsedAreas(L"Starded QueryUsedAreas for {0}", GetFileName());
-  if (unknownBacking_ || fileChain_.empty())
+  if (unknownBacking_)
     throw Common::Error(COMMON_ERROR_LOCATION, kBackingInfoErrorCode,
                         Common::GetLocalizedString(Common::Msg::VsphereAreasBackingUnknown));
   VixDiskAreas& areas = Areas();

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "soapStub.h"
-#include "vsphere/areas/disk_areas/vix_disk_areas.h"
+#include "vsphere/disks/areas/vix_disk_areas.h"
 #include "vsphere/vm/devices/disk_controller.h"
 #include "vsphere/vm/devices/storage_io_allocation.h"
 #include "vsphere/vm/devices/vix_disk.h"
@@ -21,7 +21,9 @@ namespace VirtualWareRaw {
 
 class VixDiskImpl final : public VixDisk, public Cloner<VixDiskImpl> {
  public:
-  // A backing of no known disk type is logged; the disk then has no file.
+  // The file chain starts with the backing's own file whatever its kind; a
+  // backing of no known disk type adds no parents, is logged, and its used
+  // areas are refused (0x53014C).
   // Without disk areas (a disk only described) the contents are not asked:
   // those slots raise 0x530062.
   explicit VixDiskImpl(const ns1__VirtualDisk& disk, std::shared_ptr<VixDiskAreas> areas = {});

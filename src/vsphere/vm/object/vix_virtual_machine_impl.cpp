@@ -5,20 +5,20 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/machine_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vm/disks_on_vm/disk_changes.h"
-#include "vsphere/vm/disks_on_vm/disk_controllers.h"
-#include "vsphere/vm/disks_on_vm/disk_creation.h"
-#include "vsphere/vm/disks_on_vm/disk_lookup.h"
+#include "vsphere/disks/on_vm/disk_changes.h"
+#include "vsphere/disks/on_vm/disk_controllers.h"
+#include "vsphere/disks/on_vm/disk_creation.h"
+#include "vsphere/disks/on_vm/disk_lookup.h"
+#include "vsphere/conversion/machine_config/vm_config_reader.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
 #include "vsphere/vm/snapshots/snapshot_operations.h"
-#include "vsphere/vm/object/vm_config_reader.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -63,7 +63,7 @@ const VirtualMachine& VixVirtualMachineImpl::Description() {
   if (!description_) {
     auto machine = std::make_shared<VirtualMachine>();
     machine->id = Id();
-    ReadVirtualMachineConfig(Session(), version_, ManagedObjectReference("VirtualMachine", Id()), *machine, nullptr);
+    ReadVirtualMachineConfig(Session(), version_, Ref::Vm(Id()), *machine, nullptr);
     description_ = std::move(machine);
   }
   return *description_;
@@ -153,50 +153,25 @@ void VixVirtualMachineImpl::RefreshDevices() {
   devicesDirty_ = false;
 }
 
-std::string VixVirtualMachineImpl::Reconfigure(ns1__VirtualMachineConfigSpec& spec,
-                                               const std::function<Common::Error(const Common::Error&)>& refused) {
-  ManagedObjectReference machine("VirtualMachine", Id());
-  ns1__ReconfigVMRequestType request;
-  request._USCOREthis = &machine;
-  request.spec = &spec;
-  _ns1__ReconfigVM_USCORETaskResponse response;
-  const Common::Error error =
-      Session().Call(&VimBindingProxy::ReconfigVM_USCORETask, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet()) throw refused(error);
-  return response.returnval != nullptr ? response.returnval->__item : std::string();
-}
-
 void VixVirtualMachineImpl::ReconfigureAndWait(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
-                                               const std::function<Common::Error(const Common::Error&)>& refused) {
-  const std::string task = Reconfigure(spec, refused);
-  Session().WaitForTaskResultId(taskName, task, 2147483647);
+                                               const CallError& refused) {
+  Calls::ReconfigVM(Session(), Id(), spec, taskName, refused);
 }
 
 void VixVirtualMachineImpl::ReconfigureDescribed(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
-                                                 const std::function<Common::Error(const Common::Error&)>& refused) {
+                                                 const CallError& refused) {
   ReconfigureAndWait(spec, taskName, refused);
   description_.reset();
 }
 
 void VixVirtualMachineImpl::Reload() {
-  ManagedObjectReference machine("VirtualMachine", Id());
-  ns1__ReloadRequestType request;
-  request._USCOREthis = &machine;
-  _ns1__ReloadResponse response;
-  const Common::Error error =
-      Session().Call(&VimBindingProxy::Reload, &request, response, CreateSoapFaultControl(0, 1));
-  if (!error.IsSet()) return;
-  const std::wstring text = Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereReloadFailed)),
-                                           Session().GetLastFaultText());
-  throw Common::Error(COMMON_ERROR_LOCATION, kReloadErrorCode, text.c_str()).SetCause(error);
+  Calls::ReloadVM(Session(), Id(),
+                  CallError(COMMON_ERROR_LOCATION, kReloadErrorCode, Common::Msg::VsphereReloadFailed, kFaultText));
 }
 
 std::unique_ptr<VixGuestOS> VixVirtualMachineImpl::LoginToGuest(const std::wstring& userName,
                                                                  const std::wstring& password) {
-  auto credentials = std::make_unique<ns1__NamePasswordAuthentication>();
-  credentials->interactiveSession = false;
-  credentials->username = Common::WideToNarrow(userName);
-  credentials->password = Common::WideToNarrow(password);
+  Calls::GuestCredentials credentials(Common::WideToNarrow(userName), Common::WideToNarrow(password));
   // A session of the guest's own, so that its calls never meet the machine's.
   std::shared_ptr<VixSupp> session = Session().Clone();
   return CreateVixGuestOS(std::move(session), Id(), std::move(credentials));
@@ -204,16 +179,9 @@ std::unique_ptr<VixGuestOS> VixVirtualMachineImpl::LoginToGuest(const std::wstri
 
 void VixVirtualMachineImpl::RefreshStorageInfo() {
   if (version_.major < 4) return;
-  ManagedObjectReference machine("VirtualMachine", Id());
-  ns1__RefreshStorageInfoRequestType request;
-  request._USCOREthis = &machine;
-  _ns1__RefreshStorageInfoResponse response;
-  const Common::Error error =
-      Session().Call(&VimBindingProxy::RefreshStorageInfo, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet())
-    throw Common::Error(COMMON_ERROR_LOCATION, kRefreshStorageErrorCode,
-                        Common::GetLocalizedString(Common::Msg::VsphereRefreshStorageFailed))
-        .SetCause(error);
+  Calls::RefreshStorageInfo(
+      Session(), Id(),
+      CallError(COMMON_ERROR_LOCATION, kRefreshStorageErrorCode, Common::Msg::VsphereRefreshStorageFailed));
 }
 
 // Read afresh every time, since disks change under the object.
@@ -238,7 +206,7 @@ void VixVirtualMachineImpl::MoveToResourcePool(const std::string& poolId) {
   MoveVMToResourcePool(OperationTarget(), poolId);
 }
 
-// Disks and their controllers: the work lives in vm/disks_on_vm.
+// Disks and their controllers: the work lives in disks/on_vm.
 std::string VixVirtualMachineImpl::CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
                                                   std::int32_t unitNumber, const std::wstring& diskName,
                                                   const std::string& datastoreName, std::int32_t provisioning,

@@ -14,11 +14,12 @@
 
 #include "core/error/error.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/inventory/machines_view.h"
-#include "vsphere/vm/adders/vix_add_device_spec.h"
+#include "vsphere/connection/calls/call_error.h"
+#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/conversion/device_specs/vix_add_device_spec.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
-#include "vsphere/vm/object/device_collections.h"
-#include "vsphere/vm/object/vm_property_accessor.h"
+#include "vsphere/conversion/machine_config/device_collections.h"
+#include "vsphere/connection/vm_property_accessor.h"
 #include "vsphere/vm/power/vm_operation_target.h"
 
 class ns1__VirtualMachineConfigSpec;
@@ -161,20 +162,16 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   VMOperationTarget OperationTarget();
   DeviceCollections ReadHardware();
   void RefreshDevices();
-  // ReconfigVM_Task with the ConfigSpec; the error made by `refused` (with the
-  // call's error as cause) when the call fails. The task's id.
-  std::string Reconfigure(ns1__VirtualMachineConfigSpec& spec,
-                          const std::function<Common::Error(const Common::Error&)>& refused);
-  // Reconfigure, then the wait under the task name.
-  void ReconfigureAndWait(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
-                          const std::function<Common::Error(const Common::Error&)>& refused);
+  // ReconfigVM_Task with the ConfigSpec and the wait under the task name;
+  // `refused` when the server refuses the change.
+  void ReconfigureAndWait(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const CallError& refused);
   // ReconfigureAndWait for a change to what the kept description holds, which
   // is then dropped so that the next getter reads it again.
   void ReconfigureDescribed(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
-                            const std::function<Common::Error(const Common::Error&)>& refused);
+                            const CallError& refused);
   // One device added from the machine's current device list.
   void AddDevice(const std::function<std::shared_ptr<VixAddDeviceSpec>(const DeviceList&)>& makeAdder,
-                 const std::string& taskName, const std::function<Common::Error(const Common::Error&)>& refused);
+                 const std::string& taskName, const CallError& refused);
 
   std::string uuid_;
   std::string instanceUuid_;

@@ -7,10 +7,11 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
+#include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/vm/adders/device_adders.h"
-#include "vsphere/vm/config/vix_vm_config_spec.h"
+#include "vsphere/conversion/device_specs/device_adders.h"
+#include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
 
 namespace VirtualWareRaw {
@@ -36,25 +37,21 @@ std::wstring OptionalText(const std::optional<std::int64_t>& value) {
 
 // Progress lines of the additions: code 83 for video cards and network
 // adapters, 73 for the other devices.
-constexpr int kDeviceCreationTraceLevel = Common::TRACE_LEVEL_INFORMATION;
-constexpr std::uint32_t kDeviceCreationTraceCode = 73;
-constexpr std::uint32_t kAdapterCreationTraceCode = 83;
 
 void TraceDeviceCreation(std::uint32_t code, Common::MessageKey message, const std::wstring& first,
                          const std::wstring& second = L"", const std::wstring& third = L"") {
-  Common::TraceEvent(kDeviceCreationTraceLevel, code, 0,
-                     Common::Format(std::wstring(Common::GetLocalizedString(message)), first, second, third));
+  TraceLine(Common::TRACE_LEVEL_INFORMATION,
+            Common::Format(std::wstring(Common::GetLocalizedString(message)), first, second, third), code);
 }
 
 }  // namespace
 
 void VixVirtualMachineImpl::AddDevice(
     const std::function<std::shared_ptr<VixAddDeviceSpec>(const DeviceList&)>& makeAdder, const std::string& taskName,
-    const std::function<Common::Error(const Common::Error&)>& refused) {
+    const CallError& refused) {
   SAFE_ASSERT(GetSupp());
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
-  const auto* devices = GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>("config.hardware.device");
-  config->AddDevice(makeAdder(devices->VirtualDevice));
+  config->AddDevice(makeAdder(ReadDeviceList()));
   ReconfigureAndWait(*config->GetSpec(), taskName, refused);
 }
 
@@ -72,17 +69,14 @@ void VixVirtualMachineImpl::CreateVMVideoCard(std::optional<std::int32_t> numDis
                                               std::optional<std::int64_t> videoRamKB) {
   const std::wstring displays = OptionalText(numDisplays);
   const std::wstring memory = OptionalText(videoRamKB);
-  TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingVideoCard, displays, memory);
+  TraceDeviceCreation(kAdapterTraceCode, Common::Msg::VsphereCreatingVideoCard, displays, memory);
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeVideoCardAdder(devices, {numDisplays, videoRamKB, 0});
       },
       "CreateVMVideoCard",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateVideoCardErrorCode, Common::Msg::VsphereCreateVideoCardFailed,
-                           displays, memory)
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateVideoCardErrorCode, Common::Msg::VsphereCreateVideoCardFailed,
+                displays, memory, std::wstring()));
 }
 
 void VixVirtualMachineImpl::EnumerateNetworkAdapters(std::list<std::string>& ids) {
@@ -95,20 +89,9 @@ std::unique_ptr<VixNetAdapter> VixVirtualMachineImpl::GetNetAdapterById(const st
                                      Common::Msg::VsphereNetAdapterNotFound);
 }
 
-namespace {
-
-Common::Error NetAdapterError(const Common::ErrorLocation& location, const std::string& network,
-                              const std::string& macAddress, const Common::Error& cause) {
-  return DeviceError(location, kCreateNetAdapterErrorCode, Common::Msg::VsphereCreateNetAdapterFailed,
-                     Utf8ToWide(network), L"", Utf8ToWide(macAddress))
-      .SetCause(cause);
-}
-
-}  // namespace
-
 void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std::string& networkName,
                                              const std::string& macAddress, bool startConnected) {
-  TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingNetAdapter,
+  TraceDeviceCreation(kAdapterTraceCode, Common::Msg::VsphereCreatingNetAdapter,
                       std::to_wstring(static_cast<std::int32_t>(type)), Utf8ToWide(networkName),
                       Utf8ToWide(macAddress));
   AddDevice(
@@ -116,15 +99,14 @@ void VixVirtualMachineImpl::CreateNetAdapter(NetworkAdapterType type, const std:
         return MakeNICAdder(devices, {type, networkName, macAddress, 0, startConnected});
       },
       "CreateNetAdapter",
-      [&](const Common::Error& cause) {
-        return NetAdapterError(COMMON_ERROR_LOCATION, networkName, macAddress, cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateNetAdapterErrorCode, Common::Msg::VsphereCreateNetAdapterFailed,
+                Utf8ToWide(networkName), std::wstring(), Utf8ToWide(macAddress)));
 }
 
 void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const std::string& switchUuid,
                                                 const std::string& portgroupKey, const std::string& macAddress,
                                                 bool startConnected) {
-  TraceDeviceCreation(kAdapterCreationTraceCode, Common::Msg::VsphereCreatingNetAdapter,
+  TraceDeviceCreation(kAdapterTraceCode, Common::Msg::VsphereCreatingNetAdapter,
                       std::to_wstring(static_cast<std::int32_t>(type)), Utf8ToWide(portgroupKey),
                       Utf8ToWide(macAddress));
   AddDevice(
@@ -132,9 +114,8 @@ void VixVirtualMachineImpl::CreateDvsNetAdapter(NetworkAdapterType type, const s
         return MakeDvsNICAdder(devices, {type, switchUuid, portgroupKey, macAddress, 0, startConnected});
       },
       "CreateNetAdapter",
-      [&](const Common::Error& cause) {
-        return NetAdapterError(COMMON_ERROR_LOCATION, portgroupKey, macAddress, cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateNetAdapterErrorCode, Common::Msg::VsphereCreateNetAdapterFailed,
+                Utf8ToWide(portgroupKey), std::wstring(), Utf8ToWide(macAddress)));
 }
 
 // Read afresh every time, with the bus of each drive's IDE controller; the
@@ -161,18 +142,15 @@ std::unique_ptr<VixCDRom> VixVirtualMachineImpl::GetCDRomById(const std::string&
 void VixVirtualMachineImpl::CreateCDRom(std::int32_t type, const std::string& name, std::int32_t controllerNumber,
                                         std::int32_t unitNumber) {
   SAFE_ASSERT(GetSupp() && controllerNumber != -1);
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingCDRom, std::to_wstring(type),
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingCDRom, std::to_wstring(type),
                       Utf8ToWide(name));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeCDAdder(devices, {type, name, controllerNumber, unitNumber});
       },
       "CreateCDRom",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateCDRomErrorCode, Common::Msg::VsphereCreateCDRomFailed,
-                           std::to_wstring(type), Utf8ToWide(name))
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateCDRomErrorCode, Common::Msg::VsphereCreateCDRomFailed,
+                std::to_wstring(type), Utf8ToWide(name), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateFloppies() {
@@ -185,17 +163,14 @@ std::unique_ptr<VixFloppy> VixVirtualMachineImpl::GetFloppyById(const std::strin
 }
 
 void VixVirtualMachineImpl::CreateFloppy(std::int32_t type, const std::string& name) {
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingFloppy, Utf8ToWide(name));
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingFloppy, Utf8ToWide(name));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeFDDAdder(devices, {type, name, 0});
       },
       "CreateFloppy",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateFloppyErrorCode, Common::Msg::VsphereCreateFloppyFailed,
-                           Session().GetLastFaultText())
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateFloppyErrorCode, Common::Msg::VsphereCreateFloppyFailed,
+                kFaultText, std::wstring(), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateSerialPorts() {
@@ -209,17 +184,14 @@ std::unique_ptr<VixSerialPort> VixVirtualMachineImpl::GetSerialPortById(const st
 }
 
 void VixVirtualMachineImpl::CreateSerialPort(std::int32_t type, const std::string& name, bool yieldOnPoll) {
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingSerialPort, Utf8ToWide(name));
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingSerialPort, Utf8ToWide(name));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeSCIAdder(devices, {type, name, yieldOnPoll, 0});
       },
       "CreateSerialPort",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateSerialPortErrorCode,
-                           Common::Msg::VsphereCreateSerialPortFailed, Session().GetLastFaultText())
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateSerialPortErrorCode, Common::Msg::VsphereCreateSerialPortFailed,
+                kFaultText, std::wstring(), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateParallelPorts() {
@@ -233,17 +205,14 @@ std::unique_ptr<VixParallelPort> VixVirtualMachineImpl::GetParallelPortById(cons
 }
 
 void VixVirtualMachineImpl::CreateParallelPort(std::int32_t type, const std::string& name) {
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingParallelPort, Utf8ToWide(name));
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingParallelPort, Utf8ToWide(name));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeLPTAdder(devices, {type, name, 0});
       },
       "CreateParallelPort",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateParallelPortErrorCode,
-                           Common::Msg::VsphereCreateParallelPortFailed, Session().GetLastFaultText())
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateParallelPortErrorCode, Common::Msg::VsphereCreateParallelPortFailed,
+                kFaultText, std::wstring(), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateUsbControllers() {
@@ -257,17 +226,14 @@ std::unique_ptr<VixUsbController> VixVirtualMachineImpl::GetUsbControllerById(co
 }
 
 void VixVirtualMachineImpl::CreateUsbController(std::int32_t type) {
-  TraceDeviceCreation(kDeviceCreationTraceCode, Common::Msg::VsphereCreatingUsbController, std::to_wstring(type));
+  TraceDeviceCreation(kLayerTraceCode, Common::Msg::VsphereCreatingUsbController, std::to_wstring(type));
   AddDevice(
       [&](const DeviceList& devices) {
         return MakeUsbAdder(devices, {type, 0});
       },
       "CreateUsbController",
-      [&](const Common::Error& cause) {
-        return DeviceError(COMMON_ERROR_LOCATION, kCreateUsbControllerErrorCode,
-                           Common::Msg::VsphereCreateUsbControllerFailed)
-            .SetCause(cause);
-      });
+      CallError(COMMON_ERROR_LOCATION, kCreateUsbControllerErrorCode, Common::Msg::VsphereCreateUsbControllerFailed,
+                std::wstring(), std::wstring(), std::wstring()));
 }
 
 std::list<std::string> VixVirtualMachineImpl::EnumerateSCSIControllers() {

@@ -1,6 +1,7 @@
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vm/object/vm_config_reader.h"
+#include "vsphere/conversion/machine_config/vm_config_reader.h"
 #include "vsphere/vm/snapshots/snapshot_operations.h"
 
 // The object's snapshot slots: thin calls into the snapshot operations, so
@@ -34,7 +35,7 @@ std::unique_ptr<VixSnapshot> VixVirtualMachineImpl::GetSnapshot(const std::strin
   DeviceCollections devices;
   // The snapshot's disks answer for the snapshot's state.
   const auto areas = std::make_shared<VixDiskAreas>(Id(), snapshotId, &Session(), leaseKeeperProvider_);
-  ReadVirtualMachineConfig(Session(), version_, ManagedObjectReference("VirtualMachineSnapshot", snapshotId), record,
+  ReadVirtualMachineConfig(Session(), version_, Ref::Snapshot(snapshotId), record,
                            &devices, areas);
   const SnapshotDescription description = ReadSnapshotDescription(Session(), Id(), snapshotId);
   GiveDisksTheirControllers(devices);

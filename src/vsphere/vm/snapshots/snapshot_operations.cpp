@@ -6,55 +6,34 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
-#include "vsphere/connection/call_task_and_wait.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/layer_trace.h"
+#include "vsphere/connection/calls/machine_calls.h"
+#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vm/snapshots/snapshot_fault_control.h"
 #include "vsphere/vm/snapshots/snapshot_name.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
 
-constexpr int kSnapshotTraceLevel = 2;
-constexpr std::uint32_t kSnapshotTraceCode = 73;
-
 void TraceSnapshotStep(Common::MessageKey message, const std::string& argument = {}) {
   const std::wstring text =
       Common::Format(std::wstring(Common::GetLocalizedString(message)), Common::Utf8ToWString(argument));
-  Common::TraceEvent(kSnapshotTraceLevel, kSnapshotTraceCode, 0, text);
+  TraceLine(Common::TRACE_LEVEL_INFORMATION, text);
 }
 
-// The catalog text with the host's last fault text, the failure as cause.
-Common::Error SnapshotCallError(const Common::ErrorLocation& location, Common::MessageKey message, VixSupp& session,
-                                const Common::Error& cause) {
-  const std::wstring text =
-      Common::Format(std::wstring(Common::GetLocalizedString(message)), session.GetLastFaultText());
-  return Common::Error(location, kSnapshotErrorCode, text.c_str()).SetCause(cause);
+// A refused or failed snapshot request: the catalog text with the host's last fault text.
+CallError SnapshotCallError(const Common::ErrorLocation& location, Common::MessageKey message) {
+  return CallError(location, kSnapshotErrorCode, message, kFaultText);
 }
 
 const ns1__ArrayOfVirtualMachineSnapshotTree* ReadSnapshotTree(VixSupp& session, const std::string& machineId) {
-  ManagedObjectReference machine(TypeNames::kVirtualMachine, machineId);
+  ManagedObjectReference machine = Ref::Vm(machineId);
   return detail::ValueAs<ns1__ArrayOfVirtualMachineSnapshotTree>(
       session.GetDynamicProperty(machine, VirtualMachineNames::kSnapshotRootSnapshotList));
-}
-
-template <class Request, class Response>
-void RunSnapshotRevert(const VMOperationTarget& target, int (VimBindingProxy::*operation)(Request*, Response&),
-               ns1__ManagedObjectReference& object, const char* taskName) {
-  VixSupp& session = *target.session;
-  Request request;
-  request._USCOREthis = &object;
-  Response response;
-  const Common::Error error = session.Call(operation, &request, response, CreateSoapFaultControl(0, 1));
-  if (error.IsSet())
-    throw SnapshotCallError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSnapshotRevertFailed, session, error);
-  const std::string task = response.returnval != nullptr ? response.returnval->__item : std::string();
-  session.WaitForTaskResultId(taskName, task, kTaskWaitLimitMs);
 }
 
 }  // namespace
@@ -69,24 +48,15 @@ std::string CreateVMSnapshot(const VMOperationTarget& target, const std::wstring
                             : Common::Msg::VsphereSnapshotCreatingCrashConsistent,
                     snapshotName);
 
-  ManagedObjectReference machine(TypeNames::kVirtualMachine, target.machineId);
-  ns1__CreateSnapshotRequestType request;
-  request._USCOREthis = &machine;
-  request.name = snapshotName;
-  request.description = &snapshotDescription;
-  request.memory = false;
-  request.quiesce = quiesce;
-  _ns1__CreateSnapshot_USCORETaskResponse response;
-  std::string snapshotId;
-  const Common::Error error =
-      CallTaskAndWait(*target.session, &VimBindingProxy::CreateSnapshot_USCORETask, request, response,
-                      CreateSnapshotFaultControl(CreateSoapFaultControl(5, 1)), &snapshotId);
-  if (error.IsSet()) {
-    const Common::MessageKey message = HasVimFault(error, "RestrictedVersion", SOAP_TYPE_ns1__RestrictedVersion)
-                                           ? Common::Msg::VsphereSnapshotLicenseRestricted
-                                           : Common::Msg::VsphereSnapshotCreateFailed;
-    throw Common::Error(COMMON_ERROR_LOCATION, error.GetCode(), Common::GetLocalizedString(message)).SetCause(error);
-  }
+  // A restricted licence names itself; the error keeps the failure's own code.
+  const std::string snapshotId = Calls::CreateSnapshot(
+      *target.session, target.machineId, snapshotName, snapshotDescription, quiesce,
+      CallError(
+          COMMON_ERROR_LOCATION, [](const Common::Error& cause) { return cause.GetCode(); },
+          [](VixSupp&, const Common::Error& cause) {
+            return IsRestrictedVersionFault(cause) ? Common::Msg::VsphereSnapshotLicenseRestricted
+                                                   : Common::Msg::VsphereSnapshotCreateFailed;
+          }));
   SAFE_ASSERT(!snapshotId.empty());
   return snapshotId;
 }
@@ -94,32 +64,23 @@ std::string CreateVMSnapshot(const VMOperationTarget& target, const std::wstring
 void RemoveVMSnapshot(const VMOperationTarget& target, const std::string& snapshotId) {
   SAFE_ASSERT(target.session && !snapshotId.empty());
   TraceSnapshotStep(Common::Msg::VsphereSnapshotRemoving, snapshotId);
-  ManagedObjectReference snapshot(TypeNames::kVirtualMachineSnapshot, snapshotId);
-  ns1__RemoveSnapshotRequestType request;
-  request._USCOREthis = &snapshot;
   // The backup removes only the snapshot it made; later ones stay.
-  request.removeChildren = false;
-  _ns1__RemoveSnapshot_USCORETaskResponse response;
-  const Common::Error error = CallTaskAndWait(*target.session, &VimBindingProxy::RemoveSnapshot_USCORETask, request,
-                                              response, CreateSoapFaultControl(5, 1));
-  if (error.IsSet())
-    throw SnapshotCallError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSnapshotRemoveFailed, *target.session, error);
+  Calls::RemoveSnapshot(*target.session, snapshotId,
+                        SnapshotCallError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSnapshotRemoveFailed));
 }
 
 void RevertVMToCurrentSnapshot(const VMOperationTarget& target) {
   SAFE_ASSERT(target.session);
   TraceSnapshotStep(Common::Msg::VsphereSnapshotRevertingCurrent);
-  ManagedObjectReference machine(TypeNames::kVirtualMachine, target.machineId);
-  RunSnapshotRevert<ns1__RevertToCurrentSnapshotRequestType, _ns1__RevertToCurrentSnapshot_USCORETaskResponse>(
-      target, &VimBindingProxy::RevertToCurrentSnapshot_USCORETask, machine, "RevertCurrentSnapshot");
+  Calls::RevertToCurrentSnapshot(*target.session, target.machineId, "RevertCurrentSnapshot",
+                                 SnapshotCallError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSnapshotRevertFailed));
 }
 
 void RevertVMToSnapshot(const VMOperationTarget& target, const std::string& snapshotId) {
   SAFE_ASSERT(target.session);
   TraceSnapshotStep(Common::Msg::VsphereSnapshotReverting, snapshotId);
-  ManagedObjectReference snapshot(TypeNames::kVirtualMachineSnapshot, snapshotId);
-  RunSnapshotRevert<ns1__RevertToSnapshotRequestType, _ns1__RevertToSnapshot_USCORETaskResponse>(
-      target, &VimBindingProxy::RevertToSnapshot_USCORETask, snapshot, "RevertToSnapshot");
+  Calls::RevertToSnapshot(*target.session, snapshotId, "RevertToSnapshot",
+                          SnapshotCallError(COMMON_ERROR_LOCATION, Common::Msg::VsphereSnapshotRevertFailed));
 }
 
 std::list<std::string> ReadSnapshotIds(VixSupp& session, const std::string& machineId) {
@@ -132,7 +93,7 @@ std::list<std::string> ReadSnapshotIds(VixSupp& session, const std::string& mach
 }
 
 std::optional<std::string> ReadCurrentSnapshotId(VixSupp& session, const std::string& machineId) {
-  ManagedObjectReference machine(TypeNames::kVirtualMachine, machineId);
+  ManagedObjectReference machine = Ref::Vm(machineId);
   const auto* current = detail::ValueAs<ns1__ManagedObjectReference>(
       session.GetDynamicProperty(machine, VirtualMachineNames::kSnapshotCurrentSnapshot));
   if (current == nullptr) return std::nullopt;

@@ -19,7 +19,7 @@
 
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/vm/power/vm_operation_target.h"
-#include "vsphere/vm/snapshots/snapshot_tree.h"
+#include "vsphere/conversion/snapshot_tree.h"
 #include "vsphere/vm/snapshots/vix_snapshot.h"
 
 namespace VirtualWareRaw {

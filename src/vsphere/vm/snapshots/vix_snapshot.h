@@ -11,10 +11,10 @@
 #include <string>
 
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/inventory/machines_view.h"
+#include "vsphere/conversion/inventory/machines_view.h"
 #include "vsphere/records/objects_array_iterator.h"
 #include "vsphere/vm/devices/vix_disk.h"
-#include "vsphere/vm/snapshots/snapshot_tree.h"
+#include "vsphere/conversion/snapshot_tree.h"
 
 namespace VirtualWareRaw {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "vsphere/records/objects_array_iterator.h"
-#include "vsphere/vm/adders/vix_add_device_spec.h"
+#include "vsphere/conversion/device_specs/vix_add_device_spec.h"
 #include "vsphere/vm/devices/vix_disk.h"
 
 namespace VirtualWareRaw {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/vm/adders/vix_add_device_spec.h"
+#include "vsphere/conversion/device_specs/vix_add_device_spec.h"
 #include "vsphere/vocabulary/guest_os_types.h"
 #include "vsphere/vocabulary/virtualization_kinds.h"
 

@@ -6,13 +6,13 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "soapH.h"
-#include "vsphere/connection/soap_fault_control.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/calls/collector_calls.h"
+#include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/records/property_accessor.h"
 #include "vsphere/vm/upload/vix_vm_upload_controller.h"
@@ -60,37 +60,22 @@ class VMUploadControllerImpl final : public VixVMUploadController {
     const std::uint32_t percent = std::min<std::uint32_t>(percentage, 100);
     if (percent <= lastProgress_) return;
     const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-    ns1__HttpNfcLeaseProgressRequestType request;
-    request._USCOREthis = &lease_;
-    request.percent = static_cast<int>(percent);
-    _ns1__HttpNfcLeaseProgressResponse response;
-    const Common::Error error =
-        supp->Call(&VimBindingProxy::HttpNfcLeaseProgress, &request, response, CreateSoapFaultControl(0, 1));
-    if (error.IsSet()) throw CallError(kCustomValueErrorCode, Common::Msg::VsphereUploadProgressFailed, *supp, error);
+    Calls::HttpNfcLeaseProgress(*supp, lease_, static_cast<int>(percent),
+                                Refused(kCustomValueErrorCode, Common::Msg::VsphereUploadProgressFailed));
     CheckError(*supp);
     lastProgress_ = percent;
   }
 
   void Commit() override {
     const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-    ns1__HttpNfcLeaseCompleteRequestType request;
-    request._USCOREthis = &lease_;
-    _ns1__HttpNfcLeaseCompleteResponse response;
-    const Common::Error error =
-        supp->Call(&VimBindingProxy::HttpNfcLeaseComplete, &request, response, CreateSoapFaultControl(0, 1));
-    if (error.IsSet()) throw CallError(kCreateVMErrorCode, Common::Msg::VsphereUploadCommitFailed, *supp, error);
+    Calls::HttpNfcLeaseComplete(*supp, lease_, Refused(kCreateVMErrorCode, Common::Msg::VsphereUploadCommitFailed));
     active_ = false;
     CheckError(*supp);
   }
 
   void Cancel() override {
     const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-    ns1__HttpNfcLeaseAbortRequestType request;
-    request._USCOREthis = &lease_;
-    _ns1__HttpNfcLeaseAbortResponse response;
-    const Common::Error error =
-        supp->Call(&VimBindingProxy::HttpNfcLeaseAbort, &request, response, CreateSoapFaultControl(0, 1));
-    if (error.IsSet()) throw CallError(kCanceledErrorCode, Common::Msg::VsphereUploadCancelFailed, *supp, error);
+    Calls::HttpNfcLeaseAbort(*supp, lease_, Refused(kCanceledErrorCode, Common::Msg::VsphereUploadCancelFailed));
     active_ = false;
     CheckError(*supp);
   }
@@ -116,11 +101,9 @@ class VMUploadControllerImpl final : public VixVMUploadController {
   }
 
  private:
-  static Common::Error CallError(std::uint32_t code, Common::MessageKey message, VixSupp& supp,
-                                 const Common::Error& cause) {
-    const std::wstring text =
-        Common::Format(std::wstring(Common::GetLocalizedString(message)), supp.GetLastFaultText());
-    return Common::Error(COMMON_ERROR_LOCATION, code, text.c_str()).SetCause(cause);
+  // A refused lease call: the catalog text with the host's fault text.
+  static CallError Refused(std::uint32_t code, Common::MessageKey message) {
+    return CallError(COMMON_ERROR_LOCATION, code, message, kFaultText);
   }
 
   // Waits while the lease initialises; raises its fault when it has one.
@@ -137,16 +120,14 @@ class VMUploadControllerImpl final : public VixVMUploadController {
     ns1__PropertyFilterSpec filter;
     filter.propSet.push_back(&property);
     filter.objectSet.push_back(&object);
-    ns1__RetrievePropertiesRequestType request;
-    request._USCOREthis = supp.GetServiceContent().propertyCollector;
-    request.specSet.push_back(&filter);
     for (;;) {
-      _ns1__RetrievePropertiesResponse propResult;
-      const Common::Error error =
-          supp.Call(&VimBindingProxy::RetrieveProperties, &request, propResult, CreateSoapFaultControl(0, 1));
-      if (error.IsSet()) throw error;
-      if (!SAFE_ASSERT(propResult.returnval.size() == 1) || propResult.returnval.front() == nullptr) return;
-      const auto accessor = CreateStaticVixAccessor(propResult.returnval.front()->propSet);
+      const auto objects = Calls::RetrieveProperties(supp, filter, CallError());
+      // The report names the reply as it always has.
+      if (!Common::CheckSafeAssert(objects.size() == 1, "propResult.returnval.size() == 1", __FILE__, __LINE__) ||
+          objects.front() == nullptr) {
+        return;
+      }
+      const auto accessor = CreateStaticVixAccessor(objects.front()->propSet);
       const auto* state = ValueAs<ns1__HttpNfcLeaseState_>(accessor->GetProperty("state"));
       if (state != nullptr && state->__item == ns1__HttpNfcLeaseState__initializing) {
         if (!supp.GetWaitClock()->Sleep(kLeasePollMs)) {

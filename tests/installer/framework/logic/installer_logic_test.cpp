@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "core/system/vsphere_connection_check.h"
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/domain/inspection/exchange_inspectors.h"
 #include "installer/domain/inspection/inspection_operation.h"
@@ -21,8 +22,10 @@
 #include "installer/framework/logic/mst_mode_scope.h"
 #include "installer/framework/registration/anti_tamper_protection_management.h"
 #include "installer/framework/settings/machine_type.h"
+#include "installer/framework/settings/esx_server_settings.h"
 #include "installer/framework/settings/product_settings.h"
 #include "installer/framework/services_test_support.h"
+#include "support/operation_error.h"
 #include "support/sample_machine.h"
 
 namespace OrvaInstaller {
@@ -179,6 +182,22 @@ TEST_F(InstallerLogicTest, SetUpFillsEverySetAndMstSetsSeeNoMachine) {
   }
   EXPECT_EQ(TargetDir(), L"D:\\Mine");  // the local set is untouched
   EXPECT_EQ(logic_->GetVeskManagement(), localVesk);
+}
+
+// What the vSphere library registers, played by the test.
+Common::Error RefusingConnectionCheck(const std::wstring& host, const std::wstring&, const std::wstring&) {
+  return Common::Error(COMMON_ERROR_LOCATION, 0x53012B, (L"refused by " + host).c_str());
+}
+
+TEST_F(InstallerLogicTest, WithoutACheckOfItsOwnTheEsxSettingsRunTheRegisteredVsphereCheck) {
+  logic_->Initialize(files_, nullptr);
+  logic_->SetUpLocalServices();
+  const VirtualWareRaw::ConnectionCheck previous = VirtualWareRaw::RegisterConnectionCheck(&RefusingConnectionCheck);
+  auto check = logic_->GetESXServerSettings()->CreateCheckOperation(L"esx.example.test", L"root", L"secret");
+  const Common::Error error = TestSupport::ExecuteForError(*check);
+  VirtualWareRaw::RegisterConnectionCheck(previous);
+  EXPECT_EQ(error.GetCode(), 0x53012Bu);
+  EXPECT_EQ(error.GetText(), L"refused by esx.example.test");
 }
 
 TEST_F(InstallerLogicTest, SetUpWithoutProductUnitReplacesNothing) {

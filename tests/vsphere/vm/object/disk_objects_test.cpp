@@ -111,7 +111,7 @@ TEST(DiskObjectsTest, MappedSparseAndUnknownBackings) {
   unknown.disk.backing = &other;
   VixDiskImpl unknownDisk(unknown.disk);
   EXPECT_TRUE(unknownDisk.HasUnknownBacking());
-  EXPECT_EQ(unknownDisk.GetFileName(), "");
+  EXPECT_EQ(unknownDisk.GetFileChain(), std::vector<std::string>{"[ds1] odd.vmdk"});
 }
 
 TEST(DiskObjectsTest, CopiesOwnTheirControllerAndTheIteratorHandsOutCopies) {

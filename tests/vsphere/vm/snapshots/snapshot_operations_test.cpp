@@ -14,7 +14,7 @@
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/stand_in_session.h"
-#include "vsphere/vm/snapshots/snapshot_fault_control.h"
+#include "vsphere/connection/snapshot_fault_control.h"
 #include "vsphere/vm/snapshots/snapshot_name.h"
 #include "vsphere/vm/snapshots/snapshot_operations.h"
 

@@ -12,11 +12,11 @@
 
 #include "soapH.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/inventory/view_values.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"
-#include "vsphere/vm/config/vix_vm_config_spec.h"
+#include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 #include "vsphere/vm/creation/uploadable_creation.h"
 
 namespace VsphereTest {

@@ -11,7 +11,7 @@
 #include "support/error_code.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/stand_in_session.h"
-#include "vsphere/vm/config/vix_vm_config_spec.h"
+#include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 #include "vsphere/vm/creation/uploadable_creation.h"
 #include "vsphere/vm/creation_replies.h"
 #include "vsphere/vm/templates/virtual_machine_template.h"

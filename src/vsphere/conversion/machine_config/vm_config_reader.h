@@ -1,0 +1,40 @@
+#pragma once
+
+// The description of a virtual machine, or of a machine state kept by a
+// snapshot, read with one RetrieveProperties: configuration, and for a
+// machine also guest, runtime host and storage summaries. Which properties
+// are asked depends on the server's API version, so an older server is
+// never asked for what it does not know. Absent or mistyped properties
+// leave their fields as they were.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vsphere/client/vix_client.h"
+#include "vsphere/connection/vix_supp.h"
+#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/conversion/machine_config/device_collections.h"
+
+class ns1__ManagedObjectReference;
+class ns1__ObjectContent;
+
+namespace VirtualWareRaw {
+
+// The property paths of the read, in the order they are asked.
+std::vector<std::string> MachineConfigPaths(const std::string& objectType, const VixApiVersion& version,
+                                            bool withDevices);
+
+// Fills the record from one returned object. Devices, when wanted and
+// present, replace the collections; their disks share the areas.
+void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, DeviceCollections* devices,
+                        const std::shared_ptr<VixDiskAreas>& areas = {});
+
+// The object is a "VirtualMachine" or a "VirtualMachineSnapshot"; the
+// record's id stays the caller's. Errors of the read pass through, and then
+// neither the record nor the devices are touched.
+void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
+                              VirtualMachine& machine, DeviceCollections* devices,
+                              const std::shared_ptr<VixDiskAreas>& areas = {});
+
+}  // namespace VirtualWareRaw

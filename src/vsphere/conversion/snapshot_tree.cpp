@@ -1,0 +1,54 @@
+#include "vsphere/conversion/snapshot_tree.h"
+
+#include "soapH.h"
+#include "vsphere/vm/snapshots/vix_snapshot.h"
+
+namespace VirtualWareRaw {
+namespace {
+
+std::string SnapshotNodeId(const ns1__VirtualMachineSnapshotTree& node) {
+  return node.snapshot != nullptr ? node.snapshot->__item : std::string();
+}
+
+}  // namespace
+
+void CollectSnapshotIds(const ns1__VirtualMachineSnapshotTree& node, std::list<std::string>& ids) {
+  ids.push_back(SnapshotNodeId(node));
+  for (const ns1__VirtualMachineSnapshotTree* child : node.childSnapshotList)
+    if (child != nullptr) CollectSnapshotIds(*child, ids);
+}
+
+const ns1__VirtualMachineSnapshotTree* FindSnapshotNode(const ns1__VirtualMachineSnapshotTree& node,
+                                                        const std::string& id) {
+  if (SnapshotNodeId(node) == id) return &node;
+  for (const ns1__VirtualMachineSnapshotTree* child : node.childSnapshotList) {
+    if (child == nullptr) continue;
+    if (const ns1__VirtualMachineSnapshotTree* found = FindSnapshotNode(*child, id)) return found;
+  }
+  return nullptr;
+}
+
+bool FillSnapshotDescription(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
+                             SnapshotDescription& description) {
+  const ns1__VirtualMachineSnapshotTree* found = FindSnapshotNode(node, id);
+  if (found == nullptr) return false;
+  description.id = id;
+  description.name = found->name;
+  description.description = found->description;
+  description.createTime = static_cast<std::int64_t>(found->createTime);
+  if (found->backupManifest != nullptr) description.backupManifest = *found->backupManifest;
+  return true;
+}
+
+bool CollectSnapshotPath(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
+                         const SnapshotMaker& makeSnapshot, std::vector<std::unique_ptr<VixSnapshot>>& path) {
+  bool onPath = SnapshotNodeId(node) == id;
+  for (const ns1__VirtualMachineSnapshotTree* child : node.childSnapshotList) {
+    if (onPath) break;
+    onPath = child != nullptr && CollectSnapshotPath(*child, id, makeSnapshot, path);
+  }
+  if (onPath) path.push_back(makeSnapshot(SnapshotNodeId(node)));
+  return onPath;
+}
+
+}  // namespace VirtualWareRaw

@@ -1,0 +1,2 @@
+#include "vsphere/vocabulary/vsphere_names.h"
+const char* Type() { return VirtualWareRaw::TypeNames::kVirtualMachine; }

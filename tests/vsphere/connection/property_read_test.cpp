@@ -1,0 +1,108 @@
+// Single-property reads against the stand-in: values, missing values, the
+// re-log-in after an expired session, and the memory a purge gives back.
+
+#include <gtest/gtest.h>
+
+#include "soapH.h"
+#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/stand_in_session.h"
+
+namespace VsphereTest {
+namespace {
+
+const std::string kReadMethod = "RetrieveProperties";
+
+class PropertyReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_ = OpenSession(server_, std::make_shared<RecordingWaitClock>());
+    vm_.__item = "vm-7";
+    vm_.type = "VirtualMachine";
+  }
+  std::uint32_t ReadCode(const std::string& path) {
+    try {
+      session_->GetDynamicProperty(vm_, path);
+    } catch (const Common::Error& error) {
+      return error.GetCode();
+    }
+    return 0;
+  }
+
+  SoapStandIn server_{SessionReplies()};
+  std::unique_ptr<VirtualWareRaw::VixSupp> session_;
+  ns1__ManagedObjectReference vm_;
+};
+
+std::string Missing(const std::string& path, const std::string& faultType, const std::string& message = "") {
+  return "<missingSet><path>" + path + "</path><fault><fault xsi:type=\"" + faultType + "\"/>" +
+         (message.empty() ? "" : "<localizedMessage>" + message + "</localizedMessage>") + "</fault></missingSet>";
+}
+
+TEST_F(PropertyReadTest, AnExpiredSessionLogsInOnceAndReadsAgain) {
+  EXPECT_TRUE(session_->TakeRelogonFlag());
+  server_.Queue(kReadMethod, {PropertiesReply("VirtualMachine", "vm-7", Missing("name", "NotAuthenticated")),
+                      PropertiesReply("VirtualMachine", "vm-7", Property("name", "xsd:string", "x"))});
+  EXPECT_NE(session_->GetDynamicProperty(vm_, "name"), nullptr);
+  EXPECT_EQ(CallsAfterLogIn(server_), (std::vector<std::string>{kReadMethod, "Login", kReadMethod}));
+  EXPECT_TRUE(session_->TakeRelogonFlag());
+  EXPECT_FALSE(session_->TakeRelogonFlag());
+
+  server_.Queue(kReadMethod, {PropertiesReply("VirtualMachine", "vm-7", Missing("name", "NotAuthenticated")),
+                      PropertiesReply("VirtualMachine", "vm-7", Missing("name", "NotAuthenticated", "expired"))});
+  try {
+    session_->GetDynamicProperty(vm_, "name");
+    ADD_FAILURE() << "no error";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), VirtualWareRaw::kPropertyErrorCode);
+    EXPECT_EQ(error.GetCause().GetCode(), static_cast<std::uint32_t>(SOAP_TYPE_ns1__NotAuthenticated));
+    EXPECT_EQ(error.GetCause().GetText(), L"expired");
+  }
+}
+
+TEST_F(PropertyReadTest, MissingValuesAndFailures) {
+  server_.Queue(kReadMethod, {PropertiesReply("VirtualMachine", "vm-7", ""),
+                      PropertiesReply("VirtualMachine", "vm-7", Missing("name", "InvalidProperty")),
+                      {200, "<RetrievePropertiesResponse xmlns=\"urn:vim25\"/>"}, FaultReply("")});
+  EXPECT_EQ(session_->GetDynamicProperty(vm_, "name"), nullptr);
+  EXPECT_EQ(ReadCode("name"), VirtualWareRaw::kPropertyErrorCode);
+  EXPECT_EQ(ReadCode("name"), VirtualWareRaw::kPropertyErrorCode);
+  EXPECT_EQ(ReadCode("name"), VirtualWareRaw::kPropertyErrorCode);
+}
+
+TEST_F(PropertyReadTest, DisabledMethodsByExactName) {
+  const CannedReply disabled = PropertiesReply(
+      "VirtualMachine", "vm-7",
+      Property("disabledMethod", "ArrayOfString", "<string>PowerOnVM_Task</string><string>Destroy_Task</string>"));
+  server_.Queue(kReadMethod, {disabled, disabled, disabled, PropertiesReply("VirtualMachine", "vm-7", "")});
+  EXPECT_TRUE(session_->IsMethodDisabled(vm_, "Destroy_Task"));
+  EXPECT_FALSE(session_->IsMethodDisabled(vm_, "destroy_Task"));
+  EXPECT_FALSE(session_->IsMethodDisabled(vm_, "PowerOnVM"));
+  EXPECT_FALSE(session_->IsMethodDisabled(vm_, "Destroy_Task"));
+}
+
+// The objects in the context's managed list.
+std::size_t ManagedObjects(VirtualWareRaw::VixSupp& session) {
+  std::size_t count = 0;
+  for (const soap_clist* node = session.GetBinding().soap->clist; node != nullptr; node = node->next) ++count;
+  return count;
+}
+
+TEST_F(PropertyReadTest, PurgeGivesBackEveryReplySinceTheServiceContent) {
+  server_.Queue(kReadMethod, std::vector<CannedReply>(50, PropertiesReply("VirtualMachine", "vm-7",
+                                                                  Property("name", "xsd:string", "x"))));
+  session_->PurgeMemory();
+  const std::size_t base = ManagedObjects(*session_);
+  ns1__ServiceContent* content = &session_->GetServiceContent();
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_NE(session_->GetDynamicProperty(vm_, "name"), nullptr);
+    EXPECT_GT(ManagedObjects(*session_), base);
+    session_->PurgeMemory();
+    EXPECT_EQ(ManagedObjects(*session_), base);
+    EXPECT_EQ(session_->GetBinding().soap->alist, nullptr);
+  }
+  EXPECT_EQ(&session_->GetServiceContent(), content);
+}
+
+}  // namespace
+}  // namespace VsphereTest
