@@ -169,6 +169,9 @@ void OrvaWizard::OnPreparingFinished() {
   auto mstRegistration = Registration();
   if (mstRegistration && mstRegistration->GetMode() == kRegistrationScript) {
     ShowSettingsPage();
+    // The summary is this build's first page: the language link stands on it
+    // from the start, as it does when Back returns to it.
+    GetTitleCorner()->ShowContent();
     return;
   }
   logic_->SwitchToLocalServices();
