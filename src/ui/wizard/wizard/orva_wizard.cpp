@@ -54,9 +54,7 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
                         .caBundle = caBundle_,
                         .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
   debugName_ = L"::OrvaWizard";
-  logic_->SetESXConnectionCheck([](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
-    return VirtualWareRaw::CheckConnection(host, user, password);
-  });
+  logic_->SetESXConnectionCheck(&VirtualWareRaw::CheckConnectionWithTrust);
   registrationRoad_ = std::make_unique<RegistrationRoad>(RegistrationRoad::Inputs{
       this, logic_, registrations_, &GetCommandLine(), [this] { return RegisteringUnitWillBePresent(); },
       std::move(inputs.registrationPacer)});
