@@ -52,7 +52,7 @@ void VixVirtualMachineImpl::AddDevice(
   SAFE_ASSERT(GetSupp());
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
   config->AddDevice(makeAdder(ReadDeviceList()));
-  ReconfigureAndWait(*config->GetSpec(), taskName, refused);
+  ReconfigureAndWait(*config, taskName, refused);
 }
 
 void VixVirtualMachineImpl::EnumerateVMVideoCards(std::list<std::string>& ids) {
