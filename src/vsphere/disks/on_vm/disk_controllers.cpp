@@ -9,7 +9,6 @@
 #include "vsphere/conversion/device_specs/device_changes.h"
 #include "vsphere/conversion/device_specs/disk_adders.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
-#include "vsphere/vm/devices/device_kinds.h"
 #include "vsphere/disks/on_vm/disk_work_text.h"
 #include "vsphere/vm/templates/not_implemented.h"
 
