@@ -3,6 +3,7 @@
 #include "soapH.h"
 #include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/conversion/inventory_names.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/records/property_accessor.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
@@ -60,7 +61,7 @@ std::optional<NfcLeaseInfo> ReadNfcLeaseInfo(VixSupp& session, const ManagedObje
       detail::ValueAs<ns1__HttpNfcLeaseInfo>(session.GetDynamicProperty(lease, HttpNfcLeaseNames::kInfo));
   if (info == nullptr) return std::nullopt;
   NfcLeaseInfo read;
-  if (info->entity != nullptr) read.entity = ManagedObjectReference(info->entity->type, info->entity->__item);
+  read.entity = ReferenceValue(info->entity);
   read.deviceUrls.assign(info->deviceUrl.size(), {});
   for (std::size_t index = 0; index < info->deviceUrl.size(); ++index) {
     const ns1__HttpNfcLeaseDeviceUrl* device = info->deviceUrl[index];

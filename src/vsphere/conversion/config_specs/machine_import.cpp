@@ -22,9 +22,9 @@ class MachineImportRequestImpl final : public MachineImportRequest {
 
 }  // namespace
 
-ImportedMachineConfig ReadImportedMachineConfig(VixVMConfigSpec& config) {
+ImportedMachineSettings ReadImportedMachineSettings(VixVMConfigSpec& config) {
   const ns1__VirtualMachineConfigSpec& spec = *config.GetSpec();
-  ImportedMachineConfig read;
+  ImportedMachineSettings read;
   read.name = ValueOf(spec.name);
   read.annotation = ValueOf(spec.annotation);
   read.guestId = ValueOf(spec.guestId);

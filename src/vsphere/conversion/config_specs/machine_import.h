@@ -18,7 +18,7 @@ class ns1__VirtualMachineImportSpec;
 namespace VirtualWareRaw {
 
 // The settings the configuration carries; what it leaves out is none.
-struct ImportedMachineConfig {
+struct ImportedMachineSettings {
   std::optional<std::string> name;
   std::optional<std::string> annotation;
   std::optional<std::string> guestId;
@@ -32,7 +32,7 @@ struct ImportedMachineConfig {
   std::vector<std::pair<std::string, std::string>> extraConfig;
 };
 
-ImportedMachineConfig ReadImportedMachineConfig(VixVMConfigSpec& config);
+ImportedMachineSettings ReadImportedMachineSettings(VixVMConfigSpec& config);
 
 // ImportVApp's machine import of the configuration, which must outlive it.
 class MachineImportRequest {

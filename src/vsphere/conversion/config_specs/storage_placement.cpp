@@ -92,8 +92,4 @@ std::optional<std::string> ReadAppliedRecommendationMachine(const xsd__anyType* 
   return applied->vm->__item;
 }
 
-bool HasStorageResourceManager(VixSupp& session) {
-  return session.GetServiceContent().storageResourceManager != nullptr;
-}
-
 }  // namespace VirtualWareRaw

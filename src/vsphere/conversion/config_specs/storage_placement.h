@@ -59,7 +59,4 @@ std::vector<StorageDrsRecommendation> ReadStorageDrsRecommendations(
 // names none.
 std::optional<std::string> ReadAppliedRecommendationMachine(const xsd__anyType* result);
 
-// The service content names a storage resource manager.
-bool HasStorageResourceManager(VixSupp& session);
-
 }  // namespace VirtualWareRaw

@@ -1,10 +1,7 @@
 #include "vsphere/conversion/machine_config/machine_reads.h"
 
 #include "soapH.h"
-#include "vsphere/connection/calls/references.h"
-#include "vsphere/connection/vix_error.h"
 #include "vsphere/conversion/enum_conversions.h"
-#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
@@ -16,18 +13,6 @@ VMPowerState ReadPowerState(VMPropertyAccessor& machine) {
 
 std::string ReadGuestIpAddress(VMPropertyAccessor& machine) {
   return machine.GetDynamicPropertyThrow<xsd__string>(VirtualMachineNames::kGuestIpAddress)->__item;
-}
-
-std::optional<std::string> ReadTextProperty(VixPropertyAccessor& object, const std::string& path) {
-  const auto* text = detail::ValueAs<xsd__string>(object.GetProperty(path));
-  if (text == nullptr) return std::nullopt;
-  return text->__item;
-}
-
-std::optional<bool> ReadFlagProperty(VixPropertyAccessor& object, const std::string& path) {
-  const auto* flag = detail::ValueAs<xsd__boolean>(object.GetProperty(path));
-  if (flag == nullptr) return std::nullopt;
-  return flag->__item;
 }
 
 VMFirmwareType FirmwareTypeOfText(const std::string& text) {
@@ -49,17 +34,6 @@ std::vector<MachineFileRecord> ReadMachineFiles(VMPropertyAccessor& machine) {
 DeviceCollections ReadMachineDevices(VMPropertyAccessor& machine, const std::shared_ptr<VixDiskAreas>& areas) {
   return CollectDevices(
       *machine.GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>(VirtualMachineNames::kConfigHardwareDevice), areas);
-}
-
-std::vector<std::string> ReadCustomFieldNames(VixSupp& session, const std::string& machineId, std::int32_t key) {
-  const auto* fields = detail::ValueAs<ns1__ArrayOfCustomFieldDef>(
-      session.GetDynamicProperty(Ref::Vm(machineId), VirtualMachineNames::kAvailableField));
-  if (fields == nullptr)
-    throw MakePropertyError(COMMON_ERROR_LOCATION, machineId, VirtualMachineNames::kAvailableField);
-  std::vector<std::string> names;
-  for (const ns1__CustomFieldDef* field : fields->CustomFieldDef)
-    if (field != nullptr && field->key == key) names.push_back(field->name);
-  return names;
 }
 
 }  // namespace VirtualWareRaw

@@ -1,13 +1,10 @@
 #pragma once
 
 // One machine's properties read live into plain values, one
-// RetrieveProperties each. The reads that must find their value raise
-// 0x53007A naming the path and the machine when it is absent or of another
-// type; the others answer none then.
+// RetrieveProperties each; 0x53007A naming the path and the machine when
+// the property is absent or of another type.
 
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,17 +20,12 @@ namespace VirtualWareRaw {
 VMPowerState ReadPowerState(VMPropertyAccessor& machine);
 // "guest.ipAddress".
 std::string ReadGuestIpAddress(VMPropertyAccessor& machine);
-// A text or a flag of the object; none when absent or of another type.
-std::optional<std::string> ReadTextProperty(VixPropertyAccessor& object, const std::string& path);
-std::optional<bool> ReadFlagProperty(VixPropertyAccessor& object, const std::string& path);
-// The firmware a "config.firmware" text names: "efi" EFI, anything else BIOS.
+// Not a read: the firmware a "config.firmware" text names, "efi" EFI and
+// anything else BIOS.
 VMFirmwareType FirmwareTypeOfText(const std::string& text);
 // "layoutEx.file", each entry with a value.
 std::vector<MachineFileRecord> ReadMachineFiles(VMPropertyAccessor& machine);
 // "config.hardware.device" sorted into device objects whose disks share the areas.
 DeviceCollections ReadMachineDevices(VMPropertyAccessor& machine, const std::shared_ptr<VixDiskAreas>& areas);
-// The names of the machine's "availableField" definitions with the key, in
-// their order; 0x53007A when the machine has no such property.
-std::vector<std::string> ReadCustomFieldNames(VixSupp& session, const std::string& machineId, std::int32_t key);
 
 }  // namespace VirtualWareRaw

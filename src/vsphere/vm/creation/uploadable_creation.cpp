@@ -13,7 +13,7 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/config_specs/cached_vm_config_spec.h"
 #include "vsphere/conversion/config_specs/machine_import.h"
-#include "vsphere/conversion/property_values.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
@@ -55,7 +55,7 @@ std::unique_ptr<VixVMUploadController> CreateUploadableVirtualMachineOnServer(
   const std::shared_ptr<VixSupp> session = provider->GetSupp();
   const std::unique_ptr<MachineImportRequest> import = MakeMachineImportRequest(*configuration);
   const std::optional<ManagedObjectReference> lease =
-      ReferenceOf(Calls::ImportVApp(*session, target.ResourcePoolId, target.FolderId, target.HostId, import->Spec(),
+      ReferenceValue(Calls::ImportVApp(*session, target.ResourcePoolId, target.FolderId, target.HostId, import->Spec(),
                                     ImportRefused(COMMON_ERROR_LOCATION, params.Name)));
   if (!lease || lease->type != TypeNames::kHttpNfcLease) {
     SAFE_ASSERT(!"Invalid import result");

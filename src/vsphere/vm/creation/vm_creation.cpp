@@ -13,7 +13,8 @@
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/conversion/config_specs/cached_vm_config_spec.h"
 #include "vsphere/conversion/config_specs/storage_placement.h"
-#include "vsphere/conversion/property_values.h"
+#include "vsphere/conversion/service_content.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 #include "vsphere/vm/creation/create_vm_error.h"
 #include "vsphere/vm/placement/storage_drs_recommendation.h"
@@ -72,7 +73,7 @@ std::string CreateChildVM(VMCreationCall& creation) {
 }
 
 std::string CreateVmOnDatastoreCluster(VMCreationCall& creation) {
-  if (!HasStorageResourceManager(creation.session))
+  if (!ServiceContentManager(creation.session, ServiceManager::StorageResource))
     throw MakePropertyError(COMMON_ERROR_LOCATION, std::string(), "storageResourceManager");
   const auto spec = creation.MakeSpec();
 
@@ -96,7 +97,7 @@ std::string CreateVmOnDatastoreCluster(VMCreationCall& creation) {
 // The pool lists its disabled methods, and CreateChildVM_Task is not one.
 bool PoolCreatesChildren(VixSupp& session, const ManagedObjectReference& pool) {
   const std::optional<std::vector<std::string>> disabled =
-      TextsOf(session.GetDynamicProperty(pool, CommonNames::kDisabledMethod));
+      TextsValue(session.GetDynamicProperty(pool, CommonNames::kDisabledMethod));
   if (!disabled) return false;
   return std::find(disabled->begin(), disabled->end(), "CreateChildVM_Task") == disabled->end();
 }

@@ -15,6 +15,7 @@
 #include "vsphere/disks/on_vm/disk_lookup.h"
 #include "vsphere/conversion/machine_config/machine_reads.h"
 #include "vsphere/conversion/machine_config/vm_config_reader.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
 #include "vsphere/vm/snapshots/snapshot_operations.h"
@@ -104,13 +105,13 @@ std::string VixVirtualMachineImpl::GetDirectory(std::int32_t type) {
         std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUnknownPathType)), std::to_wstring(type));
     throw Common::Error(COMMON_ERROR_LOCATION, kUnknownPathTypeErrorCode, text.c_str());
   }
-  return ReadTextProperty(*this, path).value_or(std::string());
+  return TextValue(GetProperty(path)).value_or(std::string());
 }
 
 // Servers before API version 5 know no firmware setting: BIOS.
 std::int32_t VixVirtualMachineImpl::GetFirmwareType() {
   if (version_.major <= 4) return 0;
-  const std::optional<std::string> text = ReadTextProperty(*this, VirtualMachineNames::kConfigFirmware);
+  const std::optional<std::string> text = TextValue(GetProperty(VirtualMachineNames::kConfigFirmware));
   if (!text) return 0;
   return static_cast<std::int32_t>(FirmwareTypeOfText(*text));
 }
@@ -120,7 +121,7 @@ std::string VixVirtualMachineImpl::GetResourcePoolId() { return ReadVMResourcePo
 // Servers before API version 4 know no change tracking.
 bool VixVirtualMachineImpl::GetChangeBlockTracking() {
   if (version_.major <= 3) return false;
-  return ReadFlagProperty(*this, VirtualMachineNames::kConfigChangeTrackingEnabled).value_or(false);
+  return BooleanValue(GetProperty(VirtualMachineNames::kConfigChangeTrackingEnabled)).value_or(false);
 }
 
 // The listing's disks share one disk-areas object bound to the snapshot

@@ -7,11 +7,14 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "vsphere/connection/calls/machine_calls.h"
+#include "vsphere/connection/calls/references.h"
+#include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/config_specs/setting_changes.h"
 #include "vsphere/conversion/guest_os_ids.h"
-#include "vsphere/conversion/machine_config/machine_reads.h"
+#include "vsphere/conversion/host_client/server_settings.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -106,7 +109,13 @@ void VixVirtualMachineImpl::SetExtraConfiguration(const ExtraConfiguration& opti
 
 // Definitions are matched by key; a key none has sends nothing.
 void VixVirtualMachineImpl::SetCustomAttr(const CustomAttribute& attribute) {
-  for (const std::string& name : ReadCustomFieldNames(Session(), Id(), attribute.Key)) {
+  const std::optional<std::vector<CustomFieldDefinition>> fields =
+      CustomFieldDefsValue(Session().GetDynamicProperty(Ref::Vm(Id()), VirtualMachineNames::kAvailableField));
+  if (!fields) throw MakePropertyError(COMMON_ERROR_LOCATION, Id(), VirtualMachineNames::kAvailableField);
+  std::vector<std::string> names;
+  for (const CustomFieldDefinition& field : *fields)
+    if (field.key == attribute.Key) names.push_back(field.name);
+  for (const std::string& name : names) {
     Calls::SetCustomValue(Session(), Id(), name, Common::WideToNarrow(attribute.Value),
                           CallError(COMMON_ERROR_LOCATION, kCustomValueErrorCode));
   }

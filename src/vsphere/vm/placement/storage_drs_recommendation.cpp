@@ -8,6 +8,7 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/config_specs/storage_placement.h"
+#include "vsphere/conversion/service_content.h"
 #include "vsphere/vm/creation/create_vm_error.h"
 
 namespace VirtualWareRaw {
@@ -23,7 +24,7 @@ std::string ApplyBestStorageDrsRecommendation(VixSupp& session,
   std::stable_sort(ranked.begin(), ranked.end(),
                    [](const auto& left, const auto& right) { return left.rating > right.rating; });
 
-  if (!HasStorageResourceManager(session)) throw MakePropertyError(COMMON_ERROR_LOCATION, "", "storageResourceManager");
+  if (!ServiceContentManager(session, ServiceManager::StorageResource)) throw MakePropertyError(COMMON_ERROR_LOCATION, "", "storageResourceManager");
   std::optional<std::string> machineId = ReadAppliedRecommendationMachine(Calls::ApplyStorageDrsRecommendation(
       session, ranked.front().key, "CreateVirtualMachine",
       CallError(COMMON_ERROR_LOCATION, kCreateVMErrorCode, Common::Msg::VsphereCreateVirtualMachineFailed, machineName,

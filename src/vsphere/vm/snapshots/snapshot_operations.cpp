@@ -10,7 +10,7 @@
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/conversion/property_values.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/vm/snapshots/snapshot_name.h"
 #include "vsphere/vocabulary/vsphere_names.h"
@@ -87,7 +87,7 @@ std::list<std::string> ReadSnapshotIds(VixSupp& session, const std::string& mach
 
 std::optional<std::string> ReadCurrentSnapshotId(VixSupp& session, const std::string& machineId) {
   const std::optional<ManagedObjectReference> current =
-      ReferenceOf(session.GetDynamicProperty(Ref::Vm(machineId), VirtualMachineNames::kSnapshotCurrentSnapshot));
+      ReferenceValue(session.GetDynamicProperty(Ref::Vm(machineId), VirtualMachineNames::kSnapshotCurrentSnapshot));
   if (!current) return std::nullopt;
   if (current->type != TypeNames::kVirtualMachineSnapshot) {
     SAFE_ASSERT(!"Invalid snapshot type");

@@ -387,7 +387,7 @@ std::unique_ptr<VixVirtualMachineTemplate> MakeVirtualMachineTemplate(std::share
 std::unique_ptr<VixVirtualMachineTemplate> MakeImportedVirtualMachineTemplate(
     std::shared_ptr<VixSuppProvider> provider, const VixApiVersion& version, std::unique_ptr<VixVMConfigSpec> spec,
     const VMPlacement& placement) {
-  const ImportedMachineConfig config = ReadImportedMachineConfig(*spec);
+  const ImportedMachineSettings config = ReadImportedMachineSettings(*spec);
   auto machine = std::make_unique<VirtualMachineTemplate>(std::move(provider), version, placement, std::move(spec));
   VMParameters& parameters = machine->Parameters();
   if (config.name) parameters.Name = Utf8ToWide(*config.name);
