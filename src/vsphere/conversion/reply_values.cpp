@@ -47,4 +47,10 @@ std::optional<std::vector<std::string>> ReferenceIdsValue(ReplyValue value) {
   return ids;
 }
 
+std::optional<std::vector<std::string>> TextsValue(ReplyValue value) {
+  const auto* texts = ValueAs<ns1__ArrayOfString>(value);
+  if (texts == nullptr) return std::nullopt;
+  return texts->string;
+}
+
 }  // namespace VirtualWareRaw

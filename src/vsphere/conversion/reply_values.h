@@ -27,5 +27,7 @@ std::optional<bool> BooleanValue(ReplyValue value);
 std::optional<ManagedObjectReference> ReferenceValue(ReplyValue value);
 // The ids of a list of references in list order, null entries left out.
 std::optional<std::vector<std::string>> ReferenceIdsValue(ReplyValue value);
+// The texts of a list of texts, in list order.
+std::optional<std::vector<std::string>> TextsValue(ReplyValue value);
 
 }  // namespace VirtualWareRaw

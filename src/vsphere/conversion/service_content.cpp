@@ -16,9 +16,11 @@ const ns1__ManagedObjectReference* ManagerOf(const ns1__ServiceContent& content,
     case ServiceManager::GuestOperations:
       return content.guestOperationsManager;
     case ServiceManager::License:
+      return content.licenseManager;
+    case ServiceManager::StorageResource:
       break;
   }
-  return content.licenseManager;
+  return content.storageResourceManager;
 }
 
 ServerAbout ReadAbout(const ns1__AboutInfo& about) {

@@ -13,7 +13,7 @@ namespace VirtualWareRaw {
 
 class VixSupp;
 
-enum class ServiceManager { Authorization, CustomFields, GuestOperations, License };
+enum class ServiceManager { Authorization, CustomFields, GuestOperations, License, StorageResource };
 
 // None when the server names no such manager.
 std::optional<ManagedObjectReference> ServiceContentManager(VixSupp& session, ServiceManager manager);
