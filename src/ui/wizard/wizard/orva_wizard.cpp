@@ -55,9 +55,15 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
                         .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
   debugName_ = L"::OrvaWizard";
   logic_->SetESXConnectionCheck(&VirtualWareRaw::CheckConnectionWithTrust);
-  registrationRoad_ = std::make_unique<RegistrationRoad>(RegistrationRoad::Inputs{
-      this, logic_, registrations_, &GetCommandLine(), [this] { return RegisteringUnitWillBePresent(); },
-      std::move(inputs.registrationPacer)});
+  registrationRoad_ = std::make_unique<RegistrationRoad>(
+      RegistrationRoad::Inputs{.wizard = this,
+                               .logic = logic_,
+                               .registrations = registrations_,
+                               .commandLine = &GetCommandLine(),
+                               .options = options_,
+                               .caBundle = caBundle_,
+                               .registeringUnitPresent = [this] { return RegisteringUnitWillBePresent(); },
+                               .pacer = std::move(inputs.registrationPacer)});
   CreatePages();
 }
 

@@ -59,10 +59,11 @@ struct OrvaWizardInputs {
   std::function<std::wstring()> installPageText;
   // What the help page shows, asked when it is shown.
   std::function<HelpContent()> help;
-  // The command line's options as the registration check reads them (its
-  // TLS options); null: the wizard has no registration settings page.
+  // The command line's options as the cloud clients read them (whether
+  // certificates are verified): the registration page's and the
+  // connection-failed dialog's checks and the device-flow page's.
   std::shared_ptr<CmdLogic> options;
-  // The registration check's CA bundle; empty: the logic's.
+  // Those clients' CA bundle; empty: the logic's.
   CaBundleSource caBundle;
   // The pace of the device-flow registration's polls and tool runs.
   std::shared_ptr<RegistrationRestApi::PollPacer> registrationPacer = RegistrationRestApi::MakeSystemPollPacer();

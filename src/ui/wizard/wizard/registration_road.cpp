@@ -4,7 +4,6 @@
 #include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"
 #include "core/message_keys.h"
-#include "core/strings/text_conversion.h"
 #include "installer/domain/experts/product_expert.h"
 #include "installer/domain/settings/product_unit_settings.h"
 #include "ui/wizard/device_flow/registration_info_dialog.h"
@@ -21,30 +20,14 @@ namespace {
 
 constexpr wchar_t kRegisterOnlyOption[] = L"register-only";
 
-// The wizard's command line as the cloud clients' TLS asks it.
-class WizardCmdLogic : public CmdLogic {
- public:
-  WizardCmdLogic(const InstallationCommandLine& commandLine, InstallerLogicPtr logic)
-      : commandLine_(commandLine), logic_(std::move(logic)) {}
-  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return logic_->GetSpecification(); }
-  std::vector<CmdOption> GetOptions() override { return {}; }
-  bool HasOption(const std::string& name) override { return commandLine_.HasOption(Common::Utf8ToWString(name)); }
-  std::wstring GetOption(const std::string&) override {
-    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
-  }
-
- private:
-  const InstallationCommandLine& commandLine_;
-  InstallerLogicPtr logic_;
-};
-
 }  // namespace
 
 RegistrationRoad::RegistrationRoad(Inputs inputs) : inputs_(std::move(inputs)) {
-  if (inputs_.wizard == nullptr || inputs_.commandLine == nullptr || !inputs_.logic || !inputs_.registrations || !inputs_.registeringUnitPresent ||
-      !inputs_.pacer) {
+  if (inputs_.wizard == nullptr || inputs_.commandLine == nullptr || !inputs_.logic || !inputs_.registrations ||
+      !inputs_.options || !inputs_.registeringUnitPresent || !inputs_.pacer) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
+  if (!inputs_.caBundle) inputs_.caBundle = InstallerCaBundle(inputs_.logic);
 }
 
 RegistrationRoad::~RegistrationRoad() { delete page_; }
@@ -63,9 +46,8 @@ void RegistrationRoad::CreatePage(WTLWidgets::Object* pageArea) {
   pageInputs.targetDir = [logic] {
     return EnterpriseInstaller::ProductUnitSettings::Get(*logic->GetSpecification()).TargetDir();
   };
-  pageInputs.tls = [logic, commandLine = inputs_.commandLine] {
-    WizardCmdLogic options(*commandLine, logic);
-    return MakeInstallerTls(options, InstallerCaBundle(logic));
+  pageInputs.tls = [options = inputs_.options, caBundle = inputs_.caBundle] {
+    return MakeInstallerTls(options->HasOption(kSkipCertVerificationOption), caBundle);
   };
   pageInputs.dialogs = this;
   pageInputs.pacer = inputs_.pacer;

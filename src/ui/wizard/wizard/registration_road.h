@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "cloud/settings/cloud_vesk_managements.h"
+#include "cloud/tls/installer_tls.h"
+#include "installer/framework/command_line/cmd_logic.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
@@ -35,6 +37,10 @@ class RegistrationRoad : public DeviceFlowDialogs {
     std::shared_ptr<CloudVeskManagements> registrations;
     // The wizard's; outlives the road.
     const InstallationCommandLine* commandLine = nullptr;
+    // The command line's options as the cloud clients read them, and the CA
+    // bundle of the page's TLS (empty: the logic's).
+    std::shared_ptr<CmdLogic> options;
+    CaBundleSource caBundle;
     // Whether a unit that registers with the cloud is there after the
     // installation.
     std::function<bool()> registeringUnitPresent;
