@@ -56,7 +56,7 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
   debugName_ = L"::OrvaWizard";
   logic_->SetESXConnectionCheck(&VirtualWareRaw::CheckConnectionWithTrust);
   registrationRoad_ = std::make_unique<RegistrationRoad>(
-      RegistrationRoad::Inputs{.wizard = this,
+      RegistrationRoad::Inputs{.host = this,
                                .logic = logic_,
                                .registrations = registrations_,
                                .commandLine = &GetCommandLine(),
@@ -130,7 +130,7 @@ void OrvaWizard::CreatePages() {
     made[i]->Hide();
     if (wasVisible[i]) ShowPage(made[i]);
   }
-  security_.MakePages();
+  security_.MakePages(GetPageArea());
   if (summaryVisible) ShowSettingsPage();
   if (completed_) completed_->SetConsoleNoteAllowed(true);
   // The constructor runs before the window exists, with updates suspended.

@@ -12,7 +12,6 @@
 #include "ui/wizard/pages/install_page.h"
 #include "ui/widgets/text/link_markup.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
-#include "ui/wizard/wizard/orva_wizard.h"
 
 namespace OrvaInstaller {
 
@@ -23,7 +22,7 @@ constexpr wchar_t kRegisterOnlyOption[] = L"register-only";
 }  // namespace
 
 RegistrationRoad::RegistrationRoad(Inputs inputs) : inputs_(std::move(inputs)) {
-  if (inputs_.wizard == nullptr || inputs_.commandLine == nullptr || !inputs_.logic || !inputs_.registrations ||
+  if (inputs_.host == nullptr || inputs_.commandLine == nullptr || !inputs_.logic || !inputs_.registrations ||
       !inputs_.options || !inputs_.registeringUnitPresent || !inputs_.pacer) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
@@ -54,26 +53,26 @@ void RegistrationRoad::CreatePage(WTLWidgets::Object* pageArea) {
   page_ = new PageDeviceFlowRegistration(pageArea, std::move(pageInputs));
   page_->Hide();
   // A page remade while it was shown starts again with a new code.
-  if (wasVisible) inputs_.wizard->ShowPage(page_);
+  if (wasVisible) inputs_.host->ShowPage(page_);
 }
 
 bool RegistrationRoad::ShowRegisterOnlyPage() {
   if (!inputs_.commandLine->HasOption(kRegisterOnlyOption)) return false;
-  inputs_.wizard->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
+  inputs_.host->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
   page_->PrepareForRegistrationOnly();
-  inputs_.wizard->ShowPage(page_);
+  inputs_.host->ShowPage(page_);
   return true;
 }
 
 bool RegistrationRoad::OnCommand(std::uint32_t id) {
   switch (id) {
     case kDeviceFlowGivenUpCommand:
-      inputs_.wizard->ShowCompletedWithMessage(Common::GetLocalizedString(Common::Msg::CompletedManualRegistration));
+      inputs_.host->ShowCompletedWithMessage(Common::GetLocalizedString(Common::Msg::CompletedManualRegistration));
       return true;
     case kRegisterMachineCommand:
-      inputs_.wizard->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
+      inputs_.host->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
       page_->PrepareForRegistrationOnly();
-      inputs_.wizard->ShowPage(page_);
+      inputs_.host->ShowPage(page_);
       return true;
     default:
       return false;
@@ -90,30 +89,30 @@ bool RegistrationRoad::IsDeviceFlowAfterFreshInstallation() const {
 
 bool RegistrationRoad::ShowPageAfterInstallation() {
   if (!IsDeviceFlowAfterFreshInstallation()) return false;
-  inputs_.wizard->ShowPage(page_);
+  inputs_.host->ShowPage(page_);
   return true;
 }
 
 void RegistrationRoad::DeferToRestart() {
   if (!IsDeviceFlowAfterFreshInstallation()) return;
   auto registration = inputs_.registrations->Current(*inputs_.logic);
-  inputs_.wizard->GetCompleted()->SetDeferredRegistrationAddress(registration->GetDcAddress());
+  inputs_.host->GetCompleted()->SetDeferredRegistrationAddress(registration->GetDcAddress());
 }
 
 bool RegistrationRoad::AskRetry(const std::wstring& title, const std::wstring& text) {
   RetryConnectionDialog dialog(nullptr, title, text, Common::GetLocalizedString(Common::Msg::RegistrationSkip));
-  return inputs_.wizard->RunModalDialog(dialog) == kRetryCommand;
+  return inputs_.host->RunModalDialog(dialog) == kRetryCommand;
 }
 
 void RegistrationRoad::ShowMessage(const std::wstring& title, const std::wstring& text) {
   auto dialog = MakeMessageDialog(title, WTLWidgets::EscapeLinkMarkup(text));
-  inputs_.wizard->RunModalDialog(*dialog);
+  inputs_.host->RunModalDialog(*dialog);
 }
 
 void RegistrationRoad::ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,
                                             std::int64_t obtained) {
   RegistrationInfoDialog dialog(nullptr, data, obtained);
-  inputs_.wizard->RunModalDialog(dialog);
+  inputs_.host->RunModalDialog(dialog);
 }
 
 }  // namespace OrvaInstaller

@@ -9,6 +9,7 @@
 #include "installer/framework/logic/installer_logic.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/wizard/road_host.h"
 
 // The wizard's roads through the device-flow registration:
 //   - after a fresh installation in local mode, when a unit that registers
@@ -23,16 +24,15 @@
 //     in registration-only mode after the restart.
 // The page's 168 ends on the completed page with the note on registering by
 // hand; its 167 (registered) is the wizard's, as the enhanced-security page
-// may come first. The road owns its page and its
-// dialogs run over the wizard. UI thread only.
+// may come first. The road owns its page; the page is shown and its dialogs
+// run through the host. UI thread only.
 namespace OrvaInstaller {
-
-class OrvaWizard;
 
 class RegistrationRoad : public DeviceFlowDialogs {
  public:
   struct Inputs {
-    OrvaWizard* wizard = nullptr;
+    // Not owned; outlives the road.
+    RoadHost* host = nullptr;
     InstallerLogicPtr logic;
     std::shared_ptr<CloudVeskManagements> registrations;
     // The wizard's; outlives the road.
@@ -65,7 +65,7 @@ class RegistrationRoad : public DeviceFlowDialogs {
 
   PageDeviceFlowRegistration* GetPage() const { return page_; }
 
-  // DeviceFlowDialogs, over the wizard.
+  // DeviceFlowDialogs, through the host.
   bool AskRetry(const std::wstring& title, const std::wstring& text) override;
   void ShowMessage(const std::wstring& title, const std::wstring& text) override;
   void ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,
