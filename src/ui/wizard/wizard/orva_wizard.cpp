@@ -54,6 +54,8 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
                         .caBundle = caBundle_,
                         .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
   debugName_ = L"::OrvaWizard";
+  // The vSphere library's check, named here so that the program links the
+  // library (whose start-up also registers it as the logic's default).
   logic_->SetESXConnectionCheck(&VirtualWareRaw::CheckConnectionWithTrust);
   registrationRoad_ = std::make_unique<RegistrationRoad>(
       RegistrationRoad::Inputs{.host = this,
