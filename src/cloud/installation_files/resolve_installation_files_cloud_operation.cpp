@@ -21,7 +21,7 @@ ResolveInstallationFilesOperation::WebLocation CloudWebInstallationFilesLocation
     sources.installedAgent = installedAgentAddress;
     sources.injected = injectedAddress;
     const std::string address = FindRegistrationAddress(sources);
-    return GetWebInstallationFilesLocation(address, MakeInstallerTls(*options, caBundle));
+    return GetWebInstallationFilesLocation(address, MakeInstallerTls(options->HasOption(kSkipCertVerificationOption), caBundle));
   };
 }
 

@@ -101,7 +101,7 @@ void CheckCloudRegistrationOperation::CheckByCredentialsMode(CloudVeskManagement
   if (credentials.login.empty() || credentials.password.empty()) {
     throw CatalogError(COMMON_ERROR_LOCATION, kCredentialsNotSpecifiedCode, Common::Msg::CloudCredentialsNotSpecified);
   }
-  const Vesk::TlsOptions tls = MakeInstallerTls(*options_, caBundle_);
+  const Vesk::TlsOptions tls = MakeInstallerTls(options_->HasOption(kSkipCertVerificationOption), caBundle_);
 
   // The pages show what was found, also when the check ends early.
   UnreachableHosts unreachable;
@@ -139,7 +139,7 @@ void CheckCloudRegistrationOperation::CheckDeviceFlowMode(const CloudVeskManagem
   if (address.empty()) {
     throw CatalogError(COMMON_ERROR_LOCATION, kAddressNotSpecifiedCode, Common::Msg::CloudAddressNotSpecified);
   }
-  CheckDeviceFlow(address, proxy, MakeInstallerTls(*options_, caBundle_));
+  CheckDeviceFlow(address, proxy, MakeInstallerTls(options_->HasOption(kSkipCertVerificationOption), caBundle_));
 }
 
 }  // namespace OrvaInstaller

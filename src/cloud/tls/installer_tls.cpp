@@ -8,12 +8,6 @@
 
 namespace OrvaInstaller {
 
-namespace {
-
-constexpr char kSkipCertVerificationOption[] = "skip-https-cert-verification";
-
-}  // namespace
-
 CaBundleSource InstallerCaBundle(std::shared_ptr<InstallerLogicBase> logic) {
   return [logic = std::move(logic)] {
     if (!logic) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
@@ -24,9 +18,9 @@ CaBundleSource InstallerCaBundle(std::shared_ptr<InstallerLogicBase> logic) {
   };
 }
 
-Vesk::TlsOptions MakeInstallerTls(CmdLogic& options, const CaBundleSource& caBundle) {
+Vesk::TlsOptions MakeInstallerTls(bool skipVerification, const CaBundleSource& caBundle) {
   Vesk::TlsOptions tls;
-  tls.skipVerification = options.HasOption(kSkipCertVerificationOption);
+  tls.skipVerification = skipVerification;
   if (tls.skipVerification) return tls;
   // A build that pins no certificate leaves the machine's roots to decide.
   if (const std::optional<std::string> bundle = EnterpriseInstaller::UsableCaBundle(caBundle())) {

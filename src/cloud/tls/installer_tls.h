@@ -3,17 +3,19 @@
 // The TLS of the installer's cloud clients: the peer and its host name are
 // verified against the CA bundle the installer extracted from its resources
 // (the machine's CA and root stores when the bundle holds no certificate);
-// only the option "skip-https-cert-verification" turns that off.
+// only the option "skip-https-cert-verification" turns that off, and each
+// caller reads it from its own command line.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "cloud/vesk/vesk_api.h"
-#include "installer/framework/command_line/cmd_logic.h"
 #include "installer/framework/logic/installer_logic_base.h"
 
 namespace OrvaInstaller {
+
+inline constexpr char kSkipCertVerificationOption[] = "skip-https-cert-verification";
 
 // The path of a CA bundle (UTF-8). Tests give their own.
 using CaBundleSource = std::function<std::string()>;
@@ -24,6 +26,6 @@ CaBundleSource InstallerCaBundle(std::shared_ptr<InstallerLogicBase> logic);
 
 // The bundle (a Windows path or a host path) is asked for only when
 // verification is on.
-Vesk::TlsOptions MakeInstallerTls(CmdLogic& options, const CaBundleSource& caBundle);
+Vesk::TlsOptions MakeInstallerTls(bool skipVerification, const CaBundleSource& caBundle);
 
 }  // namespace OrvaInstaller

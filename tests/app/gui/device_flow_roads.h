@@ -96,7 +96,7 @@ class DeviceFlowRoads : public WizardOnThreadTest {
     ASSERT_TRUE(TestSupport::TrustSamplesCa());
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", TestSupport::PemFileToDer(NetTest::TestCa::Get().CaPem()),
                                                 std::nullopt));
-    std::filesystem::create_directories(WizardRoadHostPath(L"C:\\Logs"));
+    std::filesystem::create_directories(MachineHostPath(L"C:\\Logs"));
     SetLogDirectory(L"C:\\Logs");
     Platform::ConnectWindowSystem();
     tool_ = std::make_unique<TestSupport::RegistrationToolStandIn>(kAgentToolFolder);

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "ui/wizard/wizard_test_support.h"
+
 namespace OrvaInstaller {
 namespace {
 
@@ -62,6 +66,44 @@ TEST_F(DeviceFlowRoads, RegisterOnlyOpensTheDeviceFlowPageAndNoInstallationPage)
   });
   EXPECT_EQ(tool_->Runs(), 1);
   ExpectNoSecretsStored(userCode);
+}
+
+// The page's TLS is the wizard's: its CA source, here a bundle that did not
+// sign the server, and its options, whose "skip-https-cert-verification"
+// turns verification off.
+std::function<std::string()> AnotherCa() {
+  return [] { return NetTest::TestCa::Get().OtherPem(); };
+}
+
+TEST_F(DeviceFlowRoads, ThePageRefusesAServerTheWizardsCaSourceDoesNotTrust) {
+  OnUiThread([&] {
+    OrvaWizardInputs inputs = Inputs(L" --register-only");
+    inputs.caBundle = AnotherCa();
+    Shown shown(std::move(inputs));
+    WizardTest::DialogWatcher watcher;
+    watcher.SetWizard(shown.window);
+    // Skip, the retry dialog's third tab stop.
+    std::thread answer = PagesTest::AnswerNextDialog(watcher, 2);
+    const bool completed = shown.driver.WaitForPage(shown.wizard.GetCompleted());
+    answer.join();
+    ASSERT_TRUE(completed) << shown.driver.Describe();
+    EXPECT_EQ(watcher.Count(), 1u);
+    EXPECT_TRUE(shown.driver.Shows("label", L"The agent was not registered.")) << shown.driver.Describe();
+  });
+  EXPECT_EQ(tool_->Runs(), 0);
+}
+
+TEST_F(DeviceFlowRoads, TheWizardsOptionsTurnTheVerificationOff) {
+  OnUiThread([&] {
+    OrvaWizardInputs inputs = Inputs(L" --register-only --skip-https-cert-verification");
+    inputs.caBundle = AnotherCa();
+    Shown shown(std::move(inputs));
+    ASSERT_TRUE(WaitForCode(shown)) << shown.driver.Describe();
+    ASSERT_TRUE(shown.driver.WaitForPage(shown.wizard.GetCompleted())) << shown.driver.Describe();
+    EXPECT_TRUE(shown.driver.Shows("label", L"The agent has been successfully registered in the management server."))
+        << shown.driver.Describe();
+  });
+  EXPECT_EQ(tool_->Runs(), 1);
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(RebootRoad, RestartSavesTheRunAndTheRunOnceCommandFinishesIt) {
   ASSERT_EQ(reboots.size(), 1u);
   EXPECT_TRUE(reboots[0].reboot);
   EXPECT_EQ(reboots[0].result, 0u);
-  const std::string saved = TestSupport::ReadFile(WizardRoadHostPath(L"C:\\Logs\\config.xml"));
+  const std::string saved = TestSupport::ReadFile(MachineHostPath(L"C:\\Logs\\config.xml"));
   EXPECT_NE(saved.find("<installer"), std::string::npos);
   EXPECT_EQ(saved.find("tok-road-before-restart"), std::string::npos) << "the token is hidden and not saved";
   const std::wstring program = L"\"" + EnterpriseInstaller::GetOwnProgramPath() + L"\" ";
@@ -144,7 +144,7 @@ TEST_F(RebootRoad, CancellingTheRestartQuestionEndsTheWizardWithoutARestart) {
   InstallAndAnswerTheRestartQuestion(kCancelButton, Ends);
   EXPECT_TRUE(Platform::GetRebootRequests().empty());
   EXPECT_EQ(RunOnceCommand(), L"");
-  EXPECT_FALSE(TestSupport::PathExists(WizardRoadHostPath(L"C:\\Logs\\config.xml")));
+  EXPECT_FALSE(TestSupport::PathExists(MachineHostPath(L"C:\\Logs\\config.xml")));
   EXPECT_FALSE(SampleAgentInstalled());
 }
 

@@ -17,7 +17,7 @@
 
 namespace OrvaInstaller {
 
-inline std::string WizardRoadHostPath(const std::wstring& windowsPath) {
+inline std::string MachineHostPath(const std::wstring& windowsPath) {
   std::string host;
   EXPECT_TRUE(Platform::WindowsPathToHost(windowsPath, host));
   return host;

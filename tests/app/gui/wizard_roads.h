@@ -54,7 +54,7 @@ class WizardRoads : public WizardOnThreadTest {
   void SetUp() override {
     ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
     ASSERT_TRUE(TestSupport::TrustSamplesCa());
-    std::filesystem::create_directories(WizardRoadHostPath(L"C:\\Logs"));
+    std::filesystem::create_directories(MachineHostPath(L"C:\\Logs"));
     SetLogDirectory(L"C:\\Logs");
     Platform::ConnectWindowSystem();
   }

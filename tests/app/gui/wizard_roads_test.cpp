@@ -86,7 +86,7 @@ TEST_F(WizardRoads, ANewInstallationFromTheInstallPageReachesTheCompletedPage) {
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << "the completed page's title";
     EXPECT_EQ(InstalledSampleProducts(), 3);
-    EXPECT_TRUE(TestSupport::PathExists(WizardRoadHostPath(L"C:\\Logs\\AgentForWindows.msi.log")));
+    EXPECT_TRUE(TestSupport::PathExists(MachineHostPath(L"C:\\Logs\\AgentForWindows.msi.log")));
 
     // CLOSE of the finished wizard ends it without a question.
     WizardTest::DialogWatcher watcher;

@@ -60,7 +60,7 @@ Page* SummaryPageOf(const OrvaWizard& wizard) {
 }
 
 std::string RoadMsiLog(const wchar_t* package) {
-  return TestSupport::ReadFile(WizardRoadHostPath(std::wstring(L"C:\\Logs\\") + package + L".msi.log"));
+  return TestSupport::ReadFile(MachineHostPath(std::wstring(L"C:\\Logs\\") + package + L".msi.log"));
 }
 
 bool RoadLogMentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -136,14 +136,14 @@ TEST_F(WizardSettingsRoads, TheFolderAndProxyChangedOnTheSummaryReachTheInstalla
     EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << driver.Describe();
   });
   EXPECT_EQ(InstalledSampleProducts(), 3);
-  EXPECT_TRUE(std::filesystem::is_directory(WizardRoadHostPath(L"C:\\Custom\\Orva\\AgentCore")));
-  EXPECT_FALSE(std::filesystem::exists(WizardRoadHostPath(L"C:\\Program Files\\Quorbel")));
+  EXPECT_TRUE(std::filesystem::is_directory(MachineHostPath(L"C:\\Custom\\Orva\\AgentCore")));
+  EXPECT_FALSE(std::filesystem::exists(MachineHostPath(L"C:\\Program Files\\Quorbel")));
   const std::string log = RoadMsiLog(L"AgentCore");
   EXPECT_TRUE(RoadLogMentions(log, "Property(S): HTTP_PROXY_ADDRESS = 127.0.0.1")) << log;
   EXPECT_TRUE(RoadLogMentions(log, "Property(S): HTTP_PROXY_PORT = " + Common::WideToUtf8String(port))) << log;
   EXPECT_TRUE(RoadLogMentions(log, std::string("Property(S): HTTP_PROXY_LOGIN = ") + kRoadProxyUser)) << log;
   // The typed password reaches no log of the run.
-  for (const auto& entry : std::filesystem::directory_iterator(WizardRoadHostPath(L"C:\\Logs"))) {
+  for (const auto& entry : std::filesystem::directory_iterator(MachineHostPath(L"C:\\Logs"))) {
     EXPECT_FALSE(RoadLogMentions(TestSupport::ReadFile(entry.path().string()), kRoadProxyPassword))
         << entry.path().string();
   }
@@ -185,7 +185,7 @@ std::string InstallRoadPackageWithTransform(const std::wstring& folder, const st
     EXPECT_EQ(Platform::MsiInstallProduct(folder + L"\\" + package, L"TRANSFORMS=" + package + L".mst"), 0u);
     Platform::MsiEnableLog(0, nullptr, 0);
   }).join();
-  return TestSupport::ReadFile(WizardRoadHostPath(log));
+  return TestSupport::ReadFile(MachineHostPath(log));
 }
 
 // Generate from the Install page: the summary in transform mode, where the
@@ -219,7 +219,7 @@ TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsWithTheChoicesAndIns
   });
   EXPECT_EQ(InstalledSampleProducts(), 0);
   for (const wchar_t* transform : {L"AgentCore.msi.mst", L"AgentForWindows.msi.mst", L"TrayMonitor.msi.mst"}) {
-    EXPECT_TRUE(std::filesystem::is_regular_file(WizardRoadHostPath(std::wstring(L"C:\\Transforms\\") + transform)))
+    EXPECT_TRUE(std::filesystem::is_regular_file(MachineHostPath(std::wstring(L"C:\\Transforms\\") + transform)))
         << Common::WideToUtf8String(transform);
   }
   const std::string log = InstallRoadPackageWithTransform(L"C:\\Transforms", L"TrayMonitor.msi");
@@ -342,7 +342,7 @@ TEST_F(WizardSettingsRoads, TheUpdatePageUpgradesToTheNextSampleSet) {
   });
   // The next set's products replaced the first set's.
   EXPECT_EQ(InstalledSampleProducts(), 0);
-  EXPECT_TRUE(std::filesystem::is_directory(WizardRoadHostPath(L"C:\\Program Files\\Quorbel\\AgentCore")));
+  EXPECT_TRUE(std::filesystem::is_directory(MachineHostPath(L"C:\\Program Files\\Quorbel\\AgentCore")));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include "cloud/installation_files/web_installation_files_location.h"
 #include "cloud/stand_in/cloud_fixture.h"
 #include "support/log_capture.h"
-#include "cloud/stand_in/logic_fixture.h"
 #include "files/zip/module_zip.h"
 #include "platform/security/cert_store.h"
 #include "platform/files/drive_map.h"
@@ -27,7 +26,7 @@ struct TrustCase {
   const char* name;
   bool bundleHoldsTheCa;
   bool rootHoldsTheCa;
-  bool skipOption;
+  bool skipVerification;
   bool answered;
 };
 
@@ -49,12 +48,9 @@ TEST_P(InstallerTlsTest, DecidesWhetherTheAccountServerIsTrusted) {
   if (c.rootHoldsTheCa) {
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
   }
-  TestSupport::FakeCmdLogic options([] { return nullptr; });
-  if (c.skipOption) options.given["skip-https-cert-verification"] = L"";
-
   TestSupport::LogCapture log;
   const Vesk::TlsOptions tls =
-      OrvaInstaller::MakeInstallerTls(options, [] { return std::string("C:\\Temp\\cert_bundle.pem"); });
+      OrvaInstaller::MakeInstallerTls(c.skipVerification, [] { return std::string("C:\\Temp\\cert_bundle.pem"); });
   const std::wstring location = OrvaInstaller::GetWebInstallationFilesLocation("https://localhost", tls);
   EXPECT_EQ(c.answered, location.starts_with(L"https://files.example")) << log.All();
 }

@@ -48,6 +48,17 @@ void SetUpExperts(ServiceSet& set, const EI::FeatureToProductMappingPtr& mapping
   set.productExpert = std::make_shared<EI::ProductExpertImpl>(mapping, set.specification, set.packageRepository);
 }
 
+// The check set on the logic when the check runs, else the vSphere library's.
+ESXConnectionCheck CurrentEsxCheck(std::shared_ptr<const ESXConnectionCheck> set) {
+  return [set = std::move(set)](const std::wstring& host, const std::wstring& user, const std::wstring& password,
+                                const VirtualWareRaw::ConnectionTrust& trust) {
+    if (*set) return (*set)(host, user, password, trust);
+    if (const VirtualWareRaw::ConnectionCheck check = VirtualWareRaw::RegisteredConnectionCheck())
+      return check(host, user, password, trust);
+    return EI::MakeInternalError(COMMON_ERROR_LOCATION);
+  };
+}
+
 void SetUpSettings(ServiceSet& set, const ESXConnectionCheck& esxCheck) {
   set.esxServerSettings = std::make_shared<ESXServerSettingsImpl>(true, set.specification, set.componentExpert, esxCheck);
   set.httpProxySettings = std::make_shared<HttpProxySettings>(set.specification);
@@ -98,7 +109,7 @@ void InstallerLogicBase::SetUpLocalServices() {
       std::make_shared<EI::MsiSpaceUsageService>(set.installationFiles, set.packageRepository, set.specification,
                                                  set.installationModeService),
       productSettings);
-  SetUpSettings(set, EsxCheck());
+  SetUpSettings(set, CurrentEsxCheck(esxConnectionCheck_));
   CreateLocalVeskManagement();
 }
 
@@ -111,19 +122,8 @@ void InstallerLogicBase::SetUpMstServices() {
   set.machineType = std::make_shared<MstMachineType>();
   SetUpExperts(set, std::make_shared<EI::EmptyFeatureToProductMapping>());
   set.diskUsageManagement = std::make_shared<DiskUsageManagementMst>();
-  SetUpSettings(set, EsxCheck());
+  SetUpSettings(set, CurrentEsxCheck(esxConnectionCheck_));
   CreateMstVeskManagement();
-}
-
-ESXConnectionCheck InstallerLogicBase::EsxCheck() const {
-  if (esxConnectionCheck_) return esxConnectionCheck_;
-  // The vSphere library's check, looked up when it runs.
-  return [](const std::wstring& host, const std::wstring& user, const std::wstring& password,
-            const VirtualWareRaw::ConnectionTrust& trust) {
-    if (const VirtualWareRaw::ConnectionCheck check = VirtualWareRaw::RegisteredConnectionCheck())
-      return check(host, user, password, trust);
-    return EI::MakeInternalError(COMMON_ERROR_LOCATION);
-  };
 }
 
 void InstallerLogicBase::SwitchToLocalServices() { current_ = &local_; }

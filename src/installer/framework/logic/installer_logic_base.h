@@ -74,17 +74,17 @@ class InstallerLogicBase : public LogicBase {
   // Kept only so that the directory lives as long as the logic.
   void SetCacheDirectory(std::shared_ptr<EnterpriseInstaller::TemporaryDirectory> directory);
 
-  // The ESX connection check of the ESX server settings (the vSphere client
-  // belongs to a later library); without one, a check fails with 0x624E20.
-  void SetESXConnectionCheck(ESXConnectionCheck check) { esxConnectionCheck_ = std::move(check); }
+  // The connection check of the ESX server settings, looked up by each check
+  // when it runs, so one set after the services were set up is the one run.
+  // Without one (or after an empty one), the check the vSphere library
+  // registered; in a program without it, a check fails with 0x624E20.
+  void SetESXConnectionCheck(ESXConnectionCheck check) { *esxConnectionCheck_ = std::move(check); }
 
  protected:
   const ServiceSet& LocalSet() const noexcept { return local_; }
   const ServiceSet& MstGenerationSet() const noexcept { return mstGeneration_; }
 
  private:
-  ESXConnectionCheck EsxCheck() const;
-
   std::shared_ptr<EnterpriseInstaller::TemporaryCertificateStorage> caCertificates_;
   std::shared_ptr<EnterpriseInstaller::TemporaryDirectory> cacheDirectory_;
   ServiceSet local_;
@@ -92,7 +92,8 @@ class InstallerLogicBase : public LogicBase {
   ServiceSet extraMst_;
   ServiceSet* current_ = &local_;
   ServiceSet* mstInUse_ = &mstGeneration_;
-  ESXConnectionCheck esxConnectionCheck_;
+  // Shared with the checks the ESX settings make, which may outlive the logic.
+  std::shared_ptr<ESXConnectionCheck> esxConnectionCheck_ = std::make_shared<ESXConnectionCheck>();
 };
 
 }  // namespace OrvaInstaller

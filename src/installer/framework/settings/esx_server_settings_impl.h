@@ -25,10 +25,11 @@ using ESXConnectionCheck = std::function<Common::Error(const std::wstring& host,
 
 class ESXServerSettingsImpl : public ESXServerSettings {
  public:
-  // The check is the vSphere client's; it must not be empty. It trusts the
-  // host by the unit's pinned thumbprint when there is one, else not at all
-  // when "skip-https-cert-verification" was applied to the specification,
-  // else by the machine's CA stores.
+  // The check opens a vSphere connection and must not be empty (the logic
+  // gives one that looks the logic's current check up when it runs). It
+  // trusts the host by the unit's pinned thumbprint when there is one, else
+  // not at all when "skip-https-cert-verification" was applied to the
+  // specification, else by the machine's CA stores.
   ESXServerSettingsImpl(bool required, const EnterpriseInstaller::SpecificationPtr& specification,
                         EnterpriseInstaller::ComponentExpertPtr expert, ESXConnectionCheck check);
 

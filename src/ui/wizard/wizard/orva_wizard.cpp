@@ -54,10 +54,18 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
                         .caBundle = caBundle_,
                         .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
   debugName_ = L"::OrvaWizard";
+  // The vSphere library's check, named here so that the program links the
+  // library (whose start-up also registers it as the logic's default).
   logic_->SetESXConnectionCheck(&VirtualWareRaw::CheckConnectionWithTrust);
-  registrationRoad_ = std::make_unique<RegistrationRoad>(RegistrationRoad::Inputs{
-      this, logic_, registrations_, &GetCommandLine(), [this] { return RegisteringUnitWillBePresent(); },
-      std::move(inputs.registrationPacer)});
+  registrationRoad_ = std::make_unique<RegistrationRoad>(
+      RegistrationRoad::Inputs{.host = this,
+                               .logic = logic_,
+                               .registrations = registrations_,
+                               .commandLine = &GetCommandLine(),
+                               .options = options_,
+                               .caBundle = caBundle_,
+                               .registeringUnitPresent = [this] { return RegisteringUnitWillBePresent(); },
+                               .pacer = std::move(inputs.registrationPacer)});
   CreatePages();
 }
 
@@ -124,7 +132,7 @@ void OrvaWizard::CreatePages() {
     made[i]->Hide();
     if (wasVisible[i]) ShowPage(made[i]);
   }
-  security_.MakePages();
+  security_.MakePages(GetPageArea());
   if (summaryVisible) ShowSettingsPage();
   if (completed_) completed_->SetConsoleNoteAllowed(true);
   // The constructor runs before the window exists, with updates suspended.

@@ -17,6 +17,7 @@
 #include "ui/wizard/pages/progress_page.h"
 #include "ui/wizard/wizard/security_road.h"
 #include "ui/wizard/wizard/registration_road.h"
+#include "ui/wizard/wizard/road_host.h"
 #include "ui/wizard/wizard/settings_pages.h"
 
 // The product's installation wizard: the flow of InstallationWizardBase over
@@ -59,10 +60,11 @@ struct OrvaWizardInputs {
   std::function<std::wstring()> installPageText;
   // What the help page shows, asked when it is shown.
   std::function<HelpContent()> help;
-  // The command line's options as the registration check reads them (its
-  // TLS options); null: the wizard has no registration settings page.
+  // The command line's options as the cloud clients read them (whether
+  // certificates are verified): the registration page's and the
+  // connection-failed dialog's checks and the device-flow page's.
   std::shared_ptr<CmdLogic> options;
-  // The registration check's CA bundle; empty: the logic's.
+  // Those clients' CA bundle; empty: the logic's.
   CaBundleSource caBundle;
   // The pace of the device-flow registration's polls and tool runs.
   std::shared_ptr<RegistrationRestApi::PollPacer> registrationPacer = RegistrationRestApi::MakeSystemPollPacer();
@@ -70,10 +72,21 @@ struct OrvaWizardInputs {
   std::chrono::milliseconds enhancedSecurityBound = EnhancedSecurityQuestion::kDefaultBound;
 };
 
-class OrvaWizard : public InstallationWizardBase {
+// The host of its roads as well.
+class OrvaWizard : public InstallationWizardBase, public RoadHost {
  public:
   // An input left empty raises 0x624E20.
   explicit OrvaWizard(OrvaWizardInputs inputs);
+
+  // RoadHost, over the frame.
+  void ShowPage(WizardPage* page) override { InstallationWizardBase::ShowPage(page); }
+  std::intptr_t RunModalDialog(BaseDialog& dialog) override { return InstallationWizardBase::RunModalDialog(dialog); }
+  PageCompleted* GetCompleted() const override { return completed_; }
+  void ShowCompletedPage() override { InstallationWizardBase::ShowCompletedWithErrors(); }
+  void ShowCompletedWithMessage(const std::wstring& message) override {
+    InstallationWizardBase::ShowCompletedWithMessage(message);
+  }
+  Platform::HWND GetHostWindow() override { return InstallationWizardBase::GetHostWindow(); }
 
   bool OnCommand(std::uint32_t id, bool flag) override;
   void OnLanguageChanged() override;
@@ -91,7 +104,6 @@ class OrvaWizard : public InstallationWizardBase {
   PageInstall* GetUpdatePage() const { return updatePage_; }
   PageInstall* GetRepairPage() const { return repairPage_; }
   PageProgress* GetProgress() const { return progress_; }
-  PageCompleted* GetCompleted() const { return completed_; }
   PageError* GetError() const { return error_; }
   RegistrationRoad& GetRegistrationRoad() const { return *registrationRoad_; }
 

@@ -4,7 +4,6 @@
 #include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"
 #include "core/message_keys.h"
-#include "core/strings/text_conversion.h"
 #include "installer/domain/experts/product_expert.h"
 #include "installer/domain/settings/product_unit_settings.h"
 #include "ui/wizard/device_flow/registration_info_dialog.h"
@@ -13,7 +12,6 @@
 #include "ui/wizard/pages/install_page.h"
 #include "ui/widgets/text/link_markup.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
-#include "ui/wizard/wizard/orva_wizard.h"
 
 namespace OrvaInstaller {
 
@@ -21,30 +19,14 @@ namespace {
 
 constexpr wchar_t kRegisterOnlyOption[] = L"register-only";
 
-// The wizard's command line as the cloud clients' TLS asks it.
-class WizardCmdLogic : public CmdLogic {
- public:
-  WizardCmdLogic(const InstallationCommandLine& commandLine, InstallerLogicPtr logic)
-      : commandLine_(commandLine), logic_(std::move(logic)) {}
-  EnterpriseInstaller::SpecificationPtr GetSpecification() override { return logic_->GetSpecification(); }
-  std::vector<CmdOption> GetOptions() override { return {}; }
-  bool HasOption(const std::string& name) override { return commandLine_.HasOption(Common::Utf8ToWString(name)); }
-  std::wstring GetOption(const std::string&) override {
-    throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
-  }
-
- private:
-  const InstallationCommandLine& commandLine_;
-  InstallerLogicPtr logic_;
-};
-
 }  // namespace
 
 RegistrationRoad::RegistrationRoad(Inputs inputs) : inputs_(std::move(inputs)) {
-  if (inputs_.wizard == nullptr || inputs_.commandLine == nullptr || !inputs_.logic || !inputs_.registrations || !inputs_.registeringUnitPresent ||
-      !inputs_.pacer) {
+  if (inputs_.host == nullptr || inputs_.commandLine == nullptr || !inputs_.logic || !inputs_.registrations ||
+      !inputs_.options || !inputs_.registeringUnitPresent || !inputs_.pacer) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
+  if (!inputs_.caBundle) inputs_.caBundle = InstallerCaBundle(inputs_.logic);
 }
 
 RegistrationRoad::~RegistrationRoad() { delete page_; }
@@ -63,35 +45,34 @@ void RegistrationRoad::CreatePage(WTLWidgets::Object* pageArea) {
   pageInputs.targetDir = [logic] {
     return EnterpriseInstaller::ProductUnitSettings::Get(*logic->GetSpecification()).TargetDir();
   };
-  pageInputs.tls = [logic, commandLine = inputs_.commandLine] {
-    WizardCmdLogic options(*commandLine, logic);
-    return MakeInstallerTls(options, InstallerCaBundle(logic));
+  pageInputs.tls = [options = inputs_.options, caBundle = inputs_.caBundle] {
+    return MakeInstallerTls(options->HasOption(kSkipCertVerificationOption), caBundle);
   };
   pageInputs.dialogs = this;
   pageInputs.pacer = inputs_.pacer;
   page_ = new PageDeviceFlowRegistration(pageArea, std::move(pageInputs));
   page_->Hide();
   // A page remade while it was shown starts again with a new code.
-  if (wasVisible) inputs_.wizard->ShowPage(page_);
+  if (wasVisible) inputs_.host->ShowPage(page_);
 }
 
 bool RegistrationRoad::ShowRegisterOnlyPage() {
   if (!inputs_.commandLine->HasOption(kRegisterOnlyOption)) return false;
-  inputs_.wizard->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
+  inputs_.host->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
   page_->PrepareForRegistrationOnly();
-  inputs_.wizard->ShowPage(page_);
+  inputs_.host->ShowPage(page_);
   return true;
 }
 
 bool RegistrationRoad::OnCommand(std::uint32_t id) {
   switch (id) {
     case kDeviceFlowGivenUpCommand:
-      inputs_.wizard->ShowCompletedWithMessage(Common::GetLocalizedString(Common::Msg::CompletedManualRegistration));
+      inputs_.host->ShowCompletedWithMessage(Common::GetLocalizedString(Common::Msg::CompletedManualRegistration));
       return true;
     case kRegisterMachineCommand:
-      inputs_.wizard->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
+      inputs_.host->GetCompleted()->SetCompletionKind(static_cast<CompletionKind>(kRegistrationOnlyCompletion));
       page_->PrepareForRegistrationOnly();
-      inputs_.wizard->ShowPage(page_);
+      inputs_.host->ShowPage(page_);
       return true;
     default:
       return false;
@@ -108,30 +89,30 @@ bool RegistrationRoad::IsDeviceFlowAfterFreshInstallation() const {
 
 bool RegistrationRoad::ShowPageAfterInstallation() {
   if (!IsDeviceFlowAfterFreshInstallation()) return false;
-  inputs_.wizard->ShowPage(page_);
+  inputs_.host->ShowPage(page_);
   return true;
 }
 
 void RegistrationRoad::DeferToRestart() {
   if (!IsDeviceFlowAfterFreshInstallation()) return;
   auto registration = inputs_.registrations->Current(*inputs_.logic);
-  inputs_.wizard->GetCompleted()->SetDeferredRegistrationAddress(registration->GetDcAddress());
+  inputs_.host->GetCompleted()->SetDeferredRegistrationAddress(registration->GetDcAddress());
 }
 
 bool RegistrationRoad::AskRetry(const std::wstring& title, const std::wstring& text) {
   RetryConnectionDialog dialog(nullptr, title, text, Common::GetLocalizedString(Common::Msg::RegistrationSkip));
-  return inputs_.wizard->RunModalDialog(dialog) == kRetryCommand;
+  return inputs_.host->RunModalDialog(dialog) == kRetryCommand;
 }
 
 void RegistrationRoad::ShowMessage(const std::wstring& title, const std::wstring& text) {
   auto dialog = MakeMessageDialog(title, WTLWidgets::EscapeLinkMarkup(text));
-  inputs_.wizard->RunModalDialog(*dialog);
+  inputs_.host->RunModalDialog(*dialog);
 }
 
 void RegistrationRoad::ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,
                                             std::int64_t obtained) {
   RegistrationInfoDialog dialog(nullptr, data, obtained);
-  inputs_.wizard->RunModalDialog(dialog);
+  inputs_.host->RunModalDialog(dialog);
 }
 
 }  // namespace OrvaInstaller

@@ -4,9 +4,12 @@
 #include <memory>
 
 #include "cloud/settings/cloud_vesk_managements.h"
+#include "cloud/tls/installer_tls.h"
+#include "installer/framework/command_line/cmd_logic.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/wizard/road_host.h"
 
 // The wizard's roads through the device-flow registration:
 //   - after a fresh installation in local mode, when a unit that registers
@@ -21,20 +24,23 @@
 //     in registration-only mode after the restart.
 // The page's 168 ends on the completed page with the note on registering by
 // hand; its 167 (registered) is the wizard's, as the enhanced-security page
-// may come first. The road owns its page and its
-// dialogs run over the wizard. UI thread only.
+// may come first. The road owns its page; the page is shown and its dialogs
+// run through the host. UI thread only.
 namespace OrvaInstaller {
-
-class OrvaWizard;
 
 class RegistrationRoad : public DeviceFlowDialogs {
  public:
   struct Inputs {
-    OrvaWizard* wizard = nullptr;
+    // Not owned; outlives the road.
+    RoadHost* host = nullptr;
     InstallerLogicPtr logic;
     std::shared_ptr<CloudVeskManagements> registrations;
     // The wizard's; outlives the road.
     const InstallationCommandLine* commandLine = nullptr;
+    // The command line's options as the cloud clients read them, and the CA
+    // bundle of the page's TLS (empty: the logic's).
+    std::shared_ptr<CmdLogic> options;
+    CaBundleSource caBundle;
     // Whether a unit that registers with the cloud is there after the
     // installation.
     std::function<bool()> registeringUnitPresent;
@@ -59,7 +65,7 @@ class RegistrationRoad : public DeviceFlowDialogs {
 
   PageDeviceFlowRegistration* GetPage() const { return page_; }
 
-  // DeviceFlowDialogs, over the wizard.
+  // DeviceFlowDialogs, through the host.
   bool AskRetry(const std::wstring& title, const std::wstring& text) override;
   void ShowMessage(const std::wstring& title, const std::wstring& text) override;
   void ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,

@@ -7,25 +7,25 @@
 
 namespace OrvaInstaller {
 
-SecurityRoad::SecurityRoad(WizardBase& wizard, SecurityRoadInputs inputs)
-    : wizard_(wizard), inputs_(std::move(inputs)), question_(inputs_.enhancedSecurityBound) {
+SecurityRoad::SecurityRoad(RoadHost& host, SecurityRoadInputs inputs)
+    : host_(host), inputs_(std::move(inputs)), question_(inputs_.enhancedSecurityBound) {
   if (!inputs_.logic || !inputs_.registrations || !inputs_.options) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
   if (!inputs_.caBundle) inputs_.caBundle = InstallerCaBundle(inputs_.logic);
 }
 
-void SecurityRoad::MakePages() {
+void SecurityRoad::MakePages(WTLWidgets::Object* pageArea) {
   const bool enhancedShown = enhanced_ && enhanced_->IsVisible();
   const bool antiTamperShown = antiTamper_ && antiTamper_->IsVisible();
   delete enhanced_;
   delete antiTamper_;
-  enhanced_ = new PageEnhancedSecurityMode(wizard_.GetPageArea(), inputs_.enhancedSecurity);
+  enhanced_ = new PageEnhancedSecurityMode(pageArea, inputs_.enhancedSecurity);
   enhanced_->Hide();
-  antiTamper_ = new PageAntiTamperProtection(wizard_.GetPageArea(), inputs_.logic, inputs_.protection);
+  antiTamper_ = new PageAntiTamperProtection(pageArea, inputs_.logic, inputs_.protection);
   antiTamper_->Hide();
-  if (enhancedShown) wizard_.ShowPage(enhanced_);
-  if (antiTamperShown) wizard_.ShowPage(antiTamper_);
+  if (enhancedShown) host_.ShowPage(enhanced_);
+  if (antiTamperShown) host_.ShowPage(antiTamper_);
 }
 
 std::shared_ptr<CloudVeskManagement> SecurityRoad::Registration() const {
@@ -43,7 +43,7 @@ bool SecurityRoad::ConfirmDeviceFlowServer() {
   if (registration->GetValidationError().GetCode() == Common::Error().GetCode()) return true;
   DeviceFlowConnectionFailedDialog dialog(nullptr, inputs_.logic, inputs_.registrations, inputs_.options,
                                           inputs_.caBundle);
-  return wizard_.RunModalDialog(dialog) != kConnectionFailedCancelCommand;
+  return host_.RunModalDialog(dialog) != kConnectionFailedCancelCommand;
 }
 
 bool SecurityRoad::AskBeforeCompleted(bool registeringUnitPresent) {
@@ -59,7 +59,7 @@ bool SecurityRoad::AskBeforeCompleted(bool registeringUnitPresent) {
 void SecurityRoad::ContinueAfterDeviceFlow() {
   std::shared_ptr<CloudVeskManagement> registration = Registration();
   if (!IsFreshLocalInstallation() || !registration) {
-    wizard_.ShowCompletedWithErrors();
+    host_.ShowCompletedPage();
     return;
   }
   AskEnhancedSecurity(std::move(registration));
@@ -68,12 +68,12 @@ void SecurityRoad::ContinueAfterDeviceFlow() {
 // The registration settings are shared with the worker, which only asks them.
 void SecurityRoad::AskEnhancedSecurity(std::shared_ptr<CloudVeskManagement> registration) {
   question_.Ask(
-      wizard_.GetHostWindow(), [registration] { return registration->IsEnhancedSecurityEnabled(); },
+      host_.GetHostWindow(), [registration] { return registration->IsEnhancedSecurityEnabled(); },
       [this](bool enabled) {
         if (enabled) {
-          wizard_.ShowPage(enhanced_);
+          host_.ShowPage(enhanced_);
         } else {
-          wizard_.ShowCompletedWithErrors();
+          host_.ShowCompletedPage();
         }
       });
 }
@@ -81,7 +81,7 @@ void SecurityRoad::AskEnhancedSecurity(std::shared_ptr<CloudVeskManagement> regi
 bool SecurityRoad::ShowAntiTamperPageIfNeeded() {
   const auto management = inputs_.logic->GetAntiTamperProtectionManagement();
   if (!management || management->GetCheckError().GetCode() == Common::Error().GetCode()) return false;
-  wizard_.ShowPage(antiTamper_);
+  host_.ShowPage(antiTamper_);
   return true;
 }
 

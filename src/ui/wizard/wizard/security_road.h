@@ -8,10 +8,10 @@
 #include "cloud/tls/installer_tls.h"
 #include "installer/framework/command_line/cmd_logic.h"
 #include "installer/framework/logic/installer_logic.h"
-#include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/security/anti_tamper_protection_page.h"
 #include "ui/wizard/security/enhanced_security_page.h"
 #include "ui/wizard/security/enhanced_security_question.h"
+#include "ui/wizard/wizard/road_host.h"
 
 // Where the wizard meets the security pages and the connection-failed
 // dialog of a device-flow registration:
@@ -27,7 +27,8 @@
 // - "Modify installed components" (8) first asks for the uninstall
 //   password when its last check failed; 184 then goes on.
 // The road owns no page: they are children of the wizard's page area and
-// are remade with the installation pages. UI thread only.
+// are remade with the installation pages; they are shown and the dialog runs
+// through the host. UI thread only.
 namespace OrvaInstaller {
 
 struct SecurityRoadInputs {
@@ -44,11 +45,12 @@ struct SecurityRoadInputs {
 
 class SecurityRoad {
  public:
-  SecurityRoad(WizardBase& wizard, SecurityRoadInputs inputs);
+  // The host is not owned and outlives the road.
+  SecurityRoad(RoadHost& host, SecurityRoadInputs inputs);
 
-  // Makes the two pages again (a new UI language); a page that was shown is
-  // shown again.
-  void MakePages();
+  // Makes the two pages again under the page area (a new UI language); a
+  // page that was shown is shown again.
+  void MakePages(WTLWidgets::Object* pageArea);
 
   // Before command 4: false when the user chose to stay on the page.
   bool ConfirmDeviceFlowServer();
@@ -75,7 +77,7 @@ class SecurityRoad {
   bool IsFreshLocalInstallation() const;
   void AskEnhancedSecurity(std::shared_ptr<CloudVeskManagement> registration);
 
-  WizardBase& wizard_;
+  RoadHost& host_;
   SecurityRoadInputs inputs_;
   PageEnhancedSecurityMode* enhanced_ = nullptr;
   PageAntiTamperProtection* antiTamper_ = nullptr;

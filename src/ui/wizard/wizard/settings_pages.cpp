@@ -33,7 +33,7 @@ Page* Made(SettingsPages& made, Page* page) {
 }  // namespace
 
 SettingsPages MakeSettingsPages(const SettingsPagesInputs& in) {
-  if (!in.pageArea || !in.logic || !in.wizard || !in.administratorQuery) {
+  if (!in.pageArea || !in.logic || !in.wizard || !in.administratorQuery || !in.registrations || !in.options) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
   using Common::GetLocalizedString;
@@ -50,12 +50,9 @@ SettingsPages MakeSettingsPages(const SettingsPagesInputs& in) {
   summary.AddPanel(std::make_shared<PanelSelectedComponents>(logic, made.components, summary.GetSummaryWizard()));
   made.diskSpace = Made(made, new PageCheckDiskSpace(area, logic));
 
-  if (in.registrations && in.options) {
-    auto* registration =
-        Made(made, new PageRegistrationSettings(area, logic, in.registrations, in.options, in.caBundle));
-    made.pages.push_back(registration->GetProgressPage());
-    summary.AddPanel(std::make_shared<PanelRegistrationSettings>(logic, in.registrations, registration));
-  }
+  auto* registration = Made(made, new PageRegistrationSettings(area, logic, in.registrations, in.options, in.caBundle));
+  made.pages.push_back(registration->GetProgressPage());
+  summary.AddPanel(std::make_shared<PanelRegistrationSettings>(logic, in.registrations, registration));
 
   auto* esx = Made(made, new PageEsxHost(area, logic));
   summary.AddPanel(std::make_shared<PanelESX>(logic, esx));

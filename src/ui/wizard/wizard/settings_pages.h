@@ -30,8 +30,7 @@ struct SettingsPagesInputs {
   // Not owned; the summary's blocks show their pages through it.
   InstallationWizardBase* wizard = nullptr;
   std::shared_ptr<AdministratorRequiredCallback> administratorQuery;
-  // The registration page and its block need all three; without the
-  // command line's options neither is made.
+  // The registration page's check and its block.
   std::shared_ptr<CloudVeskManagements> registrations;
   std::shared_ptr<CmdLogic> options;
   // Empty: the logic's own CA bundle.
@@ -54,7 +53,7 @@ struct SettingsPages {
   std::vector<WizardPage*> pages;
 };
 
-// An input left empty (page area, logic, wizard, query) raises 0x624E20.
+// An input left empty (all but the CA bundle) raises 0x624E20.
 SettingsPages MakeSettingsPages(const SettingsPagesInputs& inputs);
 
 }  // namespace OrvaInstaller

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "installer/framework/command_line/apply_cmd_operation.h"
 #include "installer/framework/settings/esx_server_settings.h"
@@ -206,6 +208,26 @@ TEST_F(EsxHostPageTest, TheRefusedCredentialsMessageIsFoundDeepInTheChain) {
   Submit(L"deep.test", L"u", L"p");
   WaitForOutcome();
   EXPECT_EQ(ErrorLine(), L"Failed to connect to ESX(i) server 'deep.test'. " + kInvalidLoginTail);
+}
+
+// The logic looks its check up when the page's check runs: one set after the
+// services were set up is the one run.
+TEST_F(EsxHostPageTest, ACheckSetAfterTheServicesAreSetUpIsTheOneRun) {
+  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  std::vector<std::string> runs;
+  auto check = [&runs](const char* name) {
+    return [&runs, name](const std::wstring& host, const std::wstring&, const std::wstring&,
+                         const VirtualWareRaw::ConnectionTrust&) {
+      runs.push_back(name + (" " + std::string(host.begin(), host.end())));
+      return Common::Error();
+    };
+  };
+  Open(check("set first"));
+  sample_.logic->SetESXConnectionCheck(check("set later"));
+  Submit(L"later.test", L"root", L"Secret-1");
+  WaitForOutcome();
+  EXPECT_EQ(runs, std::vector<std::string>{"set later later.test"});
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kEsxAcceptedCommand}));
 }
 
 TEST_F(EsxHostPageTest, DoneWaitsForAllThreeTexts) {
