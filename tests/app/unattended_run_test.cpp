@@ -16,10 +16,12 @@
 #include "app/command_line/builtin_options.h"
 #include "app/console/installation_console_wizard.h"
 #include "app/log/log_directory.h"
+#include "core/strings/text_conversion.h"
 #include "files/zip/module_zip.h"
 #include "platform/files/drive_map.h"
 #include "platform/msi/msi_install.h"
 #include "support/file_text.h"
+#include "support/log_capture.h"
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
 
@@ -116,6 +118,28 @@ TEST_F(UnattendedRun, AnUnrecognisedOptionEndsTheRunBeforeTuningWithTheReportedE
   EXPECT_NE(text.find("[Code] 6452566"), std::string::npos) << text;
   EXPECT_NE(Platform::MsiQueryProductState(L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}"),
             Platform::Win32::INSTALLSTATE_DEFAULT);
+}
+
+// A proxy port that is not a number from 1 to 65535 is an option error, as
+// any other: the run ends with the options' code before anything is
+// installed, and the log says which value was refused.
+TEST_F(UnattendedRun, AProxyAddressWithAPortThatIsNotOneEndsTheRunAsAnOptionError) {
+  for (const std::wstring address : {L"proxy.example.test:99999", L"proxy.example.test:0", L"proxy.example.test:8a0-"}) {
+    SCOPED_TRACE(Common::WideToUtf8String(address));
+    TestSupport::LogCapture log;
+    {
+      InstallationConsoleWizard wizard(CreateOrvaRunInputs(SampleRunOptions(L" --http-proxy-address=" + address)));
+      EXPECT_EQ(wizard.Run(), 0x627556u);
+    }
+    const std::string text = TestSupport::ReadFile(HostPath(L"C:\\report.txt"));
+    EXPECT_NE(text.rfind("[Result] Failed [Code] 6452566"), std::string::npos) << text;
+    EXPECT_NE(log.All().find("The command-line options issue: '" + Common::WideToUtf8String(address) +
+                             "' is an invalid value for parameter 'http-proxy-address'."),
+              std::string::npos)
+        << log.All();
+    EXPECT_NE(Platform::MsiQueryProductState(L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}"),
+              Platform::Win32::INSTALLSTATE_DEFAULT);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/i18n/catalog.h"
 #include "platform/window/message_loop.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
+#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
@@ -13,7 +14,7 @@ namespace {
 
 using namespace OrvaInstaller;
 
-enum class RetryLook { kCollapsed, kExpandedEmpty, kExpandedFilled };
+enum class RetryLook { kCollapsed, kExpandedEmpty, kExpandedFilled, kPortRefused };
 
 class RetryConnectionWindow : public GalleryWindow {
  public:
@@ -34,13 +35,15 @@ class RetryConnectionWindow : public GalleryWindow {
     if (!window || look_ == RetryLook::kCollapsed) return window;
     dialog_->GetUseProxyBox()->SetChecked(true);
     dialog_->OnCommand(kUseProxyCommand, false);
-    if (look_ == RetryLook::kExpandedFilled) {
+    if (look_ != RetryLook::kExpandedEmpty) {
       dialog_->GetEdit(kProxyHostControl)->SetEditText(L"proxy.example");
-      dialog_->GetEdit(kProxyPortControl)->SetEditText(L"3128");
+      dialog_->GetEdit(kProxyPortControl)->SetEditText(look_ == RetryLook::kPortRefused ? L"99999" : L"3128");
       dialog_->GetEdit(kProxyLoginControl)->SetEditText(L"backup");
       dialog_->GetEdit(kProxyPasswordControl)->SetEditText(L"secret");
     }
     dialog_->ToggleProxySettings();
+    // RETRY refuses the port and shows why under the boxes.
+    if (look_ == RetryLook::kPortRefused) dialog_->OnCommand(kRetryCommand, false);
     return window;
   }
   std::intptr_t Run() override { return Platform::RunModalLoop(dialog_->GetHostWindow()); }
@@ -73,6 +76,9 @@ std::unique_ptr<GalleryWindow> Expanded() {
 }
 // The panel open with its boxes empty: the hints show.
 std::unique_ptr<GalleryWindow> Hints() { return std::make_unique<RetryConnectionWindow>(RetryLook::kExpandedEmpty); }
+std::unique_ptr<GalleryWindow> PortRefused() {
+  return std::make_unique<RetryConnectionWindow>(RetryLook::kPortRefused);
+}
 
 std::unique_ptr<GalleryWindow> FilesInUse() {
   return std::make_unique<QuestionWindow>(MakeRetryContinueCancelDialog(
@@ -106,6 +112,7 @@ std::vector<GalleryWindowPage> QuestionWindowPages() {
   pages.push_back({"dialog-retry-connection", &Collapsed});
   pages.push_back({"dialog-retry-connection-proxy", &Expanded});
   pages.push_back({"dialog-retry-connection-hints", &Hints});
+  pages.push_back({"dialog-retry-connection-port", &PortRefused});
   pages.push_back({"dialog-files-in-use", &FilesInUse});
   pages.push_back({"dialog-explorer", &Explorer});
   pages.push_back({"dialog-administrator-required", &Administrator});

@@ -29,6 +29,7 @@
 #include "ui/wizard/settings/panels/installation_path_panel.h"
 #include "ui/wizard/settings/panels/selected_components_panel.h"
 #include "ui/wizard/settings/panels/user_account_panel.h"
+#include "ui/wizard/settings/settings_commands.h"
 
 namespace SampleWindow {
 
@@ -153,10 +154,22 @@ using MakeSettingsAPage = std::function<WizardPage*(WTLWidgets::Object*, const s
 
 // One settings page in a window of the page area's size; the logic lives as
 // long as the window.
-std::unique_ptr<GalleryWindow> SettingsAWindow(MakeSettingsAPage make, bool enoughSpace = true, bool mst = false) {
+std::unique_ptr<GalleryWindow> SettingsAWindow(MakeSettingsAPage make, bool enoughSpace = true, bool mst = false,
+                                               std::function<void(WizardPage*)> shown = {}) {
   auto logic = std::make_shared<GallerySettingsLogic>(enoughSpace);
   if (mst) logic->SwitchToMstServices();
-  return PageAreaWindow([make = std::move(make), logic](WTLWidgets::Object* parent) { return make(parent, logic); });
+  return PageAreaWindow([make = std::move(make), logic](WTLWidgets::Object* parent) { return make(parent, logic); },
+                        std::move(shown));
+}
+
+// The proxy page after Done with a port out of range: the check's error is
+// gone with the edit, the port's message stands under the fields.
+void RefuseProxyPort(WizardPage* page) {
+  auto* proxy = static_cast<PageHttpProxySettings*>(page);
+  WTLWidgets::HintEditBoxWidget* port = proxy->GetEdit(kProxyPortControl);
+  port->SetEditText(L"99999");
+  proxy->OnEditChange(kProxyPortControl);
+  proxy->OnCommand(kSettingsDoneCommand, false);
 }
 
 WizardPage* GallerySummary(WTLWidgets::Object* parent, const std::shared_ptr<GallerySettingsLogic>& logic) {
@@ -201,6 +214,12 @@ std::vector<GalleryWindowPage> SettingsAPageWindows() {
        [] {
          return SettingsAWindow(
              [](WTLWidgets::Object* parent, const auto& logic) { return new PageHttpProxySettings(parent, logic); });
+       }},
+      {"page-http-proxy-port",
+       [] {
+         return SettingsAWindow(
+             [](WTLWidgets::Object* parent, const auto& logic) { return new PageHttpProxySettings(parent, logic); },
+             true, false, &RefuseProxyPort);
        }},
   };
 }

@@ -7,7 +7,9 @@
 
 namespace OrvaInstaller {
 
-// The HTTP proxy mode ("none", "system", "custom") and the proxy's address, login and password.
+// The HTTP proxy mode ("none", "system", "custom") and the proxy's address,
+// login and password. An address that is used (mode "custom" or no mode)
+// and gives a port must give a number from 1 to 65535.
 class HttpProxyOptionsCheck : public EnterpriseInstaller::Check {
  public:
   explicit HttpProxyOptionsCheck(std::shared_ptr<OptionsProcessor> processor);
@@ -15,6 +17,8 @@ class HttpProxyOptionsCheck : public EnterpriseInstaller::Check {
   void Run(EnterpriseInstaller::IssueConsumer& consumer) override;
 
  private:
+  void CheckAddressPort(EnterpriseInstaller::IssueConsumer& consumer) const;
+
   std::shared_ptr<OptionsProcessor> processor_;
 };
 

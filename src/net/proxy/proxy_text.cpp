@@ -1,7 +1,6 @@
-#include <cstdlib>
-
 #include "core/strings/text_conversion.h"
 #include "net/proxy/http_proxy.h"
+#include "net/socket/port_number.h"
 
 namespace Network {
 
@@ -50,7 +49,11 @@ void ParseProxyUrl(const std::wstring& text, std::string& host, std::uint16_t& p
     host = s;
   } else {
     host = s.substr(0, colon);
-    port = static_cast<std::uint16_t>(std::strtol(s.c_str() + colon + 1, nullptr, 10));
+    // The leading digits, as strtol reads them; a number no port has reads
+    // as 0 (an incomplete proxy) rather than as its low 16 bits.
+    const std::string rest = s.substr(colon + 1);
+    const std::string digits = rest.substr(0, rest.find_first_not_of("0123456789"));
+    port = ParsePortNumber(std::wstring(digits.begin(), digits.end())).value_or(0);
   }
   const std::size_t split = credentials.rfind(':');
   login = credentials.substr(0, split);

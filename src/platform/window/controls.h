@@ -13,7 +13,9 @@
 // (control characters below 0x20 are ignored). The mouse sets the caret and
 // drags a selection. ES_PASSWORD shows every character as the password
 // character (U+25CF unless EM_SETPASSWORDCHAR set another; 0 shows the text).
-// ES_READONLY (EM_SETREADONLY) refuses edits but keeps the caret keys. Without
+// ES_READONLY (EM_SETREADONLY) refuses edits but keeps the caret keys.
+// ES_NUMBER refuses typed characters other than the digits 0 to 9 (the
+// window text may still be set to anything). Without
 // ES_AUTOHSCROLL a character that would not fit is refused; with it the text
 // scrolls to keep the caret in view. Typing beyond the text limit
 // (EM_SETLIMITTEXT, 32767 by default) is refused with EN_MAXTEXT; the limit
@@ -85,6 +87,7 @@ inline constexpr std::uint32_t ES_MULTILINE = 0x0004;
 inline constexpr std::uint32_t ES_PASSWORD = 0x0020;
 inline constexpr std::uint32_t ES_AUTOHSCROLL = 0x0080;
 inline constexpr std::uint32_t ES_READONLY = 0x0800;
+inline constexpr std::uint32_t ES_NUMBER = 0x2000;
 inline constexpr std::uint32_t WS_VSCROLL = 0x00200000;
 
 inline constexpr std::uint32_t EM_GETSEL = 0x00B0;

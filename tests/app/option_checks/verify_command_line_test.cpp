@@ -148,6 +148,28 @@ const std::vector<Case> kCases = {
     {L"--http-proxy-address=a --http-proxy-login=l", {RequiredBy(L"http-proxy-password", L"http-proxy-login")}},
     {L"--http-proxy-address=a", {}},
 
+    // The port of the proxy's address: digits only, 1 to 65535, read where
+    // the address is used (no mode, or "custom").
+    {L"--http-proxy-address=h:1", {}},
+    {L"--http-proxy-address=h:65535", {}},
+    {L"--http-proxy-address=h:080", {}},
+    {L"--http-proxy-address=[2001:db8::1]:3128", {}},
+    {L"--http-proxy-address=fe80::1", {}},  // a bare IPv6 host gives no port
+    {L"--http-proxy-address=h:", {Invalid(L"http-proxy-address", L"h:")}},
+    {L"--http-proxy-address=h:0", {Invalid(L"http-proxy-address", L"h:0")}},
+    {L"--http-proxy-address=h:65536", {Invalid(L"http-proxy-address", L"h:65536")}},
+    {L"--http-proxy-address=proxy.example.test:99999", {Invalid(L"http-proxy-address", L"proxy.example.test:99999")}},
+    {L"--http-proxy-address=h:8a0-", {Invalid(L"http-proxy-address", L"h:8a0-")}},
+    {L"\"--http-proxy-address=h: 80\"", {Invalid(L"http-proxy-address", L"h: 80")}},
+    {L"--http-proxy-address=h:-1", {Invalid(L"http-proxy-address", L"h:-1")}},
+    {L"--http-proxy-address=h:+80", {Invalid(L"http-proxy-address", L"h:+80")}},
+    {L"--http-proxy-address=[::1]:70000", {Invalid(L"http-proxy-address", L"[::1]:70000")}},
+    {L"--http-proxy=custom --http-proxy-address=h:99999", {Invalid(L"http-proxy-address", L"h:99999")}},
+    {L"--http-proxy-address=h:0 --http-proxy-login=l",
+     {Invalid(L"http-proxy-address", L"h:0"), RequiredBy(L"http-proxy-password", L"http-proxy-login")}},
+    {L"--http-proxy=none --http-proxy-address=h:99999", {}},
+    {L"--http-proxy=system --http-proxy-address=h:99999", {}},
+
     // Ports: decimal digits, 1 to 65535.
     {L"--web-server-port=8080 --zmq-port=0080", {}},
     {L"--web-server-port=1 --zmq-port=65535", {}},

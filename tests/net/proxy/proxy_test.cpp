@@ -41,6 +41,13 @@ TEST(ParseProxyUrl, ReadsWindowsListsAndUrls) {
       {L"[::1]", "[::1]", 80, "", ""},
       {L"proxy", "proxy", 80, "", ""},
       {L"proxy:abc", "proxy", 0, "", ""},
+      // No other port than the one written: out of range reads as 0.
+      {L"proxy:65535", "proxy", 65535, "", ""},
+      {L"proxy:99999", "proxy", 0, "", ""},
+      {L"proxy:70000", "proxy", 0, "", ""},
+      {L"proxy:0", "proxy", 0, "", ""},
+      {L"proxy:-1", "proxy", 0, "", ""},
+      {L"proxy:3128/x", "proxy", 3128, "", ""},
   };
   for (const Case& c : cases) {
     std::string host, login;

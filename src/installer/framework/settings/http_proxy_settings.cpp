@@ -6,30 +6,19 @@
 #include "core/strings/value_text.h"
 #include "installer/domain/keys/setting_values.h"
 #include "core/installer/internal_error.h"
-#include "msi/install/xml_packet_deserializer.h"
+#include "net/socket/port_number.h"
 
 namespace OrvaInstaller {
 
-namespace {
-
-struct HostAndPort {
-  std::wstring host;
-  std::uint16_t port = 80;
-};
-
-// "host:port" splits at the first colon. An IPv6 literal has colons of its
-// own: in brackets it may carry a port; bare (two colons or more) it is a
-// host alone. Text after the brackets other than ":port" keeps the whole
-// address as the host, so a check of it fails visibly.
-HostAndPort SplitAddress(const std::wstring& address) {
-  HostAndPort result;
-  if (address.front() == L'[') {
+ProxyAddressParts SplitProxyAddress(const std::wstring& address) {
+  ProxyAddressParts result;
+  if (!address.empty() && address.front() == L'[') {
     const std::size_t close = address.find(L']');
     if (close != std::wstring::npos) {
       const std::wstring rest = address.substr(close + 1);
       if (rest.empty() || rest.front() == L':') {
         result.host = address.substr(1, close - 1);
-        if (!rest.empty()) result.port = Serialization::ParseUnsignedShort(rest.substr(1));
+        if (!rest.empty()) result.port = rest.substr(1);
         return result;
       }
     }
@@ -42,11 +31,9 @@ HostAndPort SplitAddress(const std::wstring& address) {
     return result;
   }
   result.host = address.substr(0, colon);
-  result.port = Serialization::ParseUnsignedShort(address.substr(colon + 1));
+  result.port = address.substr(colon + 1);
   return result;
 }
-
-}  // namespace
 
 HttpProxySettings::HttpProxySettings(const EnterpriseInstaller::SpecificationPtr& specification) {
   if (!specification) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
@@ -58,9 +45,9 @@ Network::HttpProxy HttpProxySettings::GetProxySettings() const {
   if (!settings_) return proxy;
   const std::wstring address = settings_->Address();
   if (address.empty()) return proxy;
-  const HostAndPort split = SplitAddress(address);
+  const ProxyAddressParts split = SplitProxyAddress(address);
   proxy.host = Common::WideToUtf8String(split.host);
-  proxy.port = split.port;
+  if (split.port) proxy.port = Network::ParsePortNumber(*split.port).value_or(0);
   proxy.login = Common::WideToUtf8String(settings_->Login());
   proxy.password = Common::WideToUtf8String(settings_->Password());
   return proxy;

@@ -75,7 +75,8 @@ EditBoxWidget::~EditBoxWidget() {
 }
 
 Platform::HWND EditBoxWidget::CreateControl(Platform::HWND host) {
-  std::uint32_t style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (password_ ? ES_PASSWORD : 0);
+  std::uint32_t style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | (password_ ? ES_PASSWORD : 0) |
+                        (digitsOnly_ ? ES_NUMBER : 0);
   Platform::HWND control = Platform::CreateWindowExW(0, Platform::kEditClass, L"", style, x_, y_, GetFixedWidth(),
                                                      height_, host, GetId());
   if (control) Platform::SendMessageW(control, WM_SETFONT, reinterpret_cast<Platform::WPARAM>(font_), 1);
@@ -112,6 +113,14 @@ void EditBoxWidget::SetReadOnly() {
   frame_->SetBackgroundColour(kEditReadOnlyColour);
   SetBackgroundColour(kEditReadOnlyColour);
   Redraw();
+}
+
+void EditBoxWidget::SetDigitsOnly(bool digitsOnly) {
+  digitsOnly_ = digitsOnly;
+  if (Platform::HWND control = GetControlWindow()) {
+    const auto style = static_cast<std::uint32_t>(Platform::GetWindowLongPtrW(control, GWL_STYLE));
+    Platform::SetWindowLongPtrW(control, GWL_STYLE, digitsOnly ? style | ES_NUMBER : style & ~ES_NUMBER);
+  }
 }
 
 void EditBoxWidget::SetEnabled(bool enabled) {

@@ -45,14 +45,19 @@ class EditBoxWidget : public ControlWidget {
   virtual void SetErrorState(bool error);
   // There is no way back to editable.
   virtual void SetReadOnly();
+  // Typed characters other than the digits 0 to 9 are refused (the control's
+  // ES_NUMBER); text set by the program is taken as it is.
+  void SetDigitsOnly(bool digitsOnly);
 
   Object* GetFrame() const { return frame_; }
   Object* GetField() const { return field_; }
   bool IsPasswordMode() const { return password_; }
+  bool IsDigitsOnly() const { return digitsOnly_; }
   Platform::HFONT GetEditFont() const { return font_; }
 
  private:
   bool password_;
+  bool digitsOnly_ = false;
   Platform::HFONT font_ = nullptr;
   Object* frame_;
   Object* field_;

@@ -102,7 +102,7 @@ bool DeviceFlowConnectionFailedDialog::OnCommand(std::uint32_t id, bool) {
       break;
     case kConnectionFailedRetryCommand:
       // The buttons are hidden while a check runs; Enter still reaches here.
-      if (IsBusy()) break;
+      if (IsBusy() || RefusesTypedPort()) break;
       StoreProxy();
       SetBusy();
       launcher_.reset();

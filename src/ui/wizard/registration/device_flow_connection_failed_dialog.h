@@ -27,8 +27,9 @@
 // panel grows the dialog by its height and moves it up by half of that;
 // hiding it reverses both exactly.
 //
-// RETRY (20) stores the proxy: the boxes when the box is ticked (the port
-// read as a 16-bit decimal, 0 when it is not one), else none (proxy off).
+// RETRY (20) stores the proxy: the boxes when the box is ticked, else none
+// (proxy off). A port that is not a number from 1 to 65535 stores nothing
+// and runs nothing: the panel shows the message under the boxes.
 // Then it runs the registration check on a worker while the three buttons
 // give way to "Connecting..."; a failed or cancelled check brings them back
 // and leaves the error text as it was. The proxy password is never logged.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/i18n/catalog.h"
 #include "platform/window/controls.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
@@ -98,14 +99,30 @@ bool ConnectionProblemDialog::HandleFrameCommand(std::uint32_t id) {
     case kProxyLinkCommand:
       ToggleProxySettings();
       return true;
+    case kUseProxyCommand:
+      ResizeBy(proxy_->HideErrorIfEdited());
+      return false;
     default:
       return false;
   }
 }
 
-void ConnectionProblemDialog::ToggleProxySettings() { ResizeBy(proxy_->Toggle()); }
+void ConnectionProblemDialog::ToggleProxySettings() {
+  // The message goes first, in a step of its own, so that each resize is
+  // undone exactly by its reverse.
+  if (proxy_->IsShown()) ResizeBy(proxy_->HideError());
+  ResizeBy(proxy_->Toggle());
+}
+
+bool ConnectionProblemDialog::RefusesTypedPort() {
+  if (!proxy_->GetUseProxyBox()->IsChecked() || proxy_->ReadPort()) return false;
+  if (!proxy_->IsShown()) ResizeBy(proxy_->Toggle());
+  ResizeBy(proxy_->ShowError(Common::GetLocalizedString(Common::Msg::ProxyPortInvalid)));
+  return true;
+}
 
 void ConnectionProblemDialog::ResizeBy(std::int32_t delta) {
+  if (delta == 0) return;
   height_ += delta;
   SetHeight(height_);
   SetFixedHeight(height_);
@@ -133,7 +150,10 @@ void ConnectionProblemDialog::OnLeftButtonDown(std::int32_t x, std::int32_t y) {
 
 Platform::LRESULT ConnectionProblemDialog::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,
                                                          Platform::LPARAM lParam) {
-  if (proxy_->HandleEditMessage(message, wParam, lParam)) return 0;
+  if (proxy_->HandleEditMessage(message, wParam, lParam)) {
+    if (message == WM_COMMAND) ResizeBy(proxy_->HideErrorIfEdited());
+    return 0;
+  }
   return BaseDialog::HandleMessage(message, wParam, lParam);
 }
 

@@ -16,8 +16,12 @@
 // derived dialog fills with its buttons, each as tall as the design's dialog
 // buttons. The dialog opens collapsed at height C, centred on its owner;
 // showing the panel grows it by E and moves it up by E/2, hiding it reverses
-// that exactly; in every state it stays inside the screen's work area. A press on anything but the link, the box and the buttons
-// does nothing (the edits are windows of their own). UI thread only.
+// that exactly; in every state it stays inside the screen's work area. A
+// port that is not a number from 1 to 65535 is refused where it was typed:
+// the panel shows with the message under the boxes until the box or a field
+// changes, and the dialog grows and shrinks with the message as with the
+// panel. A press on anything but the link, the box and the buttons does
+// nothing (the edits are windows of their own). UI thread only.
 namespace OrvaInstaller {
 
 class ConnectionProblemDialog : public BaseDialog {
@@ -30,6 +34,7 @@ class ConnectionProblemDialog : public BaseDialog {
   WTLWidgets::LabelledCheckBox* GetUseProxyBox() const { return proxy_->GetUseProxyBox(); }
   WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const { return proxy_->GetEdit(controlId); }
   WTLWidgets::Object* GetProxyLink() const { return proxy_->GetLink(); }
+  WTLWidgets::Label* GetProxyErrorLine() const { return proxy_->GetErrorLine(); }
   std::int32_t GetCollapsedHeight() const { return collapsedHeight_; }
   std::int32_t GetPanelHeight() const { return proxy_->GetPanelHeight(); }
 
@@ -44,7 +49,11 @@ class ConnectionProblemDialog : public BaseDialog {
   WTLWidgets::Object* AddBarButton(const std::wstring& caption, std::uint32_t commandId, std::int32_t width);
 
   // The moving of the window (0) and the proxy link; true when it was one.
+  // A toggle of the box (144) is left to the caller after it.
   bool HandleFrameCommand(std::uint32_t id);
+  // With the box ticked and a port that is not one: shows the panel and the
+  // message, and answers true, so the caller goes no further.
+  bool RefusesTypedPort();
   // Fills the panel once the window exists, before the first layout.
   virtual void FillProxyPanel() = 0;
   // The buttons of the bar, which a press reaches.

@@ -2,9 +2,10 @@
 
 #include <climits>
 
+#include "core/error/error.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
-#include "msi/install/xml_packet_deserializer.h"
+#include "net/socket/port_number.h"
 #include "platform/window/controls.h"
 #include "platform/window/message_loop.h"
 #include "ui/widgets/design/design_sizes.h"
@@ -20,6 +21,9 @@ using WTLWidgets::Object;
 namespace {
 
 constexpr float kProxyEditPoints = 13;
+constexpr float kProxyErrorPoints = 9;
+// The parameter is incorrect.
+constexpr std::uint32_t kInvalidArgument = 0x80070057;
 
 struct ProxyField {
   Common::MessageKey label;
@@ -37,7 +41,14 @@ constexpr ProxyField kProxyFields[] = {
 
 }  // namespace
 
-ProxyPanel::ProxyPanel(WTLWidgets::ObjectVerticalPacker* content, std::int32_t textWidth) {
+ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy,
+                                      const std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*>& edits) {
+  ProxyFieldsState state{useProxy.IsChecked() ? L"1" : L"0"};
+  for (const auto& [id, edit] : edits) state.push_back(edit->GetEditText());
+  return state;
+}
+
+ProxyPanel::ProxyPanel(WTLWidgets::ObjectVerticalPacker* content, std::int32_t textWidth) : textWidth_(textWidth) {
   using Common::GetLocalizedString;
   const DesignSizes& sizes = GetDesignSizes();
   const FontFamilies& families = GetFontFamilies();
@@ -70,6 +81,15 @@ ProxyPanel::ProxyPanel(WTLWidgets::ObjectVerticalPacker* content, std::int32_t t
     panel->AddSpacer(0, sizes.Spacing, 0);
     fieldsHeight += edit->GetContentHeight() + label->GetLayoutHeight(textWidth);
   }
+  edits_.at(kProxyPortControl)->SetDigitsOnly(true);
+  errorLine_ = WidgetFactory::CreateLabel(panel, L"");
+  errorLine_->SetFontSize(kProxyErrorPoints);
+  errorLine_->SetTextColour(ErrorColour);
+  errorLine_->SetWidth(textWidth);
+  errorLine_->SetFixedWidth(textWidth);
+  errorLine_->Hide();
+  errorSpacer_ = panel->AddSpacer(0, sizes.Spacing, 0);
+  errorSpacer_->Hide();
   panel->Show();
   panelHeight_ = fieldsHeight + 5 * sizes.Spacing + sizes.DialogPadding;
 }
@@ -100,13 +120,46 @@ void ProxyPanel::Fill(const Network::HttpProxy& proxy) {
   edits_.at(kProxyPasswordControl)->SetEditText(Common::Utf8ToWString(proxy.password));
 }
 
+std::optional<std::uint16_t> ProxyPanel::ReadPort() const {
+  return Network::ParsePortNumber(edits_.at(kProxyPortControl)->GetEditText());
+}
+
 Network::HttpProxy ProxyPanel::ReadEdits() const {
+  const std::optional<std::uint16_t> port = ReadPort();
+  if (!port) {
+    throw Common::Error(COMMON_ERROR_LOCATION, kInvalidArgument, Common::GetLocalizedString(Common::Msg::ProxyPortInvalid));
+  }
   Network::HttpProxy proxy;
   proxy.host = Common::WideToUtf8String(edits_.at(kProxyHostControl)->GetEditText());
-  proxy.port = Serialization::ParseUnsignedShort(edits_.at(kProxyPortControl)->GetEditText());
+  proxy.port = *port;
   proxy.login = Common::WideToUtf8String(edits_.at(kProxyLoginControl)->GetEditText());
   proxy.password = Common::WideToUtf8String(edits_.at(kProxyPasswordControl)->GetEditText());
   return proxy;
+}
+
+std::int32_t ProxyPanel::ErrorHeight() const {
+  return errorLine_->IsVisible() ? errorLine_->GetLayoutHeight(textWidth_) + errorSpacer_->GetFixedHeight() : 0;
+}
+
+std::int32_t ProxyPanel::ShowError(const std::wstring& text) {
+  const std::int32_t before = ErrorHeight();
+  errorLine_->SetText(text);
+  errorLine_->Show();
+  errorSpacer_->Show();
+  errorFields_ = ReadProxyFieldsState(*useProxy_, edits_);
+  return ErrorHeight() - before;
+}
+
+std::int32_t ProxyPanel::HideError() {
+  const std::int32_t before = ErrorHeight();
+  errorLine_->Hide();
+  errorSpacer_->Hide();
+  return -before;
+}
+
+std::int32_t ProxyPanel::HideErrorIfEdited() {
+  if (!errorLine_->IsVisible() || ReadProxyFieldsState(*useProxy_, edits_) == errorFields_) return 0;
+  return HideError();
 }
 
 void ProxyPanel::SetEditsEnabled(bool enabled) {

@@ -53,6 +53,7 @@ bool RetryConnectionDialog::OnCommand(std::uint32_t id, bool) {
       EndDialog(kCancelCommand);
       break;
     case kRetryCommand:
+      if (RefusesTypedPort()) break;
       SaveOrDeleteProxy();
       EndDialog(kRetryCommand);
       break;

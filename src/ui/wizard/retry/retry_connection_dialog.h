@@ -19,9 +19,10 @@
 //
 // RETRY with the box ticked saves the edits as the installer's own proxy
 // (Network::HttpProxy::SaveProductSettings: a key readable by the system and
-// administrators only; the password is never logged); with the box cleared it
-// deletes the installer's own proxy (no key is fine). A failure to save or
-// delete does not stop RETRY. Neither button is a default object: Enter in an
+// administrators only; the password is never logged, never trimmed); with
+// the box cleared it deletes the installer's own proxy (no key is fine). A
+// failure to save or delete does not stop RETRY; a port that is not a number
+// from 1 to 65535 does: the dialog stays with the message under the boxes. Neither button is a default object: Enter in an
 // edit presses nothing. UI thread only.
 namespace OrvaInstaller {
 

@@ -7,12 +7,11 @@
 #include "installer/domain/settings/http_proxy_unit_settings.h"
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "installer/operations/checks/check_http_proxy_operation.h"
-#include "msi/install/xml_packet_deserializer.h"
+#include "net/socket/port_number.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/retry/retry_connection_dialog.h"
 #include "ui/wizard/settings/settings_commands.h"
 
 namespace OrvaInstaller {
@@ -43,7 +42,7 @@ constexpr const char* kProxyPageStoredProperties[] = {
     EI::HttpProxyUnitSettings::kMode, EI::HttpProxyUnitSettings::kAddress, EI::HttpProxyUnitSettings::kLogin,
     EI::HttpProxyUnitSettings::kPassword, EI::HttpProxyUnitSettings::kUseForInternalCommunications};
 
-std::string ProxyFieldUtf8(const std::wstring& text) { return Common::WideToUtf8String(Common::Trim(text)); }
+std::string TrimmedUtf8(const std::wstring& text) { return Common::WideToUtf8String(Common::Trim(text)); }
 
 }  // namespace
 
@@ -69,6 +68,7 @@ PageHttpProxySettings::PageHttpProxySettings(WTLWidgets::Object* parent, std::sh
         WTLWidgets::ScaleY(dpi, kProxyEditHeight), GetFontFamilies().LightFontFamily, kProxyEditPoints, field.password);
     content->AddSpacer(0, WTLWidgets::ScaleY(dpi, 4), 0);
   }
+  edits_[kProxyPortControl]->SetDigitsOnly(true);
   internal_ = WidgetFactory::CreateLabelledCheckBox(content, Common::GetLocalizedString(Common::Msg::ProxyPageInternal),
                                                     kProxyForInternalCommunicationCommand);
   internal_->Hide();
@@ -135,7 +135,7 @@ void PageHttpProxySettings::Show() {
     ShowCheckError(savedError_);
     return;
   }
-  errorLine_->Hide();
+  HideMessage();
   UpdateDoneButton();
   NavigationWizardPage::Show();
 }
@@ -148,16 +148,20 @@ void PageHttpProxySettings::SetFieldsEnabled(bool enabled) {
 void PageHttpProxySettings::UpdateDoneButton() {
   const bool incomplete = useProxy_->IsChecked() && (edits_[kProxyHostControl]->GetEditText().empty() ||
                                                      edits_[kProxyPortControl]->GetEditText().empty());
-  Frame().SetButtonEnabled(kSettingsDoneCommand, !incomplete);
+  // A message stands until the next edit takes it away.
+  Frame().SetButtonEnabled(kSettingsDoneCommand, !incomplete && !errorLine_->IsVisible());
 }
 
-Network::HttpProxy PageHttpProxySettings::ReadProxy() const {
+std::optional<Network::HttpProxy> PageHttpProxySettings::ReadProxy() const {
   Network::HttpProxy proxy;
   if (!useProxy_->IsChecked()) return proxy;
-  proxy.host = ProxyFieldUtf8(GetEdit(kProxyHostControl)->GetEditText());
-  proxy.port = Serialization::ParseUnsignedShort(Common::Trim(GetEdit(kProxyPortControl)->GetEditText()));
-  proxy.login = ProxyFieldUtf8(GetEdit(kProxyLoginControl)->GetEditText());
-  proxy.password = ProxyFieldUtf8(GetEdit(kProxyPasswordControl)->GetEditText());
+  const std::optional<std::uint16_t> port = Network::ParsePortNumber(GetEdit(kProxyPortControl)->GetEditText());
+  if (!port) return std::nullopt;
+  proxy.host = TrimmedUtf8(GetEdit(kProxyHostControl)->GetEditText());
+  proxy.port = *port;
+  proxy.login = TrimmedUtf8(GetEdit(kProxyLoginControl)->GetEditText());
+  // Blanks may be part of a password.
+  proxy.password = Common::WideToUtf8String(GetEdit(kProxyPasswordControl)->GetEditText());
   return proxy;
 }
 
@@ -165,16 +169,22 @@ bool PageHttpProxySettings::OnCommand(std::uint32_t id, bool flag) {
   switch (id) {
     case kUseProxyCommand:
       SetFieldsEnabled(useProxy_->IsChecked());
+      HideMessage();
       UpdateDoneButton();
       return true;
     case kSettingsDoneCommand: {
       // Enter reaches here even while Done is disabled.
       if (!Frame().GetButton(kSettingsDoneCommand)->IsEnabled()) return true;
+      const std::optional<Network::HttpProxy> proxy = ReadProxy();
+      if (!proxy) {
+        ShowMessage(Common::GetLocalizedString(Common::Msg::ProxyPortInvalid));
+        return true;
+      }
       Hide();
       waiting_->Show();
       waiting_->Redraw();
       const std::shared_ptr<HttpProxySettings> settings = logic_->GetHttpProxySettings();
-      settings->SetProxySettings(ReadProxy());
+      settings->SetProxySettings(*proxy);
       settings->SetUsedForInternalCommunications(internal_->IsChecked());
       settings->SetCheckError(Common::Error());
       launcher_.reset();
@@ -205,19 +215,39 @@ void PageHttpProxySettings::OnEditKillFocus(std::uint32_t id) {
   if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(id)) edit->OnKillFocus();
 }
 
-void PageHttpProxySettings::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
+void PageHttpProxySettings::OnEditChange(std::uint32_t) {
+  // A focus change rewrites a box with its own text: that is no edit.
+  if (errorLine_->IsVisible()) {
+    if (ReadProxyFieldsState(*useProxy_, edits_) == messageFields_) return;
+    HideMessage();
+  }
+  UpdateDoneButton();
+}
 
 void PageHttpProxySettings::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
   if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(id)) edit->ApplyTextColour(context);
 }
 
-void PageHttpProxySettings::ShowCheckError(const Common::Error& error) {
-  errorLine_->SetText(error.GetText());
+void PageHttpProxySettings::ShowMessage(const std::wstring& text) {
+  errorLine_->SetText(text);
   errorLine_->Show();
-  Frame().SetButtonEnabled(kSettingsDoneCommand, false);
+  messageFields_ = ReadProxyFieldsState(*useProxy_, edits_);
+  UpdateDoneButton();
+  Relayout();
+  Redraw();
+}
+
+void PageHttpProxySettings::HideMessage() {
+  if (!errorLine_->IsVisible()) return;
+  errorLine_->Hide();
+  Relayout();
+  Redraw();
+}
+
+void PageHttpProxySettings::ShowCheckError(const Common::Error& error) {
   waiting_->Hide();
   NavigationWizardPage::Show();
-  Redraw();
+  ShowMessage(error.GetText());
 }
 
 void PageHttpProxySettings::ReturnFromCheck() {
@@ -231,7 +261,7 @@ void PageHttpProxySettings::OnError(const Common::Error& error) { ShowCheckError
 void PageHttpProxySettings::OnCancelled() { ReturnFromCheck(); }
 
 void PageHttpProxySettings::OnCompleted() {
-  errorLine_->Hide();
+  HideMessage();
   waiting_->Hide();
   SendCommand(kSettingsConfirmCommand, false);
 }

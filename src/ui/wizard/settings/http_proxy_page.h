@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/error/error.h"
@@ -14,6 +15,7 @@
 #include "ui/widgets/label.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
+#include "ui/wizard/retry/proxy_panel.h"
 
 // The HTTP proxy the agent reaches the cloud through (unit "httpProxy"):
 // whether one is used, its host, port, login and password.
@@ -21,13 +23,16 @@
 // Show fills the page from the stored settings and keeps them for Back; an
 // error left by an earlier check is shown at once, as after a failed check.
 // Done (15), enabled unless the proxy is ticked with an empty host or port,
-// stores the fields (trimmed; the port read as a 16-bit decimal) and checks
-// the connection through the proxy on a worker while a waiting page stands
-// in for this one: success returns to the summary (9), a failure comes back
-// to this page with the error's text under the fields and Done disabled
-// until the next edit. Back (129) writes back the stored texts and the check
-// error exactly as Show found them and lets the wizard go back. The page
-// logs nothing of what is typed. UI thread only.
+// refuses a port that is not a number from 1 to 65535 (the port box takes
+// typed digits only) with the message under the fields; else it stores the
+// fields (host and login trimmed, the password as typed) and checks the
+// connection through the proxy on a worker while a waiting page stands in
+// for this one: success returns to the summary (9), a failure comes back to
+// this page with the error's text under the fields. While a message shows,
+// Done is disabled; the next edit of a field or of the box (not a mere focus
+// change) takes the message away. Back (129) writes back the stored texts
+// and the check error exactly as Show found them and lets the wizard go
+// back. The page logs nothing of what is typed. UI thread only.
 namespace OrvaInstaller {
 
 class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {
@@ -48,8 +53,9 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   void OnCancelled() override;
   void OnCompleted() override;
 
-  // The proxy the fields describe; the defaults when the proxy is not ticked.
-  Network::HttpProxy ReadProxy() const;
+  // The proxy the fields describe; the defaults when the proxy is not ticked;
+  // none when it is ticked and the port is not a number from 1 to 65535.
+  std::optional<Network::HttpProxy> ReadProxy() const;
 
   WTLWidgets::HintEditBoxWidget* GetEdit(std::uint32_t controlId) const;
   WTLWidgets::LabelledCheckBox* GetProxyCheckBox() const { return useProxy_; }
@@ -64,6 +70,9 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   void UpdateDoneButton();
   void SetFieldsEnabled(bool enabled);
   void ShowCheckError(const Common::Error& error);
+  // The message under the fields, Done disabled until the next edit.
+  void ShowMessage(const std::wstring& text);
+  void HideMessage();
   void ReturnFromCheck();
   StoredTexts ReadStoredTexts() const;
   void WriteStoredTexts(const StoredTexts& texts) const;
@@ -75,6 +84,7 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   PageInfiniteProgress* waiting_ = nullptr;
   std::unique_ptr<OperationLauncher> launcher_;
   WTLWidgets::Label* errorLine_ = nullptr;
+  ProxyFieldsState messageFields_;  // the fields as the message found them
   StoredTexts saved_;
   Common::Error savedError_;
 };

@@ -135,6 +135,7 @@ TEST_F(EditControlTest, TheLimitReadOnlyAndTheWidthRefuseCharacters) {
       {"read-only", ES_AUTOHSCROLL, 0, true, L"abc", L"", false},
       {"scrolls when wide", ES_AUTOHSCROLL, 0, false, std::wstring(60, L'w'), nullptr, false},
       {"refuses when wide without scrolling", 0, 0, false, std::wstring(60, L'w'), nullptr, true},
+      {"digits only", ES_AUTOHSCROLL | ES_NUMBER, 0, false, L"8a0- +9\x0661", L"809", false},
   };
   for (const Case& c : cases) {
     HWND edit = MakeEdit(c.style);
@@ -155,6 +156,13 @@ TEST_F(EditControlTest, TheLimitReadOnlyAndTheWidthRefuseCharacters) {
     EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT) > 0, c.maxText) << c.name;
     DestroyWindow(edit);
   }
+}
+
+TEST_F(EditControlTest, ADigitsOnlyControlStillTakesAnyTextSetToIt) {
+  HWND edit = MakeEdit(ES_AUTOHSCROLL | ES_NUMBER);
+  SetWindowTextW(edit, L"x1");
+  Type(edit, std::wstring{Press(VK_END)} + L"2y");
+  EXPECT_EQ(GetWindowTextW(edit), L"x12");
 }
 
 TEST_F(EditControlTest, ThePasswordCharacterMasksAndZeroShowsTheText) {

@@ -129,6 +129,30 @@ TEST(EditWidgetsTest, APasswordBoxMasksWithTheSystemCharacter) {
   EXPECT_EQ(Platform::SendMessageW(control, EM_GETPASSWORDCHAR, 0, 0), 0x25CF);
 }
 
+// Digits only before the control exists and after: the style follows.
+TEST(EditWidgetsTest, ADigitsOnlyBoxRefusesTypedNonDigits) {
+  PageHost host;
+  auto* before = new EditBoxWidget(&host, 44, 200, 30, L"Segoe UI", 9, false);
+  before->SetDigitsOnly(true);
+  auto* after = new EditBoxWidget(&host, 45, 200, 30, L"Segoe UI", 9, false);
+  for (EditBoxWidget* box : {before, after}) box->Show();
+  host.Relayout();
+  Pump();
+  after->SetDigitsOnly(true);
+  for (EditBoxWidget* box : {before, after}) {
+    Platform::HWND control = box->GetControlWindow();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(Platform::GetWindowLongPtrW(control, GWL_STYLE) & ES_NUMBER, ES_NUMBER);
+    EXPECT_TRUE(box->IsDigitsOnly());
+    box->SetFocused(true);
+    Type(control, L"8a0- 1");
+    EXPECT_EQ(box->GetEditText(), L"801");
+  }
+  after->SetDigitsOnly(false);
+  Type(after->GetControlWindow(), L"x");
+  EXPECT_EQ(after->GetEditText(), L"801x");
+}
+
 TEST(EditWidgetsTest, AHintBoxShowsTheHintUnmaskedUntilItGetsTheFocus) {
   PageHost host;
   auto* box = new HintEditBoxWidget(L"Password", &host, 43, 200, 30, L"Segoe UI", 9, true);

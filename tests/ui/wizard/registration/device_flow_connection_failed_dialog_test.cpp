@@ -13,6 +13,7 @@
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "platform/window/window_system_connect.h"
 #include "support/fake_cmd_logic.h"
+#include "support/free_port.h"
 #include "support/log_capture.h"
 #include "support/peer_fixture.h"
 #include "support/stand_in_server.h"
@@ -221,6 +222,7 @@ TEST_F(ConnectionFailedDialogTest, AFailedRetryShowsTheButtonsAgainAndCancelEnds
 
 TEST_F(ConnectionFailedDialogTest, RetryTickedStoresTheBoxesBeforeTheCheckAndNeverLogsThePassword) {
   ORVA_REQUIRE_PEER(Serve(200));
+  const Network::HttpProxy before = Proxy()->GetProxySettings();
   auto answer = Open();
   const ShownDialog shown = ui_->WaitForDialog();
   OnUi([&](DeviceFlowConnectionFailedDialog& d) {
@@ -228,16 +230,43 @@ TEST_F(ConnectionFailedDialogTest, RetryTickedStoresTheBoxesBeforeTheCheckAndNev
     d.GetEdit(kConnectionFailedHostControl)->SetEditText(L"127.0.0.1");
     d.GetEdit(kConnectionFailedPortControl)->SetEditText(L"not a port");
     d.GetEdit(kConnectionFailedLoginControl)->SetEditText(L"user");
-    d.GetEdit(kConnectionFailedPasswordControl)->SetEditText(Common::Utf8ToWString(kProxyPasswordTyped));
+    d.GetEdit(kConnectionFailedPasswordControl)->SetEditText(L" " + Common::Utf8ToWString(kProxyPasswordTyped));
   });
+  // A port that is not one is refused where it was typed: nothing is stored
+  // and no check runs.
   DialogUiThread::Press(shown, kConnectionFailedRetryCommand);
+  ui_->Flush();
+  OnUi([](DeviceFlowConnectionFailedDialog& d) {
+    EXPECT_FALSE(d.IsBusy());
+    EXPECT_TRUE(d.IsProxyPanelShown());
+    EXPECT_TRUE(d.GetProxyErrorLine()->IsVisibleInTree());
+    EXPECT_EQ(d.GetProxyErrorLine()->GetText(), L"Port: enter a number from 1 to 65535");
+  });
+  EXPECT_EQ(Proxy()->GetProxySettings().host, before.host);
+  EXPECT_EQ(Proxy()->GetProxySettings().password, before.password);
+  EXPECT_TRUE(server_.Requests().empty());
+  const std::uint16_t port = NetTest::FreePort();
+  OnUi([port](DeviceFlowConnectionFailedDialog& d) {
+    // Typed as a person types: the box has the focus.
+    const Platform::HWND box = d.GetEdit(kConnectionFailedPortControl)->GetControlWindow();
+    Platform::SetFocus(box);
+    Platform::SetWindowTextW(box, L"");
+    for (wchar_t c : std::to_wstring(port)) Platform::SendMessageW(box, Platform::Win32::WM_CHAR, c, 0);
+    Platform::SetFocus(d.GetHostWindow());
+  });
+  ui_->Flush();
+  OnUi([](DeviceFlowConnectionFailedDialog& d) {
+    EXPECT_FALSE(d.GetProxyErrorLine()->IsVisibleInTree());
+    d.OnCommand(kConnectionFailedRetryCommand, false);
+  });
   EXPECT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kConnectionFailedAdvancedCommand)) << log_.All();
   const Network::HttpProxy proxy = Proxy()->GetProxySettings();
   EXPECT_TRUE(Proxy()->IsEnabled());
   EXPECT_EQ(proxy.host, "127.0.0.1");
-  EXPECT_EQ(proxy.port, 0) << "a port that is not a number";
+  EXPECT_EQ(proxy.port, port);
   EXPECT_EQ(proxy.login, "user");
-  EXPECT_EQ(proxy.password, kProxyPasswordTyped);
+  // Blanks belong to the password.
+  EXPECT_EQ(proxy.password, std::string(" ") + kProxyPasswordTyped);
   EXPECT_EQ(log_.All().find(kProxyPasswordTyped), std::string::npos) << log_.All();
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 
 #include "core/registry/registry_key.h"
+#include "core/strings/text_conversion.h"
 #include "installer/framework/retry/user_interaction_retry.h"
 #include "net/proxy/http_proxy.h"
 #include "platform/registry/registry.h"
@@ -153,10 +155,11 @@ TEST_F(RetryConnectionDialogTest, RetryWithTheBoxTickedSavesTheProxy) {
     d.OnCommand(kUseProxyCommand, false);
     EXPECT_TRUE(d.GetEdit(kProxyHostControl)->IsEnabled());
     d.GetEdit(kProxyHostControl)->SetEditText(L"proxy.test");
+    d.GetEdit(kProxyPortControl)->SetEditText(L"3128");
     d.GetEdit(kProxyLoginControl)->SetEditText(L"user");
-    d.GetEdit(kProxyPasswordControl)->SetEditText(L"s3cret");
+    // Blanks belong to the password.
+    d.GetEdit(kProxyPasswordControl)->SetEditText(L" s3cret ");
   });
-  // The port stays empty: it is saved as 0.
   DialogUiThread::Press(shown, kRetryCommand);
   EXPECT_EQ(answer.get(), static_cast<std::intptr_t>(kRetryCommand));
 
@@ -164,10 +167,106 @@ TEST_F(RetryConnectionDialogTest, RetryWithTheBoxTickedSavesTheProxy) {
   saved.ReadProductSettings();
   EXPECT_EQ(saved.host, "proxy.test");
   EXPECT_EQ(saved.login, "user");
-  EXPECT_EQ(saved.password, "s3cret");
+  EXPECT_EQ(saved.password, " s3cret ");
   const Windows::RegistryKey key(Platform::HKEY_LOCAL_MACHINE, kNativeView);
-  EXPECT_EQ(key.GetDWord(kProductProxyKey, L"Port", 99), 0u);
+  EXPECT_EQ(key.GetDWord(kProductProxyKey, L"Port", 99), 3128u);
   EXPECT_EQ(key.GetDWord(kProductProxyKey, L"Enabled", 0), 1u);
+}
+
+// Port texts as the box may hold them (typed ones are digits only, filled
+// ones anything): RETRY takes a number from 1 to 65535 and refuses anything
+// else where it was typed, with the panel shown, the message under the
+// boxes and nothing saved; the next edit takes the message away.
+TEST_F(RetryConnectionDialogTest, RetryRefusesAPortThatIsNotOneWithTheMessage) {
+  struct Case {
+    const wchar_t* text;
+    std::uint32_t saved;  // 0: refused
+  };
+  const Case cases[] = {{L"", 0},     {L"0", 0},     {L"1", 1},     {L"65535", 65535}, {L"65536", 0}, {L"99999", 0},
+                        {L"8a0-", 0}, {L" 80", 0},   {L"-1", 0},    {L"+80", 0},       {L"080", 80}};
+  const Windows::RegistryKey key(Platform::HKEY_LOCAL_MACHINE, kNativeView);
+  for (const Case& c : cases) {
+    SCOPED_TRACE("'" + Common::WideToUtf8String(c.text) + "'");
+    ASSERT_TRUE(Network::DeleteProductProxySettings());
+    auto answer = Open();
+    const ShownDialog shown = ui_.WaitForDialog();
+    std::int32_t collapsed = 0;
+    OnUi([&](RetryConnectionDialog& d) {
+      collapsed = d.GetCollapsedHeight();
+      d.GetUseProxyBox()->SetChecked(true);
+      d.OnCommand(kUseProxyCommand, false);
+      d.GetEdit(kProxyHostControl)->SetEditText(L"proxy.test");
+      d.GetEdit(kProxyPortControl)->SetEditText(c.text);
+    });
+    DialogUiThread::Press(shown, kRetryCommand);
+    if (c.saved) {
+      EXPECT_EQ(answer.get(), static_cast<std::intptr_t>(kRetryCommand));
+      EXPECT_EQ(key.GetDWord(kProductProxyKey, L"Port", 0), c.saved);
+      continue;
+    }
+    ui_.Flush();
+    const Platform::RECT rect = WindowRect();
+    std::int32_t panel = 0;
+    OnUi([&](RetryConnectionDialog& d) {
+      panel = d.GetPanelHeight();
+      EXPECT_TRUE(d.IsProxyPanelShown());
+      EXPECT_TRUE(d.GetProxyErrorLine()->IsVisibleInTree());
+      EXPECT_EQ(d.GetProxyErrorLine()->GetText(), L"Port: enter a number from 1 to 65535");
+    });
+    // The dialog grew by the panel and by the message.
+    EXPECT_GT(rect.bottom - rect.top, collapsed + panel);
+    EXPECT_FALSE(key.KeyExists(kProductProxyKey, 0, true, nullptr));
+    ASSERT_EQ(answer.wait_for(std::chrono::seconds(0)), std::future_status::timeout) << "the dialog ended";
+    // A digit typed into the port box.
+    OnUi([](RetryConnectionDialog& d) {
+      const Platform::HWND port = d.GetEdit(kProxyPortControl)->GetControlWindow();
+      Platform::SetFocus(port);
+      Platform::SendMessageW(port, Platform::Win32::WM_CHAR, L'3', 0);
+      Platform::SetFocus(d.GetHostWindow());
+    });
+    ui_.Flush();
+    const Platform::RECT edited = WindowRect();
+    OnUi([](RetryConnectionDialog& d) { EXPECT_FALSE(d.GetProxyErrorLine()->IsVisibleInTree()); });
+    EXPECT_EQ(edited.bottom - edited.top, collapsed + panel);
+    OnUi([](RetryConnectionDialog& d) { d.OnCommand(kCancelCommand, false); });
+    EXPECT_EQ(answer.get(), static_cast<std::intptr_t>(kCancelCommand));
+  }
+}
+
+// The boxes only gain and lose the focus (which rewrites their texts
+// unchanged): the message stays; hiding the panel takes it away, and the
+// dialog returns exactly to where it was.
+TEST_F(RetryConnectionDialogTest, TheMessageStaysThroughFocusChangesAndGoesWithThePanel) {
+  auto answer = Open();
+  const ShownDialog shown = ui_.WaitForDialog();
+  const Platform::RECT first = WindowRect();
+  OnUi([](RetryConnectionDialog& d) {
+    d.GetUseProxyBox()->SetChecked(true);
+    d.OnCommand(kUseProxyCommand, false);
+    d.GetEdit(kProxyHostControl)->SetEditText(L"proxy.test");
+    d.GetEdit(kProxyPortControl)->SetEditText(L"0");
+  });
+  DialogUiThread::Press(shown, kRetryCommand);
+  ui_.Flush();
+  const Platform::RECT refused = WindowRect();
+  OnUi([](RetryConnectionDialog& d) {
+    for (std::uint32_t id : {kProxyHostControl, kProxyPortControl, kProxyPasswordControl}) {
+      Platform::SetFocus(d.GetEdit(id)->GetControlWindow());
+      Platform::SetFocus(d.GetHostWindow());
+    }
+  });
+  ui_.Flush();
+  OnUi([](RetryConnectionDialog& d) { EXPECT_TRUE(d.GetProxyErrorLine()->IsVisibleInTree()); });
+  const Platform::RECT focused = WindowRect();
+  EXPECT_EQ(focused.top, refused.top);
+  EXPECT_EQ(focused.bottom, refused.bottom);
+  OnUi([](RetryConnectionDialog& d) { d.ToggleProxySettings(); });
+  const Platform::RECT collapsed = WindowRect();
+  EXPECT_EQ(collapsed.top, first.top);
+  EXPECT_EQ(collapsed.bottom, first.bottom);
+  OnUi([](RetryConnectionDialog& d) { EXPECT_FALSE(d.GetProxyErrorLine()->IsVisible()); });
+  DialogUiThread::Press(shown, kCancelCommand);
+  EXPECT_EQ(answer.get(), static_cast<std::intptr_t>(kCancelCommand));
 }
 
 TEST_F(RetryConnectionDialogTest, AProxyInUseIsShownAndRetryWithTheBoxClearedDeletesIt) {

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 #include "settings_automation.h"
 #include "support/logging_test_support.h"
 #include "support/peer_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "support/free_port.h"
+#include "support/message_pump.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
 #include "ui/wizard/settings/settings_commands.h"
 
@@ -44,6 +49,18 @@ class ProxyPageTest : public LoggingTest::ManagerTest {
   std::wstring Stored(const char* name) { return logic->GetSpecification()->Get(L"httpProxy")->GetProperty(name); }
   bool CheckEnded() {
     return host.RunUntil([&] { return page->IsVisible() || !host.commands.empty(); });
+  }
+  // Keys as a person types them into the box, which takes the focus.
+  void TypeKeys(std::uint32_t id, const std::wstring& keys) {
+    const Platform::HWND control = Edit(id).GetControlWindow();
+    ASSERT_NE(control, nullptr);
+    Platform::SetFocus(control);
+    for (wchar_t c : keys) Platform::SendMessageW(control, Platform::Win32::WM_CHAR, c, 0);
+    TestSupport::PumpQueuedMessages();
+  }
+  void LeaveTheBoxes() {
+    Platform::SetFocus(host.GetHostWindow());
+    TestSupport::PumpQueuedMessages();
   }
   bool LogsMention(const std::string& text) {
     for (const std::string& line : tracer.Texts()) {
@@ -102,24 +119,150 @@ TEST_F(ProxyPageTest, DoneNeedsHostAndPortOnlyWhileTheProxyIsTicked) {
   EXPECT_FALSE(Edit(kProxyPasswordControl).IsEnabled());
 }
 
-TEST_F(ProxyPageTest, TheFieldsAreReadTrimmedWithTheLeadingDigitsOfThePortInSixteenBits) {
-  struct Case {
-    const wchar_t* port;
-    std::uint16_t read;
-  };
+TEST_F(ProxyPageTest, HostAndLoginAreReadTrimmedAndThePasswordWhole) {
   Open();
   page->GetProxyCheckBox()->SetChecked(true);
-  for (const Case& c : {Case{L"8080x", 8080}, Case{L"x8080", 0}, Case{L"70000", 4464}, Case{L" 3128 ", 3128}}) {
-    Fill(L"  proxy.example\t", c.port, L" me ", L" pass word ");
-    const Network::HttpProxy proxy = page->ReadProxy();
-    EXPECT_EQ(proxy.port, c.read) << Common::WideToUtf8String(c.port);
-    EXPECT_EQ(proxy.host, "proxy.example");
-    EXPECT_EQ(proxy.login, "me");
-    EXPECT_EQ(proxy.password, "pass word");
-  }
+  Fill(L"  proxy.example\t", L"3128", L" me ", L" pass word ");
+  const std::optional<Network::HttpProxy> proxy = page->ReadProxy();
+  ASSERT_TRUE(proxy.has_value());
+  EXPECT_EQ(proxy->host, "proxy.example");
+  EXPECT_EQ(proxy->port, 3128);
+  EXPECT_EQ(proxy->login, "me");
+  EXPECT_EQ(proxy->password, " pass word ");
   page->GetProxyCheckBox()->SetChecked(false);
-  EXPECT_EQ(page->ReadProxy().host, "");
-  EXPECT_EQ(page->ReadProxy().port, 80);
+  ASSERT_TRUE(page->ReadProxy().has_value());
+  EXPECT_EQ(page->ReadProxy()->host, "");
+  EXPECT_EQ(page->ReadProxy()->port, 80);
+}
+
+// Port texts as the box may hold them (typed ones are digits only, stored
+// ones anything) and what Done makes of them: a number from 1 to 65535 is
+// stored and checked, anything else is refused on the page with the message.
+struct PortCase {
+  const wchar_t* text;
+  std::optional<std::uint16_t> port;
+};
+const PortCase kPortCases[] = {
+    {L"", std::nullopt},      {L"0", std::nullopt},    {L"1", 1},
+    {L"65535", 65535},        {L"65536", std::nullopt}, {L"99999", std::nullopt},
+    {L"8a0-", std::nullopt},  {L" 80", std::nullopt},  {L"-1", std::nullopt},
+    {L"+80", std::nullopt},   {L"080", 80},
+};
+constexpr wchar_t kPortMessage[] = L"Port: enter a number from 1 to 65535";
+
+TEST_F(ProxyPageTest, OnlyAPortFromOneTo65535IsRead) {
+  Open();
+  page->GetProxyCheckBox()->SetChecked(true);
+  for (const PortCase& c : kPortCases) {
+    Fill(L"proxy.example", c.text, L"me", L"pw");
+    const std::optional<Network::HttpProxy> proxy = page->ReadProxy();
+    ASSERT_EQ(proxy.has_value(), c.port.has_value()) << "'" << Common::WideToUtf8String(c.text) << "'";
+    if (proxy) {
+      EXPECT_EQ(proxy->port, *c.port);
+    }
+  }
+}
+
+TEST_F(ProxyPageTest, DoneRefusesAPortThatIsNotOneWithTheMessageAndStays) {
+  logic->Set(L"httpProxy", "settings.mode", L"custom");
+  logic->Set(L"httpProxy", "settings.address", L"old.example:8080");
+  const std::wstring closedPort = std::to_wstring(NetTest::FreePort());
+  for (const PortCase& c : kPortCases) {
+    SCOPED_TRACE("'" + Common::WideToUtf8String(c.text) + "'");
+    host.commands.clear();
+    Open();
+    Fill(L"127.0.0.1", c.text, L"", L"");
+    // An empty port leaves Done disabled; Enter still reaches the page.
+    page->OnCommand(kSettingsDoneCommand, false);
+    if (!c.text[0]) {
+      EXPECT_FALSE(page->GetErrorLine()->IsVisible());
+      EXPECT_EQ(Stored("settings.address"), L"old.example:8080");
+    } else if (!c.port) {
+      EXPECT_TRUE(page->IsVisible());
+      EXPECT_TRUE(page->GetErrorLine()->IsVisible());
+      EXPECT_EQ(page->GetErrorLine()->GetText(), kPortMessage);
+      EXPECT_TRUE(host.Shows("label", kPortMessage));
+      EXPECT_FALSE(host.IsEnabled(L"Done"));
+      EXPECT_FALSE(page->GetWaitingPage()->IsVisible());
+      EXPECT_EQ(Stored("settings.address"), L"old.example:8080");
+      // An edit takes the message away and lets Done be pressed again.
+      host.Type(*page, Edit(kProxyPortControl), closedPort);
+      EXPECT_FALSE(page->GetErrorLine()->IsVisible());
+      EXPECT_TRUE(host.IsEnabled(L"Done"));
+    } else {
+      // Stored at once; the check then runs (nobody listens there).
+      EXPECT_EQ(Stored("settings.address"), L"127.0.0.1:" + std::to_wstring(*c.port));
+      ASSERT_TRUE(CheckEnded());
+      EXPECT_NE(page->GetErrorLine()->GetText(), kPortMessage);
+      logic->Set(L"httpProxy", "settings.mode", L"custom");
+      logic->Set(L"httpProxy", "settings.address", L"old.example:8080");
+      logic->GetHttpProxySettings()->SetCheckError({});
+    }
+    page->Hide();
+  }
+}
+
+TEST_F(ProxyPageTest, ThePortBoxTakesTypedDigitsOnly) {
+  Open();
+  page->GetProxyCheckBox()->SetChecked(true);
+  page->OnCommand(kUseProxyCommand, false);
+  EXPECT_TRUE(Edit(kProxyPortControl).IsDigitsOnly());
+  EXPECT_FALSE(Edit(kProxyHostControl).IsDigitsOnly());
+  TypeKeys(kProxyPortControl, L"8a0-x");
+  LeaveTheBoxes();
+  EXPECT_EQ(Edit(kProxyPortControl).GetEditText(), L"80");
+}
+
+// The message stays while the boxes only gain and lose the focus (which
+// rewrites their texts unchanged); a typed character or a toggle of the box
+// takes it away.
+TEST_F(ProxyPageTest, TheMessageGoesWithAnEditNotWithAFocusChange) {
+  struct Case {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const Case cases[] = {
+      {"a digit typed", [&] { TypeKeys(kProxyPortControl, L"0"); }},
+      {"a character of the password typed", [&] { TypeKeys(kProxyPasswordControl, L" "); }},
+      {"the box cleared", [&] {
+         page->GetProxyCheckBox()->SetChecked(false);
+         page->OnCommand(kUseProxyCommand, false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open();
+    page->GetProxyCheckBox()->SetChecked(true);
+    page->OnCommand(kUseProxyCommand, false);
+    Fill(L"proxy.example", L"99999", L"me", L"pw");
+    host.Press(L"Done");
+    ASSERT_TRUE(page->GetErrorLine()->IsVisible());
+    for (std::uint32_t id : {kProxyHostControl, kProxyPortControl, kProxyPasswordControl}) {
+      TypeKeys(id, L"");
+      LeaveTheBoxes();
+    }
+    EXPECT_TRUE(page->GetErrorLine()->IsVisible());
+    EXPECT_FALSE(host.IsEnabled(L"Done"));
+    c.edit();
+    LeaveTheBoxes();
+    EXPECT_FALSE(page->GetErrorLine()->IsVisible());
+    EXPECT_TRUE(host.IsEnabled(L"Done"));
+    page->Hide();
+  }
+}
+
+TEST_F(ProxyPageTest, ThePasswordIsStoredWithItsBlanks) {
+  NetTest::TinyproxyPeer proxy;
+  ORVA_REQUIRE_PEER(proxy.Start(kProxyPageUser, kProxyPagePassword));
+  Open();
+  page->GetProxyCheckBox()->SetChecked(true);
+  page->OnCommand(kUseProxyCommand, false);
+  Fill(L" 127.0.0.1 ", std::to_wstring(proxy.Port()), L" agent ", L"  two  blanks  ");
+  host.Press(L"Done");
+  EXPECT_EQ(Stored("settings.address"), L"127.0.0.1:" + std::to_wstring(proxy.Port()));
+  EXPECT_EQ(Stored("settings.login"), L"agent");
+  EXPECT_EQ(Stored("settings.password"), L"  two  blanks  ");
+  ASSERT_TRUE(CheckEnded());
 }
 
 TEST_F(ProxyPageTest, WithoutAProxyDoneStoresNoneAndTheCheckSkipsToTheSummary) {
@@ -174,6 +317,7 @@ TEST_F(ProxyPageTest, AFailingCheckShowsItsErrorLineAndBackRestoresTheSavedValue
     EXPECT_EQ(Stored("settings.password"), kProxyPageTypedPassword);
     host.Type(*page, Edit(kProxyLoginControl), L"agent2");
     EXPECT_TRUE(host.IsEnabled(L"Done"));
+    EXPECT_FALSE(page->GetErrorLine()->IsVisible());
 
     host.Press(L"Back");
     EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kBackCommand});
@@ -201,6 +345,7 @@ TEST_F(ProxyPageTest, AnErrorKeptFromAnEarlierCheckShowsAtOnceAndBackKeepsIt) {
   EXPECT_FALSE(host.IsEnabled(L"Done"));
   host.Type(*page, Edit(kProxyPortControl), L"2");
   EXPECT_TRUE(host.IsEnabled(L"Done"));
+  EXPECT_FALSE(page->GetErrorLine()->IsVisible());
   host.Press(L"Back");
   EXPECT_EQ(logic->GetHttpProxySettings()->GetCheckError().GetText(), kept.GetText());
   EXPECT_EQ(Stored("settings.address"), L"p:1");

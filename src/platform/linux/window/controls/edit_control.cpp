@@ -120,6 +120,7 @@ void Moved(HWND window, EditState& state) {
 
 void TypeCharacter(HWND window, EditState& state, wchar_t c) {
   if (c < 0x20 || c == 0x7F || (EditStyle(window) & ES_READONLY)) return;
+  if ((EditStyle(window) & ES_NUMBER) && (c < L'0' || c > L'9')) return;
   EditBuffer before = state.buffer;
   if (!state.buffer.Insert(std::wstring_view(&c, 1), state.limit)) {
     Notify(window, EN_MAXTEXT);

@@ -1,0 +1,149 @@
+#pragma once
+// What a person does on the wizard's settings forms under Xvfb, for the
+// tests that type into its boxes: the customise link and the summary's
+// Change links (found by their colour), a page known by its title band,
+// text typed key by key, a box emptied, and the red message line under a
+// form told by its pixels. Places are read off the gallery's pictures at 96
+// DPI, which the program draws the same.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/x11/wizard_program_on_xvfb.h"
+
+namespace WizardOnXvfb {
+
+inline constexpr Point kCustomizeLink{kPageLeft + 256, 278};
+// The bottom bar of a settings page.
+inline constexpr Point kBackButton{kPageLeft + 336, 480};
+inline constexpr Point kDoneButton{kPageLeft + 448, 480};
+
+// The HTTP proxy page (page-http-proxy-port): the box and the four fields.
+inline constexpr Point kProxyPageUseProxy{kPageLeft + 32, 101};
+inline constexpr Point kProxyPageHost{kPageLeft + 128, 197};
+inline constexpr Point kProxyPagePort{kPageLeft + 128, 255};
+inline constexpr Point kProxyPageLogin{kPageLeft + 128, 313};
+inline constexpr Point kProxyPagePassword{kPageLeft + 128, 371};
+
+inline constexpr std::uint32_t kEndKey = 0xFF57;        // XK_End
+inline constexpr std::uint32_t kBackSpaceKey = 0xFF08;  // XK_BackSpace
+
+inline bool IsLinkPixel(std::uint32_t pixel) { return pixel == 0xFF3A67A6 || pixel == 0xFF599EFF; }
+
+// The error colour, or text drawn in it over the page's background.
+inline bool IsMessagePixel(std::uint32_t pixel) {
+  const std::uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+  return r > 0xC0 && g < 0xA0 && b < 0xA0;
+}
+
+// The centres of the runs of rows that hold link-coloured pixels between
+// columns `from` and `to`, top to bottom.
+inline std::vector<Point> FindLinks(const Platform::Image& image, std::int32_t from, std::int32_t to,
+                                    std::int32_t top, std::int32_t bottom) {
+  std::vector<Point> links;
+  std::int32_t runTop = -1, left = to, right = from;
+  for (std::int32_t y = top; y <= bottom; ++y) {
+    bool found = false;
+    for (std::int32_t x = from; y < bottom && x < to; ++x) {
+      if (!IsLinkPixel(image.Pixel(x, y))) continue;
+      found = true;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    if (found && runTop < 0) runTop = y;
+    if (!found && runTop >= 0) {
+      links.push_back({(left + right) / 2, (runTop + y) / 2});
+      runTop = -1, left = to, right = from;
+    }
+  }
+  return links;
+}
+
+// The rows of the picture's rectangle that hold message pixels: first and
+// one past the last; {0, 0} when none does.
+struct Rows {
+  std::int32_t top = 0;
+  std::int32_t bottom = 0;
+  bool Empty() const { return bottom <= top; }
+};
+inline Rows MessageRows(const Platform::Image& image, std::int32_t left, std::int32_t top, std::int32_t width,
+                        std::int32_t height) {
+  Rows rows;
+  for (std::int32_t y = top; y < top + height && y < image.Height(); ++y) {
+    for (std::int32_t x = left; x < left + width && x < image.Width(); ++x) {
+      if (!IsMessagePixel(image.Pixel(x, y))) continue;
+      if (rows.Empty()) rows.top = y;
+      rows.bottom = y + 1;
+      break;
+    }
+  }
+  return rows;
+}
+
+class FormsOnXvfb : public WizardProgramOnXvfb {
+ protected:
+  // Types the text key by key (keys without modifiers only).
+  void Type(const std::string& text) {
+    for (char c : text) PressKey(static_cast<unsigned char>(c));
+  }
+  // Clicks into the box, empties it from its end and types the text.
+  void Retype(std::uint32_t window, Point box, const std::string& text) {
+    Click(window, box);
+    PressKey(kEndKey);
+    for (int i = 0; i < 32; ++i) PressKey(kBackSpaceKey);
+    Type(text);
+  }
+
+  // Waits until the page area's title band (the window's buttons left out)
+  // shows the gallery page's; the window's picture then, empty when it
+  // never did.
+  Platform::Image WaitForTitle(std::uint32_t window, const std::string& galleryPage) {
+    const Platform::Image expected = Reference(galleryPage);
+    if (expected.IsEmpty()) return {};
+    return Client().WaitUntilShows(
+        window,
+        [&](const Platform::Image& shown) { return X11Test::ShowsArea(shown, kPageLeft, 0, expected, 0, 0, 448, 64); },
+        kPageBound);
+  }
+  // Waits until the box at the point is enabled: its field white (grey
+  // while disabled) above the line of its text. The box's command reaches
+  // the page after the clicks already queued, so a click must wait for it.
+  bool WaitUntilEnabled(std::uint32_t window, Point box) {
+    return !WaitUntil(window, [&](const Platform::Image& shown) {
+              return shown.Pixel(box.x, box.y - 12) == 0xFFFFFFFF;
+            }).IsEmpty();
+  }
+  // Waits until the box at the point shows typed text (dark, where its grey
+  // hint is light; more than its caret): the keys before it have been taken.
+  bool WaitUntilTyped(std::uint32_t window, Point box) {
+    return !WaitUntil(window, [&](const Platform::Image& shown) {
+              int dark = 0;
+              for (std::int32_t y = box.y - 6; y <= box.y + 6; ++y) {
+                for (std::int32_t x = std::max(0, box.x - 90); x < box.x + 90 && x < shown.Width(); ++x) {
+                  const std::uint32_t pixel = shown.Pixel(x, y);
+                  dark += (pixel >> 16 & 0xFF) < 0x80 && (pixel >> 8 & 0xFF) < 0x80 && (pixel & 0xFF) < 0x80;
+                }
+              }
+              return dark > 40;
+            }).IsEmpty();
+  }
+  // Waits until the window's picture satisfies `shows`; empty after the bound.
+  Platform::Image WaitUntil(std::uint32_t window, const std::function<bool(const Platform::Image&)>& shows) {
+    return Client().WaitUntilShows(window, shows, kPageBound);
+  }
+
+  // From the first page to the settings summary; its Change links, top to
+  // bottom (empty when the summary never showed).
+  std::vector<Point> OpenSummary(std::uint32_t window) {
+    if (!WaitForPage(window, kInstallPage)) return {};
+    Click(window, kCustomizeLink);
+    const Platform::Image summary = WaitForTitle(window, "page-settings-summary");
+    if (summary.IsEmpty()) return {};
+    return FindLinks(summary, kPageLeft + 400, summary.Width(), 70, 440);
+  }
+};
+
+}  // namespace WizardOnXvfb
