@@ -13,10 +13,7 @@ Executables (the programs and tools) may use any library.
 Inside src/vsphere the generated vim25 names (ns1__..., xsd__..., ..._USCORE...,
 SOAP_TYPE_...) and the literals of the vSphere names that vocabulary/vsphere_names.h
 defines ("VirtualMachine", "availableField", ...) may appear only in binding/,
-connection/, records/, conversion/ and vocabulary/. Files still waiting to be
-moved off them are listed in scripts/vsphere_generated_names_pending.txt; the
-check fails on a listed file that no longer holds any, so the list only
-shrinks.
+connection/, records/, conversion/ and vocabulary/.
 
 Usage: check_layers.py [--root DIR]   (DIR: the top of the tree, default ..)
 """
@@ -35,7 +32,6 @@ LINK_CALL = re.compile(r"\btarget_link_libraries\(\s*([A-Za-z0-9_.:-]+)([^)]*)\)
 VSPHERE = os.path.join("src", "vsphere")
 VSPHERE_HOMES = ("binding", "connection", "records", "conversion", "vocabulary")
 VSPHERE_NAMES = os.path.join(VSPHERE, "vocabulary", "vsphere_names.h")
-VSPHERE_PENDING = os.path.join("scripts", "vsphere_generated_names_pending.txt")
 GENERATED_NAME = re.compile(r"\b_?(?:ns1__|xsd__|SOAP_TYPE_)\w*|\b\w*_USCORE\w*")
 STRING_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
@@ -195,43 +191,24 @@ def vsphere_names(root):
     return set(STRING_LITERAL.findall(without_comments(open(path, encoding="utf-8").read())))
 
 
-def read_pending(root):
-    path = os.path.join(root, VSPHERE_PENDING)
-    if not os.path.exists(path):
-        return set()
-    with open(path, encoding="utf-8") as listing:
-        return {line.strip() for line in listing if line.strip() and not line.startswith("#")}
-
-
 def check_vsphere_names(root, problems):
     """Generated names and vSphere name literals outside their homes."""
     top = os.path.join(root, VSPHERE)
     if not os.path.isdir(top):
         return
     names = vsphere_names(root)
-    pending = read_pending(root)
     for path in source_files(top):
         relative = os.path.relpath(path, root)
         if os.path.relpath(path, top).split(os.sep)[0] in VSPHERE_HOMES:
             continue
         text = without_comments(open(path, encoding="utf-8").read())
-        found = []
         for match in GENERATED_NAME.finditer(text):
-            found.append(f"{relative}:{line_of(text, match.start())}: generated vSphere name {match.group(0)} "
-                         f"outside {', '.join(VSPHERE_HOMES)}")
+            problems.append(f"{relative}:{line_of(text, match.start())}: generated vSphere name {match.group(0)} "
+                            f"outside {', '.join(VSPHERE_HOMES)}")
         for match in STRING_LITERAL.finditer(text):
             if match.group(1) in names:
-                found.append(f"{relative}:{line_of(text, match.start())}: vSphere name \"{match.group(1)}\" "
-                             f"written out instead of taken from {VSPHERE_NAMES}")
-        if relative in pending:
-            if not found:
-                problems.append(f"{relative}: listed in {VSPHERE_PENDING} but holds no generated name; "
-                                f"take it off the list")
-            continue
-        problems.extend(found)
-    for relative in sorted(pending):
-        if not os.path.exists(os.path.join(root, relative)):
-            problems.append(f"{relative}: listed in {VSPHERE_PENDING} but gone; take it off the list")
+                problems.append(f"{relative}:{line_of(text, match.start())}: vSphere name \"{match.group(1)}\" "
+                                f"written out instead of taken from {VSPHERE_NAMES}")
 
 
 def main():

@@ -4,6 +4,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/pem.h>
+#include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <chrono>
@@ -52,22 +53,49 @@ std::vector<std::string> VcsimPeer::Calls() const {
   return calls;
 }
 
-std::string Sha256FingerprintOf(const std::string& pemFile) {
-  std::FILE* file = std::fopen(pemFile.c_str(), "r");
-  if (file == nullptr) return {};
-  X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
-  std::fclose(file);
-  if (certificate == nullptr) return {};
+namespace {
+
+std::string Sha256Fingerprint(X509* certificate) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  X509_digest(certificate, EVP_sha256(), digest, &length);
-  X509_free(certificate);
+  if (X509_digest(certificate, EVP_sha256(), digest, &length) != 1) return {};
   std::string text;
   char pair[4];
   for (unsigned int i = 0; i < length; ++i) {
     std::snprintf(pair, sizeof pair, i == 0 ? "%02X" : ":%02X", digest[i]);
     text += pair;
   }
+  return text;
+}
+
+}  // namespace
+
+std::string Sha256FingerprintOf(const std::string& pemFile) {
+  std::FILE* file = std::fopen(pemFile.c_str(), "r");
+  if (file == nullptr) return {};
+  X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr);
+  std::fclose(file);
+  if (certificate == nullptr) return {};
+  std::string text = Sha256Fingerprint(certificate);
+  X509_free(certificate);
+  return text;
+}
+
+std::string ServedSha256Fingerprint(const std::string& host) {
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  if (context == nullptr) return {};
+  BIO* connection = BIO_new_ssl_connect(context);
+  std::string text;
+  SSL* ssl = nullptr;
+  if (connection != nullptr && BIO_set_conn_hostname(connection, host.c_str()) == 1 &&
+      BIO_get_ssl(connection, &ssl) == 1 && BIO_do_connect(connection) == 1 && BIO_do_handshake(connection) == 1) {
+    if (X509* certificate = SSL_get1_peer_certificate(ssl)) {
+      text = Sha256Fingerprint(certificate);
+      X509_free(certificate);
+    }
+  }
+  BIO_free_all(connection);
+  SSL_CTX_free(context);
   return text;
 }
 

@@ -35,5 +35,8 @@ class VcsimPeer : public NetTest::Peer {
 
 // The SHA-256 fingerprint of a PEM certificate file, "AA:BB:...".
 std::string Sha256FingerprintOf(const std::string& pemFile);
+// The SHA-256 fingerprint of the certificate the server at "host:port" shows
+// (unverified), "AA:BB:..."; empty when no TLS handshake succeeds.
+std::string ServedSha256Fingerprint(const std::string& host);
 
 }  // namespace VsphereTest

@@ -11,10 +11,21 @@
 
 namespace VirtualWareRaw {
 
+// How the check trusts the host's TLS certificate. With neither field set,
+// the certificate must chain to the machine's CA stores and name the host.
+struct ConnectionTrust {
+  // The SHA-256 fingerprint of the host's certificate, 64 hexadecimal digits,
+  // optionally in pairs joined by ':': only that certificate is accepted,
+  // whoever signed it. A pin is kept even when verification is skipped.
+  std::string pinnedFingerprint;
+  // Any certificate is accepted ("skip-https-cert-verification"); logged.
+  bool skipVerification = false;
+};
+
 // Opens a connection to the host with the credentials and drops it at once:
 // empty when the host accepted the log-in, else the vSphere layer's error.
 using ConnectionCheck = Common::Error (*)(const std::wstring& host, const std::wstring& userName,
-                                          const std::wstring& password);
+                                          const std::wstring& password, const ConnectionTrust& trust);
 
 // Installs the check and returns the one it replaces (null when none).
 ConnectionCheck RegisterConnectionCheck(ConnectionCheck check);

@@ -13,6 +13,10 @@
 // events travel down by hit testing; commands, links, notifications, redraw
 // and layout requests travel up to the root.
 //
+// A parent owns its children: the constructor adds the new object to its
+// parent's children and the parent's destructor deletes them, so an object
+// made with `new X(parent)` is never deleted by its maker.
+//
 // A tree belongs to its owner thread. Only SetVisible may be called from
 // another thread: the request is recorded and applied when the root handles
 // WM_USER+1 on the owner thread. Nothing is locked.

@@ -3,31 +3,32 @@
 
 #include <algorithm>
 
-#include "soapH.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/calls/host_calls.h"
 #include "vsphere/connection/calls/machine_calls.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/conversion/host_client/server_settings.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/service_content.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
 
-bool IsMachineStringField(const ns1__CustomFieldDef& field) {
-  return field.type == "string" && (field.managedObjectType == nullptr || *field.managedObjectType == "VirtualMachine");
+bool IsMachineStringField(const CustomFieldDefinition& field) {
+  return field.type == "string" && (!field.managedObjectType || *field.managedObjectType == TypeNames::kVirtualMachine);
 }
 
 // The manager's "field" list; the property error when it is missing.
-const ns1__ArrayOfCustomFieldDef& ReadFields(VixSupp& supp) {
-  const ns1__ManagedObjectReference* manager = supp.GetServiceContent().customFieldsManager;
-  const std::string managerId = manager != nullptr ? manager->__item : std::string();
-  const auto* fields =
-      manager != nullptr ? detail::ValueAs<ns1__ArrayOfCustomFieldDef>(supp.GetDynamicProperty(*manager, "field")) : nullptr;
-  if (fields == nullptr) throw MakePropertyError(COMMON_ERROR_LOCATION, managerId, "field");
-  return *fields;
+std::vector<CustomFieldDefinition> ReadFields(VixSupp& supp) {
+  const std::optional<ManagedObjectReference> manager = ServiceContentManager(supp, ServiceManager::CustomFields);
+  const std::string managerId = manager ? manager->__item : std::string();
+  std::optional<std::vector<CustomFieldDefinition>> fields;
+  if (manager) fields = CustomFieldDefsValue(supp.GetDynamicProperty(*manager, CustomFieldNames::kField));
+  if (!fields) throw MakePropertyError(COMMON_ERROR_LOCATION, managerId, CustomFieldNames::kField);
+  return std::move(*fields);
 }
 
 }  // namespace
@@ -41,18 +42,18 @@ void VixClientImpl::CreateCustomField(const std::string& name) {
 
 void VixClientImpl::RemoveCustomFields(const std::vector<std::string>& names) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-  for (const ns1__CustomFieldDef* field : ReadFields(*supp).CustomFieldDef) {
-    if (field == nullptr || !IsMachineStringField(*field)) continue;
-    if (std::find(names.begin(), names.end(), field->name) == names.end()) continue;
-    Calls::RemoveCustomFieldDef(*supp, field->key, CallError(COMMON_ERROR_LOCATION, kRemoveObjectErrorCode));
+  for (const CustomFieldDefinition& field : ReadFields(*supp)) {
+    if (!IsMachineStringField(field)) continue;
+    if (std::find(names.begin(), names.end(), field.name) == names.end()) continue;
+    Calls::RemoveCustomFieldDef(*supp, field.key, CallError(COMMON_ERROR_LOCATION, kRemoveObjectErrorCode));
   }
 }
 
 void VixClientImpl::EnumCustomFields(std::vector<CustomField>& fields) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
   std::vector<CustomField> found;
-  for (const ns1__CustomFieldDef* field : ReadFields(*supp).CustomFieldDef) {
-    if (field != nullptr && IsMachineStringField(*field)) found.push_back({field->key, Utf8ToWide(field->name)});
+  for (const CustomFieldDefinition& field : ReadFields(*supp)) {
+    if (IsMachineStringField(field)) found.push_back({field.key, Utf8ToWide(field.name)});
   }
   fields = std::move(found);
 }

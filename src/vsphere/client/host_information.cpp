@@ -8,48 +8,27 @@
 #include "core/strings/text_conversion.h"
 #include "core/time/date_time.h"
 #include "core/time/time_format_win.h"
-#include "soapH.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/calls/host_calls.h"
 #include "vsphere/connection/calls/references.h"
-#include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/enum_conversions.h"
-#include "vsphere/conversion/name_uuids.h"
-#include "vsphere/conversion/inventory/host_cpu_info.h"
-#include "vsphere/conversion/inventory/view_values.h"
-#include "vsphere/records/storage_summary.h"
+#include "vsphere/conversion/host_client/config_target.h"
+#include "vsphere/conversion/host_client/host_values.h"
+#include "vsphere/conversion/host_client/licence_features.h"
+#include "vsphere/conversion/reply_values.h"
+#include "vsphere/conversion/service_content.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
 
-using detail::ValueAs;
-
-// The host's property as T; the property error when it is missing or of another type.
+// The value of the object's property; the property error when there is none.
 template <class T>
-const T& ReadRequired(VixSupp& supp, const ns1__ManagedObjectReference& object, const std::string& path) {
-  const T* value = ValueAs<T>(supp.GetDynamicProperty(object, path));
-  if (value == nullptr) throw MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
-  return *value;
-}
-
-// The keys (not the values) of a licence's "feature" properties.
-void CollectLicenseFeatures(const ns1__LicenseManagerLicenseInfo& licence, std::vector<std::string>& features) {
-  for (const ns1__KeyAnyValue* property : licence.properties) {
-    if (property == nullptr || property->key != "feature") continue;
-    const auto* feature = ValueAs<ns1__KeyValue>(property->value);
-    if (!SAFE_ASSERT(feature != nullptr && "feature")) continue;
-    features.push_back(feature->key);
-  }
-}
-
-StorageSummary MakeStorageSummary(const ns1__DatastoreSummary& summary) {
-  StorageSummary storage;
-  if (summary.datastore != nullptr) storage.Id = summary.datastore->__item;
-  ConvertStorageSummary(summary, storage);
-  return storage;
+T Required(std::optional<T> value, const std::string& objectId, const std::string& path) {
+  if (!value) throw MakePropertyError(COMMON_ERROR_LOCATION, objectId, path);
+  return std::move(*value);
 }
 
 }  // namespace
@@ -62,9 +41,13 @@ const std::string& VixClientImpl::GetResourceName() {
 std::string VixClientImpl::QueryResourceName(VixSupp& supp) {
   SAFE_ASSERT(!HostId.empty());
   SAFE_ASSERT(ResourceName.empty());
-  const auto* name = ValueAs<xsd__string>(supp.GetDynamicProperty(Ref::Host(HostId), "name"));
-  if (!SAFE_ASSERT(name != nullptr && "Failed to get host resource name")) return {};
-  return name->__item;
+  std::optional<std::string> name = TextValue(supp.GetDynamicProperty(Ref::Host(HostId), CommonNames::kName));
+  // The report names the value as it always has.
+  if (!Common::CheckSafeAssert(name.has_value(), "name != nullptr && \"Failed to get host resource name\"", __FILE__,
+                               __LINE__)) {
+    return {};
+  }
+  return std::move(*name);
 }
 
 const std::string& VixClientImpl::GetHostUuid() {
@@ -75,46 +58,53 @@ const std::string& VixClientImpl::GetHostUuid() {
 std::string VixClientImpl::QueryHostUuid(VixSupp& supp) {
   SAFE_ASSERT(!HostId.empty());
   SAFE_ASSERT(HostUuid.empty());
-  const auto* nics =
-      ValueAs<ns1__ArrayOfPhysicalNic>(supp.GetDynamicProperty(Ref::Host(HostId), "config.network.pnic"));
-  if (!SAFE_ASSERT(nics != nullptr && "Failed to get host uuid")) return {};
-  return MakeUuidFromStrings(*nics);
+  std::optional<std::string> uuid =
+      UuidFromPhysicalNicsValue(supp.GetDynamicProperty(Ref::Host(HostId), HostNames::kConfigNetworkPnic));
+  if (!Common::CheckSafeAssert(uuid.has_value(), "nics != nullptr && \"Failed to get host uuid\"", __FILE__,
+                               __LINE__)) {
+    return {};
+  }
+  return std::move(*uuid);
 }
 
 std::int64_t VixClientImpl::GetMemoryMB() {
-  return ReadRequired<xsd__long>(*provider_->GetSupp(), Ref::Host(HostId), "hardware.memorySize").__item / 1048576;
+  const ReplyValue value = provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), HostNames::kHardwareMemorySize);
+  return Required(LongValue(value), HostId, HostNames::kHardwareMemorySize) / 1048576;
 }
 
 std::int32_t VixClientImpl::GetCpusSocketsCount() {
-  return ReadRequired<xsd__short>(*provider_->GetSupp(), Ref::Host(HostId), "hardware.cpuInfo.numCpuPackages").__item;
+  const ReplyValue value =
+      provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), HostNames::kHardwareCpuInfoNumCpuPackages);
+  return Required(ShortValue(value), HostId, HostNames::kHardwareCpuInfoNumCpuPackages);
 }
 
 std::int32_t VixClientImpl::GetCpusThreadsCount() {
-  return ReadRequired<xsd__short>(*provider_->GetSupp(), Ref::Host(HostId), "hardware.cpuInfo.numCpuThreads").__item;
+  const ReplyValue value =
+      provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), HostNames::kHardwareCpuInfoNumCpuThreads);
+  return Required(ShortValue(value), HostId, HostNames::kHardwareCpuInfoNumCpuThreads);
 }
 
 void VixClientImpl::GetCpuInfo(CpuInfo& info) {
-  info = MakeCpuInfo(
-      ReadRequired<ns1__ArrayOfHostCpuIdInfo>(*provider_->GetSupp(), Ref::Host(HostId), "hardware.cpuFeature"));
+  const ReplyValue value = provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), HostNames::kHardwareCpuFeature);
+  info = Required(CpuInfoValue(value), HostId, HostNames::kHardwareCpuFeature);
 }
 
 std::string VixClientImpl::GetManagementServerIp() {
   SAFE_ASSERT(!HostId.empty());
-  const auto* address =
-      ValueAs<xsd__string>(provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), "summary.managementServerIp"));
-  return address != nullptr ? address->__item : std::string();
+  return TextValue(provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), HostNames::kSummaryManagementServerIp))
+      .value_or(std::string());
 }
 
 std::int32_t VixClientImpl::GetConnectionState() {
   SAFE_ASSERT(!HostId.empty());
-  const auto* state = ValueAs<ns1__HostSystemConnectionState_>(
-      provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), "runtime.connectionState"));
-  if (state == nullptr) {
+  const std::optional<HostConnectionState> state = HostConnectionStateValue(
+      provider_->GetSupp()->GetDynamicProperty(Ref::Host(HostId), HostNames::kRuntimeConnectionState));
+  if (!state) {
     const std::wstring text =
         Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereConnectionStateUnknown)), HostId);
     throw Common::Error(COMMON_ERROR_LOCATION, kConnectErrorCode, text.c_str());
   }
-  return static_cast<std::int32_t>(FromNativeHostConnectionState(state->__item));
+  return static_cast<std::int32_t>(*state);
 }
 
 std::wstring VixClientImpl::GetTickCount() {
@@ -134,30 +124,23 @@ void VixClientImpl::GetLicensedFeatures(std::vector<std::string>& features) {
   }
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
   std::vector<std::string> found;
-  const ns1__ManagedObjectReference* licenses = supp->GetServiceContent().licenseManager;
+  const std::optional<ManagedObjectReference> licenses = ServiceContentManager(*supp, ServiceManager::License);
   if (supp->IsVirtualCenter()) {
     SAFE_ASSERT(!HostId.empty());
     // The manager's own reference where the server names it (a simulator
     // numbers it), else the well-known one.
     ManagedObjectReference manager = Ref::LicenseAssignmentManager();
-    if (licenses != nullptr) {
-      if (const auto* named = ReadReferenceProperty(*supp, *licenses, LicenseNames::kLicenseAssignmentManager))
-        manager = Ref::Of(named->type, named->__item);
+    if (licenses) {
+      if (std::optional<ManagedObjectReference> named =
+              ReferenceValue(supp->GetDynamicProperty(*licenses, LicenseNames::kLicenseAssignmentManager)))
+        manager = std::move(*named);
     }
     const auto assignments = Calls::QueryAssignedLicenses(*supp, manager, HostId, CallError());
     // The report names the reply as it always has.
     Common::CheckSafeAssert(assignments.size() == 1, "response.returnval.size() == 1", __FILE__, __LINE__);
-    for (const auto* assignment : assignments) {
-      if (assignment == nullptr || !SAFE_ASSERT(assignment->assignedLicense != nullptr)) continue;
-      CollectLicenseFeatures(*assignment->assignedLicense, found);
-    }
-  } else if (licenses != nullptr) {
-    if (const auto* list = ValueAs<ns1__ArrayOfLicenseManagerLicenseInfo>(
-            supp->GetDynamicProperty(*licenses, LicenseNames::kLicenses))) {
-      for (const ns1__LicenseManagerLicenseInfo* licence : list->LicenseManagerLicenseInfo) {
-        if (licence != nullptr) CollectLicenseFeatures(*licence, found);
-      }
-    }
+    found = AssignedLicenseFeatures(assignments);
+  } else if (licenses) {
+    found = LicenseFeaturesValue(supp->GetDynamicProperty(*licenses, LicenseNames::kLicenses));
   }
   LicensedFeatures = found;
   features = std::move(found);
@@ -169,32 +152,13 @@ void VixClientImpl::GetConfigTarget(ConfigTargetInfo& target) {
 }
 
 ConfigTargetInfo VixClientImpl::QueryConfigTarget(VixSupp& supp) {
-  const auto& parent = ReadRequired<ns1__ManagedObjectReference>(supp, Ref::Host(HostId), "parent");
-  const ManagedObjectReference resource = Ref::Of(parent.type, parent.__item);
-  const auto& found = ReadRequired<ns1__ManagedObjectReference>(supp, resource, "environmentBrowser");
-  const ManagedObjectReference browser = Ref::Of(found.type, found.__item);
+  const ManagedObjectReference resource = Required(
+      ReferenceValue(supp.GetDynamicProperty(Ref::Host(HostId), CommonNames::kParent)), HostId, CommonNames::kParent);
+  const ManagedObjectReference browser =
+      Required(ReferenceValue(supp.GetDynamicProperty(resource, CommonNames::kEnvironmentBrowser)), resource.__item,
+               CommonNames::kEnvironmentBrowser);
   const auto* target = Calls::QueryConfigTarget(supp, browser, HostId, CallError());
-
-  ConfigTargetInfo info;
-  if (target == nullptr) return info;
-  for (const ns1__VirtualMachineDatastoreInfo* entry : target->datastore) {
-    if (entry != nullptr && entry->datastore != nullptr && entry->datastore->datastore != nullptr) {
-      info.datastores.push_back(MakeStorageSummary(*entry->datastore));
-    }
-  }
-  for (const ns1__VirtualMachineNetworkInfo* entry : target->network) {
-    if (entry != nullptr && entry->network != nullptr && entry->network->network != nullptr) {
-      info.networks.emplace_back(entry->network->network->__item, entry->network->name);
-    }
-  }
-  if (supp.IsVirtualCenter()) {
-    for (const ns1__DistributedVirtualPortgroupInfo* entry : target->distributedVirtualPortgroup) {
-      if (entry == nullptr || entry->portgroup == nullptr) continue;
-      info.portGroups.push_back({entry->portgroup->__item, entry->portgroupKey, entry->portgroupName,
-                                 entry->switchUuid, entry->switchName, entry->uplinkPortgroup});
-    }
-  }
-  return info;
+  return ReadConfigTarget(target, supp.IsVirtualCenter());
 }
 
 const DefaultHostAttributes& VixClientImpl::GetDefaultHostAttributes() {

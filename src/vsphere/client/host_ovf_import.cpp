@@ -2,13 +2,12 @@
 // descriptor, and the machine to create from it.
 
 #include "core/i18n/catalog.h"
-#include "soapH.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/calls/creation_calls.h"
-#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/conversion/host_client/ovf_import_result.h"
 #include "vsphere/vm/templates/virtual_machine_template.h"
 
 namespace VirtualWareRaw {
@@ -20,16 +19,11 @@ std::unique_ptr<VixVMConfigSpec> VixClientImpl::CreateImportSpec(const std::stri
       *provider_->GetSupp(), ovfDescriptor, resourcePoolId, datastoreId,
       CallError(COMMON_ERROR_LOCATION, kOvfValidationErrorCode, Common::Msg::VsphereOvfValidationFailed));
   if (result == nullptr) throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
-  if (!result->error.empty() && result->error.front() != nullptr) {
-    throw MakeOvfValidationError(COMMON_ERROR_LOCATION)
-        .SetCause(MakeMethodFaultError(COMMON_ERROR_LOCATION, result->error.front()));
-  }
-  const auto* machineImport = dynamic_cast<const ns1__VirtualMachineImportSpec*>(result->importSpec);
-  if (machineImport == nullptr || machineImport->configSpec == nullptr) {
-    throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
+  if (std::optional<Common::Error> fault = ImportFault(COMMON_ERROR_LOCATION, *result)) {
+    throw MakeOvfValidationError(COMMON_ERROR_LOCATION).SetCause(*fault);
   }
   // The copy owns its memory: the reply goes with the session's next purge.
-  std::unique_ptr<VixVMConfigSpec> imported = CreateVixVMConfigSpec(machineImport->configSpec, result->fileItem);
+  std::unique_ptr<VixVMConfigSpec> imported = ImportedMachineConfig(*result);
   if (imported == nullptr) throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
   return imported;
 }

@@ -8,16 +8,16 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/system/guid.h"
-#include "soapH.h"
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/host_client/server_settings.h"
+#include "vsphere/conversion/service_content.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
-
 
 void TraceConnected(Common::MessageKey key, const std::string& fullName) {
   TraceLine(Common::TRACE_LEVEL_DEBUG,
@@ -41,7 +41,7 @@ VixApiVersion ParseApiVersion(const std::string& text) {
 VixClientImpl::VixClientImpl(std::shared_ptr<VixSuppProvider> provider) : provider_(std::move(provider)) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
   SAFE_ASSERT(supp->IsVirtualCenter());
-  if (const ns1__AboutInfo* about = supp->GetServiceContent().about) {
+  if (const std::optional<ServerAbout> about = ServiceContentAbout(*supp)) {
     SetServerInfo(*about);
     TraceConnected(Common::Msg::VsphereConnectedTo, FullName);
   }
@@ -54,11 +54,9 @@ VixClientImpl::VixClientImpl(std::shared_ptr<VixSuppProvider> provider, std::str
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
   const bool throughVCenter = supp->IsVirtualCenter();
   SAFE_ASSERT(!HostId.empty());
-  const ns1__AboutInfo* about = supp->GetServiceContent().about;
-  if (throughVCenter) {
-    about = detail::ValueAs<ns1__AboutInfo>(supp->GetDynamicProperty(Ref::Host(HostId), "config.product"));
-  }
-  if (about != nullptr) {
+  std::optional<ServerAbout> about = ServiceContentAbout(*supp);
+  if (throughVCenter) about = AboutValue(supp->GetDynamicProperty(Ref::Host(HostId), HostNames::kConfigProduct));
+  if (about) {
     SetServerInfo(*about);
     TraceConnected(throughVCenter ? Common::Msg::VsphereConnectedThroughVCenter : Common::Msg::VsphereConnectedTo,
                    FullName);
@@ -70,14 +68,14 @@ bool VixClientImpl::IsVirtualCenter() { return provider_->GetSupp()->IsVirtualCe
 
 std::string VixClientImpl::GetServerThumbprint() { return provider_->GetSupp()->GetServerThumbprint(); }
 
-void VixClientImpl::SetServerInfo(const ns1__AboutInfo& about) {
+void VixClientImpl::SetServerInfo(const ServerAbout& about) {
   FullName = about.fullName;
   Name = about.name;
   Vendor = about.vendor;
   version_ = about.version + " build-" + about.build;
   ApiVersion = ParseApiVersion(about.apiVersion);
-  HasLicenseProductName = about.licenseProductName != nullptr;
-  if (about.instanceUuid != nullptr && Core::ParseGuidText(about.instanceUuid->c_str())) {
+  HasLicenseProductName = about.hasLicenseProductName;
+  if (about.instanceUuid && Core::ParseGuidText(about.instanceUuid->c_str())) {
     HostUuid = Core::ToGuid(*about.instanceUuid).ToString();
   }
 }
@@ -94,24 +92,23 @@ void VixClientImpl::GetMachinesView(MachinesView& view, std::uint32_t waitSecond
 
 void VixClientImpl::GetRoles(RoleMap& roles) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-  const ns1__ManagedObjectReference* manager = supp->GetServiceContent().authorizationManager;
-  if (manager == nullptr) return;
-  const auto* list = detail::ValueAs<ns1__ArrayOfAuthorizationRole>(supp->GetDynamicProperty(*manager, "roleList"));
-  if (list == nullptr) return;
+  const std::optional<ManagedObjectReference> manager = ServiceContentManager(*supp, ServiceManager::Authorization);
+  if (!manager) return;
+  const std::optional<std::vector<RoleDefinition>> list =
+      RoleListValue(supp->GetDynamicProperty(*manager, CustomFieldNames::kRoleList));
+  if (!list) return;
   RoleMap found;
-  for (const ns1__AuthorizationRole* role : list->AuthorizationRole) {
-    if (role == nullptr) continue;
-    std::set<std::string>& privileges = found[role->roleId];
-    privileges.insert(role->privilege.begin(), role->privilege.end());
+  for (const RoleDefinition& role : *list) {
+    std::set<std::string>& privileges = found[role.roleId];
+    privileges.insert(role.privileges.begin(), role.privileges.end());
   }
   roles = std::move(found);
 }
 
 void VixClientImpl::EnumHostResources(std::vector<HostResource>& hosts) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-  ns1__ManagedObjectReference* root = supp->GetServiceContent().rootFolder;
   hosts.clear();
-  RetrieveContents(supp, HostResourcesSelectionBuilder::MakeObjectSpecs(root),
+  RetrieveContents(supp, HostResourcesSelectionBuilder::MakeObjectSpecs(supp->GetServiceContent().rootFolder),
                    HostResourcesSelectionBuilder::MakePropertySpecs(), HostResourcesContentHandler::MakeHandler(&hosts));
 }
 

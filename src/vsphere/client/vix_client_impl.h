@@ -17,12 +17,10 @@
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/leases/vix_lease_keeper.h"
+#include "vsphere/records/server_records.h"
 #include "vsphere/storage/storage_backing.h"
 #include "vsphere/storage/vix_storage.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
-
-class ns1__AboutInfo;
-class ns1__ManagedObjectReference;
 
 namespace VirtualWareRaw {
 
@@ -122,10 +120,8 @@ class VixClientImpl final : public VixClient, public VixCentralizedClient, publi
   std::unique_ptr<VixClient> GetHostClient(const std::string& hostId) override;
 
  private:
-  void SetServerInfo(const ns1__AboutInfo& about);
+  void SetServerInfo(const ServerAbout& about);
   std::string QueryResourceName(VixSupp& supp);
-  // The host's network system; null when it names none.
-  const ns1__ManagedObjectReference* NetworkSystem(VixSupp& supp);
   std::string QueryHostUuid(VixSupp& supp);
   ConfigTargetInfo QueryConfigTarget(VixSupp& supp);
   std::shared_ptr<VixVirtualMachineEx> MakeVirtualMachine(const std::string& id);

@@ -4,7 +4,6 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
-#include "core/system/vsphere_connection_check.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vix_error_codes.h"
 
@@ -72,17 +71,20 @@ Common::Error CheckConnection(const std::wstring& host, const std::wstring& user
   return {};
 }
 
-namespace {
-
-Common::Error CheckConnectionTrustingTheMachine(const std::wstring& host, const std::wstring& userName,
-                                                const std::wstring& password) {
-  return CheckConnection(host, userName, password);
+Common::Error CheckConnectionWithTrust(const std::wstring& host, const std::wstring& userName,
+                                       const std::wstring& password, const ConnectionTrust& trust) {
+  if (!trust.pinnedFingerprint.empty()) {
+    return CheckConnection(host, userName, password, ServerTrust::Pinned(trust.pinnedFingerprint));
+  }
+  return CheckConnection(host, userName, password, trust.skipVerification ? ServerTrust::Unverified() : ServerTrust{});
 }
+
+namespace {
 
 // Registered as the program starts, so that the core library's callers reach
 // the one check there is.
 [[maybe_unused]] const bool kCheckRegistered = [] {
-  RegisterConnectionCheck(&CheckConnectionTrustingTheMachine);
+  RegisterConnectionCheck(&CheckConnectionWithTrust);
   return true;
 }();
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/error/error.h"
+#include "core/system/vsphere_connection_check.h"
 #include "vsphere/connection/server_trust.h"
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_supp.h"
@@ -45,5 +46,10 @@ std::unique_ptr<VixConnection> CreateVixConnection(const std::string& host, cons
 // once (which logs out). Empty on success, else the connection's error.
 Common::Error CheckConnection(const std::wstring& host, const std::wstring& userName,
                               const std::wstring& password, const ServerTrust& trust = {});
+
+// The same check with the trust the installer's settings ask for; the one
+// the core library hands out.
+Common::Error CheckConnectionWithTrust(const std::wstring& host, const std::wstring& userName,
+                                       const std::wstring& password, const ConnectionTrust& trust);
 
 }  // namespace VirtualWareRaw

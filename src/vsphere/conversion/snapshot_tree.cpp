@@ -1,6 +1,7 @@
 #include "vsphere/conversion/snapshot_tree.h"
 
 #include "soapH.h"
+#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/vm/snapshots/vix_snapshot.h"
 
 namespace VirtualWareRaw {
@@ -49,6 +50,34 @@ bool CollectSnapshotPath(const ns1__VirtualMachineSnapshotTree& node, const std:
   }
   if (onPath) path.push_back(makeSnapshot(SnapshotNodeId(node)));
   return onPath;
+}
+
+std::list<std::string> CollectSnapshotIdsOfRoots(const xsd__anyType* roots) {
+  std::list<std::string> ids;
+  if (const auto* list = detail::ValueAs<ns1__ArrayOfVirtualMachineSnapshotTree>(roots)) {
+    for (const ns1__VirtualMachineSnapshotTree* root : list->VirtualMachineSnapshotTree)
+      if (root != nullptr) CollectSnapshotIds(*root, ids);
+  }
+  return ids;
+}
+
+SnapshotDescription FindSnapshotDescriptionInRoots(const xsd__anyType* roots, const std::string& id) {
+  SnapshotDescription description;
+  if (const auto* list = detail::ValueAs<ns1__ArrayOfVirtualMachineSnapshotTree>(roots)) {
+    for (const ns1__VirtualMachineSnapshotTree* root : list->VirtualMachineSnapshotTree)
+      if (root != nullptr && FillSnapshotDescription(*root, id, description)) break;
+  }
+  return description;
+}
+
+std::vector<std::unique_ptr<VixSnapshot>> CollectSnapshotPathInRoots(const xsd__anyType* roots, const std::string& id,
+                                                                     const SnapshotMaker& makeSnapshot) {
+  std::vector<std::unique_ptr<VixSnapshot>> path;
+  if (const auto* list = detail::ValueAs<ns1__ArrayOfVirtualMachineSnapshotTree>(roots)) {
+    for (const ns1__VirtualMachineSnapshotTree* root : list->VirtualMachineSnapshotTree)
+      if (root != nullptr && CollectSnapshotPath(*root, id, makeSnapshot, path)) break;
+  }
+  return path;
 }
 
 }  // namespace VirtualWareRaw

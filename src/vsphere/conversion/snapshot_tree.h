@@ -13,6 +13,7 @@
 #include <vector>
 
 class ns1__VirtualMachineSnapshotTree;
+class xsd__anyType;
 
 namespace VirtualWareRaw {
 
@@ -50,5 +51,14 @@ using SnapshotMaker = std::function<std::unique_ptr<VixSnapshot>(const std::stri
 // maker raises passes on; objects appended before stay in the vector.
 bool CollectSnapshotPath(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
                          const SnapshotMaker& makeSnapshot, std::vector<std::unique_ptr<VixSnapshot>>& path);
+
+// The same walks over every root of a "snapshot.rootSnapshotList" value, in
+// array order, up to the first root that holds the snapshot; a value of
+// another type, or none, holds no roots.
+std::list<std::string> CollectSnapshotIdsOfRoots(const xsd__anyType* roots);
+// Empty when no root holds the snapshot.
+SnapshotDescription FindSnapshotDescriptionInRoots(const xsd__anyType* roots, const std::string& id);
+std::vector<std::unique_ptr<VixSnapshot>> CollectSnapshotPathInRoots(const xsd__anyType* roots, const std::string& id,
+                                                                     const SnapshotMaker& makeSnapshot);
 
 }  // namespace VirtualWareRaw

@@ -8,6 +8,7 @@
 #include "soapH.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/conversion/guest/guest_files.h"
 #include "vsphere/guest/guest_file_object_snapshot.h"
 #include "vsphere/guest/guest_trace.h"
 
@@ -110,7 +111,7 @@ std::unique_ptr<Iterator<VixGuestOS::FileSystem::Object>> FilesystemAccess::List
   std::vector<GuestFileObjectSnapshot> files;
   for (const auto* info : page->files) {
     if (info == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
-    files.emplace_back(*info);
+    files.emplace_back(ReadGuestFile(*info));
   }
   return std::make_unique<ObjectsArrayIterator<VixGuestOS::FileSystem::Object, GuestFileObjectSnapshot>>(
       std::move(files));

@@ -9,15 +9,14 @@
 
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/guest/vix_guest_os.h"
-
-class ns1__GuestFileInfo;
+#include "vsphere/records/guest_file_entry.h"
 
 namespace VirtualWareRaw {
 
 class GuestFileObjectSnapshot final : public VixGuestOS::FileSystem::Object,
                                       public Cloner<VixGuestOS::FileSystem::Object> {
  public:
-  explicit GuestFileObjectSnapshot(const ns1__GuestFileInfo& info);
+  explicit GuestFileObjectSnapshot(const GuestFileEntry& entry);
 
   std::wstring GetPath() override { return path_; }
   // The host's type texts, matched whole and case-sensitively.

@@ -1,20 +1,20 @@
 #include "vsphere/guest/guest_operations_manager_wrapper.h"
 
-#include "soapH.h"
-#include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/conversion/reply_values.h"
+#include "vsphere/conversion/service_content.h"
 #include "vsphere/guest/guest_errors.h"
-#include "vsphere/records/property_accessor.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
 
 ManagedObjectReference GuestOperationsManagerOf(VixSupp& session) {
-  const ns1__ManagedObjectReference* reference = session.GetServiceContent().guestOperationsManager;
-  if (reference == nullptr || reference->__item.empty()) {
-    throw GuestComponentMissingError(COMMON_ERROR_LOCATION, "guestOperationsManager");
+  std::optional<ManagedObjectReference> manager = ServiceContentManager(session, ServiceManager::GuestOperations);
+  if (!manager || manager->__item.empty()) {
+    throw GuestComponentMissingError(COMMON_ERROR_LOCATION, GuestOperationsNames::kGuestOperationsManager);
   }
-  return Ref::Of(reference->type, reference->__item);
+  return std::move(*manager);
 }
 
 }  // namespace
@@ -25,23 +25,23 @@ GuestOperationsManagerWrapper::GuestOperationsManagerWrapper(std::shared_ptr<Vix
 const ManagedObjectReference& GuestOperationsManagerWrapper::Manager(GuestManager manager) {
   switch (manager) {
     case GuestManager::Auth:
-      if (!authManager_) authManager_ = ReadManager("authManager");
+      if (!authManager_) authManager_ = ReadManager(GuestOperationsNames::kAuthManager);
       return *authManager_;
     case GuestManager::File:
-      if (!fileManager_) fileManager_ = ReadManager("fileManager");
+      if (!fileManager_) fileManager_ = ReadManager(GuestOperationsNames::kFileManager);
       return *fileManager_;
     case GuestManager::Process:
       break;
   }
-  if (!processManager_) processManager_ = ReadManager("processManager");
+  if (!processManager_) processManager_ = ReadManager(GuestOperationsNames::kProcessManager);
   return *processManager_;
 }
 
 ManagedObjectReference GuestOperationsManagerWrapper::ReadManager(const std::string& property) {
-  xsd__anyType* value = session_->GetDynamicProperty(guestOperationsManager_, property);
-  const auto* reference = PropertyValueAs<ns1__ManagedObjectReference>(value);
-  if (reference == nullptr) throw GuestComponentMissingError(COMMON_ERROR_LOCATION, property);
-  return Ref::Of(reference->type, reference->__item);
+  std::optional<ManagedObjectReference> reference =
+      ReferenceValue(session_->GetDynamicProperty(guestOperationsManager_, property));
+  if (!reference) throw GuestComponentMissingError(COMMON_ERROR_LOCATION, property);
+  return std::move(*reference);
 }
 
 }  // namespace VirtualWareRaw

@@ -4,19 +4,17 @@
 #include <vector>
 
 #include "core/error/safe_assert.h"
-#include "soapH.h"
 #include "vsphere/connection/calls/host_calls.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/host_client/host_services.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/services/vix_service_system.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
-
-using detail::ValueAs;
 
 class VixServiceImpl final : public VixService, public Cloner<VixService> {
  public:
@@ -39,9 +37,11 @@ class VixServiceSystemImpl final : public VixServiceSystem {
   VixServiceSystemImpl(std::shared_ptr<VixSupp> supp, std::string hostId)
       : supp_(std::move(supp)), hostId_(std::move(hostId)) {
     const ManagedObjectReference host = Ref::Host(hostId_);
-    const auto* system = ValueAs<ns1__ManagedObjectReference>(
-        supp_->GetDynamicProperty(host, HostManagerNames::kConfigManagerServiceSystem));
-    if (!SAFE_ASSERT(system != nullptr && "Failed to recive host service system")) {
+    const std::optional<ManagedObjectReference> system =
+        ReferenceValue(supp_->GetDynamicProperty(host, HostManagerNames::kConfigManagerServiceSystem));
+    // The report names the value as it always has.
+    if (!Common::CheckSafeAssert(system.has_value(), "system != nullptr && \"Failed to recive host service system\"",
+                                 __FILE__, __LINE__)) {
       throw MakePropertyError(COMMON_ERROR_LOCATION, hostId_, HostManagerNames::kConfigManagerServiceSystem);
     }
     systemType_ = system->type;
@@ -51,10 +51,9 @@ class VixServiceSystemImpl final : public VixServiceSystem {
   VixServiceSystemImpl& operator=(const VixServiceSystemImpl&) = delete;
 
   std::unique_ptr<Iterator<VixService>> EnumServices() override {
-    const ns1__HostServiceInfo& info = ServiceInfo();
     std::vector<VixServiceImpl> services;
-    for (const ns1__HostService* service : info.service) {
-      if (service != nullptr) services.emplace_back(service->running, service->key, service->label);
+    for (const HostServiceRecord& service : ReadServices()) {
+      services.emplace_back(service.running, service.key, service.label);
     }
     return std::make_unique<ObjectsArrayIterator<VixService, VixServiceImpl>>(std::move(services));
   }
@@ -68,12 +67,14 @@ class VixServiceSystemImpl final : public VixServiceSystem {
   }
 
  private:
-  const ns1__HostServiceInfo& ServiceInfo() {
-    const auto* info = ValueAs<ns1__HostServiceInfo>(supp_->GetDynamicProperty(System(), HostServiceNames::kServiceInfo));
-    if (!SAFE_ASSERT(info != nullptr && "Failed to recive host service info")) {
+  std::vector<HostServiceRecord> ReadServices() {
+    std::optional<std::vector<HostServiceRecord>> services =
+        HostServicesValue(supp_->GetDynamicProperty(System(), HostServiceNames::kServiceInfo));
+    if (!Common::CheckSafeAssert(services.has_value(), "info != nullptr && \"Failed to recive host service info\"",
+                                 __FILE__, __LINE__)) {
       throw MakePropertyError(COMMON_ERROR_LOCATION, hostId_, HostServiceNames::kServiceInfo);
     }
-    return *info;
+    return std::move(*services);
   }
 
   ManagedObjectReference System() const { return Ref::Of(systemType_, systemId_); }

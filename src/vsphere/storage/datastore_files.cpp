@@ -3,18 +3,19 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "soapH.h"
 #include "vsphere/connection/calls/host_calls.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/reply_values.h"
+#include "vsphere/conversion/storage/datastore_collection.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/storage/storage_objects.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
+
 void VixStorageImpl::CreateFolder(const std::string& path, bool createParents) {
   // Without a cause, unless the folder is there already.
   Calls::MakeDirectory(*supp_, datacenterId_, MakeDatastoreFilePath(name_, path), createParents,
@@ -40,29 +41,22 @@ void VixStorageImpl::DeleteFolder(const std::string& path) {
 
 std::list<std::string> VixStorageImpl::FindFiles(const std::string& path, const std::vector<std::string>& patterns) {
   const ManagedObjectReference datastore = Ref::Datastore(id_);
-  const auto* browserValue =
-      detail::ValueAs<ns1__ManagedObjectReference>(supp_->GetDynamicProperty(datastore, DatastoreNames::kBrowser));
-  if (browserValue == nullptr) {
+  const std::optional<ManagedObjectReference> browser =
+      ReferenceValue(supp_->GetDynamicProperty(datastore, DatastoreNames::kBrowser));
+  if (!browser) {
     const std::wstring text = Common::Format(
         std::wstring(Common::GetLocalizedString(Common::Msg::VspherePropertyFailed)), DatastoreNames::kBrowser, id_);
     throw Common::Error(COMMON_ERROR_LOCATION, kVAppObjectErrorCode, text.c_str());
   }
-  // The value lives in the session's context until the next purge; the request keeps its own.
-  ManagedObjectReference browser = Ref::Of(browserValue->type, browserValue->__item);
 
-  const xsd__anyType* result = Calls::SearchDatastore(
-      *supp_, browser, path.empty() ? MakeDatastorePath(name_) : MakeDatastoreFilePath(name_, path), patterns,
-      "SearchDatastore", CallError(COMMON_ERROR_LOCATION, kFindFilesErrorCode));
-  const auto* found = detail::ValueAs<ns1__HostDatastoreBrowserSearchResults>(result);
-  if (found == nullptr) {
+  std::optional<std::list<std::string>> paths = SearchResultPaths(Calls::SearchDatastore(
+      *supp_, *browser, path.empty() ? MakeDatastorePath(name_) : MakeDatastoreFilePath(name_, path), patterns,
+      "SearchDatastore", CallError(COMMON_ERROR_LOCATION, kFindFilesErrorCode)));
+  if (!paths) {
     throw Common::Error(COMMON_ERROR_LOCATION, kFindFilesErrorCode,
                         Common::GetLocalizedString(Common::Msg::VsphereOperationResultMissing));
   }
-  std::list<std::string> paths;
-  for (const ns1__FileInfo* file : found->file) {
-    if (file != nullptr) paths.push_back(file->path);
-  }
-  return paths;
+  return std::move(*paths);
 }
 
 }  // namespace VirtualWareRaw

@@ -6,62 +6,14 @@
 // the targets behind them and the LUN). And which hosts mount a datastore.
 // Both are one retrieval; names compare byte-wise.
 
-#include <cstdint>
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "vsphere/connection/vix_supp.h"
-
-class ns1__ObjectContent;
-class ns1__HostVmfsVolume;
-class ns1__HostNasVolume;
-class ns1__HostStorageDeviceInfo;
+#include "vsphere/records/storage_records.h"
 
 namespace VirtualWareRaw {
-
-struct LunInfo {
-  std::string diskName;
-  std::int32_t lunNumber = 0;
-  std::string lunName;
-};
-
-struct IscsiTargetInfo {
-  std::string address;
-  std::string iScsiName;
-  std::vector<LunInfo> luns;
-};
-
-struct IscsiAdapterInfo {
-  std::string iScsiName;
-  std::vector<IscsiTargetInfo> targets;
-};
-
-struct FcTargetInfo {
-  std::uint64_t nodeWorldWideName = 0;
-  std::uint64_t portWorldWideName = 0;
-  std::vector<LunInfo> luns;
-};
-
-struct FcAdapterInfo {
-  std::uint64_t nodeWorldWideName = 0;
-  std::uint64_t portWorldWideName = 0;
-  std::vector<FcTargetInfo> targets;
-};
-
-struct NasVolumeInfo {
-  std::string name;
-  std::string remoteHost;
-  std::string remotePath;
-};
-
-struct VmfsVolumeInfo {
-  std::string name;
-  std::vector<IscsiAdapterInfo> iScsiAdapters;
-  std::vector<FcAdapterInfo> fcAdapters;
-};
 
 class StorageBacking {
  public:
@@ -75,23 +27,19 @@ class StorageBackingEx : public StorageBacking, public Cloner<StorageBacking> {}
 
 class DatastoreBackingImpl final : public StorageBackingEx {
  public:
-  // From the first object of a retrieval of the host's storage system; an
-  // empty result leaves the backing empty. 0x530040 without volume information.
-  void Init(const std::vector<ns1__ObjectContent*>& contents);
+  DatastoreBackingImpl() = default;
+  explicit DatastoreBackingImpl(HostStorageVolumes volumes) : volumes_(std::move(volumes)) {}
 
   bool GetNasVolume(const std::string& name, NasVolumeInfo& info) override;
   bool GetVmfsVolume(const std::string& name, VmfsVolumeInfo& info) override;
   std::unique_ptr<StorageBacking> Clone() override { return std::make_unique<DatastoreBackingImpl>(*this); }
 
  private:
-  void AddNasVolume(const ns1__HostNasVolume& volume);
-  void AddVmfsVolume(const ns1__HostVmfsVolume& volume, const ns1__HostStorageDeviceInfo* devices);
-
-  std::map<std::string, NasVolumeInfo> nasVolumes_;
-  std::map<std::string, VmfsVolumeInfo> vmfsVolumes_;
+  HostStorageVolumes volumes_;
 };
 
-// The backing of the host's datastores.
+// The backing of the host's datastores; an empty retrieval leaves it empty.
+// 0x530040 without volume information.
 std::unique_ptr<StorageBackingEx> CreateDatastoreBacking(std::shared_ptr<VixSupp> supp, const std::string& hostId);
 
 // The ids of the hosts in the datastore's "host" list, in the server's

@@ -8,18 +8,16 @@
 #include <memory>
 #include <string>
 
+#include "vsphere/records/storage_records.h"
 #include "vsphere/storage/vix_storage.h"
-
-class ns1__DatastoreSummary;
-class ns1__DatastoreInfo;
 
 namespace VirtualWareRaw {
 
 class VixStorageImpl final : public VixStorageEx {
  public:
   // 0x530157 when the summary's type is none of the known kinds.
-  VixStorageImpl(std::shared_ptr<VixSupp> supp, std::string id, const ns1__DatastoreSummary& summary,
-                 const ns1__DatastoreInfo& info, std::string datacenterId, const std::string& accessModeText);
+  VixStorageImpl(std::shared_ptr<VixSupp> supp, std::string id, const DatastoreValues& values,
+                 std::string datacenterId, const std::string& accessModeText);
 
   const std::string& GetId() override { return id_; }
   std::string GetName() override { return name_; }
@@ -55,15 +53,6 @@ class VixStorageImpl final : public VixStorageEx {
   std::uint64_t uncommittedMB_ = 0;
 };
 
-struct StorageClusterValues {
-  std::string id;
-  std::string name;
-  std::uint64_t capacityMB = 0;
-  std::uint64_t freeSpaceMB = 0;
-  bool storageDrsEnabled = false;
-  std::list<std::string> storageIds;
-};
-
 class VixStorageClusterImpl final : public VixStorageClusterEx {
  public:
   VixStorageClusterImpl() = default;
@@ -83,9 +72,5 @@ class VixStorageClusterImpl final : public VixStorageClusterEx {
  private:
   StorageClusterValues values_;
 };
-
-// The server's byte count in MiB, rounded down; a negative count (a broken
-// answer) gives 0.
-std::uint64_t BytesToMiB(std::int64_t bytes);
 
 }  // namespace VirtualWareRaw

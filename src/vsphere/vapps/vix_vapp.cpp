@@ -4,22 +4,19 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "soapH.h"
 #include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/reply_values.h"
+#include "vsphere/conversion/vapp_values.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/conversion/vapp_specs.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
-
-using detail::ValueAs;
 
 // A catalog text with the arguments, the call's error as cause.
 Common::Error VAppError(const Common::ErrorLocation& location, std::uint32_t code, Common::MessageKey message,
@@ -59,16 +56,17 @@ class VixVAppImpl : public VixVApp {
   VixVAppImpl(std::string id, std::shared_ptr<VixSupp> session) : id_(std::move(id)), session_(std::move(session)) {}
 
   std::wstring GetName() override {
-    const auto* name = ValueAs<xsd__string>(Read(TypeNames::kResourcePool, CommonNames::kName));
-    if (name == nullptr) throw ObjectError(CommonNames::kName);
-    return DecodeName(name->__item);
+    const std::optional<std::string> name = TextValue(Read(TypeNames::kResourcePool, CommonNames::kName));
+    if (!name) throw ObjectError(CommonNames::kName);
+    return DecodeName(*name);
   }
 
   const std::string& GetId() override { return id_; }
 
   std::string GetParentPoolId() override {
-    const auto* parent = ValueAs<ns1__ManagedObjectReference>(Read(TypeNames::kResourcePool, kParent));
-    if (parent == nullptr) throw ObjectError(kParent);
+    const std::optional<ManagedObjectReference> parent =
+        ReferenceValue(Read(TypeNames::kResourcePool, CommonNames::kParent));
+    if (!parent) throw ObjectError(CommonNames::kParent);
     const bool pool = parent->type == TypeNames::kResourcePool || parent->type == TypeNames::kVirtualApp;
     return pool ? parent->__item : std::string();
   }
@@ -80,10 +78,9 @@ class VixVAppImpl : public VixVApp {
   }
 
   void GetConfig(ResourcePoolConfig& config) override {
-    const auto* spec = ValueAs<ns1__ResourceConfigSpec>(Read(TypeNames::kResourcePool, VAppNames::kConfig));
-    if (spec == nullptr) throw ObjectError(VAppNames::kConfig);
-    ReadAllocation(spec->cpuAllocation, config.cpu);
-    ReadAllocation(spec->memoryAllocation, config.memory);
+    if (!ReadResourceConfigValue(Read(TypeNames::kResourcePool, VAppNames::kConfig), config.cpu, config.memory)) {
+      throw ObjectError(VAppNames::kConfig);
+    }
     config.name = GetName();
   }
 
@@ -98,7 +95,7 @@ class VixVAppImpl : public VixVApp {
   }
 
   void SetConfig(const VAppConfig& config) override {
-    VAppConfigSpecBuilder spec(config, ns1__ArrayUpdateOperation__edit, true);
+    VAppConfigSpecBuilder spec = VAppUpdateSpec(config);
     Calls::UpdateVAppConfig(
         *session_, id_, spec.Spec(),
         VAppRefused(COMMON_ERROR_LOCATION, kVAppConfigErrorCode, Common::Msg::VsphereUpdateVAppConfigFailed));
@@ -106,29 +103,26 @@ class VixVAppImpl : public VixVApp {
 
   void GetConfig(VAppConfig& config) override {
     // The session frees nothing between reads: both values stay valid.
-    const auto* info = ValueAs<ns1__VAppConfigInfo>(Read(TypeNames::kVirtualApp, VAppNames::kVAppConfig));
-    if (info == nullptr) throw ObjectError(VAppNames::kVAppConfig);
-    const auto* spec = ValueAs<ns1__ResourceConfigSpec>(Read(TypeNames::kVirtualApp, VAppNames::kConfig));
-    if (spec == nullptr) throw ObjectError(VAppNames::kConfig);
+    const ReplyValue info = Read(TypeNames::kVirtualApp, VAppNames::kVAppConfig);
+    if (!IsVAppConfigValue(info)) throw ObjectError(VAppNames::kVAppConfig);
+    const ReplyValue spec = Read(TypeNames::kVirtualApp, VAppNames::kConfig);
+    if (!IsResourceConfigValue(spec)) throw ObjectError(VAppNames::kConfig);
     config.name = GetName();
-    ReadVAppConfigInfo(*info, config);
-    ReadAllocation(spec->cpuAllocation, config.resources.cpu);
-    ReadAllocation(spec->memoryAllocation, config.resources.memory);
+    ReadVAppConfigValue(info, config);
+    ReadResourceConfigValue(spec, config.resources.cpu, config.resources.memory);
   }
 
   std::string GetParentFolderId() override {
-    const auto* folder = ValueAs<ns1__ManagedObjectReference>(Read(TypeNames::kVirtualApp, kParentFolder));
-    return folder != nullptr ? folder->__item : std::string();
+    const std::optional<ManagedObjectReference> folder =
+        ReferenceValue(Read(TypeNames::kVirtualApp, CommonNames::kParentFolder));
+    return folder ? folder->__item : std::string();
   }
 
  protected:
   VixSupp& Session() { return *session_; }
 
  private:
-  static constexpr char kParent[] = "parent";
-  static constexpr char kParentFolder[] = "parentFolder";
-
-  xsd__anyType* Read(const char* type, const char* path) {
+  ReplyValue Read(const char* type, const char* path) {
     return session_->GetDynamicProperty(Ref::Of(type, id_), path);
   }
 
@@ -164,7 +158,7 @@ std::unique_ptr<VixVApp> CreateVixVApp(std::shared_ptr<VixSupp> session, const s
                                        const VAppConfig& config) {
   if (!session->IsVirtualCenter()) throw NotVCenterError(COMMON_ERROR_LOCATION);
   ResourceConfigSpecBuilder resources(config.resources);
-  VAppConfigSpecBuilder spec(config, ns1__ArrayUpdateOperation__add, false);
+  VAppConfigSpecBuilder spec = VAppCreationSpec(config);
   const std::string id = Calls::CreateVApp(
       *session, parentPoolId, folderId, name, resources.Spec(), spec.Spec(),
       CreationRefused(COMMON_ERROR_LOCATION, kCreateVAppErrorCode, Common::Msg::VsphereCreateVAppFailed));

@@ -87,6 +87,13 @@ inline constexpr char kInfo[] = "info";
 inline constexpr char kState[] = "state";
 }  // namespace VirtualWareRaw::TaskNames
 
+// Properties of an HTTP NFC lease.
+namespace VirtualWareRaw::HttpNfcLeaseNames {
+inline constexpr char kError[] = "error";
+inline constexpr char kInfo[] = "info";
+inline constexpr char kState[] = "state";
+}  // namespace VirtualWareRaw::HttpNfcLeaseNames
+
 // Properties of several types.
 namespace VirtualWareRaw::CommonNames {
 inline constexpr char kDisabledMethod[] = "disabledMethod";

@@ -226,6 +226,41 @@ TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsWithTheChoicesAndIns
   EXPECT_TRUE(RoadLogMentions(log, "Property(S): TARGETDIR = C:\\Deployed\\Orva")) << log;
 }
 
+// The title corner's language link, when the window shows it.
+bool ShowsLanguageLink(PagesTest::WizardDriver& driver) {
+  for (const PagesTest::Widget& widget : driver.Visible()) {
+    if (widget.id == kLanguageLinkCommand && widget.height > 0) return driver.Shows("label", L"Setup language");
+  }
+  return false;
+}
+
+// A build that registers by script starts on the transform summary: its
+// first page has the language link from the start, a settings page opened
+// from it has none, and Back brings it back.
+TEST_F(WizardSettingsRoads, TheScriptBuildsFirstPageHasTheLanguageLinkFromTheStart) {
+  OnUiThread([&] {
+    auto processor = CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
+                                            L" --registration=script --reg-script=C:\\register.cmd"
+                                            L" --reg-address=https://cloud.test");
+    processor->Add(std::make_shared<InstallerOptionsProvider>());
+    OrvaWizardInputs inputs = CreateOrvaWizardInputs(processor);
+    inputs.options = std::make_shared<ProcessorCmdLogic>(processor, inputs.logic);
+    Shown shown(std::move(inputs));
+    PagesTest::WizardDriver& driver = shown.driver;
+    PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
+    ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
+    EXPECT_TRUE(driver.Shows("button", L"Proceed")) << "the transform summary";
+    EXPECT_TRUE(ShowsLanguageLink(driver)) << driver.Describe();
+
+    driver.ClickObject(SummaryBlockOf<PageInstallationPath>(shown.wizard)->GetLink());
+    ASSERT_TRUE(driver.WaitForPage(SummaryPageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
+    EXPECT_FALSE(ShowsLanguageLink(driver));
+    driver.ClickCommand(kInstallationPathBackCommand);
+    ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
+    EXPECT_TRUE(ShowsLanguageLink(driver));
+  });
+}
+
 // Customize, then the components block: the component page's Done runs the
 // disk-space check, which returns to the summary of a new installation; a
 // component taken away there is not installed.

@@ -270,6 +270,7 @@ using WindowsOnXvfbAt96 = WindowsOnXvfb<96>;
 using WindowsOnXvfbAt144 = WindowsOnXvfb<144>;
 
 TEST_F(WindowsOnXvfbAt96, EverySettingsPageShowsItsWholeTitle) { WalkSettingsTitles(); }
+TEST_F(WindowsOnXvfbAt144, EverySettingsPageShowsItsWholeTitle) { WalkSettingsTitles(); }
 TEST_F(WindowsOnXvfbAt96, AQuestionOverTheWizardDimsItInsteadOfBlackingItOut) { QuestionDimsTheWizard(); }
 TEST_F(WindowsOnXvfbAt144, TheConnectionQuestionWithItsProxySettingsStaysOnTheScreen) {
   RetryDialogStaysOnTheScreen();

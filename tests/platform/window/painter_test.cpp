@@ -77,6 +77,39 @@ TEST(PainterTest, ImagesDrawUnscaledOrStretched) {
   EXPECT_EQ(image.Pixel(18, 17), 0u);
 }
 
+// A window repaints a part into a buffer that begins at the part's corner
+// (BaseDialog::PaintWindow): an image scaled by 1.5 must come out the same,
+// shade for shade, whichever part draws it.
+TEST(PainterTest, AStretchedImageIsTheSameWhicheverPaintRectangleDrawsIt) {
+  Image source(32, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const std::uint32_t alpha = ((x * 7 + y * 13) % 256) | 0x40;
+      const std::uint32_t channel = alpha * static_cast<std::uint32_t>((x * 5 + y * 3) % 256) / 255;
+      source.Data()[y * 32 + x] = alpha << 24 | channel << 16 | (alpha - channel) << 8 | channel / 2;
+    }
+  }
+  const RectI place{301, 97, 48, 48};
+  auto paint = [&](RectI part) {
+    Image buffer(part.width, part.height);
+    auto painter = MakeImagePainter(buffer, 144);
+    painter->Translate(-part.x, -part.y);
+    painter->FillRectangle(0xFFFFFFFF, {0, 0, 768, 768});
+    painter->DrawImageStretched(source, place);
+    return buffer;
+  };
+  const Image whole = paint({0, 0, 768, 768});
+  for (const RectI part : {RectI{300, 90, 60, 60}, RectI{317, 101, 40, 41}, RectI{123, 59, 383, 200}}) {
+    SCOPED_TRACE(testing::Message() << part.x << "," << part.y);
+    const Image shown = paint(part);
+    int differing = 0;
+    for (int y = 0; y < part.height; ++y) {
+      for (int x = 0; x < part.width; ++x) differing += shown.Pixel(x, y) != whole.Pixel(part.x + x, part.y + y);
+    }
+    EXPECT_EQ(differing, 0);
+  }
+}
+
 TEST(PainterTest, RoundedRectanglesLeaveTheCornersEmpty) {
   Image image(30, 30);
   MakeImagePainter(image, 96)->FillRoundedRectangle(kRed, {0, 0, 30, 30}, 10);

@@ -15,6 +15,7 @@
 #include "vsphere/connection/vix_task_status.h"
 #include "vsphere/conversion/name_uuids.h"
 #include "vsphere/conversion/inventory/host_cpu_info.h"
+#include "vsphere/conversion/machine_config/device_readers.h"
 #include "vsphere/records/device_types.h"
 #include "vsphere/records/network_records.h"
 #include "vsphere/records/storage_summary.h"
@@ -187,16 +188,19 @@ TEST_F(ClientPeerTest, DevicesHostAndDatastoreRecordsComeBackTyped) {
     // A type the binding lacks would arrive as the plain base type.
     EXPECT_NE(device->soap_type(), SOAP_TYPE_ns1__VirtualDevice) << "device " << device->key;
     if (VirtualWareRaw::IsVirtualEthernetCard(device)) {
-      VirtualWareRaw::VixNetAdapterImpl adapter(*static_cast<ns1__VirtualEthernetCard*>(device));
+      VirtualWareRaw::VixNetAdapterImpl adapter(
+          VirtualWareRaw::ReadNetAdapter(*static_cast<ns1__VirtualEthernetCard*>(device)));
       EXPECT_EQ(adapter.GetNetworkName(), L"VM Network");
       EXPECT_FALSE(adapter.GetLabel().empty());
       ++adapters;
     } else if (device->soap_type() == SOAP_TYPE_ns1__VirtualIDEController) {
-      VirtualWareRaw::VixDiskControllerImpl controller(*static_cast<ns1__VirtualController*>(device));
+      VirtualWareRaw::VixDiskControllerImpl controller(
+          VirtualWareRaw::ReadDiskController(*static_cast<ns1__VirtualController*>(device)));
       EXPECT_EQ(controller.GetType(), VirtualWareRaw::ScsiControllerType::IDE);
       ++ideControllers;
     } else if (device->soap_type() == SOAP_TYPE_ns1__VirtualMachineVideoCard) {
-      VirtualWareRaw::VixVMVideoCardImpl card(*static_cast<ns1__VirtualMachineVideoCard*>(device));
+      VirtualWareRaw::VixVMVideoCardImpl card(
+          VirtualWareRaw::ReadVideoCard(*static_cast<ns1__VirtualMachineVideoCard*>(device)));
       EXPECT_TRUE(card.GetVideoRamKB().has_value());
       ++videoCards;
     }

@@ -101,6 +101,48 @@ TEST_F(CheckConnectionTest, SkippedVerificationAcceptsAnyCertificate) {
   EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
 }
 
+// The installer's trust against the simulator's own self-signed certificate:
+// a pin decides alone (skipping does not rescue a wrong one), else skipping
+// accepts it, else the machine's stores refuse it. A refused host is sent no
+// credentials.
+TEST_F(CheckConnectionTest, TheInstallersTrustPinsSkipsOrLeavesItToTheMachine) {
+  ORVA_REQUIRE_PEER(StartPeer({.testCaCertificate = false}));
+  const std::string served = ServedSha256Fingerprint(peer_.Host());
+  ASSERT_FALSE(served.empty()) << "no handshake with the simulator";
+  const std::string other = Sha256FingerprintOf(NetTest::TestCa::Get().OtherPem());
+  const struct {
+    const char* name;
+    VirtualWareRaw::ConnectionTrust trust;
+    bool accepted;
+  } cases[] = {
+      {"the machine's stores", {}, false},
+      {"skipped", {"", true}, true},
+      {"the served certificate pinned", {served, false}, true},
+      {"the served certificate pinned without colons, in lower case", {[&] {
+         std::string bare;
+         for (char c : served) {
+           if (c != ':') bare.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+         }
+         return bare;
+       }(), false}, true},
+      {"another certificate pinned", {other, false}, false},
+      {"another certificate pinned and skipped", {other, true}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t callsBefore = peer_.Calls().size();
+    const Common::Error error = VirtualWareRaw::CheckConnectionWithTrust(Wide(peer_.Host()), L"root", L"Secret-1", c.trust);
+    if (c.accepted) {
+      EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
+      EXPECT_EQ(peer_.Calls().size(), callsBefore + 3) << "RetrieveServiceContent, Login, Logout";
+    } else {
+      EXPECT_EQ(error.GetCode(), VirtualWareRaw::kConnectErrorCode) << error.GetFullTextUtf8();
+      EXPECT_EQ(HostParam(error), peer_.Host());
+      EXPECT_EQ(peer_.Calls().size(), callsBefore) << "nothing reaches a refused host";
+    }
+  }
+}
+
 TEST_F(CheckConnectionTest, ClosedPortIsConnectErrorNamingTheHost) {
   const std::string host = "127.0.0.1:" + std::to_string(NetTest::FreePort());
   const Common::Error error = CheckConnection(Wide(host), L"root", L"Secret-1");
@@ -115,7 +157,7 @@ TEST(RegisteredConnectionCheckTest, IsTheVsphereLibrarysOwn) {
   const VirtualWareRaw::ConnectionCheck check = VirtualWareRaw::RegisteredConnectionCheck();
   ASSERT_NE(check, nullptr);
   SoapStandIn server(SessionReplies());
-  const Common::Error error = check(Wide(server.Host()), L"root", L"pw");
+  const Common::Error error = check(Wide(server.Host()), L"root", L"pw", VirtualWareRaw::ConnectionTrust{});
   EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
   EXPECT_EQ(server.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
 }

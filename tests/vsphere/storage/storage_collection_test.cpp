@@ -129,6 +129,17 @@ TEST_F(StorageCollectionTest, DatastoresWithoutSummaryOrInfoAreLeftOut) {
   EXPECT_EQ(collection.storages[0]->GetType(), DatastoreType::Nas);
 }
 
+TEST_F(StorageCollectionTest, TheHostsMountWithoutMountInformationIsPassedOver) {
+  const std::string bare = "<DatastoreHostMount><key type=\"HostSystem\">host-1</key></DatastoreHostMount>";
+  const auto collection =
+      Collect(5, Object("Datastore", "datastore-1",
+                        Summary("ds1", "VMFS") + Info() + Mounts(bare + Mount("host-1", "readOnly"))) +
+                     Object("Datastore", "datastore-2", Summary("ds2", "VMFS") + Info() + Mounts(bare)));
+  ASSERT_EQ(collection.storages.size(), 2u);
+  EXPECT_EQ(collection.storages[0]->GetAccessMode(), DatastoreAccessMode::ReadOnly);
+  EXPECT_EQ(collection.storages[1]->GetAccessMode(), DatastoreAccessMode::Unknown);
+}
+
 TEST_F(StorageCollectionTest, AnUnknownTypeEndsTheCollectionAndKeepsThePreviousOne) {
   VirtualWareRaw::StorageCollection collection = Collect(5, Object("Datastore", "datastore-1", Summary("ds1", "VMFS") + Info()));
   const std::string objects = Object("Datastore", "datastore-2", Summary("ds2", "NFS") + Info()) +

@@ -8,6 +8,7 @@
 #include "core/error/assertion.h"
 #include "core/error/assertion_config.h"
 #include "soapH.h"
+#include "vsphere/conversion/machine_config/device_readers.h"
 #include "vsphere/records/device_types.h"
 #include "vsphere/vm/devices/device_kinds.h"
 #include "vsphere/vm/devices/disk_controller.h"
@@ -81,7 +82,7 @@ TEST(DeviceObjectsTest, ControllersByTheirRecordType) {
   for (const auto& [record, model] : cases) {
     record->key = 1000;
     record->busNumber = 2;
-    VixDiskControllerImpl controller(*record);
+    VixDiskControllerImpl controller(ReadDiskController(*record));
     EXPECT_EQ(controller.GetType(), model);
     EXPECT_EQ(controller.GetBusNumber(), 2);
     EXPECT_EQ(controller.GetKey(), 1000);
@@ -89,27 +90,27 @@ TEST(DeviceObjectsTest, ControllersByTheirRecordType) {
     EXPECT_EQ(controller.Clone()->GetType(), model);
   }
   EXPECT_EQ(asserts.Reports(), 0);
-  EXPECT_TRUE(IsSataController(*std::make_unique<VixDiskControllerImpl>(ahci)));
-  EXPECT_TRUE(IsNvmeController(*std::make_unique<VixDiskControllerImpl>(nvme)));
-  EXPECT_TRUE(IsScsiController(*std::make_unique<VixDiskControllerImpl>(pvscsi)));
-  EXPECT_FALSE(IsScsiController(*std::make_unique<VixDiskControllerImpl>(ide)));
+  EXPECT_TRUE(IsSataController(*std::make_unique<VixDiskControllerImpl>(ReadDiskController(ahci))));
+  EXPECT_TRUE(IsNvmeController(*std::make_unique<VixDiskControllerImpl>(ReadDiskController(nvme))));
+  EXPECT_TRUE(IsScsiController(*std::make_unique<VixDiskControllerImpl>(ReadDiskController(pvscsi))));
+  EXPECT_FALSE(IsScsiController(*std::make_unique<VixDiskControllerImpl>(ReadDiskController(ide))));
 
   ns1__VirtualPCIController pci;
-  EXPECT_EQ(VixDiskControllerImpl(pci).GetType(), ScsiControllerType::Unknown);
+  EXPECT_EQ(VixDiskControllerImpl(ReadDiskController(pci)).GetType(), ScsiControllerType::Unknown);
   EXPECT_EQ(asserts.Reports(), 1);
 }
 
 TEST(DeviceObjectsTest, StorageAllocationAndVideoCardCopyWhatIsSet) {
   ns1__StorageIOAllocationInfo info;
-  EXPECT_EQ(StorageIOAllocationImpl(info).GetLimit(), nullptr);
-  EXPECT_EQ(StorageIOAllocationImpl(info).GetShares(), nullptr);
+  EXPECT_EQ(StorageIOAllocationImpl(ReadStorageIOAllocation(info)).GetLimit(), nullptr);
+  EXPECT_EQ(StorageIOAllocationImpl(ReadStorageIOAllocation(info)).GetShares(), nullptr);
   LONG64 limit = 500;
   ns1__SharesInfo shares;
   shares.shares = 2000;
   shares.level = ns1__SharesLevel__high;
   info.limit = &limit;
   info.shares = &shares;
-  StorageIOAllocationImpl allocation(info);
+  StorageIOAllocationImpl allocation(ReadStorageIOAllocation(info));
   const std::unique_ptr<StorageIOAllocationImpl> copy = allocation.Clone();
   limit = 0;
   ASSERT_NE(copy->GetLimit(), nullptr);
@@ -119,13 +120,13 @@ TEST(DeviceObjectsTest, StorageAllocationAndVideoCardCopyWhatIsSet) {
 
   ns1__VirtualMachineVideoCard card;
   card.key = 500;
-  EXPECT_FALSE(VixVMVideoCardImpl(card).GetNumDisplays().has_value());
-  EXPECT_FALSE(VixVMVideoCardImpl(card).GetVideoRamKB().has_value());
+  EXPECT_FALSE(VixVMVideoCardImpl(ReadVideoCard(card)).GetNumDisplays().has_value());
+  EXPECT_FALSE(VixVMVideoCardImpl(ReadVideoCard(card)).GetVideoRamKB().has_value());
   int displays = 2;
   LONG64 ram = 8192;
   card.numDisplays = &displays;
   card.videoRamSizeInKB = &ram;
-  VixVMVideoCardImpl video(card);
+  VixVMVideoCardImpl video(ReadVideoCard(card));
   EXPECT_EQ(video.GetNumDisplays(), 2);
   EXPECT_EQ(video.GetVideoRamKB(), 8192);
   EXPECT_EQ(video.GetId(), "config.hardware.device[500]");
@@ -149,9 +150,9 @@ TEST(DeviceObjectsTest, NetworkAdaptersReportOnlyManualAddresses) {
   card.backing = &network;
   card.addressType = &generated;
   card.macAddress = &mac;
-  EXPECT_EQ(VixNetAdapterImpl(card).GetMacAddress(), "");
+  EXPECT_EQ(VixNetAdapterImpl(ReadNetAdapter(card)).GetMacAddress(), "");
   card.addressType = &manual;
-  VixNetAdapterImpl adapter(card);
+  VixNetAdapterImpl adapter(ReadNetAdapter(card));
   EXPECT_EQ(adapter.GetMacAddress(), mac);
   EXPECT_EQ(adapter.GetLabel(), "Network adapter 1");
   EXPECT_EQ(adapter.GetNetworkName(), L"\u0421\u0435\u0442\u044c");
@@ -168,7 +169,7 @@ TEST(DeviceObjectsTest, NetworkAdaptersReportOnlyManualAddresses) {
   dvs.port = &port;
   ns1__VirtualVmxnet3 vmxnet3;
   vmxnet3.backing = &dvs;
-  const std::unique_ptr<VixNetAdapter> onSwitch = CreateVixNetAdapter(vmxnet3);
+  const std::unique_ptr<VixNetAdapter> onSwitch = CreateVixNetAdapter(ReadNetAdapter(vmxnet3));
   EXPECT_EQ(onSwitch->GetSwitchUuid(), "50 2a");
   EXPECT_EQ(onSwitch->GetPortgroupKey(), "dvportgroup-9");
   EXPECT_EQ(onSwitch->GetNetworkName(), L"");
@@ -193,7 +194,7 @@ TEST(DeviceObjectsTest, AdapterModelsAndWhatCountsAsAnAdapter) {
   };
   DeviceAssertCounter asserts;
   for (const auto& [card, type] : cases) {
-    EXPECT_EQ(VixNetAdapterImpl(*card).GetAdapterType(), type);
+    EXPECT_EQ(VixNetAdapterImpl(ReadNetAdapter(*card)).GetAdapterType(), type);
     EXPECT_TRUE(IsVirtualEthernetCard(card));
   }
   EXPECT_EQ(asserts.Reports(), 0);
@@ -202,7 +203,7 @@ TEST(DeviceObjectsTest, AdapterModelsAndWhatCountsAsAnAdapter) {
   EXPECT_FALSE(IsVirtualEthernetCard(&plain));
   EXPECT_FALSE(IsVirtualEthernetCard(&disk));
   EXPECT_FALSE(IsVirtualEthernetCard(nullptr));
-  EXPECT_EQ(VixNetAdapterImpl(plain).GetAdapterType(), NetworkAdapterType::PCNet32);
+  EXPECT_EQ(VixNetAdapterImpl(ReadNetAdapter(plain)).GetAdapterType(), NetworkAdapterType::PCNet32);
   EXPECT_EQ(asserts.Reports(), 1);
 }
 
@@ -240,7 +241,7 @@ TEST(DeviceObjectsTest, CdRomBackings) {
   for (const BackingCase& test : cases) {
     passthrough.exclusive = test.exclusive;
     drive.backing = test.backing;
-    VixCDRomImpl cdrom(drive);
+    VixCDRomImpl cdrom(ReadCDRom(drive));
     EXPECT_EQ(cdrom.GetBackingType(), test.type) << test.name;
     EXPECT_EQ(cdrom.GetBackingName(), test.name);
     EXPECT_EQ(cdrom.GetUnitNumber(), 1);
@@ -250,7 +251,7 @@ TEST(DeviceObjectsTest, CdRomBackings) {
   EXPECT_EQ(asserts.Reports(), 0);
   drive.backing = &wrong;
   drive.unitNumber = nullptr;
-  VixCDRomImpl unknown(drive);
+  VixCDRomImpl unknown(ReadCDRom(drive));
   EXPECT_EQ(unknown.GetBackingType(), CDRomBackingUnknown);
   EXPECT_EQ(unknown.GetBackingName(), "");
   unknown.SetBusNumber(1);
@@ -275,8 +276,8 @@ TEST(DeviceObjectsTest, FloppyAndPortBackings) {
   };
   for (const auto& [backing, type, name] : floppies) {
     floppy.backing = backing;
-    EXPECT_EQ(VixFloppyImpl(floppy).GetBackingType(), type);
-    EXPECT_EQ(VixFloppyImpl(floppy).GetBackingName(), name);
+    EXPECT_EQ(VixFloppyImpl(ReadFloppy(floppy)).GetBackingType(), type);
+    EXPECT_EQ(VixFloppyImpl(ReadFloppy(floppy)).GetBackingName(), name);
   }
 
   ns1__VirtualSerialPortPipeBackingInfo pipe;
@@ -292,14 +293,14 @@ TEST(DeviceObjectsTest, FloppyAndPortBackings) {
   for (const auto& [endpoint, loss, type] : pipes) {
     pipe.endpoint = endpoint;
     pipe.noRxLoss = loss;
-    EXPECT_EQ(VixSerialPortImpl(serial).GetBackingType(), type) << endpoint;
+    EXPECT_EQ(VixSerialPortImpl(ReadSerialPort(serial)).GetBackingType(), type) << endpoint;
   }
   noRxLoss = true;
   pipe.noRxLoss = &noRxLoss;
   pipe.endpoint = "server";
-  EXPECT_EQ(VixSerialPortImpl(serial).GetBackingType(), SerialBackingPipeServerNoRxLoss);
+  EXPECT_EQ(VixSerialPortImpl(ReadSerialPort(serial)).GetBackingType(), SerialBackingPipeServerNoRxLoss);
   pipe.endpoint = "client";
-  VixSerialPortImpl clientPort(serial);
+  VixSerialPortImpl clientPort(ReadSerialPort(serial));
   EXPECT_EQ(clientPort.GetBackingType(), SerialBackingPipeClientNoRxLoss);
   EXPECT_EQ(clientPort.GetBackingName(), "\\\\.\\pipe\\com1");
   EXPECT_TRUE(clientPort.GetYieldOnPoll());
@@ -307,25 +308,25 @@ TEST(DeviceObjectsTest, FloppyAndPortBackings) {
   ns1__VirtualSerialPortFileBackingInfo serialFile;
   serialFile.fileName = "[ds1] com.log";
   serial.backing = &serialFile;
-  EXPECT_EQ(VixSerialPortImpl(serial).GetBackingType(), SerialBackingFile);
+  EXPECT_EQ(VixSerialPortImpl(ReadSerialPort(serial)).GetBackingType(), SerialBackingFile);
   ns1__VirtualSerialPortDeviceBackingInfo serialDevice;
   serial.backing = &serialDevice;
-  EXPECT_EQ(VixSerialPortImpl(serial).GetBackingType(), SerialBackingDevice);
+  EXPECT_EQ(VixSerialPortImpl(ReadSerialPort(serial)).GetBackingType(), SerialBackingDevice);
 
   ns1__VirtualParallelPortFileBackingInfo parallelFile;
   parallelFile.fileName = "[ds1] lpt.out";
   ns1__VirtualParallelPort parallel;
   parallel.backing = &parallelFile;
-  EXPECT_EQ(VixParallelPortImpl(parallel).GetBackingType(), ParallelBackingFile);
-  EXPECT_EQ(VixParallelPortImpl(parallel).GetBackingName(), "[ds1] lpt.out");
+  EXPECT_EQ(VixParallelPortImpl(ReadParallelPort(parallel)).GetBackingType(), ParallelBackingFile);
+  EXPECT_EQ(VixParallelPortImpl(ReadParallelPort(parallel)).GetBackingName(), "[ds1] lpt.out");
   DeviceAssertCounter asserts;
   parallel.backing = nullptr;
-  EXPECT_EQ(VixParallelPortImpl(parallel).GetBackingType(), ParallelBackingUnknown);
+  EXPECT_EQ(VixParallelPortImpl(ReadParallelPort(parallel)).GetBackingType(), ParallelBackingUnknown);
   EXPECT_EQ(asserts.Reports(), 0);
   serial.backing = nullptr;
-  EXPECT_EQ(VixSerialPortImpl(serial).GetBackingType(), SerialBackingUnknown);
+  EXPECT_EQ(VixSerialPortImpl(ReadSerialPort(serial)).GetBackingType(), SerialBackingUnknown);
   floppy.backing = nullptr;
-  EXPECT_EQ(VixFloppyImpl(floppy).GetBackingType(), FloppyBackingUnknown);
+  EXPECT_EQ(VixFloppyImpl(ReadFloppy(floppy)).GetBackingType(), FloppyBackingUnknown);
   EXPECT_EQ(asserts.Reports(), 2);
 }
 
@@ -334,15 +335,15 @@ TEST(DeviceObjectsTest, UsbControllers) {
   ns1__VirtualUSBController usb;
   bool ehci = true;
   usb.ehciEnabled = &ehci;
-  EXPECT_EQ(VixUsbControllerImpl(usb).GetType(), UsbControllerEhci);
+  EXPECT_EQ(VixUsbControllerImpl(ReadUsbController(usb)).GetType(), UsbControllerEhci);
   ns1__VirtualUSBXHCIController xhci;
-  EXPECT_EQ(VixUsbControllerImpl(xhci).GetType(), UsbControllerXhci);
+  EXPECT_EQ(VixUsbControllerImpl(ReadUsbController(xhci)).GetType(), UsbControllerXhci);
   EXPECT_EQ(asserts.Reports(), 0);
   ehci = false;
-  EXPECT_EQ(VixUsbControllerImpl(usb).GetType(), UsbControllerEhci);
+  EXPECT_EQ(VixUsbControllerImpl(ReadUsbController(usb)).GetType(), UsbControllerEhci);
   EXPECT_EQ(asserts.Reports(), 1);
   ns1__VirtualPCIController pci;
-  EXPECT_EQ(VixUsbControllerImpl(pci).GetType(), UsbControllerUnknown);
+  EXPECT_EQ(VixUsbControllerImpl(ReadUsbController(pci)).GetType(), UsbControllerUnknown);
   EXPECT_EQ(asserts.Reports(), 2);
 }
 

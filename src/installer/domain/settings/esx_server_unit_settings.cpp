@@ -16,6 +16,7 @@ std::optional<EsxServerUnitSettings> EsxServerUnitSettings::Find(const Specifica
 std::wstring EsxServerUnitSettings::Host() const { return Read(kHost); }
 std::wstring EsxServerUnitSettings::User() const { return Read(kUser); }
 std::wstring EsxServerUnitSettings::Password() const { return Read(kPassword); }
+std::wstring EsxServerUnitSettings::Thumbprint() const { return Has(kThumbprint) ? Read(kThumbprint) : L""; }
 
 void EsxServerUnitSettings::SetServer(const std::wstring& host, const std::wstring& user,
                                       const std::wstring& password) const {

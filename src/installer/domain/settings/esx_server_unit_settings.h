@@ -14,6 +14,10 @@ class EsxServerUnitSettings : public UnitSettings {
   static constexpr char kHost[] = "settings.esxServer.host";
   static constexpr char kUser[] = "settings.esxServer.user";
   static constexpr char kPassword[] = "settings.esxServer.password";
+  // Optional: the SHA-256 fingerprint of the host's certificate, which the
+  // credentials check then trusts whoever signed it (ESX hosts mostly sign
+  // their own).
+  static constexpr char kThumbprint[] = "settings.esxServer.thumbprint";
 
   // A null unit raises 0x624E20.
   explicit EsxServerUnitSettings(SpecificationUnitPtr unit);
@@ -22,6 +26,8 @@ class EsxServerUnitSettings : public UnitSettings {
   std::wstring Host() const;
   std::wstring User() const;
   std::wstring Password() const;
+  // Empty when the unit has no pinned thumbprint.
+  std::wstring Thumbprint() const;
   // Host, user and password in this order.
   void SetServer(const std::wstring& host, const std::wstring& user, const std::wstring& password) const;
 };

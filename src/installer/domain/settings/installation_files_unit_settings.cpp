@@ -29,6 +29,10 @@ void InstallationFilesUnitSettings::SetCacheDirectory(const std::wstring& folder
 
 bool InstallationFilesUnitSettings::SkipsFileTrustVerification() const { return ReadFlag(kSkipFileTrustVerification); }
 
+bool InstallationFilesUnitSettings::SkipsHttpsCertVerification() const {
+  return ReadFlagIfPresent(kSkipHttpsCertVerification);
+}
+
 std::uint32_t InstallationFilesUnitSettings::AttemptsNumber() const {
   std::uint64_t value = 0;
   for (const wchar_t c : Read(kAttemptsNumber)) {

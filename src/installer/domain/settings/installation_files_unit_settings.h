@@ -32,6 +32,9 @@ class InstallationFilesUnitSettings : public UnitSettings {
   std::wstring CacheDirectory() const;
   void SetCacheDirectory(const std::wstring& folder) const;
   bool SkipsFileTrustVerification() const;
+  // "1" once the option "skip-https-cert-verification" was applied; false
+  // when the unit lacks the key.
+  bool SkipsHttpsCertVerification() const;
   // The leading decimal digits, saturated at the largest 32-bit number; a
   // text that does not begin with a digit reads as 0.
   std::uint32_t AttemptsNumber() const;

@@ -118,9 +118,10 @@ void InstallerLogicBase::SetUpMstServices() {
 ESXConnectionCheck InstallerLogicBase::EsxCheck() const {
   if (esxConnectionCheck_) return esxConnectionCheck_;
   // The vSphere library's check, looked up when it runs.
-  return [](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
+  return [](const std::wstring& host, const std::wstring& user, const std::wstring& password,
+            const VirtualWareRaw::ConnectionTrust& trust) {
     if (const VirtualWareRaw::ConnectionCheck check = VirtualWareRaw::RegisteredConnectionCheck())
-      return check(host, user, password);
+      return check(host, user, password, trust);
     return EI::MakeInternalError(COMMON_ERROR_LOCATION);
   };
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/installer/internal_error.h"
+#include "core/strings/text_conversion.h"
 
 namespace OrvaInstaller {
 
@@ -11,13 +12,17 @@ namespace {
 class CheckESXServerCredentialsOperation : public EnterpriseInstaller::Operation {
  public:
   CheckESXServerCredentialsOperation(ESXConnectionCheck check, std::wstring host, std::wstring user,
-                                     std::wstring password)
-      : check_(std::move(check)), host_(std::move(host)), user_(std::move(user)), password_(std::move(password)) {}
+                                     std::wstring password, VirtualWareRaw::ConnectionTrust trust)
+      : check_(std::move(check)),
+        host_(std::move(host)),
+        user_(std::move(user)),
+        password_(std::move(password)),
+        trust_(std::move(trust)) {}
 
   std::string GetName() override { return "CheckESXServerCredentialsOperation"; }
 
   void Execute(EnterpriseInstaller::OperationHandler&) override {
-    const Common::Error error = check_(host_, user_, password_);
+    const Common::Error error = check_(host_, user_, password_, trust_);
     if (error.IsSet()) throw error;
   }
 
@@ -29,6 +34,7 @@ class CheckESXServerCredentialsOperation : public EnterpriseInstaller::Operation
   std::wstring host_;
   std::wstring user_;
   std::wstring password_;
+  VirtualWareRaw::ConnectionTrust trust_;
 };
 
 }  // namespace
@@ -38,6 +44,7 @@ ESXServerSettingsImpl::ESXServerSettingsImpl(bool required, const EnterpriseInst
     : required_(required), expert_(std::move(expert)), check_(std::move(check)) {
   if (!specification || !expert_ || !check_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   settings_ = EnterpriseInstaller::EsxServerUnitSettings::Find(*specification);
+  files_ = EnterpriseInstaller::InstallationFilesUnitSettings::Find(*specification);
 }
 
 bool ESXServerSettingsImpl::IsNeeded() {
@@ -63,7 +70,12 @@ void ESXServerSettingsImpl::SetServer(const std::wstring& host, const std::wstri
 
 std::unique_ptr<EnterpriseInstaller::Operation> ESXServerSettingsImpl::CreateCheckOperation(
     const std::wstring& host, const std::wstring& user, const std::wstring& password) {
-  return std::make_unique<CheckESXServerCredentialsOperation>(check_, host, user, password);
+  // Read when the check is made, as the settings are: an option applied or a
+  // thumbprint written since counts.
+  VirtualWareRaw::ConnectionTrust trust;
+  if (settings_) trust.pinnedFingerprint = Common::WideToUtf8String(settings_->Thumbprint());
+  trust.skipVerification = files_ && files_->SkipsHttpsCertVerification();
+  return std::make_unique<CheckESXServerCredentialsOperation>(check_, host, user, password, std::move(trust));
 }
 
 }  // namespace OrvaInstaller

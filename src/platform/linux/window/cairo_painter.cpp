@@ -24,6 +24,23 @@ void RoundedPath(cairo_t* cr, double x, double y, double w, double h, double r) 
   cairo_close_path(cr);
 }
 
+// The image scaled on a surface of its own. The filter's sample positions
+// then follow from the two sizes alone: scaled where the painter's surface
+// begins, they would shift with each paint rectangle, and a part painted
+// again would not match the whole by a shade.
+cairo_surface_t* Scaled(cairo_surface_t* source, std::int32_t width, std::int32_t height, std::int32_t toWidth,
+                        std::int32_t toHeight) {
+  cairo_surface_t* scaled = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, toWidth, toHeight);
+  cairo_t* cr = cairo_create(scaled);
+  cairo_scale(cr, static_cast<double>(toWidth) / width, static_cast<double>(toHeight) / height);
+  cairo_set_source_surface(cr, source, 0, 0);
+  cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return scaled;
+}
+
 class CairoPainter : public Painter {
  public:
   CairoPainter(cairo_t* cr, double dpi, bool owns) : cr_(cr), dpi_(dpi), owns_(owns) {}
@@ -64,13 +81,15 @@ class CairoPainter : public Painter {
   void DrawImageStretched(const Image& image, const RectI& r) override {
     if (image.IsEmpty() || r.width <= 0 || r.height <= 0) return;
     cairo_surface_t* source = SurfaceOf(const_cast<Image&>(image));
+    if (r.width != image.Width() || r.height != image.Height()) {
+      cairo_surface_t* scaled = Scaled(source, image.Width(), image.Height(), r.width, r.height);
+      cairo_surface_destroy(source);
+      source = scaled;
+    }
     cairo_save(cr_);
     cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
     cairo_clip(cr_);
-    cairo_translate(cr_, r.x, r.y);
-    cairo_scale(cr_, static_cast<double>(r.width) / image.Width(), static_cast<double>(r.height) / image.Height());
-    cairo_set_source_surface(cr_, source, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+    cairo_set_source_surface(cr_, source, r.x, r.y);
     cairo_paint(cr_);
     cairo_restore(cr_);
     cairo_surface_destroy(source);

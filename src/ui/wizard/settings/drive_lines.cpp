@@ -17,22 +17,28 @@ std::wstring DriveSizeText(std::uint64_t bytes) { return WTLWidgets::FormatSize(
 
 }  // namespace
 
-std::vector<DriveLines> MakeDriveLines(const std::vector<DriveUsage>& drives) {
+std::vector<DriveUsage> ShownDrives(const std::vector<DriveUsage>& drives) {
   std::vector<DriveUsage> needed;
   for (const DriveUsage& drive : drives) {
     if (drive.required > 0) needed.push_back(drive);
   }
   std::sort(needed.begin(), needed.end(), [](const DriveUsage& a, const DriveUsage& b) { return a.drive < b.drive; });
+  if (needed.size() > kDriveLinesShown) needed.resize(kDriveLinesShown);
+  return needed;
+}
+
+std::wstring FreeSpaceNeededText(const DriveUsage& drive) { return DriveSizeText(drive.requiredWithTemp); }
+
+std::vector<DriveLines> MakeDriveLines(const std::vector<DriveUsage>& drives) {
   std::vector<DriveLines> lines;
-  for (std::size_t i = 0; i < needed.size() && i < kDriveLinesShown; ++i) {
-    const DriveUsage& drive = needed[i];
+  for (const DriveUsage& drive : ShownDrives(drives)) {
     DriveLines made;
     made.requirement =
         drive.requiredWithTemp == drive.required
             ? Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathDiskNeeds), drive.drive,
-                             DriveSizeText(drive.requiredWithTemp))
+                             FreeSpaceNeededText(drive))
             : Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathDiskNeedsAfter), drive.drive,
-                             DriveSizeText(drive.requiredWithTemp), DriveSizeText(drive.required));
+                             FreeSpaceNeededText(drive), DriveSizeText(drive.required));
     made.available = Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathAvailable), drive.drive,
                                     DriveSizeText(drive.available));
     lines.push_back(made);

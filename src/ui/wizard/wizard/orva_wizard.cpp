@@ -54,9 +54,7 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
                         .caBundle = caBundle_,
                         .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
   debugName_ = L"::OrvaWizard";
-  logic_->SetESXConnectionCheck([](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
-    return VirtualWareRaw::CheckConnection(host, user, password);
-  });
+  logic_->SetESXConnectionCheck(&VirtualWareRaw::CheckConnectionWithTrust);
   registrationRoad_ = std::make_unique<RegistrationRoad>(RegistrationRoad::Inputs{
       this, logic_, registrations_, &GetCommandLine(), [this] { return RegisteringUnitWillBePresent(); },
       std::move(inputs.registrationPacer)});
@@ -169,6 +167,9 @@ void OrvaWizard::OnPreparingFinished() {
   auto mstRegistration = Registration();
   if (mstRegistration && mstRegistration->GetMode() == kRegistrationScript) {
     ShowSettingsPage();
+    // The summary is this build's first page: the language link stands on it
+    // from the start, as it does when Back returns to it.
+    GetTitleCorner()->ShowContent();
     return;
   }
   logic_->SwitchToLocalServices();

@@ -6,6 +6,7 @@
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/conversion/inventory/inventory_wrappers.h"
 #include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/machine_config/device_readers.h"
 #include "vsphere/records/device_types.h"
 #include "vsphere/vm/devices/net_adapter.h"
 
@@ -148,7 +149,7 @@ void SetDevices(Machine& machine, const xsd__anyType* value) {
   for (const ns1__VirtualDevice* device : devices->VirtualDevice) {
     if (device == nullptr) continue;
     if (IsVirtualEthernetCard(device)) {
-      adapters.push_back(CreateVixNetAdapter(static_cast<const ns1__VirtualEthernetCard&>(*device)));
+      adapters.push_back(CreateVixNetAdapter(ReadNetAdapter(static_cast<const ns1__VirtualEthernetCard&>(*device))));
     }
     AddDiskFile(device->backing, files);
   }

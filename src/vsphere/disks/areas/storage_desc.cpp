@@ -6,18 +6,13 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
-#include "vsphere/connection/calls/references.h"
 #include "vsphere/disks/areas/vix_disk_areas.h"
 #include "vsphere/connection/layer_trace.h"
-#include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vocabulary/vsphere_names.h"
+#include "vsphere/conversion/machine_config/snapshot_disk_devices.h"
 
 namespace VirtualWareRaw {
 namespace {
-
 
 Common::Error UsedAreasError(const Common::ErrorLocation& location, Common::MessageKey key,
                              const std::string& argument) {
@@ -47,16 +42,8 @@ std::string VixDiskAreas::GetDatastoreKey(std::int32_t key, const std::string& p
             Common::Format(std::wstring(L"Get datastore key for device {0}. Path: {1}, snapshotID: {2}"),
                                     static_cast<long long>(key), path, snapshotId_));
   // Read afresh: the cached records keep no backing.
-  const ManagedObjectReference snapshot = Ref::Snapshot(snapshotId_);
-  const auto* list = detail::ValueAs<ns1__ArrayOfVirtualDevice>(
-      Session().GetDynamicProperty(snapshot, VirtualMachineNames::kConfigHardwareDevice));
-  if (list != nullptr) {
-    for (const ns1__VirtualDevice* device : list->VirtualDevice) {
-      if (device == nullptr || device->key != key) continue;
-      const auto* file = detail::ValueAs<ns1__VirtualDeviceFileBackingInfo>(device->backing);
-      if (file != nullptr && file->datastore != nullptr) return file->datastore->__item;
-    }
-  }
+  if (std::optional<std::string> datastoreId = ReadDiskDatastoreId(Session(), snapshotId_, key))
+    return std::move(*datastoreId);
   throw UsedAreasError(COMMON_ERROR_LOCATION, Common::Msg::VsphereAreasDatastoreNotFound, path);
 }
 

@@ -29,8 +29,6 @@
 #include "vsphere/storage/storage_backing.h"
 #include "vsphere/connection/vm_property_accessor.h"
 
-class ns1__VirtualDevice;
-
 namespace VirtualWareRaw {
 
 class VixDiskAreas : public VMPropertyAccessor {
@@ -80,9 +78,6 @@ class VixDiskAreas : public VMPropertyAccessor {
   VixLeaseKeeperProvider* leaseKeeperProvider_;
   std::unique_ptr<std::vector<DiskDeviceInfo>> devices_;
 };
-
-// The record of one device of the snapshot's list.
-DiskDeviceInfo MakeDiskDeviceInfo(const ns1__VirtualDevice& device);
 
 // The names of the units under every target of every iSCSI adapter of the
 // volume: their canonical disk names ("naa.6000c29..."), which the server's

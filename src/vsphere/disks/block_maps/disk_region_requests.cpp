@@ -1,17 +1,17 @@
 #include "vsphere/disks/block_maps/disk_region_requests.h"
 
+#include <optional>
+
 #include "core/error/safe_assert.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "platform/system/ascii_text.h"
-#include "soapH.h"
 #include "vsphere/connection/calls/disk_calls.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/conversion/disk_block_replies.h"
 #include "vsphere/leases/lease_extra_log.h"
-#include "vsphere/records/managed_object_reference.h"
-#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -36,14 +36,17 @@ VixLeaseDescriptor AcquireLease(VixSupp& session, const std::string& snapshotId,
                           diskPath, refused);
   // Without its lease there is nothing to keep: fail as a refused request
   // would. The reports name the reply as they always have.
-  if (!Common::CheckSafeAssert(acquired != nullptr, "leaseResponse.returnval", __FILE__, __LINE__) ||
-      !Common::CheckSafeAssert(acquired->lease != nullptr, "leaseResponse.returnval->lease", __FILE__, __LINE__)) {
+  if (!Common::CheckSafeAssert(acquired != nullptr, "leaseResponse.returnval", __FILE__, __LINE__)) {
+    throw refused.For(session, {});
+  }
+  const std::optional<DiskLeaseGrant> grant = ReadDiskLeaseGrant(*acquired);
+  if (!Common::CheckSafeAssert(grant.has_value(), "leaseResponse.returnval->lease", __FILE__, __LINE__)) {
     throw refused.For(session, {});
   }
 
   VixLeaseDescriptor lease;  // the default time-out unless the reply gives one
-  lease.LeaseID = acquired->lease->__item;
-  if (acquired->leaseTimeout != nullptr) lease.LeaseTimeoutSeconds = *acquired->leaseTimeout;
+  lease.LeaseID = grant->leaseId;
+  if (grant->timeoutSeconds) lease.LeaseTimeoutSeconds = *grant->timeoutSeconds;
   LogExtra("VixLeaseDescriptor::LeaseID " + lease.LeaseID);
   LogExtraValue("VixLeaseDescriptor::LeaseTimeoutSeconds", lease.LeaseTimeoutSeconds);
   return lease;
@@ -56,32 +59,13 @@ HostDiskBlockInfo RequestMapDiskRegion(VixSupp& session, const VixLeaseDescripto
     throw refused.For(session, {});
   }
 
-  const auto& reply = *mapped;
-  LogExtraValue("HostDiskBlockInfo::size", reply.size);
-  LogExtraValue("HostDiskBlockInfo::granularity", reply.granularity);
-  LogExtraValue("HostDiskBlockInfo::minBlockSize", reply.minBlockSize);
-  LogExtraValue("HostDiskBlockInfo::mapStart", reply.mapStart);
-  LogExtraValue("HostDiskBlockInfo::mapLength", reply.mapLength);
-
-  HostDiskBlockInfo info;
-  info.size = reply.size;
-  info.granularity = reply.granularity;
-  info.minBlockSize = reply.minBlockSize;
-  info.provisionBlockSize = reply.provisionBlockSize;
-  info.mapStart = reply.mapStart;
-  info.mapLength = reply.mapLength;
-  info.map.reserve(reply.map.size());
-  for (const ns1__HostDiskBlockInfoMapping* mapping : reply.map) {
-    if (mapping == nullptr) continue;
-    HostDiskBlockInfoMapping& copy = info.map.emplace_back();
-    copy.element = mapping->element;
-    copy.extent.reserve(mapping->extent.size());
-    for (const ns1__HostDiskBlockInfoExtent* hostDiskBlockInfoExtent : mapping->extent) {
-      if (!SAFE_ASSERT(hostDiskBlockInfoExtent)) continue;
-      const ns1__HostDiskBlockInfoExtent& extent = *hostDiskBlockInfoExtent;
-      copy.extent.push_back({extent.logicalStart, extent.physicalStart, extent.length, extent.readOnly, extent.lazyZero});
-    }
-  }
+  HostDiskBlockInfo info = ReadDiskBlockFigures(*mapped);
+  LogExtraValue("HostDiskBlockInfo::size", info.size);
+  LogExtraValue("HostDiskBlockInfo::granularity", info.granularity);
+  LogExtraValue("HostDiskBlockInfo::minBlockSize", info.minBlockSize);
+  LogExtraValue("HostDiskBlockInfo::mapStart", info.mapStart);
+  LogExtraValue("HostDiskBlockInfo::mapLength", info.mapLength);
+  info.map = ReadDiskBlockMap(*mapped);
   return info;
 }
 

@@ -13,40 +13,14 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "vsphere/disks/extents/disk_extents.h"
 #include "vsphere/leases/vix_lease_keeper.h"
+#include "vsphere/records/disk_block_records.h"
 
 namespace VirtualWareRaw {
 
 class VixSupp;
-
-// Plain copies of the server's block map: the session's objects do not
-// outlive its next use.
-struct HostDiskBlockInfoExtent {
-  std::int64_t logicalStart = 0;
-  std::int64_t physicalStart = 0;
-  std::int64_t length = 0;
-  bool readOnly = false;
-  bool lazyZero = false;
-};
-
-struct HostDiskBlockInfoMapping {
-  std::string element;  // names the storage device of the entry
-  std::vector<HostDiskBlockInfoExtent> extent;
-};
-
-struct HostDiskBlockInfo {
-  std::int64_t size = 0;
-  std::int64_t granularity = 0;
-  std::int32_t minBlockSize = 0;
-  std::int64_t provisionBlockSize = 0;
-  // The region this reply describes: the next one starts at mapStart + mapLength.
-  std::int64_t mapStart = 0;
-  std::int64_t mapLength = 0;
-  std::vector<HostDiskBlockInfoMapping> map;
-};
 
 // A lease on one disk file of the snapshot, from the block-list service of
 // the host ("ha-blklist-service") or of the vCenter ("DiskManager"). The

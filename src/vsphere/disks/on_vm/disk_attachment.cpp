@@ -2,7 +2,7 @@
 
 #include "core/error/safe_assert.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
+#include "vsphere/conversion/device_specs/device_changes.h"
 #include "vsphere/conversion/device_specs/disk_adders.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 #include "vsphere/vm/devices/device_kinds.h"
@@ -24,20 +24,10 @@ bool AttachesClone(std::uint32_t mode) { return (mode & VixVirtualMachine::ATTAC
 
 // A new controller of the model for a bus that has none; SCSI models 1 to 4,
 // SATA and NVMe only.
-std::unique_ptr<ns1__VirtualController> NewAttachController(ScsiControllerType model) {
-  switch (model) {
-    case ScsiControllerType::LSILogic:
-    case ScsiControllerType::LSILogicSAS:
-    case ScsiControllerType::BusLogic:
-    case ScsiControllerType::Paravirtual:
-      return NewScsiController(model);
-    case ScsiControllerType::SATA:
-      return NewAhciController();
-    case ScsiControllerType::NVME:
-      return NewNvmeController();
-    default:
-      throw NotImplementedError(COMMON_ERROR_LOCATION);
-  }
+std::shared_ptr<VixAddDeviceSpec> NewAttachController(ScsiControllerType model, std::int32_t busNumber) {
+  std::shared_ptr<VixAddDeviceSpec> controller = MakeAttachController(model, kAttachedControllerKey, busNumber);
+  if (!controller) throw NotImplementedError(COMMON_ERROR_LOCATION);
+  return controller;
 }
 
 const char* AttachTaskName(ScsiControllerType model) {
@@ -80,10 +70,10 @@ void DiskCreation::AttachOnIde(const std::string& filePath, std::int64_t capacit
                                std::int32_t unitNumber, std::uint32_t mode) {
   MachineDiskAccess access(machine_);
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
-  const DeviceList& devices = access.DeviceList().VirtualDevice;
+  const DeviceList& devices = access.Devices();
   const VixAddDeviceSpec::AttachedHDD disk = AttachedDisk(filePath, capacityKB, busNumber, unitNumber, mode);
   config->AddDevice(MakeIDEDiskAttacher(devices, disk));
-  access.ReconfigureDisks(*config->GetSpec(), "AttachIdeHardDisk", CreateHardDiskRefused());
+  access.ReconfigureDisks(*config, "AttachIdeHardDisk", CreateHardDiskRefused());
 }
 
 void DiskCreation::AttachOnControllerBus(const std::string& filePath, std::int64_t capacityKB, std::int32_t busNumber,
@@ -92,9 +82,7 @@ void DiskCreation::AttachOnControllerBus(const std::string& filePath, std::int64
   TraceDiskStep(Common::Msg::VsphereAttachingHardDisk, Core::ConvertFromUtf8(filePath), busNumber, unitNumber);
   MachineDiskAccess access(machine_);
 
-  int controllerKey = kAttachedControllerKey;
-  std::unique_ptr<ns1__VirtualController> newController;
-  bool hotAddRemove = true;
+  std::int32_t controllerKey = kAttachedControllerKey;
   bool onExistingController = false;
   for (VixDiskControllerImpl& controller : DiskControllers(machine_).OfBusType(ToControllerType(model))) {
     if (controller.GetBusNumber() != busNumber) continue;
@@ -107,28 +95,15 @@ void DiskCreation::AttachOnControllerBus(const std::string& filePath, std::int64
   }
 
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
-  auto add = ns1__VirtualDeviceConfigSpecOperation__add;
-  ns1__VirtualDeviceConfigSpec controllerChange;
-  if (!onExistingController) {
-    newController = NewAttachController(model);
-    newController->key = kAttachedControllerKey;
-    newController->busNumber = busNumber;
-    if (auto* scsi = dynamic_cast<ns1__VirtualSCSIController*>(newController.get())) scsi->hotAddRemove = &hotAddRemove;
-    controllerChange.operation = &add;
-    controllerChange.device = newController.get();
-    config->GetSpec()->deviceChange.push_back(&controllerChange);
-  }
+  if (!onExistingController) config->AddDevice(NewAttachController(model, busNumber));
 
   // The attacher builds the backing from the mode; the disk then takes this
   // request's keys, and a clone starts empty so the host sizes it from its parent.
   const VixAddDeviceSpec::AttachedHDD disk = AttachedDisk(filePath, capacityKB, busNumber, unitNumber, mode);
-  config->AddDevice(MakeSCSIDiskAttacher(access.DeviceList().VirtualDevice, disk));
-  auto& attached = static_cast<ns1__VirtualDisk&>(*config->GetSpec()->deviceChange.back()->device);
-  attached.key = kAttachedDiskKey;
-  attached.controllerKey = &controllerKey;
-  attached.capacityInKB = AttachesClone(mode) ? 0 : capacityKB;
+  config->AddDevice(MakeKeyedDiskAttacher(access.Devices(), disk, kAttachedDiskKey, controllerKey,
+                                          AttachesClone(mode) ? 0 : capacityKB));
 
-  access.ReconfigureDisks(*config->GetSpec(), AttachTaskName(model), CreateHardDiskRefused());
+  access.ReconfigureDisks(*config, AttachTaskName(model), CreateHardDiskRefused());
   // Kept controllers would miss the new one.
   if (!onExistingController) access.ControllersStale() = true;
 }

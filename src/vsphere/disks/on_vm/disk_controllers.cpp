@@ -4,12 +4,11 @@
 
 #include "core/error/safe_assert.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
+#include "vsphere/conversion/device_specs/device_changes.h"
 #include "vsphere/conversion/device_specs/disk_adders.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
-#include "vsphere/vm/devices/device_kinds.h"
 #include "vsphere/disks/on_vm/disk_work_text.h"
 #include "vsphere/vm/templates/not_implemented.h"
 
@@ -31,14 +30,6 @@ bool IsOfBusType(VixDiskControllerImpl& controller, ControllerType busType) {
 Common::Error ControllerNotFound(const Common::ErrorLocation& location, const std::string& id) {
   return DiskWorkError(location, kScsiAdapterNotFoundErrorCode, Common::Msg::VsphereScsiAdapterNotFound,
                        Utf8ToWide(id));
-}
-
-ns1__VirtualSCSIController* ScsiControllerWithId(ns1__ArrayOfVirtualDevice& devices, const std::string& id) {
-  for (ns1__VirtualDevice* device : devices.VirtualDevice) {
-    if (device == nullptr || MakeDevicePath(device->key) != id) continue;
-    return dynamic_cast<ns1__VirtualSCSIController*>(device);
-  }
-  return nullptr;
 }
 
 }  // namespace
@@ -70,9 +61,9 @@ void DiskControllers::CreateScsi(ScsiControllerType model, std::int32_t busNumbe
   SAFE_ASSERT(access_.Machine().GetSupp() && "Supp");
   TraceDiskStep(Common::Msg::VsphereCreatingScsiController, static_cast<std::int32_t>(model), busNumber);
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
-  config->AddDevice(MakeSCSIAdder(access_.DeviceList().VirtualDevice, {model, busNumber}));
+  config->AddDevice(MakeSCSIAdder(access_.Devices(), {model, busNumber}));
   access_.Reconfigure(
-      *config->GetSpec(), "CreateSCSIController",
+      *config, "CreateSCSIController",
       CallError(COMMON_ERROR_LOCATION, kCreateScsiAdapterErrorCode, Common::Msg::VsphereCreateScsiAdapterFailed));
   access_.ControllersStale() = true;
 }
@@ -83,18 +74,9 @@ void DiskControllers::Remove(const std::string& id) {
   const std::unique_ptr<VixDiskController> controller = ById(id);
 
   // The host knows the removed device by its key alone.
-  ns1__VirtualController removed;
-  removed.key = static_cast<VixDiskControllerImpl&>(*controller).GetKey();
-  int unitNumber = controller->GetBusNumber();
-  removed.unitNumber = &unitNumber;
-  removed.busNumber = 0;
-  auto operation = ns1__VirtualDeviceConfigSpecOperation__remove;
-  ns1__VirtualDeviceConfigSpec change;
-  change.operation = &operation;
-  change.device = &removed;
-  ns1__VirtualMachineConfigSpec spec;
-  spec.deviceChange.push_back(&change);
-  access_.Reconfigure(spec, "RemoveScsiController",
+  const std::unique_ptr<VixVMConfigSpec> removal = MakeControllerRemoval(
+      static_cast<VixDiskControllerImpl&>(*controller).GetKey(), controller->GetBusNumber());
+  access_.Reconfigure(*removal, "RemoveScsiController",
                       CallError(COMMON_ERROR_LOCATION, kRemoveScsiControllerErrorCode,
                                 Common::Msg::VsphereRemoveScsiControllerFailed, kFaultText));
 
@@ -104,35 +86,11 @@ void DiskControllers::Remove(const std::string& id) {
 }
 
 void DiskControllers::ChangeScsiModel(const std::string& id, ScsiControllerType model) {
-  ns1__VirtualSCSIController* old = ScsiControllerWithId(access_.DeviceList(), id);
-  if (old == nullptr) throw ControllerNotFound(COMMON_ERROR_LOCATION, id);
-
-  ns1__VirtualDevice gone;
-  gone.key = old->key;
-  auto remove = ns1__VirtualDeviceConfigSpecOperation__remove;
-  ns1__VirtualDeviceConfigSpec removal;
-  removal.operation = &remove;
-  removal.device = &gone;
-
   // The new controller takes the old one's key, so its disks stay on it.
-  std::unique_ptr<ns1__VirtualSCSIController> replacement = NewScsiController(model);
-  replacement->key = old->key;
-  replacement->controllerKey = old->controllerKey;
-  replacement->unitNumber = old->unitNumber;
-  replacement->busNumber = old->busNumber;
-  replacement->device = old->device;
-  replacement->hotAddRemove = old->hotAddRemove;
-  replacement->sharedBus = old->sharedBus;
-  replacement->scsiCtlrUnitNumber = old->scsiCtlrUnitNumber;
-  auto add = ns1__VirtualDeviceConfigSpecOperation__add;
-  ns1__VirtualDeviceConfigSpec addition;
-  addition.operation = &add;
-  addition.device = replacement.get();
-
-  ns1__VirtualMachineConfigSpec spec;
-  spec.deviceChange = {&removal, &addition};
+  const std::unique_ptr<VixVMConfigSpec> change = MakeScsiModelChange(access_.Devices(), id, model);
+  if (!change) throw ControllerNotFound(COMMON_ERROR_LOCATION, id);
   access_.Reconfigure(
-      spec, "ChangeSCSIControllerType",
+      *change, "ChangeSCSIControllerType",
       CallError(COMMON_ERROR_LOCATION, kAddScsiControllerErrorCode, Common::Msg::VsphereAddScsiControllerFailed));
   // Kept controllers would go on reporting the old model.
   access_.ControllersStale() = true;

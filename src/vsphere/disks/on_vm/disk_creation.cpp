@@ -82,12 +82,12 @@ void DiskCreation::Add(ControllerType busType, std::int64_t capacityKB, std::int
   const NewDiskBus bus = NewDiskBusOf(busType);
   MachineDiskAccess access(machine_);
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
-  const DeviceList& devices = access.DeviceList().VirtualDevice;
+  const DeviceList& devices = access.Devices();
   if (auto controller = ControllerAdderFor(busType, devices, busNumber, scsiModel)) config->AddDevice(controller);
   const bool addsController = !config->GetSpec()->deviceChange.empty();
   config->AddDevice(bus.makeDisk(devices, {capacityKB, busNumber, unitNumber, filePath, provisioning}));
 
-  access.ReconfigureDisks(*config->GetSpec(), bus.taskName, CreateHardDiskRefused());
+  access.ReconfigureDisks(*config, bus.taskName, CreateHardDiskRefused());
   // Kept controllers would miss the new one.
   if (addsController) access.ControllersStale() = true;
   machine_.RefreshStorageInfo();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/error/error.h"
-#include "soapStub.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
 
 namespace VirtualWareRaw {
@@ -23,22 +22,20 @@ class MachineDiskAccess {
   VixVirtualMachineImpl& Machine() { return machine_; }
   VixSupp& Session() { return machine_.Session(); }
   // "config.hardware.device" read live; 0x53007A when the host sends none.
-  ns1__ArrayOfVirtualDevice& DeviceList() {
-    return *machine_.GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>("config.hardware.device");
-  }
+  DeviceList& Devices() { return machine_.ReadDeviceList(); }
   DeviceCollections ReadHardware() { return machine_.ReadHardware(); }
 
   std::vector<VixDiskControllerImpl>& CachedControllers() { return machine_.devices_.diskControllers; }
   bool& ControllersStale() { return machine_.controllersDirty_; }
 
   // ReconfigVM_Task and the wait under the task name.
-  void Reconfigure(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const CallError& refused) {
-    machine_.ReconfigureAndWait(spec, taskName, refused);
+  void Reconfigure(VixVMConfigSpec& config, const std::string& taskName, const CallError& refused) {
+    machine_.ReconfigureAndWait(config, taskName, refused);
   }
   // The same for a change of the machine's disks, after which the kept
   // description is read again.
-  void ReconfigureDisks(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const CallError& refused) {
-    machine_.ReconfigureDescribed(spec, taskName, refused);
+  void ReconfigureDisks(VixVMConfigSpec& config, const std::string& taskName, const CallError& refused) {
+    machine_.ReconfigureDescribed(config, taskName, refused);
   }
 
  private:

@@ -7,12 +7,13 @@
 #include "core/error/safe_assert.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "soapH.h"
 #include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/config_specs/cached_vm_config_spec.h"
+#include "vsphere/conversion/config_specs/machine_import.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
@@ -24,9 +25,7 @@ class ImportedConfigFileItems final : public OvfFileItems {
   explicit ImportedConfigFileItems(std::unique_ptr<VixVMConfigSpec> configuration)
       : configuration_(std::move(configuration)) {}
   std::optional<std::string> FindFileItemDeviceId(const std::string& pathPart) override {
-    const ns1__OvfFileItem* item = configuration_->FindFileItem(pathPart);
-    if (item == nullptr) return std::nullopt;
-    return item->deviceId;
+    return VirtualWareRaw::FindFileItemDeviceId(*configuration_, pathPart);
   }
 
  private:
@@ -54,11 +53,11 @@ std::unique_ptr<VixVMUploadController> CreateUploadableVirtualMachineOnServer(
   auto configuration = std::make_unique<CachedVMConfigSpec>(*configSession, version, pool, params, extra, std::move(base));
 
   const std::shared_ptr<VixSupp> session = provider->GetSupp();
-  ns1__VirtualMachineImportSpec importSpec;
-  importSpec.configSpec = configuration->GetSpec();
-  const auto* lease = Calls::ImportVApp(*session, target.ResourcePoolId, target.FolderId, target.HostId, importSpec,
-                                        ImportRefused(COMMON_ERROR_LOCATION, params.Name));
-  if (lease == nullptr || lease->type != TypeNames::kHttpNfcLease) {
+  const std::unique_ptr<MachineImportRequest> import = MakeMachineImportRequest(*configuration);
+  const std::optional<ManagedObjectReference> lease =
+      ReferenceValue(Calls::ImportVApp(*session, target.ResourcePoolId, target.FolderId, target.HostId, import->Spec(),
+                                    ImportRefused(COMMON_ERROR_LOCATION, params.Name)));
+  if (!lease || lease->type != TypeNames::kHttpNfcLease) {
     SAFE_ASSERT(!"Invalid import result");
     return nullptr;
   }

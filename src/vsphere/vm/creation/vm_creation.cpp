@@ -1,17 +1,21 @@
 #include "vsphere/vm/creation/vm_creation.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "core/error/safe_assert.h"
 #include "core/i18n/catalog.h"
-#include "soapH.h"
 #include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/conversion/config_specs/cached_vm_config_spec.h"
+#include "vsphere/conversion/config_specs/storage_placement.h"
+#include "vsphere/conversion/service_content.h"
+#include "vsphere/conversion/reply_values.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 #include "vsphere/vm/creation/create_vm_error.h"
 #include "vsphere/vm/placement/storage_drs_recommendation.h"
 
@@ -68,60 +72,34 @@ std::string CreateChildVM(VMCreationCall& creation) {
                               *spec->GetSpec(), "CreateChildVirtualMachine", creation.Refused(COMMON_ERROR_LOCATION));
 }
 
-// The new machine's disks, where storage DRS is to place them.
-std::vector<ns1__PodDiskLocator> DiskLocators(const ns1__VirtualMachineConfigSpec& spec) {
-  std::vector<ns1__PodDiskLocator> locators;
-  for (const ns1__VirtualDeviceConfigSpec* change : spec.deviceChange) {
-    const auto* disk = change != nullptr ? dynamic_cast<const ns1__VirtualDisk*>(change->device) : nullptr;
-    if (disk == nullptr) continue;
-    ns1__PodDiskLocator locator;
-    locator.diskId = disk->key;
-    locator.diskBackingInfo = disk->backing;
-    locators.push_back(locator);
-  }
-  return locators;
-}
-
 std::string CreateVmOnDatastoreCluster(VMCreationCall& creation) {
-  ns1__ServiceContent& content = creation.session.GetServiceContent();
-  if (content.storageResourceManager == nullptr)
+  if (!ServiceContentManager(creation.session, ServiceManager::StorageResource))
     throw MakePropertyError(COMMON_ERROR_LOCATION, std::string(), "storageResourceManager");
   const auto spec = creation.MakeSpec();
 
-  std::vector<ns1__PodDiskLocator> locators = DiskLocators(*spec->GetSpec());
-  ns1__VmPodConfigForPlacement podConfig;
-  podConfig.storagePod = &creation.storagePod;
-  for (ns1__PodDiskLocator& locator : locators) podConfig.disk.push_back(&locator);
-  ns1__StorageDrsPodSelectionSpec selection;
-  selection.storagePod = &creation.storagePod;
-  if (!locators.empty()) selection.initialVmConfig.push_back(&podConfig);
-  ns1__StoragePlacementSpec placement;
-  placement.type = "create";
-  placement.podSelectionSpec = &selection;
-  placement.configSpec = spec->GetSpec();
-  placement.resourcePool = &creation.pool;
-  placement.host = &creation.host;
-  placement.folder = &creation.folder;
-
-  const auto* result = Calls::RecommendDatastores(creation.session, placement, creation.Refused(COMMON_ERROR_LOCATION));
-  if (result != nullptr && result->drsFault != nullptr) {
-    Common::Error failure = CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name, Utf8ToWide(result->drsFault->reason));
-    const auto& byVm = result->drsFault->faultsByVm;
-    if (!byVm.empty() && byVm.front() != nullptr && !byVm.front()->fault.empty() && byVm.front()->fault.front() != nullptr)
-      failure.SetCause(MakeMethodFaultError(COMMON_ERROR_LOCATION, byVm.front()->fault.front()));
+  const std::unique_ptr<StoragePlacementRequest> placement = MakeStoragePlacementRequest(
+      *spec, creation.storagePod, creation.pool, creation.host, creation.folder);
+  const std::optional<StoragePlacementAnswer> answer = ReadStoragePlacementAnswer(
+      COMMON_ERROR_LOCATION,
+      Calls::RecommendDatastores(creation.session, placement->Spec(), creation.Refused(COMMON_ERROR_LOCATION)));
+  if (answer && answer->drsFault) {
+    Common::Error failure =
+        CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name, Utf8ToWide(answer->drsFault->reason));
+    if (answer->drsFault->machineFault) failure.SetCause(*answer->drsFault->machineFault);
     throw failure;
   }
-  if (result == nullptr)
+  if (!answer)
     throw CreateVMError(COMMON_ERROR_LOCATION, creation.params.Name,
                         Common::GetLocalizedString(Common::Msg::VsphereRecommendedDatastoreMissing));
-  return ApplyBestStorageDrsRecommendation(creation.session, result->recommendations, creation.params.Name);
+  return ApplyBestStorageDrsRecommendation(creation.session, answer->recommendations, creation.params.Name);
 }
 
 // The pool lists its disabled methods, and CreateChildVM_Task is not one.
-bool PoolCreatesChildren(VixSupp& session, const ns1__ManagedObjectReference& pool) {
-  const auto* disabled = detail::ValueAs<ns1__ArrayOfString>(session.GetDynamicProperty(pool, "disabledMethod"));
-  if (disabled == nullptr) return false;
-  return std::find(disabled->string.begin(), disabled->string.end(), "CreateChildVM_Task") == disabled->string.end();
+bool PoolCreatesChildren(VixSupp& session, const ManagedObjectReference& pool) {
+  const std::optional<std::vector<std::string>> disabled =
+      TextsValue(session.GetDynamicProperty(pool, CommonNames::kDisabledMethod));
+  if (!disabled) return false;
+  return std::find(disabled->begin(), disabled->end(), "CreateChildVM_Task") == disabled->end();
 }
 
 }  // namespace

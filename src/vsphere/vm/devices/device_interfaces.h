@@ -2,9 +2,8 @@
 
 // Read-only views of the devices of an existing virtual machine: what the
 // backup and restore logic needs of each, copied out of the server's device
-// record so that it outlives the reply. Ids are property paths
-// ("config.hardware.device[4000]"). Backing kinds are numbers that the
-// device adders write back; 0 is a backing the layer does not know.
+// record so that it outlives the reply (records/device_records.h). Ids are
+// property paths ("config.hardware.device[4000]").
 
 #include <cstdint>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <string>
 
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/records/device_records.h"
 #include "vsphere/vocabulary/virtualization_kinds.h"
 
 namespace VirtualWareRaw {
@@ -22,11 +22,6 @@ class VixDiskController {
   virtual std::string GetId() = 0;
   virtual ScsiControllerType GetType() = 0;
   virtual std::int32_t GetBusNumber() = 0;
-};
-
-struct StorageIOShares {
-  std::int32_t Shares = 0;
-  SharesLevel Level = SharesLevel::Normal;
 };
 
 // A disk's storage I/O allocation.
@@ -62,15 +57,6 @@ class VixNetAdapter {
   virtual bool IsStartConnected() = 0;
 };
 
-enum CDRomBackingType : std::int32_t {
-  CDRomBackingUnknown = 0,
-  CDRomBackingIso = 1,
-  CDRomBackingAtapi = 2,
-  CDRomBackingRemotePassthrough = 3,
-  CDRomBackingRemotePassthroughExclusive = 4,
-  CDRomBackingRemoteAtapi = 5,
-};
-
 class VixCDRom {
  public:
   virtual ~VixCDRom() = default;
@@ -81,29 +67,12 @@ class VixCDRom {
   virtual std::int32_t GetUnitNumber() = 0;
 };
 
-enum FloppyBackingType : std::int32_t {
-  FloppyBackingUnknown = 0,
-  FloppyBackingImage = 1,
-  FloppyBackingDevice = 2,
-  FloppyBackingRemoteDevice = 3,
-};
-
 class VixFloppy {
  public:
   virtual ~VixFloppy() = default;
   virtual const std::string& GetId() = 0;
   virtual const std::string& GetBackingName() = 0;
   virtual std::int32_t GetBackingType() = 0;
-};
-
-enum SerialPortBackingType : std::int32_t {
-  SerialBackingUnknown = 0,
-  SerialBackingDevice = 1,
-  SerialBackingFile = 2,
-  SerialBackingPipeServerNoRxLoss = 3,
-  SerialBackingPipeServer = 4,
-  SerialBackingPipeClientNoRxLoss = 5,
-  SerialBackingPipeClient = 6,
 };
 
 class VixSerialPort {
@@ -115,24 +84,12 @@ class VixSerialPort {
   virtual bool GetYieldOnPoll() = 0;
 };
 
-enum ParallelPortBackingType : std::int32_t {
-  ParallelBackingUnknown = 0,
-  ParallelBackingDevice = 1,
-  ParallelBackingFile = 2,
-};
-
 class VixParallelPort {
  public:
   virtual ~VixParallelPort() = default;
   virtual const std::string& GetId() = 0;
   virtual std::int32_t GetBackingType() = 0;
   virtual const std::string& GetBackingName() = 0;
-};
-
-enum UsbControllerType : std::int32_t {
-  UsbControllerUnknown = 0,
-  UsbControllerEhci = 1,
-  UsbControllerXhci = 2,
 };
 
 class VixUsbController {

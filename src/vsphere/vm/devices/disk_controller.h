@@ -3,16 +3,13 @@
 // A disk controller of a machine (IDE, SCSI of any model, SATA, NVMe) and
 // the tests by which the machine picks controllers by kind.
 
-#include "soapStub.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 
 namespace VirtualWareRaw {
 
 class VixDiskControllerImpl final : public VixDiskController, public Cloner<VixDiskControllerImpl> {
  public:
-  // The model by the record's SOAP type; another controller type is
-  // reported and gives Unknown.
-  explicit VixDiskControllerImpl(const ns1__VirtualController& controller);
+  explicit VixDiskControllerImpl(const DiskControllerRecord& controller);
 
   std::string GetId() override { return id_; }
   ScsiControllerType GetType() override { return type_; }

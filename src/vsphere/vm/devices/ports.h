@@ -4,39 +4,35 @@
 // device, a file, or (serial only) a named pipe, whose end and loss
 // setting the backing kind carries.
 
-#include "soapStub.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 
 namespace VirtualWareRaw {
 
 class VixSerialPortImpl final : public VixSerialPort {
  public:
-  explicit VixSerialPortImpl(const ns1__VirtualSerialPort& port);
+  explicit VixSerialPortImpl(SerialPortRecord port);
 
   const std::string& GetId() override { return id_; }
-  std::int32_t GetBackingType() override { return backingType_; }
-  const std::string& GetBackingName() override { return backingName_; }
-  bool GetYieldOnPoll() override { return yieldOnPoll_; }
+  std::int32_t GetBackingType() override { return port_.backingType; }
+  const std::string& GetBackingName() override { return port_.backingName; }
+  bool GetYieldOnPoll() override { return port_.yieldOnPoll; }
 
  private:
   std::string id_;
-  std::int32_t backingType_ = SerialBackingUnknown;
-  std::string backingName_;
-  bool yieldOnPoll_ = false;
+  SerialPortRecord port_;
 };
 
 class VixParallelPortImpl final : public VixParallelPort {
  public:
-  explicit VixParallelPortImpl(const ns1__VirtualParallelPort& port);
+  explicit VixParallelPortImpl(ParallelPortRecord port);
 
   const std::string& GetId() override { return id_; }
-  std::int32_t GetBackingType() override { return backingType_; }
-  const std::string& GetBackingName() override { return backingName_; }
+  std::int32_t GetBackingType() override { return port_.backingType; }
+  const std::string& GetBackingName() override { return port_.backingName; }
 
  private:
   std::string id_;
-  std::int32_t backingType_ = ParallelBackingUnknown;
-  std::string backingName_;
+  ParallelPortRecord port_;
 };
 
 }  // namespace VirtualWareRaw

@@ -4,7 +4,6 @@
 // file, a host device or a client's device) and, for a CD-ROM, where it
 // sits on its IDE controller.
 
-#include "soapStub.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 
 namespace VirtualWareRaw {
@@ -12,39 +11,35 @@ namespace VirtualWareRaw {
 class VixCDRomImpl final : public VixCDRom {
  public:
   // The bus number starts at 0; the machine sets its controller's.
-  explicit VixCDRomImpl(const ns1__VirtualCdrom& drive);
+  explicit VixCDRomImpl(CDRomRecord drive);
 
   const std::string& GetId() override { return id_; }
-  std::int32_t GetBackingType() override { return backingType_; }
-  const std::string& GetBackingName() override { return backingName_; }
+  std::int32_t GetBackingType() override { return drive_.backingType; }
+  const std::string& GetBackingName() override { return drive_.backingName; }
   std::int32_t GetBusNumber() override { return busNumber_; }
-  std::int32_t GetUnitNumber() override { return unitNumber_; }
+  std::int32_t GetUnitNumber() override { return drive_.unitNumber; }
 
-  std::int32_t GetControllerKey() const { return controllerKey_; }
+  std::int32_t GetControllerKey() const { return drive_.controllerKey; }
   // An IDE controller's bus: 0 or 1; anything else is reported.
   void SetBusNumber(std::int32_t number);
 
  private:
   std::string id_;
-  std::int32_t backingType_ = CDRomBackingUnknown;
-  std::string backingName_;
+  CDRomRecord drive_;
   std::int32_t busNumber_ = 0;
-  std::int32_t unitNumber_ = 0;
-  std::int32_t controllerKey_ = 0;
 };
 
 class VixFloppyImpl final : public VixFloppy {
  public:
-  explicit VixFloppyImpl(const ns1__VirtualFloppy& drive);
+  explicit VixFloppyImpl(FloppyRecord drive);
 
   const std::string& GetId() override { return id_; }
-  const std::string& GetBackingName() override { return backingName_; }
-  std::int32_t GetBackingType() override { return backingType_; }
+  const std::string& GetBackingName() override { return drive_.backingName; }
+  std::int32_t GetBackingType() override { return drive_.backingType; }
 
  private:
   std::string id_;
-  std::int32_t backingType_ = FloppyBackingUnknown;
-  std::string backingName_;
+  FloppyRecord drive_;
 };
 
 }  // namespace VirtualWareRaw

@@ -5,18 +5,9 @@
 
 namespace VirtualWareRaw {
 
-VixUsbControllerImpl::VixUsbControllerImpl(const ns1__VirtualController& controller)
-    : id_(MakeDevicePath(controller.key)) {
+VixUsbControllerImpl::VixUsbControllerImpl(const UsbControllerRecord& controller)
+    : id_(MakeDevicePath(controller.key)), type_(controller.type) {
   SAFE_ASSERT(!id_.empty());
-  if (controller.soap_type() == SOAP_TYPE_ns1__VirtualUSBController) {
-    type_ = UsbControllerEhci;
-    const auto& usb = static_cast<const ns1__VirtualUSBController&>(controller);
-    if (usb.ehciEnabled == nullptr || !*usb.ehciEnabled) SAFE_ASSERT(false && "Unsupported usb 1.0 controller");
-  } else if (controller.soap_type() == SOAP_TYPE_ns1__VirtualUSBXHCIController) {
-    type_ = UsbControllerXhci;
-  } else {
-    SAFE_ASSERT(false && "Unknown device");
-  }
 }
 
 }  // namespace VirtualWareRaw

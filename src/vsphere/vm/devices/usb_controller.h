@@ -2,15 +2,13 @@
 
 // A machine's USB controller: USB 2 (EHCI) or USB 3 (xHCI).
 
-#include "soapStub.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 
 namespace VirtualWareRaw {
 
 class VixUsbControllerImpl final : public VixUsbController {
  public:
-  // A USB 1.1 controller (EHCI off) is reported and still reads as EHCI.
-  explicit VixUsbControllerImpl(const ns1__VirtualController& controller);
+  explicit VixUsbControllerImpl(const UsbControllerRecord& controller);
 
   const std::string& GetId() override { return id_; }
   std::int32_t GetType() override { return type_; }

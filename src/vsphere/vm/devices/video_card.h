@@ -3,14 +3,13 @@
 // A machine's video card: its number of displays and video memory, each
 // only when the server reports it.
 
-#include "soapStub.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 
 namespace VirtualWareRaw {
 
 class VixVMVideoCardImpl final : public VixVMVideoCard {
  public:
-  explicit VixVMVideoCardImpl(const ns1__VirtualMachineVideoCard& card);
+  explicit VixVMVideoCardImpl(const VideoCardRecord& card);
 
   const std::string& GetId() override { return id_; }
   std::optional<std::int32_t> GetNumDisplays() override { return numDisplays_; }

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "soapStub.h"
 #include "vsphere/disks/areas/vix_disk_areas.h"
 #include "vsphere/vm/devices/disk_controller.h"
 #include "vsphere/vm/devices/storage_io_allocation.h"
@@ -21,12 +20,11 @@ namespace VirtualWareRaw {
 
 class VixDiskImpl final : public VixDisk, public Cloner<VixDiskImpl> {
  public:
-  // The file chain starts with the backing's own file whatever its kind; a
-  // backing of no known disk type adds no parents, is logged, and its used
-  // areas are refused (0x53014C).
+  // A backing of no known disk type is logged, and its used areas are
+  // refused (0x53014C).
   // Without disk areas (a disk only described) the contents are not asked:
   // those slots raise 0x530062.
-  explicit VixDiskImpl(const ns1__VirtualDisk& disk, std::shared_ptr<VixDiskAreas> areas = {});
+  explicit VixDiskImpl(const DiskRecord& disk, std::shared_ptr<VixDiskAreas> areas = {});
   VixDiskImpl(const VixDiskImpl& other);
   VixDiskImpl& operator=(const VixDiskImpl& other);
   VixDiskImpl(VixDiskImpl&&) = default;

@@ -4,21 +4,22 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
 #include "vsphere/connection/calls/machine_calls.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/disks/on_vm/disk_changes.h"
 #include "vsphere/disks/on_vm/disk_controllers.h"
 #include "vsphere/disks/on_vm/disk_creation.h"
 #include "vsphere/disks/on_vm/disk_lookup.h"
+#include "vsphere/conversion/machine_config/machine_reads.h"
 #include "vsphere/conversion/machine_config/vm_config_reader.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
 #include "vsphere/vm/snapshots/snapshot_operations.h"
+#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -26,11 +27,11 @@ namespace {
 const char* DirectoryPath(std::int32_t type) {
   switch (type) {
     case 0:
-      return "config.files.logDirectory";
+      return VirtualMachineNames::kConfigFilesLogDirectory;
     case 1:
-      return "config.files.snapshotDirectory";
+      return VirtualMachineNames::kConfigFilesSnapshotDirectory;
     case 2:
-      return "config.files.suspendDirectory";
+      return VirtualMachineNames::kConfigFilesSuspendDirectory;
     default:
       return nullptr;
   }
@@ -93,13 +94,9 @@ std::string VixVirtualMachineImpl::GetInstanceUuid() {
   return instanceUuid_;
 }
 
-VMPowerState VixVirtualMachineImpl::GetPowerState() {
-  return FromNativePowerState(GetDynamicPropertyThrow<ns1__VirtualMachinePowerState_>("runtime.powerState")->__item);
-}
+VMPowerState VixVirtualMachineImpl::GetPowerState() { return ReadPowerState(*this); }
 
-std::string VixVirtualMachineImpl::GetIpAddress() {
-  return GetDynamicPropertyThrow<xsd__string>("guest.ipAddress")->__item;
-}
+std::string VixVirtualMachineImpl::GetIpAddress() { return ReadGuestIpAddress(*this); }
 
 std::string VixVirtualMachineImpl::GetDirectory(std::int32_t type) {
   const char* path = DirectoryPath(type);
@@ -108,18 +105,15 @@ std::string VixVirtualMachineImpl::GetDirectory(std::int32_t type) {
         std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUnknownPathType)), std::to_wstring(type));
     throw Common::Error(COMMON_ERROR_LOCATION, kUnknownPathTypeErrorCode, text.c_str());
   }
-  const auto* text = detail::ValueAs<xsd__string>(GetProperty(path));
-  return text != nullptr ? text->__item : std::string();
+  return TextValue(GetProperty(path)).value_or(std::string());
 }
 
 // Servers before API version 5 know no firmware setting: BIOS.
 std::int32_t VixVirtualMachineImpl::GetFirmwareType() {
   if (version_.major <= 4) return 0;
-  const auto* text = detail::ValueAs<xsd__string>(GetProperty("config.firmware"));
-  if (text == nullptr) return 0;
-  const auto firmware =
-      text->__item == "efi" ? ns1__GuestOsDescriptorFirmwareType__efi : ns1__GuestOsDescriptorFirmwareType__bios;
-  return static_cast<std::int32_t>(FromNativeFirmwareType(firmware));
+  const std::optional<std::string> text = TextValue(GetProperty(VirtualMachineNames::kConfigFirmware));
+  if (!text) return 0;
+  return static_cast<std::int32_t>(FirmwareTypeOfText(*text));
 }
 
 std::string VixVirtualMachineImpl::GetResourcePoolId() { return ReadVMResourcePoolId(Session(), Id()); }
@@ -127,8 +121,7 @@ std::string VixVirtualMachineImpl::GetResourcePoolId() { return ReadVMResourcePo
 // Servers before API version 4 know no change tracking.
 bool VixVirtualMachineImpl::GetChangeBlockTracking() {
   if (version_.major <= 3) return false;
-  const auto* enabled = detail::ValueAs<xsd__boolean>(GetProperty("config.changeTrackingEnabled"));
-  return enabled != nullptr && enabled->__item;
+  return BooleanValue(GetProperty(VirtualMachineNames::kConfigChangeTrackingEnabled)).value_or(false);
 }
 
 // The listing's disks share one disk-areas object bound to the snapshot
@@ -136,7 +129,7 @@ bool VixVirtualMachineImpl::GetChangeBlockTracking() {
 DeviceCollections VixVirtualMachineImpl::ReadHardware() {
   const auto areas = std::make_shared<VixDiskAreas>(Id(), ReadCurrentSnapshotId(Session(), Id()).value_or(std::string()),
                                                     &Session(), leaseKeeperProvider_);
-  return CollectDevices(*GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>("config.hardware.device"), areas);
+  return ReadMachineDevices(*this, areas);
 }
 
 // Read once for the object's life: devices this object adds afterwards are
@@ -153,14 +146,14 @@ void VixVirtualMachineImpl::RefreshDevices() {
   devicesDirty_ = false;
 }
 
-void VixVirtualMachineImpl::ReconfigureAndWait(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
+void VixVirtualMachineImpl::ReconfigureAndWait(VixVMConfigSpec& config, const std::string& taskName,
                                                const CallError& refused) {
-  Calls::ReconfigVM(Session(), Id(), spec, taskName, refused);
+  Calls::ReconfigVM(Session(), Id(), *config.GetSpec(), taskName, refused);
 }
 
-void VixVirtualMachineImpl::ReconfigureDescribed(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
+void VixVirtualMachineImpl::ReconfigureDescribed(VixVMConfigSpec& config, const std::string& taskName,
                                                  const CallError& refused) {
-  ReconfigureAndWait(spec, taskName, refused);
+  ReconfigureAndWait(config, taskName, refused);
   description_.reset();
 }
 

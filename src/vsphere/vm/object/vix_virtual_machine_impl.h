@@ -16,13 +16,12 @@
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/calls/call_error.h"
 #include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 #include "vsphere/conversion/device_specs/vix_add_device_spec.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/conversion/machine_config/device_collections.h"
 #include "vsphere/connection/vm_property_accessor.h"
 #include "vsphere/vm/power/vm_operation_target.h"
-
-class ns1__VirtualMachineConfigSpec;
 
 namespace VirtualWareRaw {
 
@@ -162,13 +161,12 @@ class VixVirtualMachineImpl final : public VixVirtualMachineEx, public VMPropert
   VMOperationTarget OperationTarget();
   DeviceCollections ReadHardware();
   void RefreshDevices();
-  // ReconfigVM_Task with the ConfigSpec and the wait under the task name;
-  // `refused` when the server refuses the change.
-  void ReconfigureAndWait(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName, const CallError& refused);
+  // ReconfigVM_Task with the configuration request and the wait under the
+  // task name; `refused` when the server refuses the change.
+  void ReconfigureAndWait(VixVMConfigSpec& config, const std::string& taskName, const CallError& refused);
   // ReconfigureAndWait for a change to what the kept description holds, which
   // is then dropped so that the next getter reads it again.
-  void ReconfigureDescribed(ns1__VirtualMachineConfigSpec& spec, const std::string& taskName,
-                            const CallError& refused);
+  void ReconfigureDescribed(VixVMConfigSpec& config, const std::string& taskName, const CallError& refused);
   // One device added from the machine's current device list.
   void AddDevice(const std::function<std::shared_ptr<VixAddDeviceSpec>(const DeviceList&)>& makeAdder,
                  const std::string& taskName, const CallError& refused);

@@ -4,17 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include "soapH.h"
+#include "vsphere/conversion/machine_config/machine_reads.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
-#include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
 
 class VixFileImpl final : public VixFile, public Cloner<VixFileImpl> {
  public:
-  explicit VixFileImpl(const ns1__VirtualMachineFileLayoutExFileInfo& entry)
-      : size_(entry.size), name_(entry.name), type_(entry.type) {}
+  explicit VixFileImpl(const MachineFileRecord& entry) : size_(entry.size), name_(entry.name), type_(entry.type) {}
 
   std::unique_ptr<VixFileImpl> Clone() override { return std::make_unique<VixFileImpl>(*this); }
   const std::string& GetName() override { return name_; }
@@ -30,13 +28,8 @@ class VixFileImpl final : public VixFile, public Cloner<VixFileImpl> {
 }  // namespace
 
 std::unique_ptr<Iterator<VixFile>> VixVirtualMachineImpl::GetFiles() {
-  const auto* layout =
-      GetDynamicPropertyThrow<ns1__ArrayOfVirtualMachineFileLayoutExFileInfo>(VirtualMachineNames::kLayoutExFile);
-  std::vector<VixFileImpl> files;
-  files.reserve(layout->VirtualMachineFileLayoutExFileInfo.size());
-  for (const ns1__VirtualMachineFileLayoutExFileInfo* entry : layout->VirtualMachineFileLayoutExFileInfo) {
-    if (entry != nullptr) files.emplace_back(*entry);
-  }
+  const std::vector<MachineFileRecord> entries = ReadMachineFiles(*this);
+  std::vector<VixFileImpl> files(entries.begin(), entries.end());
   return std::make_unique<ObjectsArrayIterator<VixFile, VixFileImpl>>(std::move(files));
 }
 

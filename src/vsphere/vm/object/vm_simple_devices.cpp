@@ -6,7 +6,6 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
@@ -52,7 +51,7 @@ void VixVirtualMachineImpl::AddDevice(
   SAFE_ASSERT(GetSupp());
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
   config->AddDevice(makeAdder(ReadDeviceList()));
-  ReconfigureAndWait(*config->GetSpec(), taskName, refused);
+  ReconfigureAndWait(*config, taskName, refused);
 }
 
 void VixVirtualMachineImpl::EnumerateVMVideoCards(std::list<std::string>& ids) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class ns1__ClusterRecommendation;
+#include "vsphere/records/storage_placement_records.h"
 
 namespace VirtualWareRaw {
 
@@ -18,7 +18,7 @@ class VixSupp;
 // failure is 0x530013 naming the machine: no recommendation, a refused
 // application (the call's error as cause), or a task without a machine.
 std::string ApplyBestStorageDrsRecommendation(VixSupp& session,
-                                              const std::vector<ns1__ClusterRecommendation*>& recommendations,
+                                              const std::vector<StorageDrsRecommendation>& recommendations,
                                               const std::wstring& machineName);
 
 }  // namespace VirtualWareRaw

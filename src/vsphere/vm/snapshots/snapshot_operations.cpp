@@ -5,13 +5,12 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/calls/machine_calls.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/vm/snapshots/snapshot_name.h"
 #include "vsphere/vocabulary/vsphere_names.h"
@@ -30,10 +29,9 @@ CallError SnapshotCallError(const Common::ErrorLocation& location, Common::Messa
   return CallError(location, kSnapshotErrorCode, message, kFaultText);
 }
 
-const ns1__ArrayOfVirtualMachineSnapshotTree* ReadSnapshotTree(VixSupp& session, const std::string& machineId) {
-  ManagedObjectReference machine = Ref::Vm(machineId);
-  return detail::ValueAs<ns1__ArrayOfVirtualMachineSnapshotTree>(
-      session.GetDynamicProperty(machine, VirtualMachineNames::kSnapshotRootSnapshotList));
+// The roots of the tree as the session holds them; null without a tree.
+const auto* ReadSnapshotRoots(VixSupp& session, const std::string& machineId) {
+  return session.GetDynamicProperty(Ref::Vm(machineId), VirtualMachineNames::kSnapshotRootSnapshotList);
 }
 
 }  // namespace
@@ -84,19 +82,13 @@ void RevertVMToSnapshot(const VMOperationTarget& target, const std::string& snap
 }
 
 std::list<std::string> ReadSnapshotIds(VixSupp& session, const std::string& machineId) {
-  std::list<std::string> ids;
-  if (const auto* roots = ReadSnapshotTree(session, machineId)) {
-    for (const ns1__VirtualMachineSnapshotTree* root : roots->VirtualMachineSnapshotTree)
-      if (root != nullptr) CollectSnapshotIds(*root, ids);
-  }
-  return ids;
+  return CollectSnapshotIdsOfRoots(ReadSnapshotRoots(session, machineId));
 }
 
 std::optional<std::string> ReadCurrentSnapshotId(VixSupp& session, const std::string& machineId) {
-  ManagedObjectReference machine = Ref::Vm(machineId);
-  const auto* current = detail::ValueAs<ns1__ManagedObjectReference>(
-      session.GetDynamicProperty(machine, VirtualMachineNames::kSnapshotCurrentSnapshot));
-  if (current == nullptr) return std::nullopt;
+  const std::optional<ManagedObjectReference> current =
+      ReferenceValue(session.GetDynamicProperty(Ref::Vm(machineId), VirtualMachineNames::kSnapshotCurrentSnapshot));
+  if (!current) return std::nullopt;
   if (current->type != TypeNames::kVirtualMachineSnapshot) {
     SAFE_ASSERT(!"Invalid snapshot type");
     return std::nullopt;
@@ -106,25 +98,15 @@ std::optional<std::string> ReadCurrentSnapshotId(VixSupp& session, const std::st
 
 SnapshotDescription ReadSnapshotDescription(VixSupp& session, const std::string& machineId,
                                             const std::string& snapshotId) {
-  SnapshotDescription description;
-  if (const auto* roots = ReadSnapshotTree(session, machineId)) {
-    for (const ns1__VirtualMachineSnapshotTree* root : roots->VirtualMachineSnapshotTree)
-      if (root != nullptr && FillSnapshotDescription(*root, snapshotId, description)) break;
-  }
-  return description;
+  return FindSnapshotDescriptionInRoots(ReadSnapshotRoots(session, machineId), snapshotId);
 }
 
 std::vector<std::unique_ptr<VixSnapshot>> CollectSnapshotPathFromCurrent(VixSupp& session,
                                                                          const std::string& machineId,
                                                                          const SnapshotMaker& makeSnapshot) {
-  std::vector<std::unique_ptr<VixSnapshot>> path;
   const std::optional<std::string> current = ReadCurrentSnapshotId(session, machineId);
-  if (!current) return path;
-  if (const auto* roots = ReadSnapshotTree(session, machineId)) {
-    for (const ns1__VirtualMachineSnapshotTree* root : roots->VirtualMachineSnapshotTree)
-      if (root != nullptr && CollectSnapshotPath(*root, *current, makeSnapshot, path)) break;
-  }
-  return path;
+  if (!current) return {};
+  return CollectSnapshotPathInRoots(ReadSnapshotRoots(session, machineId), *current, makeSnapshot);
 }
 
 }  // namespace VirtualWareRaw

@@ -7,8 +7,8 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
 #include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/conversion/config_specs/machine_import.h"
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/vm/creation/uploadable_creation.h"
@@ -387,7 +387,7 @@ std::unique_ptr<VixVirtualMachineTemplate> MakeVirtualMachineTemplate(std::share
 std::unique_ptr<VixVirtualMachineTemplate> MakeImportedVirtualMachineTemplate(
     std::shared_ptr<VixSuppProvider> provider, const VixApiVersion& version, std::unique_ptr<VixVMConfigSpec> spec,
     const VMPlacement& placement) {
-  const ns1__VirtualMachineConfigSpec& config = *spec->GetSpec();
+  const ImportedMachineSettings config = ReadImportedMachineSettings(*spec);
   auto machine = std::make_unique<VirtualMachineTemplate>(std::move(provider), version, placement, std::move(spec));
   VMParameters& parameters = machine->Parameters();
   if (config.name) parameters.Name = Utf8ToWide(*config.name);
@@ -398,15 +398,9 @@ std::unique_ptr<VixVirtualMachineTemplate> MakeImportedVirtualMachineTemplate(
   if (config.numCoresPerSocket) parameters.ProcessorCores = static_cast<std::uint32_t>(*config.numCoresPerSocket);
   if (config.changeTrackingEnabled) parameters.ChangeBlockTracking = *config.changeTrackingEnabled;
   if (config.version) parameters.HardwareVersion = *config.version;
-  if (config.files && config.files->vmPathName) machine->SetVmPathName(*config.files->vmPathName);
-  for (const ns1__OptionValue* option : config.extraConfig) {
-    if (option == nullptr) continue;
-    const auto* text = option->value != nullptr && option->value->soap_type() == SOAP_TYPE_xsd__string
-                           ? static_cast<const xsd__string*>(option->value)
-                           : nullptr;
-    // The first of a repeated key stays.
-    machine->SetExtraOption(Utf8ToWide(option->key), text != nullptr ? Utf8ToWide(text->__item) : std::wstring());
-  }
+  if (config.vmPathName) machine->SetVmPathName(*config.vmPathName);
+  // The first of a repeated key stays.
+  for (const auto& [key, value] : config.extraConfig) machine->SetExtraOption(Utf8ToWide(key), Utf8ToWide(value));
   return machine;
 }
 

@@ -1,3 +1,4 @@
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -5,31 +6,20 @@
 #include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "soapH.h"
 #include "vsphere/connection/calls/collector_calls.h"
 #include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory_names.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/nfc_lease_reads.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/records/property_accessor.h"
 #include "vsphere/vm/upload/vix_vm_upload_controller.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 namespace {
 
-using detail::ValueAs;
-
 constexpr std::uint32_t kLeasePollMs = 1000;
-
-struct LeaseDeviceUrl {
-  std::string key;
-  std::string importKey;
-  std::string url;
-};
 
 class VMUploadControllerImpl final : public VixVMUploadController {
  public:
@@ -108,28 +98,16 @@ class VMUploadControllerImpl final : public VixVMUploadController {
 
   // Waits while the lease initialises; raises its fault when it has one.
   void CheckError(VixSupp& supp) {
-    ns1__PropertySpec property;
-    property.type = lease_.type;
-    bool all = false;
-    property.all = &all;
-    property.pathSet = {"error", "state"};
-    ns1__ObjectSpec object;
-    object.obj = &lease_;
-    bool skip = false;
-    object.skip = &skip;
-    ns1__PropertyFilterSpec filter;
-    filter.propSet.push_back(&property);
-    filter.objectSet.push_back(&object);
+    const std::unique_ptr<NfcLeaseStatusRequest> request = MakeNfcLeaseStatusRequest(lease_);
     for (;;) {
-      const auto objects = Calls::RetrieveProperties(supp, filter, CallError());
+      const auto objects = Calls::RetrieveProperties(supp, request->Filter(), CallError());
       // The report names the reply as it always has.
       if (!Common::CheckSafeAssert(objects.size() == 1, "propResult.returnval.size() == 1", __FILE__, __LINE__) ||
           objects.front() == nullptr) {
         return;
       }
-      const auto accessor = CreateStaticVixAccessor(objects.front()->propSet);
-      const auto* state = ValueAs<ns1__HttpNfcLeaseState_>(accessor->GetProperty("state"));
-      if (state != nullptr && state->__item == ns1__HttpNfcLeaseState__initializing) {
+      const NfcLeaseStatus status = ReadNfcLeaseStatus(*objects.front());
+      if (status.initializing) {
         if (!supp.GetWaitClock()->Sleep(kLeasePollMs)) {
           throw Common::Error(COMMON_ERROR_LOCATION, kCanceledErrorCode,
                               Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereTaskCanceled)),
@@ -138,31 +116,28 @@ class VMUploadControllerImpl final : public VixVMUploadController {
         }
         continue;
       }
-      const auto* fault = ValueAs<ns1__LocalizedMethodFault>(accessor->GetProperty("error"));
-      if (fault == nullptr) return;
-      const std::wstring message = fault->localizedMessage != nullptr ? Utf8ToWide(*fault->localizedMessage) : L"";
-      const std::wstring text =
-          Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUploadSessionError)), message);
-      const auto code = static_cast<std::uint32_t>(fault->fault != nullptr ? fault->fault->soap_type() : 0);
-      throw Common::Error(COMMON_ERROR_LOCATION, code, text.c_str());
+      if (!status.fault) return;
+      const std::wstring text = Common::Format(
+          std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUploadSessionError)), status.fault->message);
+      throw Common::Error(COMMON_ERROR_LOCATION, status.fault->typeId, text.c_str());
     }
   }
 
   void LoadLeaseInfo() {
     if (!VMId.empty()) return;
     const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-    const auto* info = ValueAs<ns1__HttpNfcLeaseInfo>(supp->GetDynamicProperty(lease_, "info"));
-    if (!SAFE_ASSERT(info != nullptr && "Failed to get info object")) return;
-    if (info->entity != nullptr && info->entity->type == TypeNames::kVirtualMachine) {
+    std::optional<NfcLeaseInfo> info = ReadNfcLeaseInfo(*supp, lease_);
+    // The report names the reply as it always has.
+    if (!Common::CheckSafeAssert(info.has_value(), "info != nullptr && \"Failed to get info object\"", __FILE__,
+                                 __LINE__)) {
+      return;
+    }
+    if (info->entity && info->entity->type == TypeNames::kVirtualMachine) {
       VMId = info->entity->__item;
     } else {
       SAFE_ASSERT(!"Invalid type of nfc lease entity");
     }
-    deviceUrls_.assign(info->deviceUrl.size(), {});
-    for (std::size_t index = 0; index < info->deviceUrl.size(); ++index) {
-      const ns1__HttpNfcLeaseDeviceUrl* device = info->deviceUrl[index];
-      if (device != nullptr) deviceUrls_[index] = {device->key, device->importKey, device->url};
-    }
+    deviceUrls_ = std::move(info->deviceUrls);
   }
 
   std::shared_ptr<VixSuppProvider> provider_;

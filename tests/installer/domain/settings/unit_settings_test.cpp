@@ -137,6 +137,13 @@ TEST(EsxServerUnitSettings, SetServerWritesTheThreeKeys) {
   EXPECT_EQ(L"secret", unit->GetProperty("settings.esxServer.password"));
 }
 
+TEST(EsxServerUnitSettings, ThePinnedThumbprintIsOptional) {
+  const auto pinned = MakeSpecification({{{"id", L"agentForEsx"}, {"settings.esxServer.thumbprint", L"AB:CD"}}});
+  EXPECT_EQ(L"AB:CD", Esx(*pinned).Thumbprint());
+  const auto without = MakeSpecification({{{"id", L"agentForEsx"}, {"settings.esxServer.host", L"vc.example"}}});
+  EXPECT_EQ(L"", Esx(*without).Thumbprint());
+}
+
 struct FlagKey {
   const wchar_t* unit;
   const char* key;
@@ -147,6 +154,8 @@ struct FlagKey {
 const FlagKey kFlagKeys[] = {
     {L"installationFiles", "settings.skipFileTrustVerification",
      [](Given s) { return Files(s).SkipsFileTrustVerification(); }, false},
+    {L"installationFiles", "settings.skipHttpsCertVerification",
+     [](Given s) { return Files(s).SkipsHttpsCertVerification(); }, true},
     {L"httpProxy", "settings.useForInternalCommunications",
      [](Given s) { return Proxy(s).IsUsedForInternalCommunications(); }, false},
     {L"product", "settings.whiteLabeling", [](Given s) { return Product(s).IsWhiteLabeled(); }, false},

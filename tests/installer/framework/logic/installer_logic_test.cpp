@@ -185,7 +185,8 @@ TEST_F(InstallerLogicTest, SetUpFillsEverySetAndMstSetsSeeNoMachine) {
 }
 
 // What the vSphere library registers, played by the test.
-Common::Error RefusingConnectionCheck(const std::wstring& host, const std::wstring&, const std::wstring&) {
+Common::Error RefusingConnectionCheck(const std::wstring& host, const std::wstring&, const std::wstring&,
+                                      const VirtualWareRaw::ConnectionTrust&) {
   return Common::Error(COMMON_ERROR_LOCATION, 0x53012B, (L"refused by " + host).c_str());
 }
 

@@ -38,6 +38,7 @@ class NullHandler : public EnterpriseInstaller::OperationHandler {
 
 struct CheckCall {
   std::wstring host, user, password;
+  VirtualWareRaw::ConnectionTrust trust;
 };
 
 class ESXServerSettingsTest : public ::testing::Test {
@@ -51,10 +52,11 @@ class ESXServerSettingsTest : public ::testing::Test {
   }
 
   ESXServerSettingsImpl Make(const EnterpriseInstaller::SpecificationPtr& specification, bool required = true) {
-    return ESXServerSettingsImpl(required, specification, expert_, [this](const auto& h, const auto& u, const auto& p) {
-      calls_.push_back({h, u, p});
-      return answer_;
-    });
+    return ESXServerSettingsImpl(required, specification, expert_,
+                                 [this](const auto& h, const auto& u, const auto& p, const auto& trust) {
+                                   calls_.push_back({h, u, p, trust});
+                                   return answer_;
+                                 });
   }
 
   std::shared_ptr<FixedActionExpert> expert_ = std::make_shared<FixedActionExpert>();
@@ -133,6 +135,61 @@ TEST_F(ESXServerSettingsTest, CheckOperationConnectsWithTheGivenCredentials) {
   EXPECT_EQ(calls_[0].host, L"vc.example");
   EXPECT_EQ(calls_[0].user, L"root");
   EXPECT_EQ(calls_[0].password, L"pw");
+}
+
+// The host's certificate is trusted by the unit's pinned thumbprint, else not
+// checked once "skip-https-cert-verification" was applied, else checked
+// against the machine's stores; what counts is what holds when the check is
+// made.
+TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
+  constexpr wchar_t kPin[] = L"0A:1B:2C";
+  const struct {
+    const char* name;
+    const wchar_t* thumbprint;  // null: the unit has no such key
+    const wchar_t* skip;        // null: the unit "installationFiles" has no such key
+    std::string pinned;
+    bool skipped;
+  } cases[] = {
+      {"neither", nullptr, L"0", "", false},
+      {"no installation files unit", nullptr, nullptr, "", false},
+      {"the option applied", nullptr, L"1", "", true},
+      {"an empty thumbprint", L"", L"1", "", true},
+      {"a pinned thumbprint", kPin, L"0", "0A:1B:2C", false},
+      {"a pinned thumbprint and the option", kPin, L"1", "0A:1B:2C", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestSupport::Properties esx{{"id", L"agentForEsx"},
+                                {"settings.esxServer.host", L"vc"},
+                                {"settings.esxServer.user", L"root"},
+                                {"settings.esxServer.password", L"pw"}};
+    if (c.thumbprint) esx.push_back({"settings.esxServer.thumbprint", c.thumbprint});
+    auto specification = MakeSpecification({esx});
+    if (c.skip) {
+      specification->Add(
+          TestSupport::MakeUnit({{"id", L"installationFiles"}, {"settings.skipHttpsCertVerification", c.skip}}));
+    }
+    auto settings = Make(specification);
+    calls_.clear();
+    NullHandler handler;
+    settings.CreateCheckOperation(L"vc", L"root", L"pw")->Execute(handler);
+    ASSERT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(calls_[0].trust.pinnedFingerprint, c.pinned);
+    EXPECT_EQ(calls_[0].trust.skipVerification, c.skipped);
+  }
+}
+
+TEST_F(ESXServerSettingsTest, TheTrustIsReadWhenTheCheckIsMade) {
+  auto specification = MakeSpecification({{{"id", L"agentForEsx"}},
+                                           {{"id", L"installationFiles"}, {"settings.skipHttpsCertVerification", L"0"}}});
+  auto settings = Make(specification);
+  specification->Get(L"installationFiles")->SetProperty("settings.skipHttpsCertVerification", L"1");
+  specification->Get(L"agentForEsx")->SetProperty("settings.esxServer.thumbprint", L"AA:BB");
+  NullHandler handler;
+  settings.CreateCheckOperation(L"vc", L"root", L"pw")->Execute(handler);
+  ASSERT_EQ(calls_.size(), 1u);
+  EXPECT_EQ(calls_[0].trust.pinnedFingerprint, "AA:BB");
+  EXPECT_TRUE(calls_[0].trust.skipVerification);
 }
 
 TEST_F(ESXServerSettingsTest, CheckOperationRaisesTheConnectionErrorUnchanged) {

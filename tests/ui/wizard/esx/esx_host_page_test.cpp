@@ -1,6 +1,7 @@
 // The ESX host page logging in to the vSphere simulator on a worker: success
 // stores the host and goes on, a refusal or an unreachable host says why and
-// stores nothing.
+// stores nothing; a host with a certificate of its own is trusted only by a
+// pinned thumbprint or the option that skips the check.
 
 #include "ui/wizard/esx/esx_host_page.h"
 
@@ -8,7 +9,10 @@
 
 #include <functional>
 
+#include "installer/framework/command_line/apply_cmd_operation.h"
 #include "installer/framework/settings/esx_server_settings.h"
+#include "support/fake_cmd_logic.h"
+#include "support/operation_error.h"
 #include "support/specification_tables.h"
 #include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/frame/wizard_base.h"
@@ -43,12 +47,24 @@ class EsxHostPageTest : public ::testing::Test {
     page_->OnShow();
     host_.Pump();
   }
+  // The vSphere library's check, as the wizard gives it, with the test CA's
+  // server certificate pinned in the unit.
   void OpenOnSimulator() {
-    const VirtualWareRaw::ServerTrust trust = VirtualWareRaw::ServerTrust::Pinned(
-        VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
-    Open([trust](const std::wstring& host, const std::wstring& user, const std::wstring& password) {
-      return VirtualWareRaw::CheckConnection(host, user, password, trust);
-    });
+    Open(&VirtualWareRaw::CheckConnectionWithTrust);
+    Pin(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
+  }
+  void Pin(const std::string& fingerprint) {
+    sample_.logic->GetSpecification()->Get(L"agentForEsx")->SetProperty(
+        "settings.esxServer.thumbprint", std::wstring(fingerprint.begin(), fingerprint.end()));
+  }
+  // "skip-https-cert-verification" on the command line, applied to the
+  // specification as the preparation applies it.
+  void ApplySkipOption() {
+    auto options = std::make_shared<TestSupport::FakeCmdLogic>([this] { return sample_.logic->GetSpecification(); });
+    options->options = {{"skip-https-cert-verification", false, "installationFiles.settings.skipHttpsCertVerification"}};
+    options->withoutValue = {"skip-https-cert-verification"};
+    ApplyCmdOperation apply(options);
+    ASSERT_FALSE(TestSupport::ExecuteForError(apply).IsSet());
   }
   void Submit(const std::wstring& host, const std::wstring& user, const std::wstring& password) {
     host_.Type(kEsxHostControl, host);
@@ -129,9 +145,56 @@ TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
   EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"old.test", L"old-user", L"old-pass"}));
 }
 
+// Most ESX hosts sign their own certificate, as the simulator does here: the
+// page's check refuses it and sends no credentials, unless the unit pins its
+// thumbprint or the option skips the check; a wrong pin is refused even with
+// the option.
+TEST_F(EsxHostPageTest, AHostSigningItsOwnCertificateIsTrustedByAPinOrTheOption) {
+  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(peer_.Start({.testCaCertificate = false}));
+  Open(&VirtualWareRaw::CheckConnectionWithTrust);
+  const std::string served = VsphereTest::ServedSha256Fingerprint(peer_.Host());
+  ASSERT_FALSE(served.empty()) << "no handshake with the simulator";
+  const std::string other = VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().OtherPem());
+  const std::wstring refused = L"Failed to connect to ESX(i) server '" + Wide(peer_.Host()) + L"'.";
+  const struct {
+    const char* name;
+    std::string pin;
+    bool option;
+    bool accepted;
+  } cases[] = {
+      {"neither", "", false, false},
+      {"another certificate pinned", other, false, false},
+      {"its certificate pinned", served, false, true},
+      {"the option", "", true, true},
+      {"another certificate pinned, with the option", other, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pin(c.pin);
+    if (c.option) ApplySkipOption();
+    host_.commands.clear();
+    const std::size_t callsBefore = peer_.Calls().size();
+    Submit(Wide(peer_.Host()), L"root", L"Secret-1");
+    WaitForOutcome();
+    if (c.accepted) {
+      EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kEsxAcceptedCommand}));
+      EXPECT_EQ(ErrorLine(), L"");
+      EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
+    } else {
+      EXPECT_TRUE(host_.commands.empty());
+      EXPECT_EQ(ErrorLine(), refused);
+      EXPECT_EQ(peer_.Calls().size(), callsBefore) << "the credentials reached an untrusted host";
+    }
+    sample_.logic->GetSpecification()->Get(L"installationFiles")->SetProperty("settings.skipHttpsCertVerification",
+                                                                             L"0");
+    sample_.logic->GetESXServerSettings()->SetServer(L"old.test", L"old-user", L"old-pass");
+  }
+}
+
 TEST_F(EsxHostPageTest, TheRefusedCredentialsMessageIsFoundDeepInTheChain) {
   ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
-  Open([](const std::wstring&, const std::wstring&, const std::wstring&) {
+  Open([](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
     Common::Error refused(COMMON_ERROR_LOCATION, 0x53012B,
                           L"Failed to connect to ESX(i) server 'deep.test'. The user name or password is incorrect.");
     Common::Error top(COMMON_ERROR_LOCATION, 0x530001, L"Failed to connect to ESX(i) server 'deep.test'.");
@@ -148,7 +211,7 @@ TEST_F(EsxHostPageTest, TheRefusedCredentialsMessageIsFoundDeepInTheChain) {
 TEST_F(EsxHostPageTest, DoneWaitsForAllThreeTexts) {
   ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
   int checks = 0;
-  Open([&checks](const std::wstring&, const std::wstring&, const std::wstring&) {
+  Open([&checks](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
     ++checks;
     return Common::Error();
   });

@@ -140,7 +140,9 @@ class SettingsLogic : public TestSupport::FakeInstallerLogic {
     accounts_ = std::make_shared<OrvaInstaller::AccountManagement>(specification_);
     esx_ = std::make_shared<OrvaInstaller::ESXServerSettingsImpl>(
         true, specification_, expert,
-        [](const std::wstring&, const std::wstring&, const std::wstring&) { return Common::Error(); });
+        [](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
+          return Common::Error();
+        });
   }
   EI::MemorySpecification& Units() { return *specification_; }
   void Set(const std::wstring& unit, const std::string& name, const std::wstring& value) {

@@ -5,6 +5,7 @@
 
 #include "settings_automation.h"
 #include "ui/wizard/components/offered_components.h"
+#include "ui/wizard/settings/drive_lines.h"
 #include "ui/wizard/settings/panels/esx_panel.h"
 #include "ui/wizard/settings/panels/http_proxy_panel.h"
 #include "ui/wizard/settings/panels/installation_path_panel.h"
@@ -109,6 +110,49 @@ TEST_F(SettingsPanelsATest, PathBlockListsUpToTwoDrivesAfterEnoughSpace) {
   EXPECT_EQ(panel.GetErrorText(), L"Not enough space");
   logic->SwitchToMstServices();
   EXPECT_FALSE(panel.HasError());
+}
+
+// The block and the folder page name the same free space for a drive: what
+// the installation needs there while it runs, the figure the space check
+// weighs, not only what stays after it.
+TEST_F(SettingsPanelsATest, PathBlockAndFolderPageNameTheSameFreeSpace) {
+  const struct {
+    const char* name;
+    std::vector<DriveUsage> drives;
+    std::wstring block;
+    std::vector<std::wstring> page;
+  } cases[] = {
+      {"installation files kept on the drive meanwhile",
+       {{L"C", 10 * kPanelMiB, 30 * kPanelMiB, 500 * kPanelMiB}},
+       L"C:\\Quorbel\nMore than 30 MB required on C:",
+       {L"Disk C must have more than 30 MB of free space (10 MB after installation)"}},
+      {"nothing kept meanwhile",
+       {{L"C", 10 * kPanelMiB, 10 * kPanelMiB, 500 * kPanelMiB}},
+       L"C:\\Quorbel\nMore than 10 MB required on C:",
+       {L"Disk C must have more than 10 MB of free space"}},
+      {"drives out of order and one that needs nothing",
+       {{L"E", 5 * kPanelMiB, 6 * kPanelMiB, 0}, {L"D", 0, 0, 0}, {L"C", 10 * kPanelMiB, 30 * kPanelMiB, 0}},
+       L"C:\\Quorbel\nMore than 30 MB required on C:\nMore than 6 MB required on E:",
+       {L"Disk C must have more than 30 MB of free space (10 MB after installation)",
+        L"Disk E must have more than 6 MB of free space (5 MB after installation)"}},
+      {"three drives name the first two",
+       {{L"C", 10 * kPanelMiB, 30 * kPanelMiB, 0}, {L"D", 2 * kPanelMiB, 2 * kPanelMiB, 0},
+        {L"E", kPanelMiB, 3 * kPanelMiB, 0}},
+       L"C:\\Quorbel\nMore than 30 MB required on C:\nMore than 2 MB required on D:",
+       {L"Disk C must have more than 30 MB of free space (10 MB after installation)",
+        L"Disk D must have more than 2 MB of free space"}},
+  };
+  PanelInstallationPath panel(logic, page);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logic->disk->drives = c.drives;
+    EXPECT_EQ(panel.GetValueText(), c.block);
+    std::vector<std::wstring> requirements;
+    for (const DriveLines& lines : MakeDriveLines(logic->disk->GetDrivesUsage())) {
+      requirements.push_back(lines.requirement);
+    }
+    EXPECT_EQ(requirements, c.page);
+  }
 }
 
 TEST_F(SettingsPanelsATest, PathBlockShowsOnlyForANewInstallation) {

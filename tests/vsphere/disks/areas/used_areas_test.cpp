@@ -11,6 +11,7 @@
 #include "vsphere/leases/vix_lease_composite_holder.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/conversion/machine_config/device_collections.h"
+#include "vsphere/conversion/machine_config/device_readers.h"
 
 namespace VsphereTest {
 namespace {
@@ -188,7 +189,7 @@ TEST_F(UsedAreasTest, WhatHasNoUsedAreasToRead) {
   int controllerKey = 1000, unitNumber = 0;
   record.controllerKey = &controllerKey;
   record.unitNumber = &unitNumber;
-  VixDiskImpl unknown(record, std::make_shared<VixDiskAreas>("vm-1", "snapshot-1", host_.Session(), &keepers_));
+  VixDiskImpl unknown(ReadDisk(record), std::make_shared<VixDiskAreas>("vm-1", "snapshot-1", host_.Session(), &keepers_));
   try {
     unknown.QueryUsedAreas(holder);
     ADD_FAILURE() << "no error";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "soapH.h"
+#include "vsphere/conversion/machine_config/device_readers.h"
 #include "vsphere/records/objects_array_iterator.h"
 #include "vsphere/vm/object/vix_disk_impl.h"
 
@@ -41,7 +42,7 @@ TEST(DiskObjectsTest, AFlatDiskWithTwoParentsHasAChainOfThreeOwnFileFirst) {
   own.uuid = &uuid;
   DiskRecord record;
   record.disk.backing = &own;
-  VixDiskImpl disk(record.disk);
+  VixDiskImpl disk(ReadDisk(record.disk));
   EXPECT_EQ(disk.GetId(), "config.hardware.device[2000]");
   EXPECT_EQ(disk.GetFileChain(),
             (std::vector<std::string>{"[ds1] vm/vm-000002.vmdk", "[ds1] vm/vm-000001.vmdk", "[ds1] vm/vm.vmdk"}));
@@ -79,7 +80,7 @@ TEST(DiskObjectsTest, ProvisioningAndPersistenceByTheBacking) {
     backing.diskMode = c.mode;
     DiskRecord record;
     record.disk.backing = &backing;
-    VixDiskImpl disk(record.disk);
+    VixDiskImpl disk(ReadDisk(record.disk));
     EXPECT_EQ(disk.GetProvisioning(), c.provisioning) << c.mode;
     EXPECT_EQ(disk.IsNonPersistent(), c.nonPersistent) << c.mode;
     EXPECT_EQ(disk.GetParentFileName(), "") << c.mode;
@@ -91,7 +92,7 @@ TEST(DiskObjectsTest, MappedSparseAndUnknownBackings) {
   mapping.fileName = "[ds1] rdm.vmdk";
   DiskRecord mapped;
   mapped.disk.backing = &mapping;
-  VixDiskImpl mappedDisk(mapped.disk);
+  VixDiskImpl mappedDisk(ReadDisk(mapped.disk));
   EXPECT_TRUE(mappedDisk.IsRawDiskMapping());
   EXPECT_EQ(mappedDisk.GetFileName(), "[ds1] rdm.vmdk");
   EXPECT_EQ(mappedDisk.GetProvisioning(), 0);
@@ -101,7 +102,7 @@ TEST(DiskObjectsTest, MappedSparseAndUnknownBackings) {
   sparse.diskMode = "independent_persistent";
   DiskRecord sparseRecord;
   sparseRecord.disk.backing = &sparse;
-  VixDiskImpl sparseDisk(sparseRecord.disk);
+  VixDiskImpl sparseDisk(ReadDisk(sparseRecord.disk));
   EXPECT_EQ(sparseDisk.GetDiskMode(), VirtualDiskMode::IndependentPersistent);
   EXPECT_FALSE(sparseDisk.HasUnknownBacking());
 
@@ -109,7 +110,7 @@ TEST(DiskObjectsTest, MappedSparseAndUnknownBackings) {
   other.fileName = "[ds1] odd.vmdk";
   DiskRecord unknown;
   unknown.disk.backing = &other;
-  VixDiskImpl unknownDisk(unknown.disk);
+  VixDiskImpl unknownDisk(ReadDisk(unknown.disk));
   EXPECT_TRUE(unknownDisk.HasUnknownBacking());
   EXPECT_EQ(unknownDisk.GetFileChain(), std::vector<std::string>{"[ds1] odd.vmdk"});
 }
@@ -122,8 +123,8 @@ TEST(DiskObjectsTest, CopiesOwnTheirControllerAndTheIteratorHandsOutCopies) {
   ns1__VirtualLsiLogicSASController sas;
   sas.key = 1000;
   sas.busNumber = 2;
-  VixDiskControllerImpl controller(sas);
-  VixDiskImpl disk(record.disk);
+  VixDiskControllerImpl controller(ReadDiskController(sas));
+  VixDiskImpl disk(ReadDisk(record.disk));
   disk.SetController(controller);
   EXPECT_EQ(disk.GetBusNumber(), 2);
 

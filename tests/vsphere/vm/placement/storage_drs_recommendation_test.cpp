@@ -8,6 +8,7 @@
 #include "soapH.h"
 #include "support/error_code.h"
 #include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/conversion/config_specs/storage_placement.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vm/placement/storage_drs_recommendation.h"
 
@@ -15,6 +16,7 @@ namespace VsphereTest {
 namespace {
 
 using VirtualWareRaw::ApplyBestStorageDrsRecommendation;
+using VirtualWareRaw::ReadStorageDrsRecommendations;
 
 // Recommendations keyed "r0", "r1"... with these ratings, in this order.
 class Recommendations {
@@ -58,7 +60,9 @@ TEST_F(StorageDrsRecommendationTest, AppliesTheFirstOfTheHighestRatings) {
       {{3}, "r0"}, {{3, 5, 5}, "r1"}, {{5, 3, 5}, "r0"}, {{1, 2, 4, 4, 3}, "r2"}};
   for (const auto& [ratings, key] : cases) {
     Recommendations recommendations(ratings);
-    EXPECT_EQ(ApplyBestStorageDrsRecommendation(*session_, recommendations.list, L"web-1"), "vm-77");
+    EXPECT_EQ(
+        ApplyBestStorageDrsRecommendation(*session_, ReadStorageDrsRecommendations(recommendations.list), L"web-1"),
+        "vm-77");
     const std::string request = server_.RequestsOf("ApplyStorageDrsRecommendation_Task").back();
     EXPECT_EQ(AppliedKey(request), key);
     EXPECT_NE(request.find(">StorageResourceManager</ns1:_this>"), std::string::npos);
@@ -69,18 +73,21 @@ TEST_F(StorageDrsRecommendationTest, FailuresNameTheMachine) {
   Recommendations none({});
   Recommendations one({2});
   const std::size_t calls = server_.Calls().size();
-  Common::Error error = TestSupport::ErrorOf([&] { ApplyBestStorageDrsRecommendation(*session_, none.list, L"web-1"); });
+  Common::Error error = TestSupport::ErrorOf(
+      [&] { ApplyBestStorageDrsRecommendation(*session_, ReadStorageDrsRecommendations(none.list), L"web-1"); });
   EXPECT_EQ(error.GetCode(), VirtualWareRaw::kCreateVMErrorCode);
   EXPECT_NE(error.GetText().find(L"'web-1' (Failed to get the recommended datastore.)"), std::wstring::npos);
   EXPECT_EQ(server_.Calls().size(), calls);
 
   server_.Queue("ApplyStorageDrsRecommendation_Task", {FaultReply(FaultDetail("InvalidStateFault", "InvalidState"))});
-  error = TestSupport::ErrorOf([&] { ApplyBestStorageDrsRecommendation(*session_, one.list, L"web-1"); });
+  error = TestSupport::ErrorOf(
+      [&] { ApplyBestStorageDrsRecommendation(*session_, ReadStorageDrsRecommendations(one.list), L"web-1"); });
   EXPECT_EQ(error.GetCode(), VirtualWareRaw::kCreateVMErrorCode);
   EXPECT_TRUE(error.GetCause().IsSet());
 
   server_.Queue("RetrieveProperties", {TaskPoll("success")});
-  error = TestSupport::ErrorOf([&] { ApplyBestStorageDrsRecommendation(*session_, one.list, L"web-1"); });
+  error = TestSupport::ErrorOf(
+      [&] { ApplyBestStorageDrsRecommendation(*session_, ReadStorageDrsRecommendations(one.list), L"web-1"); });
   EXPECT_EQ(error.GetCode(), VirtualWareRaw::kCreateVMErrorCode);
   EXPECT_NE(error.GetText().find(L"Failed to get the operation result."), std::wstring::npos);
 }

@@ -6,15 +6,9 @@
 #include "installer/domain/experts/product_expert.h"
 #include "installer/framework/disk/disk_usage_management.h"
 #include "installer/framework/settings/product_settings.h"
-#include "ui/widgets/factory/format_size.h"
+#include "ui/wizard/settings/drive_lines.h"
 
 namespace OrvaInstaller {
-
-namespace {
-
-constexpr std::size_t kPathPanelDrives = 2;
-
-}  // namespace
 
 std::wstring PanelInstallationPath::GetTitle() { return Common::GetLocalizedString(Common::Msg::InstallPathTitle); }
 
@@ -22,11 +16,10 @@ std::wstring PanelInstallationPath::GetValueText() {
   std::wstring text = Logic().GetProductSettings()->GetTargetDir();
   const DiskUsageManagementPtr usage = Logic().GetDiskUsageManagement();
   if (!usage->HasEnoughSpace()) return text;
-  const std::vector<DriveUsage> drives = usage->GetDrivesUsage();
-  for (std::size_t i = 0; i < drives.size() && i < kPathPanelDrives; ++i) {
-    text +=
-        L"\n" + Common::Format(Common::GetLocalizedString(Common::Msg::MoreThanRequiredOnDrive),
-                               WTLWidgets::FormatSize(static_cast<std::int64_t>(drives[i].required)), drives[i].drive);
+  // The figure the folder page names too.
+  for (const DriveUsage& drive : ShownDrives(usage->GetDrivesUsage())) {
+    text += L"\n" + Common::Format(Common::GetLocalizedString(Common::Msg::MoreThanRequiredOnDrive),
+                                   FreeSpaceNeededText(drive), drive.drive);
   }
   return text;
 }
