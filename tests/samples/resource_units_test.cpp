@@ -65,7 +65,8 @@ TEST_F(SampleUnits, UnitsCarryThePropertiesTheInstallerReads) {
         "settings.password", "settings.useForInternalCommunications"}},
       {"agentCore",
        {"registration", "settings.serviceUser.account", "settings.serviceUser.login",
-        "settings.serviceUser.password", "msi.property.useSystemAccount", "msi.property.createNewAccount",
+        "settings.serviceUser.password", "settings.serviceUser.passwordRequired",
+        "settings.serviceUser.administratorIsPrefered", "msi.property.useSystemAccount", "msi.property.createNewAccount",
         "msi.property.serviceUserName", "msi.property.servicePassword"}},
       {"componentsOptions", {"add-components.description"}},
   };

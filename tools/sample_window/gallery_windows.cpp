@@ -217,6 +217,7 @@ const std::vector<GalleryWindowPage>& GalleryWindowPages() {
     for (const GalleryWindowPage& page : SecurityPageWindows()) all.push_back(page);
     for (const GalleryWindowPage& page : RegistrationPageWindows()) all.push_back(page);
     for (const GalleryWindowPage& page : FolderChooserWindows()) all.push_back(page);
+    for (const GalleryWindowPage& page : AccountPickerWindows()) all.push_back(page);
     return all;
   }();
   return pages;

@@ -42,7 +42,7 @@ class PageAreaGalleryWindow : public GalleryWindow {
   std::intptr_t Run() override { return Platform::RunModalLoop(root_.GetHostWindow()); }
 
  private:
-  WTLWidgets::HostRoot root_{nullptr, White};
+  WTLWidgets::HostRoot root_{nullptr, OrvaInstaller::White};
   std::function<WizardPage*(WTLWidgets::Object*)> make_;
   std::function<void(WizardPage*)> shown_;
 };

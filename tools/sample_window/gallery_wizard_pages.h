@@ -31,5 +31,7 @@ std::vector<GalleryWindowPage> SecurityPageWindows();
 std::vector<GalleryWindowPage> RegistrationPageWindows();
 // The program's folder chooser over the gallery machine's folders.
 std::vector<GalleryWindowPage> FolderChooserWindows();
+// The program's account picker over the gallery machine's users.
+std::vector<GalleryWindowPage> AccountPickerWindows();
 
 }  // namespace SampleWindow

@@ -64,6 +64,16 @@ bool LookupAccountSid(const wchar_t* systemName, const Sid& sid, AccountName& fo
 std::uint32_t NetUserGetLocalGroups(const wchar_t* serverName, const std::wstring& userName,
                                     std::vector<std::wstring>& groups);
 
+// NetUserEnum at level 0 with FILTER_NORMAL_ACCOUNT: the names of the users
+// of the local account database (the machine's own; on a domain controller
+// the domain's), disabled ones too, in the order they were made. Returns a
+// NET_API_STATUS: 0, or ERROR_BAD_NETPATH for another computer.
+std::uint32_t NetUserEnum(const wchar_t* serverName, std::vector<std::wstring>& users);
+
+// NetLocalGroupEnum at level 0: the names of the local groups, BUILTIN's and
+// the machine's own, in the order they were made. 0 or ERROR_BAD_NETPATH.
+std::uint32_t NetLocalGroupEnum(const wchar_t* serverName, std::vector<std::wstring>& groups);
+
 // NetGetDCName: "\\" and the name of the domain's primary controller.
 // NERR_DCNotFound when the machine is in no domain (or domainName is not its
 // domain).

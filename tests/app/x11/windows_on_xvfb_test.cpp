@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/x11/wizard_program_on_xvfb.h"
 #include "platform/security/cert_store.h"
 #include "platform/window/image.h"
 #include "support/build_paths.h"
@@ -29,42 +30,13 @@ namespace {
 
 constexpr char kWizardTitle[] = "Tarnwell Agent for SQL Server Setup";
 constexpr std::chrono::seconds kBound{120};
-constexpr std::uint32_t kLinkColour = 0xFF3A67A6;
-constexpr std::uint32_t kLinkHoverColour = 0xFF599EFF;
 constexpr std::uint32_t kButtonColour = 0xFF326BAF;
 constexpr std::uint32_t kTitleAreaColour = 0xFF00204D;
 constexpr std::int32_t kScreenWidth = 1280;
 constexpr std::int32_t kScreenHeight = 1024;
 
-struct Point {
-  std::int32_t x;
-  std::int32_t y;
-};
-
-bool IsLink(std::uint32_t pixel) { return pixel == kLinkColour || pixel == kLinkHoverColour; }
-
-// The centres of the runs of rows that hold link-coloured pixels between
-// columns `from` and `to` (the links of a page, top to bottom).
-std::vector<Point> FindLinks(const Platform::Image& image, std::int32_t from, std::int32_t to, std::int32_t top,
-                             std::int32_t bottom) {
-  std::vector<Point> links;
-  std::int32_t runTop = -1, left = to, right = from;
-  for (std::int32_t y = top; y <= bottom; ++y) {
-    bool found = false;
-    for (std::int32_t x = from; y < bottom && x < to; ++x) {
-      if (!IsLink(image.Pixel(x, y))) continue;
-      found = true;
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-    if (found && runTop < 0) runTop = y;
-    if (!found && runTop >= 0) {
-      links.push_back({(left + right) / 2, (runTop + y) / 2});
-      runTop = -1, left = to, right = from;
-    }
-  }
-  return links;
-}
+using WizardOnXvfb::FindLinks;
+using WizardOnXvfb::Point;
 
 std::uint32_t Near(std::uint32_t a, std::uint32_t b) {
   std::uint32_t most = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -54,6 +55,34 @@ struct PageLook {
 inline constexpr PageLook kInstallPage{"page-install", 40, 120};
 // The icon and "The installation was successful.".
 inline constexpr PageLook kCompletedPage{"page-completed", 50, 130};
+
+inline constexpr std::uint32_t kLinkColour = 0xFF3A67A6;
+inline constexpr std::uint32_t kLinkHoverColour = 0xFF599EFF;
+
+inline bool IsLink(std::uint32_t pixel) { return pixel == kLinkColour || pixel == kLinkHoverColour; }
+
+// The centres of the runs of rows that hold link-coloured pixels between
+// columns `from` and `to` (the links of a page, top to bottom).
+inline std::vector<Point> FindLinks(const Platform::Image& image, std::int32_t from, std::int32_t to, std::int32_t top,
+                                    std::int32_t bottom) {
+  std::vector<Point> links;
+  std::int32_t runTop = -1, left = to, right = from;
+  for (std::int32_t y = top; y <= bottom; ++y) {
+    bool found = false;
+    for (std::int32_t x = from; y < bottom && x < to; ++x) {
+      if (!IsLink(image.Pixel(x, y))) continue;
+      found = true;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+    if (found && runTop < 0) runTop = y;
+    if (!found && runTop >= 0) {
+      links.push_back({(left + right) / 2, (runTop + y) / 2});
+      runTop = -1, left = to, right = from;
+    }
+  }
+  return links;
+}
 
 inline Platform::Image ReadPngFile(const std::string& path) {
   const std::string bytes = TestSupport::ReadFile(path);

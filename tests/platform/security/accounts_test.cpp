@@ -140,6 +140,34 @@ TEST(Accounts, LocalGroupsAreTheDirectMemberships) {
   }
 }
 
+TEST(Accounts, TheLocalDatabaseListsItsOwnUsersAndLocalGroups) {
+  struct Case {
+    const char* profile;
+    std::vector<std::wstring> users;
+  };
+  // A member lists its own accounts, not the domain's; a controller's own are the domain's.
+  const Case cases[] = {
+      {"default", {L"Administrator", L"Guest", L"svc"}},
+      {"domain-member", {L"Administrator", L"Guest", L"svc"}},
+      {"not-admin", {L"Administrator", L"Guest", L"jdoe", L"svc"}},
+      {"domain-controller", {L"Administrator", L"svc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.profile);
+    TestMachine machine(c.profile);
+    ASSERT_EQ(AddLocalUser(L"svc", L"", {L"Users"}), ERROR_SUCCESS);
+    std::vector<std::wstring> users;
+    EXPECT_EQ(NetUserEnum(nullptr, users), ERROR_SUCCESS);
+    EXPECT_EQ(users, c.users);
+    std::vector<std::wstring> groups;
+    EXPECT_EQ(NetLocalGroupEnum(L"localhost", groups), ERROR_SUCCESS);
+    EXPECT_EQ(groups, (std::vector<std::wstring>{L"Administrators", L"Users", L"Guests", L"Power Users",
+                                                 L"Backup Operators"}));
+    EXPECT_EQ(NetUserEnum(L"\\elsewhere", users), ERROR_BAD_NETPATH);
+    EXPECT_EQ(NetLocalGroupEnum(L"\\elsewhere", groups), ERROR_BAD_NETPATH);
+  }
+}
+
 TEST(Accounts, TheLocatorKnowsOnlyTheMachinesOwnDomain) {
   struct Case {
     const char* profile;

@@ -120,6 +120,27 @@ std::uint32_t NetUserGetLocalGroups(const wchar_t* serverName, const std::wstrin
   });
 }
 
+std::uint32_t NetUserEnum(const wchar_t* serverName, std::vector<std::wstring>& users) {
+  return GuardMachineCall(Win32::ERROR_ACCESS_DENIED, Win32::ERROR_ACCESS_DENIED, [&](MachineDb& db) {
+    if (!IsLocalSystem(db, serverName)) return Win32::ERROR_BAD_NETPATH;
+    const std::wstring domain = LocalDomain(db);
+    for (const auto& account : Store::All(db)) {
+      if (account.use == SidNameUse::User && SameName(account.domain, domain)) users.push_back(account.name);
+    }
+    return Win32::ERROR_SUCCESS;
+  });
+}
+
+std::uint32_t NetLocalGroupEnum(const wchar_t* serverName, std::vector<std::wstring>& groups) {
+  return GuardMachineCall(Win32::ERROR_ACCESS_DENIED, Win32::ERROR_ACCESS_DENIED, [&](MachineDb& db) {
+    if (!IsLocalSystem(db, serverName)) return Win32::ERROR_BAD_NETPATH;
+    for (const auto& account : Store::All(db)) {
+      if (account.use == SidNameUse::Alias) groups.push_back(account.name);
+    }
+    return Win32::ERROR_SUCCESS;
+  });
+}
+
 std::uint32_t NetGetDCName(const wchar_t* serverName, const wchar_t* domainName, std::wstring& dcName) {
   return GuardMachineCall(Win32::NERR_DCNotFound, Win32::NERR_DCNotFound, [&](MachineDb& db) {
     if (!IsLocalSystem(db, serverName)) return Win32::ERROR_BAD_NETPATH;

@@ -92,6 +92,14 @@ std::vector<Account> FindByName(MachineDb& db, std::wstring_view name) {
   return found;
 }
 
+std::vector<Account> All(MachineDb& db) {
+  RequireSchema(db);
+  auto row = db.Statement("SELECT sid, name, domain, use, disabled FROM accounts ORDER BY rowid");
+  std::vector<Account> found;
+  while (row.Step()) found.push_back(ReadAccount(row));
+  return found;
+}
+
 std::vector<Sid> DirectGroups(MachineDb& db, const Sid& member) {
   RequireSchema(db);
   auto row = db.Statement("SELECT group_sid FROM account_members WHERE member_sid=? ORDER BY rowid");

@@ -29,6 +29,8 @@ void AddRight(MachineDb& db, const Sid& sid, std::wstring_view privilege);
 std::optional<Account> FindBySid(MachineDb& db, const Sid& sid);
 // Every account of that name (names compare without case), any domain.
 std::vector<Account> FindByName(MachineDb& db, std::wstring_view name);
+// Every account, in the order they were added.
+std::vector<Account> All(MachineDb& db);
 std::vector<Sid> DirectGroups(MachineDb& db, const Sid& member);
 std::vector<std::wstring> Rights(MachineDb& db, const Sid& sid);
 

@@ -6,7 +6,15 @@ Common::Error CheckLogonAccount(const InstallerLogicBase& logic,
                                 const std::shared_ptr<AdministratorRequiredCallback>& query, const Account& account,
                                 const Credentials& credentials) {
   if (logic.IsMstMode()) return {};
-  return CheckCredentialsForService(credentials, query, account.IsAdministratorPreferred());
+  bool administratorPreferred = false;
+  try {
+    administratorPreferred = account.IsAdministratorPreferred();
+  } catch (const Common::Error& error) {
+    // A component whose unit lacks the setting: its name goes into the error
+    // line instead of ending the wizard.
+    return error;
+  }
+  return CheckCredentialsForService(credentials, query, administratorPreferred);
 }
 
 }  // namespace OrvaInstaller

@@ -11,7 +11,9 @@
 // this one), else the logon on this machine and, where the component prefers
 // an administrator, the question about an account that is not one. The empty
 // error accepts; 0x627539 means the user declined and the page shows nothing;
-// any other error's text goes into the page's error line.
+// any other error's text goes into the page's error line. A unit without
+// "settings.serviceUser.administratorIsPrefered" answers the missing-property
+// error (0x624E81), which names the setting, so the page stays.
 namespace OrvaInstaller {
 
 Common::Error CheckLogonAccount(const InstallerLogicBase& logic,

@@ -1,14 +1,14 @@
 #include "ui/wizard/desktop/desktop_services.h"
 
 #include "installer/framework/accounts/select_users.h"
-#include "ui/wizard/accounts/logged_directory_picker.h"
+#include "ui/wizard/accounts/program_account_picker.h"
 #include "ui/wizard/settings/program_folder_chooser.h"
 
 namespace OrvaInstaller {
 
 void InstallDesktopServices() {
   static DialogFolderChooser folderChooser;
-  static LoggedDirectoryPicker directoryPicker;
+  static DialogDirectoryPicker directoryPicker;
   SetFolderChooser(&folderChooser);
   EnterpriseInstaller::SetDirectoryObjectPicker(&directoryPicker);
 }

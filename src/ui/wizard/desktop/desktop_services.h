@@ -1,9 +1,8 @@
 #pragma once
 
 // The services of the desktop that the wizard's pages ask for, as the program
-// has them on Linux: the folder chooser is the installer's own dialog, the
-// directory object picker writes the request to the log (Linux has none).
-// Tests install scripted services instead.
+// has them on Linux: the folder chooser and the directory object picker are
+// the installer's own dialogs. Tests install scripted services instead.
 namespace OrvaInstaller {
 
 // Installs the services for the rest of the process; the program calls it

@@ -16,7 +16,6 @@
 #include "platform/security/accounts.h"
 #include "support/log_capture.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
-#include "ui/wizard/accounts/logged_directory_picker.h"
 #include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/dialog_ui_thread.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
@@ -218,22 +217,6 @@ TEST_F(LogonAccountPageTest, BrowsePutsThePickedDirectoryAccountIntoTheBox) {
   EI::SetDirectoryObjectPicker(previous);
   EXPECT_EQ(host_.Text(kAccountUserNameControl), L"CONTOSO\\jsmith");
   EXPECT_FALSE(picker.multiple);
-}
-
-// The program's picker on Linux: the request goes to the log, the box keeps
-// what was typed.
-TEST_F(LogonAccountPageTest, BrowseWithTheProgramsPickerLogsTheRequestAndKeepsTheBox) {
-  TestSupport::LogCapture log;
-  LoggedDirectoryPicker picker;
-  EI::DirectoryObjectPicker* previous = EI::SetDirectoryObjectPicker(&picker);
-  Open();
-  EnterCustom(L"svc-user", kServicePassword);
-  host_.Click(host_.WithId(kBrowseAccountCommand));
-  EI::SetDirectoryObjectPicker(previous);
-  EXPECT_EQ(host_.Text(kAccountUserNameControl), L"svc-user");
-  EXPECT_NE(log.All().find("Directory object picker requested"), std::string::npos) << log.All();
-  EXPECT_NE(log.All().find("one object"), std::string::npos) << log.All();
-  EXPECT_EQ(log.All().find("Sv3-pass!"), std::string::npos) << "no secret in the log";
 }
 
 TEST_F(LogonAccountPageTest, GeneratingATransformStoresAnyAccountWithoutALogon) {
