@@ -31,35 +31,10 @@ inline constexpr Point kProxyPagePassword{kPageLeft + 128, 371};
 inline constexpr std::uint32_t kEndKey = 0xFF57;        // XK_End
 inline constexpr std::uint32_t kBackSpaceKey = 0xFF08;  // XK_BackSpace
 
-inline bool IsLinkPixel(std::uint32_t pixel) { return pixel == 0xFF3A67A6 || pixel == 0xFF599EFF; }
-
 // The error colour, or text drawn in it over the page's background.
 inline bool IsMessagePixel(std::uint32_t pixel) {
   const std::uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
   return r > 0xC0 && g < 0xA0 && b < 0xA0;
-}
-
-// The centres of the runs of rows that hold link-coloured pixels between
-// columns `from` and `to`, top to bottom.
-inline std::vector<Point> FindLinks(const Platform::Image& image, std::int32_t from, std::int32_t to,
-                                    std::int32_t top, std::int32_t bottom) {
-  std::vector<Point> links;
-  std::int32_t runTop = -1, left = to, right = from;
-  for (std::int32_t y = top; y <= bottom; ++y) {
-    bool found = false;
-    for (std::int32_t x = from; y < bottom && x < to; ++x) {
-      if (!IsLinkPixel(image.Pixel(x, y))) continue;
-      found = true;
-      left = std::min(left, x);
-      right = std::max(right, x);
-    }
-    if (found && runTop < 0) runTop = y;
-    if (!found && runTop >= 0) {
-      links.push_back({(left + right) / 2, (runTop + y) / 2});
-      runTop = -1, left = to, right = from;
-    }
-  }
-  return links;
 }
 
 // The rows of the picture's rectangle that hold message pixels: first and
