@@ -18,8 +18,10 @@
 // question); a refused one keeps the page open with the reason in red, and a
 // declined question shows nothing. Nothing is stored before Done (9)
 // succeeds; Done then goes on to the wizard. For a component already
-// installed only the password of its custom account may change. UI thread
-// only: the check and its question run inside Done.
+// installed only the password of its custom account may change. A
+// service-account setting the component's unit lacks is named in the error
+// line, on Show or on Done, and the page stays. UI thread only: the check and
+// its question run inside Done.
 namespace OrvaInstaller {
 
 inline constexpr std::uint32_t kLogonAccountDoneCommand = 9;
@@ -48,7 +50,6 @@ class PageLogonAccount : public NavigationWizardPage, public ControlEventsHandle
  private:
   void UpdateDoneButton();
   void FollowOption();
-  std::shared_ptr<Account> GetAccount() const;
 
   WTLWidgets::LabelledRadioButton* newAccount_ = nullptr;
   WTLWidgets::LabelledRadioButton* customAccount_ = nullptr;
