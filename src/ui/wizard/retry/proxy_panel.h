@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/packers.h"
+#include "ui/wizard/pages/edit_box_events.h"
 
 // The proxy part of the connection dialogs: a link "Show proxy settings"
 // (143) and below it a panel with "Use an HTTP proxy server" (144) and the
@@ -35,8 +35,7 @@ inline constexpr std::uint32_t kProxyPasswordControl = 517;
 // What a proxy box and the four boxes hold, so that an edit is told from a
 // focus change (which rewrites a box with its own text).
 using ProxyFieldsState = std::vector<std::wstring>;
-ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy,
-                                      const std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*>& edits);
+ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy, const EditBoxes& edits);
 
 class ProxyPanel {
  public:
@@ -79,7 +78,7 @@ class ProxyPanel {
   WTLWidgets::Object* link_ = nullptr;
   WTLWidgets::Object* panel_ = nullptr;
   WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
-  std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  EditBoxes edits_;
   WTLWidgets::Label* errorLine_ = nullptr;
   WTLWidgets::Object* errorSpacer_ = nullptr;
   ProxyFieldsState errorFields_;
