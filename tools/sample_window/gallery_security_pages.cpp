@@ -99,7 +99,7 @@ WizardPage* AntiTamperPage(WTLWidgets::Object* parent) {
 void RefuseAntiTamperPassword(WizardPage* page) {
   auto* antiTamper = static_cast<PageAntiTamperProtection*>(page);
   antiTamper->GetPasswordBox()->SetEditText(L"not-the-password");
-  antiTamper->OnError(Common::Error(COMMON_ERROR_LOCATION, 0x627578, L"Password is incorrect."));
+  antiTamper->GetCheck().OnError(Common::Error(COMMON_ERROR_LOCATION, 0x627578, L"Password is incorrect."));
 }
 
 // A command line without options, for a RETRY pressed on a display.
