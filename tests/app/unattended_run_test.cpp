@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -67,9 +68,23 @@ class UnattendedRun : public ::testing::Test {
 };
 
 TEST_F(UnattendedRun, InstallsTheSampleSetAndReportsSuccess) {
+  TestSupport::LogCapture log(Logging::DEBUG_TRACE);
   {
     InstallationConsoleWizard wizard(CreateOrvaRunInputs(SampleRunOptions()));
     EXPECT_EQ(wizard.Run(), 0u);
+  }
+
+  // Each step opens with its trace line; the product's tuning opens with its
+  // own, then the common tuning's.
+  const std::vector<std::string> lines = log.Lines();
+  auto at = lines.begin();
+  for (const char* trace :
+       {"OrvaConsoleWizard::Initialize", "InstallationConsoleWizard::CheckLaunchConditions",
+        "InstallationConsoleWizard::Prepare", "InstallationConsoleWizard::CheckCommandLineOptions",
+        "OrvaConsoleWizard::Tune", "InstallationConsoleWizard::Tune",
+        "InstallationConsoleWizard::CheckInstallationOpportunity", "InstallationConsoleWizard::Install"}) {
+    at = std::find_if(at, lines.end(), [trace](const std::string& line) { return line.find(trace) != std::string::npos; });
+    ASSERT_NE(at, lines.end()) << trace << " missing or out of order\n" << log.All();
   }
 
   const std::string text = TestSupport::ReadFile(HostPath(L"C:\\report.txt"));
@@ -98,15 +113,17 @@ TEST_F(UnattendedRun, StepsRunTheProductsOperationsInOrder) {
   EXPECT_EQ(steps.checkLaunchConditions.failureCode, 0x62755Bu);
   EXPECT_EQ(steps.checkCommandLineOptions.failureCode, 0x627556u);
   EXPECT_EQ(steps.checkInstallationOpportunity.failureCode, 0x62755Bu);
-  EXPECT_EQ(steps.tune.trace, "OrvaConsoleWizard::Tune");
+  EXPECT_EQ(steps.tune.trace, "InstallationConsoleWizard::Tune");
   EXPECT_EQ(Names(steps.tune.operations()),
             (std::vector<std::string>{
                 "SelectInstalledComponentsOperation", "ApplyCmdOperation", "DisableInaccessibleComponentsOperation",
                 "SelectComponentsOperation", "ResolveHttpProxyOperation", "CheckHttpProxyOperation",
                 "ResolveRegistrationOperation", "ResolveCacheDirectoryOperation", "ResolveServiceAccountOperation",
-                "ResolveProductLanguageOperation", "ResolveWhiteLabelingOperation",
-                "ResolveRegistrationAddressOperation", "CheckCloudRegistrationOperation",
-                "CheckAntiTamperProtectionOperation"}));
+                "ResolveProductLanguageOperation"}));
+  EXPECT_EQ(steps.productTune.trace, "OrvaConsoleWizard::Tune");
+  EXPECT_EQ(Names(steps.productTune.operations()),
+            (std::vector<std::string>{"ResolveWhiteLabelingOperation", "ResolveRegistrationAddressOperation",
+                                      "CheckCloudRegistrationOperation", "CheckAntiTamperProtectionOperation"}));
 }
 
 TEST_F(UnattendedRun, AnUnrecognisedOptionEndsTheRunBeforeTuningWithTheReportedError) {

@@ -243,18 +243,18 @@ class WindowsOnXvfb : public TestSupport::XvfbSuite<Dpi> {
     })) << "no connection question\n" << Log();
     const X11Test::WindowState collapsed = client_.State(dialog);
     std::vector<Point> link;
-    Platform::Image shown;
-    ASSERT_TRUE(Poll([&] {
-      shown = client_.Read(dialog);
-      link = FindLinks(shown, 0, collapsed.width / 2, S(60), collapsed.height - S(60));
-      return !link.empty();
-    })) << "no proxy link";
-    // The message: dark text between the title band and the link.
+    // The message: dark text between the title band and the link. The link
+    // may reach the screen before the message does, so both are waited for.
     std::int32_t dark = 0;
-    for (std::int32_t y = S(56 + 2 + 16); y < S(56 + 2 + 16 + 40); ++y) {
-      for (std::int32_t x = S(24); x < collapsed.width - S(24); ++x) dark += (shown.Pixel(x, y) & 0xFF) < 0x80;
-    }
-    EXPECT_GT(dark, 20) << "the message is not drawn";
+    ASSERT_TRUE(Poll([&] {
+      const Platform::Image shown = client_.Read(dialog);
+      link = FindLinks(shown, 0, collapsed.width / 2, S(60), collapsed.height - S(60));
+      dark = 0;
+      for (std::int32_t y = S(56 + 2 + 16); y < S(56 + 2 + 16 + 40); ++y) {
+        for (std::int32_t x = S(24); x < collapsed.width - S(24); ++x) dark += (shown.Pixel(x, y) & 0xFF) < 0x80;
+      }
+      return !link.empty() && dark > 20;
+    })) << "no proxy link, or the message is not drawn (" << dark << " dark pixels)";
     Click(dialog, link.back());
     X11Test::WindowState expanded = collapsed;
     ASSERT_TRUE(Poll([&] { return (expanded = client_.State(dialog)).height > collapsed.height; }))

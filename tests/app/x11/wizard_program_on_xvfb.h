@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "support/sample_set.h"
 #include "support/spawn.h"
 #include "support/temp_folder.h"
+#include "support/ui_samples.h"
 #include "support/x_client.h"
 #include "support/xvfb_fixture.h"
 
@@ -184,13 +184,13 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
  private:
   // The screenshot as the X tools take it.
   void Shoot(std::uint32_t window, const std::string& page) {
-    const std::string folder = TestSupport::BinaryDir() + "/ui-samples/orva-setup";
-    std::filesystem::create_directories(folder);
     const std::string xwdFile = folder_.Path(page + ".xwd");
     const std::vector<std::string> xwd = {"xwd", "-id", std::to_string(window), "-silent", "-out", xwdFile};
     const TestSupport::ProgramResult shot = TestSupport::RunProgram(xwd, onDisplay_);
     ASSERT_TRUE(shot.Succeeded()) << shot.Describe(xwd);
-    EXPECT_TRUE(Platform::SavePng(X11Test::ReadXwdFile(xwdFile), folder + "/" + page + ".png"));
+    EXPECT_TRUE(TestSupport::KeepUiSample("orva-setup/" + page + ".png", [&](const std::string& path) {
+      return Platform::SavePng(X11Test::ReadXwdFile(xwdFile), path);
+    }));
   }
 
   X11Test::XClient client_{Display()};

@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -20,6 +19,7 @@
 #include "support/file_text.h"
 #include "support/spawn.h"
 #include "support/temp_folder.h"
+#include "support/ui_samples.h"
 #include "support/x_client.h"
 #include "support/sample_window_on_xvfb.h"
 #include "support/xvfb_fixture.h"
@@ -178,8 +178,8 @@ TEST_F(GalleryOnXvfbTest, TextTypedIntoAnEditBoxShowsOnTheScreen) {
   const Platform::RECT focusedBoxEmptyPart{95, 243, 260, 268};
   EXPECT_EQ(DarkPixels(shot, focusedBoxEmptyPart), 0);
   // Kept in the build folder for people to look at.
-  std::filesystem::create_directories(TestSupport::BinaryDir() + "/ui-samples");
-  Platform::SavePng(shot, TestSupport::BinaryDir() + "/ui-samples/gallery-edit-typed-x11.png");
+  EXPECT_TRUE(TestSupport::KeepUiSample("gallery-edit-typed-x11.png",
+                                        [&](const std::string& path) { return Platform::SavePng(shot, path); }));
 
   EXPECT_EQ(ClosePage(client, window), 0) << "the sample program did not end when its window was closed";
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "net/http/curl_handle.h"
+#include "net/http/curl/curl_handle.h"
 #include "net/http/transfer_policy.h"
 
 // A thin object over one curl easy handle for the download layer, which sets

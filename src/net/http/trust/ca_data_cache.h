@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "net/http/global_options.h"
-#include "net/http/parsed_certificates.h"
+#include "net/http/curl/global_options.h"
+#include "net/http/trust/parsed_certificates.h"
 
 // The CA certificates that each options object's provider returned, kept
 // per process until the options object goes (or loads its provider again).

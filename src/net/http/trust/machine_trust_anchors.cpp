@@ -1,4 +1,4 @@
-#include "net/http/machine_trust_anchors.h"
+#include "net/http/trust/machine_trust_anchors.h"
 
 #include <openssl/err.h>
 #include <openssl/x509.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "net/http/system_ca_certificates.h"
+#include "net/http/trust/system_ca_certificates.h"
 #include "platform/security/cert_store.h"
 
 namespace Http::Curl {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "net/http/global_options.h"
+#include "net/http/curl/global_options.h"
 #include "platform/security/cert_store.h"
 
 // The local machine's certificates that may anchor TLS server

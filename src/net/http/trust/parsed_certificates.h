@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "net/http/global_options.h"
+#include "net/http/curl/global_options.h"
 
 // CA certificates decoded once, so that every TLS context they join only
 // takes a reference to each instead of decoding the DER again.

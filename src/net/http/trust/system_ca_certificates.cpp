@@ -1,4 +1,4 @@
-#include "net/http/system_ca_certificates.h"
+#include "net/http/trust/system_ca_certificates.h"
 
 #include <algorithm>
 #include <string>

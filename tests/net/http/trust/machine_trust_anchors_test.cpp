@@ -1,4 +1,4 @@
-#include "net/http/machine_trust_anchors.h"
+#include "net/http/trust/machine_trust_anchors.h"
 
 #include <gtest/gtest.h>
 #include <openssl/x509.h>

@@ -1,4 +1,4 @@
-#include "net/http/curl_settings.h"
+#include "net/http/curl/curl_settings.h"
 
 #include "core/i18n/catalog.h"
 #include "core/error/error.h"

@@ -1,4 +1,4 @@
-#include "net/http/ca_data_cache.h"
+#include "net/http/trust/ca_data_cache.h"
 
 #include <map>
 #include <string>

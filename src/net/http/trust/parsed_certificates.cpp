@@ -1,4 +1,4 @@
-#include "net/http/parsed_certificates.h"
+#include "net/http/trust/parsed_certificates.h"
 
 #include <openssl/err.h>
 #include <openssl/x509.h>

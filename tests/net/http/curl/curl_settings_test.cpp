@@ -1,4 +1,4 @@
-#include "net/http/curl_settings.h"
+#include "net/http/curl/curl_settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "net/http/curl_easy.h"
+#include "net/http/curl/curl_easy.h"
 
-#include "net/http/curl_transfer_policy.h"
+#include "net/http/curl/curl_transfer_policy.h"
 #include "platform/files/file_io.h"
 
 namespace CurlFile {

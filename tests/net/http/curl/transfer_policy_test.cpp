@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "net/http/curl_handle.h"
-#include "net/http/curl_transfer_policy.h"
+#include "net/http/curl/curl_handle.h"
+#include "net/http/curl/curl_transfer_policy.h"
 #include "platform/security/cert_store.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"

@@ -1,4 +1,4 @@
-#include "net/http/curl_handle.h"
+#include "net/http/curl/curl_handle.h"
 
 #include <mutex>
 #include <string>

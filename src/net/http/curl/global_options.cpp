@@ -1,12 +1,12 @@
-#include "net/http/global_options.h"
+#include "net/http/curl/global_options.h"
 
 #include <openssl/ssl.h>
 
 #include "core/error/error.h"
 #include "logging/record/log.h"
-#include "net/http/ca_data_cache.h"
-#include "net/http/curl_settings.h"
-#include "net/http/curl_transfer_policy.h"
+#include "net/http/trust/ca_data_cache.h"
+#include "net/http/curl/curl_settings.h"
+#include "net/http/curl/curl_transfer_policy.h"
 #include "net/http/service_limits.h"
 #include "net/proxy/http_proxy.h"
 

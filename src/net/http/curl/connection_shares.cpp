@@ -1,4 +1,4 @@
-#include "net/http/connection_shares.h"
+#include "net/http/curl/connection_shares.h"
 
 #include <openssl/sha.h>
 

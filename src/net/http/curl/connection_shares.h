@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "net/http/curl_share.h"
+#include "net/http/curl/curl_share.h"
 #include "net/http/transfer_policy.h"
 
 // The shares of open connections and TLS sessions kept for the whole

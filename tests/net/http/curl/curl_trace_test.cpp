@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "support/logging_test_support.h"
-#include "net/http/curl_handle.h"
+#include "net/http/curl/curl_handle.h"
 
 namespace {
 

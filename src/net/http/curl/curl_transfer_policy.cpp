@@ -1,4 +1,4 @@
-#include "net/http/curl_transfer_policy.h"
+#include "net/http/curl/curl_transfer_policy.h"
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "net/http/request_url.h"
-#include "net/http/machine_trust_anchors.h"
+#include "net/http/trust/machine_trust_anchors.h"
 
 namespace Http::Curl {
 namespace {

@@ -1,9 +1,9 @@
-#include "net/http/curl_share.h"
+#include "net/http/curl/curl_share.h"
 
 #include "core/error/error.h"
 #include "core/error/safe_assert.h"
 #include "logging/record/log.h"
-#include "net/http/curl_handle.h"
+#include "net/http/curl/curl_handle.h"
 #include "net/http/http_errors.h"
 
 namespace Http::Curl {
