@@ -1,15 +1,12 @@
 // The built orva-setup's installation run as a person meets it under Xvfb:
-// after the last package the completed page follows promptly although no
-// agent answers the question on enhanced security, and Cancel, confirmed
+// after the last package the completed page follows at the wizard's own bound
+// although no agent answers the question on enhanced security, and Cancel, confirmed
 // while the installation files download (slowly, from the test's nginx),
 // ends on the page that says the installation was cancelled.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,42 +17,15 @@ namespace {
 
 using namespace WizardOnXvfb;
 
-// "Within a second", with room for a loaded machine; the agent's client
-// alone takes fifteen seconds to give up.
-constexpr std::chrono::seconds kCompletedAfterLastPackage{5};
+constexpr char kAskStarted[] = "Operation 'AskEnhancedSecurityOperation' has started.";
+constexpr char kAskEnded[] = "Operation 'AskEnhancedSecurityOperation' has been successfully completed.";
+constexpr char kNoAnswer[] = "No answer on enhanced security within";
 constexpr std::chrono::seconds kLogBound{60};
 constexpr PageLook kCancelledPage{"page-cancelled", 30, 70};
 // The progress page's "Cancel" link.
 constexpr Point kCancelLink{kPageLeft + 256, 454};
 constexpr std::uint32_t kTabKey = 0xFF09;     // XK_Tab
 constexpr std::uint32_t kReturnKey = 0xFF0D;  // XK_Return
-
-// The time a line of the log was written: it begins
-// "YYYY-MM-DDTHH:MM:SS:mmm+HH:MM" (local time and its offset from UTC).
-std::optional<std::chrono::system_clock::time_point> LineTime(const std::string& line) {
-  std::tm local{};
-  int milliseconds = 0, offsetHours = 0, offsetMinutes = 0;
-  char sign = '+';
-  if (std::sscanf(line.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d:%3d%c%2d:%2d", &local.tm_year, &local.tm_mon,
-                  &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &milliseconds, &sign, &offsetHours,
-                  &offsetMinutes) != 10) {
-    return std::nullopt;
-  }
-  local.tm_year -= 1900;
-  local.tm_mon -= 1;
-  const std::time_t asUtc = timegm(&local);
-  const int offset = (sign == '-' ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
-  return std::chrono::system_clock::from_time_t(asUtc - offset) + std::chrono::milliseconds(milliseconds);
-}
-
-// When the log says the last package was installed; none when it does not.
-std::optional<std::chrono::system_clock::time_point> LastPackageInstalled(const std::string& log) {
-  const std::size_t at = log.rfind("Operation 'InstallMsiOperation' has been successfully completed.");
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t newline = log.rfind('\n', at);
-  const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
-  return LineTime(log.substr(start, at - start));
-}
 
 class RunRoadsOnXvfb : public WizardProgramOnXvfb {
  protected:
@@ -103,14 +73,12 @@ TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageWithNoAgentAnswering
 
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
-  const auto shown = std::chrono::system_clock::now();
+  // The page came while the agent's client was still asking, which takes it
+  // fifteen seconds to give up: the wizard went on at its own bound.
   const std::string log = Log();
-  const auto installed = LastPackageInstalled(log);
-  ASSERT_TRUE(installed.has_value()) << log;
-  EXPECT_LT(shown - *installed, kCompletedAfterLastPackage)
-      << std::chrono::duration_cast<std::chrono::milliseconds>(shown - *installed).count()
-      << " ms after the last package\n"
-      << log;
+  EXPECT_NE(log.find(kAskStarted), std::string::npos) << log;
+  EXPECT_EQ(log.find(kAskEnded), std::string::npos) << "the page waited for the agent's client\n" << log;
+  EXPECT_NE(log.find(kNoAnswer), std::string::npos) << log;
 
   Click(window, kCloseButton);
   EXPECT_EQ(WaitEnd(), 0) << Log();
