@@ -36,20 +36,13 @@ std::string Folder() {
   return folder;
 }
 
-Platform::Image ReadPng(const std::string& path) {
-  std::string bytes = TestSupport::ReadFile(path);
-  Platform::Image image;
-  Platform::DecodePng(bytes.data(), bytes.size(), image);
-  return image;
-}
-
 // Saved without a display at the path.
 Platform::Image Headless(std::int32_t dpi, const std::string& path) {
   std::filesystem::remove(path);
   std::vector<std::string> arguments = {TestSupport::SampleWindowProgram(), "--png", path, "--dpi", std::to_string(dpi)};
   TestSupport::ProgramResult result = TestSupport::RunProgram(arguments);
   EXPECT_TRUE(result.Succeeded()) << result.Describe(arguments);
-  return ReadPng(path);
+  return X11Test::ReadPngFile(path);
 }
 
 bool RowHas(const Platform::Image& image, std::int32_t x, std::uint32_t colour) {
@@ -99,7 +92,7 @@ OnScreen ShowAndShoot(const std::string& display) {
   client.Close(static_cast<std::uint32_t>(std::stoul(id)));
   EXPECT_EQ(TestSupport::WaitProgramFor(pid, kProgramEnd), 0) << "the sample program did not end when its window was closed";
   result.screenshot = X11Test::ReadXwdFile(folder.Path("shot.xwd"));
-  result.saved = ReadPng(folder.Path("shown.png"));
+  result.saved = X11Test::ReadPngFile(folder.Path("shown.png"));
   return result;
 }
 
