@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/application/orva_application.h"
-#include "app/command_line/builtin_options.h"
 #include "app/console/installation_console_wizard.h"
+#include "app/installer_options.h"
 #include "app/log/log_directory.h"
 #include "core/strings/text_conversion.h"
 #include "files/zip/module_zip.h"
@@ -37,11 +37,8 @@ std::string HostPath(const std::wstring& windowsPath) {
 
 // "cloud.test" resolves nowhere: registration by token asks no server.
 std::shared_ptr<OptionsProcessor> SampleRunOptions(const std::wstring& extra = L"") {
-  auto processor = CreateOptionsProcessor(
-      std::wstring(L"--quiet --installation-files=") + TestSupport::kSampleSetupFolder +
-      L" --reg-token=T --reg-address=https://cloud.test --report-file=C:\\report.txt" + extra);
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
-  return processor;
+  return InstallerOptions(std::wstring(L"--quiet --installation-files=") + TestSupport::kSampleSetupFolder +
+                          L" --reg-token=T --reg-address=https://cloud.test --report-file=C:\\report.txt" + extra);
 }
 
 std::vector<std::string> Names(const EnterpriseInstaller::OperationList& operations) {

@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 #include "app/x11/wizard_program_on_xvfb.h"
 #include "support/samples_server.h"
@@ -20,50 +19,35 @@ using namespace WizardOnXvfb;
 constexpr char kAskStarted[] = "Operation 'AskEnhancedSecurityOperation' has started.";
 constexpr char kAskEnded[] = "Operation 'AskEnhancedSecurityOperation' has been successfully completed.";
 constexpr char kNoAnswer[] = "No answer on enhanced security within";
-constexpr std::chrono::seconds kLogBound{60};
 constexpr PageLook kCancelledPage{"page-cancelled", 30, 70};
 // The progress page's "Cancel" link.
 constexpr Point kCancelLink{kPageLeft + 256, 454};
-constexpr std::uint32_t kTabKey = 0xFF09;     // XK_Tab
-constexpr std::uint32_t kReturnKey = 0xFF0D;  // XK_Return
 
 class RunRoadsOnXvfb : public WizardProgramOnXvfb {
  protected:
-  // Waits until the log holds the text; false after the bound.
-  bool WaitForLog(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + kLogBound;
-    while (Log().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-
   // The question come up over the wizard: the topmost window without a title
   // and smaller than the wizard (its shadow is larger and lies below it);
   // 0 when none came within the bound.
-  std::uint32_t WaitForQuestion(std::uint32_t wizard) {
-    const X11Test::WindowState frame = client_.State(wizard);
-    const auto deadline = std::chrono::steady_clock::now() + kPageBound;
-    for (;;) {
-      if (const std::uint32_t window = client_.FindTopLevel("")) {
-        const X11Test::WindowState state = client_.State(window);
-        if (state.width < frame.width && state.height < frame.height) return window;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+  std::uint32_t WaitForCancelQuestion(std::uint32_t wizard) {
+    const X11Test::WindowState frame = Client().State(wizard);
+    std::uint32_t question = 0;
+    const bool came = TestSupport::PollUntil(
+        [&] {
+          question = Client().FindTopLevel("");
+          const X11Test::WindowState state = Client().State(question);
+          return question != 0 && state.width < frame.width && state.height < frame.height;
+        },
+        kPageBound);
+    return came ? question : 0;
   }
 
   // The question's first button from the keyboard, the pointer over it.
   void AnswerFirstButton(std::uint32_t question) {
-    const X11Test::WindowState state = client_.State(question);
-    client_.MovePointer(state.x + state.width / 2, state.y + state.height / 2);
-    PressKey(kTabKey);
-    PressKey(kReturnKey);
+    const X11Test::WindowState state = Client().State(question);
+    Client().MovePointer(state.x + state.width / 2, state.y + state.height / 2);
+    PressKey(X11Test::kTabKey);
+    PressKey(X11Test::kReturnKey);
   }
-
-  X11Test::XClient client_{Display()};
 };
 
 TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageWithNoAgentAnswering) {
@@ -95,7 +79,7 @@ TEST_F(RunRoadsOnXvfb, CancelWhileTheFilesDownloadShowsTheInstallationCancelled)
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForLog("Operation 'PrepareInstallationFilesOperation' has started.")) << Log();
   Click(window, kCancelLink);
-  const std::uint32_t question = WaitForQuestion(window);
+  const std::uint32_t question = WaitForCancelQuestion(window);
   ASSERT_NE(question, 0u) << "no question came up\n" << Log();
   AnswerFirstButton(question);  // YES
 

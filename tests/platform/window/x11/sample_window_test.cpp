@@ -31,20 +31,13 @@ constexpr std::uint32_t kCentre = 0xFFEBF3D3;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kAccentBar = 0xFF9BC225;
 
-Platform::Image ReadPng(const std::string& path) {
-  std::string bytes = TestSupport::ReadFile(path);
-  Platform::Image image;
-  Platform::DecodePng(bytes.data(), bytes.size(), image);
-  return image;
-}
-
 // Saved without a display at the path.
 Platform::Image Headless(std::int32_t dpi, const std::string& path) {
   std::filesystem::remove(path);
   std::vector<std::string> arguments = {TestSupport::SampleWindowProgram(), "--png", path, "--dpi", std::to_string(dpi)};
   TestSupport::ProgramResult result = TestSupport::RunProgram(arguments);
   EXPECT_TRUE(result.Succeeded()) << result.Describe(arguments);
-  return ReadPng(path);
+  return X11Test::ReadPngFile(path);
 }
 
 // The same, kept in the build folder for people to look at.
@@ -104,7 +97,7 @@ OnScreen ShowAndShoot(const std::string& display) {
   client.Close(static_cast<std::uint32_t>(std::stoul(id)));
   EXPECT_EQ(TestSupport::WaitProgramFor(pid, kProgramEnd), 0) << "the sample program did not end when its window was closed";
   result.screenshot = X11Test::ReadXwdFile(folder.Path("shot.xwd"));
-  result.saved = ReadPng(folder.Path("shown.png"));
+  result.saved = X11Test::ReadPngFile(folder.Path("shown.png"));
   return result;
 }
 

@@ -1,69 +1,48 @@
 #pragma once
-// Helpers the wizard's tests share: running what is queued, and recorders
-// of the shell opener and of window drags.
+// The wizard's modal dialogs as the test meets them: the dialog object of a
+// shown dialog window, a watcher that hands the test each dialog the UI
+// thread shows, and answers given from the keyboard (Tab to the n-th button,
+// Enter presses it). The program must link the wizard.
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <set>
-#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/window/message_loop.h"
-#include "platform/window/presenter.h"
-#include "platform/window/shell_open.h"
 #include "platform/window/headless.h"
+#include "platform/window/presenter.h"
 #include "platform/window/window.h"
 #include "ui/widgets/dialog/base_dialog.h"
 
 namespace WizardTest {
 
-// Dispatches what the calling thread's queue holds now.
-inline void Pump() {
-  Platform::MSG m;
-  while (Platform::PeekMessageW(&m, Platform::Win32::PM_REMOVE)) Platform::DispatchMessageW(m);
+// The dialog of a window of the dialogs' class that shows; null for any other
+// window.
+inline OrvaInstaller::BaseDialog* ShownDialogOf(Platform::HWND window) {
+  if (Platform::GetClassNameW(window) != OrvaInstaller::kDialogClass || !Platform::IsWindowVisible(window)) {
+    return nullptr;
+  }
+  return reinterpret_cast<OrvaInstaller::BaseDialog*>(
+      Platform::GetWindowLongPtrW(window, Platform::Win32::GWLP_USERDATA));
 }
 
-// Records what would be opened, for the life of the object.
-class RecordingOpener : public Platform::ShellOpener {
- public:
-  RecordingOpener() { previous_ = Platform::SetShellOpener(this); }
-  ~RecordingOpener() override { Platform::SetShellOpener(previous_); }
-  bool Open(const Platform::ShellOpenRequest& request) override {
-    requests.push_back(request);
-    files.push_back(request.file);
-    return true;
-  }
-  std::vector<Platform::ShellOpenRequest> requests;
-  std::vector<std::wstring> files;
-
- private:
-  Platform::ShellOpener* previous_;
-};
-
-// A presenter that only records the windows whose drag began.
-class DragRecorder : public Platform::WindowPresenter {
- public:
-  DragRecorder() { Platform::SetWindowPresenter(this); }
-  ~DragRecorder() override { Platform::SetWindowPresenter(nullptr); }
-  void TopLevelChanged(Platform::HWND) override {}
-  void TopLevelDestroyed(Platform::HWND) override {}
-  void SurfacePainted(Platform::HWND, const Platform::RECT&) override {}
-  void BeginDrag(Platform::HWND window) override { drags.push_back(window); }
-  std::vector<Platform::HWND> drags;
-};
-
-// Signals each interaction dialog that the UI thread shows, so the test
-// answers it with keys.
+// Takes the window system's presenter for its life and signals each dialog
+// the UI thread shows (the wizard's own window left out), so the test answers
+// it with keys.
 class DialogWatcher : public Platform::WindowPresenter {
  public:
   DialogWatcher() { Platform::SetWindowPresenter(this); }
   ~DialogWatcher() override { Platform::SetWindowPresenter(nullptr); }
+  DialogWatcher(const DialogWatcher&) = delete;
+  DialogWatcher& operator=(const DialogWatcher&) = delete;
+
   void TopLevelChanged(Platform::HWND window) override {
-    if (Platform::GetClassNameW(window) != OrvaInstaller::kDialogClass || !Platform::IsWindowVisible(window)) return;
-    if (Platform::GetWindowLongPtrW(window, Platform::Win32::GWLP_USERDATA) == 0) return;
+    if (!ShownDialogOf(window)) return;
     std::lock_guard lock(mutex_);
     if (window == wizard_ || seen_.count(window)) return;
     seen_.insert(window);
@@ -105,3 +84,16 @@ inline void Answer(Platform::HWND dialog, int button) {
 }
 
 }  // namespace WizardTest
+
+namespace PagesTest {
+
+// Presses, from a thread of its own, the n-th button of the next dialog the
+// watcher sees; join it once the dialog has been answered.
+inline std::thread AnswerNextDialog(WizardTest::DialogWatcher& watcher, int button) {
+  return std::thread([&watcher, button] {
+    const Platform::HWND dialog = watcher.Next();
+    if (dialog != nullptr) WizardTest::Answer(dialog, button);
+  });
+}
+
+}  // namespace PagesTest

@@ -11,16 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "../pages/page_automation.h"
-#include "../wizard_test_support.h"
+#include "platform/window/window_system_connect.h"
 #include "support/log_capture.h"
 #include "support/machine_fixture.h"
 #include "support/message_pump.h"
 #include "support/peer_fixture.h"
 #include "support/registration_tool_stand_in.h"
 #include "support/stand_in_server.h"
-#include "platform/window/window_system_connect.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
+#include "ui/wizard/support/page_host.h"
 
 namespace DeviceFlowTest {
 
@@ -109,8 +108,7 @@ class DeviceFlowPageTest : public ::testing::Test {
     WaitForTheEnd();
   }
   void WaitForTheEnd() {
-    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !host_.commands.empty(); }))
-        << "the page sent no command";
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !host_.commands.empty(); })) << "the page sent no command";
   }
 
   TestMachine machine_;

@@ -1,22 +1,19 @@
 #pragma once
-// The settings pages' tests: an installer logic whose services answer as the
-// test sets them (the specification a table of units, the experts, the disk
-// figures and the machine kind fixed), a page host that stands in for the
-// wizard (shows pages as the wizard does, records the commands that reach
-// it), and the actions a person takes on a settings page: type into a box,
-// press a button, wait until a page shows.
+// The installer logic of the settings pages' tests: its specification a
+// table of units of the test's own (a fresh installation's by default), its
+// services made over it once (as a service set is) or fakes whose answers the
+// test sets (the experts, the disk figures, the machine kind). MST mode is the
+// base's own switch; in it the disk and machine answer as for transform
+// generation.
 
 #include <atomic>
 #include <functional>
 #include <future>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "../pages/page_automation.h"
-#include "core/strings/text_conversion.h"
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/product_expert.h"
 #include "installer/framework/accounts/account_management.h"
@@ -25,14 +22,8 @@
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "installer/framework/settings/machine_type.h"
 #include "installer/framework/settings/product_settings.h"
-#include "platform/window/controls.h"
-#include "platform/window/window_system_connect.h"
 #include "support/fake_installer_logic.h"
-#include "support/message_pump.h"
 #include "support/specification_tables.h"
-#include "ui/widgets/edit/edit_box_widget.h"
-#include "ui/wizard/settings/folder_browser.h"
-#include "ui/wizard/settings/summary_wizard.h"
 
 namespace SettingsTest {
 
@@ -174,89 +165,6 @@ class SettingsLogic : public TestSupport::FakeInstallerLogic {
   std::shared_ptr<OrvaInstaller::HttpProxySettings> proxy_;
   std::shared_ptr<OrvaInstaller::AccountManagement> accounts_;
   std::shared_ptr<OrvaInstaller::ESXServerSettings> esx_;
-};
-
-// What the summary asks of the wizard, recorded.
-struct RecordingSummaryWizard : OrvaInstaller::SummaryWizard {
-  void ShowPage(OrvaInstaller::WizardPage* page) override { shown.push_back(page); }
-  bool ReturnsToSummary() const override { return returnsToSummary; }
-  void SetSingleSettingsPage(bool single) override { singleSettingsPage = single; }
-  std::vector<OrvaInstaller::WizardPage*> shown;
-  bool returnsToSummary = true;
-  std::optional<bool> singleSettingsPage;
-};
-
-// Answers the folder browser with the next scripted folder (nothing: the
-// user cancelled) and records the titles it was opened with.
-class ScriptedFolderChooser : public OrvaInstaller::FolderChooser {
- public:
-  ScriptedFolderChooser() { previous_ = OrvaInstaller::SetFolderChooser(this); }
-  ~ScriptedFolderChooser() override { OrvaInstaller::SetFolderChooser(previous_); }
-  std::optional<std::wstring> Choose(Platform::HWND, const std::wstring& title) override {
-    titles.push_back(title);
-    return answer;
-  }
-  std::optional<std::wstring> answer;
-  std::vector<std::wstring> titles;
-
- private:
-  OrvaInstaller::FolderChooser* previous_ = nullptr;
-};
-
-// The page area of the wizard with one page in it: pages are shown as the
-// wizard shows them (the control events first), the commands that reach the
-// wizard are recorded, and the computations' outcomes arrive through the
-// window system's loop.
-class SettingsHost : public PagesTest::PageHost {
- public:
-  SettingsHost() { Platform::ConnectWindowSystem(); }
-
-  void ShowAsWizard(OrvaInstaller::WizardPage* page) {
-    current_ = dynamic_cast<OrvaInstaller::ControlEventsHandler*>(page);
-    if (current_) current_->OnShow();
-    page->Show();
-    Present(512, 512);
-  }
-  // A control's notification goes to the page's events, as the wizard
-  // passes it; any other command reached the wizard.
-  bool OnCommand(std::uint32_t id, bool flag) override {
-    const std::uint32_t code = id >> 16, control = id & 0xFFFF;
-    if (code == 0) return PageHost::OnCommand(id, flag);
-    if (!current_) return true;
-    if (code == Platform::Win32::EN_CHANGE) current_->OnEditChange(control);
-    if (code == Platform::Win32::EN_SETFOCUS) current_->OnEditSetFocus(control);
-    if (code == Platform::Win32::EN_KILLFOCUS) current_->OnEditKillFocus(control);
-    return true;
-  }
-  // Types the text into the box as a person would replace its content: the
-  // page hears the change as the wizard passes it on.
-  void Type(OrvaInstaller::ControlEventsHandler& page, WTLWidgets::EditBoxWidget& edit, const std::wstring& text) {
-    edit.SetEditText(text);
-    page.OnEditChange(edit.GetId());
-    Pump();
-  }
-  // Clicks the visible button with the caption; fails the test when there
-  // is none or it is disabled.
-  void Press(const std::wstring& caption) {
-    const PagesTest::Widget button = Find("button", caption);
-    ASSERT_TRUE(button.enabled) << "the button is disabled";
-    Click(button);
-  }
-  bool IsEnabled(const std::wstring& caption) { return Find("button", caption).enabled; }
-  // Runs the loop until the condition holds (a computation's outcome came).
-  bool RunUntil(const std::function<bool()>& condition) { return TestSupport::PumpMessagesUntil(condition); }
-  // Runs the loop until a command reached the wizard (at once when one has).
-  bool RunUntilCommand() {
-    return RunUntil([&] { return !commands.empty(); });
-  }
-  // Clicks the widget wherever it is in the page.
-  void ClickObject(WTLWidgets::Object* object) {
-    Click({"object", object->GetText(), object->GetId(), object->IsEnabled(), object->GetX(), object->GetY(),
-           object->GetCurrentWidth(), object->GetLayoutHeight(object->GetCurrentWidth())});
-  }
-
- private:
-  OrvaInstaller::ControlEventsHandler* current_ = nullptr;
 };
 
 }  // namespace SettingsTest

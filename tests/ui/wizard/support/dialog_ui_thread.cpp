@@ -1,6 +1,7 @@
-#include "ui/wizard/dialog_ui_thread.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
 
 #include "ui/wizard/dialogs/interaction_dialog.h"
+#include "ui/wizard/support/dialog_widgets.h"
 
 #include <future>
 
@@ -15,10 +16,6 @@ constexpr std::uint32_t kStop = WM_USER + 51;
 constexpr std::uint32_t kCall = WM_USER + 52;
 constexpr std::uint32_t kFlush = WM_USER + 53;
 constexpr wchar_t kHostClass[] = L"WizardTestHost";
-
-Platform::POINT CentreOf(WTLWidgets::Object& object) {
-  return {object.GetX() + object.GetCurrentWidth() / 2, object.GetY() + object.GetContentHeight() / 2};
-}
 
 void InspectInteractionDialog(OrvaInstaller::BaseDialog& dialog, ShownDialog& shown) {
   auto* interaction = dynamic_cast<OrvaInstaller::InteractionDialog*>(&dialog);
