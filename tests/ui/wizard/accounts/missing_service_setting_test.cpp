@@ -19,14 +19,15 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/wizard/accounts/logon_account_dc_page.h"
 #include "ui/wizard/accounts/logon_account_page.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
 
 namespace EI = EnterpriseInstaller;
-using SettingsPageTest::kServicePassword;
-using SettingsPageTest::SettingsPageHost;
+using SettingsTest::kServicePassword;
+using SettingsTest::SettingsPageHost;
 
 constexpr wchar_t kLeftOverLogin[] = L"old-user";
 constexpr wchar_t kLeftOverPassword[] = L"old-pass";
@@ -77,20 +78,15 @@ std::vector<std::wstring> ErrorLineOf(const wchar_t* message) {
 
 using OpenLogonPage = std::function<NavigationWizardPage*(SettingsPageHost&, const std::shared_ptr<InstallerLogic>&)>;
 
-// Opens the page as the wizard shows one: its edit events first, then Show.
 template <typename Page>
-NavigationWizardPage* OpenLogonPageAsTheWizardDoes(SettingsPageHost& host,
-                                                  const std::shared_ptr<InstallerLogic>& logic) {
+NavigationWizardPage* ShowLogonPage(SettingsPageHost& host, const std::shared_ptr<InstallerLogic>& logic) {
   auto* page = new Page(&host, logic, nullptr, L"agentCore");
-  host.SetHandler(page);
-  page->OnShow();
-  page->Show();
-  host.Present(512, 512);
+  host.ShowAsWizard(page);
   return page;
 }
 
 TEST(MissingServiceSettingTest, AMissingSettingIsNamedAndThePageStays) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   const wchar_t kNoAccount[] = L"There is no account for component 'agentCore' in the configuration.";
   const struct {
     const char* left;
@@ -108,13 +104,13 @@ TEST(MissingServiceSettingTest, AMissingSettingIsNamedAndThePageStays) {
     const char* name;
     OpenLogonPage open;
   } pages[] = {
-      {"ordinary page", &OpenLogonPageAsTheWizardDoes<PageLogonAccount>},
-      {"domain controller page", &OpenLogonPageAsTheWizardDoes<PageLogonAccountDC>},
+      {"ordinary page", &ShowLogonPage<PageLogonAccount>},
+      {"domain controller page", &ShowLogonPage<PageLogonAccountDC>},
   };
   for (const auto& page : pages) {
     for (const auto& setting : settings) {
       SCOPED_TRACE(std::string(page.name) + " without " + setting.left);
-      SettingsPageTest::SampleLogic sample;
+      SettingsTest::SampleLogic sample;
       sample.Initialize(SampleUnitsWithout(setting.left));
       sample.logic->SetUpLocalServices();
       ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kServicePassword, {L"Administrators"}), 0u);
