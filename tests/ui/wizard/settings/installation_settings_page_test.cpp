@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/strings/text_conversion.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/settings/settings_commands.h"
 #include "ui/wizard/support/recording_summary_wizard.h"
