@@ -16,6 +16,7 @@
 #include "ui/wizard/registration/device_flow_connection_failed_dialog.h"
 #include "ui/wizard/security/anti_tamper_protection_page.h"
 #include "ui/wizard/security/enhanced_security_page.h"
+#include "gallery_checks.h"
 #include "gallery_wizard_pages.h"
 
 namespace SampleWindow {
@@ -147,6 +148,12 @@ std::vector<GalleryWindowPage> SecurityPageWindows() {
       {"page-enhanced-security",
        [] { return PageAreaWindow(&EnhancedSecurityPage, &TypeEnhancedSecurityPassword); }},
       {"page-uninstall-password", [] { return PageAreaWindow(&AntiTamperPage, &RefuseAntiTamperPassword); }},
+      {"page-uninstall-password-checking",
+       [] {
+         return PageAreaWindow(&AntiTamperPage, [](WizardPage* page) {
+           ShowChecking(static_cast<PageAntiTamperProtection*>(page)->GetCheck());
+         });
+       }},
       {"dialog-connection-failed",
        []() -> std::unique_ptr<GalleryWindow> { return std::make_unique<ConnectionFailedWindow>(false); }},
       {"dialog-connection-failed-proxy",

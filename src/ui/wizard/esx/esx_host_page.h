@@ -42,6 +42,7 @@ class PageEsxHost : public NavigationWizardPage, public ControlEventsHandler {
 
   // Whether a check is running.
   bool IsChecking() const { return check_->IsRunning(); }
+  BackgroundCheck& GetCheck() { return *check_; }
 
  private:
   void UpdateDoneButton();

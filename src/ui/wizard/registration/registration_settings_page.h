@@ -62,6 +62,7 @@ class PageRegistrationSettings : public NavigationWizardPage, public ControlEven
 
   PageInfiniteProgress* GetProgressPage() const { return progress_; }
   bool IsChecking() const { return check_->IsRunning(); }
+  BackgroundCheck& GetCheck() { return *check_; }
 
  private:
   struct SavedSettings {

@@ -56,6 +56,7 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   WTLWidgets::LabelledCheckBox* GetProxyCheckBox() const { return useProxy_; }
   WTLWidgets::Label* GetErrorLine() const { return errorLine_; }
   WizardPage* GetWaitingPage() const { return waiting_; }
+  BackgroundCheck& GetCheck() { return *check_; }
 
  private:
   // The unit's texts as Show found them (name, value; absent ones left out),
