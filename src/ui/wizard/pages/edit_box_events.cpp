@@ -3,7 +3,7 @@
 namespace OrvaInstaller {
 
 WTLWidgets::HintEditBoxWidget* FindEditBox(const EditBoxes& boxes, std::uint32_t id) {
-  const auto found = boxes.find(id);
+  const auto found = boxes.find(static_cast<std::uint16_t>(id));
   return found == boxes.end() ? nullptr : found->second;
 }
 

@@ -9,12 +9,13 @@
 // The edit boxes of a page, panel or dialog by control id, and the passing
 // on of the edit notifications the wizard (or dialog) receives for them: the
 // box registered under the id redraws its hint or its text; an id without a
-// box is ignored. The boxes are not owned. UI thread only.
+// box is ignored. A control id is 16 bits, as the notifications carry it.
+// The boxes are not owned. UI thread only.
 namespace OrvaInstaller {
 
-using EditBoxes = std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*>;
+using EditBoxes = std::map<std::uint16_t, WTLWidgets::HintEditBoxWidget*>;
 
-// The box of that control id, or null.
+// The box of that control id (its low 16 bits), or null.
 WTLWidgets::HintEditBoxWidget* FindEditBox(const EditBoxes& boxes, std::uint32_t id);
 
 // Every box shows its text, or its hint while empty (once the window exists).
