@@ -4,8 +4,8 @@
 
 #include <future>
 
-#include "ui/wizard/dialog_ui_thread.h"
 #include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
 
 namespace OrvaInstaller {
 namespace {
