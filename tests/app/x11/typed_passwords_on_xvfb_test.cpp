@@ -200,7 +200,7 @@ TEST_F(TypedPasswordsOnXvfb, PasswordsTypedIntoTheSettingsPagesReachNoFile) {
   Retype(window, kAccountLogin, kLogonAccount);
   Retype(window, kAccountPassword, kLogonPassword);
   ASSERT_TRUE(WaitUntilTyped(window, kAccountPassword));
-  Click(window, kDoneButton);
+  Click(window, kLastButton);
   ASSERT_FALSE(WaitForTitle(window, "page-settings-summary").IsEmpty())
       << "the account was not taken\n" << Log();
 
