@@ -14,8 +14,8 @@
 #include "agent/stand_in/agent_fixture.h"
 #include "app/gui/device_flow_roads.h"
 #include "support/stand_in_server.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/security/management_stand_in.h"
-#include "ui/wizard/security/security_commands.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -79,7 +79,7 @@ TEST_F(SecurityRoad, TheRegisteredAgentAsksForThePasswordWhichDoneSetsAtTheServi
     userCode = InstallAndRegister(shown);
     ASSERT_TRUE(WaitForEnhancedSecurityPage(shown)) << driver.Describe();
     EXPECT_EQ(tool_->Runs(), 1) << "registered first";
-    driver.Type(kSecurityPasswordControl, kPassword);
+    driver.Type(kPasswordControl, kPassword);
     driver.ClickCommand(kEnhancedSecurityDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << driver.Describe();

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "ui/wizard/dialog_ui_thread.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -14,8 +14,8 @@
 #include "platform/window/presenter.h"
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace {
 using namespace OrvaInstaller;

@@ -20,8 +20,8 @@
 #include "platform/window/window.h"
 #include "test_wizard.h"
 #include "ui/widgets/design/palette.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace {
 using namespace OrvaInstaller;

@@ -5,7 +5,7 @@
 #include <future>
 
 #include "ui/wizard/dialog_ui_thread.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/messages/interaction_result.h"
 #include "ui/wizard/dialogs/interaction_dialog.h"

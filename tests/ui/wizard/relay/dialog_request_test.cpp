@@ -7,8 +7,8 @@
 
 #include "core/error/error.h"
 #include "ui/wizard/dialog_ui_thread.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -11,7 +11,7 @@
 #include "settings_automation.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/settings/settings_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ TEST_F(GenerateMstPathPageTest, BackAfterEditingLeavesTheSettingAsItWas) {
   host.Type(*page, *page->GetFolderEdit(), L"C:\\Elsewhere");
   host.Press(L"Back");
   EXPECT_EQ(Stored(), kMstPageSavedFolder);
-  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
 }
 
 TEST_F(GenerateMstPathPageTest, BrowseCancelledLeavesTheText) {

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "settings_automation.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
-#include "ui/wizard/settings/settings_commands.h"
 
 namespace {
 
