@@ -15,10 +15,10 @@
 // The logon-account page of domain controllers and Hyper-V cluster nodes,
 // where the services must run under an existing domain account: only the
 // account chooser, under a warning that says what this machine needs. Done
-// (kSettingsAcceptedCommand) checks the account as the ordinary page does
-// and stores it as the
-// custom account; a refusal keeps the page with the reason in red. For an
-// upgrade of the component only the password may change. UI thread only.
+// (kSettingsAcceptedCommand) checks the account as the ordinary page does and
+// stores it as the custom account; a refusal keeps the page with the reason
+// in red. For an upgrade of the component only the password may change. UI
+// thread only.
 namespace OrvaInstaller {
 
 // The warning for this machine: the password text for an upgrade, else the

@@ -18,10 +18,9 @@
 // custom account is checked before it is stored (logon, administrator
 // question); a refused one keeps the page open with the reason in red, and a
 // declined question shows nothing. Nothing is stored before Done
-// (kSettingsAcceptedCommand)
-// succeeds; Done then goes on to the wizard. For a component already
-// installed only the password of its custom account may change. UI thread
-// only: the check and its question run inside Done.
+// (kSettingsAcceptedCommand) succeeds; Done then goes on to the wizard. For a
+// component already installed only the password of its custom account may
+// change. UI thread only: the check and its question run inside Done.
 namespace OrvaInstaller {
 
 class PageLogonAccount : public NavigationWizardPage, public ControlEventsHandler {

@@ -12,16 +12,14 @@
 #include "ui/wizard/progress/infinite_progress.h"
 
 // "Specify vCenter Server or ESXi host": the host the VMware agent protects
-// and the credentials it logs in with. Done (kSettingsDoneCommand) logs in
-// to the host on a
-// worker while the page shows "Connecting..." with every button disabled;
-// only a successful log-in stores the three texts (as typed) and sends
-// kSettingsAcceptedCommand to
-// the wizard. A failed one shows the connection's message in red (the
-// rejected-credentials message wherever it sits in the error's chain) and
-// stores nothing. Back (kBackCommand) is left to the wizard. UI thread
-// only; the
-// outcome arrives through the launcher's relay window.
+// and the credentials it logs in with. Done (kSettingsDoneCommand) logs in to
+// the host on a worker while the page shows "Connecting..." with every button
+// disabled; only a successful log-in stores the three texts (as typed) and
+// sends kSettingsAcceptedCommand to the wizard. A failed one shows the
+// connection's message in red (the rejected-credentials message wherever it
+// sits in the error's chain) and stores nothing. Back (kBackCommand) is left
+// to the wizard. UI thread only; the outcome arrives through the launcher's
+// relay window.
 namespace OrvaInstaller {
 
 class PageEsxHost : public NavigationWizardPage, public OperationCallback, public ControlEventsHandler {

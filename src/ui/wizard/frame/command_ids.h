@@ -201,6 +201,9 @@ inline constexpr std::uint32_t kShowRegistrationInfoCommand = 166;
 static_assert(CommandIdChecks::AllDistinct(std::array{kOpenVerificationCommand, kShowRegistrationInfoCommand},
                                            kWizardCommands));
 
+// The help page: its text.
+inline constexpr std::uint32_t kHelpTextControl = 1000;
+
 // The completed page: the web console box and the restart box.
 inline constexpr std::uint32_t kOpenConsoleCommand = 135;
 inline constexpr std::uint32_t kRestartBoxCommand = 149;
@@ -244,7 +247,12 @@ static_assert(CommandIdChecks::AllDistinct(
 static_assert(CommandIdChecks::AllDistinct(std::array{kDragCommand, kProxyLinkCommand, kUseProxyCommand, kRetryCommand,
                                                       kContinueCommand, kCancelCommand}));
 
-// The registration info dialog: CLOSE is the window buttons' close id.
+// The registration info dialog: CLOSE is the window buttons' close id; the
+// address and code boxes are read-only.
+inline constexpr std::uint32_t kRegistrationInfoAddressControl = 1;
+inline constexpr std::uint32_t kRegistrationInfoCodeControl = 2;
 static_assert(CommandIdChecks::AllDistinct(std::array{kDragCommand, kCloseCommand}));
+static_assert(
+    CommandIdChecks::AllDistinct(std::array{kRegistrationInfoAddressControl, kRegistrationInfoCodeControl}));
 
 }  // namespace OrvaInstaller

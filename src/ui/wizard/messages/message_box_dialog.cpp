@@ -60,8 +60,9 @@ MessageBoxDialog MakeMessageBoxDialog(const std::wstring& text, std::uint32_t ty
             return dialog;
           },
           [closed = box.closed](std::intptr_t id) {
-            return id > static_cast<std::intptr_t>(kFirstMessageBoxResultCommand) ? static_cast<int>(id - kFirstMessageBoxResultCommand)
-                                                                      : closed;
+            return id > static_cast<std::intptr_t>(kFirstMessageBoxResultCommand)
+                       ? static_cast<int>(id - kFirstMessageBoxResultCommand)
+                       : closed;
           }};
 }
 

@@ -23,20 +23,18 @@
 //   0                 the window was closed.
 //
 // The link "Show proxy settings" (kProxyLinkCommand) shows the proxy panel:
-// "Use an HTTP proxy server" (kUseProxyCommand) and the host, port, login
-// and password of the proxy,
-// filled from the installer's stored proxy when it has a host. Showing the
-// panel grows the dialog by its height and moves it up by half of that;
-// hiding it reverses both exactly.
+// "Use an HTTP proxy server" (kUseProxyCommand) and the host, port, login and
+// password of the proxy, filled from the installer's stored proxy when it has
+// a host. Showing the panel grows the dialog by its height and moves it up by
+// half of that; hiding it reverses both exactly.
 //
 // RETRY (kRetryCommand) stores the proxy: the boxes when the box is ticked,
-// else none
-// (proxy off). A port that is not a number from 1 to 65535 stores nothing
-// and runs nothing: the panel shows the message under the boxes.
-// Then it runs the registration check on a worker while the three buttons
-// give way to "Connecting..."; a failed or cancelled check brings them back
-// and leaves the error text as it was. The proxy password is never logged.
-// UI thread only.
+// else none (proxy off). A port that is not a number from 1 to 65535 stores
+// nothing and runs nothing: the panel shows the message under the boxes. Then
+// it runs the registration check on a worker while the three buttons give way
+// to "Connecting..."; a failed or cancelled check brings them back and leaves
+// the error text as it was. The proxy password is never logged. UI thread
+// only.
 namespace OrvaInstaller {
 
 class DeviceFlowConnectionFailedDialog : public ConnectionProblemDialog, public OperationCallback {

@@ -23,12 +23,12 @@
 // way needs. Show reads the registration settings and keeps them for Back
 // (kBackCommand), which writes them back. Done (kSettingsDoneCommand) writes
 // the chosen way; while a transform is generated it goes on at once
-// (kSettingsAcceptedCommand), otherwise the registration
-// check runs on a worker behind the progress page "Connecting to the
-// management server" and only its success goes on; a failure shows its text
-// in red (a cancellation shows nothing). The server address boxes show only in
-// a service mode, opened once per run by typing the service access code as
-// both user name and password. UI thread only.
+// (kSettingsAcceptedCommand), otherwise the registration check runs on a
+// worker behind the progress page "Connecting to the management server" and
+// only its success goes on; a failure shows its text in red (a cancellation
+// shows nothing). The server address boxes show only in a service mode,
+// opened once per run by typing the service access code as both user name and
+// password. UI thread only.
 namespace OrvaInstaller {
 
 class PageRegistrationSettings : public NavigationWizardPage,

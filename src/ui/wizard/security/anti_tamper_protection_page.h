@@ -20,18 +20,15 @@
 //
 // Show puts the stored password into the box and keeps the stored password
 // and check error as a snapshot. Next (kSettingsDoneCommand), enabled only
-// while the box holds
-// text, stores the text as typed, clears the check error and checks it with
-// the agent's protection service on a worker, while every bar button is
-// disabled and "Connecting..." shows. A check that passes stores the text
-// again and sends kAntiTamperAcceptedCommand to the wizard; a failed one
-// shows the error's text
-// under the box in red, and a failed or cancelled one makes the page
-// editable again. A change of the text hides the error line. Back
-// (kBackCommand)
-// writes the snapshot back and lets the wizard go back. The password is
-// never logged. UI thread only; the outcome arrives through the launcher's
-// relay window.
+// while the box holds text, stores the text as typed, clears the check error
+// and checks it with the agent's protection service on a worker, while every
+// bar button is disabled and "Connecting..." shows. A check that passes
+// stores the text again and sends kAntiTamperAcceptedCommand to the wizard; a
+// failed one shows the error's text under the box in red, and a failed or
+// cancelled one makes the page editable again. A change of the text hides the
+// error line. Back (kBackCommand) writes the snapshot back and lets the
+// wizard go back. The password is never logged. UI thread only; the outcome
+// arrives through the launcher's relay window.
 namespace OrvaInstaller {
 
 class PageAntiTamperProtection : public NavigationWizardPage, public OperationCallback, public ControlEventsHandler {

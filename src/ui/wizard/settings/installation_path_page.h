@@ -22,13 +22,12 @@
 // installation folder. An unchanged folder with enough space returns at once
 // (kSettingsAcceptedCommand); any other folder is stored and, outside MST
 // mode, the disk usage recomputed on a worker while a waiting page stands in
-// for this one: enough space then returns, too little keeps the page with
-// the lines in orange. The page's own Back (kInstallationPathBackCommand)
-// after such a Done writes back the folder the page was shown with and
-// recomputes before going back (kBackCommand), so the figures match the
-// folder again.
-// A failed or cancelled computation returns to the page as it was. The
-// folder kept for Back is taken at every Show. UI thread only.
+// for this one: enough space then returns, too little keeps the page with the
+// lines in orange. The page's own Back (kInstallationPathBackCommand) after
+// such a Done writes back the folder the page was shown with and recomputes
+// before going back (kBackCommand), so the figures match the folder again. A
+// failed or cancelled computation returns to the page as it was. The folder
+// kept for Back is taken at every Show. UI thread only.
 namespace OrvaInstaller {
 
 class PageInstallationPath : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {

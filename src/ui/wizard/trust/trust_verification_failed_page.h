@@ -9,12 +9,12 @@
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
-// "Security certificate verification has failed": names the installation
-// file whose signature could not be trusted and the system's reason, and lets
-// the user switch the check off (kDisableTrustCheckCommand). Only Retry
-// (kNextCommand) writes the choice, into
-// "settings.skipFileTrustVerification" of "installationFiles"; Retry and Back
-// are then the wizard's. A hidden page swallows every command. UI thread only.
+// "Security certificate verification has failed": names the installation file
+// whose signature could not be trusted and the system's reason, and lets the
+// user switch the check off (kDisableTrustCheckCommand). Only Retry
+// (kNextCommand) writes the choice, into "settings.skipFileTrustVerification"
+// of "installationFiles"; Retry and Back are then the wizard's. A hidden page
+// swallows every command. UI thread only.
 namespace OrvaInstaller {
 
 class PageTrustVerificationFailed : public NavigationWizardPage {

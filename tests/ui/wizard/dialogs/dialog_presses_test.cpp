@@ -26,8 +26,6 @@ using WizardTest::DragRecorder;
 using WizardTest::ShownDialog;
 using namespace Platform::Win32;
 
-constexpr std::uint32_t kInfoCloseCommand = 1;
-
 Platform::POINT CentreOf(WTLWidgets::Object& object) {
   return {object.GetX() + object.GetCurrentWidth() / 2, object.GetY() + object.GetContentHeight() / 2};
 }
@@ -39,7 +37,7 @@ void InspectOtherDialogs(BaseDialog& dialog, ShownDialog& shown) {
     shown.buttons[kCancelCommand] = CentreOf(*retry->GetSecondButton());
   }
   if (auto* info = dynamic_cast<RegistrationInfoDialog*>(&dialog)) {
-    shown.buttons[kInfoCloseCommand] = CentreOf(*info->GetCloseButton());
+    shown.buttons[kCloseCommand] = CentreOf(*info->GetCloseButton());
   }
 }
 
@@ -71,7 +69,7 @@ TEST(DialogPressesTest, TitleTextAndBackgroundTakeNoPressOnlyTheButtonsDo) {
        },
        kCancelCommand},
       {"registration information dialog",
-       [] { return std::make_shared<RegistrationInfoDialog>(nullptr, InfoData(), 0); }, kInfoCloseCommand},
+       [] { return std::make_shared<RegistrationInfoDialog>(nullptr, InfoData(), 0); }, kCloseCommand},
   };
   for (const Case& c : cases) {
     DragRecorder drags;
