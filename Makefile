@@ -42,14 +42,23 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-# The suite under ThreadSanitizer, then under AddressSanitizer with UBSan.
+# The suite under ThreadSanitizer, then the whole suite under AddressSanitizer
+# with UBSan, whatever the first half gave; fails when either does. In the
+# second, every program stops at its first report and writes it, with its
+# stack, to $(BUILD)-asan/sanitizer-reports, and the suite's last test fails on
+# any report there (cmake/sanitizer_reports.cmake).
+SANITIZE_TIMEOUT ?= 900
 check-sanitize: setup
 	cmake -S . -B $(BUILD)-tsan -G Ninja -DORVA_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-tsan -j $(JOBS)
-	cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tools/sanitizers/tsan.supp" ctest -j $(JOBS) --output-on-failure
 	cmake -S . -B $(BUILD)-asan -G Ninja -DORVA_SANITIZE=address -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp ctest -j $(JOBS) --output-on-failure
+	@status=0; \
+	(cd $(BUILD)-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tools/sanitizers/tsan.supp" \
+	  ctest -j $(JOBS) --output-on-failure --timeout $(SANITIZE_TIMEOUT)) || status=1; \
+	(cd $(BUILD)-asan && LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp \
+	  ctest -j $(JOBS) --output-on-failure --timeout $(SANITIZE_TIMEOUT)) || status=1; \
+	exit $$status
 
 # Each libFuzzer target (or those named in FUZZ_TARGETS) for FUZZ_SECONDS,
 # seeded with its committed corpus and regression inputs. The longest input

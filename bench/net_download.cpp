@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "net/http/curl_easy.h"
+#include "net/http/curl/curl_easy.h"
 #include "support/spawn.h"
-#include "net/http/global_options.h"
+#include "net/http/curl/global_options.h"
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"
 #include "support/peers.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line/builtin_options.h"
 #include "app/command_line/options_processor.h"
+#include "app/installer_options.h"
 #include "app/option_checks/check.h"
 #include "app/settings_options/settings_options_provider.h"
 #include "core/fileobj/memory_file.h"
@@ -40,8 +40,7 @@ inline EnterpriseInstaller::SpecificationPtr SampleSpecification() {
 
 inline std::shared_ptr<OrvaInstaller::OptionsProcessor> ProcessorWithOptions(
     const std::wstring& commandLine, const EnterpriseInstaller::SpecificationPtr& specification) {
-  auto processor = OrvaInstaller::CreateOptionsProcessor(commandLine);
-  processor->Add(std::make_shared<OrvaInstaller::InstallerOptionsProvider>());
+  auto processor = OrvaInstaller::InstallerOptions(commandLine);
   processor->Add(std::make_shared<OrvaInstaller::SettingsOptionsProvider>(specification));
   return processor;
 }

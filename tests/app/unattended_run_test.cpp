@@ -8,13 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/application/orva_application.h"
-#include "app/command_line/builtin_options.h"
 #include "app/console/installation_console_wizard.h"
+#include "app/installer_options.h"
 #include "app/log/log_directory.h"
 #include "core/strings/text_conversion.h"
 #include "files/zip/module_zip.h"
@@ -36,11 +37,8 @@ std::string HostPath(const std::wstring& windowsPath) {
 
 // "cloud.test" resolves nowhere: registration by token asks no server.
 std::shared_ptr<OptionsProcessor> SampleRunOptions(const std::wstring& extra = L"") {
-  auto processor = CreateOptionsProcessor(
-      std::wstring(L"--quiet --installation-files=") + TestSupport::kSampleSetupFolder +
-      L" --reg-token=T --reg-address=https://cloud.test --report-file=C:\\report.txt" + extra);
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
-  return processor;
+  return InstallerOptions(std::wstring(L"--quiet --installation-files=") + TestSupport::kSampleSetupFolder +
+                          L" --reg-token=T --reg-address=https://cloud.test --report-file=C:\\report.txt" + extra);
 }
 
 std::vector<std::string> Names(const EnterpriseInstaller::OperationList& operations) {
@@ -67,9 +65,23 @@ class UnattendedRun : public ::testing::Test {
 };
 
 TEST_F(UnattendedRun, InstallsTheSampleSetAndReportsSuccess) {
+  TestSupport::LogCapture log(Logging::DEBUG_TRACE);
   {
     InstallationConsoleWizard wizard(CreateOrvaRunInputs(SampleRunOptions()));
     EXPECT_EQ(wizard.Run(), 0u);
+  }
+
+  // Each step opens with its trace line; the product's tuning opens with its
+  // own, then the common tuning's.
+  const std::vector<std::string> lines = log.Lines();
+  auto at = lines.begin();
+  for (const char* trace :
+       {"OrvaConsoleWizard::Initialize", "InstallationConsoleWizard::CheckLaunchConditions",
+        "InstallationConsoleWizard::Prepare", "InstallationConsoleWizard::CheckCommandLineOptions",
+        "OrvaConsoleWizard::Tune", "InstallationConsoleWizard::Tune",
+        "InstallationConsoleWizard::CheckInstallationOpportunity", "InstallationConsoleWizard::Install"}) {
+    at = std::find_if(at, lines.end(), [trace](const std::string& line) { return line.find(trace) != std::string::npos; });
+    ASSERT_NE(at, lines.end()) << trace << " missing or out of order\n" << log.All();
   }
 
   const std::string text = TestSupport::ReadFile(HostPath(L"C:\\report.txt"));
@@ -98,15 +110,17 @@ TEST_F(UnattendedRun, StepsRunTheProductsOperationsInOrder) {
   EXPECT_EQ(steps.checkLaunchConditions.failureCode, 0x62755Bu);
   EXPECT_EQ(steps.checkCommandLineOptions.failureCode, 0x627556u);
   EXPECT_EQ(steps.checkInstallationOpportunity.failureCode, 0x62755Bu);
-  EXPECT_EQ(steps.tune.trace, "OrvaConsoleWizard::Tune");
+  EXPECT_EQ(steps.tune.trace, "InstallationConsoleWizard::Tune");
   EXPECT_EQ(Names(steps.tune.operations()),
             (std::vector<std::string>{
                 "SelectInstalledComponentsOperation", "ApplyCmdOperation", "DisableInaccessibleComponentsOperation",
                 "SelectComponentsOperation", "ResolveHttpProxyOperation", "CheckHttpProxyOperation",
                 "ResolveRegistrationOperation", "ResolveCacheDirectoryOperation", "ResolveServiceAccountOperation",
-                "ResolveProductLanguageOperation", "ResolveWhiteLabelingOperation",
-                "ResolveRegistrationAddressOperation", "CheckCloudRegistrationOperation",
-                "CheckAntiTamperProtectionOperation"}));
+                "ResolveProductLanguageOperation"}));
+  EXPECT_EQ(steps.productTune.trace, "OrvaConsoleWizard::Tune");
+  EXPECT_EQ(Names(steps.productTune.operations()),
+            (std::vector<std::string>{"ResolveWhiteLabelingOperation", "ResolveRegistrationAddressOperation",
+                                      "CheckCloudRegistrationOperation", "CheckAntiTamperProtectionOperation"}));
 }
 
 TEST_F(UnattendedRun, AnUnrecognisedOptionEndsTheRunBeforeTuningWithTheReportedError) {

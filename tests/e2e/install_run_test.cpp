@@ -55,7 +55,8 @@ void ExpectSampleSetInstalled(const ProgramRun& run, const TestSupport::ProgramR
   std::size_t at = 0;
   for (const char* step : {"OrvaConsoleWizard::Initialize", "InstallationConsoleWizard::CheckLaunchConditions",
                            "InstallationConsoleWizard::Prepare", "InstallationConsoleWizard::CheckCommandLineOptions",
-                           "OrvaConsoleWizard::Tune", "InstallationConsoleWizard::CheckInstallationOpportunity",
+                           "OrvaConsoleWizard::Tune", "InstallationConsoleWizard::Tune",
+                           "InstallationConsoleWizard::CheckInstallationOpportunity",
                            "InstallationConsoleWizard::Install"}) {
     at = log.find(step, at);
     EXPECT_NE(at, std::string::npos) << step << " missing or out of order\n" << log;

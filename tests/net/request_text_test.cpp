@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "net/http/curl_handle.h"
+#include "net/http/curl/curl_handle.h"
 #include "net/http/request_scope.h"
 #include "net/http/request_url.h"
 #include "net/http/secret_mask.h"

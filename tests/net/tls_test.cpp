@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "net/http/global_options.h"
+#include "net/http/curl/global_options.h"
 #include "net/http/http_errors.h"
-#include "net/http/system_ca_certificates.h"
+#include "net/http/trust/system_ca_certificates.h"
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"
 #include "platform/security/cert_store.h"

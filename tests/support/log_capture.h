@@ -2,6 +2,7 @@
 
 // Makes a recording channel the default log channel for the test.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,12 @@ namespace TestSupport {
 
 class LogCapture {
  public:
-  LogCapture() {
+  // Records of the level and above; Logging::DEBUG_TRACE keeps the traces too.
+  explicit LogCapture(std::int32_t level = Logging::INFORMATION) {
     Reset();
     Logging::CustomConfig config;
     config.TracerIf = Logging::TracerRef(tracer_.tracer());
-    config.level = Logging::INFORMATION;
+    config.level = level;
     LoggingTest::Manager().TuneChannel("capture", config);
     LoggingTest::Manager().SetDefaultChannel("capture");
   }

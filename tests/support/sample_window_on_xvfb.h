@@ -45,7 +45,9 @@ class SampleWindowOnXvfb : public XvfbSuite<Dpi> {
                          "--id-file", idFile, "--result-file", folder_.Path("result")},
                         onDisplay);
     if (pid_ <= 0) return 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Generous: under a sanitizer, with the suite running beside it, the
+    // program can take more than ten seconds to show its window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     int status = 0;
     while (!PathExists(idFile) && std::chrono::steady_clock::now() < deadline &&
            ::waitpid(pid_, &status, WNOHANG) == 0) {

@@ -1,5 +1,8 @@
 #include "support/x_client.h"
 
+#include "support/file_text.h"
+#include "support/poll_until.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -8,7 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace X11Test {
@@ -71,6 +73,16 @@ bool XClient::Key(std::uint32_t keysym, bool press) {
   }
   return false;
 }
+
+void XClient::Click(std::uint32_t window, std::int32_t x, std::int32_t y) {
+  const WindowState state = State(window);
+  MovePointer(state.x + x, state.y + y);
+  Button(1, true);
+  Button(1, false);
+  Sync();
+}
+
+bool XClient::PressKey(std::uint32_t keysym) { return Key(keysym, true) && Key(keysym, false); }
 
 WindowState XClient::State(std::uint32_t window) {
   WindowState state;
@@ -212,23 +224,34 @@ std::uint32_t XClient::TopmostViewable() {
 }
 
 std::uint32_t XClient::WaitForTopLevel(const std::string& title, std::chrono::milliseconds bound, std::uint32_t pid) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    if (const std::uint32_t window = FindTopLevel(title, pid)) return window;
-    if (std::chrono::steady_clock::now() > deadline) return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  std::uint32_t window = 0;
+  TestSupport::PollUntil([&] { return (window = FindTopLevel(title, pid)) != 0; }, bound);
+  return window;
 }
 
 Platform::Image XClient::WaitUntilShows(std::uint32_t window, const std::function<bool(const Platform::Image&)>& shows,
                                         std::chrono::milliseconds bound) {
-  const auto deadline = std::chrono::steady_clock::now() + bound;
-  for (;;) {
-    Platform::Image image = Read(window);
-    if (image.Width() > 0 && shows(image)) return image;
-    if (std::chrono::steady_clock::now() > deadline) return {};
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
+  Platform::Image image;
+  const bool shown = TestSupport::PollUntil(
+      [&] {
+        image = Read(window);
+        return image.Width() > 0 && shows(image);
+      },
+      bound);
+  return shown ? image : Platform::Image();
+}
+
+bool XClient::WaitForPixel(std::uint32_t window, std::int32_t x, std::int32_t y,
+                           const std::function<bool(std::uint32_t)>& test, std::uint32_t& last,
+                           std::chrono::milliseconds bound) {
+  return TestSupport::PollUntil(
+      [&] {
+        const Platform::Image image = Read(window);
+        if (x >= image.Width() || y >= image.Height()) return false;
+        last = image.Pixel(x, y);
+        return test(last);
+      },
+      bound);
 }
 
 void XClient::Sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
@@ -279,6 +302,13 @@ Platform::Image ReadXwdFile(const std::string& path) {
       image.Data()[y * width + x] = depth == 32 ? pixel : (pixel | 0xFF000000u);
     }
   }
+  return image;
+}
+
+Platform::Image ReadPngFile(const std::string& path) {
+  const std::string bytes = TestSupport::ReadFile(path);
+  Platform::Image image;
+  Platform::DecodePng(bytes.data(), bytes.size(), image);
   return image;
 }
 

@@ -13,6 +13,14 @@ struct xcb_connection_t;
 // extension (as a user's would come), windows inspected and read back.
 namespace X11Test {
 
+// Key symbols the tests press (X11/keysymdef.h).
+inline constexpr std::uint32_t kTabKey = 0xFF09;
+inline constexpr std::uint32_t kReturnKey = 0xFF0D;
+inline constexpr std::uint32_t kHomeKey = 0xFF50;
+inline constexpr std::uint32_t kEndKey = 0xFF57;
+inline constexpr std::uint32_t kBackSpaceKey = 0xFF08;
+inline constexpr std::uint32_t kShiftKey = 0xFFE1;  // the left Shift
+
 struct WindowState {
   bool viewable = false;
   bool overrideRedirect = false;
@@ -36,6 +44,12 @@ class XClient {
   void Button(std::uint8_t button, bool press);
   // The key that types the key symbol without modifiers; false when none does.
   bool Key(std::uint32_t keysym, bool press);
+  // A left click (press and release) at the window-relative point, handled
+  // by the server when it returns.
+  void Click(std::uint32_t window, std::int32_t x, std::int32_t y);
+  // The key pressed and released, as the keyboard sends it; false when no
+  // key types the symbol.
+  bool PressKey(std::uint32_t keysym);
 
   WindowState State(std::uint32_t window);
   // The window's pixels as the server holds them (ARGB; alpha 0xFF for
@@ -78,6 +92,10 @@ class XClient {
   // come up); the last picture read, or an empty one after `bound`.
   Platform::Image WaitUntilShows(std::uint32_t window, const std::function<bool(const Platform::Image&)>& shows,
                                  std::chrono::milliseconds bound);
+  // Reads the window until its pixel at (x, y) satisfies `test`; `last` the
+  // pixel last read. False after `bound`.
+  bool WaitForPixel(std::uint32_t window, std::int32_t x, std::int32_t y, const std::function<bool(std::uint32_t)>& test,
+                    std::uint32_t& last, std::chrono::milliseconds bound);
 
  private:
   // The property's bytes when it has that type; empty otherwise.
@@ -96,5 +114,8 @@ bool ShowsArea(const Platform::Image& shown, std::int32_t x, std::int32_t y, con
 // An XWD file (as xwd writes it) as an ARGB image; empty when it is not one of
 // 32 bits per pixel.
 Platform::Image ReadXwdFile(const std::string& path);
+// A PNG file (as the sample window program saves its pages) as an ARGB
+// image; empty when it cannot be read.
+Platform::Image ReadPngFile(const std::string& path);
 
 }  // namespace X11Test

@@ -7,8 +7,8 @@
 #include "agent/errors/tlv_error.h"
 
 // Reading the JSON replies of the agent-core service and handing texts out.
-// The agent-core client library's one JSON reader (picojson, as its Parts
-// say); the REST clients outside it read with jsoncpp (net/json/rest_json.h).
+// The agent-core client library reads every reply with picojson; the REST
+// clients outside it read with jsoncpp (net/json/rest_json.h).
 namespace Tlv {
 
 // The body parsed as a JSON object. False when it is not one, with picojson's

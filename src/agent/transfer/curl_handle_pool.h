@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "net/http/curl_handle.h"
+#include "net/http/curl/curl_handle.h"
 
 // The libcurl easy handles of one connection: reused between transfers,
 // at most `limit` lent out at once, and every transfer in flight abortable.

@@ -7,7 +7,7 @@
 #include "agent/text/environment_value.h"
 #include "agent/transfer/library_settings.h"
 #include "agent/transfer/transfer_io.h"
-#include "net/http/curl_transfer_policy.h"
+#include "net/http/curl/curl_transfer_policy.h"
 #include "net/http/service_limits.h"
 
 namespace Tlv {

@@ -47,8 +47,18 @@ std::uint32_t InstallationConsoleWizard::Run() {
   }
 }
 
+void InstallationConsoleWizard::Tune() {
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, steps_.productTune.trace);
+  RunStep(steps_.tune);
+  RunOperations(steps_.productTune);
+}
+
 void InstallationConsoleWizard::RunStep(const UnattendedStep& step) {
   Logging::LogString(Logging::DEBUG_TRACE, nullptr, step.trace);
+  RunOperations(step);
+}
+
+void InstallationConsoleWizard::RunOperations(const UnattendedStep& step) {
   ConsoleOperationSequence sequence(operationCallback_.get());
   for (const EnterpriseInstaller::OperationPtr& operation : step.operations()) {
     sequence.Add(std::make_shared<CancellableOperation>(operation));

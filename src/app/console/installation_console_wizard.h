@@ -26,7 +26,9 @@ class InstallationConsoleWizard : public ConsoleWizardBase {
   void CheckLaunchConditions() override { RunStep(steps_.checkLaunchConditions); }
   void Prepare() override { RunStep(steps_.prepare); }
   void CheckCommandLineOptions() override { RunStep(steps_.checkCommandLineOptions); }
-  void Tune() override { RunStep(steps_.tune); }
+  // The product's trace line, the common tuning whole (its own trace line
+  // and list), then the product's list.
+  void Tune() override;
   void CheckInstallationOpportunity() override { RunStep(steps_.checkInstallationOpportunity); }
   void Install() override { RunStep(steps_.install); }
 
@@ -35,6 +37,8 @@ class InstallationConsoleWizard : public ConsoleWizardBase {
   // fails. A checking step with issues reports its error to the callback and
   // raises it.
   void RunStep(const UnattendedStep& step);
+  // The same without the step's trace line.
+  void RunOperations(const UnattendedStep& step);
 
   UnattendedRunInputs inputs_;
   std::shared_ptr<OperationCallback> operationCallback_;

@@ -79,10 +79,7 @@ UnattendedSteps CreateUnattendedSteps(const UnattendedRunInputs& inputs,
   steps.checkCommandLineOptions.failureCode = kInvalidCommandLineCode;
   steps.checkCommandLineOptions.failureText = Common::Msg::AppInvalidCommandLine;
 
-  // The common tuning, then the product's: both registration checks are
-  // critical, so an unattended run stops before it installs an agent that
-  // cannot register or cannot replace the protected one.
-  steps.tune.trace = "OrvaConsoleWizard::Tune";
+  steps.tune.trace = "InstallationConsoleWizard::Tune";
   steps.tune.operations = [in]() -> OperationList {
     return {std::make_shared<SelectInstalledComponentsOperation>(in.logic),
             std::make_shared<ApplyCmdOperation>(in.options),
@@ -93,8 +90,15 @@ UnattendedSteps CreateUnattendedSteps(const UnattendedRunInputs& inputs,
             std::make_shared<ResolveRegistrationOperation>(in.logic, in.injectedAddress),
             std::make_shared<ResolveCacheDirectoryOperation>(in.logic),
             std::make_shared<ResolveServiceAccountOperation>(in.logic),
-            std::make_shared<ResolveProductLanguageOperation>(in.logic),
-            std::make_shared<ResolveWhiteLabelingOperation>(in.logic),
+            std::make_shared<ResolveProductLanguageOperation>(in.logic)};
+  };
+
+  // Both registration checks are critical, so an unattended run stops before
+  // it installs an agent that cannot register or cannot replace the
+  // protected one.
+  steps.productTune.trace = "OrvaConsoleWizard::Tune";
+  steps.productTune.operations = [in]() -> OperationList {
+    return {std::make_shared<ResolveWhiteLabelingOperation>(in.logic),
             std::make_shared<ResolveRegistrationAddressOperation>(in.options),
             std::make_shared<CheckCloudRegistrationOperation>(in.logic, in.registrations, in.options, true),
             std::make_shared<CheckAntiTamperProtectionOperation>(in.logic->GetAntiTamperProtectionManagement(), true)};

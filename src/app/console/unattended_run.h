@@ -50,7 +50,9 @@ struct UnattendedSteps {
   UnattendedStep checkLaunchConditions;
   UnattendedStep prepare;
   UnattendedStep checkCommandLineOptions;
+  // The common tuning; the product's own follows it in the same step.
   UnattendedStep tune;
+  UnattendedStep productTune;
   UnattendedStep checkInstallationOpportunity;
   UnattendedStep install;
 };

@@ -2,7 +2,7 @@
 
 #include "agent/text/text_helpers.h"
 #include "core/strings/text_conversion.h"
-#include "net/http/system_ca_certificates.h"
+#include "net/http/trust/system_ca_certificates.h"
 
 namespace RegistrationRestApi {
 namespace {

@@ -5,7 +5,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "net/http/system_ca_certificates.h"
+#include "net/http/trust/system_ca_certificates.h"
 #include "net/http/transport_factory.h"
 #include "net/json/rest_json.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/error/error.h"
-#include "net/http/curl_handle.h"
+#include "net/http/curl/curl_handle.h"
 #include "net/http/http_types.h"
 
 namespace Http::Curl::CurlDetails {

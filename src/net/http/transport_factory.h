@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "core/system/component.h"
-#include "net/http/global_options.h"
+#include "net/http/curl/global_options.h"
 #include "net/http/transport.h"
 #include "net/http/transport_with_shared_caches.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/strings/text_conversion.h"
 #include "logging/record/log.h"
-#include "net/http/curl_handle.h"
+#include "net/http/curl/curl_handle.h"
 #include "net/http/http_errors.h"
 #include "net/http/request_log.h"
 #include "net/http/request_url.h"

@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "net/http/curl_handle.h"
-#include "net/http/curl_share.h"
-#include "net/http/global_options.h"
+#include "net/http/curl/curl_handle.h"
+#include "net/http/curl/curl_share.h"
+#include "net/http/curl/global_options.h"
 #include "net/http/request_scope.h"
 #include "net/http/transport.h"
 

@@ -13,7 +13,7 @@
 #include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "net/http/machine_trust_anchors.h"
+#include "net/http/trust/machine_trust_anchors.h"
 #include "stdsoap2.h"
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error.h"

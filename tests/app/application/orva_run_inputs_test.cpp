@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/application/orva_application.h"
-#include "app/command_line/builtin_options.h"
+#include "app/installer_options.h"
 #include "installer/domain/files/directory_installation_files.h"
 #include "support/sample_machine.h"
 #include "support/sample_set.h"
@@ -16,8 +16,7 @@ namespace {
 TEST(OrvaRunInputs, TheLogicsRegistrationManagementIsTheCloudOneAndTheOptionsTheProcessors) {
   ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
   TestSupport::SampleMachine machine;
-  const auto processor = CreateOptionsProcessor(L"--quiet");
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
+  const auto processor = InstallerOptions(L"--quiet");
   const UnattendedRunInputs inputs = CreateOrvaRunInputs(processor);
   ASSERT_NE(inputs.logic, nullptr);
   EXPECT_EQ(inputs.processor, processor);

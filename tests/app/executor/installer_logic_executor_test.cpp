@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/application/orva_application.h"
-#include "app/command_line/builtin_options.h"
+#include "app/installer_options.h"
 #include "app/log/log_directory.h"
 #include "app/option_checks/options_issues_consumer.h"
 #include "core/strings/text_conversion.h"
@@ -26,7 +26,8 @@
 #include "support/message_pump.h"
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
-#include "ui/wizard/flow/flow_test_wizard.h"
+#include "support/wizard/flow_wizard.h"
+#include "support/wizard/recording_executor.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -34,10 +35,7 @@ namespace {
 using Names = std::vector<std::string>;
 
 std::shared_ptr<OptionsProcessor> SampleGuiOptions() {
-  auto processor = CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
-                                          L" --reg-token=T --reg-address=https://cloud.test");
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
-  return processor;
+  return SampleSetOptions(L"--reg-token=T --reg-address=https://cloud.test");
 }
 
 // Keeps each step's operation names instead of running them.

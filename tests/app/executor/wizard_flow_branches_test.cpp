@@ -14,7 +14,8 @@
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
 #include "support/specification_tables.h"
-#include "ui/wizard/flow/flow_test_wizard.h"
+#include "support/wizard/flow_wizard.h"
+#include "support/wizard/recording_executor.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/gui/device_flow_roads.h"
-#include "app/gui/needs_restart_operation.h"
 #include "core/registry/registry_functions.h"
 #include "installer/framework/reboot/reboot.h"
+#include "support/wizard/flow_operations.h"
 #include "ui/widgets/chrome/window_buttons.h"
 
 namespace OrvaInstaller {
@@ -27,7 +27,7 @@ class RestartingPackagesExecutor : public InstallerLogicExecutor {
   using InstallerLogicExecutor::InstallerLogicExecutor;
   void Install(Progress*, OperationCallback* callback, std::shared_ptr<EnterpriseInstaller::Msi::MessagesCallback>,
                std::shared_ptr<EnterpriseInstaller::Msi::CancelHandler>) override {
-    StartStep(callback, {std::make_shared<NeedsRestartOperation>()});
+    StartStep(callback, {std::make_shared<FlowTest::NeedsRestartOperation>()});
   }
 };
 

@@ -10,11 +10,11 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "platform/files/drive_map.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
+#include "support/poll_until.h"
 #include "support/temp_folder.h"
 
 namespace OrvaInstaller {
@@ -36,10 +36,8 @@ class DesktopOpenerTest : public ::testing::Test {
   std::string Given() const { return folder_.Path("given"); }
   // What the stand-in was given; empty when it did not run within ten seconds.
   std::string WaitForGiven() const {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!TestSupport::PathExists(Given()) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    TestSupport::PollUntil([this] { return TestSupport::PathExists(Given()); }, std::chrono::seconds(10),
+                           std::chrono::milliseconds(10));
     return TestSupport::ReadFile(Given());
   }
 

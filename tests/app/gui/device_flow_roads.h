@@ -13,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
-#include "app/command_line/builtin_options.h"
 #include "app/files_holding.h"
 #include "app/gui/orva_wizard_inputs.h"
+#include "app/installer_options.h"
 #include "app/gui/wizard_on_thread.h"
 #include "app/log/log_directory.h"
 #include "cloud/registration/authorization_server.h"
@@ -32,19 +32,10 @@
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
 #include "support/stand_in_server.h"
-#include "ui/wizard/pages/page_automation.h"
 
 namespace OrvaInstaller {
 
 inline constexpr wchar_t kAgentToolFolder[] = L"C:\\Program Files\\Quorbel\\RegisterAgentTool";
-
-// The command line over the sample set's installation files.
-inline std::shared_ptr<OptionsProcessor> SampleSetOptions(const std::wstring& arguments) {
-  auto processor =
-      CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder + L" " + arguments);
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
-  return processor;
-}
 
 inline std::shared_ptr<OptionsProcessor> DeviceFlowRoadOptions(const std::wstring& extra = L"") {
   return SampleSetOptions(L"--registration=device-flow --reg-address=https://127.0.0.1" + extra);

@@ -2,12 +2,12 @@
 // "register-only", through the whole wizard.
 
 #include "app/gui/device_flow_roads.h"
+#include "support/wizard/dialog_watcher.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "ui/wizard/wizard_test_support.h"
 
 namespace OrvaInstaller {
 namespace {

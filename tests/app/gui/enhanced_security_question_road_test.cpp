@@ -12,20 +12,12 @@
 #include <thread>
 
 #include "agent/stand_in/agent_fixture.h"
+#include "app/gui/management_first.h"
 #include "app/gui/wizard_roads.h"
 #include "support/stand_in_server.h"
-#include "ui/wizard/security/management_stand_in.h"
 
 namespace OrvaInstaller {
 namespace {
-
-// The management stand-in is made before the road's sample machine: its
-// agent home makes a machine of its own, and the process uses the machine
-// made last. Its listeners are made inside the test's own network.
-struct ManagementFirst {
-  TestSupport::PeerProblem network = TestSupport::EnterPrivateNetwork();
-  SecurityTest::ManagementStandIn management;
-};
 
 // Lets a held answer go when the wizard's thread leaves the test, before the
 // wizard, which waits for the question's worker, goes.

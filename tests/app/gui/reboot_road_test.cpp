@@ -12,16 +12,16 @@
 #include <thread>
 #include <vector>
 
-#include "app/command_line/builtin_options.h"
-#include "app/gui/needs_restart_operation.h"
 #include "app/gui/orva_wizard_inputs.h"
 #include "app/gui/wizard_roads.h"
+#include "app/installer_options.h"
 #include "installer/framework/reboot/reboot.h"
 #include "platform/machine/reboot.h"
 #include "platform/msi/msi_install.h"
 #include "platform/registry/registry.h"
 #include "support/file_text.h"
-#include "ui/wizard/wizard_test_support.h"
+#include "support/wizard/dialog_watcher.h"
+#include "support/wizard/flow_operations.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -35,12 +35,6 @@ constexpr wchar_t kSampleAgentCode[] = L"{8A1F3C52-6B0D-4E7A-9C31-2F5D7B8E4A01}"
 constexpr int kRestartButton = 0;
 constexpr int kCancelButton = 1;
 constexpr wchar_t kToken[] = L"tok-road-before-restart";
-
-std::shared_ptr<OptionsProcessor> RebootRoadOptions(const std::wstring& commandLine) {
-  auto processor = CreateOptionsProcessor(commandLine);
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
-  return processor;
-}
 
 // The machine is read from a thread that has touched no other machine state.
 bool SampleAgentInstalled() {
@@ -70,7 +64,7 @@ class RestartingPrerequisitesExecutor : public InstallerLogicExecutor {
  public:
   using InstallerLogicExecutor::InstallerLogicExecutor;
   void InstallPrerequisites(Progress*, OperationCallback* callback) override {
-    StartStep(callback, {std::make_shared<NeedsRestartOperation>()});
+    StartStep(callback, {std::make_shared<FlowTest::NeedsRestartOperation>()});
   }
 };
 
@@ -90,7 +84,7 @@ class RebootRoad : public WizardRoads {
   static void InstallAndAnswerTheRestartQuestion(int button, const Drive& after) {
     const std::wstring commandLine = std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
                                      L" --reg-token=" + kToken + L" --reg-address=https://cloud.test";
-    auto inputs = CreateOrvaWizardInputs(RebootRoadOptions(commandLine), [](ExecutorInputs executorInputs) {
+    auto inputs = CreateOrvaWizardInputs(InstallerOptions(commandLine), [](ExecutorInputs executorInputs) {
       return std::make_shared<RestartingPrerequisitesExecutor>(std::move(executorInputs));
     });
     RunWizard(std::move(inputs), [&](OrvaWizard& wizard, Platform::HWND window, PagesTest::WizardDriver& driver) {
@@ -130,7 +124,7 @@ TEST_F(RebootRoad, RestartSavesTheRunAndTheRunOnceCommandFinishesIt) {
   // After the restart: the program with the arguments RunOnce holds, and the
   // token again, since it was not saved.
   const std::wstring arguments = command.substr(program.size()) + L" --reg-token=" + kToken;
-  RunWizard(CreateOrvaWizardInputs(RebootRoadOptions(arguments)),
+  RunWizard(CreateOrvaWizardInputs(InstallerOptions(arguments)),
             [](OrvaWizard& wizard, Platform::HWND, PagesTest::WizardDriver& driver) {
               // A resumed run goes on without a first page.
               ASSERT_TRUE(driver.WaitForPage(wizard.GetCompleted())) << driver.Describe();

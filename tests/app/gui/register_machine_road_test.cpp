@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "app/gui/device_flow_roads.h"
+#include "support/wizard/dialog_watcher.h"
 #include "ui/wizard/pages/install_page.h"
-#include "ui/wizard/wizard_test_support.h"
 
 namespace OrvaInstaller {
 namespace {

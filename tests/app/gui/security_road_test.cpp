@@ -13,22 +13,14 @@
 
 #include "agent/stand_in/agent_fixture.h"
 #include "app/gui/device_flow_roads.h"
+#include "app/gui/management_first.h"
 #include "support/stand_in_server.h"
 #include "ui/wizard/frame/command_ids.h"
-#include "ui/wizard/security/management_stand_in.h"
 
 namespace OrvaInstaller {
 namespace {
 
 constexpr wchar_t kPassword[] = L"Correct-Horse-Battery-9";
-
-// The management stand-in is made before the road's sample machine: its
-// agent home makes a machine of its own, and the process uses the machine
-// made last. Its listeners are made inside the test's own network.
-struct ManagementFirst {
-  TestSupport::PeerProblem network = TestSupport::EnterPrivateNetwork();
-  SecurityTest::ManagementStandIn management;
-};
 
 class SecurityRoad : protected ManagementFirst, public DeviceFlowRoads {
  protected:

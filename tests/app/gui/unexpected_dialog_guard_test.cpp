@@ -10,13 +10,16 @@
 
 #include "app/gui/unexpected_dialogs.h"
 #include "platform/window/window_system_connect.h"
+#include "support/machine_fixture.h"
 #include "support/message_pump.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 
 namespace OrvaInstaller {
 namespace {
 
+// The dialogs read the machine's settings: a machine of the test's own.
 TEST(UnexpectedDialogGuard, AnUnansweredDialogFailsWithItsTextsAndEndsTheThreadsWaits) {
+  const TestMachine machine;
   Platform::ConnectWindowSystem();
   std::intptr_t answer = 0;
   bool laterWaitHeld = true;
@@ -33,6 +36,7 @@ TEST(UnexpectedDialogGuard, AnUnansweredDialogFailsWithItsTextsAndEndsTheThreads
 }
 
 TEST(UnexpectedDialogGuard, TheWizardsOwnWindowIsNoDialogToFailOn) {
+  const TestMachine machine;
   Platform::ConnectWindowSystem();
   std::thread([] {
     auto dialog = MakeMessageDialog(L"Title", L"Text");

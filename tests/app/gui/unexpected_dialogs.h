@@ -17,8 +17,9 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/presenter.h"
 #include "platform/window/window.h"
+#include "support/wizard/dialog_watcher.h"
+#include "support/wizard/visible_widgets.h"
 #include "ui/widgets/dialog/base_dialog.h"
-#include "ui/wizard/pages/page_automation.h"
 
 namespace OrvaInstaller {
 
@@ -32,15 +33,10 @@ class UnexpectedDialogGuard : public Platform::WindowPresenter {
 
   // Called on the thread that shows the window, inside the dialog's loop.
   void TopLevelChanged(Platform::HWND window) override {
-    if (window == wizard_ || Platform::GetClassNameW(window) != kDialogClass || !Platform::IsWindowVisible(window)) {
-      return;
-    }
-    auto* dialog = reinterpret_cast<BaseDialog*>(Platform::GetWindowLongPtrW(window, Platform::Win32::GWLP_USERDATA));
+    BaseDialog* dialog = window == wizard_ ? nullptr : WizardTest::ShownDialogOf(window);
     if (dialog == nullptr) return;
-    std::vector<PagesTest::Widget> widgets;
-    PagesTest::CollectVisible(dialog, widgets);
     std::string texts;
-    for (const PagesTest::Widget& widget : widgets) {
+    for (const PagesTest::Widget& widget : PagesTest::VisibleWidgets(dialog)) {
       if (!widget.text.empty()) texts += widget.kind + " '" + Common::WideToUtf8String(widget.text) + "'\n";
     }
     ADD_FAILURE() << "a dialog the test did not expect:\n" << texts;

@@ -11,9 +11,9 @@
 
 #include "app/gui/orva_wizard_inputs.h"
 #include "app/gui/unexpected_dialogs.h"
+#include "app/gui/wizard_driver.h"
 #include "platform/files/drive_map.h"
 #include "platform/window/window.h"
-#include "ui/wizard/pages/page_automation.h"
 
 namespace OrvaInstaller {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "app/command_line/builtin_options.h"
 #include "app/gui/orva_wizard_inputs.h"
 #include "app/gui/wizard_on_thread.h"
+#include "app/installer_options.h"
 #include "app/log/log_directory.h"
 #include "core/i18n/ui_language.h"
 #include "files/zip/module_zip.h"
@@ -22,7 +22,6 @@
 #include "platform/window/window_system_connect.h"
 #include "support/sample_machine.h"
 #include "support/scoped_environment.h"
-#include "ui/wizard/pages/page_automation.h"
 
 namespace OrvaInstaller {
 
@@ -32,10 +31,7 @@ inline constexpr const wchar_t* kSampleProductCodes[] = {L"{8A1F3C52-6B0D-4E7A-9
 
 inline std::shared_ptr<OptionsProcessor> WizardRoadOptions() {
   // "cloud.test" resolves nowhere: registration by token asks no server.
-  auto processor = CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
-                                          L" --reg-token=T --reg-address=https://cloud.test");
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
-  return processor;
+  return SampleSetOptions(L"--reg-token=T --reg-address=https://cloud.test");
 }
 
 inline int InstalledSampleProducts() {

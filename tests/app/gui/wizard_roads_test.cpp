@@ -13,7 +13,8 @@
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/operations/builders/installation_operation_builders.h"
 #include "support/file_text.h"
-#include "ui/wizard/wizard_test_support.h"
+#include "support/message_pump.h"
+#include "support/wizard/dialog_watcher.h"
 
 namespace OrvaInstaller {
 namespace {

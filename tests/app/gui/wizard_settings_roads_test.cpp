@@ -13,6 +13,7 @@
 
 #include "app/command_line/processor_cmd_logic.h"
 #include "app/gui/wizard_roads.h"
+#include "app/installer_options.h"
 #include "core/strings/text_conversion.h"
 #include "platform/registry/registry.h"
 #include "support/build_paths.h"
@@ -36,9 +37,8 @@ constexpr char kRoadProxyPassword[] = "road-Pr0xy-pw";
 // makes them, so that the registration page exists too.
 OrvaWizardInputs SettingsRoadInputs(const std::wstring& extraOptions = L"",
                                     const std::wstring& installationFiles = TestSupport::kSampleSetupFolder) {
-  auto processor = CreateOptionsProcessor(L"--installation-files=" + installationFiles +
-                                          L" --reg-token=T --reg-address=https://cloud.test" + extraOptions);
-  processor->Add(std::make_shared<InstallerOptionsProvider>());
+  auto processor = InstallerOptions(L"--installation-files=" + installationFiles +
+                                    L" --reg-token=T --reg-address=https://cloud.test" + extraOptions);
   OrvaWizardInputs inputs = CreateOrvaWizardInputs(processor);
   inputs.options = std::make_shared<ProcessorCmdLogic>(processor, inputs.logic);
   return inputs;
@@ -239,10 +239,8 @@ bool ShowsLanguageLink(PagesTest::WizardDriver& driver) {
 // from it has none, and Back brings it back.
 TEST_F(WizardSettingsRoads, TheScriptBuildsFirstPageHasTheLanguageLinkFromTheStart) {
   OnUiThread([&] {
-    auto processor = CreateOptionsProcessor(std::wstring(L"--installation-files=") + TestSupport::kSampleSetupFolder +
-                                            L" --registration=script --reg-script=C:\\register.cmd"
-                                            L" --reg-address=https://cloud.test");
-    processor->Add(std::make_shared<InstallerOptionsProvider>());
+    auto processor =
+        SampleSetOptions(L"--registration=script --reg-script=C:\\register.cmd --reg-address=https://cloud.test");
     OrvaWizardInputs inputs = CreateOrvaWizardInputs(processor);
     inputs.options = std::make_shared<ProcessorCmdLogic>(processor, inputs.logic);
     Shown shown(std::move(inputs));

@@ -11,24 +11,10 @@
 #include "files/zip/module_zip.h"
 #include "platform/window/desktop_shell.h"
 #include "platform/window/shell_open.h"
+#include "support/recording_opener.h"
 
 namespace OrvaInstaller {
 namespace {
-
-class UnelevatedRecordingOpener : public Platform::ShellOpener {
- public:
-  explicit UnelevatedRecordingOpener(bool accept) : accept_(accept) { previous_ = Platform::SetShellOpener(this); }
-  ~UnelevatedRecordingOpener() override { Platform::SetShellOpener(previous_); }
-  bool Open(const Platform::ShellOpenRequest& request) override {
-    requests.push_back(request);
-    return accept_;
-  }
-  std::vector<Platform::ShellOpenRequest> requests;
-
- private:
-  bool accept_;
-  Platform::ShellOpener* previous_;
-};
 
 class ExecuteUnelevatedTest : public ::testing::Test {
  protected:
@@ -36,7 +22,7 @@ class ExecuteUnelevatedTest : public ::testing::Test {
 };
 
 TEST_F(ExecuteUnelevatedTest, TheDesktopUserOpensTheFileWithTheDefaultVerb) {
-  UnelevatedRecordingOpener opener(true);
+  TestSupport::RecordingOpener opener(true);
   ExecuteUnelevated(L"https://docs.test/agent", L"", L"");
   ASSERT_EQ(opener.requests.size(), 1u);
   EXPECT_TRUE(opener.requests[0].asDesktopUser);
@@ -57,7 +43,7 @@ TEST_F(ExecuteUnelevatedTest, FailuresRaiseTheOpenErrorWithTheirHResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    UnelevatedRecordingOpener refusing(false);
+    TestSupport::RecordingOpener refusing(false);
     Platform::ShellOpener* hidden = c.shellRuns ? nullptr : Platform::SetShellOpener(nullptr);
     try {
       ExecuteUnelevated(L"https://docs.test/agent", L"", L"");

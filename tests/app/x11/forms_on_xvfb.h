@@ -1,25 +1,25 @@
 #pragma once
 // What a person does on the wizard's settings forms under Xvfb, for the
-// tests that type into its boxes: the customise link and the summary's
-// Change links (found by their colour), a page known by its title band,
-// text typed key by key, a box emptied, and the red message line under a
-// form told by its pixels. Places are read off the gallery's pictures at 96
-// DPI, which the program draws the same.
+// tests that type into its boxes: the summary's Change links (found by their
+// colour), the bottom bar's buttons, text typed key by key, a box emptied,
+// and the red message line under a form told by its pixels. Places are read
+// off the gallery's pictures at 96 DPI, which the program draws the same.
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/x11/wizard_program_on_xvfb.h"
 
 namespace WizardOnXvfb {
 
-inline constexpr Point kCustomizeLink{kPageLeft + 256, 278};
-// The bottom bar of a settings page.
+// The navigation pages' bottom bar: Back, and the last button (Done,
+// Install, Proceed, Generate).
 inline constexpr Point kBackButton{kPageLeft + 336, 480};
-inline constexpr Point kDoneButton{kPageLeft + 448, 480};
+inline constexpr Point kLastButton{kPageLeft + 448, 480};
 
 // The HTTP proxy page (page-http-proxy-port): the box and the four fields.
 inline constexpr Point kProxyPageUseProxy{kPageLeft + 32, 101};
@@ -28,8 +28,8 @@ inline constexpr Point kProxyPagePort{kPageLeft + 128, 255};
 inline constexpr Point kProxyPageLogin{kPageLeft + 128, 313};
 inline constexpr Point kProxyPagePassword{kPageLeft + 128, 371};
 
-inline constexpr std::uint32_t kEndKey = 0xFF57;        // XK_End
-inline constexpr std::uint32_t kBackSpaceKey = 0xFF08;  // XK_BackSpace
+// Characters typed with Shift, by the key that types them without.
+inline constexpr std::pair<char, char> kShifted[] = {{':', ';'}, {'_', '-'}, {'!', '1'}};
 
 // The error colour, or text drawn in it over the page's background.
 inline bool IsMessagePixel(std::uint32_t pixel) {
@@ -60,29 +60,28 @@ inline Rows MessageRows(const Platform::Image& image, std::int32_t left, std::in
 
 class FormsOnXvfb : public WizardProgramOnXvfb {
  protected:
-  // Types the text key by key (keys without modifiers only).
+  // Types the text key by key, Shift held for the characters that need it.
   void Type(const std::string& text) {
-    for (char c : text) PressKey(static_cast<unsigned char>(c));
+    for (char c : text) {
+      const auto shifted = std::find_if(std::begin(kShifted), std::end(kShifted),
+                                        [c](const std::pair<char, char>& each) { return each.first == c; });
+      if (shifted == std::end(kShifted)) {
+        PressKey(static_cast<unsigned char>(c));
+        continue;
+      }
+      ASSERT_TRUE(Client().Key(X11Test::kShiftKey, true));
+      PressKey(static_cast<unsigned char>(shifted->second));
+      ASSERT_TRUE(Client().Key(X11Test::kShiftKey, false));
+    }
   }
   // Clicks into the box, empties it from its end and types the text.
   void Retype(std::uint32_t window, Point box, const std::string& text) {
     Click(window, box);
-    PressKey(kEndKey);
-    for (int i = 0; i < 32; ++i) PressKey(kBackSpaceKey);
+    PressKey(X11Test::kEndKey);
+    for (int i = 0; i < 48; ++i) PressKey(X11Test::kBackSpaceKey);
     Type(text);
   }
 
-  // Waits until the page area's title band (the window's buttons left out)
-  // shows the gallery page's; the window's picture then, empty when it
-  // never did.
-  Platform::Image WaitForTitle(std::uint32_t window, const std::string& galleryPage) {
-    const Platform::Image expected = Reference(galleryPage);
-    if (expected.IsEmpty()) return {};
-    return Client().WaitUntilShows(
-        window,
-        [&](const Platform::Image& shown) { return X11Test::ShowsArea(shown, kPageLeft, 0, expected, 0, 0, 448, 64); },
-        kPageBound);
-  }
   // Waits until the box at the point is enabled: its field white (grey
   // while disabled) above the line of its text. The box's command reaches
   // the page after the clicks already queued, so a click must wait for it.
@@ -105,11 +104,6 @@ class FormsOnXvfb : public WizardProgramOnXvfb {
               return dark > 40;
             }).IsEmpty();
   }
-  // Waits until the window's picture satisfies `shows`; empty after the bound.
-  Platform::Image WaitUntil(std::uint32_t window, const std::function<bool(const Platform::Image&)>& shows) {
-    return Client().WaitUntilShows(window, shows, kPageBound);
-  }
-
   // From the first page to the settings summary; its Change links, top to
   // bottom (empty when the summary never showed).
   std::vector<Point> OpenSummary(std::uint32_t window) {

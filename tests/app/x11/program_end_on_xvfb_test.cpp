@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "app/x11/wizard_program_on_xvfb.h"
 #include "support/sample_variant.h"
@@ -33,7 +32,6 @@ using namespace WizardOnXvfb;
 constexpr std::chrono::seconds kEndAfterSignal{20};
 constexpr int kExitCancelled = 0x39;  // 0x627539, cancelled by the user
 constexpr int kExitNoDisplay = 0xA0;  // 0x6275A0, no display
-constexpr Point kCustomizeLink{kPageLeft + 256, 278};
 
 // The FIFO the prerequisite reads has a reader: the prerequisite still runs.
 // A reader found is released (end of file), so it ends.
@@ -84,34 +82,35 @@ class ProgramEndOnSignal : public WizardProgramOnXvfb, public ::testing::WithPar
   // screen's depth inside the wizard's rectangle and smaller than it (the
   // shadow and the overlay are not); 0 when none shows within the bound.
   std::uint32_t WaitForQuestionOver(std::uint32_t wizard) {
-    const auto deadline = std::chrono::steady_clock::now() + kPageBound;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const X11Test::WindowState frame = Client().State(wizard);
-      for (std::uint32_t window : Client().TopLevels()) {
-        const X11Test::WindowState state = Client().State(window);
-        if (window != wizard && state.viewable && state.overrideRedirect && state.depth == frame.depth &&
-            state.x > frame.x && state.y > frame.y && state.x + state.width < frame.x + frame.width &&
-            state.y + state.height < frame.y + frame.height) {
-          return window;
-        }
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return 0;
+    std::uint32_t question = 0;
+    const auto over = [&](std::uint32_t window, const X11Test::WindowState& frame) {
+      const X11Test::WindowState state = Client().State(window);
+      return window != wizard && state.viewable && state.overrideRedirect && state.depth == frame.depth &&
+             state.x > frame.x && state.y > frame.y && state.x + state.width < frame.x + frame.width &&
+             state.y + state.height < frame.y + frame.height;
+    };
+    const bool came = TestSupport::PollUntil(
+        [&] {
+          const X11Test::WindowState frame = Client().State(wizard);
+          for (std::uint32_t window : Client().TopLevels()) {
+            if (over(window, frame)) {
+              question = window;
+              return true;
+            }
+          }
+          return false;
+        },
+        kPageBound);
+    return came ? question : 0;
   }
 
   // Waits until the wizard no longer shows the page.
   bool WaitForPageGone(std::uint32_t window, const PageLook& look) {
     const Platform::Image gone = Reference(look.galleryPage);
-    return !gone.IsEmpty() && !Client()
-                                   .WaitUntilShows(
-                                       window,
-                                       [&](const Platform::Image& image) {
-                                         return !X11Test::ShowsArea(image, kPageLeft, look.top, gone, 0, look.top,
-                                                                    kPageWidth, look.height);
-                                       },
-                                       kPageBound)
-                                   .IsEmpty();
+    return !gone.IsEmpty() && !WaitUntil(window, [&](const Platform::Image& image) {
+                                 return !X11Test::ShowsArea(image, kPageLeft, look.top, gone, 0, look.top, kPageWidth,
+                                                            look.height);
+                               }).IsEmpty();
   }
 
   std::string started_;

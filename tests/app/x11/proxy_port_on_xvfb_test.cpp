@@ -77,7 +77,7 @@ TEST_F(ProxyPortOnXvfb, APortOutOfRangeIsRefusedOnThePageAndATypedPortWithLetter
     SCOPED_TRACE(port);
     Retype(window, kProxyPagePort, port);
     ASSERT_FALSE(WaitUntil(window, &ShowsNoMessage).IsEmpty()) << "the edit left the message";
-    Click(window, kDoneButton);
+    Click(window, kLastButton);
     ASSERT_FALSE(WaitUntil(window, [&](const Platform::Image& shown) { return ShowsPortMessage(shown); }).IsEmpty())
         << "no message for the port\n" << Log();
     // The focus going from box to box is no edit: the message stays. The
@@ -97,7 +97,7 @@ TEST_F(ProxyPortOnXvfb, APortOutOfRangeIsRefusedOnThePageAndATypedPortWithLetter
   for (char digit : std::to_string(proxy.Port())) typed += std::string{digit} + "x-";
   Retype(window, kProxyPagePort, typed);
   ASSERT_FALSE(WaitUntil(window, &ShowsNoMessage).IsEmpty()) << "the edit left the message";
-  Click(window, kDoneButton);
+  Click(window, kLastButton);
   ASSERT_FALSE(WaitForTitle(window, "page-settings-summary").IsEmpty())
       << "the page did not go on with port " << proxy.Port() << "\n" << Log();
   EXPECT_NE(Log().find("HTTP proxy: '127.0.0.1:" + std::to_string(proxy.Port()) + "'."), std::string::npos) << Log();

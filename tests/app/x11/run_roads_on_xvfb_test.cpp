@@ -1,17 +1,13 @@
 // The built orva-setup's installation run as a person meets it under Xvfb:
-// after the last package the completed page follows promptly although no
-// agent answers the question on enhanced security, and Cancel, confirmed
+// after the last package the completed page follows at the wizard's own bound
+// although no agent answers the question on enhanced security, and Cancel, confirmed
 // while the installation files download (slowly, from the test's nginx),
 // ends on the page that says the installation was cancelled.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <ctime>
-#include <optional>
 #include <string>
-#include <thread>
 
 #include "app/x11/wizard_program_on_xvfb.h"
 #include "support/samples_server.h"
@@ -20,80 +16,38 @@ namespace {
 
 using namespace WizardOnXvfb;
 
-// "Within a second", with room for a loaded machine; the agent's client
-// alone takes fifteen seconds to give up.
-constexpr std::chrono::seconds kCompletedAfterLastPackage{5};
-constexpr std::chrono::seconds kLogBound{60};
+constexpr char kAskStarted[] = "Operation 'AskEnhancedSecurityOperation' has started.";
+constexpr char kAskEnded[] = "Operation 'AskEnhancedSecurityOperation' has been successfully completed.";
+constexpr char kNoAnswer[] = "No answer on enhanced security within";
 constexpr PageLook kCancelledPage{"page-cancelled", 30, 70};
 // The progress page's "Cancel" link.
 constexpr Point kCancelLink{kPageLeft + 256, 454};
-constexpr std::uint32_t kTabKey = 0xFF09;     // XK_Tab
-constexpr std::uint32_t kReturnKey = 0xFF0D;  // XK_Return
-
-// The time a line of the log was written: it begins
-// "YYYY-MM-DDTHH:MM:SS:mmm+HH:MM" (local time and its offset from UTC).
-std::optional<std::chrono::system_clock::time_point> LineTime(const std::string& line) {
-  std::tm local{};
-  int milliseconds = 0, offsetHours = 0, offsetMinutes = 0;
-  char sign = '+';
-  if (std::sscanf(line.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d:%3d%c%2d:%2d", &local.tm_year, &local.tm_mon,
-                  &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &milliseconds, &sign, &offsetHours,
-                  &offsetMinutes) != 10) {
-    return std::nullopt;
-  }
-  local.tm_year -= 1900;
-  local.tm_mon -= 1;
-  const std::time_t asUtc = timegm(&local);
-  const int offset = (sign == '-' ? -1 : 1) * (offsetHours * 3600 + offsetMinutes * 60);
-  return std::chrono::system_clock::from_time_t(asUtc - offset) + std::chrono::milliseconds(milliseconds);
-}
-
-// When the log says the last package was installed; none when it does not.
-std::optional<std::chrono::system_clock::time_point> LastPackageInstalled(const std::string& log) {
-  const std::size_t at = log.rfind("Operation 'InstallMsiOperation' has been successfully completed.");
-  if (at == std::string::npos) return std::nullopt;
-  const std::size_t newline = log.rfind('\n', at);
-  const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
-  return LineTime(log.substr(start, at - start));
-}
 
 class RunRoadsOnXvfb : public WizardProgramOnXvfb {
  protected:
-  // Waits until the log holds the text; false after the bound.
-  bool WaitForLog(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + kLogBound;
-    while (Log().find(text) == std::string::npos) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-
   // The question come up over the wizard: the topmost window without a title
   // and smaller than the wizard (its shadow is larger and lies below it);
   // 0 when none came within the bound.
-  std::uint32_t WaitForQuestion(std::uint32_t wizard) {
-    const X11Test::WindowState frame = client_.State(wizard);
-    const auto deadline = std::chrono::steady_clock::now() + kPageBound;
-    for (;;) {
-      if (const std::uint32_t window = client_.FindTopLevel("")) {
-        const X11Test::WindowState state = client_.State(window);
-        if (state.width < frame.width && state.height < frame.height) return window;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+  std::uint32_t WaitForCancelQuestion(std::uint32_t wizard) {
+    const X11Test::WindowState frame = Client().State(wizard);
+    std::uint32_t question = 0;
+    const bool came = TestSupport::PollUntil(
+        [&] {
+          question = Client().FindTopLevel("");
+          const X11Test::WindowState state = Client().State(question);
+          return question != 0 && state.width < frame.width && state.height < frame.height;
+        },
+        kPageBound);
+    return came ? question : 0;
   }
 
   // The question's first button from the keyboard, the pointer over it.
   void AnswerFirstButton(std::uint32_t question) {
-    const X11Test::WindowState state = client_.State(question);
-    client_.MovePointer(state.x + state.width / 2, state.y + state.height / 2);
-    PressKey(kTabKey);
-    PressKey(kReturnKey);
+    const X11Test::WindowState state = Client().State(question);
+    Client().MovePointer(state.x + state.width / 2, state.y + state.height / 2);
+    PressKey(X11Test::kTabKey);
+    PressKey(X11Test::kReturnKey);
   }
-
-  X11Test::XClient client_{Display()};
 };
 
 TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageWithNoAgentAnswering) {
@@ -103,14 +57,12 @@ TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageWithNoAgentAnswering
 
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
-  const auto shown = std::chrono::system_clock::now();
+  // The page came while the agent's client was still asking, which takes it
+  // fifteen seconds to give up: the wizard went on at its own bound.
   const std::string log = Log();
-  const auto installed = LastPackageInstalled(log);
-  ASSERT_TRUE(installed.has_value()) << log;
-  EXPECT_LT(shown - *installed, kCompletedAfterLastPackage)
-      << std::chrono::duration_cast<std::chrono::milliseconds>(shown - *installed).count()
-      << " ms after the last package\n"
-      << log;
+  EXPECT_NE(log.find(kAskStarted), std::string::npos) << log;
+  EXPECT_EQ(log.find(kAskEnded), std::string::npos) << "the page waited for the agent's client\n" << log;
+  EXPECT_NE(log.find(kNoAnswer), std::string::npos) << log;
 
   Click(window, kCloseButton);
   EXPECT_EQ(WaitEnd(), 0) << Log();
@@ -127,7 +79,7 @@ TEST_F(RunRoadsOnXvfb, CancelWhileTheFilesDownloadShowsTheInstallationCancelled)
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForLog("Operation 'PrepareInstallationFilesOperation' has started.")) << Log();
   Click(window, kCancelLink);
-  const std::uint32_t question = WaitForQuestion(window);
+  const std::uint32_t question = WaitForCancelQuestion(window);
   ASSERT_NE(question, 0u) << "no question came up\n" << Log();
   AnswerFirstButton(question);  // YES
 

@@ -12,12 +12,10 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/x11/wizard_program_on_xvfb.h"
+#include "app/x11/forms_on_xvfb.h"
 #include "platform/files/file_io.h"
 #include "platform/files/file_names.h"
 #include "platform/security/accounts.h"
@@ -27,14 +25,6 @@ namespace {
 
 using namespace WizardOnXvfb;
 
-constexpr std::uint32_t kShiftKey = 0xFFE1;      // XK_Shift_L
-constexpr std::uint32_t kEndKey = 0xFF57;        // XK_End
-constexpr std::uint32_t kBackSpaceKey = 0xFF08;  // XK_BackSpace
-
-// The navigation pages' bottom bar: Back, and the last button (Done,
-// Install, Proceed, Generate).
-constexpr Point kBackButton{kPageLeft + 336, 480};
-constexpr Point kLastButton{kPageLeft + 448, 480};
 // Where the pointer rests while the window is compared: on the side panel,
 // away from its help link.
 constexpr Point kPointerRest{128, 300};
@@ -46,17 +36,12 @@ constexpr std::uint32_t kBackRestFill = 0xFFFFFFFF;
 // The page area between the header and the bottom bar, and the header's title.
 constexpr std::int32_t kContentTop = 66;
 constexpr std::int32_t kContentBottom = 446;
-constexpr std::int32_t kTitleWidth = 448;
-constexpr std::int32_t kTitleHeight = 64;
 constexpr std::chrono::seconds kFilesBound{120};
 
 constexpr char kServiceUser[] = "svc-admin";
 constexpr char kServicePassword[] = "sv3-pass-7";
 constexpr char kProxyUser[] = "orva";
 constexpr char kProxyPassword[] = "proxy-pass-7";
-
-// Characters typed with Shift, by the key that types them without.
-const std::map<char, char> kShifted = {{':', ';'}, {'_', '-'}, {'!', '1'}};
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
@@ -81,10 +66,10 @@ struct Visit {
   bool summaryShowsIt = true;
 };
 
-class SettingsPagesOnXvfb : public WizardProgramOnXvfb {
+class SettingsPagesOnXvfb : public FormsOnXvfb {
  protected:
   void SetUp() override {
-    WizardProgramOnXvfb::SetUp();
+    FormsOnXvfb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_EQ(Platform::AddLocalUser(Wide(kServiceUser), Wide(kServicePassword), {L"Administrators"}), 0u);
   }
@@ -126,14 +111,7 @@ class SettingsPagesOnXvfb : public WizardProgramOnXvfb {
   // Waits until the page area's title is the gallery page's; the window's
   // picture then, once steady. Empty when the title never came.
   Platform::Image WaitForTitle(std::uint32_t window, const std::string& page) {
-    auto found = titles_.find(page);
-    if (found == titles_.end()) found = titles_.emplace(page, Reference(page)).first;
-    const Platform::Image& expected = found->second;
-    if (expected.IsEmpty()) return {};
-    const auto titled = [&](const Platform::Image& shown) {
-      return X11Test::ShowsArea(shown, kPageLeft, 0, expected, 0, 0, kTitleWidth, kTitleHeight);
-    };
-    if (Client().WaitUntilShows(window, titled, kPageBound).IsEmpty()) return {};
+    if (FormsOnXvfb::WaitForTitle(window, page).IsEmpty()) return {};
     return Steady(window);
   }
   // Whether the page area's rows top..bottom of two pictures are alike.
@@ -149,19 +127,7 @@ class SettingsPagesOnXvfb : public WizardProgramOnXvfb {
   void TypeInto(std::uint32_t window, Point at, const std::string& text) {
     // A box an option has just enabled takes a click only once that is handled.
     ASSERT_TRUE(Settle(window));
-    Click(window, at);
-    PressKey(kEndKey);
-    for (int i = 0; i < 48; ++i) PressKey(kBackSpaceKey);
-    for (char c : text) {
-      const auto shifted = kShifted.find(c);
-      if (shifted == kShifted.end()) {
-        PressKey(static_cast<unsigned char>(c));
-        continue;
-      }
-      ASSERT_TRUE(Client().Key(kShiftKey, true));
-      PressKey(static_cast<unsigned char>(shifted->second));
-      ASSERT_TRUE(Client().Key(kShiftKey, false));
-    }
+    Retype(window, at, text);
   }
 
   // From the summary (its title `summaryPage`), `open` shows the visit's page:
@@ -203,8 +169,6 @@ class SettingsPagesOnXvfb : public WizardProgramOnXvfb {
     EXPECT_TRUE(SameRows(WaitForTitle(window, summaryPage), after, kContentTop, kContentBottom))
         << "Back after Done changed the summary";
   }
-
-  std::map<std::string, Platform::Image> titles_;
 };
 
 TEST_F(SettingsPagesOnXvfb, EveryPageTakesItsValuesOnDoneAndNothingOnBackThenTheInstallationRuns) {
@@ -353,11 +317,9 @@ TEST_F(SettingsPagesOnXvfb, TheTransformFolderPageTakesItsFolderOnGenerateAndNot
 
   folder.change(window);
   Click(window, kLastButton);  // Generate
-  const auto deadline = std::chrono::steady_clock::now() + kFilesBound;
-  while (!Exists(L"C:\\orva-transforms\\AgentCore.msi") && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  EXPECT_TRUE(Exists(L"C:\\orva-transforms\\AgentCore.msi")) << "no package in the folder given\n" << Log();
+  EXPECT_TRUE(TestSupport::PollUntil([] { return Exists(L"C:\\orva-transforms\\AgentCore.msi"); }, kFilesBound))
+      << "no package in the folder given\n"
+      << Log();
 }
 
 }  // namespace

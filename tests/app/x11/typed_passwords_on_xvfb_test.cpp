@@ -127,22 +127,6 @@ std::vector<std::string> DatabaseRowsHolding(const std::string& path, const std:
 
 class TypedPasswordsOnXvfb : public FormsOnXvfb {
  protected:
-  // How often the log says the text; waits until it says it `count` times.
-  std::size_t LogCount(const std::string& text) {
-    const std::string log = Log();
-    std::size_t count = 0;
-    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-    return count;
-  }
-  bool WaitForLog(const std::string& text, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + kPageBound;
-    while (LogCount(text) < count) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-
   // Every file of the log folder, the test's folder and the machine (its
   // database row by row) that holds the password.
   std::vector<std::string> PlacesHolding(const std::string& password) {
@@ -173,21 +157,6 @@ class TypedPasswordsOnXvfb : public FormsOnXvfb {
                         }).IsEmpty();
     return shown ? link.front().y : 0;
   }
-
-  // The connection question over the wizard, other than `previous`; 0 when
-  // none came within the bound.
-  std::uint32_t WaitForQuestion(std::uint32_t wizard, std::uint32_t previous = 0) {
-    const auto deadline = std::chrono::steady_clock::now() + kPageBound;
-    for (;;) {
-      const std::uint32_t window = Client().TopmostViewable();
-      if (window != 0 && window != wizard && window != previous) {
-        const std::int32_t width = Client().State(window).width;
-        if (width > 300 && width < 700) return window;
-      }
-      if (std::chrono::steady_clock::now() > deadline) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
 };
 
 TEST_F(TypedPasswordsOnXvfb, PasswordsTypedIntoTheSettingsPagesReachNoFile) {
@@ -210,7 +179,7 @@ TEST_F(TypedPasswordsOnXvfb, PasswordsTypedIntoTheSettingsPagesReachNoFile) {
   ASSERT_TRUE(WaitUntilTyped(window, kRegistrationPasswordBox));
   const std::string failedCheck = "Operation 'CheckCloudRegistrationOperation' failed";
   const std::size_t failed = LogCount(failedCheck);
-  Click(window, kDoneButton);
+  Click(window, kLastButton);
   ASSERT_TRUE(WaitForLog(failedCheck, failed + 1)) << "the credentials were not checked\n" << Log();
   ASSERT_FALSE(WaitForTitle(window, "page-registration").IsEmpty()) << Log();
   Click(window, kBackButton);
@@ -237,10 +206,10 @@ TEST_F(TypedPasswordsOnXvfb, PasswordsTypedIntoTheSettingsPagesReachNoFile) {
   Retype(window, kProxyPagePort, std::to_string(proxy.Port()));
   Retype(window, kProxyPageLogin, kTypedProxyUser);
   Retype(window, kProxyPagePassword, kProxyPageTypedPassword);
-  Click(window, kDoneButton);
+  Click(window, kLastButton);
   ASSERT_FALSE(WaitForTitle(window, "page-settings-summary").IsEmpty()) << "the proxy was not taken\n" << Log();
 
-  Click(window, kDoneButton);  // Install, the bar's last button
+  Click(window, kLastButton);  // Install, the bar's last button
   ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
   Click(window, kCloseButton);
   EXPECT_EQ(WaitEnd(), 0) << Log();

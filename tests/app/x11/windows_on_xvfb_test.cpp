@@ -6,36 +6,25 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
+#include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/x11/wizard_program_on_xvfb.h"
-#include "platform/security/cert_store.h"
 #include "platform/window/image.h"
-#include "support/build_paths.h"
-#include "support/file_text.h"
 #include "support/free_port.h"
-#include "support/machine_fixture.h"
-#include "support/sample_ca.h"
-#include "support/sample_set.h"
-#include "support/spawn.h"
-#include "support/temp_folder.h"
+#include "support/poll_until.h"
 #include "support/x_client.h"
-#include "support/xvfb_fixture.h"
 
 namespace {
 
-constexpr char kWizardTitle[] = "Tarnwell Agent for SQL Server Setup";
-constexpr std::chrono::seconds kBound{120};
 constexpr std::uint32_t kButtonColour = 0xFF326BAF;
 constexpr std::uint32_t kTitleAreaColour = 0xFF00204D;
 constexpr std::int32_t kScreenWidth = 1280;
 constexpr std::int32_t kScreenHeight = 1024;
 
 using WizardOnXvfb::FindLinks;
+using WizardOnXvfb::kPageBound;
 using WizardOnXvfb::Point;
 
 std::uint32_t Near(std::uint32_t a, std::uint32_t b) {
@@ -48,72 +37,13 @@ std::uint32_t Near(std::uint32_t a, std::uint32_t b) {
 }
 
 template <std::int32_t Dpi>
-class WindowsOnXvfb : public TestSupport::XvfbSuite<Dpi> {
+class WindowsOnXvfb : public WizardOnXvfb::WizardProgramOnXvfbAt<Dpi> {
  protected:
-  static std::int32_t S(std::int32_t design) { return (design * Dpi + 48) / 96; }
-
-  void SetUp() override {
-    TestSupport::XvfbSuite<Dpi>::SetUp();
-    if (this->IsSkipped() || this->HasFatalFailure()) return;
-    ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
-    ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", TestSupport::SampleCaDer(), std::nullopt));
-    onDisplay_.environment = {"DISPLAY=" + this->Display(), "ORVA_MACHINE_ROOT=" + machine_.Root(),
-                              "QUORBEL_SAFE_ASSERT="};
-  }
-  void TearDown() override {
-    if (pid_ > 0) TestSupport::WaitProgramFor(pid_, std::chrono::milliseconds(0));
-  }
-
-  std::uint32_t StartWizard(const std::string& files) {
-    pid_ = TestSupport::SpawnProgram({TestSupport::SetupProgram(), "--log-dir=" + folder_.Path("logs"),
-                                      "--installation-files=" + files, "--reg-token=tok-on-display",
-                                      "--reg-address=https://cloud.test"},
-                                     onDisplay_);
-    if (pid_ <= 0) return 0;
-    return client_.WaitForTopLevel(kWizardTitle, kBound, static_cast<std::uint32_t>(pid_));
-  }
-  std::string Log() const { return TestSupport::ReadFile(folder_.Path("logs/bootstrapper.log")); }
-
-  // The gallery's headless picture of the page at this DPI.
-  Platform::Image Reference(const std::string& page) {
-    const std::string path = folder_.Path(page + ".png");
-    TestSupport::SpawnOptions headless;
-    headless.environment = {"DISPLAY=", "ORVA_MACHINE_ROOT=" + machine_.Root()};
-    const std::vector<std::string> draw = {TestSupport::SampleWindowProgram(), "--page", page, "--dpi",
-                                           std::to_string(Dpi), "--png", path};
-    const TestSupport::ProgramResult drawn = TestSupport::RunProgram(draw, headless);
-    EXPECT_TRUE(drawn.Succeeded()) << drawn.Describe(draw);
-    const std::string bytes = TestSupport::ReadFile(path);
-    Platform::Image image;
-    Platform::DecodePng(bytes.data(), bytes.size(), image);
-    return image;
-  }
-
-  // Waits until the page area's title band shows the gallery page's; the
-  // window's picture then, empty when it never did.
-  Platform::Image WaitForTitle(std::uint32_t window, const std::string& page) {
-    const Platform::Image expected = Reference(page);
-    if (expected.IsEmpty()) return {};
-    // The title label; the window buttons beside it are left out.
-    const std::int32_t width = S(448), height = S(64);
-    return client_.WaitUntilShows(
-        window,
-        [&](const Platform::Image& shown) {
-          return X11Test::ShowsArea(shown, PageLeft(), 0, expected, 0, 0, width, height);
-        },
-        kBound);
-  }
-
-  void Click(std::uint32_t window, Point at) {
-    const X11Test::WindowState state = client_.State(window);
-    client_.MovePointer(state.x + at.x, state.y + at.y);
-    client_.Button(1, true);
-    client_.Button(1, false);
-  }
-  void PressKey(std::uint32_t keysym) {
-    ASSERT_TRUE(client_.Key(keysym, true));
-    ASSERT_TRUE(client_.Key(keysym, false));
-  }
+  using Base = WizardOnXvfb::WizardProgramOnXvfbAt<Dpi>;
+  using Base::Client;
+  using Base::Log;
+  using Base::PageLeft;
+  using Base::S;
 
   // The Back button of a navigation page: the leftmost bordered button of
   // its bottom bar.
@@ -125,45 +55,21 @@ class WindowsOnXvfb : public TestSupport::XvfbSuite<Dpi> {
     return {0, 0};
   }
 
-  static std::int32_t PageLeft() { return S(256); }
-
-  // Looks again every 20 ms until `done`; false after the bound (the program
-  // answers X input on its own time).
-  static bool Poll(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + kBound;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-  }
-
-  TestMachine machine_;
-  TestSupport::TempFolder folder_;
-  TestSupport::SpawnOptions onDisplay_;
-  X11Test::XClient client_{TestSupport::XvfbSuite<Dpi>::Display()};
-  pid_t pid_ = 0;
-
   // The first page's two links (customise, transform files).
   std::vector<Point> InstallLinks(const Platform::Image& image) {
     return FindLinks(image, PageLeft(), image.Width(), S(200), S(400));
   }
-  // Waits until the first page shows: its icon and text as the gallery's.
+  // Waits until the first page shows; the window's picture then, empty when
+  // it never did.
   Platform::Image WaitForInstallPage(std::uint32_t window) {
-    const Platform::Image expected = Reference("page-install");
-    if (expected.IsEmpty()) return {};
-    return client_.WaitUntilShows(
-        window,
-        [&](const Platform::Image& shown) {
-          return X11Test::ShowsArea(shown, PageLeft(), S(40), expected, 0, S(40), S(512), S(120));
-        },
-        kBound);
+    if (!this->WaitForPage(window, WizardOnXvfb::kInstallPage)) return {};
+    return Client().Read(window);
   }
 
   // Every settings page of the sample set, from the summary's Change links
   // in their order and from the transform road, shows its whole title.
   void WalkSettingsTitles() {
-    const std::uint32_t window = StartWizard(TestSupport::SamplesFile(""));
+    const std::uint32_t window = this->StartWizard();
     ASSERT_NE(window, 0u) << Log();
     Platform::Image shown = WaitForInstallPage(window);
     std::vector<Point> install = InstallLinks(shown);
@@ -171,8 +77,8 @@ class WindowsOnXvfb : public TestSupport::XvfbSuite<Dpi> {
     // The side panel is whole at its top: nothing stands over it.
     EXPECT_EQ(shown.Pixel(S(8), S(8)), kTitleAreaColour);
 
-    Click(window, install[0]);  // Customize installation settings
-    const Platform::Image summary = WaitForTitle(window, "page-settings-summary");
+    this->Click(window, install[0]);  // Customize installation settings
+    const Platform::Image summary = this->WaitForTitle(window, "page-settings-summary");
     ASSERT_FALSE(summary.IsEmpty()) << "the summary's title";
     EXPECT_EQ(summary.Pixel(S(8), S(8)), kTitleAreaColour);
     const std::vector<Point> change = FindLinks(summary, PageLeft() + S(400), summary.Width(), S(70), S(440));
@@ -180,84 +86,84 @@ class WindowsOnXvfb : public TestSupport::XvfbSuite<Dpi> {
                            "page-http-proxy-error"};
     ASSERT_EQ(change.size(), std::size(pages)) << "a Change link per block";
     for (std::size_t i = 0; i < change.size(); ++i) {
-      Click(window, change[i]);
-      shown = WaitForTitle(window, pages[i]);
+      this->Click(window, change[i]);
+      shown = this->WaitForTitle(window, pages[i]);
       ASSERT_FALSE(shown.IsEmpty()) << pages[i] << "'s title";
-      Click(window, BackButton(shown));
-      ASSERT_FALSE(WaitForTitle(window, "page-settings-summary").IsEmpty()) << "back from " << pages[i];
+      this->Click(window, BackButton(shown));
+      ASSERT_FALSE(this->WaitForTitle(window, "page-settings-summary").IsEmpty()) << "back from " << pages[i];
     }
 
     // The transform road: its summary, then the folder page.
-    Click(window, BackButton(summary));
+    this->Click(window, BackButton(summary));
     install = InstallLinks(WaitForInstallPage(window));
     ASSERT_GE(install.size(), 2u) << "back on the first page";
-    Click(window, install[1]);  // Create .mst and .msi files
-    ASSERT_FALSE(WaitForTitle(window, "page-settings-summary-mst").IsEmpty());
-    Click(window, {PageLeft() + S(512) - S(16) - S(48), S(512) - S(32)});  // Proceed, the bar's last button
-    ASSERT_FALSE(WaitForTitle(window, "page-mst-path").IsEmpty()) << "the transform folder page's title";
+    this->Click(window, install[1]);  // Create .mst and .msi files
+    ASSERT_FALSE(this->WaitForTitle(window, "page-settings-summary-mst").IsEmpty());
+    this->Click(window, {PageLeft() + S(512) - S(16) - S(48), S(512) - S(32)});  // Proceed, the bar's last button
+    ASSERT_FALSE(this->WaitForTitle(window, "page-mst-path").IsEmpty()) << "the transform folder page's title";
   }
 
   // A question over the wizard: the side panel behind it dimmed, not black.
   void QuestionDimsTheWizard() {
-    const std::uint32_t window = StartWizard(TestSupport::SamplesFile(""));
+    const std::uint32_t window = this->StartWizard();
     ASSERT_NE(window, 0u) << Log();
     const std::vector<Point> install = InstallLinks(WaitForInstallPage(window));
     ASSERT_GE(install.size(), 2u);
-    Click(window, install[0]);
-    ASSERT_FALSE(WaitForTitle(window, "page-settings-summary").IsEmpty());
-    Click(window, {S(768) - S(16), S(16)});  // the window's close button asks the exit question
+    this->Click(window, install[0]);
+    ASSERT_FALSE(this->WaitForTitle(window, "page-settings-summary").IsEmpty());
+    this->Click(window, {S(768) - S(16), S(16)});  // the window's close button asks the exit question
     // The white of the summary's header beside its title, away from the
     // question: 0x8000204D over it.
     constexpr std::uint32_t kWhite = 0xFFFFFFFF, kDimmedWhite = 0xFF7F8FA5;
     const Point probe{S(600), S(40)};
     // The screen as shown: the layer lies above the wizard's own window.
-    const X11Test::WindowState at = client_.State(window);
+    const X11Test::WindowState at = Client().State(window);
     std::uint32_t pixel = 0, panel = 0;
-    Poll([&] {
-      const Platform::Image screen = client_.ReadScreen();
+    TestSupport::PollUntil([&] {
+      const Platform::Image screen = Client().ReadScreen();
       pixel = screen.Pixel(at.x + probe.x, at.y + probe.y);
       panel = screen.Pixel(at.x + S(10), at.y + S(300));
       return Near(pixel, kWhite) > 3 && Near(pixel, 0xFF000000) > 3;
-    });
+    }, kPageBound);
     EXPECT_NE(pixel & 0xFFFFFF, 0u) << "the layer over the wizard is black";
     EXPECT_LE(Near(pixel, kDimmedWhite), 3u) << std::hex << pixel << " is not the dimmed page";
     EXPECT_LE(Near(panel, 0xFF00204C), 3u) << std::hex << panel << ": the side panel, dimmed, is still its blue";
     // QUIT is the question's first button.
-    PressKey(0xFF09);
-    PressKey(0xFF0D);
-    EXPECT_EQ(TestSupport::WaitProgramFor(pid_, std::chrono::seconds(30)), 0) << Log();
-    pid_ = 0;
+    this->PressKey(X11Test::kTabKey);
+    this->PressKey(X11Test::kReturnKey);
+    EXPECT_EQ(this->WaitEnd(), 0) << Log();
   }
 
   // The installation files out of reach: the connection question, its proxy
   // settings shown, lies on the screen whole and shows its message.
   void RetryDialogStaysOnTheScreen() {
     const std::uint16_t port = NetTest::FreePort();
-    const std::uint32_t wizard = StartWizard("https://127.0.0.1:" + std::to_string(port) + "/files/");
+    const std::uint32_t wizard = this->StartWizard({"--reg-token=tok-on-display", "--reg-address=https://cloud.test"},
+                                                    "https://127.0.0.1:" + std::to_string(port) + "/files/");
     ASSERT_NE(wizard, 0u) << Log();
-    std::uint32_t dialog = 0;
-    ASSERT_TRUE(Poll([&] {
-      dialog = client_.TopmostViewable();
-      const std::int32_t width = client_.State(dialog).width;
-      return dialog != wizard && width > S(300) && width < S(700);
-    })) << "no connection question\n" << Log();
-    const X11Test::WindowState collapsed = client_.State(dialog);
+    const std::uint32_t dialog = this->WaitForQuestion(wizard);
+    ASSERT_NE(dialog, 0u) << "no connection question\n" << Log();
+    const X11Test::WindowState collapsed = Client().State(dialog);
     std::vector<Point> link;
-    Platform::Image shown;
-    ASSERT_TRUE(Poll([&] {
-      shown = client_.Read(dialog);
-      link = FindLinks(shown, 0, collapsed.width / 2, S(60), collapsed.height - S(60));
-      return !link.empty();
-    })) << "no proxy link";
-    // The message: dark text between the title band and the link.
+    // The message: dark text between the title band and the link. The link
+    // may reach the screen before the message does, so both are waited for.
     std::int32_t dark = 0;
-    for (std::int32_t y = S(56 + 2 + 16); y < S(56 + 2 + 16 + 40); ++y) {
-      for (std::int32_t x = S(24); x < collapsed.width - S(24); ++x) dark += (shown.Pixel(x, y) & 0xFF) < 0x80;
-    }
-    EXPECT_GT(dark, 20) << "the message is not drawn";
-    Click(dialog, link.back());
+    ASSERT_TRUE(TestSupport::PollUntil(
+        [&] {
+          const Platform::Image shown = Client().Read(dialog);
+          link = FindLinks(shown, 0, collapsed.width / 2, S(60), collapsed.height - S(60));
+          dark = 0;
+          for (std::int32_t y = S(56 + 2 + 16); y < S(56 + 2 + 16 + 40); ++y) {
+            for (std::int32_t x = S(24); x < collapsed.width - S(24); ++x) dark += (shown.Pixel(x, y) & 0xFF) < 0x80;
+          }
+          return !link.empty() && dark > 20;
+        },
+        kPageBound))
+        << "no proxy link, or the message is not drawn (" << dark << " dark pixels)";
+    this->Click(dialog, link.back());
     X11Test::WindowState expanded = collapsed;
-    ASSERT_TRUE(Poll([&] { return (expanded = client_.State(dialog)).height > collapsed.height; }))
+    ASSERT_TRUE(
+        TestSupport::PollUntil([&] { return (expanded = Client().State(dialog)).height > collapsed.height; }, kPageBound))
         << "the proxy settings never showed";
     EXPECT_GE(expanded.x, 0);
     EXPECT_GE(expanded.y, 0) << "its title above the screen";

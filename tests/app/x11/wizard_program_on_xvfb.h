@@ -1,15 +1,17 @@
 #pragma once
 // The built orva-setup as a person meets it: started without --quiet on an
-// Xvfb display over a fresh machine and the sample installation files, its
-// window found by title, driven only by XTest clicks and keys. Each page is
-// known by its pixels, compared with the gallery's headless picture of that
-// page, and kept as an xwd screenshot in build/ui-samples/orva-setup/.
+// Xvfb display (at 96 DPI unless told) over a fresh machine and the sample
+// installation files, its window found by title, driven only by XTest clicks
+// and keys. Each page is known by its pixels, compared with the gallery's
+// headless picture of that page at the display's DPI, and kept as an xwd
+// screenshot in build/ui-samples/orva-setup/.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,10 +20,12 @@
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/machine_fixture.h"
+#include "support/poll_until.h"
 #include "support/sample_ca.h"
 #include "support/sample_set.h"
 #include "support/spawn.h"
 #include "support/temp_folder.h"
+#include "support/ui_samples.h"
 #include "support/x_client.h"
 #include "support/xvfb_fixture.h"
 
@@ -40,13 +44,16 @@ struct Point {
   std::int32_t x;
   std::int32_t y;
 };
-// Window-relative places, read off the gallery's pictures.
+// Window-relative places at 96 DPI, read off the gallery's pictures: the
+// first page's Install and customise link, the completed page's Close, the
+// window's close button.
 inline constexpr Point kInstallButton{kPageLeft + 256, 218};
+inline constexpr Point kCustomizeLink{kPageLeft + 256, 278};
 inline constexpr Point kCloseButton{kPageLeft + 256, 424};
 inline constexpr Point kWindowClose{kPageLeft + 496, 16};
 
-// How a page is known: the band of the page area that holds its picture
-// and title, and the gallery page drawn the same.
+// How a page is known: the band of the page area (at 96 DPI) that holds its
+// picture and title, and the gallery page drawn the same.
 struct PageLook {
   const char* galleryPage;
   std::int32_t top;
@@ -84,21 +91,19 @@ inline std::vector<Point> FindLinks(const Platform::Image& image, std::int32_t f
   return links;
 }
 
-inline Platform::Image ReadPngFile(const std::string& path) {
-  const std::string bytes = TestSupport::ReadFile(path);
-  Platform::Image image;
-  Platform::DecodePng(bytes.data(), bytes.size(), image);
-  return image;
-}
-
-class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
+template <std::int32_t Dpi>
+class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
  protected:
+  // A length of the window at 96 DPI, at the display's.
+  static constexpr std::int32_t S(std::int32_t design) { return (design * Dpi + 48) / 96; }
+  static constexpr std::int32_t PageLeft() { return S(kPageLeft); }
+
   void SetUp() override {
-    TestSupport::XvfbSuite<96>::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+    TestSupport::XvfbSuite<Dpi>::SetUp();
+    if (this->IsSkipped() || this->HasFatalFailure()) return;
     ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", TestSupport::SampleCaDer(), std::nullopt));
-    onDisplay_.environment = {"DISPLAY=" + Display(), "ORVA_MACHINE_ROOT=" + machine_.Root(),
+    onDisplay_.environment = {"DISPLAY=" + this->Display(), "ORVA_MACHINE_ROOT=" + machine_.Root(),
                               "QUORBEL_SAFE_ASSERT="};
   }
   void TearDown() override {
@@ -111,9 +116,9 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
   std::uint32_t StartWizard(const std::vector<std::string>& options = {"--reg-token=tok-on-display",
                                                                        "--reg-address=https://cloud.test"},
                             const std::string& installationFiles = "") {
-    std::vector<std::string> arguments = {TestSupport::SetupProgram(), "--log-dir=" + folder_.Path("logs"),
-                                          "--installation-files=" +
-                                              (installationFiles.empty() ? installationFiles_ : installationFiles)};
+    std::vector<std::string> arguments = {
+        TestSupport::SetupProgram(), "--log-dir=" + folder_.Path("logs"),
+        "--installation-files=" + (installationFiles.empty() ? installationFiles_ : installationFiles)};
     arguments.insert(arguments.end(), options.begin(), options.end());
     pid_ = TestSupport::SpawnProgram(arguments, onDisplay_);
     if (pid_ <= 0) return 0;
@@ -125,29 +130,57 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
   bool WaitForPage(std::uint32_t window, const PageLook& look) {
     const Platform::Image expected = Reference(look.galleryPage);
     if (expected.IsEmpty()) return false;
-    const Platform::Image shown = client_.WaitUntilShows(
-        window,
-        [&](const Platform::Image& image) {
-          return X11Test::ShowsArea(image, kPageLeft, look.top, expected, 0, look.top, kPageWidth, look.height);
-        },
-        kPageBound);
+    const Platform::Image shown = WaitUntil(window, [&](const Platform::Image& image) {
+      return X11Test::ShowsArea(image, PageLeft(), S(look.top), expected, 0, S(look.top), S(kPageWidth),
+                                S(look.height));
+    });
     if (shown.IsEmpty()) return false;
     Shoot(window, look.galleryPage);
     return true;
   }
-
-  void Click(std::uint32_t window, Point at) {
-    const X11Test::WindowState state = client_.State(window);
-    client_.MovePointer(state.x + at.x, state.y + at.y);
-    client_.Button(1, true);
-    client_.Button(1, false);
+  // Waits until the page area's title band (the window's buttons left out)
+  // shows the gallery page's; the window's picture then, empty when it never
+  // did.
+  Platform::Image WaitForTitle(std::uint32_t window, const std::string& galleryPage) {
+    const Platform::Image expected = Reference(galleryPage);
+    if (expected.IsEmpty()) return {};
+    return WaitUntil(window, [&](const Platform::Image& shown) {
+      return X11Test::ShowsArea(shown, PageLeft(), 0, expected, 0, 0, S(448), S(64));
+    });
+  }
+  // Waits until the window's picture satisfies `shows`; empty after the bound.
+  Platform::Image WaitUntil(std::uint32_t window, const std::function<bool(const Platform::Image&)>& shows) {
+    return client_.WaitUntilShows(window, shows, kPageBound);
+  }
+  // A question over the wizard (the connection question among them): the
+  // topmost window, other than the wizard and `previous`, of a dialog's
+  // width; 0 when none came within the bound.
+  std::uint32_t WaitForQuestion(std::uint32_t wizard, std::uint32_t previous = 0) {
+    std::uint32_t question = 0;
+    const bool came = TestSupport::PollUntil(
+        [&] {
+          question = client_.TopmostViewable();
+          const std::int32_t width = client_.State(question).width;
+          return question != 0 && question != wizard && question != previous && width > S(300) && width < S(700);
+        },
+        kPageBound);
+    return came ? question : 0;
+  }
+  // How often the log says the text.
+  std::size_t LogCount(const std::string& text) const {
+    const std::string log = Log();
+    std::size_t count = 0;
+    for (std::size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+  }
+  // Waits until the log says the text `count` times; false after the bound.
+  bool WaitForLog(const std::string& text, std::size_t count = 1) {
+    return TestSupport::PollUntil([&] { return LogCount(text) >= count; }, kPageBound);
   }
 
+  void Click(std::uint32_t window, Point at) { client_.Click(window, at.x, at.y); }
   // A key pressed and released, as the keyboard sends it.
-  void PressKey(std::uint32_t keysym) {
-    ASSERT_TRUE(client_.Key(keysym, true));
-    ASSERT_TRUE(client_.Key(keysym, false));
-  }
+  void PressKey(std::uint32_t keysym) { ASSERT_TRUE(client_.PressKey(keysym)) << std::hex << keysym; }
 
   int WaitEnd() {
     const int code = TestSupport::WaitProgramFor(pid_, kProgramEnd);
@@ -170,31 +203,39 @@ class WizardProgramOnXvfb : public TestSupport::XvfbSuite<96> {
   // What StartWizard installs from.
   std::string installationFiles_ = TestSupport::SamplesFile("");
 
-  // The gallery's headless picture of the page at this display's DPI.
-  Platform::Image Reference(const std::string& page) {
+  // The gallery's headless picture of the page at this display's DPI, drawn
+  // once per test.
+  const Platform::Image& Reference(const std::string& page) {
+    const auto drawn = references_.find(page);
+    if (drawn != references_.end()) return drawn->second;
     const std::string path = folder_.Path(page + ".png");
     TestSupport::SpawnOptions headless;
     headless.environment = {"DISPLAY=", "ORVA_MACHINE_ROOT=" + machine_.Root()};
-    const std::vector<std::string> draw = {TestSupport::SampleWindowProgram(), "--page", page, "--png", path};
-    const TestSupport::ProgramResult drawn = TestSupport::RunProgram(draw, headless);
-    EXPECT_TRUE(drawn.Succeeded()) << drawn.Describe(draw);
-    return ReadPngFile(path);
+    const std::vector<std::string> draw = {
+        TestSupport::SampleWindowProgram(), "--page", page, "--dpi", std::to_string(Dpi), "--png", path};
+    const TestSupport::ProgramResult result = TestSupport::RunProgram(draw, headless);
+    EXPECT_TRUE(result.Succeeded()) << result.Describe(draw);
+    return references_.emplace(page, X11Test::ReadPngFile(path)).first->second;
   }
 
  private:
   // The screenshot as the X tools take it.
   void Shoot(std::uint32_t window, const std::string& page) {
-    const std::string folder = TestSupport::BinaryDir() + "/ui-samples/orva-setup";
-    std::filesystem::create_directories(folder);
-    const std::string xwdFile = folder_.Path(page + ".xwd");
+    const std::string name = Dpi == 96 ? page : page + "-" + std::to_string(Dpi);
+    const std::string xwdFile = folder_.Path(name + ".xwd");
     const std::vector<std::string> xwd = {"xwd", "-id", std::to_string(window), "-silent", "-out", xwdFile};
     const TestSupport::ProgramResult shot = TestSupport::RunProgram(xwd, onDisplay_);
     ASSERT_TRUE(shot.Succeeded()) << shot.Describe(xwd);
-    EXPECT_TRUE(Platform::SavePng(X11Test::ReadXwdFile(xwdFile), folder + "/" + page + ".png"));
+    EXPECT_TRUE(TestSupport::KeepUiSample("orva-setup/" + name + ".png", [&](const std::string& path) {
+      return Platform::SavePng(X11Test::ReadXwdFile(xwdFile), path);
+    }));
   }
 
-  X11Test::XClient client_{Display()};
+  X11Test::XClient client_{this->Display()};
   pid_t pid_ = 0;
+  std::map<std::string, Platform::Image> references_;
 };
+
+using WizardProgramOnXvfb = WizardProgramOnXvfbAt<96>;
 
 }  // namespace WizardOnXvfb

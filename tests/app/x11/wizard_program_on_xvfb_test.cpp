@@ -27,13 +27,12 @@ TEST_F(WizardProgramOnXvfb, ANewInstallationFromTheFirstPageToTheCompletedPage) 
 }
 
 TEST_F(WizardProgramOnXvfb, EnterOnTheFirstPagePressesInstall) {
-  constexpr std::uint32_t kReturnKey = 0xFF0D;  // XK_Return
   const std::uint32_t window = StartWizard();
   ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
   ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
 
   // The page shown holds the keyboard: no click before the key.
-  PressKey(kReturnKey);
+  PressKey(X11Test::kReturnKey);
   ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
   Click(window, kCloseButton);
   EXPECT_EQ(WaitEnd(), 0) << Log();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/temp_folder.h"
+
 using namespace Common;
 
 TEST(SafeAssertSetting, ValuesSelectFlagsAndLogFileReading) {
@@ -56,8 +58,8 @@ TEST(SafeAssertSetting, LogTargetFollowsTheLogFileValue) {
   EXPECT_EQ(stderr, ResolveSafeAssertLogTarget("stderr", stdout));
   EXPECT_EQ(stdout, ResolveSafeAssertLogTarget("/no/such/folder/asserts.log", stdout));
 
-  const std::string path = ::testing::TempDir() + "assertion_config_test.log";
-  std::remove(path.c_str());
+  const TestSupport::TempFolder folder("orva-assert-target");
+  const std::string path = folder.Path("asserts.log");
   std::FILE* file = ResolveSafeAssertLogTarget(path.c_str(), stderr);
   ASSERT_NE(nullptr, file);
   ASSERT_NE(stderr, file);
@@ -73,5 +75,4 @@ TEST(SafeAssertSetting, LogTargetFollowsTheLogFileValue) {
   EXPECT_EQ(10u, std::fread(text, 1, sizeof(text) - 1, check));
   std::fclose(check);
   EXPECT_STREQ("line\nmore\n", text);
-  std::remove(path.c_str());
 }

@@ -1,6 +1,6 @@
 #include "core/error/safe_assert.h"
-#include "support/build_paths.h"
 #include "support/file_text.h"
+#include "support/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -79,6 +80,34 @@ const char kLogFrame[] = "(^|\n)0x[0-9A-F]{16} SafeAssertProbe::FailAnAssertion\
 
 using TestSupport::ReadFile;
 
+// The folder of a death test's files. The child runs the test again from its
+// start, so it takes the parent's folder from the environment instead of
+// making one of its own, which nobody would remove.
+class ChildSharedFolder {
+ public:
+  ChildSharedFolder() {
+    if (const char* given = std::getenv(kVariable)) {
+      path_ = given;
+      return;
+    }
+    folder_.emplace("orva-safe-assert");
+    path_ = folder_->Path();
+    setenv(kVariable, path_.c_str(), 1);
+  }
+  ~ChildSharedFolder() {
+    if (folder_) unsetenv(kVariable);
+  }
+  ChildSharedFolder(const ChildSharedFolder&) = delete;
+  ChildSharedFolder& operator=(const ChildSharedFolder&) = delete;
+
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  static constexpr const char* kVariable = "ORVA_SAFE_ASSERT_TEST_FOLDER";
+  std::optional<TestSupport::TempFolder> folder_;
+  std::string path_;
+};
+
 class SafeAssertDeathTest : public testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
@@ -144,18 +173,18 @@ TEST_F(SafeAssertDeathTest, MessageBoxAnsweredIgnoreGoesOnDespiteAbort) {
 }
 
 TEST_F(SafeAssertDeathTest, LogFileReceivesTheLinesEvenWhenTheProcessAborts) {
-  const std::string path = TestSupport::BinaryDir() + "/safe_assert_test.log";
-  std::remove(path.c_str());
+  const ChildSharedFolder folder;
+  const std::string path = folder.Path("asserts.log");
   EXPECT_EXIT(FailUnder({"log stack abort", path.c_str()}), testing::KilledBySignal(SIGABRT),
               Not(HasSubstr("Assertion failed")));
   const std::string written = ReadFile(path);
   EXPECT_THAT(written, ContainsRegex(kLogLine));
   EXPECT_THAT(written, ContainsRegex(kLogFrame));
-  std::remove(path.c_str());
 }
 
 TEST_F(SafeAssertDeathTest, StdoutTargetWritesToStandardOutput) {
-  const std::string path = TestSupport::BinaryDir() + "/safe_assert_stdout.txt";
+  const ChildSharedFolder folder;
+  const std::string path = folder.Path("stdout.txt");
   // The child sends its standard output to a file and shows that file on standard error.
   auto run = [&] {
     if (!std::freopen(path.c_str(), "w", stdout))
@@ -169,7 +198,6 @@ TEST_F(SafeAssertDeathTest, StdoutTargetWritesToStandardOutput) {
   };
   EXPECT_EXIT(run(), testing::ExitedWithCode(0),
               ContainsRegex("^\\[stdout\\] Assertion failed: 1 \\+ 1 == 3, file [^\n]*line [0-9]+\n$"));
-  std::remove(path.c_str());
 }
 
 TEST(SafeAssert, MacroAnswersTheConditionAndEvaluatesItOnce) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/strings/hex.h"
-#include "support/build_paths.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -82,7 +82,8 @@ TEST(Md5, PaddingBoundaries) {
 
 TEST(Md5, LargeStreamInOddPiecesMatchesMd5sum) {
   // 64 MiB of pseudo-random bytes go both to md5sum and, in pieces of odd sizes, to Md5.
-  const std::string result = TestSupport::BinaryDir() + "/md5_test_large.txt";
+  const TestSupport::TempFolder folder("orva-md5");
+  const std::string result = folder.Path("md5sum.txt");
   std::FILE* tool = popen(("md5sum > '" + result + "'").c_str(), "w");
   ASSERT_NE(nullptr, tool);
   const std::vector<std::size_t> pieces = {1, 7, 63, 64, 65, 4099, (1u << 20) + 3};
@@ -110,6 +111,5 @@ TEST(Md5, LargeStreamInOddPiecesMatchesMd5sum) {
   ASSERT_NE(nullptr, file);
   ASSERT_NE(nullptr, std::fgets(expected, sizeof(expected), file));
   std::fclose(file);
-  std::remove(result.c_str());
   EXPECT_EQ(std::string(expected, 32), Hex(digest));
 }

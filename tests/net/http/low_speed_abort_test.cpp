@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/error/error.h"
-#include "net/http/global_options.h"
+#include "net/http/curl/global_options.h"
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"
 #include "support/silent_peer.h"

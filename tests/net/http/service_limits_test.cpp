@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/error/error.h"
-#include "net/http/global_options.h"
+#include "net/http/curl/global_options.h"
 #include "net/http/http_errors.h"
 #include "net/http/transport_factory.h"
 #include "support/bounded_call.h"

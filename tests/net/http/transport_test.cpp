@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "support/logging_test_support.h"
-#include "net/http/curl_easy.h"
-#include "net/http/global_options.h"
+#include "net/http/curl/curl_easy.h"
+#include "net/http/curl/global_options.h"
 #include "net/http/http_errors.h"
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"

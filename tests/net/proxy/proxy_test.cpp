@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/registry/registry_key.h"
-#include "net/http/curl_handle.h"
-#include "net/http/curl_transfer_policy.h"
-#include "net/http/global_options.h"
+#include "net/http/curl/curl_handle.h"
+#include "net/http/curl/curl_transfer_policy.h"
+#include "net/http/curl/global_options.h"
 #include "net/proxy/http_proxy.h"
 #include "net/http/transport_factory.h"
 #include "support/peer_fixture.h"

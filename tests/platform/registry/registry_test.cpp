@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +191,45 @@ TEST_F(RegistryTest, BufferSizesFollowWindows) {
   length = 8;
   EXPECT_EQ(RegEnumValue(key.handle, 1, name, &length, nullptr, nullptr, nullptr, nullptr),
             ERROR_NO_MORE_ITEMS);
+}
+
+// An empty value's bytes have no address of their own: each reader answers
+// size 0 and leaves the caller's buffer as it was.
+TEST_F(RegistryTest, AnEmptyValueReadIntoABufferFillsNothing) {
+  Key key;
+  ASSERT_EQ(Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Empty", key), ERROR_SUCCESS);
+  ASSERT_EQ(SetRaw(key.handle, L"e", REG_BINARY, std::string()), ERROR_SUCCESS);
+  struct Case {
+    const char* reader;
+    std::function<LSTATUS(std::uint8_t*, std::uint32_t*)> read;
+  };
+  const Case cases[] = {
+      {"RegQueryValueEx",
+       [&](std::uint8_t* data, std::uint32_t* size) {
+         return RegQueryValueEx(key.handle, L"e", nullptr, nullptr, data, size);
+       }},
+      {"RegGetValue",
+       [](std::uint8_t* data, std::uint32_t* size) {
+         return RegGetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Empty", L"e", RRF_RT_ANY, nullptr, data, size);
+       }},
+      {"RegEnumValue",
+       [&](std::uint8_t* data, std::uint32_t* size) {
+         wchar_t name[4];
+         std::uint32_t length = 4;
+         return RegEnumValue(key.handle, 0, name, &length, nullptr, nullptr, data, size);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const std::uint32_t room : {0u, 4u}) {
+      std::uint8_t buffer[4] = {1, 2, 3, 4};
+      std::uint32_t size = room;
+      EXPECT_EQ(c.read(buffer, &size), ERROR_SUCCESS) << c.reader << " " << room;
+      EXPECT_EQ(size, 0u) << c.reader << " " << room;
+      EXPECT_EQ(buffer[0] + buffer[1] + buffer[2] + buffer[3], 10) << c.reader << " " << room;
+    }
+    std::uint8_t buffer[1];
+    EXPECT_EQ(c.read(buffer, nullptr), ERROR_INVALID_PARAMETER) << c.reader;
+  }
 }
 
 TEST_F(RegistryTest, KeyInformationCountsAndLengths) {

@@ -1,16 +1,15 @@
-#include "support/build_paths.h"
 #include "ui/widgets/command_root.h"
 #include "ui/widgets/host_root.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <future>
 #include <thread>
 
 #include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
+#include "support/ui_samples.h"
 #include "ui/widgets/design/design_sizes.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/label.h"
@@ -151,7 +150,7 @@ TEST(HostRootTest, AModalDialogTakesEnterAndAnInjectedClick) {
 
 // The sample window: a title, an accent bar and a wrapped message at the
 // design sizes of the DPI, saved where people can look at it.
-Platform::Image SampleWindow(std::int32_t dpi, const std::string& path) {
+Platform::Image SampleWindow(std::int32_t dpi, const std::string& name) {
   Platform::SetScreenDpiForTesting({dpi, dpi});
   auto metrics = Platform::MakePangoTextMetrics(dpi);
   SetTextMetricsForTesting(metrics.get());
@@ -171,7 +170,8 @@ Platform::Image SampleWindow(std::int32_t dpi, const std::string& path) {
     text->SetTextColour(OrvaInstaller::SecondaryTextColour);
     hosted.root.Relayout();
     Pump();
-    EXPECT_TRUE(Platform::SaveWindowPng(hosted.root.GetHostWindow(), path));
+    EXPECT_TRUE(TestSupport::KeepUiSample(
+        name, [&](const std::string& path) { return Platform::SaveWindowPng(hosted.root.GetHostWindow(), path); }));
     shot = Platform::CaptureWindow(hosted.root.GetHostWindow());
   }
   SetTextMetricsForTesting(nullptr);
@@ -180,10 +180,8 @@ Platform::Image SampleWindow(std::int32_t dpi, const std::string& path) {
 }
 
 TEST(HostRootTest, TheSampleWindowIsSavedAt96And144Dpi) {
-  std::string folder = TestSupport::BinaryDir() + "/ui-samples";
-  std::filesystem::create_directories(folder);
-  Platform::Image at96 = SampleWindow(96, folder + "/sample-window-96.png");
-  Platform::Image at144 = SampleWindow(144, folder + "/sample-window-144.png");
+  Platform::Image at96 = SampleWindow(96, "sample-window-96.png");
+  Platform::Image at144 = SampleWindow(144, "sample-window-144.png");
   EXPECT_EQ(at96.Width(), 384);
   EXPECT_EQ(at144.Width(), 576);
   EXPECT_EQ(at144.Height(), 84 + 180);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/system/vsphere_connection_check.h"
-#include "net/http/machine_trust_anchors.h"
+#include "net/http/trust/machine_trust_anchors.h"
 #include "platform/security/cert_store.h"
 #include "support/machine_fixture.h"
 #include "vsphere/connection/vix_connection.h"

@@ -14,8 +14,8 @@
 #include "installer/domain/temporary/ca_bundle_file.h"
 #include "installer/domain/web/download_sink.h"
 #include "installer/domain/web/web_progress.h"
-#include "net/http/connection_shares.h"
-#include "net/http/curl_easy.h"
+#include "net/http/curl/connection_shares.h"
+#include "net/http/curl/curl_easy.h"
 #include "net/proxy/http_proxy.h"
 
 namespace EnterpriseInstaller {

@@ -7,7 +7,7 @@
 // the size (a server that ignores ranges: its Content-Length); a file opened
 // to be downloaded learns its size from the download's own reply. Every
 // transfer goes through the process's connection share for its TLS checks
-// and proxy (net/http/connection_shares.h), so files on one host reuse one
+// and proxy (net/http/curl/connection_shares.h), so files on one host reuse one
 // connection. Every failed request is offered to the retry policy with the
 // request's final URL as key.
 // A file whose retries ended in failure keeps that error (0x40001, then

@@ -31,11 +31,13 @@ LSTATUS CopyName(const std::wstring& text, wchar_t* buffer, std::uint32_t* lengt
 LSTATUS CopyData(std::string_view bytes, std::uint8_t* data, std::uint32_t* dataSize) {
   const auto size = static_cast<std::uint32_t>(bytes.size());
   if (data != nullptr) {
+    if (dataSize == nullptr) return Win32::ERROR_INVALID_PARAMETER;
     if (*dataSize < size) {
       *dataSize = size;
       return Win32::ERROR_MORE_DATA;
     }
-    std::memcpy(data, bytes.data(), size);
+    // An empty value's bytes may have no address: there is nothing to copy.
+    if (size != 0) std::memcpy(data, bytes.data(), size);
   }
   if (dataSize != nullptr) *dataSize = size;
   return Win32::ERROR_SUCCESS;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -13,7 +12,7 @@
 #include "platform/window/window.h"
 #include "platform/window/x11/presenter.h"
 #include "pump.h"
-#include "support/build_paths.h"
+#include "support/ui_samples.h"
 #include "support/xvfb_fixture.h"
 #include "support/x_client.h"
 
@@ -92,8 +91,7 @@ TEST_F(EditTypingTest, TypedKeysShowInTheEditOnTheScreen) {
     return DarkPixels(shot, field) > before + 40;
   })) << "the text is on the screen";
   // Kept in the build folder for people to look at.
-  std::filesystem::create_directories(TestSupport::BinaryDir() + "/ui-samples");
-  SavePng(shot, TestSupport::BinaryDir() + "/ui-samples/edit-typed-x11.png");
+  EXPECT_TRUE(TestSupport::KeepUiSample("edit-typed-x11.png", [&](const std::string& path) { return SavePng(shot, path); }));
   DestroyWindow(top);
 }
 

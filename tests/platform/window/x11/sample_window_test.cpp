@@ -15,6 +15,7 @@
 #include "support/file_text.h"
 #include "support/spawn.h"
 #include "support/temp_folder.h"
+#include "support/ui_samples.h"
 #include "support/xvfb_fixture.h"
 #include "support/x_client.h"
 
@@ -30,26 +31,23 @@ constexpr std::uint32_t kCentre = 0xFFEBF3D3;
 constexpr std::uint32_t kWhite = 0xFFFFFFFF;
 constexpr std::uint32_t kAccentBar = 0xFF9BC225;
 
-std::string Folder() {
-  std::string folder = TestSupport::BinaryDir() + "/ui-samples";
-  std::filesystem::create_directories(folder);
-  return folder;
-}
-
-Platform::Image ReadPng(const std::string& path) {
-  std::string bytes = TestSupport::ReadFile(path);
-  Platform::Image image;
-  Platform::DecodePng(bytes.data(), bytes.size(), image);
-  return image;
-}
-
 // Saved without a display at the path.
 Platform::Image Headless(std::int32_t dpi, const std::string& path) {
   std::filesystem::remove(path);
   std::vector<std::string> arguments = {TestSupport::SampleWindowProgram(), "--png", path, "--dpi", std::to_string(dpi)};
   TestSupport::ProgramResult result = TestSupport::RunProgram(arguments);
   EXPECT_TRUE(result.Succeeded()) << result.Describe(arguments);
-  return ReadPng(path);
+  return X11Test::ReadPngFile(path);
+}
+
+// The same, kept in the build folder for people to look at.
+Platform::Image HeadlessKept(std::int32_t dpi, const std::string& name) {
+  Platform::Image image;
+  EXPECT_TRUE(TestSupport::KeepUiSample(name, [&](const std::string& path) {
+    image = Headless(dpi, path);
+    return !image.IsEmpty();
+  }));
+  return image;
 }
 
 bool RowHas(const Platform::Image& image, std::int32_t x, std::uint32_t colour) {
@@ -99,7 +97,7 @@ OnScreen ShowAndShoot(const std::string& display) {
   client.Close(static_cast<std::uint32_t>(std::stoul(id)));
   EXPECT_EQ(TestSupport::WaitProgramFor(pid, kProgramEnd), 0) << "the sample program did not end when its window was closed";
   result.screenshot = X11Test::ReadXwdFile(folder.Path("shot.xwd"));
-  result.saved = ReadPng(folder.Path("shown.png"));
+  result.saved = X11Test::ReadPngFile(folder.Path("shown.png"));
   return result;
 }
 
@@ -113,9 +111,8 @@ void ExpectSamePixels(const Platform::Image& a, const Platform::Image& b, std::i
 }
 
 TEST(SampleWindowTest, IsSavedAt96And144DpiWithoutADisplay) {
-  // Kept in the build folder for people to look at.
-  Platform::Image at96 = Headless(96, Folder() + "/sample-window-program-96.png");
-  Platform::Image at144 = Headless(144, Folder() + "/sample-window-program-144.png");
+  Platform::Image at96 = HeadlessKept(96, "sample-window-program-96.png");
+  Platform::Image at144 = HeadlessKept(144, "sample-window-program-144.png");
   ASSERT_EQ(at96.Width(), 384);
   ASSERT_EQ(at144.Width(), 576);
   // Text heights do not scale exactly; everything else does.

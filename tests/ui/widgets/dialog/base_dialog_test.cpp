@@ -12,6 +12,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
+#include "support/recording_opener.h"
 #include "ui/widgets/command_root.h"
 #include "ui/widgets/design/palette.h"
 
@@ -199,22 +200,8 @@ TEST(BaseDialogTest, PaintingFillsTheBackgroundAndCopiesOnlyTheInvalidRectangle)
   EXPECT_EQ(shot.Pixel(50, 5), AccentColour);
 }
 
-class RecordingOpener : public Platform::ShellOpener {
- public:
-  RecordingOpener() { previous_ = Platform::SetShellOpener(this); }
-  ~RecordingOpener() override { Platform::SetShellOpener(previous_); }
-  bool Open(const Platform::ShellOpenRequest& request) override {
-    files.push_back(request.file);
-    return true;
-  }
-  std::vector<std::wstring> files;
-
- private:
-  Platform::ShellOpener* previous_;
-};
-
 TEST(BaseDialogTest, OnlyWebLinksAreOpened) {
-  RecordingOpener opener;
+  TestSupport::RecordingOpener opener;
   Shown shown;
   struct Case {
     const wchar_t* link;

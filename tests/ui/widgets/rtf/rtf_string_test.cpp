@@ -30,7 +30,7 @@ TEST(RtfStringTest, EscapesBracesBackslashesAndNonAscii) {
   for (const Case& c : cases) EXPECT_EQ(RtfString::Escape(c.text), c.escaped);
 }
 
-TEST(RtfStringTest, RunsMatchTheDocumentedBytes) {
+TEST(RtfStringTest, RunsGiveTheirExactBytes) {
   struct Case {
     const char* name;
     std::wstring text;
@@ -38,7 +38,7 @@ TEST(RtfStringTest, RunsMatchTheDocumentedBytes) {
     const char* run;
   };
   const Case cases[] = {
-      {"the worked example", L"Hi {x}\n", {36, 0, 1, 0, 1}, "\\line \\f0\\fs36\\b1Hi \\{x\\}\\par \\b0"},
+      {"a bold line with braces", L"Hi {x}\n", {36, 0, 1, 0, 1}, "\\line \\f0\\fs36\\b1Hi \\{x\\}\\par \\b0"},
       {"plain", L"text", {}, "\\f0text"},
       {"centred", L"t", {0, 1, 0, 0, 0}, "\\f0\\sa200\\sl276\\slmult1\\qct"},
       {"italic", L"t", {0, 0, 0, 0, 2}, "\\f0\\i1t\\i0"},

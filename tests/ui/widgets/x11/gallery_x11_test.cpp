@@ -7,19 +7,19 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/machine/machine_root.h"
 #include "platform/window/image.h"
 #include "platform/window/window_types.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
+#include "support/poll_until.h"
 #include "support/spawn.h"
 #include "support/temp_folder.h"
+#include "support/ui_samples.h"
 #include "support/x_client.h"
 #include "support/sample_window_on_xvfb.h"
 #include "support/xvfb_fixture.h"
@@ -39,13 +39,6 @@ constexpr std::int32_t kFirstBoxClickX = 200;
 constexpr std::int32_t kFirstBoxClickY = 39;
 constexpr Platform::RECT kFirstBoxEmptyPart{95, 27, 260, 52};
 constexpr Platform::RECT kFirstBoxCaretAtStart{25, 27, 28, 52};
-
-Platform::Image ReadPng(const std::string& path) {
-  std::string bytes = TestSupport::ReadFile(path);
-  Platform::Image image;
-  Platform::DecodePng(bytes.data(), bytes.size(), image);
-  return image;
-}
 
 std::vector<std::string> Pages() {
   std::vector<std::string> arguments = {TestSupport::SampleWindowProgram(), "--list-pages"};
@@ -80,7 +73,7 @@ TEST(GalleryTest, EveryPageIsDrawnAt96And144Dpi) {
                                             "--dpi", std::to_string(dpis[i]), "--png", path};
       TestSupport::ProgramResult result = TestSupport::RunProgram(arguments, onOwnMachine);
       EXPECT_TRUE(result.Succeeded()) << result.Describe(arguments);
-      at[i] = ReadPng(path);
+      at[i] = X11Test::ReadPngFile(path);
     }
     ASSERT_FALSE(at[0].IsEmpty()) << page;
     // Dialogs as wide as their title scale only as closely as the text does.
@@ -92,13 +85,9 @@ TEST(GalleryTest, EveryPageIsDrawnAt96And144Dpi) {
 // Reads the window back until the pixel shows the colour; false after five
 // seconds (the program handles X input on its own time).
 bool WaitForPixel(X11Test::XClient& client, std::uint32_t window, std::uint32_t colour, std::uint32_t& last) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    last = client.Read(window).Pixel(kBoxCentreX, kBoxCentreY);
-    if (last == colour) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return client.WaitForPixel(
+      window, kBoxCentreX, kBoxCentreY, [colour](std::uint32_t pixel) { return pixel == colour; }, last,
+      std::chrono::seconds(5));
 }
 
 // Pixels of the rectangle dark enough to be text.
@@ -127,20 +116,14 @@ TEST_F(GalleryOnXvfbTest, ACheckBoxClickedAndToggledWithSpaceShowsItsStateOnTheS
   ASSERT_NE(window, 0u) << "the sample program showed no window";
   X11Test::XClient client(Display());
   ASSERT_TRUE(client.Connected());
-  X11Test::WindowState state = client.State(window);
   std::uint32_t seen = 0;
   EXPECT_TRUE(WaitForPixel(client, window, kEmptyCentre, seen)) << std::hex << seen;
 
-  client.MovePointer(state.x + kBoxCentreX, state.y + kBoxCentreY);
-  client.Button(1, true);
-  client.Button(1, false);
-  client.Sync();
+  client.Click(window, kBoxCentreX, kBoxCentreY);
   EXPECT_TRUE(WaitForPixel(client, window, kCheckedHoverCentre, seen)) << "after the click: " << std::hex << seen;
 
   // The click gave the box the focus: Space toggles it back.
-  ASSERT_TRUE(client.Key(' ', true));
-  ASSERT_TRUE(client.Key(' ', false));
-  client.Sync();
+  ASSERT_TRUE(client.PressKey(' '));
   EXPECT_TRUE(WaitForPixel(client, window, kEmptyCentre, seen)) << "after Space: " << std::hex << seen;
 
   EXPECT_EQ(ClosePage(client, window), 0) << "the sample program did not end when its window was closed";
@@ -151,26 +134,18 @@ TEST_F(GalleryOnXvfbTest, TextTypedIntoAnEditBoxShowsOnTheScreen) {
   ASSERT_NE(window, 0u) << "the sample program showed no window";
   X11Test::XClient client(Display());
   ASSERT_TRUE(client.Connected());
-  X11Test::WindowState state = client.State(window);
   int before = DarkPixels(client.Read(window), kFirstBoxEmptyPart);
 
-  client.MovePointer(state.x + kFirstBoxClickX, state.y + kFirstBoxClickY);
-  client.Button(1, true);
-  client.Button(1, false);
+  client.Click(window, kFirstBoxClickX, kFirstBoxClickY);
   // End, " hello", then Home: the caret at the start shows that every key
   // before it was handled (the program takes the keys in order).
-  for (std::uint32_t key : {0xFF57u, std::uint32_t{' '}, std::uint32_t{'h'}, std::uint32_t{'e'}, std::uint32_t{'l'},
-                            std::uint32_t{'l'}, std::uint32_t{'o'}, 0xFF50u}) {
-    ASSERT_TRUE(client.Key(key, true)) << std::hex << key;
-    ASSERT_TRUE(client.Key(key, false)) << std::hex << key;
+  for (std::uint32_t key : {X11Test::kEndKey, std::uint32_t{' '}, std::uint32_t{'h'}, std::uint32_t{'e'},
+                            std::uint32_t{'l'}, std::uint32_t{'l'}, std::uint32_t{'o'}, X11Test::kHomeKey}) {
+    ASSERT_TRUE(client.PressKey(key)) << std::hex << key;
   }
-  client.Sync();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  Platform::Image shot = client.Read(window);
-  while (DarkPixels(shot, kFirstBoxCaretAtStart) < 8 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    shot = client.Read(window);
-  }
+  Platform::Image shot;
+  TestSupport::PollUntil([&] { return DarkPixels(shot = client.Read(window), kFirstBoxCaretAtStart) >= 8; },
+                         std::chrono::seconds(5), std::chrono::milliseconds(10));
   ASSERT_GE(DarkPixels(shot, kFirstBoxCaretAtStart), 8) << "Home put the caret at the start of the first box";
   EXPECT_GT(DarkPixels(shot, kFirstBoxEmptyPart), before + 40) << "the typed text is on the screen";
   // The box that had the focus before the click ("Focused", the seventh, its
@@ -178,8 +153,8 @@ TEST_F(GalleryOnXvfbTest, TextTypedIntoAnEditBoxShowsOnTheScreen) {
   const Platform::RECT focusedBoxEmptyPart{95, 243, 260, 268};
   EXPECT_EQ(DarkPixels(shot, focusedBoxEmptyPart), 0);
   // Kept in the build folder for people to look at.
-  std::filesystem::create_directories(TestSupport::BinaryDir() + "/ui-samples");
-  Platform::SavePng(shot, TestSupport::BinaryDir() + "/ui-samples/gallery-edit-typed-x11.png");
+  EXPECT_TRUE(TestSupport::KeepUiSample("gallery-edit-typed-x11.png",
+                                        [&](const std::string& path) { return Platform::SavePng(shot, path); }));
 
   EXPECT_EQ(ClosePage(client, window), 0) << "the sample program did not end when its window was closed";
 }

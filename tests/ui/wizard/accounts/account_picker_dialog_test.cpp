@@ -9,10 +9,8 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "../wizard_test_support.h"
 #include "discovery/ldap/ldap_factory.h"
 #include "installer/framework/accounts/account_management.h"
 #include "platform/security/accounts.h"
@@ -23,14 +21,19 @@
 #include "ui/wizard/accounts/logon_account_page.h"
 #include "ui/wizard/accounts/offered_accounts.h"
 #include "ui/wizard/accounts/program_account_picker.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/support/dialog_widgets.h"
+#include "ui/wizard/support/person_in_dialog.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
 
 namespace EI = EnterpriseInstaller;
-using SettingsPageTest::kServicePassword;
+using SettingsTest::kServicePassword;
+using WizardTest::PressInDialog;
+using WizardTest::RowWithText;
 
 // Users, a computer, a group and a user without an account name, as the
 // domain's directory holds them.
@@ -79,26 +82,10 @@ sAMAccountType: 805306368
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-// A press on the middle of the widget, sent to the dialog's window: handled
-// when the call returns.
-void PressInDialog(Platform::HWND dialog, WTLWidgets::Object* widget) {
-  const Platform::LPARAM point =
-      Platform::MakePointParam(widget->GetX() + 4, widget->GetY() + widget->GetContentHeight() / 2);
-  Platform::SendMessageW(dialog, Platform::Win32::WM_LBUTTONDOWN, 0, point);
-  Platform::SendMessageW(dialog, Platform::Win32::WM_LBUTTONUP, 0, point);
-}
-
 std::vector<std::wstring> RowTexts(const ListDialog& dialog) {
   std::vector<std::wstring> texts;
   for (WTLWidgets::Object* row : dialog.GetRows()) texts.push_back(row->GetText());
   return texts;
-}
-
-WTLWidgets::Object* RowWithText(const ListDialog& dialog, const std::wstring& text) {
-  for (WTLWidgets::Object* row : dialog.GetRows()) {
-    if (row->GetText() == text) return row;
-  }
-  return nullptr;
 }
 
 std::wstring NoteText(const ListDialog& dialog) { return dialog.GetNote() ? dialog.GetNote()->GetText() : L""; }
@@ -132,7 +119,7 @@ TEST_F(AccountPickerDialogTest, OffersTheMachinesUsersAndOkTakesThePressedOne) {
   EXPECT_EQ(dialog_->GetLine()->GetText(), L"Select an account in the list.");
   EXPECT_FALSE(dialog_->GetOkButton()->IsEnabled());
 
-  PressInDialog(window, RowWithText(*dialog_, L"ORVA-SRV\\svc-user"));
+  PressInDialog(window, RowWithText(dialog_->GetRows(), L"ORVA-SRV\\svc-user"));
   EXPECT_EQ(dialog_->GetLine()->GetText(), L"ORVA-SRV\\svc-user");
   EXPECT_TRUE(dialog_->GetOkButton()->IsEnabled());
   ASSERT_TRUE(dialog_->GetChosen().has_value());
@@ -188,7 +175,7 @@ TEST_F(AccountPickerDirectoryTest, AMachineInADomainAddsTheDirectorysUsersBehind
     EXPECT_EQ(RowTexts(*dialog_), c.rows);
     EXPECT_EQ(dialog_->GetNote(), nullptr);
 
-    PressInDialog(window, RowWithText(*dialog_, L"CORP\\jsmith (John Smith)"));
+    PressInDialog(window, RowWithText(dialog_->GetRows(), L"CORP\\jsmith (John Smith)"));
     EXPECT_EQ(dialog_->GetLine()->GetText(), L"CORP\\jsmith");
     ASSERT_TRUE(dialog_->GetChosen().has_value());
     EXPECT_EQ(dialog_->GetChosen()->adsPath, L"WinNT://CORP/jsmith");
@@ -211,41 +198,22 @@ TEST_F(AccountPickerDirectoryTest, ADirectoryThatCannotBeReadLeavesTheMachinesAc
 class BrowseForAccountTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+    ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
     sample_.SetUp();
     ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kServicePassword, {L"Administrators"}), 0u);
     previous_ = EI::SetDirectoryObjectPicker(&picker_);
     page_ = new PageLogonAccount(&host_, sample_.logic, nullptr, L"agentCore");
-    host_.SetHandler(page_);
-    page_->Show();
-    host_.Present(512, 512);
-    page_->OnShow();
+    host_.ShowAsWizard(page_);
     host_.ClickText(L"Use the following account");
   }
   void TearDown() override { EI::SetDirectoryObjectPicker(previous_); }
 
   void Browse(const std::function<void(Platform::HWND, AccountPickerDialog&)>& act) {
-    WizardTest::DialogWatcher watcher;
-    std::thread person([&] {
-      const Platform::HWND window = watcher.Next();
-      ASSERT_NE(window, nullptr) << "no dialog came";
-      auto* base = reinterpret_cast<BaseDialog*>(Platform::GetWindowLongPtrW(window, Platform::Win32::GWLP_USERDATA));
-      auto* dialog = dynamic_cast<AccountPickerDialog*>(base);
-      if (dialog == nullptr) {
-        ADD_FAILURE() << "the dialog is not the account picker";
-      } else {
-        act(window, *dialog);
-      }
-      // A step that failed leaves the dialog open: close it, so the page's
-      // thread comes back and the test reports instead of hanging.
-      if (Platform::IsWindowVisible(window)) Platform::PostMessageW(window, Platform::Win32::WM_CLOSE, 0, 0);
-    });
-    host_.Click(host_.WithId(kBrowseAccountCommand));
-    person.join();
+    WizardTest::ActInDialog<AccountPickerDialog>([this] { host_.Click(host_.WithId(kBrowseAccountCommand)); }, act);
   }
 
-  SettingsPageTest::SampleLogic sample_;
-  SettingsPageTest::SettingsPageHost host_;
+  SettingsTest::SampleLogic sample_;
+  SettingsTest::SettingsPageHost host_;
   DialogDirectoryPicker picker_;
   EI::DirectoryObjectPicker* previous_ = nullptr;
   PageLogonAccount* page_ = nullptr;
@@ -254,7 +222,7 @@ class BrowseForAccountTest : public ::testing::Test {
 TEST_F(BrowseForAccountTest, ThePickedAccountFillsTheBoxAndDoneStoresIt) {
   host_.Type(kUserNameControl, L"typed-user");
   Browse([](Platform::HWND window, AccountPickerDialog& dialog) {
-    WTLWidgets::Object* row = RowWithText(dialog, L"ORVA-SRV\\svc-admin");
+    WTLWidgets::Object* row = RowWithText(dialog.GetRows(), L"ORVA-SRV\\svc-admin");
     ASSERT_NE(row, nullptr);
     PressInDialog(window, row);
     PressInDialog(window, dialog.GetOkButton());
@@ -278,7 +246,7 @@ TEST_F(BrowseForAccountTest, CancelOrOkWithoutAChoiceKeepsWhatWasTyped) {
     SCOPED_TRACE(c.name);
     host_.Type(kUserNameControl, L"typed-user");
     Browse([&](Platform::HWND window, AccountPickerDialog& dialog) {
-      if (c.pressRow) PressInDialog(window, RowWithText(dialog, L"ORVA-SRV\\Administrator"));
+      if (c.pressRow) PressInDialog(window, RowWithText(dialog.GetRows(), L"ORVA-SRV\\Administrator"));
       EXPECT_EQ(dialog.GetOkButton()->IsEnabled(), c.pressRow);
       PressInDialog(window, c.ok ? dialog.GetOkButton() : dialog.GetCancelButton());
     });

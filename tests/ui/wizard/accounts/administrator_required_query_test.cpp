@@ -5,8 +5,8 @@
 #include <future>
 #include <type_traits>
 
-#include "ui/wizard/dialog_ui_thread.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
 
 namespace OrvaInstaller {
 namespace {

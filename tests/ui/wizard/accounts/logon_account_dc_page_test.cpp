@@ -9,16 +9,17 @@
 #include "installer/domain/experts/component_expert.h"
 #include "installer/framework/accounts/account_management.h"
 #include "platform/security/accounts.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
 
-using SettingsPageTest::InstalledComponentExpert;
-using SettingsPageTest::kServicePassword;
-using SettingsPageTest::LogicWithExpert;
-using SettingsPageTest::SettingsPageHost;
+using SettingsTest::InstalledComponentExpert;
+using SettingsTest::kServicePassword;
+using SettingsTest::LogicWithExpert;
+using SettingsTest::SettingsPageHost;
 
 const std::wstring kPasswordOnly =
     L"Specify the account password. The installer will use this account to update the service.";
@@ -68,7 +69,7 @@ TEST(LogonAccountWarningTest, TheFirstKindOfMachineThatFitsChoosesTheText) {
 class LogonAccountDcPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+    ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
     sample_.logic = logic_;
     sample_.SetUp();
     ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kServicePassword, {L"Administrators"}), 0u);
@@ -76,16 +77,12 @@ class LogonAccountDcPageTest : public ::testing::Test {
   }
   void Open() {
     page_ = new PageLogonAccountDC(&host_, logic_, nullptr, L"agentCore");
-    host_.SetHandler(page_);
-    page_->Show();
-    host_.Present(512, 512);
-    page_->OnShow();
-    host_.Pump();
+    host_.ShowAsWizard(page_);
   }
   std::shared_ptr<Account> StoredAccount() { return logic_->GetAccountManagement()->GetAccountFor(L"agentCore"); }
 
   std::shared_ptr<LogicWithExpert> logic_ = std::make_shared<LogicWithExpert>();
-  SettingsPageTest::SampleLogic sample_;
+  SettingsTest::SampleLogic sample_;
   SettingsPageHost host_;
   PageLogonAccountDC* page_ = nullptr;
 };

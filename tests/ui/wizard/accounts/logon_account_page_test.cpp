@@ -16,18 +16,19 @@
 #include "platform/security/accounts.h"
 #include "support/log_capture.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
-#include "ui/wizard/dialog_ui_thread.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
 
-using SettingsPageTest::InstalledComponentExpert;
-using SettingsPageTest::kServicePassword;
-using SettingsPageTest::LogicWithExpert;
-using SettingsPageTest::SettingsPageHost;
+using SettingsTest::InstalledComponentExpert;
+using SettingsTest::kServicePassword;
+using SettingsTest::LogicWithExpert;
+using SettingsTest::SettingsPageHost;
 namespace EI = EnterpriseInstaller;
 
 const std::wstring kUseFollowing = L"Use the following account";
@@ -35,7 +36,7 @@ const std::wstring kUseFollowing = L"Use the following account";
 class LogonAccountPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+    ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
     sample_.logic = logic_;
     sample_.SetUp();
     ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kServicePassword, {L"Administrators"}), 0u);
@@ -51,11 +52,7 @@ class LogonAccountPageTest : public ::testing::Test {
   void Open() {
     query_ = std::make_shared<AdministratorRequiredQuery>([this] { return ui_.Host(); });
     page_ = new PageLogonAccount(&host_, logic_, query_, L"agentCore");
-    host_.SetHandler(page_);
-    page_->Show();
-    host_.Present(512, 512);
-    page_->OnShow();
-    host_.Pump();
+    host_.ShowAsWizard(page_);
   }
   std::shared_ptr<Account> StoredAccount() { return logic_->GetAccountManagement()->GetAccountFor(L"agentCore"); }
   void EnterCustom(const std::wstring& user, const std::wstring& password) {
@@ -75,7 +72,7 @@ class LogonAccountPageTest : public ::testing::Test {
   }
 
   std::shared_ptr<LogicWithExpert> logic_ = std::make_shared<LogicWithExpert>();
-  SettingsPageTest::SampleLogic sample_;
+  SettingsTest::SampleLogic sample_;
   WizardTest::DialogUiThread ui_;
   std::shared_ptr<AdministratorRequiredQuery> query_;
   SettingsPageHost host_;

@@ -15,14 +15,15 @@
 #include "platform/security/accounts.h"
 #include "ui/wizard/accounts/logon_account_dc_page.h"
 #include "ui/wizard/accounts/logon_account_page.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
 
 namespace EI = EnterpriseInstaller;
-using SettingsPageTest::kServicePassword;
-using SettingsPageTest::SettingsPageHost;
+using SettingsTest::kServicePassword;
+using SettingsTest::SettingsPageHost;
 
 constexpr char kAdministratorSetting[] = "settings.serviceUser.administratorIsPrefered";
 
@@ -44,7 +45,7 @@ EI::SpecificationPtr SampleUnitsWithout(const std::string& left) {
 }
 
 TEST(MissingServiceSettingTest, DoneNamesTheSettingAndThePageStays) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   const struct {
     const char* name;
     std::function<NavigationWizardPage*(SettingsPageHost&, const std::shared_ptr<InstallerLogic>&)> open;
@@ -52,26 +53,20 @@ TEST(MissingServiceSettingTest, DoneNamesTheSettingAndThePageStays) {
       {"ordinary page",
        [](SettingsPageHost& host, const std::shared_ptr<InstallerLogic>& logic) -> NavigationWizardPage* {
          auto* page = new PageLogonAccount(&host, logic, nullptr, L"agentCore");
-         host.SetHandler(page);
-         page->Show();
-         host.Present(512, 512);
-         page->OnShow();
+         host.ShowAsWizard(page);
          host.ClickText(L"Use the following account");
          return page;
        }},
       {"domain controller page",
        [](SettingsPageHost& host, const std::shared_ptr<InstallerLogic>& logic) -> NavigationWizardPage* {
          auto* page = new PageLogonAccountDC(&host, logic, nullptr, L"agentCore");
-         host.SetHandler(page);
-         page->Show();
-         host.Present(512, 512);
-         page->OnShow();
+         host.ShowAsWizard(page);
          return page;
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingsPageTest::SampleLogic sample;
+    SettingsTest::SampleLogic sample;
     sample.Initialize(SampleUnitsWithout(kAdministratorSetting));
     sample.logic->SetUpLocalServices();
     ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kServicePassword, {L"Administrators"}), 0u);

@@ -11,13 +11,14 @@
 #include "installer/domain/selection/selection.h"
 #include "installer/framework/logic/mst_mode_scope.h"
 #include "support/specification_tables.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
 
-using SettingsPageTest::SettingsPageHost;
+using SettingsTest::SettingsPageHost;
 using TestSupport::MakeSpecification;
 namespace EI = EnterpriseInstaller;
 
@@ -62,13 +63,13 @@ class SelectComponentsPageTest : public ::testing::Test {
     return texts;
   }
 
-  SettingsPageTest::SampleLogic sample_;
+  SettingsTest::SampleLogic sample_;
   SettingsPageHost host_;
   PageSelectComponents* page_ = nullptr;
 };
 
 TEST_F(SelectComponentsPageTest, OffersTheScopeInTreeOrderAndListsWhatCannotBeInstalledApart) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Start();
   EXPECT_EQ(Labels(), (std::vector<std::wstring>{L"What to install", L"Agent for SQL Server", L"(needs SQL Server)",
                                                   L"Command-Line Tool", L"Tray Monitor",
@@ -85,7 +86,7 @@ TEST_F(SelectComponentsPageTest, OffersTheScopeInTreeOrderAndListsWhatCannotBeIn
 }
 
 TEST_F(SelectComponentsPageTest, WithEverythingAvailableThereIsNoUnavailableSection) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   EI::SpecificationPtr specification = ComponentsSpecification();
   specification->Get(L"mediaBuilder")->SetProperty("selection.disabled", L"0");
   Start(specification);
@@ -96,7 +97,7 @@ TEST_F(SelectComponentsPageTest, WithEverythingAvailableThereIsNoUnavailableSect
 }
 
 TEST_F(SelectComponentsPageTest, AClickOnANameAppliesTheSelectionRulesToEveryRow) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Start();
   host_.Click(host_.Find("label", L"Command-Line Tool"));
   EXPECT_TRUE(host_.Checked(kCommandLineRow));
@@ -110,7 +111,7 @@ TEST_F(SelectComponentsPageTest, AClickOnANameAppliesTheSelectionRulesToEveryRow
 }
 
 TEST_F(SelectComponentsPageTest, DoneNeedsOneSelectedComponentAndANoteShowsOnlyWhileSelected) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Start();
   EXPECT_TRUE(host_.Button(kComponentsDoneCommand).enabled);
   host_.Click(host_.WithId(kSqlRow));
@@ -125,7 +126,7 @@ TEST_F(SelectComponentsPageTest, DoneNeedsOneSelectedComponentAndANoteShowsOnlyW
 }
 
 TEST_F(SelectComponentsPageTest, BackPutsBackTheSelectionOfTheLatestShowing) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Start();
   host_.Click(host_.Find("label", L"Command-Line Tool"));
   page_->Show();  // shown again: this selection is the one Back returns to
@@ -143,7 +144,7 @@ TEST_F(SelectComponentsPageTest, BackPutsBackTheSelectionOfTheLatestShowing) {
 }
 
 TEST_F(SelectComponentsPageTest, AComponentDisabledMeanwhileIsGreyAndIgnoresClicks) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Start();
   EI::CreateSelection(sample_.logic->GetSpecification())
       ->Disable(sample_.logic->GetSpecification()->Get(L"trayMonitor"), L"Not now.");
@@ -156,7 +157,7 @@ TEST_F(SelectComponentsPageTest, AComponentDisabledMeanwhileIsGreyAndIgnoresClic
 }
 
 TEST_F(SelectComponentsPageTest, TransformGenerationOffersEveryComponentOfTheTree) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   sample_.Initialize(ComponentsSpecification());
   MstModeScope transform(sample_.logic);
   const EI::SpecificationPtr generation = sample_.logic->GetSpecification();
@@ -174,7 +175,7 @@ TEST_F(SelectComponentsPageTest, TransformGenerationOffersEveryComponentOfTheTre
 // the page still opens and offers the components flat, in the files' order,
 // never the supportive ones.
 TEST_F(SelectComponentsPageTest, WithoutAComponentTreeTheComponentsAreListedFlatInTheFilesOrder) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Start(MakeSpecification({
       {{"id", L"trayMonitor"}, {"displayName", L"Tray Monitor"}, {"selection.state", L"0"}},
       {{"id", L"agentCore"}, {"displayName", L"Agent Core"}, {"selection.state", L"1"},
@@ -195,7 +196,7 @@ TEST_F(SelectComponentsPageTest, WithoutAComponentTreeTheComponentsAreListedFlat
 
 // The sample set's own tree: its group is a heading, not a row.
 TEST_F(SelectComponentsPageTest, TheSampleSetsTreeOffersItsComponentsInTreeOrder) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   struct Case {
     bool transform;
     std::vector<std::wstring> rows;
@@ -206,7 +207,7 @@ TEST_F(SelectComponentsPageTest, TheSampleSetsTreeOffersItsComponentsInTreeOrder
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.transform ? "transform" : "installation");
-    SettingsPageTest::SampleLogic sample;
+    SettingsTest::SampleLogic sample;
     sample.Initialize();
     std::optional<MstModeScope> transform;
     if (c.transform) transform.emplace(sample.logic);
@@ -223,7 +224,7 @@ TEST_F(SelectComponentsPageTest, TheSampleSetsTreeOffersItsComponentsInTreeOrder
 }
 
 TEST_F(SelectComponentsPageTest, AnExternalComponentCarriesTheMarkAndTheOthersLineUp) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Start(ComponentsSpecification(L"1"));
   const PagesTest::Widget sql = host_.WithId(kSqlRow);
   const PagesTest::Widget tray = host_.WithId(kTrayRow);
@@ -232,7 +233,7 @@ TEST_F(SelectComponentsPageTest, AnExternalComponentCarriesTheMarkAndTheOthersLi
 }
 
 TEST_F(SelectComponentsPageTest, WithoutExternalComponentsTheBoxesStartAtTheMargin) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Start();
   EXPECT_EQ(host_.WithId(kSqlRow).x, 24);
 }

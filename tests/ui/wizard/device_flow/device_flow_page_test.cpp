@@ -2,7 +2,8 @@
 // the polls, each way the registration ends, and what the user sees.
 #include "ui/wizard/device_flow/device_flow_page.h"
 
-#include "device_flow_fixture.h"
+#include "support/recording_opener.h"
+#include "ui/wizard/support/device_flow_fixture.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST_F(DeviceFlowAgainstServerTest, TheButtonOpensOnlyAWebAddressAndTheLinkShows
   ORVA_REQUIRE_PEER(server_.Start());
   server_.SetTokenReplies({{400, Pending()}});
   pacer_->holdWaits = true;
-  WizardTest::RecordingOpener opener;
+  TestSupport::RecordingOpener opener;
   struct Case {
     std::string prefix;
     std::vector<std::wstring> opened;

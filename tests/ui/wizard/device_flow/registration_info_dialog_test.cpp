@@ -6,10 +6,11 @@
 
 #include <future>
 
-#include "../dialog_ui_thread.h"
 #include "support/clock_test_support.h"
 #include "ui/widgets/chrome/window_buttons.h"
 #include "ui/wizard/relay/dialog_request.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
+#include "ui/wizard/support/dialog_widgets.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -45,9 +46,7 @@ TEST(RegistrationCodeLabelTest, TheRemainingTimeOrExpired) {
 void InspectInfoDialog(BaseDialog& dialog, ShownDialog& shown) {
   auto* info = dynamic_cast<RegistrationInfoDialog*>(&dialog);
   if (!info) return;
-  WTLWidgets::Object& close = *info->GetCloseButton();
-  shown.buttons[kCloseCommand] = {close.GetX() + close.GetCurrentWidth() / 2,
-                                  close.GetY() + close.GetContentHeight() / 2};
+  shown.buttons[kCloseCommand] = WizardTest::CentreOf(*info->GetCloseButton());
   shown.text = info->GetCodeLabelText();
 }
 

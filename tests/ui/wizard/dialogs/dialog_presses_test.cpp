@@ -11,24 +11,23 @@
 #include "support/machine_fixture.h"
 #include "support/scoped_environment.h"
 #include "ui/wizard/device_flow/registration_info_dialog.h"
-#include "ui/wizard/dialog_ui_thread.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
-#include "ui/wizard/wizard_test_support.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
+#include "ui/wizard/support/dialog_widgets.h"
+#include "ui/wizard/support/drag_recorder.h"
 
 namespace OrvaInstaller {
 namespace {
 
+using WizardTest::CentreOf;
 using WizardTest::DialogUiThread;
 using WizardTest::DragRecorder;
 using WizardTest::ShownDialog;
 using namespace Platform::Win32;
-
-Platform::POINT CentreOf(WTLWidgets::Object& object) {
-  return {object.GetX() + object.GetCurrentWidth() / 2, object.GetY() + object.GetContentHeight() / 2};
-}
 
 // The buttons of the dialogs that are no interaction dialogs.
 void InspectOtherDialogs(BaseDialog& dialog, ShownDialog& shown) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../wizard_test_support.h"
 
 #include <functional>
 #include <future>
@@ -14,14 +13,18 @@
 #include "platform/window/presenter.h"
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
+#include "support/message_pump.h"
+#include "support/recording_opener.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/support/dialog_widgets.h"
+#include "ui/wizard/support/drag_recorder.h"
 
 namespace {
 using namespace OrvaInstaller;
 using WizardTest::DragRecorder;
-using WizardTest::Pump;
-using WizardTest::RecordingOpener;
+using TestSupport::PumpQueuedMessages;
+using TestSupport::RecordingOpener;
 using namespace Platform::Win32;
 
 
@@ -87,7 +90,7 @@ std::intptr_t RunDriven(std::function<std::shared_ptr<InteractionDialog>()> make
     dialog->SetOwnerRect({0, 0, 1200, 900});
     Platform::HWND window = dialog->Create(nullptr);
     Platform::ShowWindow(window, SW_SHOW);
-    Pump();
+    PumpQueuedMessages();
     ready.set_value(window);
     result = Platform::RunModalLoop(window);
   });
@@ -98,13 +101,11 @@ std::intptr_t RunDriven(std::function<std::shared_ptr<InteractionDialog>()> make
   return result;
 }
 
-// The middle of a button; a few pixels into the text of a link (its text
-// sits at the left and only the text takes presses).
+// The middle of a button; the text of a link (only its text takes presses).
 void ClickAt(Platform::HWND window, WTLWidgets::Object& object, bool link = false) {
-  const std::int32_t x = object.GetX() + (link ? 4 : object.GetCurrentWidth() / 2);
-  const std::int32_t y = object.GetY() + object.GetContentHeight() / 2;
-  ASSERT_TRUE(Platform::InjectMouse(window, WM_LBUTTONDOWN, x, y));
-  ASSERT_TRUE(Platform::InjectMouse(window, WM_LBUTTONUP, x, y));
+  const Platform::POINT at = link ? WizardTest::TextStartOf(object) : WizardTest::CentreOf(object);
+  ASSERT_TRUE(Platform::InjectMouse(window, WM_LBUTTONDOWN, at.x, at.y));
+  ASSERT_TRUE(Platform::InjectMouse(window, WM_LBUTTONUP, at.x, at.y));
 }
 
 TEST(InteractionDialogTest, ARunReturnsTheIdOfThePressedButton) {
@@ -179,7 +180,7 @@ TEST(InteractionDialogTest, ADialogCentredOnAnOwnerAtTheScreensEdgeStaysInsideTh
     EXPECT_LE(rect.right, 1024) << c.name;
     EXPECT_LE(rect.bottom, 768) << c.name;
     Platform::DestroyWindow(window);
-    Pump();
+    PumpQueuedMessages();
   }
   Platform::SetScreenSize(before);
 }

@@ -14,17 +14,19 @@
 #include "installer/framework/command_line/apply_cmd_operation.h"
 #include "installer/framework/settings/esx_server_settings.h"
 #include "support/fake_cmd_logic.h"
+#include "support/log_capture.h"
 #include "support/operation_error.h"
 #include "support/specification_tables.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 #include "vsphere/connection/vix_connection.h"
 #include "vsphere/vcsim_peer.h"
 
 namespace OrvaInstaller {
 namespace {
 
-using SettingsPageTest::SettingsPageHost;
+using SettingsTest::SettingsPageHost;
 
 const std::wstring kInvalidLoginTail = L"The user name or password is incorrect.";
 
@@ -43,11 +45,7 @@ class EsxHostPageTest : public ::testing::Test {
     sample_.logic->SetESXConnectionCheck(std::move(check));
     sample_.logic->SetUpLocalServices();
     page_ = new PageEsxHost(&host_, sample_.logic);
-    host_.SetHandler(page_);
-    page_->Show();
-    host_.Present(512, 512);
-    page_->OnShow();
-    host_.Pump();
+    host_.ShowAsWizard(page_);
   }
   // The vSphere library's check, as the wizard gives it, with the test CA's
   // server certificate pinned in the unit.
@@ -75,7 +73,7 @@ class EsxHostPageTest : public ::testing::Test {
     host_.ClickButton(kSettingsDoneCommand);
   }
   void WaitForOutcome() {
-    SettingsPageHost::WaitUntil([this] { return !page_->IsChecking(); });
+    ASSERT_TRUE(host_.RunUntil([this] { return !page_->IsChecking(); })) << "the log-in never ended";
   }
   std::vector<std::wstring> Stored() {
     const auto settings = sample_.logic->GetESXServerSettings();
@@ -89,14 +87,14 @@ class EsxHostPageTest : public ::testing::Test {
     return L"";
   }
 
-  SettingsPageTest::SampleLogic sample_;
+  SettingsTest::SampleLogic sample_;
   SettingsPageHost host_;
   PageEsxHost* page_ = nullptr;
   VsphereTest::VcsimPeer peer_;
 };
 
 TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   ORVA_REQUIRE_PEER(peer_.Start({}));
   TestSupport::LogCapture log;
   OpenOnSimulator();
@@ -117,7 +115,7 @@ TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
 }
 
 TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   ORVA_REQUIRE_PEER(peer_.Start({}));
   OpenOnSimulator();
   const struct {
@@ -152,7 +150,7 @@ TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
 // thumbprint or the option skips the check; a wrong pin is refused even with
 // the option.
 TEST_F(EsxHostPageTest, AHostSigningItsOwnCertificateIsTrustedByAPinOrTheOption) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   ORVA_REQUIRE_PEER(peer_.Start({.testCaCertificate = false}));
   Open(&VirtualWareRaw::CheckConnectionWithTrust);
   const std::string served = VsphereTest::ServedSha256Fingerprint(peer_.Host());
@@ -195,7 +193,7 @@ TEST_F(EsxHostPageTest, AHostSigningItsOwnCertificateIsTrustedByAPinOrTheOption)
 }
 
 TEST_F(EsxHostPageTest, TheRefusedCredentialsMessageIsFoundDeepInTheChain) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Open([](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
     Common::Error refused(COMMON_ERROR_LOCATION, 0x53012B,
                           L"Failed to connect to ESX(i) server 'deep.test'. The user name or password is incorrect.");
@@ -213,7 +211,7 @@ TEST_F(EsxHostPageTest, TheRefusedCredentialsMessageIsFoundDeepInTheChain) {
 // The logic looks its check up when the page's check runs: one set after the
 // services were set up is the one run.
 TEST_F(EsxHostPageTest, ACheckSetAfterTheServicesAreSetUpIsTheOneRun) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   std::vector<std::string> runs;
   auto check = [&runs](const char* name) {
     return [&runs, name](const std::wstring& host, const std::wstring&, const std::wstring&,
@@ -231,7 +229,7 @@ TEST_F(EsxHostPageTest, ACheckSetAfterTheServicesAreSetUpIsTheOneRun) {
 }
 
 TEST_F(EsxHostPageTest, DoneWaitsForAllThreeTexts) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   int checks = 0;
   Open([&checks](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
     ++checks;

@@ -11,9 +11,10 @@
 
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
-#include "flow_test_wizard.h"
 #include "platform/window/window_system_connect.h"
 #include "support/message_pump.h"
+#include "support/wizard/flow_wizard.h"
+#include "support/wizard/recording_executor.h"
 
 namespace {
 using namespace FlowTest;

@@ -5,57 +5,35 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
+#include <memory>
 #include <thread>
 
-#include "../wizard_test_support.h"
-#include "flow_test_wizard.h"
-#include "platform/window/message_loop.h"
 #include "platform/window/window.h"
-#include "platform/window/window_system_connect.h"
 #include "support/thread_state.h"
+#include "support/wizard/dialog_watcher.h"
+#include "support/wizard/flow_wizard.h"
+#include "support/wizard/recording_executor.h"
+#include "ui/wizard/support/wizard_on_ui_thread.h"
 
 namespace {
 using namespace FlowTest;
 using namespace Platform::Win32;
 using WizardTest::Answer;
 
-struct RunningFlow {
+// The flow's wizard on a UI thread of its own, over a logic, an executor and
+// a command line the test sets before Start.
+struct RunningFlow : WizardTest::WizardOnUiThread {
   std::shared_ptr<OrvaInstaller::InstallerLogic> logic = std::make_shared<OrvaInstaller::InstallerLogic>();
   std::shared_ptr<RecordingExecutor> executor = std::make_shared<RecordingExecutor>(logic);
   std::shared_ptr<FlowCommandLine> commandLine = std::make_shared<FlowCommandLine>();
-  WizardTest::DialogWatcher watcher;
-  std::promise<Platform::HWND> ready;
-  std::promise<std::intptr_t> ended;
-  std::thread ui;
   bool closeOnceCancelled = false;
 
   void Start() {
-    Platform::ConnectWindowSystem();
-    ui = std::thread([this] {
-      FlowWizard wizard(logic, executor, commandLine);
-      wizard.closeOnceCancelled = closeOnceCancelled;
-      wizard.Create(nullptr);
-      watcher.SetWizard(wizard.GetHostWindow());
-      Platform::ShowWindow(wizard.GetHostWindow(), SW_SHOW);
-      ready.set_value(wizard.GetHostWindow());
-      ended.set_value(Platform::RunModalLoop(wizard.GetHostWindow()));
+    WizardOnUiThread::Start([this] {
+      auto wizard = std::make_unique<FlowWizard>(logic, executor, commandLine);
+      wizard->closeOnceCancelled = closeOnceCancelled;
+      return wizard;
     });
-  }
-  Platform::HWND Window() { return ready.get_future().get(); }
-  // A wizard that does not end within the bound is locked up: the run stops
-  // with the failure rather than hanging until the suite's timeout.
-  std::intptr_t Join() {
-    std::future<std::intptr_t> result = ended.get_future();
-    if (result.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-      std::fprintf(stderr, "The wizard did not end: its thread is locked up.\n");
-      std::fflush(stderr);
-      std::abort();
-    }
-    ui.join();
-    return result.get();
   }
 };
 

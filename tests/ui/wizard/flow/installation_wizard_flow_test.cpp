@@ -8,12 +8,13 @@
 
 #include <functional>
 
-#include "flow_test_wizard.h"
 #include "platform/window/headless.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system_connect.h"
 #include "support/message_pump.h"
+#include "support/wizard/flow_wizard.h"
+#include "support/wizard/recording_executor.h"
 
 namespace {
 using namespace FlowTest;

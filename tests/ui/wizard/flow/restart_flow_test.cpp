@@ -6,19 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
+#include <memory>
 #include <string>
-#include <thread>
 
-#include "../wizard_test_support.h"
-#include "flow_test_wizard.h"
-#include "installer/framework/operations/installation_result_handlers.h"
-#include "platform/window/message_loop.h"
-#include "platform/window/window.h"
-#include "platform/window/window_system_connect.h"
+#include "support/wizard/dialog_watcher.h"
+#include "support/wizard/flow_wizard.h"
+#include "support/wizard/recording_executor.h"
+#include "ui/wizard/support/wizard_on_ui_thread.h"
 
 namespace {
 using namespace FlowTest;
@@ -43,15 +37,6 @@ class RestartStepOperation : public EnterpriseInstaller::Operation {
   RestartOutcome outcome_;
 };
 
-class NeedsRestartOperation : public EnterpriseInstaller::Operation {
- public:
-  std::string GetName() override { return "NeedsRestartOperation"; }
-  void Execute(EnterpriseInstaller::OperationHandler&) override {
-    throw Common::Error(COMMON_ERROR_LOCATION, OrvaInstaller::kRebootRequiredResultCode, L"Reboot required");
-  }
-  void Cancel() override {}
-};
-
 // The prerequisites need a restart; the restart step ends as told.
 class RestartingExecutor : public RecordingExecutor {
  public:
@@ -59,7 +44,7 @@ class RestartingExecutor : public RecordingExecutor {
       : RecordingExecutor(std::move(logic)), outcome_(outcome) {}
   void InstallPrerequisites(Progress*, OperationCallback* callback) override {
     steps.push_back("Prerequisites");
-    InstallerLogicExecutorBase::StartStep(callback, {std::make_shared<NeedsRestartOperation>()});
+    InstallerLogicExecutorBase::StartStep(callback, {std::make_shared<FlowTest::NeedsRestartOperation>()});
   }
   void RebootToContinue(OperationCallback* callback) override {
     steps.push_back("Reboot");
@@ -85,39 +70,23 @@ class ErrorEndingWizard : public FlowWizard {
   }
 };
 
-struct RestartFlow {
+struct RestartFlow : WizardTest::WizardOnUiThread {
   explicit RestartFlow(RestartOutcome outcome) : executor(std::make_shared<RestartingExecutor>(logic, outcome)) {}
 
   std::shared_ptr<OrvaInstaller::InstallerLogic> logic = std::make_shared<OrvaInstaller::InstallerLogic>();
   std::shared_ptr<RestartingExecutor> executor;
-  WizardTest::DialogWatcher watcher;
-  std::promise<void> ended;
-  std::thread ui;
   // The error page's text, once the wizard has ended.
   std::wstring errorText;
 
   // A resumed run installs at once, so the restart question comes first.
   void Start() {
-    Platform::ConnectWindowSystem();
-    ui = std::thread([this] {
-      auto commandLine = std::make_shared<FlowCommandLine>();
-      commandLine->options = {L"continue"};
-      ErrorEndingWizard wizard(logic, executor, commandLine);
-      wizard.Create(nullptr);
-      watcher.SetWizard(wizard.GetHostWindow());
-      Platform::ShowWindow(wizard.GetHostWindow(), SW_SHOW);
-      Platform::RunModalLoop(wizard.GetHostWindow());
-      errorText = wizard.shownError;
-      ended.set_value();
-    });
-  }
-  void Join() {
-    if (ended.get_future().wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
-      std::fprintf(stderr, "The wizard did not end: its thread is locked up.\n");
-      std::fflush(stderr);
-      std::abort();
-    }
-    ui.join();
+    WizardOnUiThread::Start(
+        [this] {
+          auto commandLine = std::make_shared<FlowCommandLine>();
+          commandLine->options = {L"continue"};
+          return std::make_unique<ErrorEndingWizard>(logic, executor, commandLine);
+        },
+        [this](OrvaInstaller::WizardBase& wizard) { errorText = static_cast<ErrorEndingWizard&>(wizard).shownError; });
   }
 };
 

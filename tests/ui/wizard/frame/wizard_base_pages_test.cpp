@@ -9,18 +9,19 @@
 #include <thread>
 #include <vector>
 
-#include "../wizard_test_support.h"
 #include "platform/window/controls.h"
 #include "platform/window/headless.h"
 #include "platform/window/window.h"
-#include "test_wizard.h"
+#include "support/message_pump.h"
+#include "support/recording_opener.h"
 #include "ui/widgets/edit/rich_edit_widget.h"
+#include "ui/wizard/support/test_wizard.h"
 
 namespace {
 using namespace OrvaInstaller;
 using namespace Platform::Win32;
-using WizardTest::Pump;
-using WizardTest::RecordingOpener;
+using TestSupport::PumpQueuedMessages;
+using TestSupport::RecordingOpener;
 using WizardTest::ShownWizard;
 using WizardTest::TestWizard;
 
@@ -79,7 +80,7 @@ TEST(WizardBasePagesTest, TheCancelFlagReachesTheProgressPageOnTheWizardsThread)
   msiRun.join();
   // Posted from the other thread: the page hears it from the wizard's loop.
   EXPECT_EQ(wizard.frame.progress->cancelEnabled, (std::vector<bool>{true}));
-  Pump();
+  PumpQueuedMessages();
   EXPECT_EQ(wizard.frame.progress->cancelEnabled, (std::vector<bool>{true, false}));
 }
 
@@ -91,9 +92,9 @@ struct LinkOnAPage {
     rich = new WTLWidgets::RichEditWidget(shown.wizard.first, 0, 250, 120);
     rich->Show();
     shown.wizard.Relayout();
-    Pump();
+    PumpQueuedMessages();
     rich->SetRichText(rtf);
-    Pump();
+    PumpQueuedMessages();
   }
   // The wizard's WM_NOTIFY as the control sends it for a link.
   void Notify(std::uint32_t mouseMessage, std::int32_t from, std::int32_t to) {
@@ -116,7 +117,7 @@ TEST(WizardBasePagesTest, APressOnAWebLinkOfAPageOpensIt) {
   const std::int32_t x = controlRect.left + 5, y = controlRect.top + 6;
   ASSERT_TRUE(Platform::InjectMouse(page.shown.window, WM_LBUTTONDOWN, x, y));
   ASSERT_TRUE(Platform::InjectMouse(page.shown.window, WM_LBUTTONUP, x, y));
-  Pump();
+  PumpQueuedMessages();
   EXPECT_EQ(opener.files, (std::vector<std::wstring>{L"https://a.b/c"}));
 }
 

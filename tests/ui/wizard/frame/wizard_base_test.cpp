@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../wizard_test_support.h"
 
 #include <condition_variable>
 #include <future>
@@ -18,18 +17,22 @@
 #include "platform/window/presenter.h"
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
-#include "test_wizard.h"
+#include "support/message_pump.h"
+#include "support/recording_opener.h"
+#include "support/wizard/dialog_watcher.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/support/drag_recorder.h"
+#include "ui/wizard/support/test_wizard.h"
 
 namespace {
 using namespace OrvaInstaller;
 using WizardTest::Answer;
 using WizardTest::DialogWatcher;
 using WizardTest::DragRecorder;
-using WizardTest::Pump;
-using WizardTest::RecordingOpener;
+using TestSupport::PumpQueuedMessages;
+using TestSupport::RecordingOpener;
 using namespace Platform::Win32;
 using WizardTest::ShownWizard;
 using WizardTest::TestWizard;
@@ -137,7 +140,7 @@ TEST(WizardBaseTest, ALanguageChangeRemakesThePagesAndKeepsTheVisibleOneVisible)
   wizard.ShowPage(wizard.second);
   ASSERT_EQ(wizard.pagesMade, 1);
   Platform::SendMessageW(shown.window, kLanguageChangedMessage, 0, 0);
-  Pump();
+  PumpQueuedMessages();
   EXPECT_EQ(wizard.pagesMade, 2);
   EXPECT_EQ(wizard.second->GetText(), L"Second page 2");
   EXPECT_TRUE(wizard.second->IsVisible());
@@ -176,7 +179,7 @@ struct Running {
       watcher.SetWizard(wizard.GetHostWindow());
       administratorQuery = wizard.MakeAdministratorQuery();
       Platform::ShowWindow(wizard.GetHostWindow(), SW_SHOW);
-      Pump();
+      PumpQueuedMessages();
       ready.set_value(wizard.GetHostWindow());
       result = Platform::RunModalLoop(wizard.GetHostWindow());
     });

@@ -4,11 +4,12 @@
 
 #include <future>
 
-#include "ui/wizard/dialog_ui_thread.h"
+#include "ui/wizard/dialogs/interaction_dialog.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/messages/interaction_result.h"
-#include "ui/wizard/dialogs/interaction_dialog.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
+#include "ui/wizard/support/dialog_widgets.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -212,8 +213,7 @@ void InspectBox(BaseDialog& dialog, ShownDialog& shown, BoxLook& look) {
   for (std::size_t i = 0; i < box->GetButtons().size(); ++i) {
     WTLWidgets::Object& button = *box->GetButtons()[i];
     look.captions.push_back(button.GetText());
-    shown.buttons[static_cast<std::uint32_t>(i)] = {button.GetX() + button.GetCurrentWidth() / 2,
-                                                    button.GetY() + button.GetContentHeight() / 2};
+    shown.buttons[static_cast<std::uint32_t>(i)] = WizardTest::CentreOf(button);
   }
 }
 

@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "../wizard_test_support.h"
 #include "core/registry/registry_functions.h"
 #include "files/paths/path_utilities.h"
 #include "installer/framework/reboot/reboot.h"
-#include "page_automation.h"
 #include "platform/files/file_handle.h"
 #include "platform/files/file_names.h"
 #include "platform/machine/reboot.h"
 #include "platform/registry/registry.h"
 #include "support/machine_fixture.h"
+#include "support/recording_opener.h"
 #include "ui/widgets/chrome/window_buttons.h"
 #include "ui/wizard/pages/deferred_registration.h"
+#include "ui/wizard/support/page_host.h"
 
 namespace {
 using namespace OrvaInstaller;
@@ -28,7 +28,7 @@ struct Dialog {
 // The completed page on a fresh machine, its dialogs recorded.
 struct Completed {
   TestMachine machine;
-  WizardTest::RecordingOpener opener;
+  TestSupport::RecordingOpener opener;
   PageHost host;
   std::vector<Dialog> dialogs;
   PageCompleted* page;

@@ -1,9 +1,9 @@
 #include "ui/wizard/pages/error_page.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
+#include "ui/wizard/support/page_host.h"
 
 #include <gtest/gtest.h>
 
-#include "page_automation.h"
 #include "ui/widgets/chrome/window_buttons.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/pages_walker.h"

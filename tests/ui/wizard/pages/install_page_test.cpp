@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "page_automation.h"
 #include "ui/widgets/dpi.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/support/page_host.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "page_automation.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/support/page_host.h"
 
 namespace {
 using namespace OrvaInstaller;

@@ -4,9 +4,9 @@
 
 #include "core/i18n/localized_catalog.h"
 #include "core/i18n/ui_language.h"
-#include "page_automation.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/support/page_host.h"
 
 namespace {
 using namespace OrvaInstaller;

@@ -8,9 +8,9 @@
 
 #include <chrono>
 
-#include "page_automation.h"
 #include "ui/widgets/dpi.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/support/page_host.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -17,8 +17,10 @@
 #include "support/log_capture.h"
 #include "support/peer_fixture.h"
 #include "support/stand_in_server.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
-#include "ui/wizard/dialog_ui_thread.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
+#include "ui/wizard/support/dialog_widgets.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -28,26 +30,20 @@ using WizardTest::ShownDialog;
 
 constexpr char kProxyPasswordTyped[] = "Prx-pass-77";
 
-Platform::POINT FailedDialogCentre(WTLWidgets::Object& object) {
-  return {object.GetX() + object.GetCurrentWidth() / 2, object.GetY() + object.GetContentHeight() / 2};
-}
-
 void InspectConnectionFailedDialog(BaseDialog& dialog, ShownDialog& shown) {
   auto* failed = dynamic_cast<DeviceFlowConnectionFailedDialog*>(&dialog);
   if (!failed) return;
   for (std::uint32_t id :
        {kRetryCommand, kContinueCommand, kCancelCommand}) {
-    shown.buttons[id] = FailedDialogCentre(*failed->GetButton(id));
+    shown.buttons[id] = WizardTest::CentreOf(*failed->GetButton(id));
   }
-  // A link takes presses on its text only, which starts at its left edge.
-  WTLWidgets::Object& link = *failed->GetProxyLink();
-  shown.buttons[kProxyLinkCommand] = {link.GetX() + 8, link.GetY() + link.GetContentHeight() / 2};
+  shown.buttons[kProxyLinkCommand] = WizardTest::TextStartOf(*failed->GetProxyLink());
 }
 
 class ConnectionFailedDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+    ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
     // Before the UI thread starts, so that its checks' workers share the
     // stand-in's network.
     ORVA_REQUIRE_PEER(TestSupport::EnterPrivateNetwork());
@@ -117,7 +113,7 @@ class ConnectionFailedDialogTest : public ::testing::Test {
   }
 
   TestSupport::LogCapture log_;
-  SettingsPageTest::SampleLogic sample_;
+  SettingsTest::SampleLogic sample_;
   std::shared_ptr<CloudVeskManagements> managements_;
   std::shared_ptr<TestSupport::FakeCmdLogic> options_;
   TestSupport::StandInServer server_;

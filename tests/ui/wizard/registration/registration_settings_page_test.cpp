@@ -10,14 +10,15 @@
 #include "support/fake_cmd_logic.h"
 #include "support/peer_fixture.h"
 #include "support/stand_in_server.h"
-#include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/registration/registration_settings_panel.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
 
-using SettingsPageTest::SettingsPageHost;
+using SettingsTest::SettingsPageHost;
 
 const std::wstring kCredentialsText =
     L"This option is for trusted environments only. Provide the login and password of a management server user. "
@@ -26,7 +27,7 @@ const std::wstring kCredentialsText =
 class RegistrationSettingsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+    ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
     managements_ = UseCloudVeskManagement(*sample_.logic);
     sample_.SetUp();
     options_ = std::make_shared<TestSupport::FakeCmdLogic>([logic = sample_.logic] { return logic->GetSpecification(); });
@@ -35,11 +36,7 @@ class RegistrationSettingsPageTest : public ::testing::Test {
     page_ = new PageRegistrationSettings(&host_, sample_.logic, managements_, options_,
                                          [] { return NetTest::TestCa::Get().CaPem(); });
     panel_ = std::make_unique<PanelRegistrationSettings>(sample_.logic, managements_, page_);
-    host_.SetHandler(page_);
-    page_->Show();
-    host_.Present(512, 512);
-    page_->OnShow();
-    host_.Pump();
+    host_.ShowAsWizard(page_);
   }
   std::shared_ptr<CloudVeskManagement> Management() { return managements_->Current(*sample_.logic); }
   void Store(RegistrationMode mode, const std::string& address, const std::string& dcAddress,
@@ -51,11 +48,9 @@ class RegistrationSettingsPageTest : public ::testing::Test {
     Management()->SetRegToken(token);
   }
   bool DoneEnabled() { return host_.Button(kSettingsDoneCommand).enabled; }
-  void WaitForCheck() {
-    SettingsPageHost::WaitUntil([this] { return !page_->IsChecking(); });
-  }
+  void WaitForCheck() { ASSERT_TRUE(host_.RunUntil([this] { return !page_->IsChecking(); })) << "the check never ended"; }
 
-  SettingsPageTest::SampleLogic sample_;
+  SettingsTest::SampleLogic sample_;
   std::shared_ptr<CloudVeskManagements> managements_;
   std::shared_ptr<TestSupport::FakeCmdLogic> options_;
   SettingsPageHost host_;

@@ -14,10 +14,11 @@
 #include "platform/window/window.h"
 #include "support/machine_fixture.h"
 #include "support/scoped_environment.h"
-#include "ui/wizard/dialog_ui_thread.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
 #include "ui/wizard/retry/retry_connection_prompt.h"
+#include "ui/wizard/support/dialog_ui_thread.h"
+#include "ui/wizard/support/dialog_widgets.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -28,19 +29,13 @@ using WizardTest::ShownDialog;
 constexpr wchar_t kProductProxyKey[] = L"Software\\Quorbel\\Global\\HttpProxy";
 constexpr int kNativeView = 1;
 
-Platform::POINT RetryWidgetCentre(WTLWidgets::Object& object) {
-  return {object.GetX() + object.GetCurrentWidth() / 2, object.GetY() + object.GetContentHeight() / 2};
-}
-
 // The retry dialog's clickable widgets by command id; its edits' state.
 void InspectRetryDialog(BaseDialog& dialog, ShownDialog& shown) {
   auto* retry = dynamic_cast<RetryConnectionDialog*>(&dialog);
   if (!retry) return;
-  shown.buttons[kRetryCommand] = RetryWidgetCentre(*retry->GetRetryButton());
-  shown.buttons[kCancelCommand] = RetryWidgetCentre(*retry->GetSecondButton());
-  // A link takes presses on its text only, which starts at its left edge.
-  WTLWidgets::Object& link = *retry->GetProxyLink();
-  shown.buttons[kProxyLinkCommand] = {link.GetX() + 8, link.GetY() + link.GetContentHeight() / 2};
+  shown.buttons[kRetryCommand] = WizardTest::CentreOf(*retry->GetRetryButton());
+  shown.buttons[kCancelCommand] = WizardTest::CentreOf(*retry->GetSecondButton());
+  shown.buttons[kProxyLinkCommand] = WizardTest::TextStartOf(*retry->GetProxyLink());
 }
 
 // A fresh machine without proxy settings anywhere, and a UI thread.

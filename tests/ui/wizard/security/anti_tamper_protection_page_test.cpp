@@ -10,13 +10,14 @@
 #include <future>
 
 #include "cloud/protection/password_hash.h"
-#include "every_log.h"
 #include "installer/framework/registration/anti_tamper_protection_management.h"
 #include "platform/window/headless.h"
 #include "support/peer_fixture.h"
 #include "support/stand_in_server.h"
 #include "ui/wizard/frame/wizard_base.h"
-#include "ui/wizard/settings/settings_automation.h"
+#include "ui/wizard/support/every_log.h"
+#include "ui/wizard/support/settings_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -66,20 +67,14 @@ class AntiTamperPageTest : public ::testing::Test {
     host_.ShowAsWizard(page_);
   }
   void TypeKeys(const std::wstring& text) {
-    const Platform::HWND box = page_->GetPasswordBox()->GetControlWindow();
-    Platform::SetFocus(box);
-    for (wchar_t c : text) ASSERT_TRUE(Platform::InjectKey(box, Platform::Win32::WM_CHAR, c));
-    host_.Pump();
+    host_.Focus(*page_->GetPasswordBox());
+    host_.TypeKeys(text);
   }
   // End, then one backspace per character.
   void Erase() {
-    const Platform::HWND box = page_->GetPasswordBox()->GetControlWindow();
-    Platform::SetFocus(box);
-    ASSERT_TRUE(Platform::InjectKeyPress(box, Platform::Win32::VK_END));
-    for (std::size_t i = page_->GetPasswordBox()->GetEditText().size(); i > 0; --i) {
-      ASSERT_TRUE(Platform::InjectKeyPress(box, Platform::Win32::VK_BACK));
-    }
-    host_.Pump();
+    host_.Focus(*page_->GetPasswordBox());
+    host_.PressKey(Platform::Win32::VK_END);
+    host_.PressKey(Platform::Win32::VK_BACK, page_->GetPasswordBox()->GetEditText().size());
     ASSERT_EQ(page_->GetPasswordBox()->GetEditText(), L"");
   }
   bool WaitForCheck() {
@@ -95,7 +90,7 @@ class AntiTamperPageTest : public ::testing::Test {
   bool released_ = false;
   std::shared_future<void> answerReleased_;
   std::shared_ptr<ProtectedLogic> logic_ = std::make_shared<ProtectedLogic>();
-  SettingsTest::SettingsHost host_;
+  SettingsTest::SettingsPageHost host_;
   PageAntiTamperProtection* page_ = nullptr;
 };
 

@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "every_log.h"
-#include "management_stand_in.h"
+#include "agent/stand_in/management_stand_in.h"
 #include "platform/window/headless.h"
-#include "ui/wizard/settings/settings_automation.h"
+#include "ui/wizard/support/every_log.h"
+#include "ui/wizard/support/settings_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -26,16 +27,8 @@ class EnhancedSecurityPageTest : public ::testing::Test {
     host_.ShowAsWizard(page_);
   }
   // Each character is a key of its own, typed into the focused box.
-  void TypeKeys(const std::wstring& text) {
-    const Platform::HWND box = page_->GetPasswordBox()->GetControlWindow();
-    for (wchar_t c : text) ASSERT_TRUE(Platform::InjectKey(box, Platform::Win32::WM_CHAR, c));
-    host_.Pump();
-  }
-  void PressBackspace(int times) {
-    const Platform::HWND box = page_->GetPasswordBox()->GetControlWindow();
-    for (int i = 0; i < times; ++i) ASSERT_TRUE(Platform::InjectKeyPress(box, Platform::Win32::VK_BACK));
-    host_.Pump();
-  }
+  void TypeKeys(const std::wstring& text) { host_.TypeKeys(text); }
+  void PressBackspace(std::size_t times) { host_.PressKey(Platform::Win32::VK_BACK, times); }
   bool DoneEnabled() { return host_.IsEnabled(L"Done"); }
   std::string RulesMet() {
     std::string met;
@@ -45,7 +38,7 @@ class EnhancedSecurityPageTest : public ::testing::Test {
 
   SecurityTest::EveryLog log_;
   SecurityTest::ManagementStandIn management_;
-  SettingsTest::SettingsHost host_;
+  SettingsTest::SettingsPageHost host_;
   PageEnhancedSecurityMode* page_ = nullptr;
 };
 

@@ -9,22 +9,25 @@
 
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "../wizard_test_support.h"
 #include "platform/files/file_handle.h"
 #include "platform/files/file_names.h"
-#include "settings_automation.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/settings/installation_path_page.h"
 #include "ui/wizard/settings/machine_folders.h"
 #include "ui/wizard/settings/program_folder_chooser.h"
+#include "ui/wizard/support/dialog_widgets.h"
+#include "ui/wizard/support/person_in_dialog.h"
+#include "ui/wizard/support/settings_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace {
 
 using namespace OrvaInstaller;
+using WizardTest::PressInDialog;
+using WizardTest::RowWithText;
 
 constexpr wchar_t kChooserStartFolder[] = L"C:\\Program Files\\Quorbel";
 // A step of a person in the dialog: a row's text, or Up.
@@ -32,22 +35,6 @@ constexpr wchar_t kChooserUp[] = L"<Up>";
 
 const std::wstring kChooserLongName(200, L'l');
 const std::wstring kChooserLongerName(100, L'm');
-
-// A press on the middle of the widget, sent to the dialog's window: it is
-// handled, and the dialog changed, when the call returns.
-void PressInDialog(Platform::HWND dialog, WTLWidgets::Object* widget) {
-  const Platform::LPARAM point =
-      Platform::MakePointParam(widget->GetX() + 4, widget->GetY() + widget->GetContentHeight() / 2);
-  Platform::SendMessageW(dialog, Platform::Win32::WM_LBUTTONDOWN, 0, point);
-  Platform::SendMessageW(dialog, Platform::Win32::WM_LBUTTONUP, 0, point);
-}
-
-WTLWidgets::Object* RowWithText(FolderChooserDialog& dialog, const std::wstring& text) {
-  for (WTLWidgets::Object* row : dialog.GetFolderRows()) {
-    if (row->GetText() == text) return row;
-  }
-  return nullptr;
-}
 
 class FolderChooserDialogTest : public ::testing::Test {
  protected:
@@ -70,30 +57,13 @@ class FolderChooserDialogTest : public ::testing::Test {
   // Browse on the page; `drive` acts in the dialog from a thread of its own
   // while the page's thread runs the dialog.
   void Browse(const std::function<void(Platform::HWND, FolderChooserDialog&)>& drive) {
-    WizardTest::DialogWatcher watcher;
-    std::thread person([&] {
-      const Platform::HWND window = watcher.Next();
-      ASSERT_NE(window, nullptr) << "no dialog came";
-      auto* base = reinterpret_cast<BaseDialog*>(Platform::GetWindowLongPtrW(window, Platform::Win32::GWLP_USERDATA));
-      auto* dialog = dynamic_cast<FolderChooserDialog*>(base);
-      if (dialog == nullptr) {
-        ADD_FAILURE() << "the dialog is not the folder chooser";
-        Platform::PostMessageW(window, Platform::Win32::WM_CLOSE, 0, 0);
-        return;
-      }
-      drive(window, *dialog);
-      // A step that failed leaves the dialog open: close it, so the page's
-      // thread comes back and the test reports instead of hanging.
-      if (Platform::IsWindowVisible(window)) Platform::PostMessageW(window, Platform::Win32::WM_CLOSE, 0, 0);
-    });
-    host_.ClickObject(page_->GetBrowseButton());
-    person.join();
+    WizardTest::ActInDialog<FolderChooserDialog>([this] { host_.ClickObject(page_->GetBrowseButton()); }, drive);
   }
 
   TestMachine machine_;
   std::shared_ptr<SettingsTest::SettingsLogic> logic_ =
       std::make_shared<SettingsTest::SettingsLogic>(SettingsTest::MakeSettingsSpecification(kChooserStartFolder));
-  SettingsTest::SettingsHost host_;
+  SettingsTest::SettingsPageHost host_;
   PageInstallationPath* page_ = nullptr;
   DialogFolderChooser chooser_;
   FolderChooser* previous_ = nullptr;
@@ -122,7 +92,8 @@ TEST_F(FolderChooserDialogTest, APersonGoesIntoFoldersAndTheFolderPageGetsWhatOk
     Browse([&](Platform::HWND window, FolderChooserDialog& dialog) {
       ASSERT_FALSE(dialog.GetOkButton()->IsEnabled()) << "the drives are no folder to choose";
       for (const std::wstring& step : c.steps) {
-        WTLWidgets::Object* target = step == kChooserUp ? dialog.GetUpButton() : RowWithText(dialog, step);
+        WTLWidgets::Object* target =
+            step == kChooserUp ? dialog.GetUpButton() : RowWithText(dialog.GetFolderRows(), step);
         ASSERT_NE(target, nullptr) << "no row for a step";
         PressInDialog(window, target);
       }
@@ -135,9 +106,9 @@ TEST_F(FolderChooserDialogTest, APersonGoesIntoFoldersAndTheFolderPageGetsWhatOk
 TEST_F(FolderChooserDialogTest, TheDialogListsTheFoldersOfTheCurrentFolderAndNamesIt) {
   Browse([&](Platform::HWND window, FolderChooserDialog& dialog) {
     EXPECT_EQ(dialog.GetPathLine()->GetText(), L"This computer");
-    ASSERT_NE(RowWithText(dialog, L"C:\\"), nullptr);
-    PressInDialog(window, RowWithText(dialog, L"C:\\"));
-    PressInDialog(window, RowWithText(dialog, L"Orva Chooser"));
+    ASSERT_NE(RowWithText(dialog.GetFolderRows(), L"C:\\"), nullptr);
+    PressInDialog(window, RowWithText(dialog.GetFolderRows(), L"C:\\"));
+    PressInDialog(window, RowWithText(dialog.GetFolderRows(), L"Orva Chooser"));
     EXPECT_EQ(dialog.GetPathLine()->GetText(), L"C:\\Orva Chooser");
     std::vector<std::wstring> rows;
     for (WTLWidgets::Object* row : dialog.GetFolderRows()) rows.push_back(row->GetText());

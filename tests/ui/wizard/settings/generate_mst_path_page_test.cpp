@@ -8,15 +8,17 @@
 #include <fstream>
 
 #include "platform/files/drive_map.h"
-#include "settings_automation.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/support/scripted_folder_chooser.h"
+#include "ui/wizard/support/settings_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace {
 
 using namespace OrvaInstaller;
-using SettingsTest::SettingsHost;
+using SettingsTest::SettingsPageHost;
 using SettingsTest::SettingsLogic;
 
 constexpr wchar_t kMstPageSavedFolder[] = L"C:\\Transforms";
@@ -37,14 +39,14 @@ class GenerateMstPathPageTest : public ::testing::Test {
   TestMachine machine;
   std::shared_ptr<SettingsLogic> logic =
       std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(L"C:\\Q"));
-  SettingsHost host;
+  SettingsPageHost host;
   PageGenerateMstPath* page = nullptr;
 };
 
 TEST_F(GenerateMstPathPageTest, GenerateStoresTheFolderAndGoesOn) {
   EXPECT_EQ(page->GetFolderEdit()->GetEditText(), kMstPageSavedFolder);
   EXPECT_TRUE(host.Shows("label", L"Save the files to"));
-  host.Type(*page, *page->GetFolderEdit(), L"C:\\Out");
+  host.Replace(kFolderEditControl, L"C:\\Out");
   host.Press(L"Generate");
   EXPECT_EQ(Stored(), L"C:\\Out");
   EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kNextCommand});
@@ -55,7 +57,7 @@ TEST_F(GenerateMstPathPageTest, GenerateRefusesFoldersThatCannotHoldTheFiles) {
   for (const std::wstring folder :
        {L"Out", L"C:\\Out\\*", L"C:\\O?t", L"C:\\out.mst", L"Q:\\Out", L"C:\\a\\..\\Out", L""}) {
     SCOPED_TRACE(Common::WideToUtf8String(folder));
-    host.Type(*page, *page->GetFolderEdit(), folder);
+    host.Replace(kFolderEditControl, folder);
     EXPECT_FALSE(host.IsEnabled(L"Generate"));
     page->OnCommand(kSettingsDoneCommand, false);
   }
@@ -64,7 +66,7 @@ TEST_F(GenerateMstPathPageTest, GenerateRefusesFoldersThatCannotHoldTheFiles) {
 }
 
 TEST_F(GenerateMstPathPageTest, BackAfterEditingLeavesTheSettingAsItWas) {
-  host.Type(*page, *page->GetFolderEdit(), L"C:\\Elsewhere");
+  host.Replace(kFolderEditControl, L"C:\\Elsewhere");
   host.Press(L"Back");
   EXPECT_EQ(Stored(), kMstPageSavedFolder);
   EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});

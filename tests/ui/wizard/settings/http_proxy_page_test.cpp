@@ -8,20 +8,22 @@
 #include <functional>
 #include <optional>
 
-#include "settings_automation.h"
+#include "support/free_port.h"
 #include "support/logging_test_support.h"
+#include "support/message_pump.h"
 #include "support/peer_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
-#include "support/free_port.h"
-#include "support/message_pump.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
+#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/support/settings_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace {
 
 using namespace OrvaInstaller;
-using SettingsTest::SettingsHost;
+using SettingsTest::SettingsPageHost;
 using SettingsTest::SettingsLogic;
 
 constexpr char kProxyPageUser[] = "agent";
@@ -41,10 +43,10 @@ class ProxyPageTest : public LoggingTest::ManagerTest {
   WTLWidgets::HintEditBoxWidget& Edit(std::uint32_t id) { return *page->GetEdit(id); }
   void Fill(const std::wstring& host_, const std::wstring& port, const std::wstring& login,
             const std::wstring& password) {
-    host.Type(*page, Edit(kProxyHostControl), host_);
-    host.Type(*page, Edit(kProxyPortControl), port);
-    host.Type(*page, Edit(kProxyLoginControl), login);
-    host.Type(*page, Edit(kProxyPasswordControl), password);
+    host.Replace(kProxyHostControl, host_);
+    host.Replace(kProxyPortControl, port);
+    host.Replace(kProxyLoginControl, login);
+    host.Replace(kProxyPasswordControl, password);
   }
   std::wstring Stored(const char* name) { return logic->GetSpecification()->Get(L"httpProxy")->GetProperty(name); }
   bool CheckEnded() {
@@ -52,11 +54,8 @@ class ProxyPageTest : public LoggingTest::ManagerTest {
   }
   // Keys as a person types them into the box, which takes the focus.
   void TypeKeys(std::uint32_t id, const std::wstring& keys) {
-    const Platform::HWND control = Edit(id).GetControlWindow();
-    ASSERT_NE(control, nullptr);
-    Platform::SetFocus(control);
-    for (wchar_t c : keys) Platform::SendMessageW(control, Platform::Win32::WM_CHAR, c, 0);
-    TestSupport::PumpQueuedMessages();
+    host.Focus(Edit(id));
+    host.TypeKeys(keys);
   }
   void LeaveTheBoxes() {
     Platform::SetFocus(host.GetHostWindow());
@@ -72,7 +71,7 @@ class ProxyPageTest : public LoggingTest::ManagerTest {
   LoggingTest::RecordingTracer tracer;
   std::shared_ptr<SettingsLogic> logic =
       std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(L"C:\\Q"));
-  SettingsHost host;
+  SettingsPageHost host;
   PageHttpProxySettings* page = nullptr;
 };
 
@@ -108,11 +107,11 @@ TEST_F(ProxyPageTest, DoneNeedsHostAndPortOnlyWhileTheProxyIsTicked) {
   };
   for (const Case& c :
        {Case{L"", L"", false}, Case{L"proxy", L"", false}, Case{L"", L"80", false}, Case{L"proxy", L"80", true}}) {
-    host.Type(*page, Edit(kProxyHostControl), c.host);
-    host.Type(*page, Edit(kProxyPortControl), c.port);
+    host.Replace(kProxyHostControl, c.host);
+    host.Replace(kProxyPortControl, c.port);
     EXPECT_EQ(host.IsEnabled(L"Done"), c.enabled);
   }
-  host.Type(*page, Edit(kProxyHostControl), L"");
+  host.Replace(kProxyHostControl, L"");
   page->GetProxyCheckBox()->SetChecked(false);
   page->OnCommand(kUseProxyCommand, false);
   EXPECT_TRUE(host.IsEnabled(L"Done"));
@@ -186,7 +185,7 @@ TEST_F(ProxyPageTest, DoneRefusesAPortThatIsNotOneWithTheMessageAndStays) {
       EXPECT_FALSE(page->GetWaitingPage()->IsVisible());
       EXPECT_EQ(Stored("settings.address"), L"old.example:8080");
       // An edit takes the message away and lets Done be pressed again.
-      host.Type(*page, Edit(kProxyPortControl), closedPort);
+      host.Replace(kProxyPortControl, closedPort);
       EXPECT_FALSE(page->GetErrorLine()->IsVisible());
       EXPECT_TRUE(host.IsEnabled(L"Done"));
     } else {
@@ -315,7 +314,7 @@ TEST_F(ProxyPageTest, AFailingCheckShowsItsErrorLineAndBackRestoresTheSavedValue
     EXPECT_FALSE(host.IsEnabled(L"Done"));
     EXPECT_EQ(Stored("settings.mode"), L"custom");
     EXPECT_EQ(Stored("settings.password"), kProxyPageTypedPassword);
-    host.Type(*page, Edit(kProxyLoginControl), L"agent2");
+    host.Replace(kProxyLoginControl, L"agent2");
     EXPECT_TRUE(host.IsEnabled(L"Done"));
     EXPECT_FALSE(page->GetErrorLine()->IsVisible());
 
@@ -343,7 +342,7 @@ TEST_F(ProxyPageTest, AnErrorKeptFromAnEarlierCheckShowsAtOnceAndBackKeepsIt) {
   EXPECT_EQ(page->GetErrorLine()->GetText(), kept.GetText());
   EXPECT_TRUE(page->GetErrorLine()->IsVisible());
   EXPECT_FALSE(host.IsEnabled(L"Done"));
-  host.Type(*page, Edit(kProxyPortControl), L"2");
+  host.Replace(kProxyPortControl, L"2");
   EXPECT_TRUE(host.IsEnabled(L"Done"));
   EXPECT_FALSE(page->GetErrorLine()->IsVisible());
   host.Press(L"Back");

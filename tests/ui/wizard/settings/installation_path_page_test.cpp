@@ -10,17 +10,20 @@
 #include <fstream>
 
 #include "platform/files/drive_map.h"
-#include "settings_automation.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/settings/check_disk_space_page.h"
+#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/support/scripted_folder_chooser.h"
+#include "ui/wizard/support/settings_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace {
 
 using namespace OrvaInstaller;
-using SettingsTest::SettingsHost;
+using SettingsTest::SettingsPageHost;
 using SettingsTest::SettingsLogic;
 
 constexpr wchar_t kPathPageFolder[] = L"C:\\Program Files\\Quorbel";
@@ -56,7 +59,7 @@ class InstallationPathPageTest : public ::testing::Test {
   }
   // Done with the folder typed, then the computation's outcome.
   void DoneWith(const std::wstring& folder) {
-    host.Type(*page, *page->GetFolderEdit(), folder);
+    host.Replace(kFolderEditControl, folder);
     host.Press(L"Done");
   }
   bool ComputationEnded() {
@@ -66,7 +69,7 @@ class InstallationPathPageTest : public ::testing::Test {
   TestMachine machine;
   std::shared_ptr<SettingsLogic> logic =
       std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(kPathPageFolder));
-  SettingsHost host;
+  SettingsPageHost host;
   PageInstallationPath* page = nullptr;
 };
 
@@ -122,7 +125,7 @@ TEST_F(InstallationPathPageTest, DoneRefusesFoldersThatCannotBeInstallationFolde
   Open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host.Type(*page, *page->GetFolderEdit(), c.folder);
+    host.Replace(kFolderEditControl, c.folder);
     EXPECT_EQ(host.IsEnabled(L"Done"), c.accepted);
     if (!c.accepted) {
       page->OnCommand(kSettingsDoneCommand, false);
@@ -242,7 +245,7 @@ class CheckDiskSpacePageTest : public ::testing::Test {
   TestMachine machine;
   std::shared_ptr<SettingsLogic> logic =
       std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(kPathPageFolder));
-  SettingsHost host;
+  SettingsPageHost host;
 };
 
 TEST_F(CheckDiskSpacePageTest, EachShowComputesAndTellsTheWizardWhetherTheSpaceSuffices) {

@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include "settings_automation.h"
+#include "core/strings/text_conversion.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/support/recording_summary_wizard.h"
+#include "ui/wizard/support/settings_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace {
 
 using namespace OrvaInstaller;
-using SettingsTest::SettingsHost;
+using SettingsTest::SettingsPageHost;
 using SettingsTest::SettingsLogic;
 
 struct SummaryTestTraits : SettingsPanelTraits {
@@ -67,7 +70,7 @@ class SummaryPageTest : public ::testing::Test {
       std::make_shared<SettingsLogic>(SettingsTest::MakeSettingsSpecification(L"C:\\Q"));
   std::shared_ptr<SettingsTest::RecordingSummaryWizard> wizard =
       std::make_shared<SettingsTest::RecordingSummaryWizard>();
-  SettingsHost host;
+  SettingsPageHost host;
   PageInstallationSettings* page = new PageInstallationSettings(&host, logic, wizard);
   std::vector<WizardPage*> pages;
   std::vector<std::shared_ptr<SummaryTestTraits>> traits;

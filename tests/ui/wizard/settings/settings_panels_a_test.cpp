@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "settings_automation.h"
 #include "ui/wizard/components/offered_components.h"
 #include "ui/wizard/settings/drive_lines.h"
 #include "ui/wizard/settings/panels/esx_panel.h"
@@ -11,6 +10,9 @@
 #include "ui/wizard/settings/panels/installation_path_panel.h"
 #include "ui/wizard/settings/panels/selected_components_panel.h"
 #include "ui/wizard/settings/panels/user_account_panel.h"
+#include "ui/wizard/support/recording_summary_wizard.h"
+#include "ui/wizard/support/settings_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 namespace {
 

@@ -5,22 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include "core/strings/text_conversion.h"
 #include "core/strings/number_text.h"
+#include "core/strings/text_conversion.h"
 #include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/trust/file_trust.h"
 #include "platform/files/drive_map.h"
+#include "ui/wizard/support/sample_logic.h"
+#include "ui/wizard/support/settings_page_host.h"
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include "ui/wizard/accounts/settings_page_automation.h"
 #include "ui/wizard/frame/wizard_base.h"
 
 namespace OrvaInstaller {
 namespace {
 
-using SettingsPageTest::SettingsPageHost;
+using SettingsTest::SettingsPageHost;
 
 class TrustVerificationFailedPageTest : public ::testing::Test {
  protected:
@@ -54,13 +55,13 @@ class TrustVerificationFailedPageTest : public ::testing::Test {
     return {};
   }
 
-  SettingsPageTest::SampleLogic sample_;
+  SettingsTest::SampleLogic sample_;
   SettingsPageHost host_;
   PageTrustVerificationFailed* page_ = nullptr;
 };
 
 TEST_F(TrustVerificationFailedPageTest, NamesTheFileWithBreaksAfterEachBackslashAndTheSystemError) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   sample_.Initialize();
   const Common::Error error = UnsignedPackageFailure();
   ASSERT_EQ(error.GetCode(), EnterpriseInstaller::kFilesTrustFailed);
@@ -83,14 +84,14 @@ TEST_F(TrustVerificationFailedPageTest, NamesTheFileWithBreaksAfterEachBackslash
 }
 
 TEST_F(TrustVerificationFailedPageTest, WithoutAnErrorTheMessageHasAnEmptyPathAndCodeZero) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Open(Common::Error());
   EXPECT_EQ(Message().rfind(L"Cannot verify if the following file can be trusted:\n\nWindows error 0x00000000: ''.\n", 0),
             0u);
 }
 
 TEST_F(TrustVerificationFailedPageTest, OnlyRetryWritesTheBoxAndTheNextShowingReadsIt) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Open(Common::Error());
   ASSERT_EQ(SkipFlag(), L"0");
   EXPECT_FALSE(host_.Checked(kDisableTrustCheckCommand));
@@ -111,7 +112,7 @@ TEST_F(TrustVerificationFailedPageTest, OnlyRetryWritesTheBoxAndTheNextShowingRe
 }
 
 TEST_F(TrustVerificationFailedPageTest, AHiddenPageSwallowsEveryCommand) {
-  ORVA_REQUIRE_PEER(SettingsPageTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Open(Common::Error());
   page_->Hide();
   EXPECT_TRUE(page_->OnCommand(kNextCommand, false));

@@ -7,19 +7,16 @@
 #include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/window/window_types.h"
 #include "support/build_paths.h"
 #include "support/sample_window_on_xvfb.h"
+#include "support/poll_until.h"
 #include "support/spawn.h"
 #include "support/x_client.h"
 
 namespace {
-
-constexpr std::uint32_t kTab = 0xFF09;
-constexpr std::uint32_t kEnter = 0xFF0D;
 
 struct Point {
   std::int32_t x;
@@ -42,20 +39,10 @@ constexpr Point kPortField{300, 333};
 constexpr Point kExpandedRetry{112, 529};
 constexpr Platform::RECT kHostFieldInside{26, 251, 392, 276};
 
-void Click(X11Test::XClient& client, std::uint32_t window, Point at) {
-  X11Test::WindowState state = client.State(window);
-  client.MovePointer(state.x + at.x, state.y + at.y);
-  client.Button(1, true);
-  client.Button(1, false);
-  client.Sync();
-}
+void Click(X11Test::XClient& client, std::uint32_t window, Point at) { client.Click(window, at.x, at.y); }
 
 void Type(X11Test::XClient& client, const std::vector<std::uint32_t>& keys) {
-  for (std::uint32_t key : keys) {
-    ASSERT_TRUE(client.Key(key, true)) << std::hex << key;
-    ASSERT_TRUE(client.Key(key, false)) << std::hex << key;
-  }
-  client.Sync();
+  for (std::uint32_t key : keys) ASSERT_TRUE(client.PressKey(key)) << std::hex << key;
 }
 
 class DialogsOnXvfbTest : public TestSupport::SampleWindowOnXvfb<96> {
@@ -69,33 +56,19 @@ class DialogsOnXvfbTest : public TestSupport::SampleWindowOnXvfb<96> {
 
 std::vector<std::uint32_t> KeysOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-// Waits until the window's geometry satisfies the test; false after five
-// seconds (the program handles X input on its own time).
+// The program handles X input on its own time: the waits give it five
+// seconds.
+constexpr std::chrono::seconds kInputBound{5};
+
+// Waits until the window's geometry satisfies the test; false after the bound.
 bool WaitForState(X11Test::XClient& client, std::uint32_t window,
                   const std::function<bool(const X11Test::WindowState&)>& test, X11Test::WindowState& last) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    last = client.State(window);
-    if (test(last)) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return TestSupport::PollUntil([&] { return test(last = client.State(window)); }, kInputBound,
+                                std::chrono::milliseconds(10));
 }
 
 // The check box's tick is the accent blue.
 bool IsTicked(std::uint32_t p) { return (p & 0xFF) > (p >> 16 & 0xFF) + 0x40; }
-
-// Waits until the pixel satisfies the test; false after five seconds.
-bool WaitForPixel(X11Test::XClient& client, std::uint32_t window, Point at,
-                  const std::function<bool(std::uint32_t)>& test, std::uint32_t& last) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    last = client.Read(window).Pixel(at.x, at.y);
-    if (test(last)) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
 
 // Pixels of the rectangle dark enough to be typed text (a field's grey hint
 // is lighter).
@@ -123,8 +96,8 @@ TEST_F(DialogsOnXvfbTest, AQuestionEndsWithTheCommandOfTheButtonPressedOrZeroWhe
   const std::vector<Answer> answers = {
       {"click RETRY", [](auto& c, auto w) { Click(c, w, kQuestionRetry); }, "20"},
       {"click CANCEL", [](auto& c, auto w) { Click(c, w, kQuestionCancel); }, "12"},
-      {"Tab Enter", [](auto& c, auto) { Type(c, {kTab, kEnter}); }, "20"},
-      {"Tab Tab Enter", [](auto& c, auto) { Type(c, {kTab, kTab, kEnter}); }, "12"},
+      {"Tab Enter", [](auto& c, auto) { Type(c, {X11Test::kTabKey, X11Test::kReturnKey}); }, "20"},
+      {"Tab Tab Enter", [](auto& c, auto) { Type(c, {X11Test::kTabKey, X11Test::kTabKey, X11Test::kReturnKey}); }, "12"},
       {"window manager's close", [](auto& c, auto w) { c.Close(w); }, "0"},
   };
   for (const Answer& answer : answers) {
@@ -176,20 +149,17 @@ TEST_F(DialogsOnXvfbTest, TheRetryDialogsProxyPanelOpensTakesAProxyAndClosesToIt
   // for it.
   Click(client, window, kUseProxyBox);
   std::uint32_t box = 0;
-  EXPECT_TRUE(WaitForPixel(client, window, kUseProxyBox, &IsTicked, box))
+  EXPECT_TRUE(client.WaitForPixel(window, kUseProxyBox.x, kUseProxyBox.y, &IsTicked, box, kInputBound))
       << "the use-proxy box shows no tick: " << std::hex << box;
   Click(client, window, kHostField);
   const int emptyField = InkIn(client.Read(window), kHostFieldInside);
   Type(client, KeysOf("proxy.test"));
   Click(client, window, kPortField);
   Type(client, KeysOf("3128"));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  int typed = InkIn(client.Read(window), kHostFieldInside);
-  while (typed < emptyField + 40 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    typed = InkIn(client.Read(window), kHostFieldInside);
-  }
-  EXPECT_GE(typed, emptyField + 40) << "the typed host shows in its field";
+  int typed = 0;
+  EXPECT_TRUE(TestSupport::PollUntil([&] { return (typed = InkIn(client.Read(window), kHostFieldInside)) >= emptyField + 40; },
+                                     kInputBound, std::chrono::milliseconds(10)))
+      << "the typed host shows in its field: " << typed << " dark pixels";
 
   Click(client, window, kProxyLink);
   X11Test::WindowState closed;

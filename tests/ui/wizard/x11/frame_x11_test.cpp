@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
+#include <functional>
 
 #include "support/sample_window_on_xvfb.h"
 #include "support/x_client.h"
@@ -26,15 +26,9 @@ using FrameOnXvfbTest = TestSupport::SampleWindowOnXvfb<96>;
 
 // Reads the window back until the probe's colour satisfies the test; false
 // after five seconds (the program handles X input on its own time).
-template <typename Test>
-bool WaitForProbe(X11Test::XClient& client, std::uint32_t window, Test test, std::uint32_t& last) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  for (;;) {
-    last = client.Read(window).Pixel(kProbeX, kProbeY);
-    if (test(last)) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+bool WaitForProbe(X11Test::XClient& client, std::uint32_t window, const std::function<bool(std::uint32_t)>& test,
+                  std::uint32_t& last) {
+  return client.WaitForPixel(window, kProbeX, kProbeY, test, last, std::chrono::seconds(5));
 }
 
 TEST_F(FrameOnXvfbTest, TheCloseButtonAsksTheExitQuestion) {
@@ -42,25 +36,17 @@ TEST_F(FrameOnXvfbTest, TheCloseButtonAsksTheExitQuestion) {
   ASSERT_NE(window, 0u) << "the sample program showed no frame";
   X11Test::XClient client(Display());
   ASSERT_TRUE(client.Connected());
-  X11Test::WindowState state = client.State(window);
   std::uint32_t seen = 0;
   ASSERT_TRUE(WaitForProbe(client, window, [](std::uint32_t p) { return p == kPageWhite; }, seen))
       << std::hex << seen;
 
-  client.MovePointer(state.x + kCloseX, state.y + kCloseY);
-  client.Button(1, true);
-  client.Button(1, false);
-  client.Sync();
+  client.Click(window, kCloseX, kCloseY);
   EXPECT_TRUE(WaitForProbe(client, window, [](std::uint32_t p) { return p != kPageWhite; }, seen))
       << "the overlay dims the frame while the question is asked";
   EXPECT_TRUE(Running()) << "the close button ended the program without asking";
 
   // QUIT is the question's first button: Tab to it, Enter presses it.
-  for (std::uint32_t key : {0xFF09u, 0xFF0Du}) {
-    ASSERT_TRUE(client.Key(key, true));
-    ASSERT_TRUE(client.Key(key, false));
-  }
-  client.Sync();
+  for (std::uint32_t key : {X11Test::kTabKey, X11Test::kReturnKey}) ASSERT_TRUE(client.PressKey(key));
   EXPECT_EQ(WaitEnd(), 0) << "QUIT ends the wizard";
 }
 
