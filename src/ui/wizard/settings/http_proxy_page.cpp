@@ -12,7 +12,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/settings/settings_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 
@@ -263,7 +263,7 @@ void PageHttpProxySettings::OnCancelled() { ReturnFromCheck(); }
 void PageHttpProxySettings::OnCompleted() {
   HideMessage();
   waiting_->Hide();
-  SendCommand(kSettingsConfirmCommand, false);
+  SendCommand(kSettingsAcceptedCommand, false);
 }
 
 }  // namespace OrvaInstaller

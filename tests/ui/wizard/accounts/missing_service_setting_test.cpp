@@ -72,11 +72,11 @@ TEST(MissingServiceSettingTest, DoneNamesTheSettingAndThePageStays) {
     ASSERT_EQ(Platform::AddLocalUser(L"svc-admin", kServicePassword, {L"Administrators"}), 0u);
     SettingsPageHost host;
     c.open(host, sample.logic);
-    host.Type(kAccountUserNameControl, L"svc-admin");
-    host.Type(kAccountPasswordControl, kServicePassword);
-    ASSERT_TRUE(host.Button(kLogonAccountDoneCommand).enabled);
+    host.Type(kUserNameControl, L"svc-admin");
+    host.Type(kPasswordControl, kServicePassword);
+    ASSERT_TRUE(host.Button(kSettingsAcceptedCommand).enabled);
 
-    host.ClickButton(kLogonAccountDoneCommand);
+    host.ClickButton(kSettingsAcceptedCommand);
     EXPECT_TRUE(host.commands.empty()) << "the page stays";
     EXPECT_TRUE(host.ShowsText(L"Property 'settings.serviceUser.administratorIsPrefered' is not found."));
     EXPECT_TRUE(sample.logic->GetAccountManagement()->GetAccountFor(L"agentCore")->IsSystemAccount());
