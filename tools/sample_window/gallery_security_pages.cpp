@@ -90,7 +90,7 @@ WizardPage* EnhancedSecurityPage(WTLWidgets::Object* parent) {
 void TypeEnhancedSecurityPassword(WizardPage* page) {
   auto* enhanced = static_cast<PageEnhancedSecurityMode*>(page);
   enhanced->GetPasswordBox()->SetEditText(L"Backup2024Quarterly");
-  enhanced->OnEditChange(kSecurityPasswordControl);
+  enhanced->OnEditChange(kPasswordControl);
 }
 
 WizardPage* AntiTamperPage(WTLWidgets::Object* parent) {
@@ -126,10 +126,10 @@ class ConnectionFailedWindow : public GalleryWindow {
     Platform::HWND window = dialog_->Create(nullptr);
     if (window && proxyShown_) {
       dialog_->GetUseProxyBox()->SetChecked(true);
-      dialog_->GetEdit(kConnectionFailedHostControl)->SetEditText(L"proxy.example");
-      dialog_->GetEdit(kConnectionFailedPortControl)->SetEditText(L"3128");
-      dialog_->GetEdit(kConnectionFailedLoginControl)->SetEditText(L"backup");
-      dialog_->GetEdit(kConnectionFailedPasswordControl)->SetEditText(L"secret");
+      dialog_->GetEdit(kProxyHostControl)->SetEditText(L"proxy.example");
+      dialog_->GetEdit(kProxyPortControl)->SetEditText(L"3128");
+      dialog_->GetEdit(kProxyLoginControl)->SetEditText(L"backup");
+      dialog_->GetEdit(kProxyPasswordControl)->SetEditText(L"secret");
       dialog_->ToggleProxySettings();
     }
     return window;

@@ -21,6 +21,7 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/host_root.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/settings/generate_mst_path_page.h"
 #include "ui/wizard/settings/http_proxy_page.h"
 #include "ui/wizard/settings/installation_path_page.h"
@@ -30,7 +31,6 @@
 #include "ui/wizard/settings/panels/installation_path_panel.h"
 #include "ui/wizard/settings/panels/selected_components_panel.h"
 #include "ui/wizard/settings/panels/user_account_panel.h"
-#include "ui/wizard/settings/settings_commands.h"
 
 namespace SampleWindow {
 

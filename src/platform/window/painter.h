@@ -80,6 +80,8 @@ class Painter {
   virtual void Save() = 0;
   virtual void Restore() = 0;
   virtual void IntersectClip(const RectI& rect) = 0;
+  // Nothing is drawn inside the rectangle until the clip is restored.
+  virtual void ExcludeClip(const RectI& rect) = 0;
   virtual void Translate(std::int32_t dx, std::int32_t dy) = 0;
 };
 
@@ -87,7 +89,9 @@ class Painter {
 std::unique_ptr<Painter> MakeImagePainter(Image& target, double dpi);
 
 // Painting a window in its WM_PAINT: the painter draws in the window's client
-// coordinates, clipped to its update rectangle; the destructor validates.
+// coordinates, clipped to its update rectangle and kept off its visible
+// children (they show what they painted themselves, as with WS_CLIPCHILDREN);
+// the destructor validates.
 class PaintScope {
  public:
   explicit PaintScope(HWND window);

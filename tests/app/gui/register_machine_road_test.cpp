@@ -1,7 +1,7 @@
-// "Register the machine" (169) on the Repair page of an installed agent in
-// device-flow mode: the device-flow page for a registration alone, then the
-// completed page as a registration's, whether the agent was registered or
-// the registration was given up.
+// "Register the machine" (kRegisterMachineCommand) on the Repair page of an
+// installed agent in device-flow mode: the device-flow page for a
+// registration alone, then the completed page as a registration's, whether
+// the agent was registered or the registration was given up.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,8 @@ class RegisterMachineRoad : public DeviceFlowRoads {
     });
   }
 
-  // From the Repair page through 169 to the device-flow page holding a code.
+  // From the Repair page through kRegisterMachineCommand to the device-flow
+  // page holding a code.
   void RegisterFromTheRepairPage(Shown& shown) {
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetRepairPage())) << driver.Describe();

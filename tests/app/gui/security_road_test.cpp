@@ -15,7 +15,7 @@
 #include "app/gui/device_flow_roads.h"
 #include "app/gui/management_first.h"
 #include "support/stand_in_server.h"
-#include "ui/wizard/security/security_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -71,7 +71,7 @@ TEST_F(SecurityRoad, TheRegisteredAgentAsksForThePasswordWhichDoneSetsAtTheServi
     userCode = InstallAndRegister(shown);
     ASSERT_TRUE(WaitForEnhancedSecurityPage(shown)) << driver.Describe();
     EXPECT_EQ(tool_->Runs(), 1) << "registered first";
-    driver.Type(kSecurityPasswordControl, kPassword);
+    driver.Type(kPasswordControl, kPassword);
     driver.ClickCommand(kEnhancedSecurityDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << driver.Describe();

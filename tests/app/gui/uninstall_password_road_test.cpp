@@ -15,8 +15,8 @@
 #include "app/gui/wizard_roads.h"
 #include "cloud/protection/password_hash.h"
 #include "support/stand_in_server.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/install_page.h"
-#include "ui/wizard/security/security_commands.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -65,13 +65,13 @@ TEST_F(UninstallPasswordRoad, ModifyAsksForThePasswordAndOnlyTheRightOneReachesT
     ASSERT_TRUE(driver.WaitUntil([&] { return ShowsText(driver, L"Password required"); })) << driver.Describe();
     EXPECT_FALSE(shown.wizard.GetSettingsPages().components->IsVisible());
 
-    driver.Type(kSecurityPasswordControl, L"Open-Sesame-Road-1");
-    driver.ClickCommand(kAntiTamperNextCommand);
+    driver.Type(kPasswordControl, L"Open-Sesame-Road-1");
+    driver.ClickCommand(kSettingsDoneCommand);
     ASSERT_TRUE(driver.WaitUntil([&] { return ShowsText(driver, L"Password is incorrect."); })) << driver.Describe();
     EXPECT_FALSE(shown.wizard.GetSettingsPages().components->IsVisible());
 
-    driver.Type(kSecurityPasswordControl, L"Open-Sesame-Road-17");
-    driver.ClickCommand(kAntiTamperNextCommand);
+    driver.Type(kPasswordControl, L"Open-Sesame-Road-17");
+    driver.ClickCommand(kSettingsDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetSettingsPages().components)) << driver.Describe();
   });
   EXPECT_EQ(passwordsAsked_.load(), 2);

@@ -22,10 +22,10 @@
 #include "support/specification_tables.h"
 #include "ui/wizard/accounts/logon_account_page.h"
 #include "ui/wizard/components/select_components_page.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
 #include "ui/wizard/settings/http_proxy_page.h"
 #include "ui/wizard/settings/installation_path_page.h"
-#include "ui/wizard/settings/settings_commands.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -165,7 +165,7 @@ TEST_F(WizardSettingsRoads, TheOneSettingInErrorIsShownAloneAndItsDoneInstalls) 
     EXPECT_FALSE(shown.wizard.GetSettingsPages().summary->IsVisible());
 
     driver.ClickText(L"Use service user accounts");
-    driver.ClickCommand(kLogonAccountDoneCommand);
+    driver.ClickCommand(kSettingsAcceptedCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << driver.Describe();
   });

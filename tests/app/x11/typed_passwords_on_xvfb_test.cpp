@@ -2,16 +2,19 @@
 // anywhere but where the system stores it. Distinctive passwords are typed
 // into every password box the sample set lets a person reach: the
 // registration page (credentials, checked against a server that is not
-// there, then Back), the logon-account page (typed, then Back), the HTTP
-// proxy page (checked through tinyproxy, then installed with), and the
-// connection question's proxy panel (RETRY saves it as the installer's own
-// proxy), and the proxy panel of the question that device-flow
-// registration asks when its server is out of reach (RETRY stores it for the
-// run and checks again). After the run ends, no file of the log
-// folder, the test's folder or the machine holds any of them, as UTF-8 or
-// as UTF-16LE; the machine's database is read row by row and the one value
-// where the proxy password belongs (the installer's own proxy key, which
-// the installed agent reads) is left out and checked to hold it.
+// there, then Back), the logon-account page (a local account of the machine
+// with its password, checked and taken with Done, then installed with: the
+// package gets it as its hidden property SERVICE_PASSWORD, shown masked in
+// the log), the HTTP proxy page (checked through tinyproxy, then installed
+// with), and the connection question's proxy panel (RETRY saves it as the
+// installer's own proxy), and the proxy panel of the question that
+// device-flow registration asks when its server is out of reach (RETRY
+// stores it for the run and checks again). After the run ends, no file of
+// the log folder (the packages' logs among them), the test's folder or the
+// machine holds any of them, as UTF-8 or as UTF-16LE; the machine's database
+// is read row by row (the account keeps a hash of its password) and the one
+// value where the proxy password belongs (the installer's own proxy key,
+// which the installed agent reads) is left out and checked to hold it.
 //
 // Not reachable on the sample set: the ESX host page (no ESX component),
 // the enhanced-security and uninstall-password pages (no agent answers).
@@ -30,6 +33,7 @@
 
 #include "app/files_holding.h"
 #include "app/x11/forms_on_xvfb.h"
+#include "platform/security/accounts.h"
 #include "support/free_port.h"
 #include "support/peer_fixture.h"
 
@@ -43,15 +47,13 @@ constexpr char kProxyPageTypedPassword[] = "pw-proxy-page-4817";
 constexpr char kPanelTypedPassword[] = "pw-retry-panel-3361";
 constexpr char kDeviceFlowPanelPassword[] = "pw-device-flow-panel-5182";
 constexpr char kTypedProxyUser[] = "agent";
+// A local user of the emulated machine, made by the test with kLogonPassword.
+constexpr char kLogonAccount[] = "svc-admin";
 
 // The registration page (page-registration): "Use credentials", login, password.
 constexpr Point kUseCredentials{kPageLeft + 32, 148};
 constexpr Point kRegistrationLogin{kPageLeft + 128, 247};
 constexpr Point kRegistrationPasswordBox{kPageLeft + 128, 286};
-// The logon-account page (page-logon-account): "Use the following account".
-constexpr Point kUseFollowingAccount{kPageLeft + 32, 180};
-constexpr Point kAccountLogin{kPageLeft + 152, 222};
-constexpr Point kAccountPassword{kPageLeft + 152, 270};
 // The connection question's panel, below its link (dialog-retry-connection-proxy).
 constexpr std::int32_t kPanelBox = 39, kPanelHost = 104, kPanelPort = 174, kPanelLogin = 244, kPanelPassword = 314,
                        kPanelButtons = 370;
@@ -160,6 +162,10 @@ class TypedPasswordsOnXvfb : public FormsOnXvfb {
 };
 
 TEST_F(TypedPasswordsOnXvfb, PasswordsTypedIntoTheSettingsPagesReachNoFile) {
+  const std::string account = kLogonAccount, accountPassword = kLogonPassword;
+  ASSERT_EQ(Platform::AddLocalUser({account.begin(), account.end()}, {accountPassword.begin(), accountPassword.end()},
+                                   {L"Administrators"}),
+            0u);
   NetTest::TinyproxyPeer proxy;
   ORVA_REQUIRE_PEER(proxy.Start(kTypedProxyUser, kProxyPageTypedPassword));
   // A registration server nobody answers for: the credentials' check fails at once.
@@ -185,17 +191,18 @@ TEST_F(TypedPasswordsOnXvfb, PasswordsTypedIntoTheSettingsPagesReachNoFile) {
   Click(window, kBackButton);
   ASSERT_FALSE(WaitForTitle(window, "page-settings-summary").IsEmpty()) << "back from the registration page";
 
-  // A logon account, typed and left with Back (Done is not pressed: on the
-  // sample set the page's check ends the program on a missing setting).
+  // The service's logon account: the machine's user with its password,
+  // checked by the page and taken with Done.
   Click(window, change[3]);
   ASSERT_FALSE(WaitForTitle(window, "page-logon-account").IsEmpty()) << Log();
   Click(window, kUseFollowingAccount);
   ASSERT_TRUE(WaitUntilEnabled(window, kAccountPassword));
-  Retype(window, kAccountLogin, "svc-user");
+  Retype(window, kAccountLogin, kLogonAccount);
   Retype(window, kAccountPassword, kLogonPassword);
   ASSERT_TRUE(WaitUntilTyped(window, kAccountPassword));
-  Click(window, kBackButton);
-  ASSERT_FALSE(WaitForTitle(window, "page-settings-summary").IsEmpty()) << "back from the logon-account page";
+  Click(window, kLastButton);
+  ASSERT_FALSE(WaitForTitle(window, "page-settings-summary").IsEmpty())
+      << "the account was not taken\n" << Log();
 
   // The proxy, checked through tinyproxy and installed with.
   Click(window, change[4]);
@@ -215,6 +222,11 @@ TEST_F(TypedPasswordsOnXvfb, PasswordsTypedIntoTheSettingsPagesReachNoFile) {
   EXPECT_EQ(WaitEnd(), 0) << Log();
 
   EXPECT_NE(Log().find("HTTP proxy: '127.0.0.1:" + std::to_string(proxy.Port()) + "'."), std::string::npos) << Log();
+  // The package was given the account, its password hidden.
+  for (const std::string& property : {"name: 'SERVICE_USER_NAME', value: '" + account + "'.",
+                                      std::string("name: 'SERVICE_PASSWORD', value: '*****'.")}) {
+    EXPECT_NE(Log().find(property), std::string::npos) << property << "\n" << Log();
+  }
   for (const char* password : {kRegistrationPassword, kLogonPassword, kProxyPageTypedPassword}) {
     EXPECT_EQ(PlacesHolding(password), std::vector<std::string>{}) << password;
   }

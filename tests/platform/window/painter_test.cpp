@@ -55,6 +55,30 @@ TEST(PainterTest, ClipAndTranslateStackAndUnwind) {
   EXPECT_EQ(image.Pixel(1, 1), kBlue);
 }
 
+TEST(PainterTest, ExcludedRectanglesStayUntouchedEvenWhereTheyOverlap) {
+  Image image(40, 40);
+  {
+    auto painter = MakeImagePainter(image, 96);
+    painter->Save();
+    painter->Translate(5, 5);
+    painter->IntersectClip({0, 0, 30, 30});
+    painter->ExcludeClip({2, 2, 10, 10});
+    painter->ExcludeClip({8, 8, 10, 10});  // over the first one's corner
+    painter->ExcludeClip({25, 25, 20, 20});  // partly outside the clip
+    painter->FillRectangle(kRed, {0, 0, 40, 40});
+    painter->Restore();
+    painter->FillRectangle(kBlue, {0, 0, 1, 40});
+  }
+  for (auto [x, y] : {std::pair(7, 7), std::pair(14, 14), std::pair(20, 20), std::pair(22, 22), std::pair(30, 30)}) {
+    EXPECT_EQ(image.Pixel(x, y), 0u) << x << "," << y;
+  }
+  for (auto [x, y] : {std::pair(5, 5), std::pair(6, 7), std::pair(23, 12), std::pair(12, 23), std::pair(29, 34)}) {
+    EXPECT_EQ(image.Pixel(x, y), kRed) << x << "," << y;
+  }
+  EXPECT_EQ(image.Pixel(35, 35), 0u) << "outside the clip";
+  EXPECT_EQ(image.Pixel(0, 10), kBlue) << "the restored clip excludes nothing";
+}
+
 TEST(PainterTest, ImagesDrawUnscaledOrStretched) {
   Image source(2, 2);
   source.Data()[0] = kRed;

@@ -10,6 +10,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/progress/infinite_progress.h"
 
 namespace {
@@ -55,9 +56,9 @@ TEST_F(InteractionDialogSizesTest, TheWidestCaptionWidensEveryButtonAndTheDialog
   const DesignSizes sizes = MakeDesignSizes(WTLWidgets::GetScreenDpi());
   const std::wstring caption(40, L'W');
   auto dialog = std::make_shared<InteractionDialog>(nullptr, L"T", L"text", L"");
-  dialog->AddButton(20, L"RETRY");
-  dialog->AddButton(21, caption);
-  dialog->AddButton(12, L"NO");
+  dialog->AddButton(kRetryCommand, L"RETRY");
+  dialog->AddButton(kContinueCommand, caption);
+  dialog->AddButton(kCancelCommand, L"NO");
   dialog->CreateButtons();
   // Caption + 2 * (text padding 8 + border 1).
   const std::int32_t widest = 40 * 8 + 1 + 2 * (WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), 8) + 1);

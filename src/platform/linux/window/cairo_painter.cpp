@@ -127,6 +127,20 @@ class CairoPainter : public Painter {
     cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
     cairo_clip(cr_);
   }
+  void ExcludeClip(const RectI& r) override {
+    if (r.width <= 0 || r.height <= 0) return;
+    // The clip's box with the rectangle as a hole: one rectangle at a time,
+    // so holes that overlap stay holes.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    cairo_clip_extents(cr_, &left, &top, &right, &bottom);
+    const cairo_fill_rule_t rule = cairo_get_fill_rule(cr_);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, left, top, right - left, bottom - top);
+    cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_clip(cr_);
+    cairo_set_fill_rule(cr_, rule);
+  }
   void Translate(std::int32_t dx, std::int32_t dy) override { cairo_translate(cr_, dx, dy); }
 
  private:

@@ -96,6 +96,12 @@ PaintScope::PaintScope(HWND window) : window_(window) {
   if (GetWindowRgnBox(window, &region)) {
     painter_->IntersectClip({region.left, region.top, region.right - region.left, region.bottom - region.top});
   }
+  // The children keep their pixels: painted over here, they would show the
+  // window's background until their own paint came, or for good when theirs
+  // had come first or was not due.
+  for (const RECT& child : WindowSystem::VisibleChildAreas(window)) {
+    painter_->ExcludeClip({child.left, child.top, child.right - child.left, child.bottom - child.top});
+  }
 }
 
 PaintScope::~PaintScope() {

@@ -213,9 +213,9 @@ bool KillTimer(HWND window, std::uintptr_t id) noexcept {
 
 namespace {
 
-// Children under the rectangle are invalidated with their parent, as without
-// WS_CLIPCHILDREN on Win32: they paint after it, so the parent's background
-// never covers them.
+// Children under the rectangle are invalidated with their parent: what they
+// show may follow its state (the colours they ask it for). The parent's own
+// painting leaves them alone (see PaintScope).
 void InvalidateLocked(Table& table, WindowData& data, const RECT& wanted) {
   RECT all{0, 0, data.rect.right - data.rect.left, data.rect.bottom - data.rect.top};
   RECT add{std::max(wanted.left, 0), std::max(wanted.top, 0), std::min(wanted.right, all.right),

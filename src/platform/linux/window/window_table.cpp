@@ -1,5 +1,7 @@
 #include "platform/linux/window/window_table.h"
 
+#include <algorithm>
+
 #include "platform/linux/window/controls/control_procedures.h"
 
 namespace Platform::WindowSystem {
@@ -53,6 +55,27 @@ bool VisibleInTree(Table& table, const WindowData& window) {
     current = Find(table, current->parent);
   }
   return true;
+}
+
+std::vector<RECT> VisibleChildAreas(HWND window) {
+  std::vector<RECT> areas;
+  Table& table = GetTable();
+  std::lock_guard lock(table.mutex);
+  WindowData* data = Find(table, window);
+  if (!data) return areas;
+  for (HWND handle : data->children) {
+    const WindowData* child = Find(table, handle);
+    if (!child || !(child->style & Win32::WS_VISIBLE)) continue;
+    RECT area = child->rect;
+    if (child->hasRegion) {
+      area = {std::max(area.left, child->rect.left + child->region.left),
+              std::max(area.top, child->rect.top + child->region.top),
+              std::min(area.right, child->rect.left + child->region.right),
+              std::min(area.bottom, child->rect.top + child->region.bottom)};
+    }
+    if (area.left < area.right && area.top < area.bottom) areas.push_back(area);
+  }
+  return areas;
 }
 
 LRESULT CallProcedure(HWND window, std::uint32_t message, WPARAM wParam, LPARAM lParam) {

@@ -94,6 +94,9 @@ WindowData* Find(Table& table, HWND window);
 ThreadQueue& QueueOf(Table& table, std::uint32_t thread);
 // With the lock held: visible with every ancestor.
 bool VisibleInTree(Table& table, const WindowData& window);
+// Where the window's visible children show, in its client coordinates: each
+// child's rectangle, cut to its region when it has one. Without the lock.
+std::vector<RECT> VisibleChildAreas(HWND window);
 // The state a control class keeps with its window (null when none); set
 // once at WM_CREATE, dropped with the window.
 std::shared_ptr<void> GetControlState(HWND window);

@@ -6,9 +6,9 @@
 
 // What the wizard's left column shows beside the pages: the welcome text, the
 // program version ("major.minor.build") and, at the bottom, the language link
-// (command 139, when asked for) and the help link (command 177). Each link is
-// a row that highlights while hovered or focused and sends its command on
-// release or Enter.
+// (kLanguageLinkCommand, when asked for) and the help link
+// (kHelpLinkCommand). Each link is a row that highlights while hovered or
+// focused and sends its command on release or Enter.
 namespace OrvaInstaller {
 
 inline constexpr std::uint32_t kLanguageLinkCommand = 139;

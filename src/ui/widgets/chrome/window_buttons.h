@@ -1,10 +1,10 @@
 #pragma once
 #include "ui/widgets/packers.h"
 
-// The wizard window's own minimise (command 2) and close (command 1) buttons,
-// pushed to the right of the row a page puts at its top. Disabling the row
-// disables only the close button: minimising stays possible while an
-// installation cannot be cancelled.
+// The wizard window's own minimise (kMinimiseCommand) and close
+// (kCloseCommand) buttons, pushed to the right of the row a page puts at its
+// top. Disabling the row disables only the close button: minimising stays
+// possible while an installation cannot be cancelled.
 namespace OrvaInstaller {
 
 inline constexpr std::uint32_t kCloseCommand = 1;

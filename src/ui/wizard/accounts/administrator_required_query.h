@@ -8,10 +8,10 @@
 
 // The wizard's question whether to go on with a logon account that is not a
 // member of the Administrators group: "Warning", the explanation and the
-// question on a second line, YES 13 or NO 12. It may be asked from the UI
-// thread or a worker: either way the dialog runs on the UI thread through
-// the wizard's WM_USER+11 request and the caller waits. Only YES goes on;
-// NO and a dialog closed without a button do not.
+// question on a second line, YES (kConfirmCommand) or NO (kCancelCommand). It
+// may be asked from the UI thread or a worker: either way the dialog runs on
+// the UI thread through the wizard's kInteractionDialogRequest and the caller
+// waits. Only YES goes on; NO and a dialog closed without a button do not.
 namespace OrvaInstaller {
 
 // The question's dialog (UI thread).

@@ -50,7 +50,7 @@ PageLogonAccountDC::PageLogonAccountDC(WTLWidgets::Object* parent, std::shared_p
   errorLine_ = CreateErrorLine(column, 512 - 4 * 24);
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
-  Frame().AddButton(kLogonAccountDcDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+  Frame().AddButton(kSettingsAcceptedCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
                     NavigationButtonStyle::kDefault);
   Frame().CreateButtonBar();
 }
@@ -82,12 +82,12 @@ void PageLogonAccountDC::Hide() {
 
 void PageLogonAccountDC::UpdateDoneButton() {
   errorLine_->Hide();
-  Frame().SetButtonEnabled(kLogonAccountDcDoneCommand,
+  Frame().SetButtonEnabled(kSettingsAcceptedCommand,
                            !chooser_->GetUserName().empty() && !chooser_->GetPassword().empty());
 }
 
 bool PageLogonAccountDC::OnCommand(std::uint32_t id, bool flag) {
-  if (id != kLogonAccountDcDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
+  if (id != kSettingsAcceptedCommand) return NavigationWizardPage::OnCommand(id, flag);
   const Credentials credentials{chooser_->GetUserName(), chooser_->GetPassword()};
   if (!CheckAccount(credentials)) return true;
   return !ChangeServiceAccount(*logic_, componentId_, errorLine_,

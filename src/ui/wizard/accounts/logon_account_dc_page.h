@@ -9,19 +9,18 @@
 #include "installer/framework/settings/machine_type.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/accounts/select_user_account_panel.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // The logon-account page of domain controllers and Hyper-V cluster nodes,
 // where the services must run under an existing domain account: only the
 // account chooser, under a warning that says what this machine needs. Done
-// (9) checks the account as the ordinary page does and stores it as the
-// custom account; a refusal keeps the page with the reason in red. For an
-// upgrade of the component only the password may change. A service-account
-// setting the component's unit lacks is named in red, on Show or on Done, and
-// the page stays. UI thread only.
+// (kSettingsAcceptedCommand) checks the account as the ordinary page does and
+// stores it as the custom account; a refusal keeps the page with the reason
+// in red. For an upgrade of the component only the password may change. A
+// service-account setting the component's unit lacks is named in red, on
+// Show or on Done, and the page stays. UI thread only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kLogonAccountDcDoneCommand = 9;
 
 // The warning for this machine: the password text for an upgrade, else the
 // first that fits of read-only controller, controller and cluster node,

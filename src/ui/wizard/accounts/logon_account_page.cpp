@@ -47,7 +47,7 @@ PageLogonAccount::PageLogonAccount(WTLWidgets::Object* parent, std::shared_ptr<I
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::LogonAccountIssue));
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
-  Frame().AddButton(kLogonAccountDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+  Frame().AddButton(kSettingsAcceptedCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
                     NavigationButtonStyle::kDefault);
   Frame().CreateButtonBar();
 }
@@ -101,7 +101,7 @@ void PageLogonAccount::UpdateDoneButton() {
   errorLine_->Hide();
   const bool enabled = !customAccount_->IsChecked() ||
                        (!chooser_->GetUserName().empty() && !chooser_->GetPassword().empty());
-  Frame().SetButtonEnabled(kLogonAccountDoneCommand, enabled);
+  Frame().SetButtonEnabled(kSettingsAcceptedCommand, enabled);
 }
 
 bool PageLogonAccount::OnCommand(std::uint32_t id, bool flag) {
@@ -111,7 +111,7 @@ bool PageLogonAccount::OnCommand(std::uint32_t id, bool flag) {
     case kServiceAccountOptionCommand:
       FollowOption();
       return true;
-    case kLogonAccountDoneCommand: {
+    case kSettingsAcceptedCommand: {
       if (newAccount_->IsChecked() || serviceAccounts_->IsChecked()) {
         const bool created = newAccount_->IsChecked();
         return !ChangeServiceAccount(*logic_, componentId_, errorLine_, [created](Account& account) {

@@ -9,6 +9,7 @@
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/accounts/select_user_account_panel.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // "Service logon account": the account the component's services run under,
@@ -16,18 +17,13 @@
 // account ("new") or an existing account with its password ("custom"). A
 // custom account is checked before it is stored (logon, administrator
 // question); a refused one keeps the page open with the reason in red, and a
-// declined question shows nothing. Nothing is stored before Done (9)
-// succeeds; Done then goes on to the wizard. For a component already
-// installed only the password of its custom account may change. A
-// service-account setting the component's unit lacks is named in the error
-// line, on Show or on Done, and the page stays. UI thread only: the check and
-// its question run inside Done.
+// declined question shows nothing. Nothing is stored before Done
+// (kSettingsAcceptedCommand) succeeds; Done then goes on to the wizard. For a
+// component already installed only the password of its custom account may
+// change. A service-account setting the component's unit lacks is named in
+// the error line, on Show or on Done, and the page stays. UI thread only: the
+// check and its question run inside Done.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kLogonAccountDoneCommand = 9;
-inline constexpr std::uint32_t kNewAccountOptionCommand = 17;
-inline constexpr std::uint32_t kCustomAccountOptionCommand = 18;
-inline constexpr std::uint32_t kServiceAccountOptionCommand = 150;
 
 class PageLogonAccount : public NavigationWizardPage, public ControlEventsHandler {
  public:

@@ -31,7 +31,7 @@ PanelSelectUserAccount::PanelSelectUserAccount(WTLWidgets::Object* parent, std::
   firstRow->Show();
   const std::wstring font = GetFontFamilies().LightFontFamily;
   userName_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserUserName),
-                                               firstRow, kAccountUserNameControl, ChooserX(208), ChooserY(32), font,
+                                               firstRow, kUserNameControl, ChooserX(208), ChooserY(32), font,
                                                kAccountBoxPoints, false);
   firstRow->AddSpacer(ChooserX(8), 0, 0);
   browse_ = WidgetFactory::CreateIconButton(
@@ -41,10 +41,10 @@ PanelSelectUserAccount::PanelSelectUserAccount(WTLWidgets::Object* parent, std::
   browse_->Show();
   column->AddSpacer(0, ChooserY(16), 0);
   password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), column,
-                                               kAccountPasswordControl, ChooserX(208), ChooserY(32), font,
+                                               kPasswordControl, ChooserX(208), ChooserY(32), font,
                                                kAccountBoxPoints, true);
-  edits_[kAccountUserNameControl] = userName_;
-  edits_[kAccountPasswordControl] = password_;
+  edits_[kUserNameControl] = userName_;
+  edits_[kPasswordControl] = password_;
 }
 
 void PanelSelectUserAccount::SetUserNameEditable(bool editable) {

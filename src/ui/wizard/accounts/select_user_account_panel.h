@@ -6,6 +6,7 @@
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/packers.h"
 #include "ui/widgets/page/wizard_page.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/edit_box_events.h"
 
 // The account chooser of the logon-account pages: a user-name box with a
@@ -13,10 +14,6 @@
 // and a password box below. The owning page passes its edit events on and
 // reacts to changes itself. UI thread only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kBrowseAccountCommand = 16;
-inline constexpr std::uint32_t kAccountUserNameControl = 502;
-inline constexpr std::uint32_t kAccountPasswordControl = 503;
 
 class PanelSelectUserAccount : public WTLWidgets::ObjectHorizontalPacker, public ControlEventsHandler {
  public:
@@ -29,7 +26,8 @@ class PanelSelectUserAccount : public WTLWidgets::ObjectHorizontalPacker, public
   // A fixed user name also hides "Browse".
   void SetUserNameEditable(bool editable);
 
-  // Browse (16) puts the first picked account's DOMAIN\user into the box.
+  // Browse (kBrowseAccountCommand) puts the first picked account's
+  // DOMAIN\user into the box.
   bool OnCommand(std::uint32_t id, bool flag) override;
 
   void OnShow() override;

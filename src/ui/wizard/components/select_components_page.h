@@ -11,6 +11,7 @@
 #include "ui/widgets/buttons/check_box.h"
 #include "ui/widgets/chrome/solid_bar_scroll_area.h"
 #include "ui/widgets/label.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // "What to install": one check-box row per offered component, in the order of
@@ -18,14 +19,11 @@
 // installed with their reasons behind a details link. The page keeps no
 // setting: a row reads and writes the unit's selection, so what the selection
 // rules change in other units shows at once in their rows. Show rebuilds the
-// list and remembers the selection; Back (129) puts that selection back before
-// the wizard goes back; Done (138) is left to the wizard. UI thread only.
+// list and remembers the selection; Back (kBackCommand) puts that selection
+// back before the wizard goes back; Done (kComponentsDoneCommand) is left to
+// the wizard. A row's command is kFirstComponentRowCommand and up; the
+// details link's kComponentDetailsCommand. UI thread only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kComponentsDoneCommand = 138;
-inline constexpr std::uint32_t kComponentDetailsCommand = 147;
-// Rows take 23, 24, ... in the order they are added.
-inline constexpr std::uint32_t kFirstComponentRowCommand = 23;
 
 class PageSelectComponents : public NavigationWizardPage {
  public:

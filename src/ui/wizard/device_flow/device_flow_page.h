@@ -10,18 +10,21 @@
 #include "installer/framework/operations/operation_callback.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/page/wizard_page.h"
+#include "ui/wizard/frame/command_ids.h"
 
 // The page that registers the freshly installed agent by the device flow.
 // Shown, it asks the authorisation server for a device code (synchronously,
 // on the UI thread), then runs the wait for the user's confirmation and the
 // registration tool as one batch. The user confirms in a browser: on this
-// machine through "Register the machine" (165: the code's address, opened
-// only when it is http or https), elsewhere with the address and code that
-// "Show registration info" (166) shows.
+// machine through "Register the machine" (kOpenVerificationCommand: the
+// code's address, opened only when it is http or https), elsewhere with the
+// address and code that "Show registration info"
+// (kShowRegistrationInfoCommand) shows.
 //
 // The page tells the wizard how it ended through commands it sends up:
-// 167 registered, 168 skipped or failed. Failures become dialogs as below;
-// the user's Retry starts again from the step that failed:
+// kDeviceFlowRegisteredCommand, or kDeviceFlowGivenUpCommand when skipped or
+// failed. Failures become dialogs as below; the user's Retry starts again
+// from the step that failed:
 //
 //   code refused or expired (0x627549)       a new code at once, no dialog
 //   not confirmed (0x62754A), tool exit 3    retry dialog with the server's
@@ -32,16 +35,11 @@
 //                                            with the same code
 //   tool exit 2 or 5, 60 runs                retry dialog; Retry: the tool
 //                                            alone with the token it had
-//   any other failure                        message dialog, then 168
+//   any other failure                        message dialog, then given up
 //
-// Declining a retry dialog sends 168. UI thread only; destroying the page
+// Declining a retry dialog gives up. UI thread only; destroying the page
 // cancels its batch and waits for it.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kOpenVerificationCommand = 165;
-inline constexpr std::uint32_t kShowRegistrationInfoCommand = 166;
-inline constexpr std::uint32_t kDeviceFlowRegisteredCommand = 167;
-inline constexpr std::uint32_t kDeviceFlowGivenUpCommand = 168;
 
 // The dialogs the page runs over the wizard.
 class DeviceFlowDialogs {
@@ -79,7 +77,8 @@ class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
 
   // Shows the page, then asks for a code and starts the registration.
   void Show() override;
-  // 165 and 166; never consumed.
+  // kOpenVerificationCommand and kShowRegistrationInfoCommand; never
+  // consumed.
   bool OnCommand(std::uint32_t id, bool flag) override;
   std::wstring GetExitQuestionText() const override;
 

@@ -14,8 +14,8 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/dialog_frame.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 
@@ -27,8 +27,6 @@ constexpr float kInfoTitlePoints = 19;
 constexpr float kInfoBoxPoints = 10;
 constexpr float kInfoButtonPoints = 11;
 constexpr std::uint32_t kInfoTimerPeriodMs = 500;
-constexpr std::uint32_t kAddressBoxId = 1;
-constexpr std::uint32_t kCodeBoxId = 2;
 
 std::int32_t InfoX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
 std::int32_t InfoY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
@@ -90,12 +88,12 @@ RegistrationInfoDialog::RegistrationInfoDialog(WTLWidgets::Object* parent,
   addLabel(InfoText(Common::Msg::RegistrationInfoText));
   content->AddSpacer(0, InfoY(8), 0);
   addLabel(InfoText(Common::Msg::RegistrationInfoLink));
-  addressBox_ = WidgetFactory::CreateEditBox(content, kAddressBoxId, InfoX(336), InfoY(32), TextFontFamily(),
-                                             kInfoBoxPoints, false);
+  addressBox_ = WidgetFactory::CreateEditBox(content, kRegistrationInfoAddressControl, InfoX(336), InfoY(32),
+                                             TextFontFamily(), kInfoBoxPoints, false);
   content->AddSpacer(0, InfoY(8), 0);
   codeLabel_ = addLabel(std::wstring());
-  codeBox_ = WidgetFactory::CreateEditBox(content, kCodeBoxId, InfoX(336), InfoY(32), TextFontFamily(),
-                                          kInfoBoxPoints, false);
+  codeBox_ = WidgetFactory::CreateEditBox(content, kRegistrationInfoCodeControl, InfoX(336), InfoY(32),
+                                          TextFontFamily(), kInfoBoxPoints, false);
 
   const std::int32_t buttonWidth = InfoX(160);
   auto* bottom = new WTLWidgets::ObjectVerticalPacker(this);

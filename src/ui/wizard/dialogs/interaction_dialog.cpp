@@ -12,8 +12,8 @@
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/forms/color_button.h"
 #include "ui/widgets/text_measure.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/dialog_frame.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 

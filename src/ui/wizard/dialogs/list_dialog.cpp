@@ -8,8 +8,8 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/dialog_frame.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 

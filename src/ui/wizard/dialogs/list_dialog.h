@@ -7,18 +7,17 @@
 #include "ui/widgets/chrome/solid_bar_scroll_area.h"
 #include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/label.h"
+#include "ui/wizard/frame/command_ids.h"
 
 // The installer's own modal dialogs that offer a list to pick from (the
-// folder chooser, the account picker) share this skeleton: the title band,
-// a line over the list (an optional link, then a text), the rows of the list
-// in a scrolling area with an optional note under them, then OK
+// folder chooser, the account picker) share this skeleton: the title band, a
+// line over the list (an optional link, then a text), the rows of the list in
+// a scrolling area with an optional note under them, then OK
 // (kConfirmCommand) and Cancel (kCancelCommand). OK and Cancel end the
 // dialog, a press on no button drags it; what a row and the link do is the
-// derived dialog's. UI thread only.
+// derived dialog's. The rows take kFirstListRowCommand and up in list order.
+// UI thread only.
 namespace OrvaInstaller {
-
-// The rows take 1000, 1001, ... in list order.
-inline constexpr std::uint32_t kFirstListRowCommand = 1000;
 
 class ListDialog : public BaseDialog {
  public:

@@ -41,11 +41,11 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
                                            kEsxHostControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
   boxes->AddSpacer(0, EsxY(16), 0);
   user_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserUserName), boxes,
-                                           kEsxUserControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
+                                           kUserNameControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
   boxes->AddSpacer(0, EsxY(16), 0);
   password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), boxes,
-                                               kEsxPasswordControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, true);
-  edits_ = {{kEsxHostControl, host_}, {kEsxUserControl, user_}, {kEsxPasswordControl, password_}};
+                                               kPasswordControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, true);
+  edits_ = {{kEsxHostControl, host_}, {kUserNameControl, user_}, {kPasswordControl, password_}};
   auto* status = new WTLWidgets::ObjectVerticalPacker(content);
   status->SetPadding(EsxX(24), EsxX(24), EsxY(16), 0);
   status->Show();
@@ -69,7 +69,7 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::EsxPageIssue));
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
-  Frame().AddButton(kEsxDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+  Frame().AddButton(kSettingsDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
                     NavigationButtonStyle::kDefault);
   Frame().CreateButtonBar();
 }
@@ -91,11 +91,11 @@ void PageEsxHost::UpdateDoneButton() {
   errorLine_->Hide();
   const bool complete =
       !host_->GetEditText().empty() && !user_->GetEditText().empty() && !password_->GetEditText().empty();
-  Frame().SetButtonEnabled(kEsxDoneCommand, complete);
+  Frame().SetButtonEnabled(kSettingsDoneCommand, complete);
 }
 
 bool PageEsxHost::OnCommand(std::uint32_t id, bool flag) {
-  if (id != kEsxDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
+  if (id != kSettingsDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
   // A second Done while one runs (Enter) starts nothing.
   if (!check_->IsRunning()) StartCheck();
   return true;
@@ -112,7 +112,7 @@ void PageEsxHost::StartCheck() {
 void PageEsxHost::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {
   if (outcome == CheckOutcome::kPassed) {
     logic_->GetESXServerSettings()->SetServer(host_->GetEditText(), user_->GetEditText(), password_->GetEditText());
-    SendCommand(kEsxAcceptedCommand, false);
+    SendCommand(kSettingsAcceptedCommand, false);
   } else if (outcome == CheckOutcome::kFailed) {
     const Common::Error rejected = error.FindByCode(kEsxInvalidLoginCode);
     ShowErrorLine(errorLine_, rejected.IsEmpty() ? error.GetText() : rejected.GetText());

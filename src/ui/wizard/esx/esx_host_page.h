@@ -5,26 +5,21 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/background_check.h"
 #include "ui/wizard/pages/edit_box_events.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // "Specify vCenter Server or ESXi host": the host the VMware agent protects
-// and the credentials it logs in with. Done (15) logs in to the host on a
-// worker while the page shows "Connecting..." with every button disabled;
-// only a successful log-in stores the three texts (as typed) and sends 9 to
-// the wizard. A failed one shows the connection's message in red (the
-// rejected-credentials message wherever it sits in the error's chain) and
-// stores nothing. Back (129) is left to the wizard. UI thread only; the
-// outcome arrives through the launcher's relay window.
+// and the credentials it logs in with. Done (kSettingsDoneCommand) logs in to
+// the host on a worker while the page shows "Connecting..." with every button
+// disabled; only a successful log-in stores the three texts (as typed) and
+// sends kSettingsAcceptedCommand to the wizard. A failed one shows the
+// connection's message in red (the rejected-credentials message wherever it
+// sits in the error's chain) and stores nothing. Back (kBackCommand) is left
+// to the wizard. UI thread only; the outcome arrives through the launcher's
+// relay window.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kEsxDoneCommand = 15;
-// Sent to the wizard once the host is stored.
-inline constexpr std::uint32_t kEsxAcceptedCommand = 9;
-inline constexpr std::uint32_t kEsxHostControl = 501;
-inline constexpr std::uint32_t kEsxUserControl = 502;
-inline constexpr std::uint32_t kEsxPasswordControl = 503;
 
 class PageEsxHost : public NavigationWizardPage, public ControlEventsHandler {
  public:

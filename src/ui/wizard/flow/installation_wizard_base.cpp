@@ -6,17 +6,13 @@
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/retry/user_interaction_retry.h"
 #include "platform/window/window.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/retry/connection_retry_policies.h"
 
 namespace OrvaInstaller {
 
 namespace {
-
-constexpr std::uint32_t kAfterInternetMessage = 0x0400 + 8;
-constexpr std::uint32_t kAfterWmiMessage = 0x0400 + 9;
-constexpr std::uint32_t kAfterMstPreparationMessage = 0x0400 + 10;
 
 InstallationWizardInputs CheckedWizardInputs(InstallationWizardInputs inputs) {
   if (!inputs.environment || !inputs.logic || !inputs.executor || !inputs.commandLine) {
@@ -233,7 +229,7 @@ bool InstallationWizardBase::OnCommand(std::uint32_t id, bool flag) {
       logic_->SwitchToLocalServices();
       ShowSettingsOrInstall(false, true);
       return true;
-    case kSettingsConfirmCommand:
+    case kSettingsAcceptedCommand:
       if (singleSettingsPage_) {
         Install();
       } else {

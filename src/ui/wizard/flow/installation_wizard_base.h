@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,21 +13,21 @@
 #include "ui/wizard/flow/pausable_installation_step.h"
 #include "ui/wizard/flow/wizard_preparing_callback.h"
 #include "ui/wizard/frame/wizard_base.h"
-#include "ui/wizard/frame/wizard_commands.h"
 
 // The wizard window specialised for installing. Start shows the preparing
 // page and runs the preparation chain, one executor step at a time, each
 // next step started from a message the previous step's callback posted:
 //
-//   Initialize            -> WM_USER+2:  "help" on the command line shows the
-//                                        help page and stops
-//   MST preparation       -> WM_USER+10
-//   launch conditions     -> WM_USER+3:  any issue shows the issues page and
-//                                        stops
-//   internet check        -> WM_USER+8   (only with external components)
-//   WMI check             -> WM_USER+9
-//   local preparation     -> WM_USER+4:  option issues show the help page
-//                                        with them; else OnPreparingFinished
+//   Initialize          -> kStepMessage2:  "help" on the command line shows
+//                                          the help page and stops
+//   MST preparation     -> kAfterMstPreparationMessage
+//   launch conditions   -> kStepMessage3:  any issue shows the issues page
+//                                          and stops
+//   internet check      -> kAfterInternetMessage  (only with external
+//                                                  components)
+//   WMI check           -> kAfterWmiMessage
+//   local preparation   -> kStepMessage4:  option issues show the help page
+//                                          with them; else OnPreparingFinished
 //
 // OnPreparingFinished picks the first page from the product expert: upgrade
 // page, modify page, or install page (nothing installed, or no verdict); a
@@ -35,6 +36,12 @@
 // the installation files, then the prerequisites (or, in MST mode, the
 // transform generation), then the MSI run; a prerequisite that needs a
 // restart asks for it.
+//
+// Commands: kCustomizeCommand opens the settings walk, kInstallCommand
+// installs unless a setting is to be shown first; kSettingsAcceptedCommand
+// goes back to the summary, or installs after a single settings page;
+// kInstallFromSummaryCommand installs; kNextCommand shows the upgrade page
+// for an upgrade, else installs.
 //
 // The executor is the caller's: the concrete one lives in the application,
 // which this library may not use. The installation steps report their
@@ -65,9 +72,12 @@ struct InstallationWizardInputs {
   std::shared_ptr<InstallationCommandLine> commandLine;
 };
 
-inline constexpr std::uint32_t kCustomizeCommand = 3;
-inline constexpr std::uint32_t kInstallCommand = 4;
-inline constexpr std::uint32_t kSettingsConfirmCommand = 9;
+// The preparation steps' messages besides the frame's step messages.
+inline constexpr std::uint32_t kAfterInternetMessage = 0x0400 + 8;        // WM_USER+8
+inline constexpr std::uint32_t kAfterWmiMessage = 0x0400 + 9;             // WM_USER+9
+inline constexpr std::uint32_t kAfterMstPreparationMessage = 0x0400 + 10;  // WM_USER+10
+static_assert(CommandIdChecks::AllDistinct(
+    std::array{kAfterInternetMessage, kAfterWmiMessage, kAfterMstPreparationMessage}, kWizardMessages));
 
 class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
  public:
@@ -144,12 +154,12 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   std::shared_ptr<InstallerLogicExecutorBase> executor_;
   std::shared_ptr<InstallationCommandLine> commandLine_;
   std::shared_ptr<InspectionIssuesConsumer> preparationIssues_ = std::make_shared<InspectionIssuesConsumer>();
-  WizardPreparingCallback afterWmi_{this, 0x0400 + 9};
-  WizardPreparingCallback afterInternet_{this, 0x0400 + 8};
-  WizardPreparingCallback afterMstPreparation_{this, 0x0400 + 10};
-  WizardPreparingCallback afterInitialize_{this, 0x0400 + 2};
-  WizardPreparingCallback afterLaunchConditions_{this, 0x0400 + 3};
-  WizardPreparingCallback afterLocalPreparation_{this, 0x0400 + 4};
+  WizardPreparingCallback afterWmi_{this, kAfterWmiMessage};
+  WizardPreparingCallback afterInternet_{this, kAfterInternetMessage};
+  WizardPreparingCallback afterMstPreparation_{this, kAfterMstPreparationMessage};
+  WizardPreparingCallback afterInitialize_{this, kStepMessage2};
+  WizardPreparingCallback afterLaunchConditions_{this, kStepMessage3};
+  WizardPreparingCallback afterLocalPreparation_{this, kStepMessage4};
   PrepareInstallationFilesOperationWizardCallback filesCallback_{this};
   PrerequisitesOperationWizardCallback prerequisitesCallback_{this};
   RebootToContinueWizardCallback rebootCallback_{this};

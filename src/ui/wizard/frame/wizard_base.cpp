@@ -14,10 +14,9 @@
 #include "platform/window/window.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/text/link_markup.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/wizard_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/messages/installation_messages_dialogs.h"
 #include "ui/wizard/relay/dialog_request.h"
 #include "ui/wizard/retry/retry_connection_prompt.h"
@@ -27,6 +26,10 @@ namespace OrvaInstaller {
 using namespace Platform::Win32;
 
 namespace {
+
+// ShowWindow's minimise request. The window system keeps no minimised state
+// yet: the request reaches it and the window stays as it is.
+constexpr int kShowMinimized = 6;  // SW_MINIMIZE
 
 // The wizard windows of the process, told of a change of the UI language.
 struct WizardWindows {

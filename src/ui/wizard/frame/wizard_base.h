@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,7 +19,9 @@
 #include "ui/widgets/chrome/title_area.h"
 #include "ui/widgets/chrome/title_corner.h"
 #include "ui/widgets/dialog/base_dialog.h"
+#include "ui/widgets/host_root.h"
 #include "ui/widgets/page/wizard_page.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/pages_walker.h"
 #include "ui/wizard/frame/wizard_environment.h"
 #include "ui/wizard/frame/wizard_pages.h"
@@ -30,10 +33,12 @@
 // history for Back. Modal dialogs run over it behind the dimming overlay
 // (RunModalDialog); a drop shadow surrounds it.
 //
-// Commands: 0 a press on empty space drags the window; 1 (close button) and
-// 14 (cancel link) ask before closing; 2 minimises; 11 opens the log folder;
-// 129 Back; 139 and 140 open and close the language page; 177 opens the help
-// (a failure is logged and shown in a message dialog).
+// Commands (command_ids.h): kDragCommand, a press on empty space, drags the
+// window; kCloseCommand and kCancelLinkCommand ask before closing;
+// kMinimiseCommand minimises; kOpenLogCommand opens the log folder;
+// kBackCommand goes back; kLanguageLinkCommand and kLanguagePageDoneCommand
+// open and close the language page; kHelpLinkCommand opens the help (a
+// failure is logged and shown in a message dialog).
 //
 // Closing always goes through one question, also for WM_CLOSE (the window
 // manager, Alt+F4, or the shadow passing it on): on a page that asks, the
@@ -62,15 +67,28 @@
 // thread only, except RequestDialog.
 namespace OrvaInstaller {
 
-inline constexpr std::uint32_t kCancelLinkCommand = 14;
-inline constexpr std::uint32_t kBackCommand = 129;
-inline constexpr std::uint32_t kLanguagePageDoneCommand = 140;
+// The next steps of the concrete flow (OnStepMessage2, 3 and 4).
+inline constexpr std::uint32_t kStepMessage2 = 0x0400 + 2;  // WM_USER+2
+inline constexpr std::uint32_t kStepMessage3 = 0x0400 + 3;  // WM_USER+3
+inline constexpr std::uint32_t kStepMessage4 = 0x0400 + 4;  // WM_USER+4
 inline constexpr std::uint32_t kInteractionDialogMessage = 0x0400 + 11;  // WM_USER+11
 inline constexpr std::uint32_t kRetryDialogMessage = 0x0400 + 12;        // WM_USER+12
 // SetCancelEnabled from the MSI run's thread; wParam the flag.
 inline constexpr std::uint32_t kCancelEnabledMessage = 0x0400 + 13;  // WM_USER+13
 // The progress page has new reports of other threads to show.
 inline constexpr std::uint32_t kProgressReportedMessage = 0x0400 + 14;  // WM_USER+14
+
+// Every message of its own the wizard window handles, the dialog base's too.
+inline constexpr std::array kWizardMessages{WTLWidgets::kDeferredUpdateMessage,
+                                            kStepMessage2,
+                                            kStepMessage3,
+                                            kStepMessage4,
+                                            kLanguageChangedMessage,
+                                            kInteractionDialogMessage,
+                                            kRetryDialogMessage,
+                                            kCancelEnabledMessage,
+                                            kProgressReportedMessage};
+static_assert(CommandIdChecks::AllDistinct(kWizardMessages));
 
 using DialogMaker = std::function<std::shared_ptr<BaseDialog>()>;
 
@@ -161,7 +179,7 @@ class WizardBase : public BaseDialog {
   virtual PreparationIssuesPage* GetIssuesPage() = 0;
   virtual ProgressPage* GetProgressPage() = 0;
   virtual CompletedPage* GetCompletedPage() = 0;
-  // WM_USER+2, +3 and +4: the next steps of the concrete flow.
+  // kStepMessage2, 3 and 4: the next steps of the concrete flow.
   virtual void OnStepMessage2() {}
   virtual void OnStepMessage3() {}
   virtual void OnStepMessage4() {}

@@ -14,9 +14,6 @@ using namespace Platform::Win32;
 
 namespace {
 
-constexpr std::uint32_t kStepMessage2 = 0x0400 + 2;
-constexpr std::uint32_t kStepMessage3 = 0x0400 + 3;
-constexpr std::uint32_t kStepMessage4 = 0x0400 + 4;
 constexpr std::uint32_t kEditSetFocus = 0x0100;   // EN_SETFOCUS
 constexpr std::uint32_t kEditKillFocus = 0x0200;  // EN_KILLFOCUS
 constexpr std::uint32_t kEditChange = 0x0300;     // EN_CHANGE

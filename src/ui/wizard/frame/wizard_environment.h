@@ -15,7 +15,7 @@ class WizardEnvironment {
   virtual std::wstring GetWizardTitleText() = 0;
   // The welcome text of the title corner.
   virtual std::wstring GetWizardPagesText() = 0;
-  // The folder command 11 opens.
+  // The folder kOpenLogCommand opens.
   virtual std::wstring GetLogDirectory() = 0;
   // Opens the help as the desktop user; the error when nothing opened, else
   // an empty one. The wizard logs it and tells the user.

@@ -4,8 +4,8 @@
 #include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"
 #include "ui/widgets/text/link_markup.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/messages/interaction_result.h"
 #include "ui/wizard/messages/message_box_dialog.h"
@@ -58,8 +58,8 @@ MessageAnswer InstallationMessagesDialogs::AskExplorerRestart() {
   const std::intptr_t pressed = Ask(hostWindow_, [] {
     return MakeRestartRetryCancelDialog(MessagesText(Common::Msg::MsiExplorerUsesFiles), MakeExplorerQuestionText());
   });
-  // RESTART shares its id with OK (13); a dialog closed without a button must
-  // not count as consent to restart explorer.exe.
+  // RESTART shares its id with OK (kConfirmCommand); a dialog closed without
+  // a button must not count as consent to restart explorer.exe.
   if (pressed == 0) return MessageAnswer::Cancel;
   return ToInteractionResult(pressed);
 }

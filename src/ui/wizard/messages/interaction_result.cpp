@@ -1,6 +1,6 @@
 #include "ui/wizard/messages/interaction_result.h"
 
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 

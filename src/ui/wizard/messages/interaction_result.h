@@ -6,9 +6,9 @@
 namespace OrvaInstaller {
 
 // The answer an MSI run gets for the command id that ended a question:
-// CANCEL 12 -> cancel, RETRY 20 -> retry, CONTINUE 21 -> continue, IGNORE
-// 178 -> ignore; anything else (OK or RESTART 13, 0 for a closed dialog) is
-// the plain acknowledgement.
+// kCancelCommand -> cancel, kRetryCommand -> retry, kContinueCommand ->
+// continue, kIgnoreCommand -> ignore; anything else (kConfirmCommand for OK
+// or RESTART, 0 for a closed dialog) is the plain acknowledgement.
 EnterpriseInstaller::Msi::MessageAnswer ToInteractionResult(std::intptr_t commandId);
 
 }  // namespace OrvaInstaller

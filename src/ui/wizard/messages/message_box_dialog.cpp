@@ -5,6 +5,7 @@
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
 #include "ui/widgets/text/link_markup.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -12,10 +13,6 @@ namespace {
 // Win32 message box results.
 constexpr int kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7,
               kIdTryAgain = 10, kIdContinue = 11;
-// A button ends the dialog with its result past the ids the dialog handles
-// itself (0 moves the window, 11 opens the log).
-constexpr std::uint32_t kResultCommandBase = 1000;
-
 struct BoxButton {
   int result;
   Common::MessageKey caption;
@@ -56,15 +53,16 @@ MessageBoxDialog MakeMessageBoxDialog(const std::wstring& text, std::uint32_t ty
   return {[shown, box] {
             auto dialog = std::make_shared<InteractionDialog>(nullptr, L"", shown, L"");
             for (const BoxButton& button : box.buttons) {
-              dialog->AddButton(kResultCommandBase + static_cast<std::uint32_t>(button.result),
+              dialog->AddButton(kFirstMessageBoxResultCommand + static_cast<std::uint32_t>(button.result),
                                 Common::GetLocalizedString(button.caption));
             }
             dialog->CreateButtons();
             return dialog;
           },
           [closed = box.closed](std::intptr_t id) {
-            return id > static_cast<std::intptr_t>(kResultCommandBase) ? static_cast<int>(id - kResultCommandBase)
-                                                                      : closed;
+            return id > static_cast<std::intptr_t>(kFirstMessageBoxResultCommand)
+                       ? static_cast<int>(id - kFirstMessageBoxResultCommand)
+                       : closed;
           }};
 }
 

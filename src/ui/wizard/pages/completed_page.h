@@ -6,22 +6,22 @@
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/text/object_cstatic_ex.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_pages.h"
 
 // The last page of a successful run: a title by the kind of run, a note for
 // the web console or the restart, and CLOSE. The wizard sets it up while the
 // run goes on and shows it through its completion operations.
 //
-// CLOSE (command 1, never consumed: the finished wizard then closes) restarts
-// the machine when a restart is needed and its box is ticked, after writing
-// the deferred registration's RunOnce line when one is set; otherwise it
-// opens the web console when its box is ticked and the address is known (the
-// box starts ticked, also while its row is hidden). Only http(s) addresses
-// open. UI thread only.
+// CLOSE (kCloseCommand, never consumed: the finished wizard then closes)
+// restarts the machine when a restart is needed and its box
+// (kRestartBoxCommand) is ticked, after writing the deferred registration's
+// RunOnce line when one is set; otherwise it opens the web console when its
+// box (kOpenConsoleCommand) is ticked and the address is known (the box
+// starts ticked, also while its row is hidden). Only http(s) addresses open.
+// UI thread only.
 namespace OrvaInstaller {
 
-inline constexpr std::uint32_t kOpenConsoleCommand = 135;
-inline constexpr std::uint32_t kRestartBoxCommand = 149;
 // The completion kinds the wizard of this build does not set itself.
 inline constexpr int kRegistrationOnlyCompletion = 7;
 

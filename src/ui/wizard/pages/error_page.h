@@ -6,9 +6,9 @@
 #include "ui/widgets/text/object_cstatic_ex.h"
 
 // The page that shows why the run ended (an error or a cancellation) and a
-// link to the installation log (command 11, which the wizard opens). The
-// text comes from outside the installer (error texts, server messages), so
-// its link mark-up is escaped. UI thread only.
+// link to the installation log (kOpenLogCommand, which the wizard opens).
+// The text comes from outside the installer (error texts, server messages),
+// so its link mark-up is escaped. UI thread only.
 namespace OrvaInstaller {
 
 class PageError : public WizardPage {

@@ -8,12 +8,12 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/rtf/rtf_string.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 
 namespace {
 
-constexpr std::uint32_t kHelpTextControlId = 1000;
 constexpr std::uint32_t kPureRed = 0xFF0000;
 constexpr std::int32_t kBold = 1, kBoldItalic = 3;
 
@@ -66,7 +66,7 @@ PageHelp::PageHelp(WTLWidgets::Object* parent) : WizardPage(parent) {
 
 void PageHelp::FillHelpText(const HelpContent& content) {
   if (text_) return;
-  text_ = new WTLWidgets::RichEditWidget(this, kHelpTextControlId, HelpX(512 - 16), HelpY(512 - 24 - 32));
+  text_ = new WTLWidgets::RichEditWidget(this, kHelpTextControl, HelpX(512 - 16), HelpY(512 - 24 - 32));
   text_->SetBackgroundColour(White);
   text_->SetRichText(MakeHelpRtf(content));
   text_->Show();

@@ -6,23 +6,23 @@
 #include "ui/widgets/buttons/button.h"
 #include "ui/widgets/forms/color_button.h"
 #include "ui/widgets/page/wizard_page.h"
+#include "ui/wizard/frame/command_ids.h"
 
 // The first page after the preparation: one big button for the main action
-// (command 4, pressed by Enter) and links for the other roads. One instance
-// per situation of the product on the machine:
+// (kInstallCommand, pressed by Enter) and links for the other roads. One
+// instance per situation of the product on the machine:
 //
-//   kNew        "Install", the product text; Customize (3), Create .mst (7)
-//   kUpgrade    "Update"; Modify (8), Create .mst (7)
-//   kInstalled  "Repair"; Modify (8), Create .mst (7), Register (169)
+//   kNew        "Install", the product text; Customize (kCustomizeCommand),
+//               Create .mst (kGenerateMstCommand)
+//   kUpgrade    "Update"; Modify (kModifyCommand), Create .mst
+//   kInstalled  "Repair"; Modify, Create .mst, Register
+//               (kRegisterMachineCommand)
 //
 // The page handles no command: the wizard does. "Register the machine" is
 // shown only while the registration is by device flow, asked on every Show.
 // Closing the window here ends the wizard without the exit question. UI
 // thread only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kModifyCommand = 8;
-inline constexpr std::uint32_t kRegisterMachineCommand = 169;
 
 enum class InstallPageMode { kNew = 0, kUpgrade = 1, kInstalled = 2 };
 

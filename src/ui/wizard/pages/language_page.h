@@ -4,6 +4,7 @@
 
 #include "ui/widgets/buttons/button.h"
 #include "ui/widgets/chrome/solid_bar_scroll_area.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // The page where the user picks the installer's language: one row per
@@ -13,8 +14,6 @@
 // delivered); Done without a change and Back are left to the wizard, which
 // closes the page. UI thread only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kLanguageRowCommand = 141;
 
 class PageLanguage;
 
@@ -26,8 +25,8 @@ struct LanguageChoice {
 // The languages of the program's resources, in their list order.
 std::vector<LanguageChoice> GetProcessLanguages();
 
-// One language's row; a click selects it (command 141, passed on to the
-// page).
+// One language's row; a click selects it (kLanguageRowCommand, passed on to
+// the page).
 class LanguageObject : public WTLWidgets::Button {
  public:
   LanguageObject(WTLWidgets::Object* scrollArea, PageLanguage& page, std::string code, const std::wstring& name,

@@ -15,8 +15,8 @@
 
 // The page shown while the installation runs: a thin bar, the stage's text
 // with its percentage, a note for long prerequisite installations and the
-// cancel link (command 14). It is also the installation steps' progress
-// callback.
+// cancel link (kCancelLinkCommand). It is also the installation steps'
+// progress callback.
 //
 // A stage with the simulated-progress flag reports nothing itself (a
 // prerequisite's own installer): a thread of the page creeps from 0 to 89 %,

@@ -7,7 +7,7 @@
 #include "logging/record/log.h"
 #include "platform/window/message_loop.h"
 #include "ui/widgets/design/design_sizes.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 
@@ -24,9 +24,9 @@ struct FailedButton {
 };
 
 constexpr FailedButton kFailedButtons[] = {
-    {Common::Msg::DialogRetry, kConnectionFailedRetryCommand},
-    {Common::Msg::ConnectionFailedAdvanced, kConnectionFailedAdvancedCommand},
-    {Common::Msg::DialogCancel, kConnectionFailedCancelCommand},
+    {Common::Msg::DialogRetry, kRetryCommand},
+    {Common::Msg::ConnectionFailedAdvanced, kContinueCommand},
+    {Common::Msg::DialogCancel, kCancelCommand},
 };
 
 // The error the preparation's registration check kept.
@@ -96,11 +96,11 @@ void DeviceFlowConnectionFailedDialog::StoreProxy() {
 bool DeviceFlowConnectionFailedDialog::OnCommand(std::uint32_t id, bool) {
   if (HandleFrameCommand(id)) return true;
   switch (id) {
-    case kConnectionFailedCancelCommand:
-    case kConnectionFailedAdvancedCommand:
+    case kCancelCommand:
+    case kContinueCommand:
       EndDialog(id);
       break;
-    case kConnectionFailedRetryCommand:
+    case kRetryCommand:
       // The buttons are hidden while a check runs; Enter still reaches here.
       if (IsBusy() || RefusesTypedPort()) break;
       StoreProxy();
@@ -117,7 +117,7 @@ bool DeviceFlowConnectionFailedDialog::OnCommand(std::uint32_t id, bool) {
 }
 
 void DeviceFlowConnectionFailedDialog::SetBusy() {
-  GetButton(kConnectionFailedRetryCommand)->SetEnabled(false);
+  GetButton(kRetryCommand)->SetEnabled(false);
   for (const auto& [id, button] : buttons_) button->Hide();
   connecting_->Show();
   Relayout();
@@ -126,7 +126,7 @@ void DeviceFlowConnectionFailedDialog::SetBusy() {
 void DeviceFlowConnectionFailedDialog::SetIdle() {
   connecting_->Hide();
   for (const auto& [id, button] : buttons_) button->Show();
-  GetButton(kConnectionFailedRetryCommand)->SetEnabled(true);
+  GetButton(kRetryCommand)->SetEnabled(true);
   Relayout();
 }
 
@@ -134,7 +134,7 @@ void DeviceFlowConnectionFailedDialog::OnError(const Common::Error&) { SetIdle()
 
 void DeviceFlowConnectionFailedDialog::OnCancelled() { SetIdle(); }
 
-void DeviceFlowConnectionFailedDialog::OnCompleted() { EndDialog(kConnectionFailedAdvancedCommand); }
+void DeviceFlowConnectionFailedDialog::OnCompleted() { EndDialog(kContinueCommand); }
 
 Platform::LRESULT DeviceFlowConnectionFailedDialog::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,
                                                                   Platform::LPARAM lParam) {

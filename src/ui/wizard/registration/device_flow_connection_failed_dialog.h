@@ -10,6 +10,7 @@
 #include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "installer/framework/operations/operation_callback.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/retry/connection_problem_dialog.h"
 #include "ui/wizard/security/connecting_row.h"
 
@@ -17,34 +18,24 @@
 // before installing with device-flow registration when the registration
 // check of the preparation failed. It shows that check's error (links in it
 // are shown as text) and ends with:
-//   21  ADVANCED SETTINGS, or RETRY once the check passed again;
-//   12  CANCEL;
-//    0  the window was closed.
+//   kContinueCommand  ADVANCED SETTINGS, or RETRY once the check passed again;
+//   kCancelCommand    CANCEL;
+//   0                 the window was closed.
 //
-// The link "Show proxy settings" (143) shows the proxy panel: "Use an HTTP
-// proxy server" (144) and the host, port, login and password of the proxy,
-// filled from the installer's stored proxy when it has a host. Showing the
-// panel grows the dialog by its height and moves it up by half of that;
-// hiding it reverses both exactly.
+// The link "Show proxy settings" (kProxyLinkCommand) shows the proxy panel:
+// "Use an HTTP proxy server" (kUseProxyCommand) and the host, port, login and
+// password of the proxy, filled from the installer's stored proxy when it has
+// a host. Showing the panel grows the dialog by its height and moves it up by
+// half of that; hiding it reverses both exactly.
 //
-// RETRY (20) stores the proxy: the boxes when the box is ticked, else none
-// (proxy off). A port that is not a number from 1 to 65535 stores nothing
-// and runs nothing: the panel shows the message under the boxes.
-// Then it runs the registration check on a worker while the three buttons
-// give way to "Connecting..."; a failed or cancelled check brings them back
-// and leaves the error text as it was. The proxy password is never logged.
-// UI thread only.
+// RETRY (kRetryCommand) stores the proxy: the boxes when the box is ticked,
+// else none (proxy off). A port that is not a number from 1 to 65535 stores
+// nothing and runs nothing: the panel shows the message under the boxes. Then
+// it runs the registration check on a worker while the three buttons give way
+// to "Connecting..."; a failed or cancelled check brings them back and leaves
+// the error text as it was. The proxy password is never logged. UI thread
+// only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kConnectionFailedRetryCommand = 20;
-inline constexpr std::uint32_t kConnectionFailedAdvancedCommand = 21;
-inline constexpr std::uint32_t kConnectionFailedCancelCommand = 12;
-inline constexpr std::uint32_t kConnectionFailedProxyLinkCommand = kProxyLinkCommand;
-inline constexpr std::uint32_t kConnectionFailedUseProxyCommand = kUseProxyCommand;
-inline constexpr std::uint32_t kConnectionFailedHostControl = kProxyHostControl;
-inline constexpr std::uint32_t kConnectionFailedPortControl = kProxyPortControl;
-inline constexpr std::uint32_t kConnectionFailedLoginControl = kProxyLoginControl;
-inline constexpr std::uint32_t kConnectionFailedPasswordControl = kProxyPasswordControl;
 
 class DeviceFlowConnectionFailedDialog : public ConnectionProblemDialog, public OperationCallback {
  public:

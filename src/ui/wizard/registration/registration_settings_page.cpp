@@ -68,8 +68,8 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
   AddBox(consoleRow_, kRegistrationConsoleAddressControl, Common::Msg::RegistrationAddressHint, 272, false);
   credentialsRow_ = new WTLWidgets::ObjectVerticalPacker(content);
   AddBox(credentialsRow_, kRegistrationAddressControl, Common::Msg::RegistrationAddressHint, 272, false);
-  AddBox(credentialsRow_, kRegistrationLoginControl, Common::Msg::AccountChooserUserName, 208, false);
-  AddBox(credentialsRow_, kRegistrationPasswordControl, Common::Msg::AccountChooserPassword, 208, true);
+  AddBox(credentialsRow_, kUserNameControl, Common::Msg::AccountChooserUserName, 208, false);
+  AddBox(credentialsRow_, kPasswordControl, Common::Msg::AccountChooserPassword, 208, true);
   tokenRow_ = new WTLWidgets::ObjectVerticalPacker(content);
   AddBox(tokenRow_, kRegistrationTokenAddressControl, Common::Msg::RegistrationAddressHint, 272, false);
   AddBox(tokenRow_, kRegistrationTokenControl, Common::Msg::RegistrationTokenHint, 208, false);
@@ -78,7 +78,7 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, L"");
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
-  Frame().AddButton(kRegistrationDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
+  Frame().AddButton(kSettingsDoneCommand, Common::GetLocalizedString(Common::Msg::WizardPageDone),
                     NavigationButtonStyle::kDefault);
   Frame().CreateButtonBar();
 }
@@ -108,8 +108,8 @@ void PageRegistrationSettings::Show() {
   edits_[kRegistrationConsoleAddressControl]->SetEditText(dcAddress);
   edits_[kRegistrationTokenAddressControl]->SetEditText(dcAddress);
   edits_[kRegistrationAddressControl]->SetEditText(Wide(management->GetAddress()));
-  edits_[kRegistrationLoginControl]->SetEditText(credentials.login);
-  edits_[kRegistrationPasswordControl]->SetEditText(credentials.password);
+  edits_[kUserNameControl]->SetEditText(credentials.login);
+  edits_[kPasswordControl]->SetEditText(credentials.password);
   edits_[kRegistrationTokenControl]->SetEditText(Wide(management->GetRegToken()));
   for (std::uint32_t id : {kRegistrationConsoleAddressControl, kRegistrationAddressControl,
                            kRegistrationTokenAddressControl}) {
@@ -160,11 +160,11 @@ bool PageRegistrationSettings::Filled(std::uint32_t controlId) const {
 void PageRegistrationSettings::UpdateDoneButton() {
   const bool enabled =
       (console_->IsChecked() && Filled(kRegistrationConsoleAddressControl)) ||
-      (credentials_->IsChecked() && Filled(kRegistrationAddressControl) && Filled(kRegistrationLoginControl) &&
-       Filled(kRegistrationPasswordControl)) ||
+      (credentials_->IsChecked() && Filled(kRegistrationAddressControl) && Filled(kUserNameControl) &&
+       Filled(kPasswordControl)) ||
       (token_->IsChecked() && Filled(kRegistrationTokenAddressControl) && Filled(kRegistrationTokenControl)) ||
       skip_->IsChecked();
-  Frame().SetButtonEnabled(kRegistrationDoneCommand, enabled);
+  Frame().SetButtonEnabled(kSettingsDoneCommand, enabled);
 }
 
 bool PageRegistrationSettings::OnCommand(std::uint32_t id, bool flag) {
@@ -181,7 +181,7 @@ bool PageRegistrationSettings::OnCommand(std::uint32_t id, bool flag) {
     case kRegistrationConsoleCommand:
       SelectMode(kRegistrationDeviceFlow);
       return true;
-    case kRegistrationDoneCommand:
+    case kSettingsDoneCommand:
       if (!check_->IsRunning()) Submit();
       return true;
     case kBackCommand:
@@ -193,8 +193,8 @@ bool PageRegistrationSettings::OnCommand(std::uint32_t id, bool flag) {
 }
 
 void PageRegistrationSettings::Submit() {
-  const std::wstring login = edits_[kRegistrationLoginControl]->GetEditText();
-  const std::wstring password = edits_[kRegistrationPasswordControl]->GetEditText();
+  const std::wstring login = edits_[kUserNameControl]->GetEditText();
+  const std::wstring password = edits_[kPasswordControl]->GetEditText();
   if (!serviceModeOpen_ && login == kServiceAccessCode && password == kServiceAccessCode) {
     OpenServiceMode();
     return;
@@ -215,7 +215,7 @@ void PageRegistrationSettings::Submit() {
     management->SetMode(kRegistrationSkip);
   }
   if (logic_->IsMstMode()) {
-    SendCommand(kRegistrationAcceptedCommand, false);
+    SendCommand(kSettingsAcceptedCommand, false);
     return;
   }
   check_->Start(std::make_shared<CheckCloudRegistrationOperation>(logic_, managements_, options_, true, caBundle_));
@@ -223,8 +223,8 @@ void PageRegistrationSettings::Submit() {
 
 void PageRegistrationSettings::OpenServiceMode() {
   serviceModeOpen_ = true;
-  edits_[kRegistrationLoginControl]->SetEditText(L"");
-  edits_[kRegistrationPasswordControl]->SetEditText(L"");
+  edits_[kUserNameControl]->SetEditText(L"");
+  edits_[kPasswordControl]->SetEditText(L"");
   if (!logic_->IsMstMode()) console_->Show();
   for (std::uint32_t id : {kRegistrationConsoleAddressControl, kRegistrationAddressControl,
                            kRegistrationTokenAddressControl}) {
@@ -248,7 +248,7 @@ void PageRegistrationSettings::RestoreSavedSettings() {
 void PageRegistrationSettings::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {
   if (outcome == CheckOutcome::kPassed) {
     errorLabel_->Hide();
-    SendCommand(kRegistrationAcceptedCommand, false);
+    SendCommand(kSettingsAcceptedCommand, false);
     return;
   }
   if (outcome == CheckOutcome::kFailed && error.GetCode() != kServiceAccountCanceledCode) {

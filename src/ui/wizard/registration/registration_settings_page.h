@@ -11,6 +11,7 @@
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/background_check.h"
 #include "ui/wizard/pages/edit_box_events.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
@@ -20,27 +21,15 @@
 // server (console sign-in, a server user's credentials, a registration token,
 // or, only while a transform is generated, not at all) and the values that
 // way needs. Show reads the registration settings and keeps them for Back
-// (129), which writes them back. Done (15) writes the chosen way; while a
-// transform is generated it goes on at once (9), otherwise the registration
-// check runs on a worker behind the progress page "Connecting to the
-// management server" and only its success goes on; a failure shows its text
-// in red (a cancellation shows nothing). The server address boxes show only in
-// a service mode, opened once per run by typing the service access code as
-// both user name and password. UI thread only.
+// (kBackCommand), which writes them back. Done (kSettingsDoneCommand) writes
+// the chosen way; while a transform is generated it goes on at once
+// (kSettingsAcceptedCommand), otherwise the registration check runs on a
+// worker behind the progress page "Connecting to the management server" and
+// only its success goes on; a failure shows its text in red (a cancellation
+// shows nothing). The server address boxes show only in a service mode,
+// opened once per run by typing the service access code as both user name and
+// password. UI thread only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kRegistrationDoneCommand = 15;
-inline constexpr std::uint32_t kRegistrationAcceptedCommand = 9;
-inline constexpr std::uint32_t kRegistrationSkipCommand = 162;
-inline constexpr std::uint32_t kRegistrationConsoleCommand = 174;
-inline constexpr std::uint32_t kRegistrationCredentialsCommand = 175;
-inline constexpr std::uint32_t kRegistrationTokenCommand = 176;
-inline constexpr std::uint32_t kRegistrationConsoleAddressControl = 518;
-inline constexpr std::uint32_t kRegistrationAddressControl = 519;
-inline constexpr std::uint32_t kRegistrationLoginControl = 502;
-inline constexpr std::uint32_t kRegistrationPasswordControl = 503;
-inline constexpr std::uint32_t kRegistrationTokenAddressControl = 520;
-inline constexpr std::uint32_t kRegistrationTokenControl = 515;
 
 class PageRegistrationSettings : public NavigationWizardPage, public ControlEventsHandler {
  public:

@@ -11,8 +11,8 @@
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/text/link_markup.h"
 #include "ui/widgets/text_measure.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/dialog_frame.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 

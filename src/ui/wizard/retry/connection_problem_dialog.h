@@ -48,8 +48,9 @@ class ConnectionProblemDialog : public BaseDialog {
   // A button of the bar in the dialogs' style, `width` wide.
   WTLWidgets::Object* AddBarButton(const std::wstring& caption, std::uint32_t commandId, std::int32_t width);
 
-  // The moving of the window (0) and the proxy link; true when it was one.
-  // A toggle of the box (144) is left to the caller after it.
+  // The moving of the window (kDragCommand) and the proxy link; true when it
+  // was one. A toggle of the box (kUseProxyCommand) is left to the caller
+  // after it.
   bool HandleFrameCommand(std::uint32_t id);
   // With the box ticked and a port that is not one: shows the panel and the
   // message, and answers true, so the caller goes no further.

@@ -5,8 +5,8 @@
 #include "installer/domain/files/installation_files_errors.h"
 #include "logging/record/log.h"
 #include "ui/widgets/text/link_markup.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
 
 namespace OrvaInstaller {

@@ -10,12 +10,15 @@
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/packers.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/edit_box_events.h"
 
 // The proxy part of the connection dialogs: a link "Show proxy settings"
-// (143) and below it a panel with "Use an HTTP proxy server" (144) and the
-// host (509), port (510), login (516) and password (517) of the proxy, each
-// `textWidth` wide, then a red error line, hidden until a value is refused.
+// (kProxyLinkCommand) and below it a panel with "Use an HTTP proxy server"
+// (kUseProxyCommand) and the host, port, login and password of the proxy
+// (kProxyHostControl, kProxyPortControl, kProxyLoginControl,
+// kProxyPasswordControl), each `textWidth` wide, then a red error line,
+// hidden until a value is refused.
 // The panel is built shown so its height can be measured; the dialog hides
 // it once its window exists. Showing or hiding it changes the dialog's
 // height by GetPanelHeight(), showing or hiding the error line by what
@@ -24,13 +27,6 @@
 // throws Common::Error on text that is not a proxy (the error names no value
 // typed). UI thread only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kProxyLinkCommand = 143;
-inline constexpr std::uint32_t kUseProxyCommand = 144;
-inline constexpr std::uint32_t kProxyHostControl = 509;
-inline constexpr std::uint32_t kProxyPortControl = 510;
-inline constexpr std::uint32_t kProxyLoginControl = 516;
-inline constexpr std::uint32_t kProxyPasswordControl = 517;
 
 // What a proxy box and the four boxes hold, so that an edit is told from a
 // focus change (which rewrites a box with its own text).

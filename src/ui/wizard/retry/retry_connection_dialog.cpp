@@ -5,7 +5,7 @@
 #include "logging/record/log.h"
 #include "net/proxy/http_proxy.h"
 #include "ui/widgets/design/design_sizes.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/retry/connection_problem_dialog.h"
 
 // The modal dialog of a failed connection: a title band, what failed (plain
 // text from the caller, escaped here), a link that shows or hides the proxy
-// panel, and RETRY 20 beside a second button 12 whose caption the caller
-// chooses. 0 when closed without a button.
+// panel, and RETRY (kRetryCommand) beside a second button (kCancelCommand)
+// whose caption the caller chooses. 0 when closed without a button.
 //
 // The panel holds "Use an HTTP proxy server" and the host, port, login and
 // password of the proxy, filled from the effective proxy when one is in use

@@ -55,7 +55,7 @@ PageAntiTamperProtection::PageAntiTamperProtection(WTLWidgets::Object* parent,
   box->SetPadding(AntiTamperX(24), 0, AntiTamperY(16), 0);
   box->Show();
   password_ = WidgetFactory::CreateHintEditBox(GetLocalizedString(Common::Msg::SecurityPasswordHint), box,
-                                               kSecurityPasswordControl, AntiTamperX(272), AntiTamperY(32),
+                                               kPasswordControl, AntiTamperX(272), AntiTamperY(32),
                                                GetFontFamilies().LightFontFamily, kAntiTamperPasswordPoints, true);
 
   auto* status = new WTLWidgets::ObjectVerticalPacker(content);
@@ -69,7 +69,7 @@ PageAntiTamperProtection::PageAntiTamperProtection(WTLWidgets::Object* parent,
 
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, AntiTamperIssueText());
   Frame().AddButton(kBackCommand, GetLocalizedString(Common::Msg::WizardPageBack), NavigationButtonStyle::kOrdinary);
-  Frame().AddButton(kAntiTamperNextCommand, GetLocalizedString(Common::Msg::AntiTamperPageNext),
+  Frame().AddButton(kSettingsDoneCommand, GetLocalizedString(Common::Msg::AntiTamperPageNext),
                     NavigationButtonStyle::kDefault);
   Frame().CreateButtonBar();
   Frame().SetButtonsEnabled(true);
@@ -89,14 +89,14 @@ void PageAntiTamperProtection::Hide() {
 }
 
 void PageAntiTamperProtection::UpdateNextButton() {
-  Frame().SetButtonEnabled(kAntiTamperNextCommand, !password_->GetEditText().empty());
+  Frame().SetButtonEnabled(kSettingsDoneCommand, !password_->GetEditText().empty());
 }
 
 bool PageAntiTamperProtection::OnCommand(std::uint32_t id, bool flag) {
   switch (id) {
-    case kAntiTamperNextCommand: {
+    case kSettingsDoneCommand: {
       // Enter reaches here even while Next is disabled or a check runs.
-      if (check_->IsRunning() || !Frame().GetButton(kAntiTamperNextCommand)->IsEnabled()) return true;
+      if (check_->IsRunning() || !Frame().GetButton(kSettingsDoneCommand)->IsEnabled()) return true;
       const std::shared_ptr<AntiTamperProtectionManagement> management = logic_->GetAntiTamperProtectionManagement();
       management->SetPassword(password_->GetEditText());
       management->SetCheckError(Common::Error());
@@ -139,15 +139,15 @@ void PageAntiTamperProtection::OnShow() {
 }
 
 void PageAntiTamperProtection::OnEditSetFocus(std::uint32_t id) {
-  if (id == kSecurityPasswordControl) password_->OnSetFocus();
+  if (id == kPasswordControl) password_->OnSetFocus();
 }
 
 void PageAntiTamperProtection::OnEditKillFocus(std::uint32_t id) {
-  if (id == kSecurityPasswordControl) password_->OnKillFocus();
+  if (id == kPasswordControl) password_->OnKillFocus();
 }
 
 void PageAntiTamperProtection::OnEditChange(std::uint32_t id) {
-  if (id != kSecurityPasswordControl) return;
+  if (id != kPasswordControl) return;
   errorLine_->Hide();
   // The check's own outcome enables the bar again.
   if (!check_->IsRunning()) UpdateNextButton();
@@ -155,7 +155,7 @@ void PageAntiTamperProtection::OnEditChange(std::uint32_t id) {
 }
 
 void PageAntiTamperProtection::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  if (id == kSecurityPasswordControl) password_->ApplyTextColour(context);
+  if (id == kPasswordControl) password_->ApplyTextColour(context);
 }
 
 }  // namespace OrvaInstaller

@@ -8,26 +8,26 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/background_check.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/security/connecting_row.h"
-#include "ui/wizard/security/security_commands.h"
 
 // "Password required": the uninstall password of an installed agent that is
 // protected against removal, which the installer needs before it may change
 // that agent.
 //
 // Show puts the stored password into the box and keeps the stored password
-// and check error as a snapshot. Next (15), enabled only while the box holds
-// text, stores the text as typed, clears the check error and checks it with
-// the agent's protection service on a worker, while every bar button is
-// disabled and "Connecting..." shows. A check that passes stores the text
-// again and sends 184 to the wizard; a failed one shows the error's text
-// under the box in red, and a failed or cancelled one makes the page
-// editable again. A change of the text hides the error line. Back (129)
-// writes the snapshot back and lets the wizard go back. The password is
-// never logged. UI thread only; the outcome arrives through the launcher's
-// relay window.
+// and check error as a snapshot. Next (kSettingsDoneCommand), enabled only
+// while the box holds text, stores the text as typed, clears the check error
+// and checks it with the agent's protection service on a worker, while every
+// bar button is disabled and "Connecting..." shows. A check that passes
+// stores the text again and sends kAntiTamperAcceptedCommand to the wizard; a
+// failed one shows the error's text under the box in red, and a failed or
+// cancelled one makes the page editable again. A change of the text hides the
+// error line. Back (kBackCommand) writes the snapshot back and lets the
+// wizard go back. The password is never logged. UI thread only; the outcome
+// arrives through the launcher's relay window.
 namespace OrvaInstaller {
 
 class PageAntiTamperProtection : public NavigationWizardPage, public ControlEventsHandler {

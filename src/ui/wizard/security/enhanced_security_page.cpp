@@ -53,7 +53,7 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
   text->Show();
   column->AddSpacer(0, EnhancedY(16), 0);
   password_ = WidgetFactory::CreateHintEditBox(GetLocalizedString(Common::Msg::SecurityPasswordHint), column,
-                                               kSecurityPasswordControl, width, EnhancedY(32),
+                                               kPasswordControl, width, EnhancedY(32),
                                                GetFontFamilies().LightFontFamily, kEnhancedPasswordPoints, true);
   column->AddSpacer(0, EnhancedY(8), 0);
   meter_ = new PasswordComplexityMeter(column);
@@ -92,7 +92,7 @@ void PageEnhancedSecurityMode::SetRule(Rule rule, bool met) {
 }
 
 void PageEnhancedSecurityMode::OnEditChange(std::uint32_t id) {
-  if (id != kSecurityPasswordControl) return;
+  if (id != kPasswordControl) return;
   // The box also reports the hint coming and going; only a new text is asked about.
   const std::wstring text = password_->GetEditText();
   if (text == validatedText_) return;
@@ -129,15 +129,15 @@ bool PageEnhancedSecurityMode::OnCommand(std::uint32_t id, bool flag) {
 void PageEnhancedSecurityMode::OnShow() { password_->RefreshDisplay(); }
 
 void PageEnhancedSecurityMode::OnEditSetFocus(std::uint32_t id) {
-  if (id == kSecurityPasswordControl) password_->OnSetFocus();
+  if (id == kPasswordControl) password_->OnSetFocus();
 }
 
 void PageEnhancedSecurityMode::OnEditKillFocus(std::uint32_t id) {
-  if (id == kSecurityPasswordControl) password_->OnKillFocus();
+  if (id == kPasswordControl) password_->OnKillFocus();
 }
 
 void PageEnhancedSecurityMode::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  if (id == kSecurityPasswordControl) password_->ApplyTextColour(context);
+  if (id == kPasswordControl) password_->ApplyTextColour(context);
 }
 
 }  // namespace OrvaInstaller

@@ -7,20 +7,21 @@
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/forms/password_complexity_meter.h"
 #include "ui/widgets/forms/validation_label.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
-#include "ui/wizard/security/security_commands.h"
 
 // The page after a registration into an account that allows encrypted
 // backups only: the user sets the local encryption password.
 //
-// Every change of the password box's text asks the local management service to
-// validate the text (trimmed of ASCII blanks), synchronously: the answer
+// Every change of the password box's text asks the local management service
+// to validate the text (trimmed of ASCII blanks), synchronously: the answer
 // enables Done exactly when the password is valid, sets the strength meter
-// and marks the four character-class rows. A failed validation is logged
-// and disables Done; the meter and rows keep their last state. Done sets the
-// password and lets 185 travel on to the wizard; a failure to set it is
-// logged and keeps the page with Done enabled. Skip (186) goes on at once.
-// Nothing typed is ever logged. UI thread only.
+// and marks the four character-class rows. A failed validation is logged and
+// disables Done; the meter and rows keep their last state. Done sets the
+// password and lets its command (kEnhancedSecurityDoneCommand) travel on to
+// the wizard; a failure to set it is logged and keeps the page with Done
+// enabled. Skip (kEnhancedSecuritySkipCommand) goes on at once. Nothing typed
+// is ever logged. UI thread only.
 namespace OrvaInstaller {
 
 class PageEnhancedSecurityMode : public NavigationWizardPage, public ControlEventsHandler {

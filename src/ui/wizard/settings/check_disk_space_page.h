@@ -4,12 +4,14 @@
 #include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/operations/operation_callback.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 
 // A waiting page that recomputes the disk usage on a worker each time it is
 // shown (for example after the selection changed) and then tells the wizard:
-// 137 when the space suffices, 136 when it does not or the computation failed
-// or was cancelled. UI thread only.
+// kDiskSpaceSufficientCommand when the space suffices, kDiskSpaceShortCommand
+// when it does not or the computation failed or was cancelled. UI thread
+// only.
 namespace OrvaInstaller {
 
 class PageCheckDiskSpace : public PageInfiniteProgress, public OperationCallback {

@@ -4,17 +4,17 @@
 #include <vector>
 
 #include "ui/wizard/dialogs/list_dialog.h"
+#include "ui/wizard/frame/command_ids.h"
 
 // The installer's own folder chooser: a modal list dialog over the machine's
 // folders (machine_folders.h). It opens on the list of drives; a press on a
-// row goes into that folder, Up goes one level out (from a drive root to the
-// drives), the path line names the current folder. OK (kConfirmCommand) ends
-// it with the current folder, disabled while the drives are listed; Cancel
-// (kCancelCommand) and closing the window end it without a choice. UI thread
-// only; the dialog is made, run with DoModal and read with GetFolder.
+// row goes into that folder, Up (kFolderChooserUpCommand) goes one level out
+// (from a drive root to the drives), the path line names the current folder.
+// OK (kConfirmCommand) ends it with the current folder, disabled while the
+// drives are listed; Cancel (kCancelCommand) and closing the window end it
+// without a choice. UI thread only; the dialog is made, run with DoModal and
+// read with GetFolder.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kFolderChooserUpCommand = 30;
 
 class FolderChooserDialog : public ListDialog {
  public:

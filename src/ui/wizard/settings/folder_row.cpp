@@ -6,8 +6,8 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/packers.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/settings/folder_browser.h"
-#include "ui/wizard/settings/settings_commands.h"
 
 namespace OrvaInstaller {
 

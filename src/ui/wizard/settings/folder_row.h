@@ -6,8 +6,9 @@
 #include "ui/widgets/packers.h"
 
 // The folder pages' chooser, made in a content area: a bold caption, 6
-// pixels, then a row of the folder's edit box (control 507, 320 x 32, the
-// light font at 13 points) and the Browse button (command 123, 144 wide).
+// pixels, then a row of the folder's edit box (kFolderEditControl, 320 x 32,
+// the light font at 13 points) and the Browse button (kBrowseFolderCommand,
+// 144 wide).
 namespace OrvaInstaller {
 
 struct FolderRow {

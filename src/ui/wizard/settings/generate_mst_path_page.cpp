@@ -6,8 +6,8 @@
 #include "installer/framework/disk/installation_path.h"
 #include "ui/widgets/dpi.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
-#include "ui/wizard/settings/settings_commands.h"
 
 namespace OrvaInstaller {
 
@@ -65,7 +65,7 @@ bool PageGenerateMstPath::OnCommand(std::uint32_t id, bool flag) {
       return true;
     case kBackCommand:
       WriteFolder(saved_);
-      SendCommand(kSettingsConfirmCommand, flag);
+      SendCommand(kSettingsAcceptedCommand, flag);
       return true;
     default:
       return NavigationWizardPage::OnCommand(id, flag);

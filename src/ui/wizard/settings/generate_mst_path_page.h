@@ -9,11 +9,12 @@
 
 // Where the transforms and the packages are written in MST mode: the
 // "settings.cacheDirectory" of the unit "installationFiles" of the current
-// (MST) specification. Show reads the folder and keeps it; Generate (15),
-// enabled only for a folder that could be an installation folder, writes the
-// text and sends Next (19); Back restores the kept folder and sends 9, so
-// leaving the page never changes the setting. A specification without the
-// unit shows an empty folder and stores nothing. UI thread only.
+// (MST) specification. Show reads the folder and keeps it; Generate
+// (kSettingsDoneCommand), enabled only for a folder that could be an
+// installation folder, writes the text and sends kNextCommand; Back restores
+// the kept folder and sends kSettingsAcceptedCommand, so leaving the page
+// never changes the setting. A specification without the unit shows an empty
+// folder and stores nothing. UI thread only.
 namespace OrvaInstaller {
 
 class PageGenerateMstPath : public NavigationWizardPage, public ControlEventsHandler {

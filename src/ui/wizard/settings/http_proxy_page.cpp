@@ -12,7 +12,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/settings/settings_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 
 namespace OrvaInstaller {
 
@@ -243,7 +243,7 @@ void PageHttpProxySettings::OnCheckEnded(CheckOutcome outcome, const Common::Err
     ShowMessage(error.GetText());
   } else if (outcome == CheckOutcome::kPassed) {
     HideMessage();
-    SendCommand(kSettingsConfirmCommand, false);
+    SendCommand(kSettingsAcceptedCommand, false);
   }
 }
 

@@ -22,17 +22,18 @@
 //
 // Show fills the page from the stored settings and keeps them for Back; an
 // error left by an earlier check is shown at once, as after a failed check.
-// Done (15), enabled unless the proxy is ticked with an empty host or port,
-// refuses a port that is not a number from 1 to 65535 (the port box takes
-// typed digits only) with the message under the fields; else it stores the
-// fields (host and login trimmed, the password as typed) and checks the
-// connection through the proxy on a worker while a waiting page stands in
-// for this one: success returns to the summary (9), a failure comes back to
-// this page with the error's text under the fields. While a message shows,
-// Done is disabled; the next edit of a field or of the box (not a mere focus
-// change) takes the message away. Back (129) writes back the stored texts
-// and the check error exactly as Show found them and lets the wizard go
-// back. The page logs nothing of what is typed. UI thread only.
+// Done (kSettingsDoneCommand), enabled unless the proxy is ticked with an
+// empty host or port, refuses a port that is not a number from 1 to 65535
+// (the port box takes typed digits only) with the message under the fields;
+// else it stores the fields (host and login trimmed, the password as typed)
+// and checks the connection through the proxy on a worker while a waiting
+// page stands in for this one: success returns to the summary
+// (kSettingsAcceptedCommand), a failure comes back to this page with the
+// error's text under the fields. While a message shows, Done is disabled; the
+// next edit of a field or of the box (not a mere focus change) takes the
+// message away. Back (kBackCommand) writes back the stored texts and the
+// check error exactly as Show found them and lets the wizard go back. The
+// page logs nothing of what is typed. UI thread only.
 namespace OrvaInstaller {
 
 class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsHandler {

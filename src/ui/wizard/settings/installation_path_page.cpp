@@ -10,8 +10,8 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/settings/drive_lines.h"
-#include "ui/wizard/settings/settings_commands.h"
 
 namespace OrvaInstaller {
 
@@ -90,12 +90,12 @@ bool PageInstallationPath::OnCommand(std::uint32_t id, bool flag) {
       if (!EnterpriseInstaller::IsValidInstallationPath(folder)) return true;
       const std::shared_ptr<ProductSettings> settings = logic_->GetProductSettings();
       if (folder == settings->GetTargetDir() && logic_->GetDiskUsageManagement()->HasEnoughSpace()) {
-        SendCommand(kSettingsConfirmCommand, flag);
+        SendCommand(kSettingsAcceptedCommand, flag);
         return true;
       }
       settings->SetTargetDir(folder);
       if (logic_->IsMstMode()) {
-        SendCommand(kSettingsConfirmCommand, flag);
+        SendCommand(kSettingsAcceptedCommand, flag);
       } else {
         StartComputation();
       }
@@ -162,7 +162,7 @@ void PageInstallationPath::OnCompleted() {
     backAfterComputation_ = false;
     SendCommand(kBackCommand, false);
   } else if (logic_->GetDiskUsageManagement()->HasEnoughSpace()) {
-    SendCommand(kSettingsConfirmCommand, false);
+    SendCommand(kSettingsAcceptedCommand, false);
   }
 }
 

@@ -8,25 +8,26 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/operations/operation_callback.h"
 #include "ui/widgets/label.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/settings/folder_row.h"
-#include "ui/wizard/settings/settings_commands.h"
 
 // The installation folder ("settings.targetDir" of the unit "product") and,
 // for the first two drives the installation needs space on, what each must
 // have free and has (grey, or orange when the last computation found too
 // little space; none in MST mode).
 //
-// Done (15) is enabled only for a folder that could be an installation
-// folder. An unchanged folder with enough space returns at once (9); any
-// other folder is stored and, outside MST mode, the disk usage recomputed on
-// a worker while a waiting page stands in for this one: enough space then
-// returns (9), too little keeps the page with the lines in orange. Back (161)
-// after such a Done writes back the folder the page was shown with and
-// recomputes before going back (129), so the figures match the folder again.
-// A failed or cancelled computation returns to the page as it was. The
-// folder kept for Back is taken at every Show. UI thread only.
+// Done (kSettingsDoneCommand) is enabled only for a folder that could be an
+// installation folder. An unchanged folder with enough space returns at once
+// (kSettingsAcceptedCommand); any other folder is stored and, outside MST
+// mode, the disk usage recomputed on a worker while a waiting page stands in
+// for this one: enough space then returns, too little keeps the page with the
+// lines in orange. The page's own Back (kInstallationPathBackCommand) after
+// such a Done writes back the folder the page was shown with and recomputes
+// before going back (kBackCommand), so the figures match the folder again. A
+// failed or cancelled computation returns to the page as it was. The folder
+// kept for Back is taken at every Show. UI thread only.
 namespace OrvaInstaller {
 
 class PageInstallationPath : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {

@@ -13,7 +13,8 @@
 
 // The summary of the installation's settings: one block per setting (title,
 // value or error, and a link to the setting's page) in a scroll area, the
-// blocks separated by lines, with Back (129) and Install (148).
+// blocks separated by lines, with Back (kBackCommand) and Install
+// (kInstallFromSummaryCommand).
 //
 // The wizard adds the blocks once, in its order, and shows the page through
 // its history. Every Show asks every block again: hidden blocks drop out with

@@ -64,7 +64,7 @@ PageTrustVerificationFailed::PageTrustVerificationFailed(WTLWidgets::Object* par
   disableCheck_->Show();
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
-  Frame().AddButton(kTrustRetryCommand, Common::GetLocalizedString(Common::Msg::TrustFailedRetry),
+  Frame().AddButton(kNextCommand, Common::GetLocalizedString(Common::Msg::TrustFailedRetry),
                     NavigationButtonStyle::kDefault);
   Frame().CreateButtonBar();
 }
@@ -83,7 +83,7 @@ void PageTrustVerificationFailed::Show() {
 
 bool PageTrustVerificationFailed::OnCommand(std::uint32_t id, bool flag) {
   if (!IsVisibleInTree()) return true;
-  if (id == kTrustRetryCommand) {
+  if (id == kNextCommand) {
     InstallationFilesUnit(*logic_)->SetProperty(EI::InstallationFilesUnitSettings::kSkipFileTrustVerification,
                                                 disableCheck_->IsChecked() ? L"1" : L"0");
   }

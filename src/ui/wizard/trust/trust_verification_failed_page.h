@@ -6,17 +6,16 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/text/object_cstatic_ex.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
-// "Security certificate verification has failed": names the installation
-// file whose signature could not be trusted and the system's reason, and lets
-// the user switch the check off. Only Retry (19) writes the choice, into
-// "settings.skipFileTrustVerification" of "installationFiles"; Retry and Back
-// are then the wizard's. A hidden page swallows every command. UI thread only.
+// "Security certificate verification has failed": names the installation file
+// whose signature could not be trusted and the system's reason, and lets the
+// user switch the check off (kDisableTrustCheckCommand). Only Retry
+// (kNextCommand) writes the choice, into "settings.skipFileTrustVerification"
+// of "installationFiles"; Retry and Back are then the wizard's. A hidden page
+// swallows every command. UI thread only.
 namespace OrvaInstaller {
-
-inline constexpr std::uint32_t kTrustRetryCommand = 19;
-inline constexpr std::uint32_t kDisableTrustCheckCommand = 164;
 
 class PageTrustVerificationFailed : public NavigationWizardPage {
  public:

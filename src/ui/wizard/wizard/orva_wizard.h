@@ -36,16 +36,18 @@
 // (also when another product of the set is); else the frame's choice (Update,
 // Repair or Install page), or the settings walk of a resumed run.
 //
-// Commands 3, 4 and 8 first switch to the local set and, while the
-// preparation holds an error, show the issues page instead. 7 switches to
-// the transform set and opens the summary, whose Proceed (148) there leads to
-// the transform folder page; its Generate writes the transforms instead of
-// installing. 8 opens the component page, whose Done (138) runs the
-// disk-space check; its outcome (136, 137) goes back to the summary for a new
-// installation or in MST mode, else reviews every shown setting and
-// installs. The ESX host page checks through the vSphere client. The
-// language link is shown only on the first page after the preparation. UI
-// thread only.
+// kCustomizeCommand, kInstallCommand and kModifyCommand first switch to the
+// local set and, while the preparation holds an error, show the issues page
+// instead. kGenerateMstCommand switches to the transform set and opens the
+// summary, whose Proceed (kInstallFromSummaryCommand) there leads to the
+// transform folder page; its Generate writes the transforms instead of
+// installing. kModifyCommand opens the component page, whose Done
+// (kComponentsDoneCommand) runs the disk-space check; its outcome
+// (kDiskSpaceShortCommand, kDiskSpaceSufficientCommand) goes back to the
+// summary for a new installation or in MST mode, else reviews every shown
+// setting and installs. The ESX host page checks through the vSphere client.
+// The language link is shown only on the first page after the preparation.
+// UI thread only.
 namespace OrvaInstaller {
 
 struct OrvaWizardInputs {

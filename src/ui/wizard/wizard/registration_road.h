@@ -17,15 +17,16 @@
 //     the device-flow page comes before the completed page;
 //   - "register-only" on the command line opens the device-flow page right
 //     after the preparation, and no installation page is shown;
-//   - "Register the machine" (169) of the Repair page opens the same page
-//     for a registration alone;
+//   - "Register the machine" (kRegisterMachineCommand) of the Repair page
+//     opens the same page for a registration alone;
 //   - a fresh installation that needs a restart defers the registration: the
 //     completed page writes the RunOnce line that starts this program again
 //     in registration-only mode after the restart.
-// The page's 168 ends on the completed page with the note on registering by
-// hand; its 167 (registered) is the wizard's, as the enhanced-security page
-// may come first. The road owns its page; the page is shown and its dialogs
-// run through the host. UI thread only.
+// The page's kDeviceFlowGivenUpCommand ends on the completed page with the
+// note on registering by hand; its kDeviceFlowRegisteredCommand is the
+// wizard's, as the enhanced-security page may come first. The road owns its
+// page; the page is shown and its dialogs run through the host. UI thread
+// only.
 namespace OrvaInstaller {
 
 class RegistrationRoad : public DeviceFlowDialogs {
@@ -55,7 +56,7 @@ class RegistrationRoad : public DeviceFlowDialogs {
   void CreatePage(WTLWidgets::Object* pageArea);
   // With "register-only": shows the page and answers true.
   bool ShowRegisterOnlyPage();
-  // 168 and 169; true when handled.
+  // kDeviceFlowGivenUpCommand and kRegisterMachineCommand; true when handled.
   bool OnCommand(std::uint32_t id);
   // Instead of the completed page after a fresh installation: true when the
   // page was shown.

@@ -43,7 +43,7 @@ bool SecurityRoad::ConfirmDeviceFlowServer() {
   if (registration->GetValidationError().GetCode() == Common::Error().GetCode()) return true;
   DeviceFlowConnectionFailedDialog dialog(nullptr, inputs_.logic, inputs_.registrations, inputs_.options,
                                           inputs_.caBundle);
-  return host_.RunModalDialog(dialog) != kConnectionFailedCancelCommand;
+  return host_.RunModalDialog(dialog) != kCancelCommand;
 }
 
 bool SecurityRoad::AskBeforeCompleted(bool registeringUnitPresent) {

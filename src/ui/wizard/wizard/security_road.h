@@ -15,17 +15,19 @@
 
 // Where the wizard meets the security pages and the connection-failed
 // dialog of a device-flow registration:
-// - before the main action (4) in device-flow mode, when the preparation's
-//   registration check failed, the connection-failed dialog asks whether
-//   to go on (CANCEL stays on the page);
+// - before the main action (kInstallCommand) in device-flow mode, when the
+//   preparation's registration check failed, the connection-failed dialog
+//   asks whether to go on (CANCEL stays on the page);
 // - after a fresh local installation that leaves a component registering
 //   with the cloud, by credentials or by token, with enhanced security on,
 //   the enhanced-security page comes before the completed page; so it does
-//   after a completed device-flow registration (167). Whether it is on is
-//   asked of the agent on a worker, up to a bound (EnhancedSecurityQuestion);
-//   the window keeps answering meanwhile, and no answer means off;
-// - "Modify installed components" (8) first asks for the uninstall
-//   password when its last check failed; 184 then goes on.
+//   after a completed device-flow registration (kDeviceFlowRegisteredCommand).
+//   Whether it is on is asked of the agent on a worker, up to a bound
+//   (EnhancedSecurityQuestion); the window keeps answering meanwhile, and no
+//   answer means off;
+// - "Modify installed components" (kModifyCommand) first asks for the
+//   uninstall password when its last check failed; kAntiTamperAcceptedCommand
+//   then goes on.
 // The road owns no page: they are children of the wizard's page area and
 // are remade with the installation pages; they are shown and the dialog runs
 // through the host. UI thread only.
@@ -52,21 +54,21 @@ class SecurityRoad {
   // page that was shown is shown again.
   void MakePages(WTLWidgets::Object* pageArea);
 
-  // Before command 4: false when the user chose to stay on the page.
+  // Before kInstallCommand: false when the user chose to stay on the page.
   bool ConfirmDeviceFlowServer();
   // Instead of the completed page: true when the question was asked, after
   // which the enhanced-security page or the frame's completed page follows.
   // The wizard knows whether a registering unit stays installed.
   bool AskBeforeCompleted(bool registeringUnitPresent);
-  // After a device-flow registration (167): the enhanced-security page when
-  // a fresh installation's agent answers that it is on, else the frame's
-  // completed page.
+  // After a device-flow registration (kDeviceFlowRegisteredCommand): the
+  // enhanced-security page when a fresh installation's agent answers that it
+  // is on, else the frame's completed page.
   void ContinueAfterDeviceFlow();
   // The wizard's WM_TIMER: true when it was the question's bound.
   bool OnTimer(std::uintptr_t id) { return question_.OnTimer(id); }
   // The wizard closes: an answer still to come is dropped.
   void Abandon() { question_.Abandon(); }
-  // Command 8: true when the uninstall-password page was shown.
+  // kModifyCommand: true when the uninstall-password page was shown.
   bool ShowAntiTamperPageIfNeeded();
 
   PageEnhancedSecurityMode* GetEnhancedSecurityPage() const { return enhanced_; }

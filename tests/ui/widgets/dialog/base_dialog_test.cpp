@@ -44,8 +44,9 @@ Object* Bar(Object* parent, Object* bar, std::uint32_t id, std::uint32_t clickMo
 }
 
 // 100 x 100 at (300, 200): a default object, an object that ends the
-// dialog, two focusable objects (one blind to Enter) and a native edit box,
-// above empty space.
+// dialog, two focusable objects (one blind to Enter), a native edit box and
+// a window of another class that paints nothing, beside empty space at the
+// bottom right.
 class TestDialog : public BaseDialog {
  public:
   TestDialog() {
@@ -60,7 +61,7 @@ class TestDialog : public BaseDialog {
     BaseDialog::OnInitDialog();
     edit = Platform::CreateWindowExW(0, Platform::kEditClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 80, 50, 20,
                                      GetHostWindow(), 55);
-    other = Platform::CreateWindowExW(0, kTabStopClass, L"", WS_CHILD | WS_VISIBLE, 50, 80, 50, 20, GetHostWindow(), 56);
+    other = Platform::CreateWindowExW(0, kTabStopClass, L"", WS_CHILD | WS_VISIBLE, 50, 80, 30, 20, GetHostWindow(), 56);
     Platform::SetWindowPos(GetHostWindow(), 300, 200, 100, 100, 0);
     SetWidth(100);
     SetHeight(100);

@@ -21,7 +21,7 @@
 #include "ui/wizard/accounts/logon_account_page.h"
 #include "ui/wizard/accounts/offered_accounts.h"
 #include "ui/wizard/accounts/program_account_picker.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/support/dialog_widgets.h"
 #include "ui/wizard/support/person_in_dialog.h"
 #include "ui/wizard/support/sample_logic.h"
@@ -220,18 +220,18 @@ class BrowseForAccountTest : public ::testing::Test {
 };
 
 TEST_F(BrowseForAccountTest, ThePickedAccountFillsTheBoxAndDoneStoresIt) {
-  host_.Type(kAccountUserNameControl, L"typed-user");
+  host_.Type(kUserNameControl, L"typed-user");
   Browse([](Platform::HWND window, AccountPickerDialog& dialog) {
     WTLWidgets::Object* row = RowWithText(dialog.GetRows(), L"ORVA-SRV\\svc-admin");
     ASSERT_NE(row, nullptr);
     PressInDialog(window, row);
     PressInDialog(window, dialog.GetOkButton());
   });
-  EXPECT_EQ(host_.Text(kAccountUserNameControl), L"ORVA-SRV\\svc-admin");
+  EXPECT_EQ(host_.Text(kUserNameControl), L"ORVA-SRV\\svc-admin");
 
-  host_.Type(kAccountPasswordControl, kServicePassword);
-  host_.ClickButton(kLogonAccountDoneCommand);
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDoneCommand}));
+  host_.Type(kPasswordControl, kServicePassword);
+  host_.ClickButton(kSettingsAcceptedCommand);
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   EXPECT_EQ(sample_.logic->GetAccountManagement()->GetAccountFor(L"agentCore")->GetCredentials().login,
             L"ORVA-SRV\\svc-admin");
 }
@@ -244,13 +244,13 @@ TEST_F(BrowseForAccountTest, CancelOrOkWithoutAChoiceKeepsWhatWasTyped) {
   } cases[] = {{"a row, then Cancel", true, false}, {"OK without a row", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    host_.Type(kAccountUserNameControl, L"typed-user");
+    host_.Type(kUserNameControl, L"typed-user");
     Browse([&](Platform::HWND window, AccountPickerDialog& dialog) {
       if (c.pressRow) PressInDialog(window, RowWithText(dialog.GetRows(), L"ORVA-SRV\\Administrator"));
       EXPECT_EQ(dialog.GetOkButton()->IsEnabled(), c.pressRow);
       PressInDialog(window, c.ok ? dialog.GetOkButton() : dialog.GetCancelButton());
     });
-    EXPECT_EQ(host_.Text(kAccountUserNameControl), L"typed-user");
+    EXPECT_EQ(host_.Text(kUserNameControl), L"typed-user");
   }
 }
 

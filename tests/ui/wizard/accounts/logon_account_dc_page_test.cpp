@@ -90,14 +90,14 @@ class LogonAccountDcPageTest : public ::testing::Test {
 TEST_F(LogonAccountDcPageTest, AServiceAccountOffersNothingAndDoneWaitsForAnExistingAccount) {
   Open();
   EXPECT_EQ(page_->GetWarning()->GetText(), L"") << "the sample machine is in no domain";
-  EXPECT_EQ(host_.Text(kAccountUserNameControl), L"");
-  EXPECT_FALSE(host_.Button(kLogonAccountDcDoneCommand).enabled);
-  host_.Type(kAccountUserNameControl, L"svc-admin");
-  EXPECT_FALSE(host_.Button(kLogonAccountDcDoneCommand).enabled);
-  host_.Type(kAccountPasswordControl, kServicePassword);
-  ASSERT_TRUE(host_.Button(kLogonAccountDcDoneCommand).enabled);
-  host_.ClickButton(kLogonAccountDcDoneCommand);
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDcDoneCommand}));
+  EXPECT_EQ(host_.Text(kUserNameControl), L"");
+  EXPECT_FALSE(host_.Button(kSettingsAcceptedCommand).enabled);
+  host_.Type(kUserNameControl, L"svc-admin");
+  EXPECT_FALSE(host_.Button(kSettingsAcceptedCommand).enabled);
+  host_.Type(kPasswordControl, kServicePassword);
+  ASSERT_TRUE(host_.Button(kSettingsAcceptedCommand).enabled);
+  host_.ClickButton(kSettingsAcceptedCommand);
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   EXPECT_EQ(StoredAccount()->GetCredentials().login, L"svc-admin");
   EXPECT_EQ(StoredAccount()->GetCredentials().password, kServicePassword);
 }
@@ -107,15 +107,15 @@ TEST_F(LogonAccountDcPageTest, ARefusedAccountSaysWhyAndTheFixedNameOfAnUpgradeS
   logic_->expert = std::make_shared<InstalledComponentExpert>();
   Open();
   EXPECT_EQ(page_->GetWarning()->GetText(), kPasswordOnly);
-  EXPECT_EQ(host_.Text(kAccountUserNameControl), L"gone-user");
-  EXPECT_FALSE(host_.EditEnabled(kAccountUserNameControl));
-  host_.ClickButton(kLogonAccountDcDoneCommand);
+  EXPECT_EQ(host_.Text(kUserNameControl), L"gone-user");
+  EXPECT_FALSE(host_.EditEnabled(kUserNameControl));
+  host_.ClickButton(kSettingsAcceptedCommand);
   EXPECT_TRUE(host_.commands.empty());
   EXPECT_TRUE(host_.ShowsText(
       L"The specified account 'gone-user' does not exist. Enter the correct specified account manually."));
-  EXPECT_FALSE(host_.EditEnabled(kAccountUserNameControl)) << "unlike the ordinary page";
+  EXPECT_FALSE(host_.EditEnabled(kUserNameControl)) << "unlike the ordinary page";
   EXPECT_EQ(StoredAccount()->GetCredentials().password, L"old");
-  host_.Type(kAccountPasswordControl, L"new");
+  host_.Type(kPasswordControl, L"new");
   EXPECT_FALSE(host_.ShowsText(
       L"The specified account 'gone-user' does not exist. Enter the correct specified account manually."));
   host_.ClickButton(kBackCommand);

@@ -16,7 +16,7 @@
 #include "platform/security/accounts.h"
 #include "support/log_capture.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/support/dialog_ui_thread.h"
 #include "ui/wizard/support/sample_logic.h"
@@ -57,8 +57,8 @@ class LogonAccountPageTest : public ::testing::Test {
   std::shared_ptr<Account> StoredAccount() { return logic_->GetAccountManagement()->GetAccountFor(L"agentCore"); }
   void EnterCustom(const std::wstring& user, const std::wstring& password) {
     host_.ClickText(kUseFollowing);
-    host_.Type(kAccountUserNameControl, user);
-    host_.Type(kAccountPasswordControl, password);
+    host_.Type(kUserNameControl, user);
+    host_.Type(kPasswordControl, password);
   }
   // Done while the wizard's question is answered with `press` on its thread.
   void DoneAnswering(std::uint32_t press) {
@@ -67,7 +67,7 @@ class LogonAccountPageTest : public ::testing::Test {
       WizardTest::DialogUiThread::Press(shown, press);
       return shown.title;
     });
-    host_.ClickButton(kLogonAccountDoneCommand);
+    host_.ClickButton(kSettingsAcceptedCommand);
     EXPECT_EQ(answer.get(), L"Warning");
   }
 
@@ -86,14 +86,14 @@ TEST_F(LogonAccountPageTest, TheServiceOrANewAccountIsStoredOnDoneAndTheWizardGo
   } cases[] = {{L"Create a new account", false, true}, {L"Use service user accounts", true, false}};
   Open();
   EXPECT_TRUE(host_.Checked(kServiceAccountOptionCommand));
-  EXPECT_FALSE(host_.EditShown(kAccountUserNameControl));
+  EXPECT_FALSE(host_.EditShown(kUserNameControl));
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.option)));
     host_.commands.clear();
     host_.ClickText(c.option);
-    EXPECT_TRUE(host_.Button(kLogonAccountDoneCommand).enabled);
-    host_.ClickButton(kLogonAccountDoneCommand);
-    EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDoneCommand}));
+    EXPECT_TRUE(host_.Button(kSettingsAcceptedCommand).enabled);
+    host_.ClickButton(kSettingsAcceptedCommand);
+    EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
     EXPECT_EQ(StoredAccount()->IsSystemAccount(), c.system);
     EXPECT_EQ(StoredAccount()->IsNewAccount(), c.created);
   }
@@ -114,12 +114,12 @@ TEST_F(LogonAccountPageTest, ARefusedAccountShowsWhyAndStoresNothingUntilAnEditH
     SCOPED_TRACE(c.name);
     host_.commands.clear();
     EnterCustom(c.user, c.password);
-    ASSERT_TRUE(host_.Button(kLogonAccountDoneCommand).enabled);
-    host_.ClickButton(kLogonAccountDoneCommand);
+    ASSERT_TRUE(host_.Button(kSettingsAcceptedCommand).enabled);
+    host_.ClickButton(kSettingsAcceptedCommand);
     EXPECT_TRUE(host_.commands.empty()) << "the page stays";
     EXPECT_TRUE(host_.ShowsText(c.message));
     EXPECT_TRUE(StoredAccount()->IsSystemAccount());
-    host_.Type(kAccountPasswordControl, c.password + L"x");
+    host_.Type(kPasswordControl, c.password + L"x");
     EXPECT_FALSE(host_.ShowsText(c.message));
   }
 }
@@ -133,7 +133,7 @@ TEST_F(LogonAccountPageTest, ANonAdministratorIsStoredOnlyAfterTheUserSaysYes) {
   EXPECT_TRUE(StoredAccount()->IsSystemAccount());
   EXPECT_EQ(host_.Visible().size(), before.size()) << "no message after a declined question";
   DoneAnswering(kConfirmCommand);
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDoneCommand}));
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   const Credentials stored = StoredAccount()->GetCredentials();
   EXPECT_EQ(stored.login, L"svc-user");
   EXPECT_EQ(stored.password, kServicePassword);
@@ -143,33 +143,33 @@ TEST_F(LogonAccountPageTest, ANonAdministratorIsStoredOnlyAfterTheUserSaysYes) {
 TEST_F(LogonAccountPageTest, AnAdministratorOrAComponentThatNeedsNoneIsStoredWithoutAQuestion) {
   Open();
   EnterCustom(L"svc-admin", kServicePassword);
-  host_.ClickButton(kLogonAccountDoneCommand);
+  host_.ClickButton(kSettingsAcceptedCommand);
   EXPECT_EQ(StoredAccount()->GetCredentials().login, L"svc-admin");
   SetAdministratorPreferred(false);
   page_->Show();
   EnterCustom(L"svc-user", kServicePassword);
-  host_.ClickButton(kLogonAccountDoneCommand);
+  host_.ClickButton(kSettingsAcceptedCommand);
   EXPECT_EQ(StoredAccount()->GetCredentials().login, L"svc-user");
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDoneCommand, kLogonAccountDoneCommand}));
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand, kSettingsAcceptedCommand}));
   EXPECT_EQ(ui_.DialogCount(), 0);
 }
 
 TEST_F(LogonAccountPageTest, DoneNeedsBothTextsAndAnotherOptionKeepsThemForLater) {
   Open();
   host_.ClickText(kUseFollowing);
-  EXPECT_TRUE(host_.EditShown(kAccountPasswordControl));
-  EXPECT_FALSE(host_.Button(kLogonAccountDoneCommand).enabled);
-  EXPECT_EQ(host_.Shown(kAccountUserNameControl), L"User name");
-  EXPECT_EQ(host_.Shown(kAccountPasswordControl), L"Password");
-  host_.Type(kAccountUserNameControl, L"svc-user");
-  EXPECT_FALSE(host_.Button(kLogonAccountDoneCommand).enabled);
-  host_.Type(kAccountPasswordControl, kServicePassword);
-  EXPECT_TRUE(host_.Button(kLogonAccountDoneCommand).enabled);
+  EXPECT_TRUE(host_.EditShown(kPasswordControl));
+  EXPECT_FALSE(host_.Button(kSettingsAcceptedCommand).enabled);
+  EXPECT_EQ(host_.Shown(kUserNameControl), L"User name");
+  EXPECT_EQ(host_.Shown(kPasswordControl), L"Password");
+  host_.Type(kUserNameControl, L"svc-user");
+  EXPECT_FALSE(host_.Button(kSettingsAcceptedCommand).enabled);
+  host_.Type(kPasswordControl, kServicePassword);
+  EXPECT_TRUE(host_.Button(kSettingsAcceptedCommand).enabled);
   host_.ClickText(L"Create a new account");
-  EXPECT_FALSE(host_.EditShown(kAccountUserNameControl));
+  EXPECT_FALSE(host_.EditShown(kUserNameControl));
   host_.ClickText(kUseFollowing);
-  EXPECT_EQ(host_.Text(kAccountUserNameControl), L"svc-user");
-  EXPECT_EQ(host_.Text(kAccountPasswordControl), kServicePassword);
+  EXPECT_EQ(host_.Text(kUserNameControl), L"svc-user");
+  EXPECT_EQ(host_.Text(kPasswordControl), kServicePassword);
   host_.ClickButton(kBackCommand);
   EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand}));
   EXPECT_TRUE(StoredAccount()->IsSystemAccount()) << "Back stores nothing";
@@ -182,17 +182,17 @@ TEST_F(LogonAccountPageTest, AnInstalledComponentKeepsItsAccountAndAsksOnlyForTh
   EXPECT_TRUE(host_.Checked(kCustomAccountOptionCommand));
   EXPECT_FALSE(host_.WithId(kServiceAccountOptionCommand).enabled);
   EXPECT_FALSE(host_.WithId(kNewAccountOptionCommand).enabled);
-  EXPECT_FALSE(host_.EditEnabled(kAccountUserNameControl));
+  EXPECT_FALSE(host_.EditEnabled(kUserNameControl));
   EXPECT_FALSE(host_.Shows("button", L"Browse"));
   EXPECT_FALSE(host_.ShowsId(kBrowseAccountCommand));
   EXPECT_EQ(page_->Frame().GetIssuePanel()->GetText(),
             L"Specify the account password. The installer will use this account to update the service.");
-  EXPECT_FALSE(host_.Button(kLogonAccountDoneCommand).enabled);
-  host_.Type(kAccountPasswordControl, kServicePassword);
-  host_.ClickButton(kLogonAccountDoneCommand);
+  EXPECT_FALSE(host_.Button(kSettingsAcceptedCommand).enabled);
+  host_.Type(kPasswordControl, kServicePassword);
+  host_.ClickButton(kSettingsAcceptedCommand);
   EXPECT_TRUE(host_.ShowsText(
       L"The specified account 'gone-user' does not exist. Enter the correct specified account manually."));
-  EXPECT_TRUE(host_.EditEnabled(kAccountUserNameControl)) << "a missing account may be corrected";
+  EXPECT_TRUE(host_.EditEnabled(kUserNameControl)) << "a missing account may be corrected";
   EXPECT_TRUE(host_.ShowsId(kBrowseAccountCommand));
 }
 
@@ -212,7 +212,7 @@ TEST_F(LogonAccountPageTest, BrowsePutsThePickedDirectoryAccountIntoTheBox) {
   host_.ClickText(kUseFollowing);
   host_.Click(host_.WithId(kBrowseAccountCommand));
   EI::SetDirectoryObjectPicker(previous);
-  EXPECT_EQ(host_.Text(kAccountUserNameControl), L"CONTOSO\\jsmith");
+  EXPECT_EQ(host_.Text(kUserNameControl), L"CONTOSO\\jsmith");
   EXPECT_FALSE(picker.multiple);
 }
 
@@ -221,8 +221,8 @@ TEST_F(LogonAccountPageTest, GeneratingATransformStoresAnyAccountWithoutALogon) 
   MstModeScope transform(logic_);
   Open();
   EnterCustom(L"nobody", L"anything");
-  host_.ClickButton(kLogonAccountDoneCommand);
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kLogonAccountDoneCommand}));
+  host_.ClickButton(kSettingsAcceptedCommand);
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   EXPECT_EQ(StoredAccount()->GetCredentials().login, L"nobody");
   EXPECT_EQ(ui_.DialogCount(), 0);
 }
@@ -231,9 +231,9 @@ TEST_F(LogonAccountPageTest, TheTypedPasswordReachesNoLogAndIsStoredHidden) {
   TestSupport::LogCapture log;
   Open();
   EnterCustom(L"svc-admin", L"wrong-Secret-7");
-  host_.ClickButton(kLogonAccountDoneCommand);
+  host_.ClickButton(kSettingsAcceptedCommand);
   EnterCustom(L"svc-admin", kServicePassword);
-  host_.ClickButton(kLogonAccountDoneCommand);
+  host_.ClickButton(kSettingsAcceptedCommand);
   ASSERT_EQ(StoredAccount()->GetCredentials().password, kServicePassword);
   EXPECT_EQ(log.All().find("Secret-7"), std::string::npos);
   EXPECT_EQ(log.All().find("Sv3-pass"), std::string::npos);

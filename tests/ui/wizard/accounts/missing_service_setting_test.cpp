@@ -117,13 +117,13 @@ TEST(MissingServiceSettingTest, AMissingSettingIsNamedAndThePageStays) {
       SettingsPageHost host;
       page.open(host, sample.logic);
       EXPECT_EQ(ErrorLineTexts(host), ErrorLineOf(setting.onOpen));
-      EXPECT_TRUE(host.EditEnabled(kAccountUserNameControl));
+      EXPECT_TRUE(host.EditEnabled(kUserNameControl));
 
-      host.Type(kAccountUserNameControl, L"svc-admin");
-      host.Type(kAccountPasswordControl, kServicePassword);
+      host.Type(kUserNameControl, L"svc-admin");
+      host.Type(kPasswordControl, kServicePassword);
       EXPECT_TRUE(ErrorLineTexts(host).empty()) << "an edit takes the message away";
-      ASSERT_TRUE(host.Button(kLogonAccountDoneCommand).enabled);
-      host.ClickButton(kLogonAccountDoneCommand);
+      ASSERT_TRUE(host.Button(kSettingsAcceptedCommand).enabled);
+      host.ClickButton(kSettingsAcceptedCommand);
       EXPECT_EQ(ErrorLineTexts(host), ErrorLineOf(setting.onDone));
       const std::shared_ptr<AccountManagement> accounts = sample.logic->GetAccountManagement();
       if (setting.onDone[0]) {
@@ -132,7 +132,7 @@ TEST(MissingServiceSettingTest, AMissingSettingIsNamedAndThePageStays) {
           EXPECT_EQ(accounts->GetAccountFor(L"agentCore")->GetCredentials().login, kLeftOverLogin);
         }
       } else {
-        EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kLogonAccountDoneCommand});
+        EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
         const Credentials stored = accounts->GetAccountFor(L"agentCore")->GetCredentials();
         EXPECT_EQ(stored.login, L"svc-admin");
         EXPECT_EQ(stored.password, kServicePassword);

@@ -11,8 +11,9 @@
 #include "support/machine_fixture.h"
 #include "support/scoped_environment.h"
 #include "ui/wizard/device_flow/registration_info_dialog.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
 #include "ui/wizard/support/dialog_ui_thread.h"
@@ -28,8 +29,6 @@ using WizardTest::DragRecorder;
 using WizardTest::ShownDialog;
 using namespace Platform::Win32;
 
-constexpr std::uint32_t kInfoCloseCommand = 1;
-
 // The buttons of the dialogs that are no interaction dialogs.
 void InspectOtherDialogs(BaseDialog& dialog, ShownDialog& shown) {
   if (auto* retry = dynamic_cast<RetryConnectionDialog*>(&dialog)) {
@@ -37,7 +36,7 @@ void InspectOtherDialogs(BaseDialog& dialog, ShownDialog& shown) {
     shown.buttons[kCancelCommand] = CentreOf(*retry->GetSecondButton());
   }
   if (auto* info = dynamic_cast<RegistrationInfoDialog*>(&dialog)) {
-    shown.buttons[kInfoCloseCommand] = CentreOf(*info->GetCloseButton());
+    shown.buttons[kCloseCommand] = CentreOf(*info->GetCloseButton());
   }
 }
 
@@ -69,7 +68,7 @@ TEST(DialogPressesTest, TitleTextAndBackgroundTakeNoPressOnlyTheButtonsDo) {
        },
        kCancelCommand},
       {"registration information dialog",
-       [] { return std::make_shared<RegistrationInfoDialog>(nullptr, InfoData(), 0); }, kInfoCloseCommand},
+       [] { return std::make_shared<RegistrationInfoDialog>(nullptr, InfoData(), 0); }, kCloseCommand},
   };
   for (const Case& c : cases) {
     DragRecorder drags;

@@ -15,8 +15,8 @@
 #include "platform/window/window.h"
 #include "support/message_pump.h"
 #include "support/recording_opener.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/support/dialog_widgets.h"
 #include "ui/wizard/support/drag_recorder.h"
 

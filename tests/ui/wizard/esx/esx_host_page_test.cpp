@@ -68,9 +68,9 @@ class EsxHostPageTest : public ::testing::Test {
   }
   void Submit(const std::wstring& host, const std::wstring& user, const std::wstring& password) {
     host_.Type(kEsxHostControl, host);
-    host_.Type(kEsxUserControl, user);
-    host_.Type(kEsxPasswordControl, password);
-    host_.ClickButton(kEsxDoneCommand);
+    host_.Type(kUserNameControl, user);
+    host_.Type(kPasswordControl, password);
+    host_.ClickButton(kSettingsDoneCommand);
   }
   void WaitForOutcome() {
     ASSERT_TRUE(host_.RunUntil([this] { return !page_->IsChecking(); })) << "the log-in never ended";
@@ -102,13 +102,13 @@ TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
   Submit(Wide(peer_.Host()), L"root", L"Secret-1");
   EXPECT_TRUE(page_->IsChecking());
   EXPECT_TRUE(host_.Shows("label", L"Connecting..."));
-  EXPECT_FALSE(host_.Button(kEsxDoneCommand).enabled);
+  EXPECT_FALSE(host_.Button(kSettingsDoneCommand).enabled);
   EXPECT_FALSE(host_.Button(kBackCommand).enabled);
   WaitForOutcome();
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kEsxAcceptedCommand}));
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
   EXPECT_FALSE(host_.Shows("label", L"Connecting..."));
-  EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
+  EXPECT_TRUE(host_.Button(kSettingsDoneCommand).enabled);
   EXPECT_EQ(peer_.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
   EXPECT_FALSE(log.All().empty()) << "the check is logged";
   EXPECT_EQ(log.All().find("Secret-1"), std::string::npos) << "the typed password reaches no log";
@@ -134,10 +134,10 @@ TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
     WaitForOutcome();
     EXPECT_TRUE(host_.commands.empty());
     EXPECT_EQ(ErrorLine(), c.message);
-    EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
+    EXPECT_TRUE(host_.Button(kSettingsDoneCommand).enabled);
     EXPECT_TRUE(host_.Button(kBackCommand).enabled);
     EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"old.test", L"old-user", L"old-pass"}));
-    host_.Type(kEsxUserControl, L"root");
+    host_.Type(kUserNameControl, L"root");
     EXPECT_EQ(ErrorLine(), L"") << "an edit hides the line";
   }
   host_.ClickButton(kBackCommand);
@@ -178,7 +178,7 @@ TEST_F(EsxHostPageTest, AHostSigningItsOwnCertificateIsTrustedByAPinOrTheOption)
     Submit(Wide(peer_.Host()), L"root", L"Secret-1");
     WaitForOutcome();
     if (c.accepted) {
-      EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kEsxAcceptedCommand}));
+      EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
       EXPECT_EQ(ErrorLine(), L"");
       EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
     } else {
@@ -225,7 +225,7 @@ TEST_F(EsxHostPageTest, ACheckSetAfterTheServicesAreSetUpIsTheOneRun) {
   Submit(L"later.test", L"root", L"Secret-1");
   WaitForOutcome();
   EXPECT_EQ(runs, std::vector<std::string>{"set later later.test"});
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kEsxAcceptedCommand}));
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
 }
 
 TEST_F(EsxHostPageTest, DoneWaitsForAllThreeTexts) {
@@ -235,14 +235,14 @@ TEST_F(EsxHostPageTest, DoneWaitsForAllThreeTexts) {
     ++checks;
     return Common::Error();
   });
-  EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
-  for (std::uint32_t emptied : {kEsxHostControl, kEsxUserControl, kEsxPasswordControl}) {
+  EXPECT_TRUE(host_.Button(kSettingsDoneCommand).enabled);
+  for (std::uint32_t emptied : {kEsxHostControl, kUserNameControl, kPasswordControl}) {
     SCOPED_TRACE(emptied);
     host_.Type(emptied, L"");
-    EXPECT_FALSE(host_.Button(kEsxDoneCommand).enabled);
-    host_.ClickButton(kEsxDoneCommand);
+    EXPECT_FALSE(host_.Button(kSettingsDoneCommand).enabled);
+    host_.ClickButton(kSettingsDoneCommand);
     host_.Type(emptied, L"x");
-    EXPECT_TRUE(host_.Button(kEsxDoneCommand).enabled);
+    EXPECT_TRUE(host_.Button(kSettingsDoneCommand).enabled);
   }
   EXPECT_EQ(checks, 0);
 }

@@ -114,7 +114,7 @@ TEST(InstallationWizardFlowTest, AResumedRunGoesStraightToTheSettingsPagesInErro
     if (c.pagesInError == 1) {
       flow.wizard->summary->withErrors = {flow.wizard->upgrade};
       ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->upgrade; })) << c.name;
-      flow.wizard->OnCommand(OrvaInstaller::kSettingsConfirmCommand, false);
+      flow.wizard->OnCommand(OrvaInstaller::kSettingsAcceptedCommand, false);
     }
     ASSERT_TRUE(flow.RunUntilShown([&] { return flow.wizard->frame.completed; })) << c.name;
     const Steps after(flow.executor->steps.begin() + static_cast<std::ptrdiff_t>(kPreparation.size()),

@@ -21,8 +21,8 @@
 #include "support/recording_opener.h"
 #include "support/wizard/dialog_watcher.h"
 #include "ui/widgets/design/palette.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/support/drag_recorder.h"
 #include "ui/wizard/support/test_wizard.h"
 

@@ -4,8 +4,8 @@
 
 #include <future>
 
-#include "ui/wizard/dialogs/dialog_commands.h"
 #include "ui/wizard/dialogs/interaction_dialog.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/messages/interaction_result.h"
 #include "ui/wizard/support/dialog_ui_thread.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/widgets/chrome/window_buttons.h"
-#include "ui/wizard/dialogs/dialog_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/pages_walker.h"
 
 namespace {

@@ -34,10 +34,10 @@ void InspectConnectionFailedDialog(BaseDialog& dialog, ShownDialog& shown) {
   auto* failed = dynamic_cast<DeviceFlowConnectionFailedDialog*>(&dialog);
   if (!failed) return;
   for (std::uint32_t id :
-       {kConnectionFailedRetryCommand, kConnectionFailedAdvancedCommand, kConnectionFailedCancelCommand}) {
+       {kRetryCommand, kContinueCommand, kCancelCommand}) {
     shown.buttons[id] = WizardTest::CentreOf(*failed->GetButton(id));
   }
-  shown.buttons[kConnectionFailedProxyLinkCommand] = WizardTest::TextStartOf(*failed->GetProxyLink());
+  shown.buttons[kProxyLinkCommand] = WizardTest::TextStartOf(*failed->GetProxyLink());
 }
 
 class ConnectionFailedDialogTest : public ::testing::Test {
@@ -140,7 +140,7 @@ TEST_F(ConnectionFailedDialogTest, ShowsTheCheckErrorAndThePanelGrowsAndShrinksA
   EXPECT_EQ((first.top + first.bottom) / 2, (50 + 562) / 2) << "centred on the owner";
   EXPECT_GT(panel, 0);
 
-  DialogUiThread::Press(shown, kConnectionFailedProxyLinkCommand);
+  DialogUiThread::Press(shown, kProxyLinkCommand);
   ui_->Flush();
   const Platform::RECT grown = WindowRect();
   EXPECT_EQ(grown.bottom - grown.top, collapsed + panel);
@@ -155,8 +155,8 @@ TEST_F(ConnectionFailedDialogTest, ShowsTheCheckErrorAndThePanelGrowsAndShrinksA
   EXPECT_EQ(again.bottom, first.bottom);
   EXPECT_EQ(again.left, first.left);
 
-  DialogUiThread::Press(shown, kConnectionFailedAdvancedCommand);
-  EXPECT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kConnectionFailedAdvancedCommand));
+  DialogUiThread::Press(shown, kContinueCommand);
+  EXPECT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kContinueCommand));
 }
 
 TEST_F(ConnectionFailedDialogTest, AStoredProxyFillsThePanelAndRetryUntickedTurnsItOffBeforeASuccessfulCheck) {
@@ -172,14 +172,14 @@ TEST_F(ConnectionFailedDialogTest, AStoredProxyFillsThePanelAndRetryUntickedTurn
   OnUi([](DeviceFlowConnectionFailedDialog& d) {
     EXPECT_FALSE(d.IsProxyPanelShown());
     EXPECT_TRUE(d.GetUseProxyBox()->IsChecked());
-    EXPECT_EQ(d.GetEdit(kConnectionFailedHostControl)->GetEditText(), L"cache.test");
-    EXPECT_EQ(d.GetEdit(kConnectionFailedPortControl)->GetEditText(), L"3128");
-    EXPECT_EQ(d.GetEdit(kConnectionFailedLoginControl)->GetEditText(), L"me");
-    EXPECT_EQ(d.GetEdit(kConnectionFailedPasswordControl)->GetEditText(), Common::Utf8ToWString(kProxyPasswordTyped));
+    EXPECT_EQ(d.GetEdit(kProxyHostControl)->GetEditText(), L"cache.test");
+    EXPECT_EQ(d.GetEdit(kProxyPortControl)->GetEditText(), L"3128");
+    EXPECT_EQ(d.GetEdit(kProxyLoginControl)->GetEditText(), L"me");
+    EXPECT_EQ(d.GetEdit(kProxyPasswordControl)->GetEditText(), Common::Utf8ToWString(kProxyPasswordTyped));
     d.GetUseProxyBox()->SetChecked(false);
   });
-  DialogUiThread::Press(shown, kConnectionFailedRetryCommand);
-  ASSERT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kConnectionFailedAdvancedCommand))
+  DialogUiThread::Press(shown, kRetryCommand);
+  ASSERT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kContinueCommand))
       << "a passed check is 21\n" << log_.All();
   EXPECT_EQ(Proxy()->GetProxySettings().host, "");
   EXPECT_FALSE(Proxy()->IsEnabled());
@@ -192,28 +192,28 @@ TEST_F(ConnectionFailedDialogTest, AFailedRetryShowsTheButtonsAgainAndCancelEnds
   ORVA_REQUIRE_PEER(Serve(404, true));
   auto answer = Open();
   const ShownDialog shown = ui_->WaitForDialog();
-  DialogUiThread::Press(shown, kConnectionFailedRetryCommand);
+  DialogUiThread::Press(shown, kRetryCommand);
   ui_->Flush();
   OnUi([](DeviceFlowConnectionFailedDialog& d) {
     EXPECT_TRUE(d.IsBusy());
     for (std::uint32_t id :
-         {kConnectionFailedRetryCommand, kConnectionFailedAdvancedCommand, kConnectionFailedCancelCommand}) {
+         {kRetryCommand, kContinueCommand, kCancelCommand}) {
       EXPECT_FALSE(d.GetButton(id)->IsVisibleInTree()) << id;
     }
-    EXPECT_FALSE(d.GetButton(kConnectionFailedRetryCommand)->IsEnabled());
+    EXPECT_FALSE(d.GetButton(kRetryCommand)->IsEnabled());
   });
   ReleaseAnswer();
   ASSERT_TRUE(WaitUntilIdle());
   OnUi([](DeviceFlowConnectionFailedDialog& d) {
     for (std::uint32_t id :
-         {kConnectionFailedRetryCommand, kConnectionFailedAdvancedCommand, kConnectionFailedCancelCommand}) {
+         {kRetryCommand, kContinueCommand, kCancelCommand}) {
       EXPECT_TRUE(d.GetButton(id)->IsVisibleInTree()) << id;
     }
-    EXPECT_TRUE(d.GetButton(kConnectionFailedRetryCommand)->IsEnabled());
+    EXPECT_TRUE(d.GetButton(kRetryCommand)->IsEnabled());
   });
   EXPECT_EQ(server_.Requests().size(), 1u);
-  DialogUiThread::Press(shown, kConnectionFailedCancelCommand);
-  EXPECT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kConnectionFailedCancelCommand));
+  DialogUiThread::Press(shown, kCancelCommand);
+  EXPECT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kCancelCommand));
 }
 
 TEST_F(ConnectionFailedDialogTest, RetryTickedStoresTheBoxesBeforeTheCheckAndNeverLogsThePassword) {
@@ -223,14 +223,14 @@ TEST_F(ConnectionFailedDialogTest, RetryTickedStoresTheBoxesBeforeTheCheckAndNev
   const ShownDialog shown = ui_->WaitForDialog();
   OnUi([&](DeviceFlowConnectionFailedDialog& d) {
     d.GetUseProxyBox()->SetChecked(true);
-    d.GetEdit(kConnectionFailedHostControl)->SetEditText(L"127.0.0.1");
-    d.GetEdit(kConnectionFailedPortControl)->SetEditText(L"not a port");
-    d.GetEdit(kConnectionFailedLoginControl)->SetEditText(L"user");
-    d.GetEdit(kConnectionFailedPasswordControl)->SetEditText(L" " + Common::Utf8ToWString(kProxyPasswordTyped));
+    d.GetEdit(kProxyHostControl)->SetEditText(L"127.0.0.1");
+    d.GetEdit(kProxyPortControl)->SetEditText(L"not a port");
+    d.GetEdit(kProxyLoginControl)->SetEditText(L"user");
+    d.GetEdit(kProxyPasswordControl)->SetEditText(L" " + Common::Utf8ToWString(kProxyPasswordTyped));
   });
   // A port that is not one is refused where it was typed: nothing is stored
   // and no check runs.
-  DialogUiThread::Press(shown, kConnectionFailedRetryCommand);
+  DialogUiThread::Press(shown, kRetryCommand);
   ui_->Flush();
   OnUi([](DeviceFlowConnectionFailedDialog& d) {
     EXPECT_FALSE(d.IsBusy());
@@ -244,7 +244,7 @@ TEST_F(ConnectionFailedDialogTest, RetryTickedStoresTheBoxesBeforeTheCheckAndNev
   const std::uint16_t port = NetTest::FreePort();
   OnUi([port](DeviceFlowConnectionFailedDialog& d) {
     // Typed as a person types: the box has the focus.
-    const Platform::HWND box = d.GetEdit(kConnectionFailedPortControl)->GetControlWindow();
+    const Platform::HWND box = d.GetEdit(kProxyPortControl)->GetControlWindow();
     Platform::SetFocus(box);
     Platform::SetWindowTextW(box, L"");
     for (wchar_t c : std::to_wstring(port)) Platform::SendMessageW(box, Platform::Win32::WM_CHAR, c, 0);
@@ -253,9 +253,9 @@ TEST_F(ConnectionFailedDialogTest, RetryTickedStoresTheBoxesBeforeTheCheckAndNev
   ui_->Flush();
   OnUi([](DeviceFlowConnectionFailedDialog& d) {
     EXPECT_FALSE(d.GetProxyErrorLine()->IsVisibleInTree());
-    d.OnCommand(kConnectionFailedRetryCommand, false);
+    d.OnCommand(kRetryCommand, false);
   });
-  EXPECT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kConnectionFailedAdvancedCommand)) << log_.All();
+  EXPECT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kContinueCommand)) << log_.All();
   const Network::HttpProxy proxy = Proxy()->GetProxySettings();
   EXPECT_TRUE(Proxy()->IsEnabled());
   EXPECT_EQ(proxy.host, "127.0.0.1");

@@ -8,6 +8,7 @@
 
 #include "installer/framework/logic/mst_mode_scope.h"
 #include "support/fake_cmd_logic.h"
+#include "support/log_capture.h"
 #include "support/peer_fixture.h"
 #include "support/stand_in_server.h"
 #include "ui/wizard/frame/wizard_base.h"
@@ -47,7 +48,7 @@ class RegistrationSettingsPageTest : public ::testing::Test {
     Management()->SetCredentials(credentials);
     Management()->SetRegToken(token);
   }
-  bool DoneEnabled() { return host_.Button(kRegistrationDoneCommand).enabled; }
+  bool DoneEnabled() { return host_.Button(kSettingsDoneCommand).enabled; }
   void WaitForCheck() { ASSERT_TRUE(host_.RunUntil([this] { return !page_->IsChecking(); })) << "the check never ended"; }
 
   SettingsTest::SampleLogic sample_;
@@ -66,13 +67,13 @@ TEST_F(RegistrationSettingsPageTest, EachWayShowsItsBoxesAndDoneWaitsForTheirVal
   EXPECT_TRUE(host_.ShowsText(L"Use Veltrane console")) << "a console address is known";
   EXPECT_FALSE(host_.ShowsText(L"Skip registration")) << "only while a transform is generated";
   EXPECT_FALSE(host_.EditShown(kRegistrationAddressControl)) << "addresses only in the service mode";
-  EXPECT_EQ(host_.Text(kRegistrationLoginControl), L"ann");
+  EXPECT_EQ(host_.Text(kUserNameControl), L"ann");
   EXPECT_TRUE(DoneEnabled());
-  host_.Type(kRegistrationPasswordControl, L"");
+  host_.Type(kPasswordControl, L"");
   EXPECT_FALSE(DoneEnabled());
   host_.ClickText(L"Use registration token");
   EXPECT_TRUE(host_.EditShown(kRegistrationTokenControl));
-  EXPECT_FALSE(host_.EditShown(kRegistrationLoginControl));
+  EXPECT_FALSE(host_.EditShown(kUserNameControl));
   EXPECT_EQ(host_.Text(kRegistrationTokenControl), L"tok");
   EXPECT_TRUE(DoneEnabled());
   host_.Type(kRegistrationTokenControl, L"");
@@ -127,8 +128,8 @@ TEST_F(RegistrationSettingsPageTest, ATransformTakesNoRegistrationWithoutACheck)
   EXPECT_TRUE(host_.ShowsText(L"Skip registration"));
   EXPECT_FALSE(host_.ShowsText(L"Use Veltrane console"));
   host_.ClickText(L"Skip registration");
-  host_.ClickButton(kRegistrationDoneCommand);
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kRegistrationAcceptedCommand}));
+  host_.ClickButton(kSettingsDoneCommand);
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   EXPECT_EQ(Management()->GetMode(), kRegistrationSkip);
   EXPECT_FALSE(page_->IsChecking());
 }
@@ -136,13 +137,13 @@ TEST_F(RegistrationSettingsPageTest, ATransformTakesNoRegistrationWithoutACheck)
 TEST_F(RegistrationSettingsPageTest, TheAccessCodeOpensTheServiceModeAndIsNeverStored) {
   Store(kRegistrationByCredentials, "https://cloud.test", "", {L"ann", L"Pw-1"}, "");
   Open();
-  host_.Type(kRegistrationLoginControl, L"svcaddr");
-  host_.Type(kRegistrationPasswordControl, L"svcaddr");
-  host_.ClickButton(kRegistrationDoneCommand);
+  host_.Type(kUserNameControl, L"svcaddr");
+  host_.Type(kPasswordControl, L"svcaddr");
+  host_.ClickButton(kSettingsDoneCommand);
   EXPECT_FALSE(page_->IsChecking());
   EXPECT_TRUE(host_.commands.empty());
   EXPECT_EQ(Management()->GetCredentials().login, L"ann");
-  EXPECT_EQ(host_.Text(kRegistrationLoginControl), L"");
+  EXPECT_EQ(host_.Text(kUserNameControl), L"");
   EXPECT_TRUE(host_.EditShown(kRegistrationAddressControl));
   EXPECT_TRUE(host_.ShowsText(L"Use Veltrane console"));
   host_.Type(kRegistrationAddressControl, L"https://other.test");
@@ -156,9 +157,9 @@ TEST_F(RegistrationSettingsPageTest, ATokenPassesTheCheckAndTheWizardGoesOn) {
   Store(kRegistrationByToken, "", "https://dc.test", {}, "");
   Open();
   host_.Type(kRegistrationTokenControl, L"new-token");
-  host_.ClickButton(kRegistrationDoneCommand);
+  host_.ClickButton(kSettingsDoneCommand);
   WaitForCheck();
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kRegistrationAcceptedCommand}));
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   EXPECT_EQ(Management()->GetRegToken(), "new-token");
   EXPECT_FALSE(page_->GetProgressPage()->IsVisible());
 }
@@ -183,8 +184,8 @@ TEST_F(RegistrationCheckAgainstServerTest, ARefusalKeepsThePageWithTheReasonAndB
   Management()->SetValidationError(earlier);
   TestSupport::LogCapture log;
   Open();
-  host_.Type(kRegistrationPasswordControl, L"Wrong-Pw-2");
-  host_.ClickButton(kRegistrationDoneCommand);
+  host_.Type(kPasswordControl, L"Wrong-Pw-2");
+  host_.ClickButton(kSettingsDoneCommand);
   WaitForCheck();
   EXPECT_TRUE(host_.commands.empty());
   EXPECT_TRUE(page_->IsVisible());

@@ -10,7 +10,7 @@
 #include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/settings/settings_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/support/scripted_folder_chooser.h"
 #include "ui/wizard/support/settings_logic.h"
 #include "ui/wizard/support/settings_page_host.h"
@@ -69,7 +69,7 @@ TEST_F(GenerateMstPathPageTest, BackAfterEditingLeavesTheSettingAsItWas) {
   host.Replace(kFolderEditControl, L"C:\\Elsewhere");
   host.Press(L"Back");
   EXPECT_EQ(Stored(), kMstPageSavedFolder);
-  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
 }
 
 TEST_F(GenerateMstPathPageTest, BrowseCancelledLeavesTheText) {

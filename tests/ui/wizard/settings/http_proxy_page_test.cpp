@@ -13,9 +13,10 @@
 #include "support/message_pump.h"
 #include "support/peer_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
-#include "ui/wizard/settings/settings_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/support/settings_logic.h"
 #include "ui/wizard/support/settings_page_host.h"
 
@@ -271,7 +272,7 @@ TEST_F(ProxyPageTest, WithoutAProxyDoneStoresNoneAndTheCheckSkipsToTheSummary) {
   page->OnCommand(kUseProxyCommand, false);
   host.Press(L"Done");
   ASSERT_TRUE(host.RunUntilCommand());
-  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
   EXPECT_EQ(Stored("settings.mode"), L"none");
   EXPECT_EQ(Stored("settings.address"), L":80");
   EXPECT_FALSE(page->GetWaitingPage()->IsVisible());
@@ -361,7 +362,7 @@ TEST_F(ProxyPageTest, ACheckThatReachesTheProxyReturnsToTheSummary) {
   Fill(L"127.0.0.1", std::to_wstring(proxy.Port()), L"agent", Common::Utf8ToWString(kProxyPagePassword));
   host.Press(L"Done");
   ASSERT_TRUE(CheckEnded());
-  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
   EXPECT_FALSE(logic->GetHttpProxySettings()->GetCheckError().IsSet());
   EXPECT_EQ(Stored("settings.address"), L"127.0.0.1:" + std::to_wstring(proxy.Port()));
   EXPECT_FALSE(LogsMention(kProxyPagePassword));

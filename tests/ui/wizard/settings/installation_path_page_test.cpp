@@ -12,9 +12,10 @@
 #include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/settings/check_disk_space_page.h"
-#include "ui/wizard/settings/settings_commands.h"
+#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/support/scripted_folder_chooser.h"
 #include "ui/wizard/support/settings_logic.h"
 #include "ui/wizard/support/settings_page_host.h"
@@ -140,7 +141,7 @@ TEST_F(InstallationPathPageTest, AnUnchangedFolderWithEnoughSpaceReturnsWithoutC
   page->SetBackEnabled(false);
   EXPECT_FALSE(host.IsEnabled(L"Back"));
   host.Press(L"Done");
-  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
   EXPECT_EQ(logic->disk->updates, 0);
 }
 
@@ -158,7 +159,7 @@ TEST_F(InstallationPathPageTest, ANewFolderIsStoredAndComputedOnAWorkerBeforeRet
   EXPECT_TRUE(host.commands.empty());
   release.set_value();
   ASSERT_TRUE(host.RunUntilCommand());
-  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
   EXPECT_EQ(logic->disk->updates, 1);
   EXPECT_EQ(DriveTexts().front(), L"Disk C must have more than 2 MB of free space");
 }
@@ -190,7 +191,7 @@ TEST_F(InstallationPathPageTest, AnUnchangedFolderWithTooLittleSpaceRecomputesBe
   host.Press(L"Done");
   ASSERT_TRUE(host.RunUntilCommand());
   EXPECT_EQ(logic->disk->updates, 1);
-  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
 }
 
 TEST_F(InstallationPathPageTest, AFailedComputationReturnsToThePageAndALaterBackDoesNotLeave) {
@@ -211,7 +212,7 @@ TEST_F(InstallationPathPageTest, AFailedComputationReturnsToThePageAndALaterBack
   logic->disk->onUpdate = nullptr;
   DoneWith(kPathPageOtherFolder);
   ASSERT_TRUE(host.RunUntilCommand());
-  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsConfirmCommand});
+  EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
 }
 
 TEST_F(InstallationPathPageTest, InMstModeDoneAndBackNeverCompute) {
@@ -221,7 +222,7 @@ TEST_F(InstallationPathPageTest, InMstModeDoneAndBackNeverCompute) {
   EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageOtherFolder);
   host.Press(L"Back");
   EXPECT_EQ(logic->GetProductSettings()->GetTargetDir(), kPathPageFolder);
-  EXPECT_EQ(host.commands, (std::vector<std::uint32_t>{kSettingsConfirmCommand, kBackCommand}));
+  EXPECT_EQ(host.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand, kBackCommand}));
   EXPECT_EQ(logic->disk->updates, 0);
   EXPECT_FALSE(page->GetWaitingPage()->IsVisible());
 }

@@ -99,15 +99,15 @@ TEST_F(TrustVerificationFailedPageTest, OnlyRetryWritesTheBoxAndTheNextShowingRe
   ASSERT_TRUE(host_.Checked(kDisableTrustCheckCommand));
   host_.ClickButton(kBackCommand);
   EXPECT_EQ(SkipFlag(), L"0") << "Back writes nothing";
-  host_.ClickButton(kTrustRetryCommand);
+  host_.ClickButton(kNextCommand);
   EXPECT_EQ(SkipFlag(), L"1");
   std::erase(host_.commands, kDisableTrustCheckCommand);  // the box's own clicks go up unheeded
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand, kTrustRetryCommand}));
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand, kNextCommand}));
   page_->Show();
   host_.Pump();
   EXPECT_TRUE(host_.Checked(kDisableTrustCheckCommand));
   host_.ClickText(L"Disable the certificate verification");
-  host_.ClickButton(kTrustRetryCommand);
+  host_.ClickButton(kNextCommand);
   EXPECT_EQ(SkipFlag(), L"0");
 }
 
@@ -115,7 +115,7 @@ TEST_F(TrustVerificationFailedPageTest, AHiddenPageSwallowsEveryCommand) {
   ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   Open(Common::Error());
   page_->Hide();
-  EXPECT_TRUE(page_->OnCommand(kTrustRetryCommand, false));
+  EXPECT_TRUE(page_->OnCommand(kNextCommand, false));
   EXPECT_TRUE(page_->OnCommand(kBackCommand, false));
   EXPECT_EQ(SkipFlag(), L"0");
 }
