@@ -10,7 +10,7 @@
 
 #include "app/command_line/options_processor.h"
 #include "app/executor/installer_logic_executor.h"
-#include "ui/wizard/wizard/orva_wizard.h"
+#include "ui/wizard/product/orva_wizard.h"
 
 namespace OrvaInstaller {
 

@@ -11,7 +11,7 @@
 #include "ui/wizard/security/anti_tamper_protection_page.h"
 #include "ui/wizard/security/enhanced_security_page.h"
 #include "ui/wizard/security/enhanced_security_question.h"
-#include "ui/wizard/wizard/road_host.h"
+#include "ui/wizard/product/road_host.h"
 
 // Where the wizard meets the security pages and the connection-failed
 // dialog of a device-flow registration:

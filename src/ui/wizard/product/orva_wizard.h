@@ -15,10 +15,10 @@
 #include "ui/wizard/pages/issues_page.h"
 #include "ui/wizard/pages/language_page.h"
 #include "ui/wizard/pages/progress_page.h"
-#include "ui/wizard/wizard/security_road.h"
-#include "ui/wizard/wizard/registration_road.h"
-#include "ui/wizard/wizard/road_host.h"
-#include "ui/wizard/wizard/settings_pages.h"
+#include "ui/wizard/product/security_road.h"
+#include "ui/wizard/product/registration_road.h"
+#include "ui/wizard/product/road_host.h"
+#include "ui/wizard/product/settings_pages.h"
 
 // The product's installation wizard: the flow of InstallationWizardBase over
 // the product's pages.

@@ -1,4 +1,4 @@
-#include "ui/wizard/wizard/security_road.h"
+#include "ui/wizard/product/security_road.h"
 
 #include "cloud/settings/registration_mode.h"
 #include "core/installer/internal_error.h"

@@ -1,4 +1,4 @@
-#include "ui/wizard/wizard/orva_wizard.h"
+#include "ui/wizard/product/orva_wizard.h"
 
 #include <initializer_list>
 

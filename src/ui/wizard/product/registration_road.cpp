@@ -1,4 +1,4 @@
-#include "ui/wizard/wizard/registration_road.h"
+#include "ui/wizard/product/registration_road.h"
 
 #include "cloud/tls/installer_tls.h"
 #include "core/i18n/catalog.h"

@@ -1,4 +1,4 @@
-#include "ui/wizard/wizard/settings_pages.h"
+#include "ui/wizard/product/settings_pages.h"
 
 #include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"

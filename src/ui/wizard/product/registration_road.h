@@ -9,7 +9,7 @@
 #include "installer/framework/logic/installer_logic.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/wizard/road_host.h"
+#include "ui/wizard/product/road_host.h"
 
 // The wizard's roads through the device-flow registration:
 //   - after a fresh installation in local mode, when a unit that registers
