@@ -16,6 +16,7 @@
 #include "ui/wizard/registration/device_flow_connection_failed_dialog.h"
 #include "ui/wizard/security/anti_tamper_protection_page.h"
 #include "ui/wizard/security/enhanced_security_page.h"
+#include "gallery_checks.h"
 #include "gallery_wizard_pages.h"
 
 namespace SampleWindow {
@@ -99,7 +100,7 @@ WizardPage* AntiTamperPage(WTLWidgets::Object* parent) {
 void RefuseAntiTamperPassword(WizardPage* page) {
   auto* antiTamper = static_cast<PageAntiTamperProtection*>(page);
   antiTamper->GetPasswordBox()->SetEditText(L"not-the-password");
-  antiTamper->OnError(Common::Error(COMMON_ERROR_LOCATION, 0x627578, L"Password is incorrect."));
+  antiTamper->GetCheck().OnError(Common::Error(COMMON_ERROR_LOCATION, 0x627578, L"Password is incorrect."));
 }
 
 // A command line without options, for a RETRY pressed on a display.
@@ -147,6 +148,12 @@ std::vector<GalleryWindowPage> SecurityPageWindows() {
       {"page-enhanced-security",
        [] { return PageAreaWindow(&EnhancedSecurityPage, &TypeEnhancedSecurityPassword); }},
       {"page-uninstall-password", [] { return PageAreaWindow(&AntiTamperPage, &RefuseAntiTamperPassword); }},
+      {"page-uninstall-password-checking",
+       [] {
+         return PageAreaWindow(&AntiTamperPage, [](WizardPage* page) {
+           ShowChecking(static_cast<PageAntiTamperProtection*>(page)->GetCheck());
+         });
+       }},
       {"dialog-connection-failed",
        []() -> std::unique_ptr<GalleryWindow> { return std::make_unique<ConnectionFailedWindow>(false); }},
       {"dialog-connection-failed-proxy",

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "core/error/error.h"
+#include "gallery_checks.h"
 #include "gallery_wizard_pages.h"
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/product_expert.h"
@@ -214,6 +215,12 @@ std::vector<GalleryWindowPage> SettingsAPageWindows() {
        [] {
          return SettingsAWindow(
              [](WTLWidgets::Object* parent, const auto& logic) { return new PageHttpProxySettings(parent, logic); });
+       }},
+      {"page-http-proxy-checking",
+       [] {
+         return SettingsAWindow(
+             [](WTLWidgets::Object* parent, const auto& logic) { return new PageHttpProxySettings(parent, logic); },
+             true, false, [](WizardPage* page) { ShowChecking(static_cast<PageHttpProxySettings*>(page)->GetCheck()); });
        }},
       {"page-http-proxy-port",
        [] {

@@ -23,6 +23,7 @@
 #include "ui/wizard/esx/esx_host_page.h"
 #include "ui/wizard/registration/registration_settings_page.h"
 #include "ui/wizard/trust/trust_verification_failed_page.h"
+#include "gallery_checks.h"
 #include "gallery_wizard_pages.h"
 
 namespace SampleWindow {
@@ -127,6 +128,21 @@ WizardPage* RegistrationPage(WTLWidgets::Object* parent) {
   return new PageRegistrationSettings(parent, Logic().logic, Logic().managements, nullptr);
 }
 
+void CheckEsxHost(WizardPage* page) { ShowChecking(static_cast<PageEsxHost*>(page)->GetCheck()); }
+
+// The host refused the log-in.
+void RefuseEsxLogin(WizardPage* page) {
+  static_cast<PageEsxHost*>(page)->GetCheck().OnError(
+      Common::Error(COMMON_ERROR_LOCATION, 0x53012B, L"The user name or password is incorrect."));
+}
+
+void CheckRegistration(WizardPage* page) { ShowChecking(static_cast<PageRegistrationSettings*>(page)->GetCheck()); }
+
+void RefuseRegistration(WizardPage* page) {
+  static_cast<PageRegistrationSettings*>(page)->GetCheck().OnError(
+      Common::Error(COMMON_ERROR_LOCATION, 0x627000, L"The user name or password is incorrect."));
+}
+
 WizardPage* TrustFailedPage(WTLWidgets::Object* parent) {
   auto* page = new PageTrustVerificationFailed(parent, Logic().logic);
   const std::filesystem::path folder = std::filesystem::path(Platform::GetDriveFolder(L'C')) / "GallerySetup";
@@ -149,7 +165,11 @@ std::vector<GalleryWindowPage> SettingsBPageWindows() {
       {"page-logon-account", [] { return PageAreaWindow(&LogonAccountPage); }},
       {"page-logon-account-dc", [] { return PageAreaWindow(&LogonAccountDcPage, &WarnAsOnADomainController); }},
       {"page-esx-host", [] { return PageAreaWindow(&EsxHostPage); }},
+      {"page-esx-host-checking", [] { return PageAreaWindow(&EsxHostPage, &CheckEsxHost); }},
+      {"page-esx-host-refused", [] { return PageAreaWindow(&EsxHostPage, &RefuseEsxLogin); }},
       {"page-registration", [] { return PageAreaWindow(&RegistrationPage); }},
+      {"page-registration-checking", [] { return PageAreaWindow(&RegistrationPage, &CheckRegistration); }},
+      {"page-registration-refused", [] { return PageAreaWindow(&RegistrationPage, &RefuseRegistration); }},
       {"page-trust-failed", [] { return PageAreaWindow(&TrustFailedPage); }},
   };
 }

@@ -3,7 +3,6 @@
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
 #include "installer/domain/experts/component_expert.h"
-#include "installer/framework/accounts/account_management.h"
 #include "ui/widgets/dpi.h"
 #include "ui/wizard/accounts/error_line.h"
 #include "ui/wizard/accounts/logon_account_check.h"
@@ -12,7 +11,6 @@
 namespace OrvaInstaller {
 
 namespace {
-
 
 std::int32_t DcX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
 std::int32_t DcY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
@@ -57,26 +55,23 @@ PageLogonAccountDC::PageLogonAccountDC(WTLWidgets::Object* parent, std::shared_p
   Frame().CreateButtonBar();
 }
 
-std::shared_ptr<Account> PageLogonAccountDC::GetAccount() const {
-  return logic_->GetAccountManagement()->GetAccountFor(componentId_);
-}
-
 void PageLogonAccountDC::Show() {
   const auto unit = logic_->GetSpecification()->Get(componentId_);
   const bool upgrade = logic_->GetComponentExpert()->GetAction(unit) == EnterpriseInstaller::kActionUpgrade;
   warning_->SetText(ChooseLogonAccountWarning(*logic_->GetMachineType(), upgrade));
-  const std::shared_ptr<Account> account = GetAccount();
-  if (account->IsSystemAccount() || account->IsNewAccount()) {
-    // An existing account is needed here, so nothing is offered.
-    chooser_->SetUserName(L"");
-    chooser_->SetPassword(L"");
-  } else {
-    const Credentials credentials = account->GetCredentials();
-    chooser_->SetUserName(credentials.login);
-    chooser_->SetPassword(credentials.password);
-    chooser_->SetUserNameEditable(!upgrade);
-  }
+  bool existing = false;
+  Credentials credentials;
+  const Common::Error missing = UseServiceAccount(*logic_, componentId_, [&](Account& account) {
+    existing = !account.IsSystemAccount() && !account.IsNewAccount();
+    if (existing) credentials = account.GetCredentials();
+  });
+  // An existing account is needed here, so nothing else is offered; one
+  // that cannot be read is typed in anew.
+  chooser_->SetUserName(credentials.login);
+  chooser_->SetPassword(credentials.password);
+  if (existing || missing.IsSet()) chooser_->SetUserNameEditable(missing.IsSet() || !upgrade);
   UpdateDoneButton();
+  if (missing.IsSet()) ShowErrorLine(errorLine_, missing.GetText());
   NavigationWizardPage::Show();
 }
 
@@ -95,12 +90,12 @@ bool PageLogonAccountDC::OnCommand(std::uint32_t id, bool flag) {
   if (id != kSettingsAcceptedCommand) return NavigationWizardPage::OnCommand(id, flag);
   const Credentials credentials{chooser_->GetUserName(), chooser_->GetPassword()};
   if (!CheckAccount(credentials)) return true;
-  GetAccount()->SetCustomAccount(credentials);
-  return false;
+  return !ChangeServiceAccount(*logic_, componentId_, errorLine_,
+                               [&](Account& account) { account.SetCustomAccount(credentials); });
 }
 
 bool PageLogonAccountDC::CheckAccount(const Credentials& credentials) {
-  const Common::Error error = CheckLogonAccount(*logic_, query_, *GetAccount(), credentials);
+  const Common::Error error = CheckLogonAccount(*logic_, query_, componentId_, credentials);
   if (!error.IsSet()) return true;
   if (error.GetCode() != kServiceAccountCanceledCode) ShowErrorLine(errorLine_, error.GetText());
   return false;

@@ -17,8 +17,9 @@
 // account chooser, under a warning that says what this machine needs. Done
 // (kSettingsAcceptedCommand) checks the account as the ordinary page does and
 // stores it as the custom account; a refusal keeps the page with the reason
-// in red. For an upgrade of the component only the password may change. UI
-// thread only.
+// in red. For an upgrade of the component only the password may change. A
+// service-account setting the component's unit lacks is named in red, on
+// Show or on Done, and the page stays. UI thread only.
 namespace OrvaInstaller {
 
 // The warning for this machine: the password text for an upgrade, else the
@@ -47,7 +48,6 @@ class PageLogonAccountDC : public NavigationWizardPage, public ControlEventsHand
 
  private:
   void UpdateDoneButton();
-  std::shared_ptr<Account> GetAccount() const;
 
   PanelSelectUserAccount* chooser_ = nullptr;
   WTLWidgets::Label* errorLine_ = nullptr;

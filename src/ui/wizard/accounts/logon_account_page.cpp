@@ -3,7 +3,6 @@
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
 #include "installer/domain/experts/component_expert.h"
-#include "installer/framework/accounts/account_management.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/accounts/error_line.h"
@@ -53,24 +52,30 @@ PageLogonAccount::PageLogonAccount(WTLWidgets::Object* parent, std::shared_ptr<I
   Frame().CreateButtonBar();
 }
 
-std::shared_ptr<Account> PageLogonAccount::GetAccount() const {
-  return logic_->GetAccountManagement()->GetAccountFor(componentId_);
-}
-
 void PageLogonAccount::Show() {
-  const std::shared_ptr<Account> account = GetAccount();
-  if (account->IsSystemAccount() || account->IsNewAccount()) {
+  bool system = false;
+  bool created = false;
+  Credentials credentials;
+  const Common::Error missing = UseServiceAccount(*logic_, componentId_, [&](Account& account) {
+    system = account.IsSystemAccount();
+    created = account.IsNewAccount();
+    if (!system && !created) credentials = account.GetCredentials();
+  });
+  if (system || created) {
     chooser_->SetUserName(L"");
     chooser_->SetPassword(L"");
-    (account->IsSystemAccount() ? serviceAccounts_ : newAccount_)->Select();
+    (system ? serviceAccounts_ : newAccount_)->Select();
   } else {
     customAccount_->Select();
-    const Credentials credentials = account->GetCredentials();
     chooser_->SetUserName(credentials.login);
     chooser_->SetPassword(credentials.password);
-    const auto unit = logic_->GetSpecification()->Get(componentId_);
-    const bool installed =
-        logic_->GetComponentExpert()->GetInstalledState(unit) == EnterpriseInstaller::kFeaturePresent;
+    // An account that cannot be read is typed in anew, even for an installed
+    // component: Done writes every setting it needs.
+    bool installed = false;
+    if (!missing.IsSet()) {
+      const auto unit = logic_->GetSpecification()->Get(componentId_);
+      installed = logic_->GetComponentExpert()->GetInstalledState(unit) == EnterpriseInstaller::kFeaturePresent;
+    }
     serviceAccounts_->SetEnabled(!installed);
     newAccount_->SetEnabled(!installed);
     chooser_->SetUserNameEditable(!installed);
@@ -78,6 +83,7 @@ void PageLogonAccount::Show() {
                                                               : Common::Msg::LogonAccountIssue));
   }
   FollowOption();
+  if (missing.IsSet()) ShowErrorLine(errorLine_, missing.GetText());
   NavigationWizardPage::Show();
 }
 
@@ -106,18 +112,16 @@ bool PageLogonAccount::OnCommand(std::uint32_t id, bool flag) {
       FollowOption();
       return true;
     case kSettingsAcceptedCommand: {
-      if (newAccount_->IsChecked()) {
-        GetAccount()->SetNewAccount();
-        return false;
-      }
-      if (serviceAccounts_->IsChecked()) {
-        GetAccount()->SetSystemAccount();
-        return false;
+      if (newAccount_->IsChecked() || serviceAccounts_->IsChecked()) {
+        const bool created = newAccount_->IsChecked();
+        return !ChangeServiceAccount(*logic_, componentId_, errorLine_, [created](Account& account) {
+          created ? account.SetNewAccount() : account.SetSystemAccount();
+        });
       }
       const Credentials credentials{chooser_->GetUserName(), chooser_->GetPassword()};
       if (!CheckAccount(credentials)) return true;
-      GetAccount()->SetCustomAccount(credentials);
-      return false;
+      return !ChangeServiceAccount(*logic_, componentId_, errorLine_,
+                                   [&](Account& account) { account.SetCustomAccount(credentials); });
     }
     default:
       return NavigationWizardPage::OnCommand(id, flag);
@@ -125,7 +129,7 @@ bool PageLogonAccount::OnCommand(std::uint32_t id, bool flag) {
 }
 
 bool PageLogonAccount::CheckAccount(const Credentials& credentials) {
-  const Common::Error error = CheckLogonAccount(*logic_, query_, *GetAccount(), credentials);
+  const Common::Error error = CheckLogonAccount(*logic_, query_, componentId_, credentials);
   if (!error.IsSet()) return true;
   if (error.GetCode() == kServiceAccountCanceledCode) return false;
   ShowErrorLine(errorLine_, error.GetText());

@@ -20,7 +20,9 @@
 // declined question shows nothing. Nothing is stored before Done
 // (kSettingsAcceptedCommand) succeeds; Done then goes on to the wizard. For a
 // component already installed only the password of its custom account may
-// change. UI thread only: the check and its question run inside Done.
+// change. A service-account setting the component's unit lacks is named in
+// the error line, on Show or on Done, and the page stays. UI thread only: the
+// check and its question run inside Done.
 namespace OrvaInstaller {
 
 class PageLogonAccount : public NavigationWizardPage, public ControlEventsHandler {
@@ -44,7 +46,6 @@ class PageLogonAccount : public NavigationWizardPage, public ControlEventsHandle
  private:
   void UpdateDoneButton();
   void FollowOption();
-  std::shared_ptr<Account> GetAccount() const;
 
   WTLWidgets::LabelledRadioButton* newAccount_ = nullptr;
   WTLWidgets::LabelledRadioButton* customAccount_ = nullptr;

@@ -61,23 +61,12 @@ bool PanelSelectUserAccount::OnCommand(std::uint32_t id, bool flag) {
   return true;
 }
 
-void PanelSelectUserAccount::OnShow() {
-  for (const auto& [id, box] : edits_) box->RefreshDisplay();
-}
-
-void PanelSelectUserAccount::OnEditSetFocus(std::uint32_t id) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->OnSetFocus();
-}
-
-void PanelSelectUserAccount::OnEditKillFocus(std::uint32_t id) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->OnKillFocus();
-}
+void PanelSelectUserAccount::OnShow() { RefreshEditBoxes(edits_); }
+void PanelSelectUserAccount::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
+void PanelSelectUserAccount::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 
 void PanelSelectUserAccount::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->ApplyTextColour(context);
+  PassEditCtlColor(edits_, id, context);
 }
 
 }  // namespace OrvaInstaller

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "ui/widgets/buttons/button_with_icon.h"
@@ -8,6 +7,7 @@
 #include "ui/widgets/packers.h"
 #include "ui/widgets/page/wizard_page.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/pages/edit_box_events.h"
 
 // The account chooser of the logon-account pages: a user-name box with a
 // "Browse" button that lets the user pick the account from the directory,
@@ -37,7 +37,7 @@ class PanelSelectUserAccount : public WTLWidgets::ObjectHorizontalPacker, public
   void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
  private:
-  std::map<std::uint16_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  EditBoxes edits_;
   WTLWidgets::HintEditBoxWidget* userName_ = nullptr;
   WTLWidgets::HintEditBoxWidget* password_ = nullptr;
   WTLWidgets::ButtonWithIcon* browse_ = nullptr;

@@ -8,6 +8,7 @@
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/accounts/error_line.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/progress/infinite_progress.h"
 
 namespace OrvaInstaller {
 
@@ -49,19 +50,22 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   status->SetPadding(EsxX(24), EsxX(24), EsxY(16), 0);
   status->Show();
   errorLine_ = CreateErrorLine(status, 512 - 2 * 24);
-  progressRow_ = new WTLWidgets::ObjectHorizontalPacker(status);
+  auto* progressRow = new WTLWidgets::ObjectHorizontalPacker(status);
   auto* animation =
-      new InfiniteProgress(progressRow_, kConnectingFirstImage, kConnectingFrames, kConnectingTimer, kConnectingFrameMs);
+      new InfiniteProgress(progressRow, kConnectingFirstImage, kConnectingFrames, kConnectingTimer, kConnectingFrameMs);
   animation->Show();
-  progressRow_->AddSpacer(EsxX(16), 0, 0);
+  progressRow->AddSpacer(EsxX(16), 0, 0);
   WTLWidgets::Label* connecting =
-      WidgetFactory::CreateLabel(progressRow_, Common::GetLocalizedString(Common::Msg::EsxConnecting));
+      WidgetFactory::CreateLabel(progressRow, Common::GetLocalizedString(Common::Msg::EsxConnecting));
   connecting->SetFontSize(kConnectingPoints);
   const std::int32_t labelWidth = EsxX(512 - 2 * 24 - 16) - animation->GetAnimationWidth();
   connecting->SetWidth(labelWidth);
   connecting->SetFixedWidth(labelWidth);
   connecting->Show();
-  progressRow_->Hide();
+  progressRow->Hide();
+  check_ = BackgroundCheck::WithBusyRow(*this, progressRow, [this](CheckOutcome outcome, const Common::Error& error) {
+    OnCheckEnded(outcome, error);
+  });
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::EsxPageIssue));
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
@@ -69,10 +73,6 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
                     NavigationButtonStyle::kDefault);
   Frame().CreateButtonBar();
 }
-
-// The launcher goes first: it waits for a running check, and no outcome may
-// reach a page being destroyed.
-PageEsxHost::~PageEsxHost() { launcher_.reset(); }
 
 void PageEsxHost::Show() {
   const std::shared_ptr<ESXServerSettings> settings = logic_->GetESXServerSettings();
@@ -97,65 +97,37 @@ void PageEsxHost::UpdateDoneButton() {
 bool PageEsxHost::OnCommand(std::uint32_t id, bool flag) {
   if (id != kSettingsDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
   // A second Done while one runs (Enter) starts nothing.
-  if (!checking_) StartCheck();
+  if (!check_->IsRunning()) StartCheck();
   return true;
 }
 
 void PageEsxHost::StartCheck() {
-  checking_ = true;
-  Frame().SetButtonsEnabled(false);
   errorLine_->Hide();
-  progressRow_->Show();
-  Relayout();
-  launcher_ = std::make_unique<OperationLauncher>(this);
-  launcher_->Add(logic_->GetESXServerSettings()->CreateCheckOperation(host_->GetEditText(), user_->GetEditText(),
-                                                                      password_->GetEditText()));
-  launcher_->Start();
-}
-
-void PageEsxHost::EndCheck() {
-  checking_ = false;
-  progressRow_->Hide();
-  Frame().SetButtonsEnabled(true);
-  Relayout();
-}
-
-void PageEsxHost::OnCompleted() {
-  logic_->GetESXServerSettings()->SetServer(host_->GetEditText(), user_->GetEditText(), password_->GetEditText());
-  EndCheck();
-  SendCommand(kSettingsAcceptedCommand, false);
-}
-
-void PageEsxHost::OnError(const Common::Error& error) {
-  EndCheck();
-  const Common::Error rejected = error.FindByCode(kEsxInvalidLoginCode);
-  ShowErrorLine(errorLine_, rejected.IsEmpty() ? error.GetText() : rejected.GetText());
+  check_->Start(logic_->GetESXServerSettings()->CreateCheckOperation(host_->GetEditText(), user_->GetEditText(),
+                                                                     password_->GetEditText()));
 }
 
 // The check cannot be cancelled from the page; a cancelled batch only returns
 // the page to idle.
-void PageEsxHost::OnCancelled() { EndCheck(); }
+void PageEsxHost::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {
+  if (outcome == CheckOutcome::kPassed) {
+    logic_->GetESXServerSettings()->SetServer(host_->GetEditText(), user_->GetEditText(), password_->GetEditText());
+    SendCommand(kSettingsAcceptedCommand, false);
+  } else if (outcome == CheckOutcome::kFailed) {
+    const Common::Error rejected = error.FindByCode(kEsxInvalidLoginCode);
+    ShowErrorLine(errorLine_, rejected.IsEmpty() ? error.GetText() : rejected.GetText());
+  }
+}
 
 void PageEsxHost::OnShow() {
-  for (const auto& [id, box] : edits_) box->RefreshDisplay();
+  RefreshEditBoxes(edits_);
   UpdateDoneButton();
 }
 
-void PageEsxHost::OnEditSetFocus(std::uint32_t id) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->OnSetFocus();
-}
-
-void PageEsxHost::OnEditKillFocus(std::uint32_t id) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->OnKillFocus();
-}
-
+void PageEsxHost::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
+void PageEsxHost::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 void PageEsxHost::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
 
-void PageEsxHost::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->ApplyTextColour(context);
-}
+void PageEsxHost::OnEditCtlColor(std::uint32_t id, Platform::HDC context) { PassEditCtlColor(edits_, id, context); }
 
 }  // namespace OrvaInstaller

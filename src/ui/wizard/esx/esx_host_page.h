@@ -1,15 +1,14 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 
-#include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic_base.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/pages/background_check.h"
+#include "ui/wizard/pages/edit_box_events.h"
 #include "ui/wizard/pages/navigation_frame.h"
-#include "ui/wizard/progress/infinite_progress.h"
 
 // "Specify vCenter Server or ESXi host": the host the VMware agent protects
 // and the credentials it logs in with. Done (kSettingsDoneCommand) logs in to
@@ -22,10 +21,9 @@
 // relay window.
 namespace OrvaInstaller {
 
-class PageEsxHost : public NavigationWizardPage, public OperationCallback, public ControlEventsHandler {
+class PageEsxHost : public NavigationWizardPage, public ControlEventsHandler {
  public:
   PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
-  ~PageEsxHost() override;
 
   void Show() override;
   void Hide() override;
@@ -37,27 +35,22 @@ class PageEsxHost : public NavigationWizardPage, public OperationCallback, publi
   void OnEditChange(std::uint32_t id) override;
   void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
-
   // Whether a check is running.
-  bool IsChecking() const { return checking_; }
+  bool IsChecking() const { return check_->IsRunning(); }
+  BackgroundCheck& GetCheck() { return *check_; }
 
  private:
   void UpdateDoneButton();
   void StartCheck();
-  void EndCheck();
+  void OnCheckEnded(CheckOutcome outcome, const Common::Error& error);
 
-  std::map<std::uint16_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  EditBoxes edits_;
   WTLWidgets::HintEditBoxWidget* host_ = nullptr;
   WTLWidgets::HintEditBoxWidget* user_ = nullptr;
   WTLWidgets::HintEditBoxWidget* password_ = nullptr;
   std::shared_ptr<InstallerLogicBase> logic_;
   WTLWidgets::Label* errorLine_ = nullptr;
-  WTLWidgets::ObjectHorizontalPacker* progressRow_ = nullptr;
-  std::unique_ptr<OperationLauncher> launcher_;
-  bool checking_ = false;
+  std::unique_ptr<BackgroundCheck> check_;  // last: it goes first
 };
 
 }  // namespace OrvaInstaller

@@ -41,6 +41,9 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
       group_(std::make_shared<WTLWidgets::RadioButtonGroup>()) {
   progress_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::RegistrationConnecting));
   progress_->Hide();
+  check_ = BackgroundCheck::WithStandIn(*this, progress_, [this](CheckOutcome outcome, const Common::Error& error) {
+    OnCheckEnded(outcome, error);
+  });
   Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::RegistrationPageTitle));
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
   content->SetPadding(RegistrationX(24), RegistrationX(24), RegistrationY(8), 0);
@@ -80,10 +83,6 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
   Frame().CreateButtonBar();
 }
 
-// No outcome may reach a page being destroyed: the launcher waits for its
-// worker first.
-PageRegistrationSettings::~PageRegistrationSettings() { launcher_.reset(); }
-
 WTLWidgets::HintEditBoxWidget* PageRegistrationSettings::AddBox(WTLWidgets::Object* row, std::uint32_t controlId,
                                                                 Common::MessageKey hint, std::int32_t width,
                                                                 bool password) {
@@ -91,7 +90,7 @@ WTLWidgets::HintEditBoxWidget* PageRegistrationSettings::AddBox(WTLWidgets::Obje
   WTLWidgets::HintEditBoxWidget* box = WidgetFactory::CreateHintEditBox(
       Common::GetLocalizedString(hint), row, controlId, RegistrationX(width), RegistrationY(32),
       GetFontFamilies().LightFontFamily, kRegistrationBoxPoints, password);
-  edits_[static_cast<std::uint16_t>(controlId)] = box;
+  edits_[controlId] = box;
   return box;
 }
 
@@ -114,7 +113,7 @@ void PageRegistrationSettings::Show() {
   edits_[kRegistrationTokenControl]->SetEditText(Wide(management->GetRegToken()));
   for (std::uint32_t id : {kRegistrationConsoleAddressControl, kRegistrationAddressControl,
                            kRegistrationTokenAddressControl}) {
-    edits_[static_cast<std::uint16_t>(id)]->Hide();
+    edits_[id]->Hide();
   }
   SelectMode(management->GetMode());
   saved_ = {management->GetMode(), management->GetAddress(), management->GetDcAddress(), credentials,
@@ -155,7 +154,7 @@ void PageRegistrationSettings::SelectMode(std::int32_t mode) {
 }
 
 bool PageRegistrationSettings::Filled(std::uint32_t controlId) const {
-  return !edits_.at(static_cast<std::uint16_t>(controlId))->GetEditText().empty();
+  return !edits_.at(controlId)->GetEditText().empty();
 }
 
 void PageRegistrationSettings::UpdateDoneButton() {
@@ -183,7 +182,7 @@ bool PageRegistrationSettings::OnCommand(std::uint32_t id, bool flag) {
       SelectMode(kRegistrationDeviceFlow);
       return true;
     case kSettingsDoneCommand:
-      if (!checking_) Submit();
+      if (!check_->IsRunning()) Submit();
       return true;
     case kBackCommand:
       RestoreSavedSettings();
@@ -219,13 +218,7 @@ void PageRegistrationSettings::Submit() {
     SendCommand(kSettingsAcceptedCommand, false);
     return;
   }
-  checking_ = true;
-  Hide();
-  progress_->Show();
-  launcher_ = std::make_unique<OperationLauncher>(this);
-  launcher_->Add(
-      std::make_shared<CheckCloudRegistrationOperation>(logic_, managements_, options_, true, caBundle_));
-  launcher_->Start();
+  check_->Start(std::make_shared<CheckCloudRegistrationOperation>(logic_, managements_, options_, true, caBundle_));
 }
 
 void PageRegistrationSettings::OpenServiceMode() {
@@ -235,7 +228,7 @@ void PageRegistrationSettings::OpenServiceMode() {
   if (!logic_->IsMstMode()) console_->Show();
   for (std::uint32_t id : {kRegistrationConsoleAddressControl, kRegistrationAddressControl,
                            kRegistrationTokenAddressControl}) {
-    edits_[static_cast<std::uint16_t>(id)]->Show();
+    edits_[id]->Show();
   }
   UpdateDoneButton();
   Relayout();
@@ -251,47 +244,30 @@ void PageRegistrationSettings::RestoreSavedSettings() {
   management->SetValidationError(saved_.validationError);
 }
 
-void PageRegistrationSettings::ReturnFromCheck() {
-  checking_ = false;
-  progress_->Hide();
-  NavigationWizardPage::Show();
+// Only a passed check goes on; a cancellation shows nothing.
+void PageRegistrationSettings::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {
+  if (outcome == CheckOutcome::kPassed) {
+    errorLabel_->Hide();
+    SendCommand(kSettingsAcceptedCommand, false);
+    return;
+  }
+  if (outcome == CheckOutcome::kFailed && error.GetCode() != kServiceAccountCanceledCode) {
+    ShowErrorLine(errorLabel_, error.GetText());
+  }
   UpdateDoneButton();
-}
-
-void PageRegistrationSettings::OnCompleted() {
-  checking_ = false;
-  errorLabel_->Hide();
-  SendCommand(kSettingsAcceptedCommand, false);
-  progress_->Hide();
-}
-
-void PageRegistrationSettings::OnCancelled() { ReturnFromCheck(); }
-
-void PageRegistrationSettings::OnError(const Common::Error& error) {
-  if (error.GetCode() != kServiceAccountCanceledCode) ShowErrorLine(errorLabel_, error.GetText());
-  ReturnFromCheck();
 }
 
 void PageRegistrationSettings::OnShow() {
-  for (const auto& [id, box] : edits_) box->RefreshDisplay();
+  RefreshEditBoxes(edits_);
   UpdateDoneButton();
 }
 
-void PageRegistrationSettings::OnEditSetFocus(std::uint32_t id) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->OnSetFocus();
-}
-
-void PageRegistrationSettings::OnEditKillFocus(std::uint32_t id) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->OnKillFocus();
-}
-
+void PageRegistrationSettings::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
+void PageRegistrationSettings::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 void PageRegistrationSettings::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
 
 void PageRegistrationSettings::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  const auto found = edits_.find(static_cast<std::uint16_t>(id));
-  if (found != edits_.end()) found->second->ApplyTextColour(context);
+  PassEditCtlColor(edits_, id, context);
 }
 
 }  // namespace OrvaInstaller

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -8,12 +7,13 @@
 #include "cloud/tls/installer_tls.h"
 #include "core/i18n/catalog.h"
 #include "installer/framework/command_line/cmd_logic.h"
-#include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/pages/background_check.h"
+#include "ui/wizard/pages/edit_box_events.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
@@ -31,9 +31,7 @@
 // password. UI thread only.
 namespace OrvaInstaller {
 
-class PageRegistrationSettings : public NavigationWizardPage,
-                                 public ControlEventsHandler,
-                                 public OperationCallback {
+class PageRegistrationSettings : public NavigationWizardPage, public ControlEventsHandler {
  public:
   // The check asks the account server through `managements` (the logic's
   // registration management typed), with the command line's TLS options and
@@ -41,7 +39,6 @@ class PageRegistrationSettings : public NavigationWizardPage,
   PageRegistrationSettings(WTLWidgets::Object* parent, InstallerLogicPtr logic,
                            std::shared_ptr<CloudVeskManagements> managements, std::shared_ptr<CmdLogic> options,
                            CaBundleSource caBundle = {});
-  ~PageRegistrationSettings() override;
 
   void Show() override;
   bool OnCommand(std::uint32_t id, bool flag) override;
@@ -52,12 +49,9 @@ class PageRegistrationSettings : public NavigationWizardPage,
   void OnEditChange(std::uint32_t id) override;
   void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
-
   PageInfiniteProgress* GetProgressPage() const { return progress_; }
-  bool IsChecking() const { return launcher_ && checking_; }
+  bool IsChecking() const { return check_->IsRunning(); }
+  BackgroundCheck& GetCheck() { return *check_; }
 
  private:
   struct SavedSettings {
@@ -78,14 +72,13 @@ class PageRegistrationSettings : public NavigationWizardPage,
   void Submit();
   void OpenServiceMode();
   void RestoreSavedSettings();
-  void ReturnFromCheck();
+  void OnCheckEnded(CheckOutcome outcome, const Common::Error& error);
 
   InstallerLogicPtr logic_;
   std::shared_ptr<CloudVeskManagements> managements_;
   std::shared_ptr<CmdLogic> options_;
   CaBundleSource caBundle_;
-  std::unique_ptr<OperationLauncher> launcher_;
-  std::map<std::uint16_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  EditBoxes edits_;
   std::shared_ptr<WTLWidgets::RadioButtonGroup> group_;
   WTLWidgets::LabelledRadioButton* console_ = nullptr;
   WTLWidgets::LabelledRadioButton* credentials_ = nullptr;
@@ -97,8 +90,8 @@ class PageRegistrationSettings : public NavigationWizardPage,
   WTLWidgets::Label* errorLabel_ = nullptr;
   PageInfiniteProgress* progress_ = nullptr;
   bool serviceModeOpen_ = false;
-  bool checking_ = false;
   SavedSettings saved_;
+  std::unique_ptr<BackgroundCheck> check_;  // last: it goes first
 };
 
 }  // namespace OrvaInstaller

@@ -41,8 +41,7 @@ constexpr ProxyField kProxyFields[] = {
 
 }  // namespace
 
-ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy,
-                                      const std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*>& edits) {
+ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy, const EditBoxes& edits) {
   ProxyFieldsState state{useProxy.IsChecked() ? L"1" : L"0"};
   for (const auto& [id, edit] : edits) state.push_back(edit->GetEditText());
   return state;
@@ -95,12 +94,11 @@ ProxyPanel::ProxyPanel(WTLWidgets::ObjectVerticalPacker* content, std::int32_t t
 }
 
 WTLWidgets::HintEditBoxWidget* ProxyPanel::GetEdit(std::uint32_t controlId) const {
-  const auto found = edits_.find(controlId);
-  return found == edits_.end() ? nullptr : found->second;
+  return FindEditBox(edits_, controlId);
 }
 
 void ProxyPanel::OnDialogCreated() {
-  for (const auto& [id, edit] : edits_) edit->RefreshDisplay();
+  RefreshEditBoxes(edits_);
   panel_->Hide();
 }
 
@@ -170,18 +168,14 @@ bool ProxyPanel::HandleEditMessage(std::uint32_t message, Platform::WPARAM wPara
   if (message == WM_COMMAND && lParam != 0) {
     const auto code = static_cast<std::uint32_t>(wParam >> 16);
     if (code != EN_SETFOCUS && code != EN_KILLFOCUS && code != EN_CHANGE) return false;
-    if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(static_cast<std::uint32_t>(wParam & 0xFFFF))) {
-      if (code == EN_SETFOCUS) edit->OnSetFocus();
-      if (code == EN_KILLFOCUS) edit->OnKillFocus();
-    }
+    const auto id = static_cast<std::uint32_t>(wParam & 0xFFFF);
+    if (code == EN_SETFOCUS) PassEditSetFocus(edits_, id);
+    if (code == EN_KILLFOCUS) PassEditKillFocus(edits_, id);
     return true;
   }
   if (message == WM_CTLCOLOREDIT) {
     // The hint shows in its own colour while a box is empty.
-    const auto control = reinterpret_cast<Platform::HWND>(lParam);
-    for (const auto& [id, edit] : edits_) {
-      if (edit->GetControlWindow() == control) edit->ApplyTextColour(reinterpret_cast<Platform::HDC>(wParam));
-    }
+    PassEditCtlColorOfWindow(edits_, reinterpret_cast<Platform::HWND>(lParam), reinterpret_cast<Platform::HDC>(wParam));
     return true;
   }
   return false;

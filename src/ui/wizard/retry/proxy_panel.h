@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/packers.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/pages/edit_box_events.h"
 
 // The proxy part of the connection dialogs: a link "Show proxy settings"
 // (kProxyLinkCommand) and below it a panel with "Use an HTTP proxy server"
@@ -31,8 +31,7 @@ namespace OrvaInstaller {
 // What a proxy box and the four boxes hold, so that an edit is told from a
 // focus change (which rewrites a box with its own text).
 using ProxyFieldsState = std::vector<std::wstring>;
-ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy,
-                                      const std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*>& edits);
+ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy, const EditBoxes& edits);
 
 class ProxyPanel {
  public:
@@ -75,7 +74,7 @@ class ProxyPanel {
   WTLWidgets::Object* link_ = nullptr;
   WTLWidgets::Object* panel_ = nullptr;
   WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
-  std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  EditBoxes edits_;
   WTLWidgets::Label* errorLine_ = nullptr;
   WTLWidgets::Object* errorSpacer_ = nullptr;
   ProxyFieldsState errorFields_;

@@ -63,6 +63,9 @@ PageAntiTamperProtection::PageAntiTamperProtection(WTLWidgets::Object* parent,
   status->Show();
   errorLine_ = CreateErrorLine(status, 512 - 2 * 24);
   connecting_ = new ConnectingRow(status, kAntiTamperProgressTimer, width / 2);
+  check_ = BackgroundCheck::WithBusyRow(*this, connecting_, [this](CheckOutcome outcome, const Common::Error& error) {
+    OnCheckEnded(outcome, error);
+  });
 
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, AntiTamperIssueText());
   Frame().AddButton(kBackCommand, GetLocalizedString(Common::Msg::WizardPageBack), NavigationButtonStyle::kOrdinary);
@@ -71,10 +74,6 @@ PageAntiTamperProtection::PageAntiTamperProtection(WTLWidgets::Object* parent,
   Frame().CreateButtonBar();
   Frame().SetButtonsEnabled(true);
 }
-
-// The launcher goes first: it waits for a running check, and no outcome may
-// reach a page being destroyed.
-PageAntiTamperProtection::~PageAntiTamperProtection() { launcher_.reset(); }
 
 void PageAntiTamperProtection::Show() {
   const std::shared_ptr<AntiTamperProtectionManagement> management = logic_->GetAntiTamperProtectionManagement();
@@ -97,7 +96,7 @@ bool PageAntiTamperProtection::OnCommand(std::uint32_t id, bool flag) {
   switch (id) {
     case kSettingsDoneCommand: {
       // Enter reaches here even while Next is disabled or a check runs.
-      if (checking_ || !Frame().GetButton(kSettingsDoneCommand)->IsEnabled()) return true;
+      if (check_->IsRunning() || !Frame().GetButton(kSettingsDoneCommand)->IsEnabled()) return true;
       const std::shared_ptr<AntiTamperProtectionManagement> management = logic_->GetAntiTamperProtectionManagement();
       management->SetPassword(password_->GetEditText());
       management->SetCheckError(Common::Error());
@@ -116,39 +115,21 @@ bool PageAntiTamperProtection::OnCommand(std::uint32_t id, bool flag) {
 }
 
 void PageAntiTamperProtection::StartCheck() {
-  checking_ = true;
-  Frame().SetButtonsEnabled(false);
   errorLine_->Hide();
-  connecting_->Show();
-  Relayout();
-  launcher_.reset();
-  launcher_ = std::make_unique<OperationLauncher>(this);
-  launcher_->Add(
+  check_->Start(
       std::make_shared<CheckAntiTamperProtectionOperation>(logic_->GetAntiTamperProtectionManagement(), true, clients_));
-  launcher_->Start();
-}
-
-void PageAntiTamperProtection::EndCheck() {
-  checking_ = false;
-  connecting_->Hide();
-  Frame().SetButtonsEnabled(true);
-  UpdateNextButton();
-  Relayout();
-}
-
-void PageAntiTamperProtection::OnError(const Common::Error& error) {
-  EndCheck();
-  if (!error.IsEmpty()) ShowErrorLine(errorLine_, error.GetText());
 }
 
 // Nothing cancels the check from the page; should its batch be cancelled,
 // the page must not stay locked.
-void PageAntiTamperProtection::OnCancelled() { EndCheck(); }
-
-void PageAntiTamperProtection::OnCompleted() {
-  logic_->GetAntiTamperProtectionManagement()->SetPassword(password_->GetEditText());
-  EndCheck();
-  SendCommand(kAntiTamperAcceptedCommand, false);
+void PageAntiTamperProtection::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {
+  UpdateNextButton();
+  if (outcome == CheckOutcome::kPassed) {
+    logic_->GetAntiTamperProtectionManagement()->SetPassword(password_->GetEditText());
+    SendCommand(kAntiTamperAcceptedCommand, false);
+  } else if (outcome == CheckOutcome::kFailed && !error.IsEmpty()) {
+    ShowErrorLine(errorLine_, error.GetText());
+  }
 }
 
 void PageAntiTamperProtection::OnShow() {
@@ -169,7 +150,7 @@ void PageAntiTamperProtection::OnEditChange(std::uint32_t id) {
   if (id != kPasswordControl) return;
   errorLine_->Hide();
   // The check's own outcome enables the bar again.
-  if (!checking_) UpdateNextButton();
+  if (!check_->IsRunning()) UpdateNextButton();
   Relayout();
 }
 

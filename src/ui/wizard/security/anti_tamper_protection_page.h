@@ -5,12 +5,11 @@
 
 #include "cloud/protection/check_anti_tamper_protection_operation.h"
 #include "core/error/error.h"
-#include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic_base.h"
-#include "installer/framework/operations/operation_callback.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/pages/background_check.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/security/connecting_row.h"
 
@@ -31,19 +30,14 @@
 // arrives through the launcher's relay window.
 namespace OrvaInstaller {
 
-class PageAntiTamperProtection : public NavigationWizardPage, public OperationCallback, public ControlEventsHandler {
+class PageAntiTamperProtection : public NavigationWizardPage, public ControlEventsHandler {
  public:
   PageAntiTamperProtection(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic,
                            ProtectionClientFactory clients = &AntiTamperProtection::CreateClient);
-  ~PageAntiTamperProtection() override;
 
   void Show() override;
   void Hide() override;
   bool OnCommand(std::uint32_t id, bool flag) override;
-
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
 
   void OnShow() override;
   void OnEditSetFocus(std::uint32_t id) override;
@@ -54,7 +48,8 @@ class PageAntiTamperProtection : public NavigationWizardPage, public OperationCa
   WTLWidgets::HintEditBoxWidget* GetPasswordBox() const { return password_; }
   WTLWidgets::Label* GetErrorLine() const { return errorLine_; }
   ConnectingRow* GetConnectingRow() const { return connecting_; }
-  bool IsChecking() const { return checking_; }
+  bool IsChecking() const { return check_->IsRunning(); }
+  BackgroundCheck& GetCheck() { return *check_; }
 
  private:
   // What Back restores.
@@ -64,7 +59,7 @@ class PageAntiTamperProtection : public NavigationWizardPage, public OperationCa
   };
 
   void StartCheck();
-  void EndCheck();
+  void OnCheckEnded(CheckOutcome outcome, const Common::Error& error);
   void UpdateNextButton();
 
   std::shared_ptr<InstallerLogicBase> logic_;
@@ -72,9 +67,8 @@ class PageAntiTamperProtection : public NavigationWizardPage, public OperationCa
   WTLWidgets::HintEditBoxWidget* password_ = nullptr;
   WTLWidgets::Label* errorLine_ = nullptr;
   ConnectingRow* connecting_ = nullptr;
-  std::unique_ptr<OperationLauncher> launcher_;
   Snapshot snapshot_;
-  bool checking_ = false;
+  std::unique_ptr<BackgroundCheck> check_;  // last: it goes first
 };
 
 }  // namespace OrvaInstaller

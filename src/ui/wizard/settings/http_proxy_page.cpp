@@ -87,16 +87,13 @@ PageHttpProxySettings::PageHttpProxySettings(WTLWidgets::Object* parent, std::sh
 
   waiting_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::ProxyPageChecking));
   waiting_->Hide();
-}
-
-PageHttpProxySettings::~PageHttpProxySettings() {
-  // No outcome may arrive once the page is going.
-  launcher_.reset();
+  check_ = BackgroundCheck::WithStandIn(*this, waiting_, [this](CheckOutcome outcome, const Common::Error& error) {
+    OnCheckEnded(outcome, error);
+  });
 }
 
 WTLWidgets::HintEditBoxWidget* PageHttpProxySettings::GetEdit(std::uint32_t controlId) const {
-  const auto found = edits_.find(controlId);
-  return found == edits_.end() ? nullptr : found->second;
+  return FindEditBox(edits_, controlId);
 }
 
 PageHttpProxySettings::StoredTexts PageHttpProxySettings::ReadStoredTexts() const {
@@ -180,17 +177,11 @@ bool PageHttpProxySettings::OnCommand(std::uint32_t id, bool flag) {
         ShowMessage(Common::GetLocalizedString(Common::Msg::ProxyPortInvalid));
         return true;
       }
-      Hide();
-      waiting_->Show();
-      waiting_->Redraw();
       const std::shared_ptr<HttpProxySettings> settings = logic_->GetHttpProxySettings();
       settings->SetProxySettings(*proxy);
       settings->SetUsedForInternalCommunications(internal_->IsChecked());
       settings->SetCheckError(Common::Error());
-      launcher_.reset();
-      launcher_ = std::make_unique<OperationLauncher>(this);
-      launcher_->Add(std::make_shared<CheckHttpProxyOperation>(logic_, true));
-      launcher_->Start();
+      check_->Start(std::make_shared<CheckHttpProxyOperation>(logic_, true));
       return true;
     }
     case kBackCommand:
@@ -204,16 +195,11 @@ bool PageHttpProxySettings::OnCommand(std::uint32_t id, bool flag) {
 
 void PageHttpProxySettings::OnShow() {
   UpdateDoneButton();
-  for (const auto& [id, edit] : edits_) edit->RefreshDisplay();
+  RefreshEditBoxes(edits_);
 }
 
-void PageHttpProxySettings::OnEditSetFocus(std::uint32_t id) {
-  if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(id)) edit->OnSetFocus();
-}
-
-void PageHttpProxySettings::OnEditKillFocus(std::uint32_t id) {
-  if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(id)) edit->OnKillFocus();
-}
+void PageHttpProxySettings::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
+void PageHttpProxySettings::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 
 void PageHttpProxySettings::OnEditChange(std::uint32_t) {
   // A focus change rewrites a box with its own text: that is no edit.
@@ -225,7 +211,7 @@ void PageHttpProxySettings::OnEditChange(std::uint32_t) {
 }
 
 void PageHttpProxySettings::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  if (WTLWidgets::HintEditBoxWidget* edit = GetEdit(id)) edit->ApplyTextColour(context);
+  PassEditCtlColor(edits_, id, context);
 }
 
 void PageHttpProxySettings::ShowMessage(const std::wstring& text) {
@@ -250,20 +236,15 @@ void PageHttpProxySettings::ShowCheckError(const Common::Error& error) {
   ShowMessage(error.GetText());
 }
 
-void PageHttpProxySettings::ReturnFromCheck() {
-  waiting_->Hide();
-  NavigationWizardPage::Show();
-  Redraw();
-}
-
-void PageHttpProxySettings::OnError(const Common::Error& error) { ShowCheckError(error); }
-
-void PageHttpProxySettings::OnCancelled() { ReturnFromCheck(); }
-
-void PageHttpProxySettings::OnCompleted() {
-  HideMessage();
-  waiting_->Hide();
-  SendCommand(kSettingsAcceptedCommand, false);
+// A failed check comes back to this page with its text; a cancelled one
+// comes back as it was.
+void PageHttpProxySettings::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {
+  if (outcome == CheckOutcome::kFailed) {
+    ShowMessage(error.GetText());
+  } else if (outcome == CheckOutcome::kPassed) {
+    HideMessage();
+    SendCommand(kSettingsAcceptedCommand, false);
+  }
 }
 
 }  // namespace OrvaInstaller

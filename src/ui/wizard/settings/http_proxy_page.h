@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/error/error.h"
-#include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic_base.h"
-#include "installer/framework/operations/operation_callback.h"
 #include "net/proxy/http_proxy.h"
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
+#include "ui/wizard/pages/background_check.h"
+#include "ui/wizard/pages/edit_box_events.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/retry/proxy_panel.h"
@@ -36,10 +36,9 @@
 // page logs nothing of what is typed. UI thread only.
 namespace OrvaInstaller {
 
-class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {
+class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsHandler {
  public:
   PageHttpProxySettings(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
-  ~PageHttpProxySettings() override;
 
   void Show() override;
   bool OnCommand(std::uint32_t id, bool flag) override;
@@ -50,10 +49,6 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   void OnEditChange(std::uint32_t id) override;
   void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
-
   // The proxy the fields describe; the defaults when the proxy is not ticked;
   // none when it is ticked and the port is not a number from 1 to 65535.
   std::optional<Network::HttpProxy> ReadProxy() const;
@@ -62,6 +57,7 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   WTLWidgets::LabelledCheckBox* GetProxyCheckBox() const { return useProxy_; }
   WTLWidgets::Label* GetErrorLine() const { return errorLine_; }
   WizardPage* GetWaitingPage() const { return waiting_; }
+  BackgroundCheck& GetCheck() { return *check_; }
 
  private:
   // The unit's texts as Show found them (name, value; absent ones left out),
@@ -74,20 +70,20 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   // The message under the fields, Done disabled until the next edit.
   void ShowMessage(const std::wstring& text);
   void HideMessage();
-  void ReturnFromCheck();
+  void OnCheckEnded(CheckOutcome outcome, const Common::Error& error);
   StoredTexts ReadStoredTexts() const;
   void WriteStoredTexts(const StoredTexts& texts) const;
 
   std::shared_ptr<InstallerLogicBase> logic_;
-  std::map<std::uint32_t, WTLWidgets::HintEditBoxWidget*> edits_;
+  EditBoxes edits_;
   WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
   WTLWidgets::LabelledCheckBox* internal_ = nullptr;
   PageInfiniteProgress* waiting_ = nullptr;
-  std::unique_ptr<OperationLauncher> launcher_;
   WTLWidgets::Label* errorLine_ = nullptr;
   ProxyFieldsState messageFields_;  // the fields as the message found them
   StoredTexts saved_;
   Common::Error savedError_;
+  std::unique_ptr<BackgroundCheck> check_;  // last: it goes first
 };
 
 }  // namespace OrvaInstaller

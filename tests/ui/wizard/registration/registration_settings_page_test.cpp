@@ -8,6 +8,7 @@
 
 #include "installer/framework/logic/mst_mode_scope.h"
 #include "support/fake_cmd_logic.h"
+#include "support/log_capture.h"
 #include "support/peer_fixture.h"
 #include "support/stand_in_server.h"
 #include "ui/wizard/frame/wizard_base.h"

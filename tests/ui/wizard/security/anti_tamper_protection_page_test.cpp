@@ -176,7 +176,7 @@ TEST_F(AntiTamperPageTest, ACancelledCheckLeavesThePageEditable) {
   host_.Press(L"Next");
   ASSERT_TRUE(page_->IsChecking());
   // As the launcher reports a cancelled batch.
-  page_->OnCancelled();
+  page_->GetCheck().OnCancelled();
   EXPECT_FALSE(page_->IsChecking());
   EXPECT_FALSE(page_->GetConnectingRow()->IsVisibleInTree());
   EXPECT_FALSE(page_->GetErrorLine()->IsVisibleInTree());

@@ -1,0 +1,64 @@
+#include "ui/wizard/pages/background_check.h"
+
+#include <utility>
+
+namespace OrvaInstaller {
+
+std::unique_ptr<BackgroundCheck> BackgroundCheck::WithBusyRow(NavigationWizardPage& page, WTLWidgets::Object* row,
+                                                              Handler handler) {
+  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, row, nullptr, std::move(handler)));
+}
+
+std::unique_ptr<BackgroundCheck> BackgroundCheck::WithStandIn(NavigationWizardPage& page, WizardPage* standIn,
+                                                              Handler handler) {
+  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, nullptr, standIn, std::move(handler)));
+}
+
+BackgroundCheck::BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn,
+                                 Handler handler)
+    : page_(page), row_(row), standIn_(standIn), handler_(std::move(handler)) {}
+
+// The launcher goes first: it waits for a running check, and no outcome may
+// reach a page being destroyed.
+BackgroundCheck::~BackgroundCheck() { launcher_.reset(); }
+
+void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
+  running_ = true;
+  if (row_) {
+    page_.Frame().SetButtonsEnabled(false);
+    row_->Show();
+    page_.Relayout();
+  } else {
+    page_.Hide();
+    standIn_->Show();
+    standIn_->Redraw();
+  }
+  launcher_.reset();
+  launcher_ = std::make_unique<OperationLauncher>(this);
+  launcher_->Add(std::move(operation));
+  launcher_->Start();
+}
+
+void BackgroundCheck::End(CheckOutcome outcome, const Common::Error& error) {
+  running_ = false;
+  if (row_) {
+    row_->Hide();
+    page_.Frame().SetButtonsEnabled(true);
+    page_.Relayout();
+  } else {
+    standIn_->Hide();
+    if (outcome != CheckOutcome::kPassed) {
+      page_.NavigationWizardPage::Show();
+      page_.Redraw();
+    }
+  }
+  handler_(outcome, error);
+}
+
+void BackgroundCheck::OnError(const Common::Error& error) { End(CheckOutcome::kFailed, error); }
+
+void BackgroundCheck::OnCancelled() { End(CheckOutcome::kCancelled, Common::Error()); }
+
+void BackgroundCheck::OnCompleted() { End(CheckOutcome::kPassed, Common::Error()); }
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,73 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "core/error/error.h"
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/operations/operation.h"
+#include "installer/framework/operations/operation_callback.h"
+#include "ui/wizard/pages/navigation_frame.h"
+
+// The check a settings page runs on a worker before it accepts what was
+// typed (a host log-in, a proxy, a registration, a protection password), and
+// what the page shows meanwhile.
+//
+// It owns the launcher (and through it the worker) and the checking flag;
+// the page, its busy row and its stand-in are not owned and outlive it. The
+// page shows that it is busy in one of two ways:
+// - a busy row inside the page: Start shows the row, disables every button
+//   of the bar and lays the page out; the end hides the row, enables the
+//   buttons and lays the page out again;
+// - a stand-in page: Start hides the page and shows the stand-in in its
+//   place; the end hides the stand-in and, unless the check passed, shows the
+//   page again (not through the page's own Show, which would read its
+//   settings afresh) and redraws it.
+// The outcome reaches the page's handler on the UI thread, through the
+// launcher's relay window, after the end above and with the flag cleared.
+// An error thrown by the handler of a passed check comes back to it as the
+// check's failure (see OperationLauncher).
+//
+// Start while a check runs cancels that check and waits for it; its outcome
+// never comes. The destructor destroys the launcher, which cancels a running
+// check and waits for its worker, so no outcome comes afterwards: a page
+// declares its check last among its members, so that it goes first. UI
+// thread only.
+namespace OrvaInstaller {
+
+enum class CheckOutcome { kPassed, kFailed, kCancelled };
+
+class BackgroundCheck : public OperationCallback {
+ public:
+  // The error is set for kFailed only (and may be empty even then).
+  using Handler = std::function<void(CheckOutcome outcome, const Common::Error& error)>;
+
+  // Busy in `row`, a widget inside `page`.
+  static std::unique_ptr<BackgroundCheck> WithBusyRow(NavigationWizardPage& page, WTLWidgets::Object* row,
+                                                      Handler handler);
+  // Busy behind `standIn`, a page shown in place of `page`.
+  static std::unique_ptr<BackgroundCheck> WithStandIn(NavigationWizardPage& page, WizardPage* standIn,
+                                                      Handler handler);
+  ~BackgroundCheck() override;
+
+  // Shows the page busy and runs `operation` on a worker.
+  void Start(EnterpriseInstaller::OperationPtr operation);
+  bool IsRunning() const { return running_; }
+
+  // The launcher's side; tests may report an outcome as the launcher would.
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+ private:
+  BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn, Handler handler);
+  void End(CheckOutcome outcome, const Common::Error& error);
+
+  NavigationWizardPage& page_;
+  WTLWidgets::Object* row_;
+  WizardPage* standIn_;
+  Handler handler_;
+  bool running_ = false;
+  std::unique_ptr<OperationLauncher> launcher_;
+};
+
+}  // namespace OrvaInstaller
