@@ -49,8 +49,9 @@ class UninstallPasswordRoad : public WizardRoads {
     return false;
   }
 
-  TestSupport::StandInServer protection_;
   std::atomic<int> passwordsAsked_{0};
+  // After what its handler counts, so it stops before that goes.
+  TestSupport::StandInServer protection_;
 };
 
 TEST_F(UninstallPasswordRoad, ModifyAsksForThePasswordAndOnlyTheRightOneReachesTheComponentPage) {

@@ -69,12 +69,13 @@ class ScriptedAuthorizationServer {
     return {404, "{}"};
   }
 
-  TestSupport::StandInServer server_;
   std::mutex lock_;
   std::deque<TestSupport::Reply> tokenReplies_;
   TestSupport::Reply deviceFailure_{0, ""};
   std::string completeUriPrefix_ = "https://127.0.0.1/bc/device?user_code=";
   int codes_ = 0;
+  // Last, so its thread stops before the replies it reads go.
+  TestSupport::StandInServer server_;
 };
 
 class DeviceFlowAgainstServerTest : public DeviceFlowPageTest {

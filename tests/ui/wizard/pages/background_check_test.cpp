@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,8 @@ class GatedOperation : public EI::Operation {
   std::string GetName() override { return "GatedOperation"; }
   void Execute(EI::OperationHandler&) override {
     std::unique_lock lock(mutex_);
+    started_ = true;
+    changed_.notify_all();
     changed_.wait(lock, [&] { return ending_.has_value(); });
     returned_ = true;
     if (*ending_ == Ending::kCancel) throw EI::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
@@ -56,11 +59,17 @@ class GatedOperation : public EI::Operation {
     std::lock_guard lock(mutex_);
     return returned_;
   }
+  // Whether the worker got as far as running it, within a bound.
+  bool WaitStarted() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return started_; });
+  }
 
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<Ending> ending_;
+  bool started_ = false;
   bool returned_ = false;
 };
 
@@ -204,6 +213,7 @@ TEST(BackgroundCheckTest, AStartWhileACheckRunsCancelsItAndOnlyTheNewOneReports)
   auto first = std::make_shared<GatedOperation>();
   auto second = std::make_shared<GatedOperation>();
   hosted.check->Start(first);
+  ASSERT_TRUE(first->WaitStarted());
   hosted.check->Start(second);
   EXPECT_TRUE(first->Returned()) << "the first check was cancelled and waited for";
   EXPECT_TRUE(hosted.check->IsRunning());
@@ -221,6 +231,7 @@ TEST(BackgroundCheckTest, DestroyedWhileRunningItCancelsWaitsAndNeverReports) {
   Hosted hosted(Busy::kStandIn);
   auto operation = std::make_shared<GatedOperation>();
   hosted.check->Start(operation);
+  ASSERT_TRUE(operation->WaitStarted());
   hosted.check.reset();
   EXPECT_TRUE(operation->Returned());
   hosted.host.Pump();

@@ -116,10 +116,11 @@ class ConnectionFailedDialogTest : public ::testing::Test {
   SettingsTest::SampleLogic sample_;
   std::shared_ptr<CloudVeskManagements> managements_;
   std::shared_ptr<TestSupport::FakeCmdLogic> options_;
-  TestSupport::StandInServer server_;
   std::promise<void> release_;
   bool released_ = false;
   std::shared_future<void> answerReleased_;
+  // After what its handler reads, so it stops before that goes.
+  TestSupport::StandInServer server_;
   std::unique_ptr<DialogUiThread> ui_;
   std::shared_ptr<DeviceFlowConnectionFailedDialog> dialog_;
 };

@@ -84,11 +84,12 @@ class AntiTamperPageTest : public ::testing::Test {
   AntiTamperProtectionManagement& Management() { return *logic_->management; }
 
   SecurityTest::EveryLog log_;
-  TestSupport::StandInServer server_;
   std::atomic<bool> required_{true};
   std::promise<void> release_;
   bool released_ = false;
   std::shared_future<void> answerReleased_;
+  // After what its handler reads, so it stops before that goes.
+  TestSupport::StandInServer server_;
   std::shared_ptr<ProtectedLogic> logic_ = std::make_shared<ProtectedLogic>();
   SettingsTest::SettingsPageHost host_;
   PageAntiTamperProtection* page_ = nullptr;
