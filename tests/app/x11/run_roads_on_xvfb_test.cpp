@@ -78,6 +78,16 @@ TEST_F(RunRoadsOnXvfb, CancelWhileTheFilesDownloadShowsTheInstallationCancelled)
 
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForLog("Operation 'PrepareInstallationFilesOperation' has started.")) << Log();
+  // As a person does, Cancel is clicked once the progress page shows it.
+  ASSERT_TRUE(TestSupport::PollUntil(
+      [&] {
+        return !FindLinks(Client().Read(window), kPageLeft, kPageLeft + kPageWidth, kCancelLink.y - 12,
+                          kCancelLink.y + 12)
+                    .empty();
+      },
+      kPageBound))
+      << "the progress page shows no Cancel link\n"
+      << Log();
   Click(window, kCancelLink);
   const std::uint32_t question = WaitForCancelQuestion(window);
   ASSERT_NE(question, 0u) << "no question came up\n" << Log();
