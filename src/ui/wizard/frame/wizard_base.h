@@ -25,6 +25,7 @@
 #include "ui/wizard/frame/pages_walker.h"
 #include "ui/wizard/frame/wizard_environment.h"
 #include "ui/wizard/frame/wizard_pages.h"
+#include "ui/wizard/relay/dialog_request.h"
 
 // The wizard window: one modal dialog 768 x 512 (design units) whose modal
 // loop is the program's message loop while the wizard runs. Its frame is the
@@ -71,8 +72,6 @@ namespace OrvaInstaller {
 inline constexpr std::uint32_t kStepMessage2 = 0x0400 + 2;  // WM_USER+2
 inline constexpr std::uint32_t kStepMessage3 = 0x0400 + 3;  // WM_USER+3
 inline constexpr std::uint32_t kStepMessage4 = 0x0400 + 4;  // WM_USER+4
-inline constexpr std::uint32_t kInteractionDialogMessage = 0x0400 + 11;  // WM_USER+11
-inline constexpr std::uint32_t kRetryDialogMessage = 0x0400 + 12;        // WM_USER+12
 // SetCancelEnabled from the MSI run's thread; wParam the flag.
 inline constexpr std::uint32_t kCancelEnabledMessage = 0x0400 + 13;  // WM_USER+13
 // The progress page has new reports of other threads to show.
@@ -84,8 +83,8 @@ inline constexpr std::array kWizardMessages{WTLWidgets::kDeferredUpdateMessage,
                                             kStepMessage3,
                                             kStepMessage4,
                                             kLanguageChangedMessage,
-                                            kInteractionDialogMessage,
-                                            kRetryDialogMessage,
+                                            kInteractionDialogRequest,
+                                            kRetryConnectionDialogRequest,
                                             kCancelEnabledMessage,
                                             kProgressReportedMessage};
 static_assert(CommandIdChecks::AllDistinct(kWizardMessages));

@@ -121,8 +121,8 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
     case kProgressReportedMessage:
       GetProgressPage()->ApplyReportedProgress();
       return 0;
-    case kInteractionDialogMessage:
-    case kRetryDialogMessage:
+    case kInteractionDialogRequest:
+    case kRetryConnectionDialogRequest:
       return RunRequestedDialog(wParam);
     default:
       break;

@@ -236,7 +236,7 @@ TEST(WizardBaseTest, OtherThreadsGetTheAnswerOrTheMakersException) {
   Platform::HWND wizard = running.Window();
   std::intptr_t answer = -1;
   std::thread worker([&] {
-    answer = WizardBase::RequestDialog(wizard, kInteractionDialogMessage,
+    answer = WizardBase::RequestDialog(wizard, kInteractionDialogRequest,
                                        [] { return MakeRetryCancelDialog(L"No connection", L"Retry?"); });
   });
   Answer(running.watcher.Next(), 0);  // RETRY
@@ -245,7 +245,7 @@ TEST(WizardBaseTest, OtherThreadsGetTheAnswerOrTheMakersException) {
   std::string thrown;
   std::thread failing([&] {
     try {
-      WizardBase::RequestDialog(wizard, kRetryDialogMessage,
+      WizardBase::RequestDialog(wizard, kRetryConnectionDialogRequest,
                                 []() -> std::shared_ptr<BaseDialog> { throw std::runtime_error("no dialog"); });
     } catch (const std::runtime_error& error) {
       thrown = error.what();
@@ -284,7 +284,7 @@ TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
   Platform::HWND overlay = nullptr;
   Platform::Image dimmed;
   std::thread worker([&] {
-    WizardBase::RequestDialog(wizard, kInteractionDialogMessage, [] { return MakeMessageDialog(L"Note", L"Text"); });
+    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
   });
   Platform::HWND dialog = running.watcher.Next();
   overlay = Platform::GetParent(dialog);
@@ -316,7 +316,7 @@ TEST(WizardBaseTest, APageShownBehindADialogLeavesItTheKeysAndTakesTheFocusWhenI
   Running running;
   Platform::HWND wizard = running.Window();
   std::thread worker([&] {
-    WizardBase::RequestDialog(wizard, kInteractionDialogMessage, [] { return MakeMessageDialog(L"Note", L"Text"); });
+    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
   });
   Platform::HWND dialog = running.watcher.Next();
   ASSERT_NE(dialog, nullptr);
