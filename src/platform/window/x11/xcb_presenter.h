@@ -104,6 +104,10 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   ScreenDpi dpi_;
 
   mutable std::mutex mutex_;
+  // Held through a whole composition, from reading the windows to showing
+  // the result: the UI thread and the event thread (on an expose) both
+  // compose, and a composition from older pixels must not land last.
+  std::mutex composeMutex_;
   std::map<HWND, Shown> shown_;
   Drag drag_;
   std::atomic<bool> dragging_{false};

@@ -45,6 +45,7 @@ bool XcbPresenter::IsComposited(HWND window) const {
 }
 
 void XcbPresenter::Compose(HWND layered) {
+  std::lock_guard composing(composeMutex_);
   struct Below {
     HWND window;
     RECT rect;
