@@ -22,20 +22,6 @@ using namespace Platform::Win32;
 constexpr std::uint32_t kParentColour = 0xFF336699;
 constexpr std::uint32_t kNewParentColour = 0xFF993300;
 
-// The parent fills its whole client area with the colour in its user data.
-LRESULT FillOnPaint(HWND window, std::uint32_t message, WPARAM, LPARAM, bool& handled) {
-  if (message != WM_PAINT) return 0;
-  handled = true;
-  PaintScope scope(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  if (Painter* painter = scope.GetPainter()) {
-    painter->FillRectangle(static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWLP_USERDATA)),
-                           {0, 0, client.right, client.bottom});
-  }
-  return 0;
-}
-
 // Keeps what the watched window shows each time a paint reaches the screen.
 class ShownPictures : public WindowPresenter {
  public:
@@ -70,7 +56,7 @@ int DarkPixels(const Image& image) {
 class ChildPaintingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WindowTest::SetHook(&FillOnPaint);
+    WindowTest::SetHook(&WindowTest::FillWithUserDataColour);
     parent_ = WindowTest::MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 200, 80});
     SetWindowLongPtrW(parent_, GWLP_USERDATA, kParentColour);
     edit_ = CreateWindowExW(0, kEditClass, L"typed text", WS_CHILD | WS_VISIBLE, 40, 30, 120, 20, parent_, 7);

@@ -14,22 +14,8 @@ using namespace Platform;
 using namespace Platform::Win32;
 using WindowTest::MakeWindow;
 
-// Each window fills its client area with the colour in its user data.
-LRESULT PaintHook(HWND window, std::uint32_t message, WPARAM, LPARAM, bool& handled) {
-  if (message != WM_PAINT) return 0;
-  handled = true;
-  PaintScope scope(window);
-  RECT client{};
-  GetClientRect(window, &client);
-  if (Painter* painter = scope.GetPainter()) {
-    painter->FillRectangle(static_cast<std::uint32_t>(GetWindowLongPtrW(window, GWLP_USERDATA)),
-                           {0, 0, client.right, client.bottom});
-  }
-  return 0;
-}
-
 TEST(HeadlessTest, ChildrenAreComposedIntoTheirTopLevelSurface) {
-  WindowTest::SetHook(&PaintHook);
+  WindowTest::SetHook(&WindowTest::FillWithUserDataColour);
   HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {100, 100, 140, 130});
   SetWindowLongPtrW(top, GWLP_USERDATA, 0xFF112233);
   HWND child = MakeWindow(WS_CHILD | WS_VISIBLE, top, {10, 5, 20, 15});
@@ -59,7 +45,7 @@ TEST(HeadlessTest, ChildrenAreComposedIntoTheirTopLevelSurface) {
 }
 
 TEST(HeadlessTest, SavedPngsDecodeToThePaintedPixels) {
-  WindowTest::SetHook(&PaintHook);
+  WindowTest::SetHook(&WindowTest::FillWithUserDataColour);
   HWND top = MakeWindow(WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 16, 8});
   SetWindowLongPtrW(top, GWLP_USERDATA, 0xFF3A67A6);
   WindowTest::Pump();

@@ -1,5 +1,8 @@
 #include "recording_window.h"
 
+#include "platform/window/headless.h"
+#include "platform/window/painter.h"
+
 namespace WindowTest {
 
 namespace {
@@ -38,6 +41,21 @@ std::vector<Received> Only(std::uint32_t message) {
 void Pump() {
   Platform::MSG message;
   while (Platform::PeekMessageW(&message, Platform::Win32::PM_REMOVE)) Platform::DispatchMessageW(message);
+}
+
+Platform::LRESULT FillWithUserDataColour(Platform::HWND window, std::uint32_t message, Platform::WPARAM,
+                                         Platform::LPARAM, bool& handled) {
+  if (message != Platform::Win32::WM_PAINT) return 0;
+  handled = true;
+  Platform::PaintScope scope(window);
+  Platform::RECT client{};
+  Platform::GetClientRect(window, &client);
+  if (Platform::Painter* painter = scope.GetPainter()) {
+    painter->FillRectangle(
+        static_cast<std::uint32_t>(Platform::GetWindowLongPtrW(window, Platform::Win32::GWLP_USERDATA)),
+        {0, 0, client.right, client.bottom});
+  }
+  return 0;
 }
 
 }  // namespace WindowTest

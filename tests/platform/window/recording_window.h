@@ -28,5 +28,9 @@ Platform::HWND MakeWindow(std::uint32_t style, Platform::HWND parent, Platform::
 std::vector<Received> Only(std::uint32_t message);
 // Runs messages until none is left (without waiting).
 void Pump();
+// A hook that fills the window's client area with the colour in its user data
+// on WM_PAINT.
+Platform::LRESULT FillWithUserDataColour(Platform::HWND window, std::uint32_t message, Platform::WPARAM,
+                                         Platform::LPARAM, bool& handled);
 
 }  // namespace WindowTest
