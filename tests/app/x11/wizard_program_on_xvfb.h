@@ -62,6 +62,9 @@ struct PageLook {
 inline constexpr PageLook kInstallPage{"page-install", 40, 120};
 // The icon and "The installation was successful.".
 inline constexpr PageLook kCompletedPage{"page-completed", 50, 130};
+// Its line below the title: "The machine will appear in the web console
+// shortly." (the console address under it left out).
+inline constexpr PageLook kCompletedNote{"page-completed", 190, 26};
 
 inline constexpr std::uint32_t kLinkColour = 0xFF3A67A6;
 inline constexpr std::uint32_t kLinkHoverColour = 0xFF599EFF;
