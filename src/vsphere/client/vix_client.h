@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/client/client_records.h"
+#include "vsphere/records/client_records.h"
 #include "vsphere/conversion/inventory/host_cpu_info.h"
 #include "vsphere/conversion/inventory/host_resources_view.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/records/cluster_overrides.h"
 #include "vsphere/records/network_records.h"
 #include "vsphere/vapps/vix_vapp.h"

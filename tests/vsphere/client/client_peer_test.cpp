@@ -10,7 +10,7 @@
 #include "support/machine_fixture.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/client/vix_client_impl.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_task_status.h"
 #include "vsphere/conversion/name_uuids.h"

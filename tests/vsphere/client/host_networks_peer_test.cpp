@@ -13,7 +13,7 @@
 #include "support/machine_fixture.h"
 #include "vsphere/client/vix_client.h"
 #include "vsphere/client/vix_network.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory/distributed_switches.h"
 #include "vsphere/conversion/inventory/view_values.h"

@@ -19,7 +19,7 @@
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/collector/result_handlers.h"
 #include "vsphere/connection/vim_binding.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory/view_selections.h"
 #include "vsphere/conversion/inventory/view_values.h"

@@ -13,7 +13,7 @@
 
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/conversion/machine_config/device_collections.h"
 
 class ns1__ManagedObjectReference;

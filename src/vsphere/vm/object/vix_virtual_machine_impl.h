@@ -15,7 +15,7 @@
 #include "core/error/error.h"
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/calls/call_error.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 #include "vsphere/conversion/device_specs/vix_add_device_spec.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"

@@ -6,7 +6,7 @@
 #include "net/http/trust/machine_trust_anchors.h"
 #include "platform/security/cert_store.h"
 #include "support/machine_fixture.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/stand_in_session.h"

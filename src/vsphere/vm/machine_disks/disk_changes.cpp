@@ -1,4 +1,4 @@
-#include "vsphere/disks/on_vm/disk_changes.h"
+#include "vsphere/vm/machine_disks/disk_changes.h"
 
 #include <string>
 
@@ -8,9 +8,9 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/config_specs/setting_changes.h"
 #include "vsphere/conversion/device_specs/device_changes.h"
-#include "vsphere/disks/on_vm/disk_lookup.h"
-#include "vsphere/disks/on_vm/disk_work_text.h"
-#include "vsphere/disks/on_vm/machine_disk_access.h"
+#include "vsphere/vm/machine_disks/disk_lookup.h"
+#include "vsphere/vm/machine_disks/disk_work_text.h"
+#include "vsphere/vm/machine_disks/machine_disk_access.h"
 #include "vsphere/vocabulary/kind_names.h"
 
 namespace VirtualWareRaw {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "vsphere/vm/devices/disk_controller.h"
-#include "vsphere/disks/on_vm/machine_disk_access.h"
+#include "vsphere/vm/machine_disks/machine_disk_access.h"
 
 namespace VirtualWareRaw {
 

@@ -1,4 +1,4 @@
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "vsphere/records/switch_lookup.h"
+#include "vsphere/conversion/switch_lookup.h"
 
 #include "core/strings/format.h"
 #include "vsphere/conversion/inventory_names.h"

@@ -1,6 +1,6 @@
 // New empty disks and the places and paths of disk files.
 
-#include "vsphere/disks/on_vm/disk_creation.h"
+#include "vsphere/vm/machine_disks/disk_creation.h"
 
 #include "core/error/safe_assert.h"
 #include "soapH.h"
@@ -9,9 +9,9 @@
 #include "vsphere/conversion/device_specs/disk_adders.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
 #include "vsphere/vm/disk_file_name.h"
-#include "vsphere/disks/on_vm/disk_lookup.h"
-#include "vsphere/disks/on_vm/disk_work_text.h"
-#include "vsphere/disks/on_vm/machine_disk_access.h"
+#include "vsphere/vm/machine_disks/disk_lookup.h"
+#include "vsphere/vm/machine_disks/disk_work_text.h"
+#include "vsphere/vm/machine_disks/machine_disk_access.h"
 #include "vsphere/vm/templates/not_implemented.h"
 #include "vsphere/vocabulary/kind_names.h"
 

@@ -1,4 +1,4 @@
-#include "vsphere/disks/on_vm/disk_controllers.h"
+#include "vsphere/vm/machine_disks/disk_controllers.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "vsphere/conversion/device_specs/device_changes.h"
 #include "vsphere/conversion/device_specs/disk_adders.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
-#include "vsphere/disks/on_vm/disk_work_text.h"
+#include "vsphere/vm/machine_disks/disk_work_text.h"
 #include "vsphere/vm/templates/not_implemented.h"
 
 namespace VirtualWareRaw {

@@ -1,11 +1,11 @@
-#include "vsphere/disks/on_vm/disk_lookup.h"
+#include "vsphere/vm/machine_disks/disk_lookup.h"
 
 #include <cstdlib>
 
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/vm/devices/device_kinds.h"
-#include "vsphere/disks/on_vm/disk_work_text.h"
-#include "vsphere/disks/on_vm/machine_disk_access.h"
+#include "vsphere/vm/machine_disks/disk_work_text.h"
+#include "vsphere/vm/machine_disks/machine_disk_access.h"
 #include "vsphere/vocabulary/kind_names.h"
 
 namespace VirtualWareRaw {

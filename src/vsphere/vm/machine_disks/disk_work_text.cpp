@@ -1,4 +1,4 @@
-#include "vsphere/disks/on_vm/disk_work_text.h"
+#include "vsphere/vm/machine_disks/disk_work_text.h"
 
 #include "vsphere/connection/layer_trace.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "vsphere/records/objects_array_iterator.h"
+#include "vsphere/connection/objects_array_iterator.h"
 #include "vsphere/vm/devices/vix_disk.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vsphere/records/switch_lookup.h"
+#include "vsphere/conversion/switch_lookup.h"
 
 namespace VsphereTest {
 namespace {
