@@ -13,6 +13,7 @@
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/host_client/server_settings.h"
+#include "vsphere/conversion/inventory/host_resources_view.h"
 #include "vsphere/conversion/service_content.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 

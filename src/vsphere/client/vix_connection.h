@@ -13,17 +13,9 @@
 #include "core/system/vsphere_connection_check.h"
 #include "vsphere/connection/server_trust.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/connection/vix_supp.h"
+#include "vsphere/connection/vix_supp_provider.h"
 
 namespace VirtualWareRaw {
-
-// Hands the session to client objects. Each GetSupp frees the reply objects
-// of earlier operations: an operation takes the session once at its start.
-class VixSuppProvider {
- public:
-  virtual ~VixSuppProvider() = default;
-  virtual std::shared_ptr<VixSupp> GetSupp() = 0;
-};
 
 class VixConnection {
  public:

@@ -12,7 +12,7 @@
 #include "soapH.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/records/property_accessor.h"
 
 namespace VirtualWareRaw {

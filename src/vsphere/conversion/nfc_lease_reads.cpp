@@ -1,7 +1,7 @@
 #include "vsphere/conversion/nfc_lease_reads.h"
 
 #include "soapH.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/conversion/reply_values.h"
 #include "vsphere/records/property_accessor.h"

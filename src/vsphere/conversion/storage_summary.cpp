@@ -1,4 +1,4 @@
-#include "vsphere/records/storage_summary.h"
+#include "vsphere/conversion/storage_summary.h"
 
 #include "soapStub.h"
 #include "vsphere/conversion/enum_conversions.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "vsphere/disks/extents/disk_extents.h"
+#include "vsphere/vocabulary/vsphere_states.h"
 
 namespace VirtualWareRaw {
 

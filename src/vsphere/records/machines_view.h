@@ -7,12 +7,11 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "vsphere/vm/devices/device_interfaces.h"
+#include "vsphere/records/device_records.h"
 
 namespace VirtualWareRaw {
 
@@ -97,8 +96,7 @@ struct VirtualMachine {
   std::int64_t memoryMB = 0;
   std::int32_t cpuCount = 0;
   std::int32_t coresPerSocket = 1;
-  // Shared by the copies of the record; the objects never change.
-  std::vector<std::shared_ptr<VixNetAdapter>> networkAdapters;
+  std::vector<NetAdapterRecord> networkAdapters;
   std::wstring annotation;
   std::string vmxPath;
   // Own VM connection state: 0 connected ... 4 invalid.

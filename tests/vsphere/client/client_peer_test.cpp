@@ -18,7 +18,7 @@
 #include "vsphere/conversion/machine_config/device_readers.h"
 #include "vsphere/records/device_types.h"
 #include "vsphere/records/network_records.h"
-#include "vsphere/records/storage_summary.h"
+#include "vsphere/conversion/storage_summary.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"
 #include "vsphere/vm/devices/disk_controller.h"

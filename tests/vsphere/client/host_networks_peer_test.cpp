@@ -16,7 +16,7 @@
 #include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory/distributed_switches.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/services/vix_service_system.h"
 #include "vsphere/stand_in_session.h"

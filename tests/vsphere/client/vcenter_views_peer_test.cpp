@@ -22,7 +22,7 @@
 #include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory/view_selections.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/error/safe_assert.h"
 #include "soapH.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw {
 namespace {

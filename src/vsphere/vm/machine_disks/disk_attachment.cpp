@@ -5,7 +5,7 @@
 #include "vsphere/conversion/device_specs/device_changes.h"
 #include "vsphere/conversion/device_specs/disk_adders.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 #include "vsphere/vm/machine_disks/disk_controllers.h"
 #include "vsphere/vm/machine_disks/disk_creation.h"
 #include "vsphere/vm/machine_disks/disk_work_text.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 #include "vsphere/vm/machine_disks/disk_work_text.h"
 #include "vsphere/vm/machine_disks/machine_disk_access.h"
 #include "vsphere/vocabulary/kind_names.h"

@@ -14,7 +14,7 @@
 #include "vsphere/vm/machine_disks/disk_creation.h"
 #include "vsphere/vm/machine_disks/disk_lookup.h"
 #include "vsphere/conversion/machine_config/machine_reads.h"
-#include "vsphere/conversion/machine_config/vm_config_reader.h"
+#include "vsphere/vm/object/vm_config_reader.h"
 #include "vsphere/conversion/reply_values.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
@@ -129,7 +129,7 @@ bool VixVirtualMachineImpl::GetChangeBlockTracking() {
 DeviceCollections VixVirtualMachineImpl::ReadHardware() {
   const auto areas = std::make_shared<VixDiskAreas>(Id(), ReadCurrentSnapshotId(Session(), Id()).value_or(std::string()),
                                                     &Session(), leaseKeeperProvider_);
-  return ReadMachineDevices(*this, areas);
+  return CollectDevices(ReadMachineDeviceRecords(*this), areas);
 }
 
 // Read once for the object's life: devices this object adds afterwards are

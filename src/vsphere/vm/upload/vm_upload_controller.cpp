@@ -8,7 +8,7 @@
 #include "core/strings/format.h"
 #include "vsphere/connection/calls/collector_calls.h"
 #include "vsphere/connection/calls/creation_calls.h"
-#include "vsphere/client/vix_connection.h"
+#include "vsphere/connection/vix_supp_provider.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/nfc_lease_reads.h"

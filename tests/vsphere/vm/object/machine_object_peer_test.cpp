@@ -17,7 +17,7 @@
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 
 namespace VsphereTest {

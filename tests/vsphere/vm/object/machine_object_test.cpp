@@ -22,7 +22,7 @@
 #include "vsphere/vm/machine/enable_disk_uuid.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
-#include "vsphere/conversion/machine_config/vm_config_reader.h"
+#include "vsphere/conversion/machine_config/machine_config_reads.h"
 
 namespace VsphereTest {
 namespace {

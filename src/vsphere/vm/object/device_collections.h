@@ -1,17 +1,15 @@
 #pragma once
 
-// A machine's device list sorted into typed collections of device objects,
-// each in the order of the list. A record is matched by its exact SOAP type
-// (a subtype of a listed type is not collected); PCI and SIO controllers
-// and unknown devices are skipped. The objects copy what they keep,
-// so a collection outlives the reply it was made from.
+// A machine's device records sorted into typed collections of device
+// objects, each in the order of the records. The objects copy what they
+// keep, so a collection outlives the reply its records were read from.
 
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "soapStub.h"
+#include "vsphere/records/device_records.h"
 #include "vsphere/vm/devices/disk_controller.h"
 #include "vsphere/vm/devices/net_adapter.h"
 #include "vsphere/vm/devices/ports.h"
@@ -35,7 +33,7 @@ struct DeviceCollections {
 };
 
 // Every disk shares the areas of the listing (none for disks only described).
-DeviceCollections CollectDevices(const ns1__ArrayOfVirtualDevice& devices,
+DeviceCollections CollectDevices(const std::vector<DeviceRecord>& devices,
                                  const std::shared_ptr<VixDiskAreas>& areas = {});
 
 // Each disk gets a copy of the controller it hangs on (by key), so it can

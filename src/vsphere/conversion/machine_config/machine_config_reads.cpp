@@ -1,4 +1,4 @@
-#include "vsphere/conversion/machine_config/vm_config_reader.h"
+#include "vsphere/conversion/machine_config/machine_config_reads.h"
 
 #include <functional>
 #include <memory>
@@ -11,7 +11,8 @@
 #include "vsphere/connection/collector/spec_builders.h"
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/conversion/machine_config/device_list.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/records/property_accessor.h"
 
 namespace VirtualWareRaw {
@@ -110,8 +111,8 @@ std::vector<std::string> MachineConfigPaths(const std::string& objectType, const
   return paths;
 }
 
-void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, DeviceCollections* devices,
-                        const std::shared_ptr<VixDiskAreas>& areas) {
+void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine,
+                        std::optional<std::vector<DeviceRecord>>* devices) {
   StaticVixAccessor values(content.propSet);
   if (const std::string* text = ConfigText(values, "config.guestFullName")) machine.guest.guestFullName = *text;
   if (const std::string* text = ConfigText(values, "config.guestId")) machine.guest.guestOs = OwnGuestOs(*text);
@@ -130,7 +131,7 @@ void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, De
   ApplyDatastoreNames(values, machine);
   if (devices != nullptr) {
     if (const auto* list = ValueAs<ns1__ArrayOfVirtualDevice>(values.GetProperty("config.hardware.device")))
-      *devices = CollectDevices(*list, areas);
+      *devices = ReadDeviceRecords(*list);
   }
   const std::string* version = ConfigText(values, "config.version");
   SAFE_ASSERT(version && "Version expected allway present");
@@ -141,9 +142,8 @@ void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, De
   ApplyExtraConfig(values, machine);
 }
 
-void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
-                              VirtualMachine& machine, DeviceCollections* devices,
-                              const std::shared_ptr<VixDiskAreas>& areas) {
+void ReadMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
+                       VirtualMachine& machine, std::optional<std::vector<DeviceRecord>>* devices) {
   ns1__ManagedObjectReference start = object;
   CombinedPropertySpec<ns1__ObjectSpec> objectSpecs;
   objectSpecs.Add(MakeObjectSpec(&start, false, [](std::vector<ns1__SelectionSpec*>&) {}));
@@ -152,7 +152,7 @@ void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, co
   const ObjectTypeDispatcher<ns1__ObjectContent> dispatcher({{object.type, [&](ns1__ObjectContent* content) {
                                                                 SAFE_ASSERT(content);
                                                                 if (content != nullptr)
-                                                                  ApplyMachineConfig(*content, machine, devices, areas);
+                                                                  ApplyMachineConfig(*content, machine, devices);
                                                               }}});
   // The session is the caller's; the handle only lends it for the call.
   const std::shared_ptr<VixSupp> lent(&session, [](VixSupp*) {});

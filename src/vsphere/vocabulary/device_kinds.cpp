@@ -1,4 +1,4 @@
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 
 namespace VirtualWareRaw {
 

@@ -1,7 +1,7 @@
-// A machine's device list sorted into collections: by the exact SOAP type
-// of each record, in list order, skipping what is not collected.
+// A machine's device list sorted into collections: read by the exact SOAP
+// type of each record, in list order, skipping what is not collected.
 
-#include "vsphere/conversion/machine_config/device_collections.h"
+#include "vsphere/vm/object/device_collections.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "soapH.h"
+#include "vsphere/conversion/machine_config/device_list.h"
 
 namespace VsphereTest {
 namespace {
@@ -84,8 +85,11 @@ class DeviceListBuilder {
   std::vector<std::unique_ptr<bool>> flags_;
 };
 
+// The collections of the list as the machine's reads make them.
+DeviceCollections Collect(const ns1__ArrayOfVirtualDevice& list) { return CollectDevices(ReadDeviceRecords(list)); }
+
 TEST(DeviceCollectionsTest, AnEmptyListGivesEmptyCollections) {
-  const DeviceCollections devices = CollectDevices(ns1__ArrayOfVirtualDevice());
+  const DeviceCollections devices = Collect(ns1__ArrayOfVirtualDevice());
   EXPECT_TRUE(devices.videoCards.empty() && devices.disks.empty() && devices.networkAdapters.empty() &&
               devices.cdRoms.empty() && devices.floppies.empty() && devices.serialPorts.empty() &&
               devices.parallelPorts.empty() && devices.usbControllers.empty() && devices.diskControllers.empty());
@@ -105,7 +109,7 @@ TEST(DeviceCollectionsTest, RecordsGoToTheirCollectionsInListOrder) {
   list.Add<ns1__VirtualUSBController>(7000).ehciEnabled = list.Flag(true);
   list.Add<ns1__VirtualUSBXHCIController>(14000);
 
-  DeviceCollections devices = CollectDevices(list.List());
+  DeviceCollections devices = Collect(list.List());
   EXPECT_EQ(DeviceIds(devices.cdRoms),
             (std::list<std::string>{"config.hardware.device[3002]", "config.hardware.device[3000]"}));
   ASSERT_EQ(devices.disks.size(), 1u);
@@ -128,7 +132,7 @@ TEST(DeviceCollectionsTest, AdaptersByTheirExactTypeAndOnlyManualAddresses) {
   list.AddCard<ns1__VirtualPCNet32>(4001, "generated");
   list.AddCard<ns1__VirtualVmxnet3Vrdma>(4002, "assigned");
   list.AddCard<ns1__VirtualVmxnet2>(4003, "manual");
-  DeviceCollections devices = CollectDevices(list.List());
+  DeviceCollections devices = Collect(list.List());
   const struct {
     NetworkAdapterType type;
     const char* mac;
@@ -150,7 +154,7 @@ TEST(DeviceCollectionsTest, ACopyOutlivesTheCollectionsItCameFrom) {
   DeviceListBuilder list;
   list.Add<ns1__VirtualIDEController>(200);
   list.AddCdrom(3000, 200);
-  auto devices = std::make_unique<DeviceCollections>(CollectDevices(list.List()));
+  auto devices = std::make_unique<DeviceCollections>(Collect(list.List()));
   const DeviceCollections copy = *devices;
   devices.reset();
   ASSERT_EQ(copy.cdRoms.size(), 1u);

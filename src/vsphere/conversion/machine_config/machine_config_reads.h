@@ -7,14 +7,14 @@
 // never asked for what it does not know. Absent or mistyped properties
 // leave their fields as they were.
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/records/api_version.h"
+#include "vsphere/records/device_records.h"
 #include "vsphere/records/machines_view.h"
-#include "vsphere/conversion/machine_config/device_collections.h"
 
 class ns1__ManagedObjectReference;
 class ns1__ObjectContent;
@@ -25,16 +25,14 @@ namespace VirtualWareRaw {
 std::vector<std::string> MachineConfigPaths(const std::string& objectType, const VixApiVersion& version,
                                             bool withDevices);
 
-// Fills the record from one returned object. Devices, when wanted and
-// present, replace the collections; their disks share the areas.
-void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine, DeviceCollections* devices,
-                        const std::shared_ptr<VixDiskAreas>& areas = {});
+// Fills the record from one returned object. The device records, when
+// wanted and present, replace `devices`.
+void ApplyMachineConfig(ns1__ObjectContent& content, VirtualMachine& machine,
+                        std::optional<std::vector<DeviceRecord>>* devices);
 
 // The object is a "VirtualMachine" or a "VirtualMachineSnapshot"; the
-// record's id stays the caller's. Errors of the read pass through, and then
-// neither the record nor the devices are touched.
-void ReadVirtualMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
-                              VirtualMachine& machine, DeviceCollections* devices,
-                              const std::shared_ptr<VixDiskAreas>& areas = {});
+// record's id stays the caller's. Errors of the read pass through.
+void ReadMachineConfig(VixSupp& session, const VixApiVersion& version, const ns1__ManagedObjectReference& object,
+                       VirtualMachine& machine, std::optional<std::vector<DeviceRecord>>* devices);
 
 }  // namespace VirtualWareRaw
