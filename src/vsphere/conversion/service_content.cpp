@@ -44,6 +44,12 @@ std::optional<ManagedObjectReference> ServiceContentManager(VixSupp& session, Se
   return ManagedObjectReference(reference->type, reference->__item);
 }
 
+std::optional<ManagedObjectReference> ServiceContentRootFolder(VixSupp& session) {
+  const ns1__ManagedObjectReference* root = session.GetServiceContent().rootFolder;
+  if (root == nullptr) return std::nullopt;
+  return ManagedObjectReference(root->type, root->__item);
+}
+
 std::optional<ServerAbout> ServiceContentAbout(VixSupp& session) {
   const ns1__AboutInfo* about = session.GetServiceContent().about;
   if (about == nullptr) return std::nullopt;

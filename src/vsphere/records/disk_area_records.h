@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "vsphere/vocabulary/vsphere_states.h"
 
@@ -26,6 +27,13 @@ struct ChangedArea {
   std::int64_t Start = 0;
   std::int64_t Length = 0;
   friend bool operator==(const ChangedArea&, const ChangedArea&) = default;
+};
+
+// One page of a disk's changed areas, and the part of the disk it covers.
+struct ChangedAreasPage {
+  std::vector<ChangedArea> Areas;
+  std::int64_t StartOffset = 0;
+  std::int64_t Length = 0;
 };
 
 struct StorageDesc {

@@ -3,7 +3,6 @@
 #include "vsphere/vm/machine_disks/disk_creation.h"
 
 #include "core/error/safe_assert.h"
-#include "soapH.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/conversion/device_specs/disk_adders.h"
@@ -84,7 +83,7 @@ void DiskCreation::Add(ControllerType busType, std::int64_t capacityKB, std::int
   std::unique_ptr<VixVMConfigSpec> config = CreateVixVMConfigSpec();
   const DeviceList& devices = access.Devices();
   if (auto controller = ControllerAdderFor(busType, devices, busNumber, scsiModel)) config->AddDevice(controller);
-  const bool addsController = !config->GetSpec()->deviceChange.empty();
+  const bool addsController = HasDeviceChanges(*config);
   config->AddDevice(bus.makeDisk(devices, {capacityKB, busNumber, unitNumber, filePath, provisioning}));
 
   access.ReconfigureDisks(*config, bus.taskName, CreateHardDiskRefused());

@@ -93,7 +93,7 @@ std::optional<std::string> ReadCurrentSnapshotId(VixSupp& session, const std::st
     SAFE_ASSERT(!"Invalid snapshot type");
     return std::nullopt;
   }
-  return current->__item;
+  return current->Id();
 }
 
 SnapshotDescription ReadSnapshotDescription(VixSupp& session, const std::string& machineId,
