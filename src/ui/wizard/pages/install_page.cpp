@@ -9,8 +9,6 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/text_measure.h"
-#include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/pages/navigation_frame.h"
 
 namespace OrvaInstaller {
 
