@@ -8,6 +8,7 @@
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/component_filter.h"
 #include "installer/domain/experts/product_expert.h"
+#include "installer/domain/keys/component_ids.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "logging/record/log.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
@@ -220,7 +221,7 @@ void OrvaWizard::ResolveConsoleAddress() {
   auto registration = Registration();
   if (!registration || registration->GetMode() != kRegistrationByCredentials) return;
   auto specification = logic_->GetSpecification();
-  auto tray = specification->Get(L"trayMonitor");
+  auto tray = specification->Get(EnterpriseInstaller::kTrayMonitorId);
   if (tray && logic_->GetComponentExpert()->GetAction(tray) == EnterpriseInstaller::kActionInstall) return;
   auto certificates = logic_->GetCaCertificates();
   try {
