@@ -259,14 +259,21 @@ void OrvaWizard::Close() {
 }
 
 bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
-  if (id == kInstallCommand && !security_.ConfirmDeviceFlowServer()) return true;
   switch (id) {
-    case kCustomizeCommand:
     case kInstallCommand:
-    case kModifyCommand:
-      logic_->SwitchToLocalServices();
-      if (ShowCriticalIssues()) return true;
+      if (!security_.ConfirmDeviceFlowServer() || StoppedByCriticalIssues()) return true;
       break;
+    case kCustomizeCommand:
+      if (StoppedByCriticalIssues()) return true;
+      break;
+    case kModifyCommand:
+      if (StoppedByCriticalIssues()) return true;
+      GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
+      if (!security_.ShowAntiTamperPageIfNeeded()) ShowComponentsOrSettings();
+      return true;
+    case kAntiTamperAcceptedCommand:
+      ShowComponentsOrSettings();
+      return true;
     case kGenerateMstCommand:
       logic_->SwitchToMstServices();
       ShowSettingsPage();
@@ -282,29 +289,31 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
     case kDiskSpaceSufficientCommand:
       AfterDiskSpaceCheck();
       return true;
+    case kDeviceFlowRegisteredCommand:
+      security_.ContinueAfterDeviceFlow();
+      return true;
+    case kEnhancedSecurityDoneCommand:
+    case kEnhancedSecuritySkipCommand:
+      InstallationWizardBase::ShowCompletedWithErrors();
+      return true;
     default:
       break;
   }
-  if (id == kDeviceFlowRegisteredCommand) {
-    security_.ContinueAfterDeviceFlow();
-    return true;
-  }
-  if (id == kEnhancedSecurityDoneCommand || id == kEnhancedSecuritySkipCommand) {
-    InstallationWizardBase::ShowCompletedWithErrors();
-    return true;
-  }
-  if (id == kModifyCommand || id == kAntiTamperAcceptedCommand) {
-    if (id == kModifyCommand) GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
-    if (id == kModifyCommand && security_.ShowAntiTamperPageIfNeeded()) return true;
-    if (settings_.components) {
-      ShowPage(settings_.components);
-    } else {
-      ShowSettingsOrInstall(false, true);
-    }
-    return true;
-  }
   if (registrationRoad_->OnCommand(id)) return true;
   return InstallationWizardBase::OnCommand(id, flag);
+}
+
+bool OrvaWizard::StoppedByCriticalIssues() {
+  logic_->SwitchToLocalServices();
+  return ShowCriticalIssues();
+}
+
+void OrvaWizard::ShowComponentsOrSettings() {
+  if (settings_.components) {
+    ShowPage(settings_.components);
+  } else {
+    ShowSettingsOrInstall(false, true);
+  }
 }
 
 void OrvaWizard::AfterDiskSpaceCheck() {
