@@ -71,7 +71,7 @@ void DropShadow::Refresh(bool force) {
     Platform::EnableWindow(shadow_, false);
     Platform::SetWindowLongPtrW(shadow_, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(owner_));
   }
-  const std::int32_t s = WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), 5);
+  const std::int32_t s = WTLWidgets::ScreenX(5);
   Platform::RECT target{};
   Platform::GetWindowRect(owner_, &target);
   target = {target.left - s, target.top - s, target.right + s, target.bottom + s};

@@ -22,8 +22,8 @@ constexpr wchar_t kServiceAccessCode[] = L"svcaddr";
 constexpr std::uint32_t kRegistrationSeparatorColour = 0xFFB3C4DE;
 constexpr float kRegistrationBoxPoints = 13;
 
-std::int32_t RegistrationX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t RegistrationY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 std::wstring Wide(const std::string& text) { return Common::Utf8ToWString(text); }
 std::string Narrow(const std::wstring& text) { return Common::WideToUtf8String(text); }
@@ -46,14 +46,14 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
   });
   Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::RegistrationPageTitle));
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
-  content->SetPadding(RegistrationX(24), RegistrationX(24), RegistrationY(8), 0);
+  content->SetPadding(ScreenX(24), ScreenX(24), ScreenY(8), 0);
   content->Show();
   WidgetFactory::CreateLabel(content, Common::GetLocalizedString(Common::Msg::RegistrationPrompt))->Show();
-  content->AddSpacer(0, RegistrationY(8), 0);
+  content->AddSpacer(0, ScreenY(8), 0);
   const auto addOption = [&](std::uint32_t command, Common::MessageKey caption) {
     WTLWidgets::LabelledRadioButton* option =
         WidgetFactory::CreateLabelledRadioButton(content, command, Common::GetLocalizedString(caption), L"", group_);
-    option->SetPadding(0, 0, 0, RegistrationY(8));
+    option->SetPadding(0, 0, 0, ScreenY(8));
     option->Show();
     return option;
   };
@@ -61,9 +61,9 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
   credentials_ = addOption(kRegistrationCredentialsCommand, Common::Msg::RegistrationByCredentials);
   token_ = addOption(kRegistrationTokenCommand, Common::Msg::RegistrationByToken);
   skip_ = addOption(kRegistrationSkipCommand, Common::Msg::RegistrationSkip);
-  content->AddSpacer(0, RegistrationY(8), 0);
-  WidgetFactory::CreateFiller(content, RegistrationX(464), RegistrationY(2), kRegistrationSeparatorColour)->Show();
-  content->AddSpacer(0, RegistrationY(16), 0);
+  content->AddSpacer(0, ScreenY(8), 0);
+  WidgetFactory::CreateFiller(content, ScreenX(464), ScreenY(2), kRegistrationSeparatorColour)->Show();
+  content->AddSpacer(0, ScreenY(16), 0);
   consoleRow_ = new WTLWidgets::ObjectVerticalPacker(content);
   AddBox(consoleRow_, kRegistrationConsoleAddressControl, Common::Msg::RegistrationAddressHint, 272, false);
   credentialsRow_ = new WTLWidgets::ObjectVerticalPacker(content);
@@ -86,9 +86,9 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
 WTLWidgets::HintEditBoxWidget* PageRegistrationSettings::AddBox(WTLWidgets::Object* row, std::uint32_t controlId,
                                                                 Common::MessageKey hint, std::int32_t width,
                                                                 bool password) {
-  if (!row->GetChildren().empty()) static_cast<WTLWidgets::PageObjectPacker*>(row)->AddSpacer(0, RegistrationY(8), 0);
+  if (!row->GetChildren().empty()) static_cast<WTLWidgets::PageObjectPacker*>(row)->AddSpacer(0, ScreenY(8), 0);
   WTLWidgets::HintEditBoxWidget* box = WidgetFactory::CreateHintEditBox(
-      Common::GetLocalizedString(hint), row, controlId, RegistrationX(width), RegistrationY(32),
+      Common::GetLocalizedString(hint), row, controlId, ScreenX(width), ScreenY(32),
       GetFontFamilies().LightFontFamily, kRegistrationBoxPoints, password);
   edits_[controlId] = box;
   return box;
