@@ -44,7 +44,7 @@ PageLogonAccountDC::PageLogonAccountDC(WTLWidgets::Object* parent, std::shared_p
   auto* column = new WTLWidgets::ObjectVerticalPacker(content);
   column->SetPadding(ScreenX(40), 0, ScreenY(24), 0);
   column->Show();
-  chooser_ = new PanelSelectUserAccount(column, 24);
+  chooser_ = new PanelSelectUserAccount(column, 24, Edits());
   chooser_->Show();
   column->AddSpacer(0, ScreenY(8), 0);
   errorLine_ = CreateErrorLine(column, 512 - 4 * 24);
@@ -101,21 +101,8 @@ bool PageLogonAccountDC::CheckAccount(const Credentials& credentials) {
   return false;
 }
 
-void PageLogonAccountDC::OnShow() {
-  chooser_->OnShow();
-  UpdateDoneButton();
-}
+void PageLogonAccountDC::OnShow() { UpdateDoneButton(); }
 
-void PageLogonAccountDC::OnEditSetFocus(std::uint32_t id) { chooser_->OnEditSetFocus(id); }
-void PageLogonAccountDC::OnEditKillFocus(std::uint32_t id) { chooser_->OnEditKillFocus(id); }
-
-void PageLogonAccountDC::OnEditChange(std::uint32_t id) {
-  chooser_->OnEditChange(id);
-  UpdateDoneButton();
-}
-
-void PageLogonAccountDC::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  chooser_->OnEditCtlColor(id, context);
-}
+void PageLogonAccountDC::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
 
 }  // namespace OrvaInstaller

@@ -41,7 +41,7 @@ PageLogonAccount::PageLogonAccount(WTLWidgets::Object* parent, std::shared_ptr<I
       group_);
   for (WTLWidgets::LabelledRadioButton* option : {serviceAccounts_, newAccount_, customAccount_}) option->Show();
   content->AddSpacer(0, ScreenY(16), 0);
-  chooser_ = new PanelSelectUserAccount(content, 24);
+  chooser_ = new PanelSelectUserAccount(content, 24, Edits());
   content->AddSpacer(0, ScreenY(8), 0);
   errorLine_ = CreateErrorLine(content, 512 - 4 * 24);
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::LogonAccountIssue));
@@ -137,21 +137,8 @@ bool PageLogonAccount::CheckAccount(const Credentials& credentials) {
   return false;
 }
 
-void PageLogonAccount::OnShow() {
-  chooser_->OnShow();
-  FollowOption();
-}
+void PageLogonAccount::OnShow() { FollowOption(); }
 
-void PageLogonAccount::OnEditSetFocus(std::uint32_t id) { chooser_->OnEditSetFocus(id); }
-void PageLogonAccount::OnEditKillFocus(std::uint32_t id) { chooser_->OnEditKillFocus(id); }
-
-void PageLogonAccount::OnEditChange(std::uint32_t id) {
-  chooser_->OnEditChange(id);
-  FollowOption();
-}
-
-void PageLogonAccount::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  chooser_->OnEditCtlColor(id, context);
-}
+void PageLogonAccount::OnEditChange(std::uint32_t) { FollowOption(); }
 
 }  // namespace OrvaInstaller

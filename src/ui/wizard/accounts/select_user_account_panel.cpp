@@ -22,7 +22,8 @@ using WTLWidgets::ScreenY;
 
 }  // namespace
 
-PanelSelectUserAccount::PanelSelectUserAccount(WTLWidgets::Object* parent, std::int32_t leftMargin)
+PanelSelectUserAccount::PanelSelectUserAccount(WTLWidgets::Object* parent, std::int32_t leftMargin,
+                                               WTLWidgets::EditBoxes& pageBoxes)
     : ObjectHorizontalPacker(parent) {
   auto* column = new WTLWidgets::ObjectVerticalPacker(this);
   column->SetPadding(ScreenX(leftMargin), 0, 0, 0);
@@ -43,8 +44,8 @@ PanelSelectUserAccount::PanelSelectUserAccount(WTLWidgets::Object* parent, std::
   password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), column,
                                                kPasswordControl, ScreenX(208), ScreenY(32), font,
                                                kAccountBoxPoints, true);
-  edits_[kUserNameControl] = userName_;
-  edits_[kPasswordControl] = password_;
+  pageBoxes[kUserNameControl] = userName_;
+  pageBoxes[kPasswordControl] = password_;
 }
 
 void PanelSelectUserAccount::SetUserNameEditable(bool editable) {
@@ -59,14 +60,6 @@ bool PanelSelectUserAccount::OnCommand(std::uint32_t id, bool flag) {
     userName_->SetEditText(users.front().account);
   }
   return true;
-}
-
-void PanelSelectUserAccount::OnShow() { RefreshEditBoxes(edits_); }
-void PanelSelectUserAccount::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
-void PanelSelectUserAccount::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
-
-void PanelSelectUserAccount::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  PassEditCtlColor(edits_, id, context);
 }
 
 }  // namespace OrvaInstaller

@@ -45,7 +45,7 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   boxes->AddSpacer(0, ScreenY(16), 0);
   password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), boxes,
                                                kPasswordControl, ScreenX(272), ScreenY(32), font, kEsxBoxPoints, true);
-  edits_ = {{kEsxHostControl, host_}, {kUserNameControl, user_}, {kPasswordControl, password_}};
+  Edits() = {{kEsxHostControl, host_}, {kUserNameControl, user_}, {kPasswordControl, password_}};
   auto* status = new WTLWidgets::ObjectVerticalPacker(content);
   status->SetPadding(ScreenX(24), ScreenX(24), ScreenY(16), 0);
   status->Show();
@@ -120,14 +120,9 @@ void PageEsxHost::OnCheckEnded(CheckOutcome outcome, const Common::Error& error)
 }
 
 void PageEsxHost::OnShow() {
-  RefreshEditBoxes(edits_);
   UpdateDoneButton();
 }
 
-void PageEsxHost::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
-void PageEsxHost::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 void PageEsxHost::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
-
-void PageEsxHost::OnEditCtlColor(std::uint32_t id, Platform::HDC context) { PassEditCtlColor(edits_, id, context); }
 
 }  // namespace OrvaInstaller

@@ -58,8 +58,8 @@
 // every question still open as a dialog closed without a button (0) and ends
 // the dialogs it shows, so no worker waits for a wizard that waits for it.
 //
-// Native controls' notifications go to the current page (edit changes and
-// focus, through ControlEventsHandler) or to the widget that owns the control
+// Native controls' notifications go to the current page (edit changes,
+// focus and colour, by control id) or to the widget that owns the control
 // (a press on a rich-text link, opened only as the dialog base allows); a
 // scroll of a control redraws the tree.
 //

@@ -57,6 +57,7 @@ PageAntiTamperProtection::PageAntiTamperProtection(WTLWidgets::Object* parent,
   password_ = WidgetFactory::CreateHintEditBox(GetLocalizedString(Common::Msg::SecurityPasswordHint), box,
                                                kPasswordControl, ScreenX(272), ScreenY(32),
                                                GetFontFamilies().LightFontFamily, kAntiTamperPasswordPoints, true);
+  Edits()[kPasswordControl] = password_;
 
   auto* status = new WTLWidgets::ObjectVerticalPacker(content);
   status->SetPadding(ScreenX(24), ScreenX(24), ScreenY(16), 0);
@@ -133,17 +134,8 @@ void PageAntiTamperProtection::OnCheckEnded(CheckOutcome outcome, const Common::
 }
 
 void PageAntiTamperProtection::OnShow() {
-  password_->RefreshDisplay();
   errorLine_->Hide();
   UpdateNextButton();
-}
-
-void PageAntiTamperProtection::OnEditSetFocus(std::uint32_t id) {
-  if (id == kPasswordControl) password_->OnSetFocus();
-}
-
-void PageAntiTamperProtection::OnEditKillFocus(std::uint32_t id) {
-  if (id == kPasswordControl) password_->OnKillFocus();
 }
 
 void PageAntiTamperProtection::OnEditChange(std::uint32_t id) {
@@ -152,10 +144,6 @@ void PageAntiTamperProtection::OnEditChange(std::uint32_t id) {
   // The check's own outcome enables the bar again.
   if (!check_->IsRunning()) UpdateNextButton();
   Relayout();
-}
-
-void PageAntiTamperProtection::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  if (id == kPasswordControl) password_->ApplyTextColour(context);
 }
 
 }  // namespace OrvaInstaller

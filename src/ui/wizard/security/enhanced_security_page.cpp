@@ -55,6 +55,7 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
   password_ = WidgetFactory::CreateHintEditBox(GetLocalizedString(Common::Msg::SecurityPasswordHint), column,
                                                kPasswordControl, width, ScreenY(32),
                                                GetFontFamilies().LightFontFamily, kEnhancedPasswordPoints, true);
+  Edits()[kPasswordControl] = password_;
   column->AddSpacer(0, ScreenY(8), 0);
   meter_ = new PasswordComplexityMeter(column);
   meter_->Show();
@@ -124,20 +125,6 @@ bool PageEnhancedSecurityMode::OnCommand(std::uint32_t id, bool flag) {
     return true;
   }
   return false;
-}
-
-void PageEnhancedSecurityMode::OnShow() { password_->RefreshDisplay(); }
-
-void PageEnhancedSecurityMode::OnEditSetFocus(std::uint32_t id) {
-  if (id == kPasswordControl) password_->OnSetFocus();
-}
-
-void PageEnhancedSecurityMode::OnEditKillFocus(std::uint32_t id) {
-  if (id == kPasswordControl) password_->OnKillFocus();
-}
-
-void PageEnhancedSecurityMode::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  if (id == kPasswordControl) password_->ApplyTextColour(context);
 }
 
 }  // namespace OrvaInstaller
