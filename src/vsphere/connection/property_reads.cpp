@@ -7,7 +7,6 @@
 #include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/soap_fault_control.h"
 #include "vsphere/connection/task_filter.h"
-#include "vsphere/connection/value_as.h"
 #include "vsphere/connection/vim_fault_conversion.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
@@ -73,11 +72,6 @@ xsd__anyType* ReadDynamicProperty(VixSupp& session, const ns1__ManagedObjectRefe
     if (Common::Error cause = MissingPropertyCause(*missing->fault); !cause.IsEmpty()) error.SetCause(cause);
     throw error;
   }
-}
-
-const ns1__ManagedObjectReference* ReadReferenceProperty(VixSupp& session, const ns1__ManagedObjectReference& object,
-                                                         const std::string& path) {
-  return detail::ValueAs<ns1__ManagedObjectReference>(session.GetDynamicProperty(object, path));
 }
 
 bool ReadMethodDisabled(VixSupp& session, const ns1__ManagedObjectReference& object, const std::string& method) {
