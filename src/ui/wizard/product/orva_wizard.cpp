@@ -15,7 +15,7 @@
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/command_ids.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 
 namespace OrvaInstaller {
 
