@@ -20,7 +20,7 @@
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/support/sample_logic.h"
 #include "ui/wizard/support/settings_page_host.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/vcsim_peer.h"
 
 namespace OrvaInstaller {
