@@ -99,7 +99,7 @@ void InteractionDialog::CreateButtons() {
   dialogWidth_ = std::max(baseWidth, padding + gaps + count * widest);
   const std::int32_t textWidth = dialogWidth_ - padding;
   const Platform::FontSpec textFont = LightFont(kTextPoints);
-  std::int32_t contentHeight = WTLWidgets::MeasureTextHeight(textFont, message_, textWidth);
+  std::int32_t contentHeight = text_->MeasureTextHeightAt(textWidth);
   if (openLog_) {
     contentHeight += sizes.SmallSpacing +
                      WTLWidgets::MeasureTextHeight(
