@@ -112,6 +112,18 @@ std::vector<GalleryWindowPage> WizardPageWindows() {
            return page;
          });
        }},
+      {"page-error-long-path",
+       [] {
+         return Window([](WTLWidgets::Object* parent) {
+           auto* page = new PageError(parent);
+           // A folder name wider than the text: cut where the line ends, a
+           // short piece left for the last line.
+           page->SetErrorText(
+               L"Failed to open file 'AgentForWindows.cab' in folder '/home/operator/Downloads/"
+               L"orva-installation-files-for-the-windows-agent-of-the-backup-service-version-one/x'.");
+           return page;
+         });
+       }},
       {"page-waiting",
        [] { return Window([](WTLWidgets::Object* parent) { return new PageInfiniteProgress(parent, L"Preparing"); }); }},
       {"page-completed", [] { return Window([](auto* parent) { return CompletedPageWith(parent, false); }); }},
