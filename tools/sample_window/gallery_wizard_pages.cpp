@@ -116,11 +116,10 @@ std::vector<GalleryWindowPage> WizardPageWindows() {
        [] {
          return Window([](WTLWidgets::Object* parent) {
            auto* page = new PageError(parent);
-           // A folder name wider than the text: cut where the line ends, a
-           // short piece left for the last line.
+           // A folder name wider than the text: cut where the line ends.
            page->SetErrorText(
-               L"Failed to open file 'AgentForWindows.cab' in folder '/home/operator/Downloads/"
-               L"orva-installation-files-for-the-windows-agent-of-the-backup-service-version-one/x'.");
+               L"Failed to open file 'AgentForWindows.cab' in folder 'Z:\\home\\operator\\Downloads\\"
+               L"OrvaInstallationFilesForTheWindowsAgentOfTheBackupServiceVersionOne\\x\\'.");
            return page;
          });
        }},
