@@ -114,11 +114,10 @@ LinkLayoutResult LayOutLinkSegments(std::vector<LinkSegment>& segments, const Li
   for (std::size_t i = 0; i < segments.size(); ++i) {
     if (segments[i].breakBefore) newLine(space.cy);
     const Platform::FontSpec& font = *chosen[i];
+    const TextSize whole = MeasureWord(font, segments[i].text);
     const std::wstring_view fitted = WithoutTrailingBlanks(segments[i].text);
-    const std::int32_t fitting = MeasureWord(font, fitted).cx;
-    if ((segments[i].flags & kLineBreakTag) || (x + fitting > width && !lineEmpty)) {
-      newLine(MeasureWord(font, segments[i].text).cy);
-    }
+    const std::int32_t fitting = fitted.size() == segments[i].text.size() ? whole.cx : MeasureWord(font, fitted).cx;
+    if ((segments[i].flags & kLineBreakTag) || (x + fitting > width && !lineEmpty)) newLine(whole.cy);
     // Wider than the whole line: the line takes what fits, the rest goes on
     // as a segment of its own.
     bool cut = false;
@@ -132,7 +131,7 @@ LinkLayoutResult LayOutLinkSegments(std::vector<LinkSegment>& segments, const Li
       }
     }
     LinkSegment& segment = segments[i];
-    const TextSize size = MeasureWord(font, segment.text);
+    const TextSize size = cut ? MeasureWord(font, segment.text) : whole;
     segment.rect = {x, y, size.cx, size.cy};
     lineOf.push_back(line);
     const std::int32_t right = x + size.cx;
