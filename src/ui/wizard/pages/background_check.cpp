@@ -39,6 +39,10 @@ void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
   launcher_->Start();
 }
 
+void BackgroundCheck::Cancel() {
+  if (running_) launcher_->Cancel();
+}
+
 void BackgroundCheck::End(CheckOutcome outcome, const Common::Error& error) {
   running_ = false;
   if (row_) {

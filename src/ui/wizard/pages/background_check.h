@@ -51,6 +51,9 @@ class BackgroundCheck : public OperationCallback {
 
   // Shows the page busy and runs `operation` on a worker.
   void Start(EnterpriseInstaller::OperationPtr operation);
+  // Asks a running check to stop and returns without waiting; its outcome
+  // (kCancelled when the operation stopped in time) still comes.
+  void Cancel();
   bool IsRunning() const { return running_; }
 
   // The launcher's side; tests may report an outcome as the launcher would.
