@@ -89,9 +89,9 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   connecting->SetFixedWidth(labelWidth);
   connecting->Show();
   progressRow->Hide();
-  check_ = BackgroundCheck::WithBusyRow(*this, progressRow, [this](CheckOutcome outcome, const Common::Error& error) {
-    OnCheckEnded(outcome, error);
-  });
+  check_ = BackgroundCheck::WithBusyRow(
+      *this, progressRow, [this](CheckOutcome outcome, const Common::Error& error) { OnCheckEnded(outcome, error); },
+      kBackCommand);
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::EsxPageIssue));
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
@@ -149,7 +149,6 @@ void PageEsxHost::StartCheck() {
   checkedHost_ = host_->GetEditText();
   check_->Start(logic_->GetESXServerSettings()->CreateCheckOperation(checkedHost_, user_->GetEditText(),
                                                                      password_->GetEditText()));
-  Frame().SetButtonEnabled(kBackCommand, true);
 }
 
 void PageEsxHost::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {

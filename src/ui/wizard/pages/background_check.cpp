@@ -5,18 +5,18 @@
 namespace OrvaInstaller {
 
 std::unique_ptr<BackgroundCheck> BackgroundCheck::WithBusyRow(NavigationWizardPage& page, WTLWidgets::Object* row,
-                                                              Handler handler) {
-  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, row, nullptr, std::move(handler)));
+                                                              Handler handler, std::uint32_t cancelCommand) {
+  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, row, nullptr, std::move(handler), cancelCommand));
 }
 
 std::unique_ptr<BackgroundCheck> BackgroundCheck::WithStandIn(NavigationWizardPage& page, WizardPage* standIn,
                                                               Handler handler) {
-  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, nullptr, standIn, std::move(handler)));
+  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, nullptr, standIn, std::move(handler), 0));
 }
 
 BackgroundCheck::BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn,
-                                 Handler handler)
-    : page_(page), row_(row), standIn_(standIn), handler_(std::move(handler)) {}
+                                 Handler handler, std::uint32_t cancelCommand)
+    : page_(page), row_(row), standIn_(standIn), handler_(std::move(handler)), cancelCommand_(cancelCommand) {}
 
 // The launcher goes first: it waits for a running check, and no outcome may
 // reach a page being destroyed.
@@ -26,6 +26,7 @@ void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
   running_ = true;
   if (row_) {
     page_.Frame().SetButtonsEnabled(false);
+    if (cancelCommand_ != 0) page_.Frame().SetButtonEnabled(cancelCommand_, true);
     row_->Show();
     page_.Relayout();
   } else {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -41,9 +42,11 @@ class BackgroundCheck : public OperationCallback {
   // The error is set for kFailed only (and may be empty even then).
   using Handler = std::function<void(CheckOutcome outcome, const Common::Error& error)>;
 
-  // Busy in `row`, a widget inside `page`.
+  // Busy in `row`, a widget inside `page`. The button of `cancelCommand`
+  // (when not 0) stays enabled while the check runs: the page answers it
+  // with Cancel.
   static std::unique_ptr<BackgroundCheck> WithBusyRow(NavigationWizardPage& page, WTLWidgets::Object* row,
-                                                      Handler handler);
+                                                      Handler handler, std::uint32_t cancelCommand = 0);
   // Busy behind `standIn`, a page shown in place of `page`.
   static std::unique_ptr<BackgroundCheck> WithStandIn(NavigationWizardPage& page, WizardPage* standIn,
                                                       Handler handler);
@@ -62,13 +65,15 @@ class BackgroundCheck : public OperationCallback {
   void OnCompleted() override;
 
  private:
-  BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn, Handler handler);
+  BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn, Handler handler,
+                  std::uint32_t cancelCommand);
   void End(CheckOutcome outcome, const Common::Error& error);
 
   NavigationWizardPage& page_;
   WTLWidgets::Object* row_;
   WizardPage* standIn_;
   Handler handler_;
+  std::uint32_t cancelCommand_;
   bool running_ = false;
   std::unique_ptr<OperationLauncher> launcher_;
 };
