@@ -170,10 +170,8 @@ void OrvaWizard::OnPreparingFinished() {
   logic_->SwitchToMstServices();
   auto mstRegistration = Registration();
   if (mstRegistration && mstRegistration->GetMode() == kRegistrationScript) {
+    // Like the registration-only page, this first page has no language link.
     ShowSettingsPage();
-    // The summary is this build's first page: the language link stands on it
-    // from the start, as it does when Back returns to it.
-    GetTitleCorner()->ShowContent();
     return;
   }
   logic_->SwitchToLocalServices();
