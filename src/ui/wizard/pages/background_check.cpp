@@ -24,6 +24,7 @@ BackgroundCheck::~BackgroundCheck() { launcher_.reset(); }
 
 void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
   running_ = true;
+  cancelled_ = false;
   if (row_) {
     page_.Frame().SetButtonsEnabled(false);
     if (cancelCommand_ != 0) page_.Frame().SetButtonEnabled(cancelCommand_, true);
@@ -41,7 +42,9 @@ void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
 }
 
 void BackgroundCheck::Cancel() {
-  if (running_) launcher_->Cancel();
+  if (!running_) return;
+  cancelled_ = true;
+  launcher_->Cancel();
 }
 
 void BackgroundCheck::End(CheckOutcome outcome, const Common::Error& error) {
@@ -60,10 +63,17 @@ void BackgroundCheck::End(CheckOutcome outcome, const Common::Error& error) {
   handler_(outcome, error);
 }
 
-void BackgroundCheck::OnError(const Common::Error& error) { End(CheckOutcome::kFailed, error); }
+// A check the page cancelled ends as cancelled, even when it got further first.
+void BackgroundCheck::OnError(const Common::Error& error) {
+  if (cancelled_) return OnCancelled();
+  End(CheckOutcome::kFailed, error);
+}
 
 void BackgroundCheck::OnCancelled() { End(CheckOutcome::kCancelled, Common::Error()); }
 
-void BackgroundCheck::OnCompleted() { End(CheckOutcome::kPassed, Common::Error()); }
+void BackgroundCheck::OnCompleted() {
+  if (cancelled_) return OnCancelled();
+  End(CheckOutcome::kPassed, Common::Error());
+}
 
 }  // namespace OrvaInstaller

@@ -17,8 +17,8 @@
 // the page, its busy row and its stand-in are not owned and outlive it. The
 // page shows that it is busy in one of two ways:
 // - a busy row inside the page: Start shows the row, disables every button
-//   of the bar and lays the page out; the end hides the row, enables the
-//   buttons and lays the page out again;
+//   of the bar but the page's cancel button and lays the page out; the end
+//   hides the row, enables the buttons and lays the page out again;
 // - a stand-in page: Start hides the page and shows the stand-in in its
 //   place; the end hides the stand-in and, unless the check passed, shows the
 //   page again (not through the page's own Show, which would read its
@@ -28,8 +28,9 @@
 // An error thrown by the handler of a passed check comes back to it as the
 // check's failure (see OperationLauncher).
 //
-// Start while a check runs cancels that check and waits for it; its outcome
-// never comes. The destructor destroys the launcher, which cancels a running
+// Cancel asks a running check to stop without waiting for it; its outcome
+// comes as kCancelled, whatever the operation made of it. Start while a
+// check runs cancels that check and waits for it; its outcome never comes. The destructor destroys the launcher, which cancels a running
 // check and waits for its worker, so no outcome comes afterwards: a page
 // declares its check last among its members, so that it goes first. UI
 // thread only.
@@ -55,7 +56,7 @@ class BackgroundCheck : public OperationCallback {
   // Shows the page busy and runs `operation` on a worker.
   void Start(EnterpriseInstaller::OperationPtr operation);
   // Asks a running check to stop and returns without waiting; its outcome
-  // (kCancelled when the operation stopped in time) still comes.
+  // comes as kCancelled.
   void Cancel();
   bool IsRunning() const { return running_; }
 
@@ -75,6 +76,7 @@ class BackgroundCheck : public OperationCallback {
   Handler handler_;
   std::uint32_t cancelCommand_;
   bool running_ = false;
+  bool cancelled_ = false;
   std::unique_ptr<OperationLauncher> launcher_;
 };
 

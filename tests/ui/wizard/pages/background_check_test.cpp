@@ -234,23 +234,27 @@ TEST(BackgroundCheckTest, AStartWhileACheckRunsCancelsItAndOnlyTheNewOneReports)
 }
 
 // The page's cancel button stays enabled while the check runs; Cancel asks
-// the check to stop and returns while it still runs, and the outcome comes
-// once it has stopped.
+// the check to stop and returns while it still runs, and once it has ended
+// (however it ended) the page hears that it was cancelled.
 TEST(BackgroundCheckTest, TheCancelButtonStaysEnabledAndCancelReturnsWithoutWaiting) {
-  Hosted hosted(Busy::kRow, kBackCommand);
-  auto operation = std::make_shared<GatedOperation>();
-  operation->honoursCancel = false;
-  hosted.check->Start(operation);
-  ASSERT_TRUE(operation->WaitStarted());
-  EXPECT_TRUE(hosted.page->Frame().GetButton(kBackCommand)->IsEnabled());
-  EXPECT_FALSE(hosted.page->Frame().GetButton(kNextCommand)->IsEnabled());
+  for (const Ending ending : {Ending::kCancel, Ending::kPass, Ending::kFail}) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    Hosted hosted(Busy::kRow, kBackCommand);
+    auto operation = std::make_shared<GatedOperation>();
+    operation->honoursCancel = false;
+    hosted.check->Start(operation);
+    ASSERT_TRUE(operation->WaitStarted());
+    EXPECT_TRUE(hosted.page->Frame().GetButton(kBackCommand)->IsEnabled());
+    EXPECT_FALSE(hosted.page->Frame().GetButton(kNextCommand)->IsEnabled());
 
-  hosted.check->Cancel();
-  EXPECT_FALSE(operation->Returned());
-  EXPECT_TRUE(hosted.check->IsRunning());
-  operation->End(Ending::kCancel);
-  ASSERT_TRUE(hosted.WaitHeard(1));
-  EXPECT_EQ(hosted.heard, (std::vector<Heard>{{CheckOutcome::kCancelled, L"", false, false, true, true, false}}));
+    hosted.check->Cancel();
+    EXPECT_FALSE(operation->Returned());
+    EXPECT_TRUE(hosted.check->IsRunning());
+    operation->End(ending);
+    ASSERT_TRUE(hosted.WaitHeard(1));
+    hosted.host.Pump();
+    EXPECT_EQ(hosted.heard, (std::vector<Heard>{{CheckOutcome::kCancelled, L"", false, false, true, true, false}}));
+  }
 }
 
 TEST(BackgroundCheckTest, DestroyedWhileRunningItCancelsWaitsAndNeverReports) {
