@@ -37,7 +37,10 @@ void ShutDown(int socket) { Platform::ShutdownBoth(static_cast<Platform::SOCKET>
 void OnHandshake(const SSL* ssl, int where, int) {
   if ((where & SSL_CB_HANDSHAKE_START) == 0) return;
   soap* context = static_cast<soap*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), WatcherIndex()));
-  if (Watcher* watcher = context ? WatcherOf(context) : nullptr) watcher->cancel->Opened(context, SSL_get_fd(ssl));
+  const int socket = SSL_get_fd(ssl);
+  if (Watcher* watcher = context ? WatcherOf(context) : nullptr; watcher && socket >= 0) {
+    watcher->cancel->Opened(context, socket);
+  }
 }
 
 SOAP_SOCKET OpenHook(soap* context, const char* endpoint, const char* host, int port) {
