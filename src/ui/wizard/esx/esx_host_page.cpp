@@ -27,8 +27,8 @@ constexpr float kConnectingPoints = 11;
 constexpr float kFingerprintPoints = 9;
 constexpr std::int32_t kStatusWidth = 512 - 2 * 24;
 
-std::int32_t EsxX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t EsxY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 // "AA:BB:..." of 32 pairs as two lines of 16, so it is read whole.
 std::wstring FingerprintLines(const std::wstring& fingerprint) {
@@ -45,28 +45,28 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
   content->Show();
   auto* boxes = new WTLWidgets::ObjectVerticalPacker(content);
-  boxes->SetPadding(EsxX(24), EsxX(216), EsxY(24), 0);
+  boxes->SetPadding(ScreenX(24), ScreenX(216), ScreenY(24), 0);
   boxes->Show();
   const std::wstring font = GetFontFamilies().LightFontFamily;
   host_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::EsxHostHint), boxes,
-                                           kEsxHostControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
-  boxes->AddSpacer(0, EsxY(16), 0);
+                                           kEsxHostControl, ScreenX(272), ScreenY(32), font, kEsxBoxPoints, false);
+  boxes->AddSpacer(0, ScreenY(16), 0);
   user_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserUserName), boxes,
-                                           kUserNameControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
-  boxes->AddSpacer(0, EsxY(16), 0);
+                                           kUserNameControl, ScreenX(272), ScreenY(32), font, kEsxBoxPoints, false);
+  boxes->AddSpacer(0, ScreenY(16), 0);
   password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), boxes,
-                                               kPasswordControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, true);
-  edits_ = {{kEsxHostControl, host_}, {kUserNameControl, user_}, {kPasswordControl, password_}};
+                                               kPasswordControl, ScreenX(272), ScreenY(32), font, kEsxBoxPoints, true);
+  Edits() = {{kEsxHostControl, host_}, {kUserNameControl, user_}, {kPasswordControl, password_}};
   auto* status = new WTLWidgets::ObjectVerticalPacker(content);
-  status->SetPadding(EsxX(24), EsxX(24), EsxY(16), 0);
+  status->SetPadding(ScreenX(24), ScreenX(24), ScreenY(16), 0);
   status->Show();
   errorLine_ = CreateErrorLine(status, kStatusWidth);
   auto* trustBox = new WTLWidgets::ObjectVerticalPacker(status);
   trustBox_ = trustBox;
-  trustBox->AddSpacer(0, EsxY(8), 0);
+  trustBox->AddSpacer(0, ScreenY(8), 0);
   fingerprintLine_ = WidgetFactory::CreateLabel(trustBox, L"");
-  fingerprintLine_->SetWidth(EsxX(kStatusWidth));
-  fingerprintLine_->SetFixedWidth(EsxX(kStatusWidth));
+  fingerprintLine_->SetWidth(ScreenX(kStatusWidth));
+  fingerprintLine_->SetFixedWidth(ScreenX(kStatusWidth));
   fingerprintLine_->SetFontSize(kFingerprintPoints);
   WTLWidgets::Button* trustLink = WidgetFactory::CreateLinkButton(
       trustBox, Common::GetLocalizedString(Common::Msg::EsxTrustCertificate), kTrustEsxCertificateCommand);
@@ -80,11 +80,11 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   auto* animation =
       new InfiniteProgress(progressRow, kConnectingFirstImage, kConnectingFrames, kConnectingTimer, kConnectingFrameMs);
   animation->Show();
-  progressRow->AddSpacer(EsxX(16), 0, 0);
+  progressRow->AddSpacer(ScreenX(16), 0, 0);
   WTLWidgets::Label* connecting =
       WidgetFactory::CreateLabel(progressRow, Common::GetLocalizedString(Common::Msg::EsxConnecting));
   connecting->SetFontSize(kConnectingPoints);
-  const std::int32_t labelWidth = EsxX(kStatusWidth - 16) - animation->GetAnimationWidth();
+  const std::int32_t labelWidth = ScreenX(kStatusWidth - 16) - animation->GetAnimationWidth();
   connecting->SetWidth(labelWidth);
   connecting->SetFixedWidth(labelWidth);
   connecting->Show();
@@ -184,14 +184,9 @@ void PageEsxHost::OfferTrust(const Common::Error& untrusted) {
 }
 
 void PageEsxHost::OnShow() {
-  RefreshEditBoxes(edits_);
   UpdateDoneButton();
 }
 
-void PageEsxHost::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
-void PageEsxHost::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 void PageEsxHost::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
-
-void PageEsxHost::OnEditCtlColor(std::uint32_t id, Platform::HDC context) { PassEditCtlColor(edits_, id, context); }
 
 }  // namespace OrvaInstaller
