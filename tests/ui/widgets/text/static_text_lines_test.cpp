@@ -104,7 +104,9 @@ TEST_F(StaticTextLinesTest, ReservesTheLinesItDrawsWithEveryWordInsideItsWidth) 
     ShowAt(c.text, c.width);
     const std::int32_t reserved = text_->GetFixedHeight();
     const std::int32_t given = text_->GetContentHeight();
-    if (c.lines) EXPECT_EQ(lines(reserved), c.lines);
+    if (c.lines) {
+      EXPECT_EQ(lines(reserved), c.lines);
+    }
     EXPECT_EQ(lines(given), lines(reserved));
 
     // Drawn: ink in the middle of every reserved line, the last one too.
