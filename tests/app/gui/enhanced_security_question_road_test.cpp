@@ -6,7 +6,7 @@
 // seconds leads to the enhanced-security page; a service that never answers
 // is given up at the client's limit (shortened through the service limits),
 // which the log names, and the completed page follows; closing the wizard
-// meanwhile ends it without the answer, which the client gets later.
+// meanwhile cancels the question, whose client stops at once.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,6 @@
 #include "app/gui/wizard_roads.h"
 #include "support/bounded_call.h"
 #include "support/log_capture.h"
-#include "support/poll_until.h"
 #include "support/service_limits_scope.h"
 #include "support/stand_in_server.h"
 
@@ -100,7 +99,7 @@ TEST_F(EnhancedSecurityQuestionRoad, AServiceThatNeverAnswersIsGivenUpAtTheClien
   EXPECT_EQ(lines.find("enhanced security: '"), std::string::npos) << lines;
 }
 
-TEST_F(EnhancedSecurityQuestionRoad, ClosingWhileTheAgentIsAskedEndsTheWizardWithoutItsAnswer) {
+TEST_F(EnhancedSecurityQuestionRoad, ClosingWhileTheAgentIsAskedCancelsTheQuestion) {
   management.HoldAnswer();
   TestSupport::LogCapture log;
   const auto closeWhileAsked = [&] {
@@ -119,12 +118,9 @@ TEST_F(EnhancedSecurityQuestionRoad, ClosingWhileTheAgentIsAskedEndsTheWizardWit
   // The bound only keeps a wizard that waits for the answer from hanging.
   EXPECT_TRUE(TestSupport::EndsWithin(std::chrono::seconds(60), closeWhileAsked, [&] { management.ReleaseAnswer(); }));
   EXPECT_FALSE(management.HasAnswered()) << "the wizard waited for the agent's answer";
-
-  // The abandoned call still gets its answer, and ends by itself.
-  management.ReleaseAnswer();
-  EXPECT_TRUE(TestSupport::PollUntil([&] { return log.All().find("enhanced security: '1'.") != std::string::npos; },
-                                     std::chrono::seconds(60)))
-      << log.All();
+  const std::string lines = log.All();
+  EXPECT_NE(lines.find("Operation 'AskEnhancedSecurityOperation' cancelled."), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("Operation too slow"), std::string::npos) << "ended at the client's limit\n" << lines;
 }
 
 }  // namespace

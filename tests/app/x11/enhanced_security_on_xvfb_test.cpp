@@ -5,8 +5,8 @@
 // the progress page says "Connecting..." with its Cancel; an answer
 // "enabled" after three seconds shows the enhanced-security page; a service
 // that never answers is given up at the client's limit, which the log names,
-// and the completed page follows; QUIT meanwhile ends the program without
-// waiting for the answer.
+// and the completed page follows; QUIT meanwhile cancels the question, whose
+// client stops at once, and ends the program.
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,6 @@ namespace {
 using namespace WizardOnXvfb;
 
 constexpr char kAnswerLogged[] = "enhanced security: '";
-// Below the client's own limit on a silent service (30 s): a program that
-// waited for the question would still run.
-constexpr std::chrono::seconds kEndAfterQuit{10};
 
 // Made before the fixture's machine, so that machine is the process's when
 // the stand-in names its service there.
@@ -75,18 +72,15 @@ TEST_F(EnhancedSecurityOnXvfb, AServiceThatNeverAnswersIsGivenUpAtTheClientsLimi
   EXPECT_EQ(WaitEnd(), 0) << Log();
 }
 
-TEST_F(EnhancedSecurityOnXvfb, QuitWhileTheAgentIsAskedEndsTheProgramWithoutTheAnswer) {
+TEST_F(EnhancedSecurityOnXvfb, QuitWhileTheServiceIsSilentCancelsTheQuestionAndEndsTheProgram) {
   management.HoldAnswer();
   const std::uint32_t window = InstallUntilAsked();
   ASSERT_NE(window, 0u) << Log();
-  Click(window, kCancelLink);
-  ASSERT_NE(WaitForQuestion(window), 0u) << "no question came up\n" << Log();
-  PressKey(X11Test::kTabKey);  // QUIT, the question's first button
-  PressKey(X11Test::kReturnKey);
+  QuitFromTheProgressPage(window);
   EXPECT_EQ(WaitEnd(kEndAfterQuit), 0) << Log();
   const std::string log = Log();
-  EXPECT_EQ(log.find(kClientGaveUp), std::string::npos) << "the program waited for the client\n" << log;
-  EXPECT_EQ(log.find(kAnswerLogged), std::string::npos) << log;
+  EXPECT_NE(log.find(kQuestionCancelled), std::string::npos) << log;
+  EXPECT_EQ(log.find("Operation too slow"), std::string::npos) << "ended at the client's limit\n" << log;
   EXPECT_FALSE(management.HasAnswered());
 }
 

@@ -2,9 +2,9 @@
 // after the last package the progress page says "Connecting..." while the
 // installed agent is asked about enhanced security, and with no agent
 // service answering the completed page follows once the agent's client gives
-// up; Cancel, confirmed while the installation files download (slowly, from
-// the test's nginx), ends on the page that says the installation was
-// cancelled.
+// up, or at once on QUIT; Cancel, confirmed while the installation files
+// download (slowly, from the test's nginx), ends on the page that says the
+// installation was cancelled.
 
 #include <gtest/gtest.h>
 
@@ -65,6 +65,17 @@ TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageOnceTheAgentsClientG
 
   Click(window, kCloseButton);
   EXPECT_EQ(WaitEnd(), 0) << Log();
+}
+
+TEST_F(RunRoadsOnXvfb, QuitWhileTheAgentsClientTriesAgainEndsTheProgramAtOnce) {
+  const std::uint32_t window = StartWizard();
+  ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
+  ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
+  Click(window, kInstallButton);
+  ASSERT_TRUE(WaitForPage(window, kWaitingPage)) << Log();
+  QuitFromTheProgressPage(window);
+  EXPECT_EQ(WaitEnd(kEndAfterQuit), 0) << Log();
+  EXPECT_NE(Log().find(kQuestionCancelled), std::string::npos) << Log();
 }
 
 TEST_F(RunRoadsOnXvfb, CancelWhileTheFilesDownloadShowsTheInstallationCancelled) {

@@ -67,9 +67,14 @@ inline constexpr PageLook kCompletedPage{"page-completed", 50, 130};
 // The progress page's wait for work that reports no progress: "Connecting..."
 // and the Cancel link, below the bar that creeps.
 inline constexpr PageLook kWaitingPage{"page-progress-waiting", 270, 200};
-// The log's line when the installed agent's client gives up on the question
-// on enhanced security.
+// The log's lines when the installed agent's client gives up on the question
+// on enhanced security, and when closing the wizard cancelled the question.
 inline constexpr char kClientGaveUp[] = "Failed to get enhanced security mode:";
+inline constexpr char kQuestionCancelled[] = "Operation 'AskEnhancedSecurityOperation' cancelled.";
+// Well below the installed agent's client's own limits (15 s of tries, 30 s
+// on a silent service): a program that waited for the question would still
+// run.
+inline constexpr std::chrono::seconds kEndAfterQuit{10};
 
 inline constexpr std::uint32_t kLinkColour = 0xFF3A67A6;
 inline constexpr std::uint32_t kLinkHoverColour = 0xFF599EFF;
@@ -190,6 +195,13 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
   // A key pressed and released, as the keyboard sends it.
   void PressKey(std::uint32_t keysym) { ASSERT_TRUE(client_.PressKey(keysym)) << std::hex << keysym; }
 
+  // Cancel on the progress page, then QUIT, the exit question's first button.
+  void QuitFromTheProgressPage(std::uint32_t window) {
+    Click(window, kCancelLink);
+    ASSERT_NE(WaitForQuestion(window), 0u) << "no question came up\n" << Log();
+    PressKey(X11Test::kTabKey);
+    PressKey(X11Test::kReturnKey);
+  }
   // The program's exit code; -1 when it had to be killed at the bound.
   int WaitEnd(std::chrono::seconds bound = kProgramEnd) {
     const int code = TestSupport::WaitProgramFor(pid_, bound);

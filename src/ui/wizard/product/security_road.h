@@ -61,7 +61,8 @@ class SecurityRoad {
   // enhanced-security page when a fresh installation's agent answers that it
   // is on, else the frame's completed page.
   void ContinueAfterDeviceFlow();
-  // The wizard closes: an answer still to come is dropped, not waited for.
+  // The wizard closes: a question still open is cancelled and its answer
+  // dropped.
   void Abandon() { question_.Abandon(); }
   // kModifyCommand: true when the uninstall-password page was shown.
   bool ShowAntiTamperPageIfNeeded();

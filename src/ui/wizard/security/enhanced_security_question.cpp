@@ -1,12 +1,9 @@
 #include "ui/wizard/security/enhanced_security_question.h"
 
 #include <atomic>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
 #include <string>
-#include <thread>
 
+#include "core/threading/call_cancellation.h"
 #include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/operations/operation.h"
 #include "installer/framework/operations/operation_callback.h"
@@ -17,19 +14,8 @@ namespace OrvaInstaller {
 
 namespace {
 
-// What the client's call shares with the operation that waits for it; the
-// call's own thread keeps it after the operation has gone.
-struct CallOutcome {
-  std::mutex lock;
-  std::condition_variable changed;
-  bool done = false;
-  bool cancelled = false;
-  bool enabled = false;
-  std::exception_ptr failure;
-};
-
-// Waits for the client's call, which runs in a thread of its own: a cancel
-// ends the wait at once and leaves the call to end by itself.
+// The question on the batch's worker, under a cancellation of its own that
+// Cancel sets: the client's call then ends soon, and its answer is dropped.
 class AskEnhancedSecurityOperation : public EnterpriseInstaller::Operation {
  public:
   AskEnhancedSecurityOperation(std::function<bool()> question, std::shared_ptr<std::atomic<bool>> enabled)
@@ -37,41 +23,17 @@ class AskEnhancedSecurityOperation : public EnterpriseInstaller::Operation {
   std::string GetName() override { return "AskEnhancedSecurityOperation"; }
 
   void Execute(EnterpriseInstaller::OperationHandler&) override {
-    std::thread([question = question_, outcome = outcome_] {
-      bool enabled = false;
-      std::exception_ptr failure;
-      try {
-        enabled = question();
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      {
-        std::lock_guard hold(outcome->lock);
-        outcome->done = true;
-        outcome->enabled = enabled;
-        outcome->failure = failure;
-      }
-      outcome->changed.notify_all();
-    }).detach();
-    std::unique_lock hold(outcome_->lock);
-    outcome_->changed.wait(hold, [this] { return outcome_->done || outcome_->cancelled; });
-    if (!outcome_->done) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
-    if (outcome_->failure) std::rethrow_exception(outcome_->failure);
-    *enabled_ = outcome_->enabled;
+    const Common::CallCancellationScope scope(cancellation_);
+    const bool enabled = question_();
+    if (cancellation_->IsCancelled()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
+    *enabled_ = enabled;
   }
-
-  void Cancel() override {
-    {
-      std::lock_guard hold(outcome_->lock);
-      outcome_->cancelled = true;
-    }
-    outcome_->changed.notify_all();
-  }
+  void Cancel() override { cancellation_->Cancel(); }
 
  private:
   std::function<bool()> question_;
   std::shared_ptr<std::atomic<bool>> enabled_;
-  std::shared_ptr<CallOutcome> outcome_ = std::make_shared<CallOutcome>();
+  std::shared_ptr<Common::CallCancellation> cancellation_ = std::make_shared<Common::CallCancellation>();
 };
 
 }  // namespace
@@ -83,8 +45,8 @@ class EnhancedSecurityQuestion::Round : public OperationCallback {
     launcher_->Add(std::make_shared<AskEnhancedSecurityOperation>(std::move(question), enabled_));
     launcher_->Start();
   }
-  // The launcher goes first: it cancels the wait, whose end may still be
-  // relayed to this round, and joins the worker, which then ends at once.
+  // The launcher goes first: it cancels the question, whose end may still be
+  // relayed to this round, and waits for the worker, which ends soon.
   ~Round() override { launcher_.reset(); }
 
   void OnError(const Common::Error& error) override {

@@ -10,10 +10,11 @@
 // time-outs end a question that no service answers.
 //
 // The answer comes once, on the thread that asked: the question's, or false
-// when it fails or is cancelled. Abandon (the wizard closes), the next Ask
-// and the destructor drop a question still open without waiting for it: the
-// client cannot be interrupted, so its call goes on in a thread of its own
-// that keeps what it uses and ends by itself. UI thread only.
+// when it fails. Abandon (the wizard closes), the next Ask and the destructor
+// cancel a question still open and drop its answer: the worker's call is
+// cancelled (core/threading/call_cancellation.h), so the client's pauses end
+// at once and its transfers within about a second, and the worker is waited
+// for only that long. UI thread only.
 namespace OrvaInstaller {
 
 class EnhancedSecurityQuestion {
