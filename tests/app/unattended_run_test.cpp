@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,24 +66,40 @@ class UnattendedRun : public ::testing::Test {
 };
 
 TEST_F(UnattendedRun, InstallsTheSampleSetAndReportsSuccess) {
-  TestSupport::LogCapture log(Logging::DEBUG_TRACE);
+  TestSupport::LogCapture log(Logging::DEBUG_TRACE, Logging::OF_DUMPLINE | Logging::OF_DUMPFUNCTION);
   {
     InstallationConsoleWizard wizard(CreateOrvaRunInputs(SampleRunOptions()));
     EXPECT_EQ(wizard.Run(), 0u);
   }
 
-  // Each step opens with its trace line; the product's tuning opens with its
-  // own, then the common tuning's.
+  // Each step opens with its trace line, written where the step is; the
+  // product's tuning opens with its own, then the common tuning's.
+  const struct {
+    const char* trace;
+    const char* step;
+  } steps[] = {
+      {"OrvaConsoleWizard::Initialize", "Initialize"},
+      {"InstallationConsoleWizard::CheckLaunchConditions", "CheckLaunchConditions"},
+      {"InstallationConsoleWizard::Prepare", "Prepare"},
+      {"InstallationConsoleWizard::CheckCommandLineOptions", "CheckCommandLineOptions"},
+      {"OrvaConsoleWizard::Tune", "Tune"},
+      {"InstallationConsoleWizard::Tune", "Tune"},
+      {"InstallationConsoleWizard::CheckInstallationOpportunity", "CheckInstallationOpportunity"},
+      {"InstallationConsoleWizard::Install", "Install"},
+  };
   const std::vector<std::string> lines = log.Lines();
   auto at = lines.begin();
-  for (const char* trace :
-       {"OrvaConsoleWizard::Initialize", "InstallationConsoleWizard::CheckLaunchConditions",
-        "InstallationConsoleWizard::Prepare", "InstallationConsoleWizard::CheckCommandLineOptions",
-        "OrvaConsoleWizard::Tune", "InstallationConsoleWizard::Tune",
-        "InstallationConsoleWizard::CheckInstallationOpportunity", "InstallationConsoleWizard::Install"}) {
-    at = std::find_if(at, lines.end(), [trace](const std::string& line) { return line.find(trace) != std::string::npos; });
-    ASSERT_NE(at, lines.end()) << trace << " missing or out of order\n" << log.All();
+  std::vector<std::string> places;
+  for (const auto& step : steps) {
+    const std::string opening = std::string(step.trace) + " file: ";
+    at = std::find_if(at, lines.end(), [&](const std::string& line) { return line.starts_with(opening); });
+    ASSERT_NE(at, lines.end()) << step.trace << " missing or out of order\n" << log.All();
+    EXPECT_NE(at->find("src/app/console/installation_console_wizard.cpp line: "), std::string::npos) << *at;
+    EXPECT_TRUE(at->ends_with(std::string(" OrvaInstaller::InstallationConsoleWizard::") + step.step + "()")) << *at;
+    places.push_back(at->substr(opening.size()));
   }
+  // Every trace line is written from a line of its own.
+  EXPECT_EQ(std::set<std::string>(places.begin(), places.end()).size(), places.size());
 
   const std::string text = TestSupport::ReadFile(HostPath(L"C:\\report.txt"));
   EXPECT_NE(text.find("[Result] Success [Code] 0 [Description] "), std::string::npos) << text;

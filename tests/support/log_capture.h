@@ -13,11 +13,14 @@ namespace TestSupport {
 class LogCapture {
  public:
   // Records of the level and above; Logging::DEBUG_TRACE keeps the traces too.
-  explicit LogCapture(std::int32_t level = Logging::INFORMATION) {
+  // `flags` are added to the channel's (Logging::OF_DUMPLINE and
+  // OF_DUMPFUNCTION end each text with where it was written).
+  explicit LogCapture(std::int32_t level = Logging::INFORMATION, std::uint32_t flags = 0) {
     Reset();
     Logging::CustomConfig config;
     config.TracerIf = Logging::TracerRef(tracer_.tracer());
     config.level = level;
+    config.flags |= flags;
     LoggingTest::Manager().TuneChannel("capture", config);
     LoggingTest::Manager().SetDefaultChannel("capture");
   }

@@ -6,6 +6,7 @@
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/messages/files_in_use.h"
+#include "ui/wizard/messages/message_box_dialog.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
 
 namespace SampleWindow {
@@ -105,6 +106,25 @@ std::unique_ptr<GalleryWindow> Wmi() {
       MakeThreeButtonRetryDialog(Catalog(Common::Msg::RetryWmiIssue), L"The WMI service does not answer."));
 }
 
+// An MSI run's warning as a message box of the type: its buttons and icon.
+std::unique_ptr<GalleryWindow> Box(const wchar_t* text, std::uint32_t type) {
+  return std::make_unique<QuestionWindow>(MakeMessageBoxDialog(text, type).factory());
+}
+std::unique_ptr<GalleryWindow> ErrorBox() {  // MB_RETRYCANCEL | MB_ICONERROR
+  return Box(L"Error 1311. Source file not found: C:\\Installer\\AgentCore.cab. Verify that the file exists and "
+             L"that you can access it.",
+             0x15);
+}
+std::unique_ptr<GalleryWindow> QuestionBox() {  // MB_YESNO | MB_ICONQUESTION
+  return Box(L"Do you want to keep the settings of the installed agent?", 0x24);
+}
+std::unique_ptr<GalleryWindow> WarningBox() {  // MB_OK | MB_ICONWARNING
+  return Box(L"The disk is almost full. The installation may not complete.", 0x30);
+}
+std::unique_ptr<GalleryWindow> InformationBox() {  // MB_OK | MB_ICONINFORMATION
+  return Box(L"The agent service restarts when the installation ends.", 0x40);
+}
+
 }  // namespace
 
 std::vector<GalleryWindowPage> QuestionWindowPages() {
@@ -118,6 +138,10 @@ std::vector<GalleryWindowPage> QuestionWindowPages() {
   pages.push_back({"dialog-administrator-required", &Administrator});
   pages.push_back({"dialog-no-internet", &NoInternet});
   pages.push_back({"dialog-wmi", &Wmi});
+  pages.push_back({"dialog-message-box-error", &ErrorBox});
+  pages.push_back({"dialog-message-box-question", &QuestionBox});
+  pages.push_back({"dialog-message-box-warning", &WarningBox});
+  pages.push_back({"dialog-message-box-information", &InformationBox});
   return pages;
 }
 

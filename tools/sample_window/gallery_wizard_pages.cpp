@@ -18,7 +18,6 @@
 
 namespace SampleWindow {
 
-using OrvaInstaller::ControlEventsHandler;
 using OrvaInstaller::WizardPage;
 
 namespace {
@@ -33,7 +32,7 @@ class PageAreaGalleryWindow : public GalleryWindow {
     root_.Show();
     WizardPage* page = make_(&root_);
     // In the wizard's order: the page hears it is about to show, then shows.
-    if (auto* handler = dynamic_cast<ControlEventsHandler*>(page)) handler->OnShow();
+    page->PrepareToShow();
     page->Show();
     if (shown_) shown_(page);
     root_.Place(0, 0, WTLWidgets::ScaleX(dpi, 512), WTLWidgets::ScaleY(dpi, 512));

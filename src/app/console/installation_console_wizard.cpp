@@ -47,14 +47,26 @@ std::uint32_t InstallationConsoleWizard::Run() {
   }
 }
 
+void InstallationConsoleWizard::Initialize() { RunStep(steps_.initialize); }
+
+void InstallationConsoleWizard::CheckLaunchConditions() { RunStep(steps_.checkLaunchConditions); }
+
+void InstallationConsoleWizard::Prepare() { RunStep(steps_.prepare); }
+
+void InstallationConsoleWizard::CheckCommandLineOptions() { RunStep(steps_.checkCommandLineOptions); }
+
 void InstallationConsoleWizard::Tune() {
   Logging::LogString(Logging::DEBUG_TRACE, nullptr, steps_.productTune.trace);
   RunStep(steps_.tune);
   RunOperations(steps_.productTune);
 }
 
-void InstallationConsoleWizard::RunStep(const UnattendedStep& step) {
-  Logging::LogString(Logging::DEBUG_TRACE, nullptr, step.trace);
+void InstallationConsoleWizard::CheckInstallationOpportunity() { RunStep(steps_.checkInstallationOpportunity); }
+
+void InstallationConsoleWizard::Install() { RunStep(steps_.install); }
+
+void InstallationConsoleWizard::RunStep(const UnattendedStep& step, Logging::CallerLocation where) {
+  Logging::LogString(Logging::DEBUG_TRACE, nullptr, step.trace, where);
   RunOperations(step);
 }
 

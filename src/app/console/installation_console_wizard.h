@@ -12,6 +12,7 @@
 #include "app/console/unattended_run.h"
 #include "installer/framework/operations/operation_callback.h"
 #include "installer/framework/operations/progress_callback.h"
+#include "logging/record/caller_location.h"
 
 namespace OrvaInstaller {
 
@@ -21,22 +22,25 @@ class InstallationConsoleWizard : public ConsoleWizardBase {
   // cannot be opened, and 0x624E20 when an input is empty.
   explicit InstallationConsoleWizard(UnattendedRunInputs inputs);
 
+  // Each step opens with its trace line, which carries the step's own
+  // source location.
   std::uint32_t Run() override;
-  void Initialize() override { RunStep(steps_.initialize); }
-  void CheckLaunchConditions() override { RunStep(steps_.checkLaunchConditions); }
-  void Prepare() override { RunStep(steps_.prepare); }
-  void CheckCommandLineOptions() override { RunStep(steps_.checkCommandLineOptions); }
+  void Initialize() override;
+  void CheckLaunchConditions() override;
+  void Prepare() override;
+  void CheckCommandLineOptions() override;
   // The product's trace line, the common tuning whole (its own trace line
   // and list), then the product's list.
   void Tune() override;
-  void CheckInstallationOpportunity() override { RunStep(steps_.checkInstallationOpportunity); }
-  void Install() override { RunStep(steps_.install); }
+  void CheckInstallationOpportunity() override;
+  void Install() override;
 
  private:
-  // Runs the step's operations in order; raises the error of the first that
-  // fails. A checking step with issues reports its error to the callback and
-  // raises it.
-  void RunStep(const UnattendedStep& step);
+  // Writes the step's trace line with the caller's location, then runs the
+  // step's operations in order; raises the error of the first that fails. A
+  // checking step with issues reports its error to the callback and raises
+  // it.
+  void RunStep(const UnattendedStep& step, Logging::CallerLocation where = Logging::CallerLocation::current());
   // The same without the step's trace line.
   void RunOperations(const UnattendedStep& step);
 

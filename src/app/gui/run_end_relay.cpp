@@ -2,6 +2,7 @@
 
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
+#include "platform/window/window_owner.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -14,9 +15,10 @@ constexpr std::uint32_t kEndRunMessage = WM_USER + 1;
 }  // namespace
 
 RunEndRelay::RunEndRelay(RunEnding& ending, std::function<void()> close) : close_(std::move(close)) {
-  Platform::RegisterClassW(kRelayClassName, &RunEndRelay::Procedure);
+  Platform::RegisterClassW(kRelayClassName,
+                           &Platform::OwnedWindow::Procedure<RunEndRelay, &RunEndRelay::HandleMessage>);
   window_ = Platform::CreateWindowExW(0, kRelayClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, 0);
-  Platform::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(this));
+  Platform::OwnedWindow::Attach(window_, this);
   const Platform::HWND window = window_;
   registration_ = ending.AddStopper([window] { Platform::PostMessageW(window, kEndRunMessage, 0, 0); });
 }
@@ -26,16 +28,12 @@ RunEndRelay::~RunEndRelay() {
   Platform::DestroyWindow(window_);
 }
 
-Platform::LRESULT RunEndRelay::Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                         Platform::LPARAM lParam) {
-  if (message == kEndRunMessage) {
-    if (auto* relay = reinterpret_cast<RunEndRelay*>(Platform::GetWindowLongPtrW(window, GWLP_USERDATA))) {
-      relay->close_();
-      Platform::PostQuitMessage(0);
-    }
-    return 0;
-  }
-  return Platform::DefWindowProcW(window, message, wParam, lParam);
+Platform::LRESULT RunEndRelay::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,
+                                             Platform::LPARAM lParam) {
+  if (message != kEndRunMessage) return Platform::DefWindowProcW(window_, message, wParam, lParam);
+  close_();
+  Platform::PostQuitMessage(0);
+  return 0;
 }
 
 }  // namespace OrvaInstaller

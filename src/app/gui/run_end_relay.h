@@ -27,8 +27,7 @@ class RunEndRelay {
   ~RunEndRelay();
 
  private:
-  static Platform::LRESULT Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                     Platform::LPARAM lParam);
+  Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
 
   std::function<void()> close_;
   Platform::HWND window_ = nullptr;

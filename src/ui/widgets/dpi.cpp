@@ -26,4 +26,7 @@ const DpiPair& GetScreenDpi() {
 std::int32_t ScaleX(const DpiPair& dpi, std::int32_t value) { return MulDiv(value, dpi.x, 96); }
 std::int32_t ScaleY(const DpiPair& dpi, std::int32_t value) { return MulDiv(value, dpi.y, 96); }
 
+std::int32_t ScreenX(std::int32_t design) { return ScaleX(GetScreenDpi(), design); }
+std::int32_t ScreenY(std::int32_t design) { return ScaleY(GetScreenDpi(), design); }
+
 }  // namespace WTLWidgets

@@ -17,4 +17,8 @@ const DpiPair& GetScreenDpi();
 std::int32_t ScaleX(const DpiPair& dpi, std::int32_t value);
 std::int32_t ScaleY(const DpiPair& dpi, std::int32_t value);
 
+// A design length in pixels of the screen (GetScreenDpi), across and down.
+std::int32_t ScreenX(std::int32_t design);
+std::int32_t ScreenY(std::int32_t design);
+
 }  // namespace WTLWidgets

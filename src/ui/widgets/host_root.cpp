@@ -4,6 +4,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/painter.h"
 #include "platform/window/window.h"
+#include "platform/window/window_owner.h"
 
 namespace WTLWidgets {
 
@@ -18,13 +19,13 @@ HostRoot::HostRoot(Platform::HWND owner, std::uint32_t backgroundColour)
   debugName_ = L"::HostRoot";
   // A tree built on another thread than the UI thread belongs to that thread.
   if (!IsUiThread()) SetOwnerThread(Platform::GetCurrentThreadId());
-  Platform::RegisterClassW(kClassName, &HostRoot::Procedure);
+  Platform::RegisterClassW(kClassName, &Platform::OwnedWindow::Procedure<HostRoot, &HostRoot::HandleMessage>);
   window_ = Platform::CreateWindowExW(0, kClassName, L"", WS_POPUP, 0, 0, 0, 0, owner, 0);
-  Platform::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(this));
+  Platform::OwnedWindow::Attach(window_, this);
 }
 
 HostRoot::~HostRoot() {
-  Platform::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  Platform::OwnedWindow::Detach(window_);
   Platform::DestroyWindow(window_);
 }
 
@@ -117,13 +118,6 @@ Platform::LRESULT HostRoot::HandleMessage(std::uint32_t message, Platform::WPARA
     default:
       return Platform::DefWindowProcW(window_, message, wParam, lParam);
   }
-}
-
-Platform::LRESULT HostRoot::Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                      Platform::LPARAM lParam) {
-  auto* root = reinterpret_cast<HostRoot*>(Platform::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!root) return Platform::DefWindowProcW(window, message, wParam, lParam);
-  return root->HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace WTLWidgets

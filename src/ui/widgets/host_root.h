@@ -42,8 +42,6 @@ class HostRoot : public ObjectVerticalPacker {
   virtual Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
 
  private:
-  static Platform::LRESULT Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                     Platform::LPARAM lParam);
   void PaintWindow();
 
   Platform::HWND window_ = nullptr;

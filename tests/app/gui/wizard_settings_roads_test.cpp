@@ -15,15 +15,19 @@
 #include "app/gui/wizard_roads.h"
 #include "app/installer_options.h"
 #include "core/strings/text_conversion.h"
+#include "installer/framework/disk/disk_usage_management.h"
+#include "installer/framework/settings/product_settings.h"
 #include "platform/registry/registry.h"
 #include "support/build_paths.h"
 #include "support/file_text.h"
 #include "support/peer_fixture.h"
 #include "support/specification_tables.h"
+#include "ui/widgets/factory/format_size.h"
 #include "ui/wizard/accounts/logon_account_page.h"
 #include "ui/wizard/components/select_components_page.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
+#include "ui/wizard/settings/drive_lines.h"
 #include "ui/wizard/settings/http_proxy_page.h"
 #include "ui/wizard/settings/installation_path_page.h"
 
@@ -86,29 +90,28 @@ TEST_F(WizardSettingsRoads, TheFolderAndProxyChangedOnTheSummaryReachTheInstalla
   ORVA_REQUIRE_PEER(proxy.Start(kRoadProxyUser, kRoadProxyPassword));
   const std::wstring port = std::to_wstring(proxy.Port());
   OnUiThread([&] {
-    Shown shown(SettingsRoadInputs());
+    OrvaWizardInputs inputs = SettingsRoadInputs();
+    const InstallerLogicPtr logic = inputs.logic;
+    Shown shown(std::move(inputs));
     PagesTest::WizardDriver& driver = shown.driver;
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
     driver.ClickCommand(kCustomizeCommand);
     PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
     ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
     EXPECT_TRUE(driver.Shows("button", L"Install"));
-    // The blocks the sample set needs, in the summary's order; no ESX host
-    // (no VMware agent) and one logon account (not a domain controller).
-    const std::set<std::wstring> blockTitles = {L"What to install",
-                                                L"Registration settings",
-                                                L"vCenter Server or ESXi host",
-                                                L"Installation path",
-                                                L"Logon account for the agent service",
-                                                L"HTTP proxy server"};
-    std::vector<std::wstring> shownTitles;
-    for (const PagesTest::Widget& widget : driver.Visible()) {
-      if (widget.kind == "label" && blockTitles.count(widget.text)) shownTitles.push_back(widget.text);
+    // The path block: the folder, then the space each drive keeps after
+    // the installation.
+    std::wstring pathBlock = logic->GetProductSettings()->GetTargetDir();
+    const std::vector<DriveUsage> drives = ShownDrives(logic->GetDiskUsageManagement()->GetDrivesUsage());
+    ASSERT_FALSE(drives.empty());
+    for (const DriveUsage& drive : drives) {
+      pathBlock += L"\nMore than " + WTLWidgets::FormatSize(static_cast<std::int64_t>(drive.required)) +
+                   L" required on " + drive.drive + L":";
     }
-    EXPECT_EQ(shownTitles, (std::vector<std::wstring>{L"What to install", L"Registration settings",
-                                                      L"Installation path", L"Logon account for the agent service",
-                                                      L"HTTP proxy server"}))
-        << driver.Describe();
+    EXPECT_EQ(SummaryBlockOf<PageInstallationPath>(shown.wizard)->GetValueLabel()->GetText(), pathBlock);
+    // The sample set keeps its files on the drive meanwhile: the figure that
+    // stays is the smaller one.
+    EXPECT_LT(drives[0].required, drives[0].requiredWithTemp);
 
     driver.ClickObject(SummaryBlockOf<PageInstallationPath>(shown.wizard)->GetLink());
     ASSERT_TRUE(driver.WaitForPage(SummaryPageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
@@ -226,6 +229,18 @@ TEST_F(WizardSettingsRoads, TheTransformRoadWritesTransformsWithTheChoicesAndIns
   EXPECT_TRUE(RoadLogMentions(log, "Property(S): TARGETDIR = C:\\Deployed\\Orva")) << log;
 }
 
+// The titles of the summary's blocks the window shows, top to bottom.
+std::vector<std::wstring> ShownBlockTitles(PagesTest::WizardDriver& driver) {
+  static const std::set<std::wstring> blockTitles = {
+      L"What to install",   L"Registration settings",      L"vCenter Server or ESXi host", L"Installation path",
+      L"HTTP proxy server", L"Logon account for the agent service"};
+  std::vector<std::wstring> shown;
+  for (const PagesTest::Widget& widget : driver.Visible()) {
+    if (widget.kind == "label" && blockTitles.count(widget.text)) shown.push_back(widget.text);
+  }
+  return shown;
+}
+
 // The title corner's language link, when the window shows it.
 bool ShowsLanguageLink(PagesTest::WizardDriver& driver) {
   for (const PagesTest::Widget& widget : driver.Visible()) {
@@ -234,29 +249,57 @@ bool ShowsLanguageLink(PagesTest::WizardDriver& driver) {
   return false;
 }
 
-// A build that registers by script starts on the transform summary: its
-// first page has the language link from the start, a settings page opened
-// from it has none, and Back brings it back.
-TEST_F(WizardSettingsRoads, TheScriptBuildsFirstPageHasTheLanguageLinkFromTheStart) {
-  OnUiThread([&] {
-    auto processor =
-        SampleSetOptions(L"--registration=script --reg-script=C:\\register.cmd --reg-address=https://cloud.test");
-    OrvaWizardInputs inputs = CreateOrvaWizardInputs(processor);
-    inputs.options = std::make_shared<ProcessorCmdLogic>(processor, inputs.logic);
-    Shown shown(std::move(inputs));
-    PagesTest::WizardDriver& driver = shown.driver;
-    PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
-    ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
-    EXPECT_TRUE(driver.Shows("button", L"Proceed")) << "the transform summary";
-    EXPECT_TRUE(ShowsLanguageLink(driver)) << driver.Describe();
+// Each road's summary as it first shows: its blocks, and no language link
+// beside it, neither where the summary follows the Install page nor where a
+// build that registers by script starts on it. Back from a settings page
+// brings the link, on every road.
+TEST_F(WizardSettingsRoads, EachRoadsSummaryShowsItsBlocksWithoutTheLanguageLink) {
+  // No ESX host (no VMware agent), one logon account (not a domain
+  // controller); a build that registers by script has no registration block.
+  const std::vector<std::wstring> blocks = {L"What to install", L"Registration settings", L"Installation path",
+                                            L"Logon account for the agent service", L"HTTP proxy server"};
+  const std::vector<std::wstring> scriptBlocks = {L"What to install", L"Installation path",
+                                                  L"Logon account for the agent service", L"HTTP proxy server"};
+  const struct {
+    const char* name;
+    std::wstring options;
+    // The Install page's command that opens the summary; 0: the summary is
+    // the first page.
+    std::uint32_t fromInstallPage;
+    std::wstring doneCaption;
+    std::vector<std::wstring> blocks;
+  } roads[] = {
+      {"customise", L"--reg-token=T --reg-address=https://cloud.test", kCustomizeCommand, L"Install", blocks},
+      {"transform files", L"--reg-token=T --reg-address=https://cloud.test", kGenerateMstCommand, L"Proceed", blocks},
+      {"registration by script", L"--registration=script --reg-script=C:\\register.cmd --reg-address=https://cloud.test",
+       0, L"Proceed", scriptBlocks},
+  };
+  for (const auto& road : roads) {
+    OnUiThread([&] {
+      SCOPED_TRACE(road.name);
+      auto processor = SampleSetOptions(road.options);
+      OrvaWizardInputs inputs = CreateOrvaWizardInputs(processor);
+      inputs.options = std::make_shared<ProcessorCmdLogic>(processor, inputs.logic);
+      Shown shown(std::move(inputs));
+      PagesTest::WizardDriver& driver = shown.driver;
+      if (road.fromInstallPage != 0) {
+        ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetInstallPage())) << driver.Describe();
+        driver.ClickCommand(road.fromInstallPage);
+      }
+      PageInstallationSettings* summary = shown.wizard.GetSettingsPages().summary;
+      ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
+      EXPECT_TRUE(driver.Shows("button", road.doneCaption)) << driver.Describe();
+      EXPECT_EQ(ShownBlockTitles(driver), road.blocks) << driver.Describe();
+      EXPECT_FALSE(ShowsLanguageLink(driver)) << driver.Describe();
 
-    driver.ClickObject(SummaryBlockOf<PageInstallationPath>(shown.wizard)->GetLink());
-    ASSERT_TRUE(driver.WaitForPage(SummaryPageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
-    EXPECT_FALSE(ShowsLanguageLink(driver));
-    driver.ClickCommand(kInstallationPathBackCommand);
-    ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
-    EXPECT_TRUE(ShowsLanguageLink(driver));
-  });
+      driver.ClickObject(SummaryBlockOf<PageInstallationPath>(shown.wizard)->GetLink());
+      ASSERT_TRUE(driver.WaitForPage(SummaryPageOf<PageInstallationPath>(shown.wizard))) << driver.Describe();
+      EXPECT_FALSE(ShowsLanguageLink(driver));
+      driver.ClickCommand(kInstallationPathBackCommand);
+      ASSERT_TRUE(driver.WaitForPage(summary)) << driver.Describe();
+      EXPECT_TRUE(ShowsLanguageLink(driver));
+    });
+  }
 }
 
 // Customize, then the components block: the component page's Done runs the

@@ -322,4 +322,40 @@ TEST_F(SettingsPagesOnXvfb, TheTransformFolderPageTakesItsFolderOnGenerateAndNot
       << Log();
 }
 
+// Whether the side panel shows its language link: light pixels on the
+// panel's dark blue in the link's row, above the help link.
+bool ShowsLanguageLink(const Platform::Image& window) {
+  int light = 0;
+  for (std::int32_t y = 412; y < 452; ++y) {
+    for (std::int32_t x = 0; x < kPageLeft; ++x) light += (window.Pixel(x, y) >> 16 & 0xFF) > 0x80;
+  }
+  return light > 100;
+}
+
+// A build that registers by script starts on the transform summary, and the
+// side panel beside it has no language link; Back from a settings page
+// brings the link, as it does on every road.
+TEST_F(SettingsPagesOnXvfb, TheScriptBuildsFirstSummaryHasNoLanguageLink) {
+  const std::uint32_t window =
+      StartWizard({"--registration=script", "--reg-script=C:\\register.cmd", "--reg-address=https://cloud.test"});
+  ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
+  // The title and the blocks' links drawn: the whole page is, side panel
+  // and all, since they change in one turn of the program.
+  const Platform::Image& summary = Reference("page-settings-summary-mst");
+  ASSERT_FALSE(summary.IsEmpty());
+  std::vector<Point> links;
+  const Platform::Image first = WaitUntil(window, [&](const Platform::Image& shown) {
+    links = ChangeLinks(shown);
+    return links.size() == 4 && X11Test::ShowsArea(shown, kPageLeft, 0, summary, 0, 0, 448, 64);
+  });
+  ASSERT_FALSE(first.IsEmpty()) << "no transform summary with four blocks\n" << Log();
+  EXPECT_FALSE(ShowsLanguageLink(first));
+
+  Click(window, links[1]);  // Installation path
+  ASSERT_FALSE(FormsOnXvfb::WaitForTitle(window, "page-installation-path").IsEmpty()) << Log();
+  Click(window, kBackButton);
+  EXPECT_FALSE(WaitUntil(window, [](const Platform::Image& shown) { return ShowsLanguageLink(shown); }).IsEmpty())
+      << "Back brought no language link";
+}
+
 }  // namespace

@@ -20,8 +20,8 @@ struct ImageRun {
   std::int32_t height;
 };
 
-// Every image id the widgets, the window chrome, the factories and the pages
-// use, with the pixel size where the layout depends on it.
+// Every image id the widgets, the window chrome, the factories, the pages and
+// the dialogs use, with the pixel size where the layout depends on it.
 const ImageRun kUsedImages[] = {
     {1831, 72, 50, 50},  // waiting page animation
     {1955, 32, 32, 32},  // connecting animation
@@ -35,7 +35,7 @@ const ImageRun kUsedImages[] = {
     {2022, 1, 16, 16},   // external component marker
     {1929, 1, 0, 0},     {1933, 1, 0, 0}, {1948, 1, 0, 0}, {1992, 1, 0, 0}, {1993, 1, 0, 0},
     {1994, 1, 0, 0},     {1997, 1, 0, 0}, {2020, 1, 0, 0}, {2021, 1, 0, 0}, {2023, 1, 0, 0},
-    {2024, 1, 0, 0},     {2025, 1, 0, 0},
+    {2024, 1, 0, 0},     {2025, 1, 0, 0}, {2026, 1, 0, 0},
 };
 
 class PngResourcesTest : public ::testing::Test {

@@ -100,6 +100,17 @@ TEST_F(InteractionDialogSizesTest, TheWindowIsTheRootsLayoutHeightCentredOnTheOw
   }
 }
 
+TEST(ScreenLengthTest, ADesignLengthTakesTheScreensDpiOnEachAxis) {
+  const struct {
+    std::int32_t design, at96, at144;
+  } cases[] = {{5, 5, 8}, {24, 24, 36}, {-5, -5, -8}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    const std::int32_t expected = Dpi() == 144 ? c.at144 : c.at96;
+    EXPECT_EQ(WTLWidgets::ScreenX(c.design), expected) << c.design;
+    EXPECT_EQ(WTLWidgets::ScreenY(c.design), expected) << c.design;
+  }
+}
+
 TEST(InfiniteProgressSizeTest, TheAnimationTakesTheFirstFramesScaledSize) {
   WTLWidgets::ObjectVerticalPacker parent(nullptr);
   // Children belong to the parent's tree.

@@ -2,6 +2,7 @@
 
 #include "core/installer/internal_error.h"
 #include "core/windows_layer/windows_layer.h"
+#include "platform/system/window_owner.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -9,7 +10,6 @@ namespace {
 constexpr wchar_t kRelayClassName[] = L"QueueHelper";
 constexpr std::uint32_t kRelayClassStyle = 0x0820;  // CS_OWNDC | CS_SAVEBITS
 constexpr std::uint32_t kRelayWindowStyle = 0x80000000;  // WS_POPUP
-constexpr int kLauncherSlot = -21;  // GWLP_USERDATA
 
 // Registering again is harmless: a class that exists is simply used. The
 // window is never shown, so it has no icon, cursor or background.
@@ -24,11 +24,11 @@ void RegisterRelayClass(Windows::WNDPROC procedure) {
 }  // namespace
 
 OperationLauncher::OperationLauncher(OperationCallback* callback) : callback_(callback) {
-  RegisterRelayClass(&OperationLauncher::RelayProcedure);
+  RegisterRelayClass(&Platform::LinkedOwnedWindow::Procedure<OperationLauncher, &OperationLauncher::Relay>);
   relayWindow_ =
       Platform::WindowLink::CreateWindowExW(0, kRelayClassName, L"", kRelayWindowStyle, 0, 0, 0, 0, nullptr, 0);
   if (relayWindow_ == nullptr) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
-  Platform::WindowLink::SetWindowLongPtrW(relayWindow_, kLauncherSlot, reinterpret_cast<std::intptr_t>(this));
+  Platform::LinkedOwnedWindow::Attach(relayWindow_, this);
 }
 
 OperationLauncher::~OperationLauncher() {
@@ -75,15 +75,8 @@ void OperationLauncher::OnCancelled() { Windows::GetLayerNT()->PostMessageW(rela
 
 void OperationLauncher::OnFinished() { Windows::GetLayerNT()->PostMessageW(relayWindow_, kCompletedMessage, 0, 0); }
 
-Platform::LRESULT OperationLauncher::RelayProcedure(Platform::HWND window, std::uint32_t message,
-                                                    Platform::WPARAM wParam, Platform::LPARAM lParam) {
-  // Messages of the window's creation come before the launcher is stored.
-  auto* launcher = reinterpret_cast<OperationLauncher*>(Platform::WindowLink::GetWindowLongPtrW(window, kLauncherSlot));
-  if (launcher != nullptr) launcher->Relay(message, wParam, lParam);
-  return Windows::GetLayerNT()->DefWindowProcW(window, message, wParam, lParam);
-}
-
-void OperationLauncher::Relay(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) {
+// A callback may destroy the launcher: nothing of it is used after one.
+Platform::LRESULT OperationLauncher::Relay(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) {
   switch (message) {
     case kCompletedMessage:
       try {
@@ -91,19 +84,19 @@ void OperationLauncher::Relay(std::uint32_t message, Platform::WPARAM wParam, Pl
       } catch (const Common::Error& error) {
         callback_->OnError(error);
       }
-      break;
+      return 0;
     case kCancelledMessage:
       callback_->OnCancelled();
-      break;
+      return 0;
     case kFailedMessage: {
       auto* buffer = reinterpret_cast<std::uint8_t*>(lParam);
       const Common::Error error = Common::Error::Deserialize(buffer, static_cast<std::uint32_t>(wParam));
       delete[] buffer;
       callback_->OnError(error);
-      break;
+      return 0;
     }
     default:
-      break;
+      return Windows::GetLayerNT()->DefWindowProcW(relayWindow_, message, wParam, lParam);
   }
 }
 

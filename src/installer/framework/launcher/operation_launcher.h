@@ -73,9 +73,7 @@ class OperationLauncher : public EnterpriseInstaller::BatchOperationHelper,
   Platform::HWND GetRelayWindow() const noexcept { return relayWindow_; }
 
  private:
-  static Platform::LRESULT RelayProcedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                          Platform::LPARAM lParam);
-  void Relay(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
+  Platform::LRESULT Relay(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
 
   EnterpriseInstaller::OperationList operations_;
   Common::Error error_;

@@ -20,6 +20,12 @@ namespace {
   throw error;
 }
 
+std::wstring ZeroFilled(int value, int width) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%0*d", width, value);
+  return std::wstring(digits, digits + std::char_traits<char>::length(digits));
+}
+
 }  // namespace
 
 std::wstring GetInstallLogDir() {
@@ -33,13 +39,15 @@ std::wstring GetInstallLogDir() {
   return CombinePath(company, L"InstallationLogs");
 }
 
-std::wstring GetTimestampText() {
+std::wstring GetTimestampText(std::wstring_view separator) {
   const Common::DateTime now = Common::DateTime::Now();
   const Platform::TimeFields& f = now.Fields();
-  char text[80];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday,
-                f.tm_hour, f.tm_min, f.tm_sec);
-  return std::wstring(text, text + std::char_traits<char>::length(text));
+  std::wstring text = ZeroFilled(f.tm_year + 1900, 4);
+  for (const int field : {f.tm_mon + 1, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec}) {
+    text += separator;
+    text += ZeroFilled(field, 2);
+  }
+  return text;
 }
 
 std::wstring GetModuleFilePath() {

@@ -2,6 +2,7 @@
 
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
+#include "platform/window/window_owner.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/image_cache.h"
 #include "ui/widgets/layered_window_dc.h"
@@ -16,21 +17,6 @@ enum ShadowImage : std::uint32_t {
   kTopLeft = 1920, kLeft = 1921, kTopRight = 1922, kRight = 1923,
   kBottomLeft = 1924, kBottom = 1925, kBottomRight = 1926, kTop = 1927,
 };
-
-Platform::LRESULT ShadowProcedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                  Platform::LPARAM lParam) {
-  auto owner = reinterpret_cast<Platform::HWND>(Platform::GetWindowLongPtrW(window, GWLP_USERDATA));
-  switch (message) {
-    case WM_SETFOCUS:
-      Platform::SetFocus(reinterpret_cast<Platform::HWND>(wParam));
-      return 0;
-    case WM_CLOSE:
-    case WM_MOUSEWHEEL:
-      return owner ? Platform::SendMessageW(owner, message, wParam, lParam) : 0;
-    default:
-      return Platform::DefWindowProcW(window, message, wParam, lParam);
-  }
-}
 
 bool SameRect(const Platform::RECT& a, const Platform::RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -57,6 +43,19 @@ void PaintShadow(Platform::HWND shadow, const Platform::RECT& rect, std::int32_t
 
 }  // namespace
 
+Platform::LRESULT DropShadow::HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) {
+  switch (message) {
+    case WM_SETFOCUS:
+      Platform::SetFocus(reinterpret_cast<Platform::HWND>(wParam));
+      return 0;
+    case WM_CLOSE:
+    case WM_MOUSEWHEEL:
+      return owner_ ? Platform::SendMessageW(owner_, message, wParam, lParam) : 0;
+    default:
+      return Platform::DefWindowProcW(shadow_, message, wParam, lParam);
+  }
+}
+
 DropShadow::~DropShadow() {
   if (shadow_) Platform::DestroyWindow(shadow_);
 }
@@ -64,14 +63,14 @@ DropShadow::~DropShadow() {
 void DropShadow::Refresh(bool force) {
   if (!owner_) return;
   if (!shadow_) {
-    Platform::RegisterClassW(kShadowClass, &ShadowProcedure);
+    Platform::RegisterClassW(kShadowClass, &Platform::OwnedWindow::Procedure<DropShadow, &DropShadow::HandleMessage>);
     shadow_ = Platform::CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW, kShadowClass, L"", WS_POPUP, 0, 0, 1, 1,
                                         nullptr, 0);
     if (!shadow_) return;
+    Platform::OwnedWindow::Attach(shadow_, this);
     Platform::EnableWindow(shadow_, false);
-    Platform::SetWindowLongPtrW(shadow_, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(owner_));
   }
-  const std::int32_t s = WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), 5);
+  const std::int32_t s = WTLWidgets::ScreenX(5);
   Platform::RECT target{};
   Platform::GetWindowRect(owner_, &target);
   target = {target.left - s, target.top - s, target.right + s, target.bottom + s};

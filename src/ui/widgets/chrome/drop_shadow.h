@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/window/window_types.h"
 
 // The soft shadow around the frameless wizard window: a layered tool window
@@ -29,6 +31,8 @@ class DropShadow {
   Platform::HWND GetWindow() const { return shadow_; }
 
  private:
+  Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
+
   Platform::HWND owner_ = nullptr;
   Platform::HWND shadow_ = nullptr;
 };

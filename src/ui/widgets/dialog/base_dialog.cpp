@@ -5,6 +5,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
+#include "platform/window/window_owner.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/text/link_open_policy.h"
 
@@ -31,17 +32,17 @@ BaseDialog::BaseDialog(WTLWidgets::Object* parent) : ObjectVerticalPacker(parent
 
 BaseDialog::~BaseDialog() {
   if (window_) {
-    Platform::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    Platform::OwnedWindow::Detach(window_);
     Platform::DestroyWindow(window_);
   }
 }
 
 Platform::HWND BaseDialog::Create(Platform::HWND parent) {
   if (window_) return nullptr;
-  Platform::RegisterClassW(kDialogClass, &BaseDialog::Procedure);
+  Platform::RegisterClassW(kDialogClass, &Platform::OwnedWindow::Procedure<BaseDialog, &BaseDialog::HandleMessage>);
   window_ = Platform::CreateWindowExW(0, kDialogClass, L"", WS_POPUP, 0, 0, 0, 0, parent, 0);
   if (!window_) return nullptr;
-  Platform::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(this));
+  Platform::OwnedWindow::Attach(window_, this);
   Platform::SendMessageW(window_, WM_INITDIALOG, 0, 0);
   return window_;
 }
@@ -50,7 +51,7 @@ std::intptr_t BaseDialog::DoModal(Platform::HWND parent) {
   if (!Create(parent)) return -1;
   std::intptr_t result = Platform::RunModalLoop(window_);
   Platform::HWND window = window_;
-  Platform::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+  Platform::OwnedWindow::Detach(window);
   window_ = nullptr;
   tabStop_ = nullptr;
   capture_ = nullptr;
@@ -121,7 +122,7 @@ void BaseDialog::MakeTabStopWindow() {
   Platform::RegisterClassW(kTabStopClass, &TabStopProcedure);
   tabStop_ = Platform::CreateWindowExW(0, kTabStopClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
                                        window_, kTabStopControlId);
-  Platform::SetWindowLongPtrW(tabStop_, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(this));
+  Platform::OwnedWindow::Attach(tabStop_, this);
   Platform::SetFocus(tabStop_);
 }
 

@@ -97,8 +97,6 @@ class BaseDialog : public WTLWidgets::ObjectVerticalPacker {
   virtual void OnLeftButtonDown(std::int32_t x, std::int32_t y);
 
  private:
-  static Platform::LRESULT Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                     Platform::LPARAM lParam);
   void MakeTabStopWindow();
   void HandleEnter();
   void PaintWindow();

@@ -29,13 +29,6 @@ bool IsClass(const std::wstring& name, const wchar_t* expected) {
 
 }  // namespace
 
-Platform::LRESULT BaseDialog::Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                        Platform::LPARAM lParam) {
-  auto* dialog = reinterpret_cast<BaseDialog*>(Platform::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!dialog) return Platform::DefWindowProcW(window, message, wParam, lParam);
-  return dialog->HandleMessage(message, wParam, lParam);
-}
-
 Platform::LRESULT BaseDialog::HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) {
   const std::int32_t x = Platform::PointParamX(lParam);
   const std::int32_t y = Platform::PointParamY(lParam);

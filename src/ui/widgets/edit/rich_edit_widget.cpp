@@ -7,6 +7,7 @@
 #include "platform/window/gdi.h"
 #include "platform/window/message_loop.h"
 #include "platform/window/window.h"
+#include "platform/window/window_owner.h"
 
 namespace WTLWidgets {
 
@@ -34,6 +35,24 @@ std::uint32_t StreamInCallback(std::uintptr_t cookie, std::uint8_t* buffer, std:
   return 0;
 }
 
+Platform::LRESULT SubclassMessage(RichEditWidget::Subclass& record, std::uint32_t message, Platform::WPARAM wParam,
+                                  Platform::LPARAM lParam) {
+  switch (message) {
+    case WM_GETDLGCODE:
+      // Focus moved here must not select the whole text.
+      return Platform::CallWindowProcW(record.previous, record.control, message, wParam, lParam) & ~DLGC_HASSETSEL;
+    case WM_TIMER:
+      record.owner->Redraw();
+      break;
+    default:
+      break;
+  }
+  return Platform::CallWindowProcW(record.previous, record.control, message, wParam, lParam);
+}
+
+constexpr Platform::WNDPROC kSubclassProcedure =
+    &Platform::OwnedWindow::Procedure<RichEditWidget::Subclass, &SubclassMessage>;
+
 }  // namespace
 
 RichEditWidget::RichEditWidget(Object* parent, std::uint32_t controlId, std::int32_t width, std::int32_t height)
@@ -58,8 +77,8 @@ Platform::HWND RichEditWidget::CreateControl(Platform::HWND host) {
     return nullptr;
   }
   subclass_->previous = reinterpret_cast<Platform::WNDPROC>(Platform::GetWindowLongPtrW(control, GWLP_WNDPROC));
-  Platform::SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(subclass_.get()));
-  Platform::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(&RichEditWidget::SubclassProc));
+  Platform::OwnedWindow::Attach(control, subclass_.get());
+  Platform::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(kSubclassProcedure));
   Platform::SendMessageW(control, EM_SETWORDWRAPMODE, WBF_WORDWRAP | WBF_WORDBREAK, 0);
   Platform::SendMessageW(control, EM_SETREADONLY, 1, 0);
   Platform::SendMessageW(control, EM_AUTOURLDETECT, 1, 0);
@@ -123,34 +142,16 @@ void RichEditWidget::ReleaseSubclass() {
   if (!subclass_) return;
   Platform::HWND control = subclass_->control;
   Platform::SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<std::intptr_t>(subclass_->previous));
-  Platform::SetWindowLongPtrW(control, GWLP_USERDATA, 0);
+  Platform::OwnedWindow::Detach(control);
   Platform::DestroyWindow(control);
   subclass_.reset();
 }
 
-Platform::LRESULT RichEditWidget::SubclassProc(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                               Platform::LPARAM lParam) {
-  auto* record = reinterpret_cast<Subclass*>(Platform::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!record) return Platform::DefWindowProcW(window, message, wParam, lParam);
-  switch (message) {
-    case WM_GETDLGCODE:
-      // Focus moved here must not select the whole text.
-      return Platform::CallWindowProcW(record->previous, window, message, wParam, lParam) & ~DLGC_HASSETSEL;
-    case WM_TIMER:
-      record->owner->Redraw();
-      break;
-    default:
-      break;
-  }
-  return Platform::CallWindowProcW(record->previous, window, message, wParam, lParam);
-}
-
 RichEditWidget* OwnerOfRichEditControl(Platform::HWND control) {
-  if (Platform::GetWindowLongPtrW(control, GWLP_WNDPROC) !=
-      reinterpret_cast<std::intptr_t>(&RichEditWidget::SubclassProc)) {
+  if (Platform::GetWindowLongPtrW(control, GWLP_WNDPROC) != reinterpret_cast<std::intptr_t>(kSubclassProcedure)) {
     return nullptr;
   }
-  auto* record = reinterpret_cast<RichEditWidget::Subclass*>(Platform::GetWindowLongPtrW(control, GWLP_USERDATA));
+  auto* record = Platform::OwnedWindow::OwnerOf<RichEditWidget::Subclass>(control);
   return record ? record->owner : nullptr;
 }
 

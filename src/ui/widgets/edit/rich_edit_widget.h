@@ -41,9 +41,6 @@ class RichEditWidget : public ControlWidget {
   };
 
  private:
-  friend RichEditWidget* OwnerOfRichEditControl(Platform::HWND control);
-  static Platform::LRESULT SubclassProc(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                        Platform::LPARAM lParam);
   void ReleaseSubclass();
 
   std::unique_ptr<Subclass> subclass_;

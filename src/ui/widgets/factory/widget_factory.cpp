@@ -18,13 +18,11 @@ constexpr std::uint32_t kRadioChecked[] = {2008, 2009, 2009, 2005};
 constexpr std::uint32_t kValidImage = 2025;
 constexpr std::uint32_t kInvalidImage = 2024;
 
-std::int32_t X(std::int32_t design) { return ScaleX(GetScreenDpi(), design); }
-std::int32_t Y(std::int32_t design) { return ScaleY(GetScreenDpi(), design); }
 
 ColorButton* StyledButton(const ButtonStyle& style, Object* parent, const std::wstring& text, std::uint32_t commandId,
                           std::int32_t minWidth, std::int32_t maxWidth, std::int32_t height, float fontPoints,
                           const std::wstring& fontFamily) {
-  return new ColorButton(parent, text, commandId, minWidth, maxWidth, height, Y(8), fontPoints, fontFamily,
+  return new ColorButton(parent, text, commandId, minWidth, maxWidth, height, ScreenY(8), fontPoints, fontFamily,
                          style.background, style.border, style.caption, style.borderWidth);
 }
 
@@ -69,7 +67,7 @@ ButtonWithIcon* CreateIconButton(Object* parent, std::int32_t height, const Colo
                                  const ColorSet& text, std::uint32_t iconId, std::uint32_t disabledIconId,
                                  std::uint32_t commandId, const std::wstring& caption) {
   return new ButtonWithIcon(parent, height, background, text, iconId, disabledIconId, commandId, caption, kTextPoints,
-                            GetFontFamilies().FontFamily, X(16), X(8), 0);
+                            GetFontFamilies().FontFamily, ScreenX(16), ScreenX(8), 0);
 }
 
 Button* CreateLinkButton(Object* parent, const std::wstring& text, std::uint32_t commandId) {
@@ -79,8 +77,8 @@ Button* CreateLinkButton(Object* parent, const std::wstring& text, std::uint32_t
   button->SetTextColour(LinkColour);
   button->SetHoverTextColour(LinkHoverColour);
   button->RebuildFont();
-  button->SetHeight(Y(32));
-  button->SetFixedHeight(Y(32));
+  button->SetHeight(ScreenY(32));
+  button->SetFixedHeight(ScreenY(32));
   button->SetTextAlignment(Platform::TextAlign::Centre);
   button->SetClickMode(1);
   button->Show();
@@ -107,20 +105,20 @@ ObjectCStaticEx* CreateStaticText(Object* parent, std::int32_t width, std::int32
 }
 
 CheckBox* CreateCheckBox(Object* parent, std::uint32_t commandId) {
-  auto* box = new CheckBox(parent, commandId, X(16), X(16));
+  auto* box = new CheckBox(parent, commandId, ScreenX(16), ScreenX(16));
   SetBoxImages(box, kCheckBoxUnchecked, kCheckBoxChecked);
   return box;
 }
 
 LabelledCheckBox* CreateLabelledCheckBox(Object* parent, const std::wstring& text, std::uint32_t commandId) {
-  auto* row = new LabelledCheckBox(parent, text, L"", commandId, X(16), X(8));
+  auto* row = new LabelledCheckBox(parent, text, L"", commandId, ScreenX(16), ScreenX(8));
   SetBoxImages(row, kCheckBoxUnchecked, kCheckBoxChecked);
   StandardText(row->GetLabel(), kTextPoints);
   return row;
 }
 
 RadioButton* CreateRadioButton(Object* parent, std::uint32_t commandId, std::shared_ptr<RadioButtonGroup> group) {
-  auto* button = new RadioButton(parent, commandId, X(16), X(16), std::move(group));
+  auto* button = new RadioButton(parent, commandId, ScreenX(16), ScreenX(16), std::move(group));
   SetBoxImages(button, kRadioUnchecked, kRadioChecked);
   return button;
 }
@@ -128,7 +126,7 @@ RadioButton* CreateRadioButton(Object* parent, std::uint32_t commandId, std::sha
 LabelledRadioButton* CreateLabelledRadioButton(Object* parent, std::uint32_t commandId, const std::wstring& text,
                                                const std::wstring& description,
                                                std::shared_ptr<RadioButtonGroup> group) {
-  auto* row = new LabelledRadioButton(parent, text, description, commandId, X(16), std::move(group), X(8));
+  auto* row = new LabelledRadioButton(parent, text, description, commandId, ScreenX(16), std::move(group), ScreenX(8));
   SetBoxImages(row, kRadioUnchecked, kRadioChecked);
   StandardText(row->GetLabel(), kTextPoints);
   row->GetLabel()->SetDisabledTextColour(InactiveColour);
@@ -148,11 +146,12 @@ RadioButton* CreateRadioOption(Object* parent, std::uint32_t commandId, std::sha
   // Lines the button up with the text's first line; not scaled.
   column->AddSpacer(0, 3, 0);
   RadioButton* button = CreateRadioButton(column, commandId, std::move(group));
-  Object* gap = row->AddSpacer(X(8), 0, 0);
+  Object* gap = row->AddSpacer(ScreenX(8), 0, 0);
   gap->SetMouseTarget(button);
   row->SetId(commandId);
   Label* label = CreateLabel(row, text);
-  std::int32_t width = parent->GetCurrentWidth() - X(8) - parent->GetHorizontalPadding() - button->GetCurrentWidth();
+  std::int32_t width =
+      parent->GetCurrentWidth() - ScreenX(8) - parent->GetHorizontalPadding() - button->GetCurrentWidth();
   label->SetWidth(width);
   label->SetFixedWidth(width);
   label->SetMouseTarget(button);
@@ -175,8 +174,8 @@ HintEditBoxWidget* CreateHintEditBox(const std::wstring& hint, Object* parent, s
 }
 
 ValidationLabel* CreateValidationLabel(Object* parent, const std::wstring& text) {
-  auto* label = new ValidationLabel(parent, text, TextColour, GetFontFamilies().LightFontFamily, kTextPoints, X(8),
-                                    kValidImage, kInvalidImage);
+  auto* label = new ValidationLabel(parent, text, TextColour, GetFontFamilies().LightFontFamily, kTextPoints,
+                                    ScreenX(8), kValidImage, kInvalidImage);
   label->Show();
   return label;
 }
@@ -184,7 +183,7 @@ ValidationLabel* CreateValidationLabel(Object* parent, const std::wstring& text)
 Object* CreateSeparator(Object* parent, std::int32_t width) {
   auto* line = new Object(parent, 0);
   line->SetWidth(width);
-  line->SetHeight(X(2));
+  line->SetHeight(ScreenX(2));
   line->SetBackgroundColour(SeparatorColour);
   line->Show();
   return line;

@@ -19,7 +19,7 @@ std::uint32_t PasswordComplexityMeter::SegmentColour(std::int32_t level, std::si
 
 PasswordComplexityMeter::PasswordComplexityMeter(WTLWidgets::Object* parent) : ObjectHorizontalPacker(parent) {
   const std::int32_t n = kColours.size();
-  std::int32_t gap = WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), 8);
+  std::int32_t gap = WTLWidgets::ScreenX(8);
   std::int32_t width = (parent->GetCurrentWidth() - (n - 2) * gap - parent->GetHorizontalPadding()) / (n - 1);
   for (std::int32_t i = 0; i < n - 1; ++i) {
     auto* segment = new RoundedRectangleFiller(this, kCornerSize, SegmentColour(level_, i));

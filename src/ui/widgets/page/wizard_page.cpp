@@ -29,4 +29,17 @@ WTLWidgets::Object* WizardPage::AddCenteredIcon(std::uint32_t imageId) {
   return icon;
 }
 
+void WizardPage::PrepareToShow() {
+  WTLWidgets::RefreshEditBoxes(edits_);
+  OnShow();
+}
+
+void WizardPage::OnEditSetFocus(std::uint32_t id) { WTLWidgets::PassEditSetFocus(edits_, id); }
+
+void WizardPage::OnEditKillFocus(std::uint32_t id) { WTLWidgets::PassEditKillFocus(edits_, id); }
+
+void WizardPage::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
+  WTLWidgets::PassEditCtlColor(edits_, id, context);
+}
+
 }  // namespace OrvaInstaller

@@ -3,11 +3,18 @@
 #include <string>
 
 #include "platform/window/gdi.h"
+#include "ui/widgets/edit/edit_box_events.h"
 #include "ui/widgets/packers.h"
 
 // The base of every page the wizard window shows in its page area: a vertical
 // packer of the page area's size (512 x 512 design units) with the four
 // questions the wizard asks when the user goes Back or closes the window.
+//
+// A page that hosts native edit boxes registers them by control id (Edits(),
+// its panels' boxes too). The wizard passes the notifications of the shown
+// page's controls on by id: focus and colour reach the box under the id
+// (an id without one is ignored); a change reaches OnEditChange. Before it
+// shows the page, every box shows its text or its hint, then OnShow runs.
 namespace OrvaInstaller {
 
 class WizardPage : public WTLWidgets::ObjectVerticalPacker {
@@ -24,19 +31,25 @@ class WizardPage : public WTLWidgets::ObjectVerticalPacker {
 
   // A shown packer with the PNG image centred horizontally; the icon object.
   WTLWidgets::Object* AddCenteredIcon(std::uint32_t imageId);
-};
 
-// Pages that host native edit controls implement this too: the wizard passes
-// the notifications of the current page's controls by control id.
-class ControlEventsHandler {
- public:
-  virtual ~ControlEventsHandler() = default;
-  virtual void OnShow() = 0;
-  virtual void OnEditSetFocus(std::uint32_t id) = 0;
-  virtual void OnEditKillFocus(std::uint32_t id) = 0;
-  virtual void OnEditChange(std::uint32_t id) = 0;
-  // The page may set the text colour on the device context.
-  virtual void OnEditCtlColor(std::uint32_t id, Platform::HDC context) = 0;
+  // The wizard, before it shows the page (still hidden).
+  void PrepareToShow();
+  void OnEditSetFocus(std::uint32_t id);
+  void OnEditKillFocus(std::uint32_t id);
+  // Sets the text colour of the box on the device context.
+  void OnEditCtlColor(std::uint32_t id, Platform::HDC context);
+  // The text of a control changed (a hint coming or going too).
+  virtual void OnEditChange(std::uint32_t) {}
+
+ protected:
+  // What the page sets afresh each time it is shown, after its boxes.
+  virtual void OnShow() {}
+  // Not owned.
+  WTLWidgets::EditBoxes& Edits() { return edits_; }
+  const WTLWidgets::EditBoxes& Edits() const { return edits_; }
+
+ private:
+  WTLWidgets::EditBoxes edits_;
 };
 
 }  // namespace OrvaInstaller

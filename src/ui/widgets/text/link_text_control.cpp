@@ -3,6 +3,7 @@
 #include "platform/window/message_loop.h"
 #include "platform/window/painter.h"
 #include "platform/window/window.h"
+#include "platform/window/window_owner.h"
 #include "ui/widgets/object.h"
 #include "ui/widgets/text_measure.h"
 
@@ -28,16 +29,16 @@ CStaticEx::CStaticEx(Object* owner) : owner_(owner) {
 CStaticEx::~CStaticEx() { Destroy(); }
 
 bool CStaticEx::Create(Platform::HWND host) {
-  Platform::RegisterClassW(kLinkTextClass, &CStaticEx::Procedure);
+  Platform::RegisterClassW(kLinkTextClass, &Platform::OwnedWindow::Procedure<CStaticEx, &CStaticEx::HandleMessage>);
   window_ = Platform::CreateWindowExW(0, kLinkTextClass, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, host, 0);
   if (!window_) return false;
-  Platform::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<std::intptr_t>(this));
+  Platform::OwnedWindow::Attach(window_, this);
   return true;
 }
 
 void CStaticEx::Destroy() {
   if (!window_) return;
-  Platform::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+  Platform::OwnedWindow::Detach(window_);
   Platform::DestroyWindow(window_);
   window_ = nullptr;
 }
@@ -152,13 +153,6 @@ Platform::LRESULT CStaticEx::HandleMessage(std::uint32_t message, Platform::WPAR
     default:
       return Platform::DefWindowProcW(window_, message, wParam, lParam);
   }
-}
-
-Platform::LRESULT CStaticEx::Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                       Platform::LPARAM lParam) {
-  auto* control = reinterpret_cast<CStaticEx*>(Platform::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!control) return Platform::DefWindowProcW(window, message, wParam, lParam);
-  return control->HandleMessage(message, wParam, lParam);
 }
 
 }  // namespace WTLWidgets

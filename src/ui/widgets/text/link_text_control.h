@@ -69,8 +69,6 @@ class CStaticEx {
   const std::wstring& GetHoveredLink() const { return hovered_; }
 
  private:
-  static Platform::LRESULT Procedure(Platform::HWND window, std::uint32_t message, Platform::WPARAM wParam,
-                                     Platform::LPARAM lParam);
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
   // Lays out the window text at the width; false for an empty text, which
   // leaves the words of the last layout.

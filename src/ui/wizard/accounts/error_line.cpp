@@ -12,7 +12,7 @@ constexpr float kErrorLinePoints = 9;
 
 WTLWidgets::Label* CreateErrorLine(WTLWidgets::Object* parent, std::int32_t width) {
   WTLWidgets::Label* line = WidgetFactory::CreateLabel(parent, L"");
-  const std::int32_t scaled = WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), width);
+  const std::int32_t scaled = WTLWidgets::ScreenX(width);
   line->SetWidth(scaled);
   line->SetFixedWidth(scaled);
   line->SetFontSize(kErrorLinePoints);

@@ -12,8 +12,8 @@ namespace OrvaInstaller {
 
 namespace {
 
-std::int32_t DcX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t DcY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 }  // namespace
 
@@ -39,14 +39,14 @@ PageLogonAccountDC::PageLogonAccountDC(WTLWidgets::Object* parent, std::shared_p
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
   content->Show();
   warning_ = new IssuePanel(content, Common::GetLocalizedString(Common::Msg::LogonAccountDc),
-                            IssuePanel::Kind::kWarning, DcX(512));
+                            IssuePanel::Kind::kWarning, ScreenX(512));
   warning_->Show();
   auto* column = new WTLWidgets::ObjectVerticalPacker(content);
-  column->SetPadding(DcX(40), 0, DcY(24), 0);
+  column->SetPadding(ScreenX(40), 0, ScreenY(24), 0);
   column->Show();
-  chooser_ = new PanelSelectUserAccount(column, 24);
+  chooser_ = new PanelSelectUserAccount(column, 24, Edits());
   chooser_->Show();
-  column->AddSpacer(0, DcY(8), 0);
+  column->AddSpacer(0, ScreenY(8), 0);
   errorLine_ = CreateErrorLine(column, 512 - 4 * 24);
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
@@ -101,21 +101,8 @@ bool PageLogonAccountDC::CheckAccount(const Credentials& credentials) {
   return false;
 }
 
-void PageLogonAccountDC::OnShow() {
-  chooser_->OnShow();
-  UpdateDoneButton();
-}
+void PageLogonAccountDC::OnShow() { UpdateDoneButton(); }
 
-void PageLogonAccountDC::OnEditSetFocus(std::uint32_t id) { chooser_->OnEditSetFocus(id); }
-void PageLogonAccountDC::OnEditKillFocus(std::uint32_t id) { chooser_->OnEditKillFocus(id); }
-
-void PageLogonAccountDC::OnEditChange(std::uint32_t id) {
-  chooser_->OnEditChange(id);
-  UpdateDoneButton();
-}
-
-void PageLogonAccountDC::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  chooser_->OnEditCtlColor(id, context);
-}
+void PageLogonAccountDC::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
 
 }  // namespace OrvaInstaller

@@ -27,7 +27,7 @@ namespace OrvaInstaller {
 // controller, cluster node and domain member; empty for any other machine.
 std::wstring ChooseLogonAccountWarning(MachineType& machine, bool upgrade);
 
-class PageLogonAccountDC : public NavigationWizardPage, public ControlEventsHandler {
+class PageLogonAccountDC : public NavigationWizardPage {
  public:
   PageLogonAccountDC(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic,
                      std::shared_ptr<AdministratorRequiredCallback> query, std::wstring componentId);
@@ -37,10 +37,7 @@ class PageLogonAccountDC : public NavigationWizardPage, public ControlEventsHand
   bool OnCommand(std::uint32_t id, bool flag) override;
 
   void OnShow() override;
-  void OnEditSetFocus(std::uint32_t id) override;
-  void OnEditKillFocus(std::uint32_t id) override;
   void OnEditChange(std::uint32_t id) override;
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
   // Whether the page may go on with these credentials; shows why not.
   bool CheckAccount(const Credentials& credentials);

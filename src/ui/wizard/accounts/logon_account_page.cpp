@@ -13,8 +13,8 @@ namespace OrvaInstaller {
 
 namespace {
 
-std::int32_t LogonX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t LogonY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 }  // namespace
 
@@ -27,22 +27,22 @@ PageLogonAccount::PageLogonAccount(WTLWidgets::Object* parent, std::shared_ptr<I
       componentId_(std::move(componentId)) {
   Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::LogonAccountPageTitle));
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
-  content->SetPadding(LogonX(24), 0, LogonY(24), 0);
+  content->SetPadding(ScreenX(24), 0, ScreenY(24), 0);
   content->Show();
   serviceAccounts_ = WidgetFactory::CreateLabelledRadioButton(
       content, kServiceAccountOptionCommand, Common::GetLocalizedString(Common::Msg::LogonAccountUseServiceAccounts),
       L"", group_);
-  content->AddSpacer(0, LogonY(16), 0);
+  content->AddSpacer(0, ScreenY(16), 0);
   newAccount_ = WidgetFactory::CreateLabelledRadioButton(
       content, kNewAccountOptionCommand, Common::GetLocalizedString(Common::Msg::LogonAccountCreateNew), L"", group_);
-  content->AddSpacer(0, LogonY(16), 0);
+  content->AddSpacer(0, ScreenY(16), 0);
   customAccount_ = WidgetFactory::CreateLabelledRadioButton(
       content, kCustomAccountOptionCommand, Common::GetLocalizedString(Common::Msg::LogonAccountUseFollowing), L"",
       group_);
   for (WTLWidgets::LabelledRadioButton* option : {serviceAccounts_, newAccount_, customAccount_}) option->Show();
-  content->AddSpacer(0, LogonY(16), 0);
-  chooser_ = new PanelSelectUserAccount(content, 24);
-  content->AddSpacer(0, LogonY(8), 0);
+  content->AddSpacer(0, ScreenY(16), 0);
+  chooser_ = new PanelSelectUserAccount(content, 24, Edits());
+  content->AddSpacer(0, ScreenY(8), 0);
   errorLine_ = CreateErrorLine(content, 512 - 4 * 24);
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::LogonAccountIssue));
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
@@ -137,21 +137,8 @@ bool PageLogonAccount::CheckAccount(const Credentials& credentials) {
   return false;
 }
 
-void PageLogonAccount::OnShow() {
-  chooser_->OnShow();
-  FollowOption();
-}
+void PageLogonAccount::OnShow() { FollowOption(); }
 
-void PageLogonAccount::OnEditSetFocus(std::uint32_t id) { chooser_->OnEditSetFocus(id); }
-void PageLogonAccount::OnEditKillFocus(std::uint32_t id) { chooser_->OnEditKillFocus(id); }
-
-void PageLogonAccount::OnEditChange(std::uint32_t id) {
-  chooser_->OnEditChange(id);
-  FollowOption();
-}
-
-void PageLogonAccount::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  chooser_->OnEditCtlColor(id, context);
-}
+void PageLogonAccount::OnEditChange(std::uint32_t) { FollowOption(); }
 
 }  // namespace OrvaInstaller

@@ -25,7 +25,7 @@
 // check and its question run inside Done.
 namespace OrvaInstaller {
 
-class PageLogonAccount : public NavigationWizardPage, public ControlEventsHandler {
+class PageLogonAccount : public NavigationWizardPage {
  public:
   PageLogonAccount(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic,
                    std::shared_ptr<AdministratorRequiredCallback> query, std::wstring componentId);
@@ -35,10 +35,7 @@ class PageLogonAccount : public NavigationWizardPage, public ControlEventsHandle
   bool OnCommand(std::uint32_t id, bool flag) override;
 
   void OnShow() override;
-  void OnEditSetFocus(std::uint32_t id) override;
-  void OnEditKillFocus(std::uint32_t id) override;
   void OnEditChange(std::uint32_t id) override;
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
   // Whether the page may go on with these credentials; shows why not.
   bool CheckAccount(const Credentials& credentials);

@@ -17,34 +17,35 @@ namespace {
 constexpr std::uint32_t kBrowseIcon = 1997;
 constexpr float kAccountBoxPoints = 13;
 
-std::int32_t ChooserX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t ChooserY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 }  // namespace
 
-PanelSelectUserAccount::PanelSelectUserAccount(WTLWidgets::Object* parent, std::int32_t leftMargin)
+PanelSelectUserAccount::PanelSelectUserAccount(WTLWidgets::Object* parent, std::int32_t leftMargin,
+                                               WTLWidgets::EditBoxes& pageBoxes)
     : ObjectHorizontalPacker(parent) {
   auto* column = new WTLWidgets::ObjectVerticalPacker(this);
-  column->SetPadding(ChooserX(leftMargin), 0, 0, 0);
+  column->SetPadding(ScreenX(leftMargin), 0, 0, 0);
   column->Show();
   auto* firstRow = new WTLWidgets::ObjectHorizontalPacker(column);
   firstRow->Show();
   const std::wstring font = GetFontFamilies().LightFontFamily;
   userName_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserUserName),
-                                               firstRow, kUserNameControl, ChooserX(208), ChooserY(32), font,
+                                               firstRow, kUserNameControl, ScreenX(208), ScreenY(32), font,
                                                kAccountBoxPoints, false);
-  firstRow->AddSpacer(ChooserX(8), 0, 0);
+  firstRow->AddSpacer(ScreenX(8), 0, 0);
   browse_ = WidgetFactory::CreateIconButton(
-      firstRow, ChooserY(32), WTLWidgets::MakeColorSet(Transparent, HoverBackgroundColour),
+      firstRow, ScreenY(32), WTLWidgets::MakeColorSet(Transparent, HoverBackgroundColour),
       WTLWidgets::MakeColorSet(IconButtonTextColour, LinkHoverColour, IconButtonTextColour, DisabledTextColour),
       kBrowseIcon, kBrowseIcon, kBrowseAccountCommand, Common::GetLocalizedString(Common::Msg::AccountChooserBrowse));
   browse_->Show();
-  column->AddSpacer(0, ChooserY(16), 0);
+  column->AddSpacer(0, ScreenY(16), 0);
   password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), column,
-                                               kPasswordControl, ChooserX(208), ChooserY(32), font,
+                                               kPasswordControl, ScreenX(208), ScreenY(32), font,
                                                kAccountBoxPoints, true);
-  edits_[kUserNameControl] = userName_;
-  edits_[kPasswordControl] = password_;
+  pageBoxes[kUserNameControl] = userName_;
+  pageBoxes[kPasswordControl] = password_;
 }
 
 void PanelSelectUserAccount::SetUserNameEditable(bool editable) {
@@ -59,14 +60,6 @@ bool PanelSelectUserAccount::OnCommand(std::uint32_t id, bool flag) {
     userName_->SetEditText(users.front().account);
   }
   return true;
-}
-
-void PanelSelectUserAccount::OnShow() { RefreshEditBoxes(edits_); }
-void PanelSelectUserAccount::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
-void PanelSelectUserAccount::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
-
-void PanelSelectUserAccount::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  PassEditCtlColor(edits_, id, context);
 }
 
 }  // namespace OrvaInstaller

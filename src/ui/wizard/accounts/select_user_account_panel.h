@@ -3,21 +3,22 @@
 #include <string>
 
 #include "ui/widgets/buttons/button_with_icon.h"
+#include "ui/widgets/edit/edit_box_events.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/packers.h"
-#include "ui/widgets/page/wizard_page.h"
 #include "ui/wizard/frame/command_ids.h"
-#include "ui/wizard/pages/edit_box_events.h"
 
 // The account chooser of the logon-account pages: a user-name box with a
 // "Browse" button that lets the user pick the account from the directory,
-// and a password box below. The owning page passes its edit events on and
-// reacts to changes itself. UI thread only.
+// and a password box below. Its boxes join the owning page's, which passes
+// their notifications on and reacts to changes itself. UI thread only.
 namespace OrvaInstaller {
 
-class PanelSelectUserAccount : public WTLWidgets::ObjectHorizontalPacker, public ControlEventsHandler {
+class PanelSelectUserAccount : public WTLWidgets::ObjectHorizontalPacker {
  public:
-  PanelSelectUserAccount(WTLWidgets::Object* parent, std::int32_t leftMargin);
+  // Adds the two boxes to `pageBoxes` under kUserNameControl and
+  // kPasswordControl.
+  PanelSelectUserAccount(WTLWidgets::Object* parent, std::int32_t leftMargin, WTLWidgets::EditBoxes& pageBoxes);
 
   std::wstring GetUserName() { return userName_->GetEditText(); }
   std::wstring GetPassword() { return password_->GetEditText(); }
@@ -30,14 +31,7 @@ class PanelSelectUserAccount : public WTLWidgets::ObjectHorizontalPacker, public
   // DOMAIN\user into the box.
   bool OnCommand(std::uint32_t id, bool flag) override;
 
-  void OnShow() override;
-  void OnEditSetFocus(std::uint32_t id) override;
-  void OnEditKillFocus(std::uint32_t id) override;
-  void OnEditChange(std::uint32_t) override {}
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
-
  private:
-  EditBoxes edits_;
   WTLWidgets::HintEditBoxWidget* userName_ = nullptr;
   WTLWidgets::HintEditBoxWidget* password_ = nullptr;
   WTLWidgets::ButtonWithIcon* browse_ = nullptr;

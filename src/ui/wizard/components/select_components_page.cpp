@@ -24,8 +24,8 @@ constexpr std::uint32_t kComponentSeparatorColour = 0xFFD4DADE;
 constexpr float kComponentNamePoints = 10;
 constexpr float kComponentNotePoints = 9;
 
-std::int32_t ComponentsX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t ComponentsY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 std::wstring PropertyOrEmpty(const EI::SpecificationUnitPtr& unit, const char* name) {
   return unit->HasProperty(name) ? unit->GetProperty(name) : std::wstring();
@@ -34,7 +34,7 @@ std::wstring PropertyOrEmpty(const EI::SpecificationUnitPtr& unit, const char* n
 // A column whose content sits 3 units lower, in line with the first text line.
 WTLWidgets::ObjectVerticalPacker* LoweredColumn(WTLWidgets::Object* parent) {
   auto* column = new WTLWidgets::ObjectVerticalPacker(parent);
-  column->AddSpacer(0, ComponentsY(3), 0);
+  column->AddSpacer(0, ScreenY(3), 0);
   column->Show();
   return column;
 }
@@ -48,9 +48,9 @@ PageSelectComponents::PageSelectComponents(WTLWidgets::Object* parent, std::shar
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
   content->Show();
   listArea_ = new SolidBarScrollArea(content);
-  listArea_->SetPadding(0, 0, ComponentsY(16), ComponentsY(16));
-  listArea_->SetWidth(ComponentsX(512));
-  listArea_->SetFixedWidth(ComponentsX(512));
+  listArea_->SetPadding(0, 0, ScreenY(16), ScreenY(16));
+  listArea_->SetWidth(ScreenX(512));
+  listArea_->SetFixedWidth(ScreenX(512));
   listArea_->Show();
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
@@ -64,7 +64,7 @@ void PageSelectComponents::Show() {
   BuildList();
   SaveSelection();
   Refresh();
-  const std::int32_t height = ComponentsY(512) - Frame().GetFrameHeight();
+  const std::int32_t height = ScreenY(512) - Frame().GetFrameHeight();
   listArea_->SetHeight(height);
   listArea_->SetFixedHeight(height);
   listArea_->ScrollToTop();
@@ -101,34 +101,34 @@ void PageSelectComponents::BuildList() {
       AddRow(unit, showExternalMarks);
     }
   }
-  Factory::CreateFiller(listArea_, ComponentsX(512), ComponentsY(16), Transparent)->Show();
+  Factory::CreateFiller(listArea_, ScreenX(512), ScreenY(16), Transparent)->Show();
   if (!unavailable.empty()) AddUnavailable(unavailable);
 }
 
 void PageSelectComponents::AddRow(const EI::SpecificationUnitPtr& unit, bool showExternalMarks) {
   const auto commandId = static_cast<std::uint32_t>(kFirstComponentRowCommand + rows_.size());
   auto* row = new WTLWidgets::ObjectHorizontalPacker(listArea_);
-  row->SetWidth(ComponentsX(512));
-  row->SetFixedWidth(ComponentsX(512));
-  row->SetPadding(ComponentsX(24), 0, 0, ComponentsY(8));
+  row->SetWidth(ScreenX(512));
+  row->SetFixedWidth(ScreenX(512));
+  row->SetPadding(ScreenX(24), 0, 0, ScreenY(8));
   row->Show();
   if (showExternalMarks) {
     if (PropertyOrEmpty(unit, "external") == L"1") {
       WTLWidgets::CreateIconObject(LoweredColumn(row), kExternalMarkImage);
-      row->AddSpacer(ComponentsX(8), 0, 0);
+      row->AddSpacer(ScreenX(8), 0, 0);
     } else {
-      row->AddSpacer(ComponentsX(24), 0, 0);
+      row->AddSpacer(ScreenX(24), 0, 0);
     }
   }
   Row entry;
   entry.box = Factory::CreateCheckBox(LoweredColumn(row), commandId);
   entry.box->Show();
-  row->AddSpacer(ComponentsX(8), 0, 0)->SetMouseTarget(entry.box);
+  row->AddSpacer(ScreenX(8), 0, 0)->SetMouseTarget(entry.box);
   entry.name = Factory::CreateLabel(row, PropertyOrEmpty(unit, EI::SelectionProperty::kDisplayName));
   entry.name->SetFontSize(kComponentNamePoints);
   entry.name->SetMouseTarget(entry.box);
   entry.name->Show();
-  row->AddSpacer(ComponentsX(8), 0, 0)->SetMouseTarget(entry.box);
+  row->AddSpacer(ScreenX(8), 0, 0)->SetMouseTarget(entry.box);
   entry.note = Factory::CreateLabel(row, PropertyOrEmpty(unit, "note"));
   entry.note->SetFontSize(kComponentNotePoints);
   entry.note->SetTextColour(SecondaryTextColour);
@@ -139,32 +139,32 @@ void PageSelectComponents::AddRow(const EI::SpecificationUnitPtr& unit, bool sho
 
 void PageSelectComponents::AddUnavailable(const std::vector<EI::SpecificationUnitPtr>& units) {
   auto* header = new WTLWidgets::ObjectVerticalPacker(listArea_);
-  header->SetPadding(ComponentsX(24), ComponentsX(24), 0, ComponentsY(8));
+  header->SetPadding(ScreenX(24), ScreenX(24), 0, ScreenY(8));
   header->Show();
-  Factory::CreateFiller(header, ComponentsX(464), ComponentsY(1), kComponentSeparatorColour)->Show();
-  header->AddSpacer(0, ComponentsY(16), 0);
+  Factory::CreateFiller(header, ScreenX(464), ScreenY(1), kComponentSeparatorColour)->Show();
+  header->AddSpacer(0, ScreenY(16), 0);
   Factory::CreateLabel(header, Common::GetLocalizedString(Common::Msg::ComponentsCannotBeInstalled))->Show();
   for (const EI::SpecificationUnitPtr& unit : units) {
     auto* entry = new WTLWidgets::ObjectVerticalPacker(listArea_);
-    entry->SetPadding(ComponentsX(24), ComponentsX(24), 0, 0);
+    entry->SetPadding(ScreenX(24), ScreenX(24), 0, 0);
     entry->Show();
     Factory::CreateLabel(entry, PropertyOrEmpty(unit, EI::SelectionProperty::kDisplayName))->Show();
     std::wstring reason;
     selection_->IsDisabled(unit, &reason);
     WTLWidgets::Label* reasonLabel = Factory::CreateLabel(entry, reason);
-    reasonLabel->SetPadding(0, 0, 0, ComponentsY(8));
+    reasonLabel->SetPadding(0, 0, 0, ScreenY(8));
     reasonLabel->SetTextColour(DimTextColour);
     reasonLabel->Hide();
     reasonLabels_.push_back(reasonLabel);
   }
   auto* linkColumn = new WTLWidgets::ObjectVerticalPacker(listArea_);
-  linkColumn->SetPadding(ComponentsX(24), ComponentsX(24), ComponentsY(8), 0);
+  linkColumn->SetPadding(ScreenX(24), ScreenX(24), ScreenY(8), 0);
   linkColumn->Show();
   detailsLink_ = Factory::CreateLinkButton(linkColumn, Common::GetLocalizedString(Common::Msg::ComponentsShowDetails),
                                            kComponentDetailsCommand);
   detailsLink_->SetTextAlignment(Platform::TextAlign::Near);
   detailsLink_->Show();
-  listArea_->AddSpacer(0, ComponentsY(24), 0);
+  listArea_->AddSpacer(0, ScreenY(24), 0);
 }
 
 void PageSelectComponents::SaveSelection() {

@@ -33,8 +33,8 @@ constexpr float kDeviceFlowTitlePoints = 17;
 constexpr float kRegisterButtonPoints = 13;
 constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
 
-std::int32_t DeviceFlowX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
-std::int32_t DeviceFlowY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 std::wstring DeviceFlowText(const Common::MessageKey& key) { return Common::GetLocalizedString(key); }
 
@@ -73,11 +73,11 @@ PageDeviceFlowRegistration::PageDeviceFlowRegistration(WTLWidgets::Object* paren
   SetBackgroundColour(White);
   SetLayoutFlags(WTLWidgets::kStretchHorizontal);
   (new WindowButtons(this))->Show();
-  AddSpacer(0, DeviceFlowY(48), 0);
+  AddSpacer(0, ScreenY(48), 0);
   AddCenteredIcon(kDeviceFlowPicture);
-  AddSpacer(0, DeviceFlowY(24), 0);
+  AddSpacer(0, ScreenY(24), 0);
 
-  const std::int32_t margin = DeviceFlowX(48);
+  const std::int32_t margin = ScreenX(48);
   auto* block = new WTLWidgets::ObjectVerticalPacker(this);
   block->SetPadding(margin, margin, 0, 0);
   block->Show();
@@ -85,17 +85,17 @@ PageDeviceFlowRegistration::PageDeviceFlowRegistration(WTLWidgets::Object* paren
   title_->SetFontFamily(TitleFontFamily());
   title_->SetFontSize(kDeviceFlowTitlePoints);
   text_ = DeviceFlowLabel(block, DeviceFlowText(Common::Msg::DeviceFlowText));
-  block->AddSpacer(0, DeviceFlowY(24), 0);
+  block->AddSpacer(0, ScreenY(24), 0);
 
-  const std::int32_t buttonWidth = DeviceFlowX(256);
+  const std::int32_t buttonWidth = ScreenX(256);
   auto* buttonRow = new WTLWidgets::ObjectVerticalPacker(this);
-  buttonRow->SetPadding((DeviceFlowX(512) - buttonWidth) / 2, (DeviceFlowX(512) - buttonWidth) / 2, 0, 0);
+  buttonRow->SetPadding((ScreenX(512) - buttonWidth) / 2, (ScreenX(512) - buttonWidth) / 2, 0, 0);
   buttonRow->Show();
   WidgetFactory::CreateDefaultButton(buttonRow, DeviceFlowText(Common::Msg::WizardRegisterMachine),
-                                     kOpenVerificationCommand, buttonWidth, buttonWidth, DeviceFlowY(48),
+                                     kOpenVerificationCommand, buttonWidth, buttonWidth, ScreenY(48),
                                      kRegisterButtonPoints, TextFontFamily())
       ->Show();
-  AddSpacer(0, DeviceFlowY(24), 0);
+  AddSpacer(0, ScreenY(24), 0);
   auto* linkRow = new WTLWidgets::ObjectHorizontalPacker(this);
   linkRow->Show();
   linkRow->AddSpacer(0, 0, 1);

@@ -28,8 +28,8 @@ constexpr float kInfoBoxPoints = 10;
 constexpr float kInfoButtonPoints = 11;
 constexpr std::uint32_t kInfoTimerPeriodMs = 500;
 
-std::int32_t InfoX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
-std::int32_t InfoY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 std::wstring InfoText(const Common::MessageKey& key) { return Common::GetLocalizedString(key); }
 
 }  // namespace
@@ -55,27 +55,27 @@ RegistrationInfoDialog::RegistrationInfoDialog(WTLWidgets::Object* parent,
     : BaseDialog(parent), data_(data), obtained_(obtained) {
   debugName_ = L"::RegistrationInfoDialog";
   SetBackgroundColour(BackgroundColour);
-  width_ = InfoX(384);
+  width_ = ScreenX(384);
   SetWidth(width_);
   SetFixedWidth(width_);
 
   auto* header = new WTLWidgets::ObjectHorizontalPacker(this);
-  header->SetHeight(InfoY(56));
-  header->SetFixedHeight(InfoY(56));
+  header->SetHeight(ScreenY(56));
+  header->SetFixedHeight(ScreenY(56));
   header->Show();
-  WTLWidgets::Object* band = WidgetFactory::CreateFiller(header, InfoX(352), InfoY(56), White);
-  band->SetPadding(InfoX(16), InfoX(16), 0, 0);
+  WTLWidgets::Object* band = WidgetFactory::CreateFiller(header, ScreenX(352), ScreenY(56), White);
+  band->SetPadding(ScreenX(16), ScreenX(16), 0, 0);
   band->SetText(InfoText(Common::Msg::RegistrationInfoTitle));
   band->SetTextColour(TextColour);
   band->SetFontFamily(TitleFontFamily());
   band->SetFontSize(kInfoTitlePoints);
   band->SetTextAlignment(Platform::TextAlign::Near);
   band->Show();
-  WidgetFactory::CreateFiller(this, 0, InfoY(2), LineColour)->Show();
+  WidgetFactory::CreateFiller(this, 0, ScreenY(2), LineColour)->Show();
 
-  const std::int32_t inner = width_ - 2 * InfoX(24);
+  const std::int32_t inner = width_ - 2 * ScreenX(24);
   auto* content = new WTLWidgets::ObjectVerticalPacker(this);
-  content->SetPadding(InfoX(24), InfoX(24), InfoY(16), InfoY(16));
+  content->SetPadding(ScreenX(24), ScreenX(24), ScreenY(16), ScreenY(16));
   content->Show();
   auto addLabel = [&](const std::wstring& text) {
     WTLWidgets::Label* label = WidgetFactory::CreateLabel(content, text);
@@ -86,21 +86,21 @@ RegistrationInfoDialog::RegistrationInfoDialog(WTLWidgets::Object* parent,
     return label;
   };
   addLabel(InfoText(Common::Msg::RegistrationInfoText));
-  content->AddSpacer(0, InfoY(8), 0);
+  content->AddSpacer(0, ScreenY(8), 0);
   addLabel(InfoText(Common::Msg::RegistrationInfoLink));
-  addressBox_ = WidgetFactory::CreateEditBox(content, kRegistrationInfoAddressControl, InfoX(336), InfoY(32),
+  addressBox_ = WidgetFactory::CreateEditBox(content, kRegistrationInfoAddressControl, ScreenX(336), ScreenY(32),
                                              TextFontFamily(), kInfoBoxPoints, false);
-  content->AddSpacer(0, InfoY(8), 0);
+  content->AddSpacer(0, ScreenY(8), 0);
   codeLabel_ = addLabel(std::wstring());
-  codeBox_ = WidgetFactory::CreateEditBox(content, kRegistrationInfoCodeControl, InfoX(336), InfoY(32),
+  codeBox_ = WidgetFactory::CreateEditBox(content, kRegistrationInfoCodeControl, ScreenX(336), ScreenY(32),
                                           TextFontFamily(), kInfoBoxPoints, false);
 
-  const std::int32_t buttonWidth = InfoX(160);
+  const std::int32_t buttonWidth = ScreenX(160);
   auto* bottom = new WTLWidgets::ObjectVerticalPacker(this);
-  bottom->SetPadding((width_ - buttonWidth) / 2, (width_ - buttonWidth) / 2, 0, InfoY(24));
+  bottom->SetPadding((width_ - buttonWidth) / 2, (width_ - buttonWidth) / 2, 0, ScreenY(24));
   bottom->Show();
   close_ = WidgetFactory::CreateAlternateButton(bottom, InfoText(Common::Msg::CompletedClose), kCloseCommand,
-                                                buttonWidth, buttonWidth, InfoY(48), kInfoButtonPoints,
+                                                buttonWidth, buttonWidth, ScreenY(48), kInfoButtonPoints,
                                                 TextFontFamily());
   close_->Show();
   UpdateCodeLabel();

@@ -11,6 +11,7 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/forms/color_button.h"
+#include "ui/widgets/image_cache.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/dialog_frame.h"
 #include "ui/wizard/frame/command_ids.h"
@@ -33,7 +34,7 @@ Platform::FontSpec LightFont(float points) {
 }  // namespace
 
 InteractionDialog::InteractionDialog(Object* parent, const std::wstring& title, const std::wstring& text,
-                                     const std::wstring& logPath)
+                                     const std::wstring& logPath, std::uint32_t icon)
     : BaseDialog(parent), title_(title), message_(text), logPath_(logPath) {
   debugName_ = L"::InteractionDialog";
   const DesignSizes& sizes = GetDesignSizes();
@@ -44,8 +45,21 @@ InteractionDialog::InteractionDialog(Object* parent, const std::wstring& title, 
   content_ = new WTLWidgets::ObjectVerticalPacker(this);
   content_->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, 0);
   content_->Show();
-  // Its width comes from the content packer once the dialog's width is known.
-  text_ = WidgetFactory::CreateStaticText(content_, 0, 1);
+  Object* messageParent = content_;
+  if (icon != 0) {
+    messageRow_ = new WTLWidgets::ObjectHorizontalPacker(content_);
+    messageRow_->Show();
+    // The icon keeps its size at the top of the row, however tall the text.
+    auto* iconColumn = new WTLWidgets::ObjectVerticalPacker(messageRow_);
+    iconColumn->Show();
+    icon_ = WTLWidgets::CreateIconObject(iconColumn, icon);
+    iconColumn->AddSpacer(0, 0, 3);
+    messageRow_->AddSpacer(sizes.SmallSpacing, 0, 0);
+    messageParent = messageRow_;
+  }
+  // Its width comes from the content packer once the dialog's width is known
+  // (beside an icon, from CreateButtons).
+  text_ = WidgetFactory::CreateStaticText(messageParent, 0, 1);
   text_->SetBackgroundColour(BackgroundColour);
   text_->SetFontFamily(LightFont(kTextPoints).family);
   text_->SetFontSize(kTextPoints);
@@ -99,7 +113,19 @@ void InteractionDialog::CreateButtons() {
   dialogWidth_ = std::max(baseWidth, padding + gaps + count * widest);
   const std::int32_t textWidth = dialogWidth_ - padding;
   const Platform::FontSpec textFont = LightFont(kTextPoints);
-  std::int32_t contentHeight = WTLWidgets::MeasureTextHeight(textFont, message_, textWidth);
+  std::int32_t contentHeight = 0;
+  if (messageRow_) {
+    const std::int32_t messageWidth = textWidth - icon_->GetFixedWidth() - sizes.SmallSpacing;
+    const std::int32_t messageHeight =
+        std::max(WTLWidgets::MeasureTextHeight(textFont, message_, messageWidth), icon_->GetFixedHeight());
+    text_->SetWidth(messageWidth);
+    text_->SetFixedWidth(messageWidth);
+    messageRow_->SetHeight(messageHeight);
+    messageRow_->SetFixedHeight(messageHeight);
+    contentHeight = messageHeight;
+  } else {
+    contentHeight = WTLWidgets::MeasureTextHeight(textFont, message_, textWidth);
+  }
   if (openLog_) {
     contentHeight += sizes.SmallSpacing +
                      WTLWidgets::MeasureTextHeight(

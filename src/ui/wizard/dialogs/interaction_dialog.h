@@ -7,9 +7,10 @@
 
 // The installer's one modal message and question dialog: a title band, a
 // message (link markup: callers pass outside words through
-// WTLWidgets::EscapeLinkMarkup), optionally the log sentence with an "Open
-// log" link, and a row of equally wide buttons. Running it returns the
-// command id of the pressed button, 0 when it is closed without one.
+// WTLWidgets::EscapeLinkMarkup), optionally an icon at the message's top
+// left, optionally the log sentence with an "Open log" link, and a row of
+// equally wide buttons. Running it returns the command id of the pressed
+// button, 0 when it is closed without one.
 //
 // Made only by the factories (interaction_dialog_factories.h): construct,
 // AddButton for each button left to right, then CreateButtons once, which
@@ -18,6 +19,8 @@
 //   S = ((W - 48) - (n - 1) * 16) / n                       button share
 //   each button sizes to its caption within [S, 768]; M = the widest;
 //   every button becomes M wide; D = max(W, 48 + (n - 1) * 16 + n * M).
+// The message wraps at D - 48, less the icon's width and a gap of 8 when
+// there is one.
 // At WM_INITDIALOG the dialog takes its layout height at width D and centres
 // itself on the owner rectangle the runner stored.
 //
@@ -29,8 +32,9 @@ namespace OrvaInstaller {
 
 class InteractionDialog : public BaseDialog {
  public:
+  // `icon`: the PNG image beside the message, 0 for none.
   InteractionDialog(WTLWidgets::Object* parent, const std::wstring& title, const std::wstring& text,
-                    const std::wstring& logPath);
+                    const std::wstring& logPath, std::uint32_t icon = 0);
 
   void AddButton(std::uint32_t commandId, const std::wstring& caption);
   void CreateButtons();
@@ -38,6 +42,8 @@ class InteractionDialog : public BaseDialog {
   // The buttons in row order (after CreateButtons).
   const std::vector<WTLWidgets::Object*>& GetButtons() const { return buttons_; }
   WTLWidgets::Object* GetOpenLogLink() const { return openLog_; }
+  // The icon beside the message; null without one.
+  WTLWidgets::Object* GetIcon() const { return icon_; }
   // The dialog's width D and its content height (after CreateButtons).
   std::int32_t GetDialogWidth() const { return dialogWidth_; }
 
@@ -56,6 +62,9 @@ class InteractionDialog : public BaseDialog {
 
   WTLWidgets::ObjectVerticalPacker* content_ = nullptr;
   WTLWidgets::ObjectHorizontalPacker* buttonBar_ = nullptr;
+  // With an icon the message stands in a row beside it.
+  WTLWidgets::ObjectHorizontalPacker* messageRow_ = nullptr;
+  WTLWidgets::Object* icon_ = nullptr;
   WTLWidgets::Object* text_ = nullptr;
   std::vector<WTLWidgets::Object*> clickable_;
   std::vector<WTLWidgets::Object*> buttons_;

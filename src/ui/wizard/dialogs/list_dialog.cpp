@@ -22,8 +22,8 @@ constexpr float kListButtonPoints = 11;
 constexpr std::int32_t kListDialogWidth = 480;
 constexpr std::int32_t kListHeight = 240;
 
-std::int32_t ListX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t ListY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 }  // namespace
 
@@ -37,13 +37,13 @@ ListDialog::ListDialog(const std::wstring& title, const std::optional<LineLink>&
   AddDialogTitleBand(*this, title, kListTitlePoints);
 
   auto* lineRow = new WTLWidgets::ObjectHorizontalPacker(this);
-  lineRow->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, ListY(8));
+  lineRow->SetPadding(sizes.DialogPadding, sizes.DialogPadding, 0, ScreenY(8));
   lineRow->Show();
   if (link) {
     lineLink_ = WidgetFactory::CreateLinkButton(lineRow, link->text, link->command);
     lineLink_->Show();
     lineLinkCommand_ = link->command;
-    lineRow->AddSpacer(ListX(16), 0, 0);
+    lineRow->AddSpacer(ScreenX(16), 0, 0);
   }
   line_ = WidgetFactory::CreateLabel(lineRow, L"");
   line_->SetFontSize(kListTextPoints);
@@ -56,10 +56,10 @@ ListDialog::ListDialog(const std::wstring& title, const std::optional<LineLink>&
   list_->SetBackgroundColour(White);
   list_->SetWidth(inner);
   list_->SetFixedWidth(inner);
-  list_->SetHeight(ListY(kListHeight));
-  list_->SetFixedHeight(ListY(kListHeight));
+  list_->SetHeight(ScreenY(kListHeight));
+  list_->SetFixedHeight(ScreenY(kListHeight));
   list_->Show();
-  list_->AddSpacer(0, ListY(4), 0);
+  list_->AddSpacer(0, ScreenY(4), 0);
 
   auto* buttons = new WTLWidgets::ObjectHorizontalPacker(this);
   buttons->SetPadding(sizes.DialogPadding, sizes.DialogPadding, sizes.DialogPadding, sizes.DialogPadding);
@@ -74,7 +74,7 @@ ListDialog::ListDialog(const std::wstring& title, const std::optional<LineLink>&
                                                  kListButtonPoints, GetFontFamilies().FontFamily);
 }
 
-std::int32_t ListDialog::DialogWidth() const { return ListX(kListDialogWidth); }
+std::int32_t ListDialog::DialogWidth() const { return ScreenX(kListDialogWidth); }
 
 void ListDialog::ShowRows(const std::vector<std::wstring>& texts, const std::wstring& note) {
   // The row pressed to get here is still in its click: its generation is
@@ -87,7 +87,7 @@ void ListDialog::ShowRows(const std::vector<std::wstring>& texts, const std::wst
   note_ = nullptr;
   auto addLine = [this] {
     auto* line = new WTLWidgets::ObjectVerticalPacker(list_);
-    line->SetPadding(ListX(8), ListX(8), ListY(2), ListY(2));
+    line->SetPadding(ScreenX(8), ScreenX(8), ScreenY(2), ScreenY(2));
     line->Show();
     lines_.push_back(line);
     return line;

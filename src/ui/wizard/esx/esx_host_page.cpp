@@ -23,8 +23,8 @@ constexpr std::uint32_t kConnectingFrameMs = 50;
 constexpr float kEsxBoxPoints = 13;
 constexpr float kConnectingPoints = 11;
 
-std::int32_t EsxX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t EsxY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 }  // namespace
 
@@ -34,31 +34,31 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
   content->Show();
   auto* boxes = new WTLWidgets::ObjectVerticalPacker(content);
-  boxes->SetPadding(EsxX(24), EsxX(216), EsxY(24), 0);
+  boxes->SetPadding(ScreenX(24), ScreenX(216), ScreenY(24), 0);
   boxes->Show();
   const std::wstring font = GetFontFamilies().LightFontFamily;
   host_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::EsxHostHint), boxes,
-                                           kEsxHostControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
-  boxes->AddSpacer(0, EsxY(16), 0);
+                                           kEsxHostControl, ScreenX(272), ScreenY(32), font, kEsxBoxPoints, false);
+  boxes->AddSpacer(0, ScreenY(16), 0);
   user_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserUserName), boxes,
-                                           kUserNameControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, false);
-  boxes->AddSpacer(0, EsxY(16), 0);
+                                           kUserNameControl, ScreenX(272), ScreenY(32), font, kEsxBoxPoints, false);
+  boxes->AddSpacer(0, ScreenY(16), 0);
   password_ = WidgetFactory::CreateHintEditBox(Common::GetLocalizedString(Common::Msg::AccountChooserPassword), boxes,
-                                               kPasswordControl, EsxX(272), EsxY(32), font, kEsxBoxPoints, true);
-  edits_ = {{kEsxHostControl, host_}, {kUserNameControl, user_}, {kPasswordControl, password_}};
+                                               kPasswordControl, ScreenX(272), ScreenY(32), font, kEsxBoxPoints, true);
+  Edits() = {{kEsxHostControl, host_}, {kUserNameControl, user_}, {kPasswordControl, password_}};
   auto* status = new WTLWidgets::ObjectVerticalPacker(content);
-  status->SetPadding(EsxX(24), EsxX(24), EsxY(16), 0);
+  status->SetPadding(ScreenX(24), ScreenX(24), ScreenY(16), 0);
   status->Show();
   errorLine_ = CreateErrorLine(status, 512 - 2 * 24);
   auto* progressRow = new WTLWidgets::ObjectHorizontalPacker(status);
   auto* animation =
       new InfiniteProgress(progressRow, kConnectingFirstImage, kConnectingFrames, kConnectingTimer, kConnectingFrameMs);
   animation->Show();
-  progressRow->AddSpacer(EsxX(16), 0, 0);
+  progressRow->AddSpacer(ScreenX(16), 0, 0);
   WTLWidgets::Label* connecting =
       WidgetFactory::CreateLabel(progressRow, Common::GetLocalizedString(Common::Msg::EsxConnecting));
   connecting->SetFontSize(kConnectingPoints);
-  const std::int32_t labelWidth = EsxX(512 - 2 * 24 - 16) - animation->GetAnimationWidth();
+  const std::int32_t labelWidth = ScreenX(512 - 2 * 24 - 16) - animation->GetAnimationWidth();
   connecting->SetWidth(labelWidth);
   connecting->SetFixedWidth(labelWidth);
   connecting->Show();
@@ -120,14 +120,9 @@ void PageEsxHost::OnCheckEnded(CheckOutcome outcome, const Common::Error& error)
 }
 
 void PageEsxHost::OnShow() {
-  RefreshEditBoxes(edits_);
   UpdateDoneButton();
 }
 
-void PageEsxHost::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
-void PageEsxHost::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 void PageEsxHost::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
-
-void PageEsxHost::OnEditCtlColor(std::uint32_t id, Platform::HDC context) { PassEditCtlColor(edits_, id, context); }
 
 }  // namespace OrvaInstaller

@@ -7,7 +7,6 @@
 #include "ui/widgets/label.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/background_check.h"
-#include "ui/wizard/pages/edit_box_events.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // "Specify vCenter Server or ESXi host": the host the VMware agent protects
@@ -21,7 +20,7 @@
 // relay window.
 namespace OrvaInstaller {
 
-class PageEsxHost : public NavigationWizardPage, public ControlEventsHandler {
+class PageEsxHost : public NavigationWizardPage {
  public:
   PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
 
@@ -30,10 +29,7 @@ class PageEsxHost : public NavigationWizardPage, public ControlEventsHandler {
   bool OnCommand(std::uint32_t id, bool flag) override;
 
   void OnShow() override;
-  void OnEditSetFocus(std::uint32_t id) override;
-  void OnEditKillFocus(std::uint32_t id) override;
   void OnEditChange(std::uint32_t id) override;
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
   // Whether a check is running.
   bool IsChecking() const { return check_->IsRunning(); }
@@ -44,7 +40,6 @@ class PageEsxHost : public NavigationWizardPage, public ControlEventsHandler {
   void StartCheck();
   void OnCheckEnded(CheckOutcome outcome, const Common::Error& error);
 
-  EditBoxes edits_;
   WTLWidgets::HintEditBoxWidget* host_ = nullptr;
   WTLWidgets::HintEditBoxWidget* user_ = nullptr;
   WTLWidgets::HintEditBoxWidget* password_ = nullptr;

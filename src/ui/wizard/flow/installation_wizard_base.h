@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,13 +70,6 @@ struct InstallationWizardInputs {
   std::shared_ptr<InstallerLogicExecutorBase> executor;
   std::shared_ptr<InstallationCommandLine> commandLine;
 };
-
-// The preparation steps' messages besides the frame's step messages.
-inline constexpr std::uint32_t kAfterInternetMessage = 0x0400 + 8;        // WM_USER+8
-inline constexpr std::uint32_t kAfterWmiMessage = 0x0400 + 9;             // WM_USER+9
-inline constexpr std::uint32_t kAfterMstPreparationMessage = 0x0400 + 10;  // WM_USER+10
-static_assert(CommandIdChecks::AllDistinct(
-    std::array{kAfterInternetMessage, kAfterWmiMessage, kAfterMstPreparationMessage}, kWizardMessages));
 
 class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
  public:

@@ -7,7 +7,9 @@
 #include "platform/window/window_types.h"
 #include "ui/widgets/chrome/title_corner.h"
 #include "ui/widgets/chrome/window_buttons.h"
+#include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/forms/settings_panel.h"
+#include "ui/widgets/host_root.h"
 
 // The wizard's command and control ids, one name per meaning, grouped by the
 // window that dispatches on them. A press goes up the widget tree: a page's
@@ -21,7 +23,11 @@
 // The widgets name their own ids, used here by those names: kCloseCommand
 // and kMinimiseCommand (window buttons), kLanguageLinkCommand and
 // kHelpLinkCommand (title corner), SettingsPanel::kLinkCommand (a summary
-// block's link).
+// block's link), kDeferredUpdateMessage (host root) and
+// kLanguageChangedMessage (dialog base).
+//
+// The wizard window's own messages stand here too: the widgets' two and the
+// wizard's must all differ.
 namespace OrvaInstaller {
 
 namespace CommandIdChecks {
@@ -41,6 +47,39 @@ constexpr bool AllDistinct(const std::array<std::uint32_t, N>& ids, const std::a
 }
 
 }  // namespace CommandIdChecks
+
+// ---- The wizard window's messages (WM_USER+N), besides the widgets' two
+
+// The next steps of the concrete flow (OnStepMessage2, 3 and 4).
+inline constexpr std::uint32_t kStepMessage2 = Platform::Win32::WM_USER + 2;
+inline constexpr std::uint32_t kStepMessage3 = Platform::Win32::WM_USER + 3;
+inline constexpr std::uint32_t kStepMessage4 = Platform::Win32::WM_USER + 4;
+// The installation flow's preparation steps besides the step messages.
+inline constexpr std::uint32_t kAfterInternetMessage = Platform::Win32::WM_USER + 8;
+inline constexpr std::uint32_t kAfterWmiMessage = Platform::Win32::WM_USER + 9;
+inline constexpr std::uint32_t kAfterMstPreparationMessage = Platform::Win32::WM_USER + 10;
+// A thread that needs the user asks for a dialog (relay/dialog_request.h).
+inline constexpr std::uint32_t kInteractionDialogRequest = Platform::Win32::WM_USER + 11;
+inline constexpr std::uint32_t kRetryConnectionDialogRequest = Platform::Win32::WM_USER + 12;
+// SetCancelEnabled from the MSI run's thread; wParam the flag.
+inline constexpr std::uint32_t kCancelEnabledMessage = Platform::Win32::WM_USER + 13;
+// The progress page has new reports of other threads to show.
+inline constexpr std::uint32_t kProgressReportedMessage = Platform::Win32::WM_USER + 14;
+
+// Every message of its own the wizard window handles, the dialog base's too.
+inline constexpr std::array kWizardMessages{WTLWidgets::kDeferredUpdateMessage,
+                                            kStepMessage2,
+                                            kStepMessage3,
+                                            kStepMessage4,
+                                            kLanguageChangedMessage,
+                                            kAfterInternetMessage,
+                                            kAfterWmiMessage,
+                                            kAfterMstPreparationMessage,
+                                            kInteractionDialogRequest,
+                                            kRetryConnectionDialogRequest,
+                                            kCancelEnabledMessage,
+                                            kProgressReportedMessage};
+static_assert(CommandIdChecks::AllDistinct(kWizardMessages));
 
 // ---- Every window: the wizard and its dialogs
 

@@ -193,7 +193,7 @@ void WizardBase::ShowPage(WizardPage* page) {
     language->Hide();
     pageArea_->Show();
   }
-  if (auto* handler = dynamic_cast<ControlEventsHandler*>(page)) handler->OnShow();
+  page->PrepareToShow();
   walker_.Push(page);
   AfterShowPage();
   Redraw();

@@ -1,5 +1,4 @@
 #pragma once
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -49,17 +48,18 @@
 // wizard stays open; the step reports through its callback). A finished
 // wizard, or a page that does not ask, closes at once.
 //
-// Background threads that need an answer ask the wizard with WM_USER+11 or
-// WM_USER+12 (RequestDialog): the dialog is made and run on the wizard's
-// thread and its pressed id returned to the sender; an exception from the
-// maker reaches the sender, never the window procedure. The wizard hands out
+// Background threads that need an answer ask the wizard with
+// kInteractionDialogRequest or kRetryConnectionDialogRequest (RequestDialog):
+// the dialog is made and run on the wizard's thread and its pressed id
+// returned to the sender; an exception from the maker reaches the sender,
+// never the window procedure. The wizard hands out
 // the askers that work this way: the MSI run's messages dialogs, the
 // administrator question and the retry-connection prompt. Closing answers
 // every question still open as a dialog closed without a button (0) and ends
 // the dialogs it shows, so no worker waits for a wizard that waits for it.
 //
-// Native controls' notifications go to the current page (edit changes and
-// focus, through ControlEventsHandler) or to the widget that owns the control
+// Native controls' notifications go to the current page (edit changes,
+// focus and colour, by control id) or to the widget that owns the control
 // (a press on a rich-text link, opened only as the dialog base allows); a
 // scroll of a control redraws the tree.
 //
@@ -67,27 +67,6 @@
 // the UI language, the visible one shown again) and the error page. UI
 // thread only, except RequestDialog.
 namespace OrvaInstaller {
-
-// The next steps of the concrete flow (OnStepMessage2, 3 and 4).
-inline constexpr std::uint32_t kStepMessage2 = 0x0400 + 2;  // WM_USER+2
-inline constexpr std::uint32_t kStepMessage3 = 0x0400 + 3;  // WM_USER+3
-inline constexpr std::uint32_t kStepMessage4 = 0x0400 + 4;  // WM_USER+4
-// SetCancelEnabled from the MSI run's thread; wParam the flag.
-inline constexpr std::uint32_t kCancelEnabledMessage = 0x0400 + 13;  // WM_USER+13
-// The progress page has new reports of other threads to show.
-inline constexpr std::uint32_t kProgressReportedMessage = 0x0400 + 14;  // WM_USER+14
-
-// Every message of its own the wizard window handles, the dialog base's too.
-inline constexpr std::array kWizardMessages{WTLWidgets::kDeferredUpdateMessage,
-                                            kStepMessage2,
-                                            kStepMessage3,
-                                            kStepMessage4,
-                                            kLanguageChangedMessage,
-                                            kInteractionDialogRequest,
-                                            kRetryConnectionDialogRequest,
-                                            kCancelEnabledMessage,
-                                            kProgressReportedMessage};
-static_assert(CommandIdChecks::AllDistinct(kWizardMessages));
 
 using DialogMaker = std::function<std::shared_ptr<BaseDialog>()>;
 

@@ -46,11 +46,11 @@ Platform::LRESULT WizardBase::RunRequestedDialog(Platform::WPARAM wParam) {
 }
 
 void WizardBase::HandleEditNotification(std::uint32_t code, std::uint32_t id) {
-  auto* handler = dynamic_cast<ControlEventsHandler*>(GetCurrentPage());
-  if (!handler) return;
-  if (code == kEditChange) handler->OnEditChange(id);
-  if (code == kEditSetFocus) handler->OnEditSetFocus(id);
-  if (code == kEditKillFocus) handler->OnEditKillFocus(id);
+  WizardPage* page = GetCurrentPage();
+  if (!page) return;
+  if (code == kEditChange) page->OnEditChange(id);
+  if (code == kEditSetFocus) page->OnEditSetFocus(id);
+  if (code == kEditKillFocus) page->OnEditKillFocus(id);
 }
 
 void WizardBase::HandleNotification(const Platform::NMHDR& header) {
@@ -100,9 +100,9 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
       OnTimer(wParam);
       return 0;
     case WM_CTLCOLOREDIT:
-      if (auto* handler = dynamic_cast<ControlEventsHandler*>(GetCurrentPage())) {
+      if (WizardPage* page = GetCurrentPage()) {
         auto control = reinterpret_cast<Platform::HWND>(lParam);
-        handler->OnEditCtlColor(static_cast<std::uint32_t>(Platform::GetWindowLongPtrW(control, GWLP_ID)),
+        page->OnEditCtlColor(static_cast<std::uint32_t>(Platform::GetWindowLongPtrW(control, GWLP_ID)),
                                 reinterpret_cast<Platform::HDC>(wParam));
       }
       return reinterpret_cast<Platform::LRESULT>(EditBackgroundBrush());

@@ -10,6 +10,28 @@
 namespace OrvaInstaller {
 namespace {
 
+// The program's images for the icon groups.
+constexpr std::uint32_t kErrorIcon = 2024;
+constexpr std::uint32_t kQuestionIcon = 2026;
+constexpr std::uint32_t kWarningIcon = 1948;
+constexpr std::uint32_t kInformationIcon = 1992;
+
+// The image of the type's icon group; 0: none.
+std::uint32_t IconOfType(std::uint32_t type) {
+  switch (type & 0xF0) {
+    case 0x10:  // MB_ICONERROR
+      return kErrorIcon;
+    case 0x20:  // MB_ICONQUESTION
+      return kQuestionIcon;
+    case 0x30:  // MB_ICONWARNING
+      return kWarningIcon;
+    case 0x40:  // MB_ICONINFORMATION
+      return kInformationIcon;
+    default:
+      return 0;
+  }
+}
+
 // Win32 message box results.
 constexpr int kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5, kIdYes = 6, kIdNo = 7,
               kIdTryAgain = 10, kIdContinue = 11;
@@ -50,8 +72,8 @@ BoxButtons ButtonsOfType(std::uint32_t type) {
 MessageBoxDialog MakeMessageBoxDialog(const std::wstring& text, std::uint32_t type) {
   const std::wstring shown = WTLWidgets::EscapeLinkMarkup(text);
   const BoxButtons box = ButtonsOfType(type);
-  return {[shown, box] {
-            auto dialog = std::make_shared<InteractionDialog>(nullptr, L"", shown, L"");
+  return {[shown, box, icon = IconOfType(type)] {
+            auto dialog = std::make_shared<InteractionDialog>(nullptr, L"", shown, L"", icon);
             for (const BoxButton& button : box.buttons) {
               dialog->AddButton(kFirstMessageBoxResultCommand + static_cast<std::uint32_t>(button.result),
                                 Common::GetLocalizedString(button.caption));

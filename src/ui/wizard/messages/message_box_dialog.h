@@ -7,11 +7,13 @@
 #include "ui/wizard/dialogs/interaction_dialog.h"
 
 // A warning of an MSI run in the shape of a Windows message box: the button
-// group of its type (MB_OK ... MB_CANCELTRYCONTINUE, the low four bits; icon
-// and other bits are ignored), every button of the group shown in the
-// interaction dialog, and the pressed one answered as the message box's own
-// result (IDOK 1 ... IDCONTINUE 11), unchanged. A box closed without a button
-// answers IDCANCEL when it has a Cancel button, else IDOK, IDABORT or IDNO.
+// group of its type (MB_OK ... MB_CANCELTRYCONTINUE, the low four bits) and
+// the icon of its icon group (MB_ICONERROR, MB_ICONQUESTION, MB_ICONWARNING,
+// MB_ICONINFORMATION, the next four bits; none for another value; other bits
+// are ignored), every button of the group shown in the interaction dialog,
+// and the pressed one answered as the message box's own result (IDOK 1 ...
+// IDCONTINUE 11), unchanged. A box closed without a button answers IDCANCEL
+// when it has a Cancel button, else IDOK, IDABORT or IDNO.
 // The window system has no message box of its own, and this keeps the
 // warning in the installer's look, on the UI thread.
 namespace OrvaInstaller {

@@ -29,8 +29,8 @@ constexpr std::uint32_t kCompletedWarningIcon = 1948;
 constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
 
 
-std::int32_t CompletedX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
-std::int32_t CompletedY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 // The title of each completion kind, by the kind's value.
 const Common::MessageKey* const kCompletionTitles[] = {
@@ -55,19 +55,19 @@ std::wstring CompletedText(const Common::MessageKey& key) { return Common::GetLo
 PageCompleted::PageCompleted(WTLWidgets::Object* parent, MessageDialogRunner showMessage)
     : CompletedPage(parent), showMessage_(std::move(showMessage)) {
   SetBackgroundColour(White);
-  SetPadding(0, 0, 0, CompletedY(64));
+  SetPadding(0, 0, 0, ScreenY(64));
   (new WindowButtons(this))->Show();
-  AddSpacer(0, CompletedY(32), 0);
+  AddSpacer(0, ScreenY(32), 0);
   WTLWidgets::Object* icon = AddCenteredIcon(kCompletedIcon);
 
-  const std::int32_t margin = CompletedX(24);
-  const std::int32_t inner = CompletedX(512) - 2 * margin;
+  const std::int32_t margin = ScreenX(24);
+  const std::int32_t inner = ScreenX(512) - 2 * margin;
   auto* content = new WTLWidgets::ObjectVerticalPacker(this);
-  content->SetPadding(margin, margin, CompletedY(24), CompletedY(24));
+  content->SetPadding(margin, margin, ScreenY(24), ScreenY(24));
   const std::int32_t contentHeight =
-      CompletedY(512) - 2 * CompletedY(32) - CompletedY(48) - CompletedY(64) - icon->GetFixedHeight();
-  content->SetSize(CompletedX(512), contentHeight);
-  content->SetFixedWidth(CompletedX(512));
+      ScreenY(512) - 2 * ScreenY(32) - ScreenY(48) - ScreenY(64) - icon->GetFixedHeight();
+  content->SetSize(ScreenX(512), contentHeight);
+  content->SetFixedWidth(ScreenX(512));
   content->SetFixedHeight(contentHeight);
   content->Show();
 
@@ -75,17 +75,17 @@ PageCompleted::PageCompleted(WTLWidgets::Object* parent, MessageDialogRunner sho
   titleRow->Show();
   warningIcon_ = WTLWidgets::CreateIconObject(titleRow, kCompletedWarningIcon);
   warningIcon_->Hide();
-  titleRow->AddSpacer(CompletedX(8), 0, 0);
+  titleRow->AddSpacer(ScreenX(8), 0, 0);
   title_ = CentredLabel(titleRow, CompletedText(Common::Msg::CompletedInstallation),
-                        inner - CompletedX(8) - warningIcon_->GetFixedWidth());
+                        inner - ScreenX(8) - warningIcon_->GetFixedWidth());
   title_->Show();
-  content->AddSpacer(0, CompletedY(16), 0);
+  content->AddSpacer(0, ScreenY(16), 0);
   message_ = CentredLabel(content, CompletedText(Common::Msg::CompletedMachineAppears), inner);
   restartNote_ = CentredLabel(content, CompletedText(Common::Msg::CompletedRestartNote), inner);
   consoleText_ = WidgetFactory::CreateStaticText(content, inner, 0);
   consoleText_->SetCentered();
   consoleText_->Hide();
-  content->AddSpacer(0, CompletedY(24), 0);
+  content->AddSpacer(0, ScreenY(24), 0);
   consoleRow_ = new WTLWidgets::ObjectHorizontalPacker(content);
   consoleBox_ = WidgetFactory::CreateLabelledCheckBox(consoleRow_, CompletedText(Common::Msg::CompletedOpenConsole),
                                                       kOpenConsoleCommand);
@@ -100,11 +100,11 @@ PageCompleted::PageCompleted(WTLWidgets::Object* parent, MessageDialogRunner sho
   restartRow_->Hide();
 
   auto* closeBox = new WTLWidgets::ObjectVerticalPacker(this);
-  closeBox->SetPadding(CompletedX(64), CompletedX(64), 0, 0);
+  closeBox->SetPadding(ScreenX(64), ScreenX(64), 0, 0);
   closeBox->Show();
-  const std::int32_t closeWidth = CompletedX(512 - 2 * 64);
+  const std::int32_t closeWidth = ScreenX(512 - 2 * 64);
   WidgetFactory::CreateAlternateButton(closeBox, CompletedText(Common::Msg::CompletedClose), kCloseCommand, closeWidth,
-                                       closeWidth, CompletedY(48), 11, TextFontFamily())
+                                       closeWidth, ScreenY(48), 11, TextFontFamily())
       ->Show();
 }
 
@@ -150,7 +150,7 @@ void PageCompleted::ShowProgressErrors() {
 
 void PageCompleted::CentreRow(WTLWidgets::Object* row, WTLWidgets::Object* box) {
   row->Show();
-  const std::int32_t side = std::max(0, (CompletedX(512) - 2 * CompletedX(24) - box->GetLayoutWidth()) / 2);
+  const std::int32_t side = std::max(0, (ScreenX(512) - 2 * ScreenX(24) - box->GetLayoutWidth()) / 2);
   row->SetPadding(side, side, 0, 0);
   row->InvalidateLayout();
 }

@@ -13,30 +13,30 @@ namespace OrvaInstaller {
 
 namespace {
 
-std::int32_t ErrorPageX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
 
 }  // namespace
 
 PageError::PageError(WTLWidgets::Object* parent) : WizardPage(parent) {
   SetBackgroundColour(White);
-  SetPadding(ErrorPageX(16), 0, 0, 0);
+  SetPadding(ScreenX(16), 0, 0, 0);
   (new WindowButtons(this))->Show();
-  text_ = WidgetFactory::CreateStaticText(this, ErrorPageX(512 - 2 * 16), 0);
+  text_ = WidgetFactory::CreateStaticText(this, ScreenX(512 - 2 * 16), 0);
   text_->Hide();
-  AddSpacer(0, ErrorPageX(16), 0);
+  AddSpacer(0, ScreenX(16), 0);
   auto* links = new WTLWidgets::ObjectVerticalPacker(this);
   links->Show();
   logLink_ = WidgetFactory::CreateLinkButton(links, Common::GetLocalizedString(Common::Msg::WizardViewInstallationLog),
                                              kOpenLogCommand);
   logLink_->SetTextAlignment(Platform::TextAlign::Near);
-  logLink_->SetWidth(ErrorPageX(256 - 2 * 16));
-  logLink_->SetFixedWidth(ErrorPageX(256 - 2 * 16));
+  logLink_->SetWidth(ScreenX(256 - 2 * 16));
+  logLink_->SetFixedWidth(ScreenX(256 - 2 * 16));
   logLink_->Show();
 }
 
 void PageError::SetErrorText(const std::wstring& text) {
   text_->SetText(WTLWidgets::EscapeLinkMarkup(text));
-  text_->SetHeight(text_->GetLayoutHeight(ErrorPageX(512 - 2 * 16)));
+  text_->SetHeight(text_->GetLayoutHeight(ScreenX(512 - 2 * 16)));
   text_->Show();
   Relayout();
 }

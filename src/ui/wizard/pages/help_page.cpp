@@ -17,8 +17,8 @@ namespace {
 constexpr std::uint32_t kPureRed = 0xFF0000;
 constexpr std::int32_t kBold = 1, kBoldItalic = 3;
 
-std::int32_t HelpX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
-std::int32_t HelpY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 RtfString::RunStyle HeadingStyle() { return {36, 1, 0, 0, kBold}; }
 
@@ -60,17 +60,17 @@ std::wstring MakeHelpRtf(const HelpContent& content) {
 
 PageHelp::PageHelp(WTLWidgets::Object* parent) : WizardPage(parent) {
   SetBackgroundColour(White);
-  SetPadding(HelpX(24), 0, 0, HelpY(24));
+  SetPadding(ScreenX(24), 0, 0, ScreenY(24));
   (new WindowButtons(this))->Show();
 }
 
 void PageHelp::FillHelpText(const HelpContent& content) {
   if (text_) return;
-  text_ = new WTLWidgets::RichEditWidget(this, kHelpTextControl, HelpX(512 - 16), HelpY(512 - 24 - 32));
+  text_ = new WTLWidgets::RichEditWidget(this, kHelpTextControl, ScreenX(512 - 16), ScreenY(512 - 24 - 32));
   text_->SetBackgroundColour(White);
   text_->SetRichText(MakeHelpRtf(content));
   text_->Show();
-  SetPadding(HelpX(24), 0, 0, HelpY(24));
+  SetPadding(ScreenX(24), 0, 0, ScreenY(24));
   Relayout();
 }
 

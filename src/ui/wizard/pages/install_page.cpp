@@ -9,15 +9,13 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/text_measure.h"
-#include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/pages/navigation_frame.h"
 
 namespace OrvaInstaller {
 
 namespace {
 
-std::int32_t InstallX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
-std::int32_t InstallY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 // An unwrapped line is as high as any text of that font can be.
 constexpr std::int32_t kUnwrappedWidth = 1 << 20;
@@ -29,30 +27,30 @@ PageInstall::PageInstall(WTLWidgets::Object* parent, const InstallPageLook& look
   SetBackgroundColour(White);
   SetLayoutFlags(WTLWidgets::kStretchHorizontal);
   (new WindowButtons(this))->Show();
-  AddSpacer(0, InstallY(24), 0);
+  AddSpacer(0, ScreenY(24), 0);
   AddCenteredIcon(look.iconId);
-  AddSpacer(0, InstallY(24), 0);
+  AddSpacer(0, ScreenY(24), 0);
 
   if (!look.productText.empty()) {
     auto* textBox = new WTLWidgets::ObjectVerticalPacker(this);
-    textBox->SetPadding(InstallX(64), InstallX(64), 0, 0);
+    textBox->SetPadding(ScreenX(64), ScreenX(64), 0, 0);
     textBox->Show();
     WTLWidgets::Label* text = WidgetFactory::CreateLabel(textBox, look.productText);
     text->SetTextAlignment(Platform::TextAlign::Centre);
     text->SetTextColour(TextColour);
     text->Show();
   }
-  AddSpacer(0, InstallY(16), 0);
+  AddSpacer(0, ScreenY(16), 0);
 
   auto* buttonBox = new WTLWidgets::ObjectVerticalPacker(this);
   buttonBox->Show();
-  mainButton_ = WidgetFactory::CreateDefaultButton(buttonBox, look.caption, kInstallCommand, InstallX(256),
-                                                   InstallX(512 - 2 * 64), InstallY(64), 18,
+  mainButton_ = WidgetFactory::CreateDefaultButton(buttonBox, look.caption, kInstallCommand, ScreenX(256),
+                                                   ScreenX(512 - 2 * 64), ScreenY(64), 18,
                                                    GetFontFamilies().FontFamily);
   mainButton_->Show();
-  const std::int32_t buttonWidth = std::clamp(mainButton_->GetLayoutWidth(), InstallX(256), InstallX(512 - 2 * 64));
-  const std::int32_t side = (InstallX(512) - buttonWidth) / 2;
-  buttonBox->SetPadding(side, side, InstallY(16), InstallY(16));
+  const std::int32_t buttonWidth = std::clamp(mainButton_->GetLayoutWidth(), ScreenX(256), ScreenX(512 - 2 * 64));
+  const std::int32_t side = (ScreenX(512) - buttonWidth) / 2;
+  buttonBox->SetPadding(side, side, ScreenY(16), ScreenY(16));
 
   using Common::GetLocalizedString;
   namespace Msg = Common::Msg;
@@ -74,7 +72,7 @@ WTLWidgets::Button* PageInstall::AddLink(const std::wstring& text, std::uint32_t
   link->SetHeight(height);
   link->SetFixedHeight(height);
   link->Show();
-  AddSpacer(0, InstallY(8), 0);
+  AddSpacer(0, ScreenY(8), 0);
   return link;
 }
 

@@ -14,8 +14,8 @@ namespace {
 
 constexpr std::uint32_t kIssueIcon = 1948;
 
-std::int32_t IssuesX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
-std::int32_t IssuesY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ PagePreparingIssues::PagePreparingIssues(WTLWidgets::Object* parent) : Preparati
   scrollArea_->Show();
   rows_ = new WTLWidgets::ObjectVerticalPacker(scrollArea_);
   rows_->SetBackgroundColour(BackgroundColour);
-  rows_->SetPadding(IssuesX(8), IssuesX(24), IssuesY(8), IssuesY(8));
+  rows_->SetPadding(ScreenX(8), ScreenX(24), ScreenY(8), ScreenY(8));
   rows_->Show();
   frame_.AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                    NavigationButtonStyle::kOrdinary);
@@ -40,7 +40,7 @@ PagePreparingIssues::PagePreparingIssues(WTLWidgets::Object* parent) : Preparati
 void PagePreparingIssues::SetIssues(const std::vector<EnterpriseInstaller::Message>& issues) {
   while (!rows_->GetChildren().empty()) delete rows_->GetChildren().front();
   for (std::size_t i = 0; i < issues.size(); ++i) {
-    if (i > 0) rows_->AddSpacer(0, IssuesY(16), 0);
+    if (i > 0) rows_->AddSpacer(0, ScreenY(16), 0);
     auto* row = new WTLWidgets::ObjectHorizontalPacker(rows_);
     row->Show();
     // The icon keeps its size beside a text of several lines.
@@ -48,8 +48,8 @@ void PagePreparingIssues::SetIssues(const std::vector<EnterpriseInstaller::Messa
     iconColumn->Show();
     WTLWidgets::Object* icon = WTLWidgets::CreateIconObject(iconColumn, kIssueIcon);
     iconColumn->AddSpacer(0, 0, 3);
-    row->AddSpacer(IssuesX(8), 0, 0);
-    const std::int32_t width = IssuesX(512 - 2 * 8 - 24) - icon->GetFixedWidth();
+    row->AddSpacer(ScreenX(8), 0, 0);
+    const std::int32_t width = ScreenX(512 - 2 * 8 - 24) - icon->GetFixedWidth();
     WTLWidgets::ObjectCStaticEx* text = WidgetFactory::CreateStaticText(row, width, 0);
     text->SetBackgroundColour(BackgroundColour);
     text->SetUserData(scrollArea_);
@@ -65,7 +65,7 @@ void PagePreparingIssues::SetBackVisible(bool visible) { frame_.SetButtonVisible
 void PagePreparingIssues::SetBackEnabled(bool enabled) { frame_.SetButtonEnabled(kBackCommand, enabled); }
 
 void PagePreparingIssues::Show() {
-  const std::int32_t height = IssuesY(512) - frame_.GetFrameHeight();
+  const std::int32_t height = ScreenY(512) - frame_.GetFrameHeight();
   scrollArea_->SetHeight(height);
   scrollArea_->SetFixedHeight(height);
   PreparationIssuesPage::Show();

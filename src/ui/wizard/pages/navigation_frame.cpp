@@ -23,24 +23,24 @@ constexpr std::uint32_t kWarningIcon = 1948;
 constexpr float kHeaderPoints = 16;
 constexpr float kButtonPoints = 10;
 
-std::int32_t NavX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
-std::int32_t NavY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 }  // namespace
 
 IssuePanel::IssuePanel(WTLWidgets::Object* parent, const std::wstring& text, Kind kind, std::int32_t width)
     : ObjectHorizontalPacker(parent) {
   SetLayoutFlags(3);
-  SetPadding(0, 0, NavY(8), NavY(8));
+  SetPadding(0, 0, ScreenY(8), ScreenY(8));
   SetWidth(width);
   SetFixedWidth(width);
   auto* iconColumn = new WTLWidgets::ObjectVerticalPacker(this);
-  iconColumn->SetPadding(NavX(21), NavX(21), NavY(3), 0);
+  iconColumn->SetPadding(ScreenX(21), ScreenX(21), ScreenY(3), 0);
   iconColumn->Show();
   WTLWidgets::Object* icon =
       WTLWidgets::CreateIconObject(iconColumn, kind == Kind::kInformation ? kInformationIcon : kWarningIcon);
   iconColumn->AddSpacer(0, 0, 3);
-  textWidth_ = width - 2 * NavX(21) - NavX(16) - icon->GetFixedWidth();
+  textWidth_ = width - 2 * ScreenX(21) - ScreenX(16) - icon->GetFixedWidth();
   text_ = WidgetFactory::CreateStaticText(this, textWidth_, 0);
   SetText(text);
   text_->Show();
@@ -55,12 +55,12 @@ std::wstring IssuePanel::GetText() const { return text_->GetText(); }
 
 void NavigationFrame::CreateHeader(const std::wstring& title) {
   const Platform::FontSpec font{TitleFontFamily(), kHeaderPoints, Platform::FontStyleRegular};
-  const std::int32_t titleWidth = NavX(512 - 2 * 32);
+  const std::int32_t titleWidth = ScreenX(512 - 2 * 32);
   const std::int32_t measured = WTLWidgets::MeasureTextHeight(font, title, titleWidth);
-  const std::int32_t blockHeight = std::max(measured + 2 * NavY(8), NavY(64));
+  const std::int32_t blockHeight = std::max(measured + 2 * ScreenY(8), ScreenY(64));
 
   auto* block = new WTLWidgets::ObjectHorizontalPacker(&page_);
-  block->SetSize(NavX(512), blockHeight);
+  block->SetSize(ScreenX(512), blockHeight);
   block->SetFixedHeight(blockHeight);
   block->Show();
   auto* label = new WTLWidgets::Label(block, title);
@@ -68,36 +68,36 @@ void NavigationFrame::CreateHeader(const std::wstring& title) {
   label->SetFontSize(kHeaderPoints);
   label->SetTextColour(TextColour);
   label->SetTextAlignment(Platform::TextAlign::Near);
-  label->SetPadding(NavX(16), 0, NavY(8), NavY(8));
+  label->SetPadding(ScreenX(16), 0, ScreenY(8), ScreenY(8));
   label->SetSize(titleWidth, blockHeight);
   label->SetFixedWidth(titleWidth);
   label->SetFixedHeight(blockHeight);
   auto* corner = new WTLWidgets::ObjectVerticalPacker(block);
-  corner->SetSize(NavX(2 * 32), blockHeight);
-  corner->SetFixedWidth(NavX(2 * 32));
+  corner->SetSize(ScreenX(2 * 32), blockHeight);
+  corner->SetFixedWidth(ScreenX(2 * 32));
   corner->Show();
   (new WindowButtons(corner))->Show();
   corner->AddSpacer(0, 0, 3);
 
   AddLine();
-  headerHeight_ = blockHeight + NavY(2);
+  headerHeight_ = blockHeight + ScreenY(2);
 
   content_ = new WTLWidgets::ObjectVerticalPacker(&page_);
   content_->SetBackgroundColour(BackgroundColour);
-  content_->SetWidth(NavX(512));
-  content_->SetFixedWidth(NavX(512));
+  content_->SetWidth(ScreenX(512));
+  content_->SetFixedWidth(ScreenX(512));
   content_->Show();
 }
 
 void NavigationFrame::AddLine() {
-  WTLWidgets::Object* line = WidgetFactory::CreateFiller(&page_, NavX(512), NavY(2), LineColour);
-  line->SetFixedHeight(NavY(2));
+  WTLWidgets::Object* line = WidgetFactory::CreateFiller(&page_, ScreenX(512), ScreenY(2), LineColour);
+  line->SetFixedHeight(ScreenY(2));
   line->Show();
 }
 
 void NavigationFrame::CreateIssuePanel(IssuePanel::Kind kind, const std::wstring& text) {
   AddLine();
-  issuePanel_ = new IssuePanel(&page_, text, kind, NavX(512));
+  issuePanel_ = new IssuePanel(&page_, text, kind, ScreenX(512));
   issuePanel_->Show();
 }
 
@@ -114,25 +114,25 @@ void NavigationFrame::AddButton(std::uint32_t commandId, const std::wstring& cap
 void NavigationFrame::CreateButtonBar() {
   AddLine();
   bar_ = new WTLWidgets::ObjectHorizontalPacker(&page_);
-  bar_->SetSize(NavX(512), NavY(64));
-  bar_->SetFixedWidth(NavX(512));
-  bar_->SetFixedHeight(NavY(64));
-  bar_->SetPadding(0, NavX(16), NavY(16), NavY(16));
+  bar_->SetSize(ScreenX(512), ScreenY(64));
+  bar_->SetFixedWidth(ScreenX(512));
+  bar_->SetFixedHeight(ScreenY(64));
+  bar_->SetPadding(0, ScreenX(16), ScreenY(16), ScreenY(16));
   bar_->Show();
-  barFiller_ = bar_->AddSpacer(0, NavY(64), 0);
-  const std::int32_t minWidth = NavX(96);
-  const std::int32_t maxWidth = NavX(240);
+  barFiller_ = bar_->AddSpacer(0, ScreenY(64), 0);
+  const std::int32_t minWidth = ScreenX(96);
+  const std::int32_t maxWidth = ScreenX(240);
   for (std::size_t i = 0; i < buttons_.size(); ++i) {
     ButtonEntry& entry = buttons_[i];
     const auto make = entry.style == NavigationButtonStyle::kDefault ? &WidgetFactory::CreateDefaultButton
                                                             : &WidgetFactory::CreateButton;
-    entry.button = make(bar_, entry.caption, entry.commandId, minWidth, maxWidth, NavY(32), kButtonPoints,
+    entry.button = make(bar_, entry.caption, entry.commandId, minWidth, maxWidth, ScreenY(32), kButtonPoints,
                         TextFontFamily());
     entry.button->Show();
-    if (entry.commandId != buttons_.back().commandId) entry.spacer = bar_->AddSpacer(NavX(16), 0, 0);
+    if (entry.commandId != buttons_.back().commandId) entry.spacer = bar_->AddSpacer(ScreenX(16), 0, 0);
   }
   PushButtonsRight();
-  barHeight_ = NavY(2) + NavY(64);
+  barHeight_ = ScreenY(2) + ScreenY(64);
 }
 
 void NavigationFrame::PushButtonsRight() {
@@ -152,7 +152,7 @@ void NavigationFrame::PushButtonsRight() {
     used += entry.button->GetFixedWidth();
     if (entry.spacer && entry.spacer->IsVisible()) used += entry.spacer->GetFixedWidth();
   }
-  const std::int32_t width = std::max(0, NavX(512) - NavX(16) - used);
+  const std::int32_t width = std::max(0, ScreenX(512) - ScreenX(16) - used);
   barFiller_->SetWidth(width);
   barFiller_->SetFixedWidth(width);
   bar_->InvalidateLayout();
@@ -209,13 +209,13 @@ void NavigationFrame::SetNextCaption(bool upgrade) {
 
 std::int32_t NavigationFrame::GetFrameHeight() const {
   std::int32_t height = headerHeight_ + barHeight_;
-  if (issuePanel_) height += NavY(2) + issuePanel_->GetLayoutHeight(NavX(512));
+  if (issuePanel_) height += ScreenY(2) + issuePanel_->GetLayoutHeight(ScreenX(512));
   return height;
 }
 
 void NavigationFrame::FitContentArea() {
   if (!content_ || !page_.IsVisible()) return;
-  const std::int32_t height = NavY(512) - GetFrameHeight();
+  const std::int32_t height = ScreenY(512) - GetFrameHeight();
   content_->SetHeight(height);
   content_->SetFixedHeight(height);
 }

@@ -17,8 +17,8 @@ constexpr std::uint32_t kFilledColour = 0xFF9BC225;
 constexpr std::uint32_t kRemainingColour = 0xFFD4DADE;
 constexpr std::uint32_t kSimulationEnd = 90;
 
-std::int32_t ProgressX(std::int32_t design) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), design); }
-std::int32_t ProgressY(std::int32_t design) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), design); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 WTLWidgets::Label* MakeProgressLabel(WTLWidgets::Object* parent, const std::wstring& text, float points) {
   WTLWidgets::Label* label = WidgetFactory::CreateLabel(parent, text);
@@ -36,27 +36,27 @@ PageProgress::PageProgress(WTLWidgets::Object* parent, std::chrono::milliseconds
   SetBackgroundColour(White);
   buttons_ = new WindowButtons(this);
   buttons_->Show();
-  AddSpacer(0, ProgressY(224), 0);
+  AddSpacer(0, ScreenY(224), 0);
 
-  barWidth_ = ProgressX(336);
+  barWidth_ = ScreenX(336);
   bar_ = new WTLWidgets::ObjectHorizontalPacker(this);
-  bar_->SetPadding(ProgressX((512 - 336) / 2), 0, 0, 0);
+  bar_->SetPadding(ScreenX((512 - 336) / 2), 0, 0, 0);
   bar_->Show();
-  filled_ = WidgetFactory::CreateFiller(bar_, 0, ProgressY(4), kFilledColour);
+  filled_ = WidgetFactory::CreateFiller(bar_, 0, ScreenY(4), kFilledColour);
   filled_->SetFixedWidth(0);
   filled_->Show();
-  remaining_ = WidgetFactory::CreateFiller(bar_, barWidth_, ProgressY(4), kRemainingColour);
+  remaining_ = WidgetFactory::CreateFiller(bar_, barWidth_, ScreenY(4), kRemainingColour);
   remaining_->SetFixedWidth(barWidth_);
   remaining_->Show();
 
-  AddSpacer(0, ProgressY(16), 0);
+  AddSpacer(0, ScreenY(16), 0);
   stageLine_ = MakeProgressLabel(this, L" ", 11);
   stageLine_->Show();
 
   auto* noteBox = new WTLWidgets::ObjectVerticalPacker(this);
-  noteBox->SetFixedHeight(ProgressY(136));
-  noteBox->SetHeight(ProgressY(136));
-  noteBox->SetPadding(ProgressX(48), ProgressX(48), ProgressY(24), ProgressY(24));
+  noteBox->SetFixedHeight(ScreenY(136));
+  noteBox->SetHeight(ScreenY(136));
+  noteBox->SetPadding(ScreenX(48), ScreenX(48), ScreenY(24), ScreenY(24));
   noteBox->Show();
   note_ = MakeProgressLabel(noteBox, Common::GetLocalizedString(Common::Msg::WizardPrerequisiteNote), 9);
   note_->Hide();

@@ -8,6 +8,7 @@
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/component_filter.h"
 #include "installer/domain/experts/product_expert.h"
+#include "installer/domain/keys/component_ids.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "logging/record/log.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
@@ -173,10 +174,8 @@ void OrvaWizard::OnPreparingFinished() {
   logic_->SwitchToMstServices();
   auto mstRegistration = Registration();
   if (mstRegistration && mstRegistration->GetMode() == kRegistrationScript) {
+    // Like the registration-only page, this first page has no language link.
     ShowSettingsPage();
-    // The summary is this build's first page: the language link stands on it
-    // from the start, as it does when Back returns to it.
-    GetTitleCorner()->ShowContent();
     return;
   }
   logic_->SwitchToLocalServices();
@@ -219,7 +218,7 @@ void OrvaWizard::ResolveConsoleAddress() {
   auto registration = Registration();
   if (!registration || registration->GetMode() != kRegistrationByCredentials) return;
   auto specification = logic_->GetSpecification();
-  auto tray = specification->Get(L"trayMonitor");
+  auto tray = specification->Get(EnterpriseInstaller::kTrayMonitorId);
   if (tray && logic_->GetComponentExpert()->GetAction(tray) == EnterpriseInstaller::kActionInstall) return;
   auto certificates = logic_->GetCaCertificates();
   try {
@@ -260,14 +259,21 @@ void OrvaWizard::Close() {
 }
 
 bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
-  if (id == kInstallCommand && !security_.ConfirmDeviceFlowServer()) return true;
   switch (id) {
-    case kCustomizeCommand:
     case kInstallCommand:
-    case kModifyCommand:
-      logic_->SwitchToLocalServices();
-      if (ShowCriticalIssues()) return true;
+      if (!security_.ConfirmDeviceFlowServer() || StoppedByCriticalIssues()) return true;
       break;
+    case kCustomizeCommand:
+      if (StoppedByCriticalIssues()) return true;
+      break;
+    case kModifyCommand:
+      if (StoppedByCriticalIssues()) return true;
+      GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
+      if (!security_.ShowAntiTamperPageIfNeeded()) ShowComponentsOrSettings();
+      return true;
+    case kAntiTamperAcceptedCommand:
+      ShowComponentsOrSettings();
+      return true;
     case kGenerateMstCommand:
       logic_->SwitchToMstServices();
       ShowSettingsPage();
@@ -283,29 +289,31 @@ bool OrvaWizard::OnCommand(std::uint32_t id, bool flag) {
     case kDiskSpaceSufficientCommand:
       AfterDiskSpaceCheck();
       return true;
+    case kDeviceFlowRegisteredCommand:
+      security_.ContinueAfterDeviceFlow();
+      return true;
+    case kEnhancedSecurityDoneCommand:
+    case kEnhancedSecuritySkipCommand:
+      InstallationWizardBase::ShowCompletedWithErrors();
+      return true;
     default:
       break;
   }
-  if (id == kDeviceFlowRegisteredCommand) {
-    security_.ContinueAfterDeviceFlow();
-    return true;
-  }
-  if (id == kEnhancedSecurityDoneCommand || id == kEnhancedSecuritySkipCommand) {
-    InstallationWizardBase::ShowCompletedWithErrors();
-    return true;
-  }
-  if (id == kModifyCommand || id == kAntiTamperAcceptedCommand) {
-    if (id == kModifyCommand) GetCompletedPage()->SetCompletionKind(CompletionKind::kDefault);
-    if (id == kModifyCommand && security_.ShowAntiTamperPageIfNeeded()) return true;
-    if (settings_.components) {
-      ShowPage(settings_.components);
-    } else {
-      ShowSettingsOrInstall(false, true);
-    }
-    return true;
-  }
   if (registrationRoad_->OnCommand(id)) return true;
   return InstallationWizardBase::OnCommand(id, flag);
+}
+
+bool OrvaWizard::StoppedByCriticalIssues() {
+  logic_->SwitchToLocalServices();
+  return ShowCriticalIssues();
+}
+
+void OrvaWizard::ShowComponentsOrSettings() {
+  if (settings_.components) {
+    ShowPage(settings_.components);
+  } else {
+    ShowSettingsOrInstall(false, true);
+  }
 }
 
 void OrvaWizard::AfterDiskSpaceCheck() {

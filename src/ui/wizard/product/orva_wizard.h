@@ -141,6 +141,12 @@ class OrvaWizard : public InstallationWizardBase, public RoadHost {
   bool RegisteringUnitWillBePresent() const;
   void ResolveConsoleAddress();
   void DeleteInstallationPages();
+  // Switches to the local set; true when the preparation's errors are then
+  // shown on the issues page instead.
+  bool StoppedByCriticalIssues();
+  // The component page, or without one the settings walk (or the
+  // installation when no setting is to be shown).
+  void ShowComponentsOrSettings();
   // After the disk-space check that the component page's Done started.
   void AfterDiskSpaceCheck();
 

@@ -3,6 +3,7 @@
 #include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"
 #include "core/message_keys.h"
+#include "installer/domain/keys/component_ids.h"
 #include "ui/wizard/accounts/logon_account_dc_page.h"
 #include "ui/wizard/accounts/logon_account_page.h"
 #include "ui/wizard/esx/esx_host_page.h"
@@ -21,7 +22,7 @@ namespace OrvaInstaller {
 namespace {
 
 // The component whose services the logon-account pages configure.
-constexpr const wchar_t* kServiceAccountComponent = L"agentCore";
+constexpr const wchar_t* kServiceAccountComponent = EnterpriseInstaller::kAgentCoreId;
 
 template <typename Page>
 Page* Made(SettingsPages& made, Page* page) {

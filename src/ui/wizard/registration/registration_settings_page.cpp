@@ -22,8 +22,8 @@ constexpr wchar_t kServiceAccessCode[] = L"svcaddr";
 constexpr std::uint32_t kRegistrationSeparatorColour = 0xFFB3C4DE;
 constexpr float kRegistrationBoxPoints = 13;
 
-std::int32_t RegistrationX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t RegistrationY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 std::wstring Wide(const std::string& text) { return Common::Utf8ToWString(text); }
 std::string Narrow(const std::wstring& text) { return Common::WideToUtf8String(text); }
@@ -46,14 +46,14 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
   });
   Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::RegistrationPageTitle));
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
-  content->SetPadding(RegistrationX(24), RegistrationX(24), RegistrationY(8), 0);
+  content->SetPadding(ScreenX(24), ScreenX(24), ScreenY(8), 0);
   content->Show();
   WidgetFactory::CreateLabel(content, Common::GetLocalizedString(Common::Msg::RegistrationPrompt))->Show();
-  content->AddSpacer(0, RegistrationY(8), 0);
+  content->AddSpacer(0, ScreenY(8), 0);
   const auto addOption = [&](std::uint32_t command, Common::MessageKey caption) {
     WTLWidgets::LabelledRadioButton* option =
         WidgetFactory::CreateLabelledRadioButton(content, command, Common::GetLocalizedString(caption), L"", group_);
-    option->SetPadding(0, 0, 0, RegistrationY(8));
+    option->SetPadding(0, 0, 0, ScreenY(8));
     option->Show();
     return option;
   };
@@ -61,9 +61,9 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
   credentials_ = addOption(kRegistrationCredentialsCommand, Common::Msg::RegistrationByCredentials);
   token_ = addOption(kRegistrationTokenCommand, Common::Msg::RegistrationByToken);
   skip_ = addOption(kRegistrationSkipCommand, Common::Msg::RegistrationSkip);
-  content->AddSpacer(0, RegistrationY(8), 0);
-  WidgetFactory::CreateFiller(content, RegistrationX(464), RegistrationY(2), kRegistrationSeparatorColour)->Show();
-  content->AddSpacer(0, RegistrationY(16), 0);
+  content->AddSpacer(0, ScreenY(8), 0);
+  WidgetFactory::CreateFiller(content, ScreenX(464), ScreenY(2), kRegistrationSeparatorColour)->Show();
+  content->AddSpacer(0, ScreenY(16), 0);
   consoleRow_ = new WTLWidgets::ObjectVerticalPacker(content);
   AddBox(consoleRow_, kRegistrationConsoleAddressControl, Common::Msg::RegistrationAddressHint, 272, false);
   credentialsRow_ = new WTLWidgets::ObjectVerticalPacker(content);
@@ -86,11 +86,11 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
 WTLWidgets::HintEditBoxWidget* PageRegistrationSettings::AddBox(WTLWidgets::Object* row, std::uint32_t controlId,
                                                                 Common::MessageKey hint, std::int32_t width,
                                                                 bool password) {
-  if (!row->GetChildren().empty()) static_cast<WTLWidgets::PageObjectPacker*>(row)->AddSpacer(0, RegistrationY(8), 0);
+  if (!row->GetChildren().empty()) static_cast<WTLWidgets::PageObjectPacker*>(row)->AddSpacer(0, ScreenY(8), 0);
   WTLWidgets::HintEditBoxWidget* box = WidgetFactory::CreateHintEditBox(
-      Common::GetLocalizedString(hint), row, controlId, RegistrationX(width), RegistrationY(32),
+      Common::GetLocalizedString(hint), row, controlId, ScreenX(width), ScreenY(32),
       GetFontFamilies().LightFontFamily, kRegistrationBoxPoints, password);
-  edits_[controlId] = box;
+  Edits()[controlId] = box;
   return box;
 }
 
@@ -105,15 +105,15 @@ void PageRegistrationSettings::Show() {
   const std::wstring dcAddress = Wide(management->GetDcAddress());
   console_->SetVisible(!transform && (!dcAddress.empty() || serviceModeOpen_));
   const Credentials credentials = management->GetCredentials();
-  edits_[kRegistrationConsoleAddressControl]->SetEditText(dcAddress);
-  edits_[kRegistrationTokenAddressControl]->SetEditText(dcAddress);
-  edits_[kRegistrationAddressControl]->SetEditText(Wide(management->GetAddress()));
-  edits_[kUserNameControl]->SetEditText(credentials.login);
-  edits_[kPasswordControl]->SetEditText(credentials.password);
-  edits_[kRegistrationTokenControl]->SetEditText(Wide(management->GetRegToken()));
+  Edits()[kRegistrationConsoleAddressControl]->SetEditText(dcAddress);
+  Edits()[kRegistrationTokenAddressControl]->SetEditText(dcAddress);
+  Edits()[kRegistrationAddressControl]->SetEditText(Wide(management->GetAddress()));
+  Edits()[kUserNameControl]->SetEditText(credentials.login);
+  Edits()[kPasswordControl]->SetEditText(credentials.password);
+  Edits()[kRegistrationTokenControl]->SetEditText(Wide(management->GetRegToken()));
   for (std::uint32_t id : {kRegistrationConsoleAddressControl, kRegistrationAddressControl,
                            kRegistrationTokenAddressControl}) {
-    edits_[id]->Hide();
+    Edits()[id]->Hide();
   }
   SelectMode(management->GetMode());
   saved_ = {management->GetMode(), management->GetAddress(), management->GetDcAddress(), credentials,
@@ -154,7 +154,7 @@ void PageRegistrationSettings::SelectMode(std::int32_t mode) {
 }
 
 bool PageRegistrationSettings::Filled(std::uint32_t controlId) const {
-  return !edits_.at(controlId)->GetEditText().empty();
+  return !Edits().at(controlId)->GetEditText().empty();
 }
 
 void PageRegistrationSettings::UpdateDoneButton() {
@@ -193,8 +193,8 @@ bool PageRegistrationSettings::OnCommand(std::uint32_t id, bool flag) {
 }
 
 void PageRegistrationSettings::Submit() {
-  const std::wstring login = edits_[kUserNameControl]->GetEditText();
-  const std::wstring password = edits_[kPasswordControl]->GetEditText();
+  const std::wstring login = Edits()[kUserNameControl]->GetEditText();
+  const std::wstring password = Edits()[kPasswordControl]->GetEditText();
   if (!serviceModeOpen_ && login == kServiceAccessCode && password == kServiceAccessCode) {
     OpenServiceMode();
     return;
@@ -202,15 +202,15 @@ void PageRegistrationSettings::Submit() {
   const std::shared_ptr<CloudVeskManagement> management = Management();
   if (console_->IsChecked()) {
     management->SetMode(kRegistrationDeviceFlow);
-    management->SetDcAddress(Narrow(edits_[kRegistrationConsoleAddressControl]->GetEditText()));
+    management->SetDcAddress(Narrow(Edits()[kRegistrationConsoleAddressControl]->GetEditText()));
   } else if (credentials_->IsChecked()) {
     management->SetMode(kRegistrationByCredentials);
-    management->SetAddress(Narrow(edits_[kRegistrationAddressControl]->GetEditText()));
+    management->SetAddress(Narrow(Edits()[kRegistrationAddressControl]->GetEditText()));
     management->SetCredentials({login, password});
   } else if (token_->IsChecked()) {
     management->SetMode(kRegistrationByToken);
-    management->SetDcAddress(Narrow(edits_[kRegistrationTokenAddressControl]->GetEditText()));
-    management->SetRegToken(Narrow(edits_[kRegistrationTokenControl]->GetEditText()));
+    management->SetDcAddress(Narrow(Edits()[kRegistrationTokenAddressControl]->GetEditText()));
+    management->SetRegToken(Narrow(Edits()[kRegistrationTokenControl]->GetEditText()));
   } else if (skip_->IsChecked()) {
     management->SetMode(kRegistrationSkip);
   }
@@ -223,12 +223,12 @@ void PageRegistrationSettings::Submit() {
 
 void PageRegistrationSettings::OpenServiceMode() {
   serviceModeOpen_ = true;
-  edits_[kUserNameControl]->SetEditText(L"");
-  edits_[kPasswordControl]->SetEditText(L"");
+  Edits()[kUserNameControl]->SetEditText(L"");
+  Edits()[kPasswordControl]->SetEditText(L"");
   if (!logic_->IsMstMode()) console_->Show();
   for (std::uint32_t id : {kRegistrationConsoleAddressControl, kRegistrationAddressControl,
                            kRegistrationTokenAddressControl}) {
-    edits_[id]->Show();
+    Edits()[id]->Show();
   }
   UpdateDoneButton();
   Relayout();
@@ -258,16 +258,9 @@ void PageRegistrationSettings::OnCheckEnded(CheckOutcome outcome, const Common::
 }
 
 void PageRegistrationSettings::OnShow() {
-  RefreshEditBoxes(edits_);
   UpdateDoneButton();
 }
 
-void PageRegistrationSettings::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
-void PageRegistrationSettings::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 void PageRegistrationSettings::OnEditChange(std::uint32_t) { UpdateDoneButton(); }
-
-void PageRegistrationSettings::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  PassEditCtlColor(edits_, id, context);
-}
 
 }  // namespace OrvaInstaller

@@ -13,7 +13,6 @@
 #include "ui/widgets/label.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/pages/background_check.h"
-#include "ui/wizard/pages/edit_box_events.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
@@ -31,7 +30,7 @@
 // password. UI thread only.
 namespace OrvaInstaller {
 
-class PageRegistrationSettings : public NavigationWizardPage, public ControlEventsHandler {
+class PageRegistrationSettings : public NavigationWizardPage {
  public:
   // The check asks the account server through `managements` (the logic's
   // registration management typed), with the command line's TLS options and
@@ -44,10 +43,7 @@ class PageRegistrationSettings : public NavigationWizardPage, public ControlEven
   bool OnCommand(std::uint32_t id, bool flag) override;
 
   void OnShow() override;
-  void OnEditSetFocus(std::uint32_t id) override;
-  void OnEditKillFocus(std::uint32_t id) override;
   void OnEditChange(std::uint32_t id) override;
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
   PageInfiniteProgress* GetProgressPage() const { return progress_; }
   bool IsChecking() const { return check_->IsRunning(); }
@@ -78,7 +74,6 @@ class PageRegistrationSettings : public NavigationWizardPage, public ControlEven
   std::shared_ptr<CloudVeskManagements> managements_;
   std::shared_ptr<CmdLogic> options_;
   CaBundleSource caBundle_;
-  EditBoxes edits_;
   std::shared_ptr<WTLWidgets::RadioButtonGroup> group_;
   WTLWidgets::LabelledRadioButton* console_ = nullptr;
   WTLWidgets::LabelledRadioButton* credentials_ = nullptr;

@@ -5,11 +5,13 @@
 
 #include "platform/window/window_types.h"
 #include "ui/widgets/dialog/base_dialog.h"
+#include "ui/wizard/frame/command_ids.h"
 
 // How a thread that needs the user gets an answer from the UI thread: it
-// gives the wizard's host window WM_USER+11 or WM_USER+12 with a request id
-// as wParam and 0 as lParam, and waits. The wizard's message map hands the
-// id to AnswerDialogRequest, which makes the dialog on the UI thread, runs it
+// gives the wizard's host window kInteractionDialogRequest or
+// kRetryConnectionDialogRequest (command_ids.h) with a request id as wParam
+// and 0 as lParam, and waits. The wizard's message map hands the id to
+// AnswerDialogRequest, which makes the dialog on the UI thread, runs it
 // modally and answers the pressed command id. Both messages are handled
 // alike. From another thread the message is posted and the sender waits on
 // the request itself, so the host can release it; on the host's own thread
@@ -27,9 +29,6 @@
 // waits, so it may capture the sender's locals by reference.
 namespace OrvaInstaller {
 
-inline constexpr std::uint32_t kInteractionDialogRequest = 0x0400 + 11;      // WM_USER+11
-inline constexpr std::uint32_t kRetryConnectionDialogRequest = 0x0400 + 12;  // WM_USER+12
-
 using DialogFactory = std::function<std::shared_ptr<BaseDialog>()>;
 // Runs a made dialog modally over the wizard and answers its result.
 using DialogRunner = std::function<std::intptr_t(BaseDialog& dialog)>;
@@ -39,7 +38,7 @@ using DialogRunner = std::function<std::intptr_t(BaseDialog& dialog)>;
 // gone or released answers 0.
 std::intptr_t RequestDialog(Platform::HWND host, std::uint32_t message, DialogFactory factory);
 
-// For the host's WM_USER+11 and WM_USER+12 (UI thread): wParam is the
+// For the host's two request messages (UI thread): wParam is the
 // request id. A request already released is not shown; it answers 0.
 Platform::LRESULT AnswerDialogRequest(Platform::WPARAM wParam, const DialogRunner& run) noexcept;
 

@@ -41,7 +41,7 @@ constexpr ProxyField kProxyFields[] = {
 
 }  // namespace
 
-ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy, const EditBoxes& edits) {
+ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy, const WTLWidgets::EditBoxes& edits) {
   ProxyFieldsState state{useProxy.IsChecked() ? L"1" : L"0"};
   for (const auto& [id, edit] : edits) state.push_back(edit->GetEditText());
   return state;
@@ -94,11 +94,11 @@ ProxyPanel::ProxyPanel(WTLWidgets::ObjectVerticalPacker* content, std::int32_t t
 }
 
 WTLWidgets::HintEditBoxWidget* ProxyPanel::GetEdit(std::uint32_t controlId) const {
-  return FindEditBox(edits_, controlId);
+  return WTLWidgets::FindEditBox(edits_, controlId);
 }
 
 void ProxyPanel::OnDialogCreated() {
-  RefreshEditBoxes(edits_);
+  WTLWidgets::RefreshEditBoxes(edits_);
   panel_->Hide();
 }
 
@@ -169,13 +169,14 @@ bool ProxyPanel::HandleEditMessage(std::uint32_t message, Platform::WPARAM wPara
     const auto code = static_cast<std::uint32_t>(wParam >> 16);
     if (code != EN_SETFOCUS && code != EN_KILLFOCUS && code != EN_CHANGE) return false;
     const auto id = static_cast<std::uint32_t>(wParam & 0xFFFF);
-    if (code == EN_SETFOCUS) PassEditSetFocus(edits_, id);
-    if (code == EN_KILLFOCUS) PassEditKillFocus(edits_, id);
+    if (code == EN_SETFOCUS) WTLWidgets::PassEditSetFocus(edits_, id);
+    if (code == EN_KILLFOCUS) WTLWidgets::PassEditKillFocus(edits_, id);
     return true;
   }
   if (message == WM_CTLCOLOREDIT) {
     // The hint shows in its own colour while a box is empty.
-    PassEditCtlColorOfWindow(edits_, reinterpret_cast<Platform::HWND>(lParam), reinterpret_cast<Platform::HDC>(wParam));
+    WTLWidgets::PassEditCtlColorOfWindow(edits_, reinterpret_cast<Platform::HWND>(lParam),
+                                         reinterpret_cast<Platform::HDC>(wParam));
     return true;
   }
   return false;

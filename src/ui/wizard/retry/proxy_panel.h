@@ -7,11 +7,11 @@
 #include "net/proxy/http_proxy.h"
 #include "platform/window/window.h"
 #include "ui/widgets/buttons/labelled_check_box.h"
+#include "ui/widgets/edit/edit_box_events.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/packers.h"
 #include "ui/wizard/frame/command_ids.h"
-#include "ui/wizard/pages/edit_box_events.h"
 
 // The proxy part of the connection dialogs: a link "Show proxy settings"
 // (kProxyLinkCommand) and below it a panel with "Use an HTTP proxy server"
@@ -31,7 +31,7 @@ namespace OrvaInstaller {
 // What a proxy box and the four boxes hold, so that an edit is told from a
 // focus change (which rewrites a box with its own text).
 using ProxyFieldsState = std::vector<std::wstring>;
-ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy, const EditBoxes& edits);
+ProxyFieldsState ReadProxyFieldsState(const WTLWidgets::LabelledCheckBox& useProxy, const WTLWidgets::EditBoxes& edits);
 
 class ProxyPanel {
  public:
@@ -74,7 +74,7 @@ class ProxyPanel {
   WTLWidgets::Object* link_ = nullptr;
   WTLWidgets::Object* panel_ = nullptr;
   WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
-  EditBoxes edits_;
+  WTLWidgets::EditBoxes edits_;
   WTLWidgets::Label* errorLine_ = nullptr;
   WTLWidgets::Object* errorSpacer_ = nullptr;
   ProxyFieldsState errorFields_;

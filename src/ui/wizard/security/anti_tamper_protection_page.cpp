@@ -19,8 +19,8 @@ constexpr float kAntiTamperPasswordPoints = 13;
 constexpr std::uintptr_t kAntiTamperProgressTimer = 1002;
 constexpr wchar_t kAntiTamperTopic[] = L"59003";
 
-std::int32_t AntiTamperX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t AntiTamperY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 std::wstring AntiTamperIssueText() {
   using Common::GetLocalizedString;
@@ -37,13 +37,13 @@ PageAntiTamperProtection::PageAntiTamperProtection(WTLWidgets::Object* parent,
     : NavigationWizardPage(parent), logic_(std::move(logic)), clients_(std::move(clients)) {
   debugName_ = L"::PageAntiTamperProtection";
   using Common::GetLocalizedString;
-  const std::int32_t width = AntiTamperX(512 - 2 * 24);
+  const std::int32_t width = ScreenX(512 - 2 * 24);
   Frame().CreateHeader(GetLocalizedString(Common::Msg::AntiTamperPageTitle));
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
   content->Show();
 
   auto* intro = new WTLWidgets::ObjectVerticalPacker(content);
-  intro->SetPadding(AntiTamperX(24), AntiTamperX(24), AntiTamperY(24), 0);
+  intro->SetPadding(ScreenX(24), ScreenX(24), ScreenY(24), 0);
   intro->Show();
   WTLWidgets::ObjectCStaticEx* text = WidgetFactory::CreateStaticText(intro, width, 0);
   text->SetWidth(width);
@@ -52,14 +52,15 @@ PageAntiTamperProtection::PageAntiTamperProtection(WTLWidgets::Object* parent,
   text->Show();
 
   auto* box = new WTLWidgets::ObjectVerticalPacker(content);
-  box->SetPadding(AntiTamperX(24), 0, AntiTamperY(16), 0);
+  box->SetPadding(ScreenX(24), 0, ScreenY(16), 0);
   box->Show();
   password_ = WidgetFactory::CreateHintEditBox(GetLocalizedString(Common::Msg::SecurityPasswordHint), box,
-                                               kPasswordControl, AntiTamperX(272), AntiTamperY(32),
+                                               kPasswordControl, ScreenX(272), ScreenY(32),
                                                GetFontFamilies().LightFontFamily, kAntiTamperPasswordPoints, true);
+  Edits()[kPasswordControl] = password_;
 
   auto* status = new WTLWidgets::ObjectVerticalPacker(content);
-  status->SetPadding(AntiTamperX(24), AntiTamperX(24), AntiTamperY(16), 0);
+  status->SetPadding(ScreenX(24), ScreenX(24), ScreenY(16), 0);
   status->Show();
   errorLine_ = CreateErrorLine(status, 512 - 2 * 24);
   connecting_ = new ConnectingRow(status, kAntiTamperProgressTimer, width / 2);
@@ -133,17 +134,8 @@ void PageAntiTamperProtection::OnCheckEnded(CheckOutcome outcome, const Common::
 }
 
 void PageAntiTamperProtection::OnShow() {
-  password_->RefreshDisplay();
   errorLine_->Hide();
   UpdateNextButton();
-}
-
-void PageAntiTamperProtection::OnEditSetFocus(std::uint32_t id) {
-  if (id == kPasswordControl) password_->OnSetFocus();
-}
-
-void PageAntiTamperProtection::OnEditKillFocus(std::uint32_t id) {
-  if (id == kPasswordControl) password_->OnKillFocus();
 }
 
 void PageAntiTamperProtection::OnEditChange(std::uint32_t id) {
@@ -152,10 +144,6 @@ void PageAntiTamperProtection::OnEditChange(std::uint32_t id) {
   // The check's own outcome enables the bar again.
   if (!check_->IsRunning()) UpdateNextButton();
   Relayout();
-}
-
-void PageAntiTamperProtection::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  if (id == kPasswordControl) password_->ApplyTextColour(context);
 }
 
 }  // namespace OrvaInstaller

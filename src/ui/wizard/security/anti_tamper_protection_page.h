@@ -30,7 +30,7 @@
 // arrives through the launcher's relay window.
 namespace OrvaInstaller {
 
-class PageAntiTamperProtection : public NavigationWizardPage, public ControlEventsHandler {
+class PageAntiTamperProtection : public NavigationWizardPage {
  public:
   PageAntiTamperProtection(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic,
                            ProtectionClientFactory clients = &AntiTamperProtection::CreateClient);
@@ -40,10 +40,7 @@ class PageAntiTamperProtection : public NavigationWizardPage, public ControlEven
   bool OnCommand(std::uint32_t id, bool flag) override;
 
   void OnShow() override;
-  void OnEditSetFocus(std::uint32_t id) override;
-  void OnEditKillFocus(std::uint32_t id) override;
   void OnEditChange(std::uint32_t id) override;
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
   WTLWidgets::HintEditBoxWidget* GetPasswordBox() const { return password_; }
   WTLWidgets::Label* GetErrorLine() const { return errorLine_; }

@@ -21,7 +21,7 @@ ConnectingRow::ConnectingRow(WTLWidgets::Object* parent, std::uintptr_t timerId,
   animation_ = new InfiniteProgress(this, kConnectingRowFirstImage, kConnectingRowFrames, timerId,
                                     kConnectingRowFrameMs);
   animation_->Show();
-  AddSpacer(WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), 16), 0, 0);
+  AddSpacer(WTLWidgets::ScreenX(16), 0, 0);
   WTLWidgets::Label* label =
       WidgetFactory::CreateLabel(this, Common::GetLocalizedString(Common::Msg::SecurityConnecting));
   label->SetFontSize(kConnectingRowPoints);

@@ -18,8 +18,8 @@ namespace {
 constexpr float kEnhancedPasswordPoints = 13;
 constexpr wchar_t kEnhancedSecurityTopic[] = L"59007";
 
-std::int32_t EnhancedX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t EnhancedY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 std::wstring EnhancedSecurityText() {
   using Common::GetLocalizedString;
@@ -36,10 +36,10 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
     : NavigationWizardPage(parent), client_(clients()) {
   debugName_ = L"::PageEnhancedSecurityMode";
   using Common::GetLocalizedString;
-  const std::int32_t width = EnhancedX(512 - 2 * 24);
+  const std::int32_t width = ScreenX(512 - 2 * 24);
   Frame().CreateHeader(GetLocalizedString(Common::Msg::EnhancedSecurityTitle));
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
-  content->SetPadding(EnhancedX(24), EnhancedX(24), EnhancedY(8), 0);
+  content->SetPadding(ScreenX(24), ScreenX(24), ScreenY(8), 0);
   content->Show();
 
   auto* column = new WTLWidgets::ObjectVerticalPacker(content);
@@ -51,18 +51,19 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
   text->SetFixedWidth(width);
   text->SetText(EnhancedSecurityText());
   text->Show();
-  column->AddSpacer(0, EnhancedY(16), 0);
+  column->AddSpacer(0, ScreenY(16), 0);
   password_ = WidgetFactory::CreateHintEditBox(GetLocalizedString(Common::Msg::SecurityPasswordHint), column,
-                                               kPasswordControl, width, EnhancedY(32),
+                                               kPasswordControl, width, ScreenY(32),
                                                GetFontFamilies().LightFontFamily, kEnhancedPasswordPoints, true);
-  column->AddSpacer(0, EnhancedY(8), 0);
+  Edits()[kPasswordControl] = password_;
+  column->AddSpacer(0, ScreenY(8), 0);
   meter_ = new PasswordComplexityMeter(column);
   meter_->Show();
   WTLWidgets::Label* rules = WidgetFactory::CreateLabel(column, GetLocalizedString(Common::Msg::EnhancedSecurityRules));
   rules->SetWidth(width);
   rules->SetFixedWidth(width);
   rules->Show();
-  column->AddSpacer(0, EnhancedY(8), 0);
+  column->AddSpacer(0, ScreenY(8), 0);
   const std::wstring special = Common::Format(GetLocalizedString(Common::Msg::EnhancedSecuritySpecial),
                                               std::wstring(GetLocalizedString(Common::Msg::EnhancedSecuritySpecialList)));
   const std::wstring ruleTexts[kRuleCount] = {GetLocalizedString(Common::Msg::EnhancedSecurityUpperCase),
@@ -70,7 +71,7 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
                                               GetLocalizedString(Common::Msg::EnhancedSecurityDigits), special};
   for (int rule = 0; rule < kRuleCount; ++rule) {
     rules_[rule] = WidgetFactory::CreateValidationLabel(column, ruleTexts[rule]);
-    column->AddSpacer(0, EnhancedY(8), 0);
+    column->AddSpacer(0, ScreenY(8), 0);
   }
 
   Frame().AddButton(kEnhancedSecuritySkipCommand, GetLocalizedString(Common::Msg::EnhancedSecuritySkip),
@@ -124,20 +125,6 @@ bool PageEnhancedSecurityMode::OnCommand(std::uint32_t id, bool flag) {
     return true;
   }
   return false;
-}
-
-void PageEnhancedSecurityMode::OnShow() { password_->RefreshDisplay(); }
-
-void PageEnhancedSecurityMode::OnEditSetFocus(std::uint32_t id) {
-  if (id == kPasswordControl) password_->OnSetFocus();
-}
-
-void PageEnhancedSecurityMode::OnEditKillFocus(std::uint32_t id) {
-  if (id == kPasswordControl) password_->OnKillFocus();
-}
-
-void PageEnhancedSecurityMode::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  if (id == kPasswordControl) password_->ApplyTextColour(context);
 }
 
 }  // namespace OrvaInstaller

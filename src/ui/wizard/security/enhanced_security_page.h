@@ -24,7 +24,7 @@
 // is ever logged. UI thread only.
 namespace OrvaInstaller {
 
-class PageEnhancedSecurityMode : public NavigationWizardPage, public ControlEventsHandler {
+class PageEnhancedSecurityMode : public NavigationWizardPage {
  public:
   // The client is made here, once, by the factory.
   explicit PageEnhancedSecurityMode(WTLWidgets::Object* parent,
@@ -34,11 +34,7 @@ class PageEnhancedSecurityMode : public NavigationWizardPage, public ControlEven
   void Show() override;
   bool OnCommand(std::uint32_t id, bool flag) override;
 
-  void OnShow() override;
-  void OnEditSetFocus(std::uint32_t id) override;
-  void OnEditKillFocus(std::uint32_t id) override;
   void OnEditChange(std::uint32_t id) override;
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
   // The rows in the order upper case, lower case, digits, special characters.
   enum Rule { kUpperCaseRule = 0, kLowerCaseRule, kDigitsRule, kSpecialRule, kRuleCount };

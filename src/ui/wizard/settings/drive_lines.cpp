@@ -13,8 +13,6 @@ namespace {
 
 constexpr std::size_t kDriveLinesShown = 2;
 
-std::wstring DriveSizeText(std::uint64_t bytes) { return WTLWidgets::FormatSize(static_cast<std::int64_t>(bytes)); }
-
 }  // namespace
 
 std::vector<DriveUsage> ShownDrives(const std::vector<DriveUsage>& drives) {
@@ -27,7 +25,7 @@ std::vector<DriveUsage> ShownDrives(const std::vector<DriveUsage>& drives) {
   return needed;
 }
 
-std::wstring FreeSpaceNeededText(const DriveUsage& drive) { return DriveSizeText(drive.requiredWithTemp); }
+std::wstring DriveSizeText(std::uint64_t bytes) { return WTLWidgets::FormatSize(static_cast<std::int64_t>(bytes)); }
 
 std::vector<DriveLines> MakeDriveLines(const std::vector<DriveUsage>& drives) {
   std::vector<DriveLines> lines;
@@ -36,9 +34,9 @@ std::vector<DriveLines> MakeDriveLines(const std::vector<DriveUsage>& drives) {
     made.requirement =
         drive.requiredWithTemp == drive.required
             ? Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathDiskNeeds), drive.drive,
-                             FreeSpaceNeededText(drive))
+                             DriveSizeText(drive.requiredWithTemp))
             : Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathDiskNeedsAfter), drive.drive,
-                             FreeSpaceNeededText(drive), DriveSizeText(drive.required));
+                             DriveSizeText(drive.requiredWithTemp), DriveSizeText(drive.required));
     made.available = Common::Format(Common::GetLocalizedString(Common::Msg::InstallPathAvailable), drive.drive,
                                     DriveSizeText(drive.available));
     lines.push_back(made);

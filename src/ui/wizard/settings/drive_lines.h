@@ -1,13 +1,15 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "installer/framework/disk/drive_usage.h"
 
-// The texts the installation folder page and the summary's path block show
-// for the drives the installation needs space on: for each of the first two
-// such drives (in letter order) what it must have free and, on the page, what
-// it has. Drives that need nothing are left out.
+// The texts the installation folder page shows for the drives the
+// installation needs space on: for each of the first two such drives (in
+// letter order) what it must have free while the installation runs, what
+// stays after it when that is less, and what the drive has. The summary's
+// path block names the same drives. Drives that need nothing are left out.
 namespace OrvaInstaller {
 
 struct DriveLines {
@@ -19,10 +21,8 @@ struct DriveLines {
 // first two.
 std::vector<DriveUsage> ShownDrives(const std::vector<DriveUsage>& drives);
 
-// What the drive must have free for the installation to run, as a size text:
-// what it writes there and the installation files it keeps there meanwhile,
-// the figure the space check weighs.
-std::wstring FreeSpaceNeededText(const DriveUsage& drive);
+// A byte count of a drive as a size text.
+std::wstring DriveSizeText(std::uint64_t bytes);
 
 std::vector<DriveLines> MakeDriveLines(const std::vector<DriveUsage>& drives);
 

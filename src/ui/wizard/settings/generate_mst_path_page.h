@@ -17,7 +17,7 @@
 // folder and stores nothing. UI thread only.
 namespace OrvaInstaller {
 
-class PageGenerateMstPath : public NavigationWizardPage, public ControlEventsHandler {
+class PageGenerateMstPath : public NavigationWizardPage {
  public:
   PageGenerateMstPath(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
 
@@ -25,10 +25,7 @@ class PageGenerateMstPath : public NavigationWizardPage, public ControlEventsHan
   bool OnCommand(std::uint32_t id, bool flag) override;
 
   void OnShow() override { UpdateGenerateButton(); }
-  void OnEditSetFocus(std::uint32_t) override {}
-  void OnEditKillFocus(std::uint32_t) override {}
   void OnEditChange(std::uint32_t) override { UpdateGenerateButton(); }
-  void OnEditCtlColor(std::uint32_t, Platform::HDC) override {}
 
   WTLWidgets::EditBoxWidget* GetFolderEdit() const { return row_.edit; }
   WTLWidgets::ButtonWithIcon* GetBrowseButton() const { return row_.browse; }

@@ -63,12 +63,12 @@ PageHttpProxySettings::PageHttpProxySettings(WTLWidgets::Object* parent, std::sh
   content->AddSpacer(0, WTLWidgets::ScaleY(dpi, 8), 0);
   for (const ProxyPageField& field : kProxyPageFields) {
     WidgetFactory::CreateLabel(content, Common::GetLocalizedString(field.label))->Show();
-    edits_[field.controlId] = WidgetFactory::CreateHintEditBox(
+    Edits()[field.controlId] = WidgetFactory::CreateHintEditBox(
         L"", content, field.controlId, WTLWidgets::ScaleX(dpi, kProxyEditWidth),
         WTLWidgets::ScaleY(dpi, kProxyEditHeight), GetFontFamilies().LightFontFamily, kProxyEditPoints, field.password);
     content->AddSpacer(0, WTLWidgets::ScaleY(dpi, 4), 0);
   }
-  edits_[kProxyPortControl]->SetDigitsOnly(true);
+  Edits()[kProxyPortControl]->SetDigitsOnly(true);
   internal_ = WidgetFactory::CreateLabelledCheckBox(content, Common::GetLocalizedString(Common::Msg::ProxyPageInternal),
                                                     kProxyForInternalCommunicationCommand);
   internal_->Hide();
@@ -93,7 +93,7 @@ PageHttpProxySettings::PageHttpProxySettings(WTLWidgets::Object* parent, std::sh
 }
 
 WTLWidgets::HintEditBoxWidget* PageHttpProxySettings::GetEdit(std::uint32_t controlId) const {
-  return FindEditBox(edits_, controlId);
+  return WTLWidgets::FindEditBox(Edits(), controlId);
 }
 
 PageHttpProxySettings::StoredTexts PageHttpProxySettings::ReadStoredTexts() const {
@@ -120,10 +120,10 @@ void PageHttpProxySettings::Show() {
   Network::HttpProxy proxy;
   if (enabled) {
     proxy = settings->GetProxySettings();
-    edits_[kProxyHostControl]->SetEditText(Common::Utf8ToWString(proxy.host));
-    edits_[kProxyPortControl]->SetEditText(std::to_wstring(proxy.port));
-    edits_[kProxyLoginControl]->SetEditText(Common::Utf8ToWString(proxy.login));
-    edits_[kProxyPasswordControl]->SetEditText(Common::Utf8ToWString(proxy.password));
+    Edits()[kProxyHostControl]->SetEditText(Common::Utf8ToWString(proxy.host));
+    Edits()[kProxyPortControl]->SetEditText(std::to_wstring(proxy.port));
+    Edits()[kProxyLoginControl]->SetEditText(Common::Utf8ToWString(proxy.login));
+    Edits()[kProxyPasswordControl]->SetEditText(Common::Utf8ToWString(proxy.password));
     internal_->SetChecked(settings->IsUsedForInternalCommunications());
   }
   saved_ = ReadStoredTexts();
@@ -138,13 +138,13 @@ void PageHttpProxySettings::Show() {
 }
 
 void PageHttpProxySettings::SetFieldsEnabled(bool enabled) {
-  for (const auto& [id, edit] : edits_) edit->SetEnabled(enabled);
+  for (const auto& [id, edit] : Edits()) edit->SetEnabled(enabled);
   internal_->SetEnabled(enabled);
 }
 
 void PageHttpProxySettings::UpdateDoneButton() {
-  const bool incomplete = useProxy_->IsChecked() && (edits_[kProxyHostControl]->GetEditText().empty() ||
-                                                     edits_[kProxyPortControl]->GetEditText().empty());
+  const bool incomplete = useProxy_->IsChecked() && (Edits()[kProxyHostControl]->GetEditText().empty() ||
+                                                     Edits()[kProxyPortControl]->GetEditText().empty());
   // A message stands until the next edit takes it away.
   Frame().SetButtonEnabled(kSettingsDoneCommand, !incomplete && !errorLine_->IsVisible());
 }
@@ -195,29 +195,21 @@ bool PageHttpProxySettings::OnCommand(std::uint32_t id, bool flag) {
 
 void PageHttpProxySettings::OnShow() {
   UpdateDoneButton();
-  RefreshEditBoxes(edits_);
 }
-
-void PageHttpProxySettings::OnEditSetFocus(std::uint32_t id) { PassEditSetFocus(edits_, id); }
-void PageHttpProxySettings::OnEditKillFocus(std::uint32_t id) { PassEditKillFocus(edits_, id); }
 
 void PageHttpProxySettings::OnEditChange(std::uint32_t) {
   // A focus change rewrites a box with its own text: that is no edit.
   if (errorLine_->IsVisible()) {
-    if (ReadProxyFieldsState(*useProxy_, edits_) == messageFields_) return;
+    if (ReadProxyFieldsState(*useProxy_, Edits()) == messageFields_) return;
     HideMessage();
   }
   UpdateDoneButton();
 }
 
-void PageHttpProxySettings::OnEditCtlColor(std::uint32_t id, Platform::HDC context) {
-  PassEditCtlColor(edits_, id, context);
-}
-
 void PageHttpProxySettings::ShowMessage(const std::wstring& text) {
   errorLine_->SetText(text);
   errorLine_->Show();
-  messageFields_ = ReadProxyFieldsState(*useProxy_, edits_);
+  messageFields_ = ReadProxyFieldsState(*useProxy_, Edits());
   UpdateDoneButton();
   Relayout();
   Redraw();

@@ -12,7 +12,6 @@
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/pages/background_check.h"
-#include "ui/wizard/pages/edit_box_events.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/retry/proxy_panel.h"
@@ -36,7 +35,7 @@
 // page logs nothing of what is typed. UI thread only.
 namespace OrvaInstaller {
 
-class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsHandler {
+class PageHttpProxySettings : public NavigationWizardPage {
  public:
   PageHttpProxySettings(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
 
@@ -44,10 +43,7 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   bool OnCommand(std::uint32_t id, bool flag) override;
 
   void OnShow() override;
-  void OnEditSetFocus(std::uint32_t id) override;
-  void OnEditKillFocus(std::uint32_t id) override;
   void OnEditChange(std::uint32_t id) override;
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) override;
 
   // The proxy the fields describe; the defaults when the proxy is not ticked;
   // none when it is ticked and the port is not a number from 1 to 65535.
@@ -75,7 +71,6 @@ class PageHttpProxySettings : public NavigationWizardPage, public ControlEventsH
   void WriteStoredTexts(const StoredTexts& texts) const;
 
   std::shared_ptr<InstallerLogicBase> logic_;
-  EditBoxes edits_;
   WTLWidgets::LabelledCheckBox* useProxy_ = nullptr;
   WTLWidgets::LabelledCheckBox* internal_ = nullptr;
   PageInfiniteProgress* waiting_ = nullptr;

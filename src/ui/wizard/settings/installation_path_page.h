@@ -30,7 +30,7 @@
 // kept for Back is taken at every Show. UI thread only.
 namespace OrvaInstaller {
 
-class PageInstallationPath : public NavigationWizardPage, public ControlEventsHandler, public OperationCallback {
+class PageInstallationPath : public NavigationWizardPage, public OperationCallback {
  public:
   PageInstallationPath(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
   ~PageInstallationPath() override;
@@ -41,10 +41,7 @@ class PageInstallationPath : public NavigationWizardPage, public ControlEventsHa
   void SetBackEnabled(bool enabled) override { Frame().SetButtonEnabled(kInstallationPathBackCommand, enabled); }
 
   void OnShow() override { UpdateDoneButton(); }
-  void OnEditSetFocus(std::uint32_t) override {}
-  void OnEditKillFocus(std::uint32_t) override {}
   void OnEditChange(std::uint32_t) override { UpdateDoneButton(); }
-  void OnEditCtlColor(std::uint32_t, Platform::HDC) override {}
 
   void OnError(const Common::Error& error) override;
   void OnCancelled() override;

@@ -16,8 +16,8 @@ namespace {
 
 namespace EI = EnterpriseInstaller;
 
-std::int32_t TrustX(std::int32_t value) { return WTLWidgets::ScaleX(WTLWidgets::GetScreenDpi(), value); }
-std::int32_t TrustY(std::int32_t value) { return WTLWidgets::ScaleY(WTLWidgets::GetScreenDpi(), value); }
+using WTLWidgets::ScreenX;
+using WTLWidgets::ScreenY;
 
 std::wstring FilePathOf(const Common::Error& error) {
   if (error.IsEmpty()) return L"";
@@ -51,14 +51,14 @@ PageTrustVerificationFailed::PageTrustVerificationFailed(WTLWidgets::Object* par
   Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::TrustFailedTitle));
   WTLWidgets::ObjectVerticalPacker* content = Frame().GetContentArea();
   // The right margin keeps the packer from measuring the text wider than it is drawn.
-  content->SetPadding(TrustX(24), TrustX(24), TrustY(24), 0);
-  content->SetWidth(TrustX(512));
-  content->SetFixedWidth(TrustX(512));
+  content->SetPadding(ScreenX(24), ScreenX(24), ScreenY(24), 0);
+  content->SetWidth(ScreenX(512));
+  content->SetFixedWidth(ScreenX(512));
   content->Show();
-  message_ = WidgetFactory::CreateStaticText(content, TrustX(464), 0);
-  message_->SetWidth(TrustX(464));
-  message_->SetFixedWidth(TrustX(464));
-  content->AddSpacer(0, TrustY(16), 0);
+  message_ = WidgetFactory::CreateStaticText(content, ScreenX(464), 0);
+  message_->SetWidth(ScreenX(464));
+  message_->SetFixedWidth(ScreenX(464));
+  content->AddSpacer(0, ScreenY(16), 0);
   disableCheck_ = WidgetFactory::CreateLabelledCheckBox(
       content, Common::GetLocalizedString(Common::Msg::TrustFailedDisableCheck), kDisableTrustCheckCommand);
   disableCheck_->Show();

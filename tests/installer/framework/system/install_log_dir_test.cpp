@@ -25,14 +25,28 @@ TEST(InstallLogDir, CompanyFolderUnderTheCommonApplicationData) {
   EXPECT_FALSE(std::filesystem::exists(host)) << "nothing is made below the application data";
 }
 
-TEST(TimestampText, LocalTimeZeroFilled) {
-  ClockTest::TimeZoneScope zone("UTC");
+TEST(TimestampText, LocalTimeZeroFilledAndJoinedByTheSeparator) {
   ClockTest::FakeClock clock;
   // 2026-12-12 09:05:07 UTC.
   clock.systemTimeNs = 1797066307LL * 1000000000LL;
-  EXPECT_EQ(L"2026-12-12-09-05-07", GetTimestampText());
-  ClockTest::TimeZoneScope east("UTC-3");
-  EXPECT_EQ(L"2026-12-12-12-05-07", GetTimestampText());
+  const struct {
+    const char* zone;
+    std::wstring_view separator;
+    const wchar_t* expected;
+  } cases[] = {
+      {"UTC", L"-", L"2026-12-12-09-05-07"},
+      {"UTC-3", L"-", L"2026-12-12-12-05-07"},
+      {"UTC", L"", L"20261212090507"},
+      {"UTC+10", L"", L"20261211230507"},
+      {"UTC", L"::", L"2026::12::12::09::05::07"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ClockTest::TimeZoneScope zone(c.zone);
+    EXPECT_EQ(c.expected, GetTimestampText(c.separator));
+  }
+  ClockTest::TimeZoneScope zone("UTC");
+  EXPECT_EQ(L"2026-12-12-09-05-07", GetTimestampText()) << "dashes by default";
 }
 
 TEST(ModuleFilePath, TheProgramItself) {

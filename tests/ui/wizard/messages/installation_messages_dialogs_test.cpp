@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include "ui/widgets/image_cache.h"
 #include "ui/wizard/dialogs/interaction_dialog.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/messages/files_in_use.h"
@@ -263,6 +264,73 @@ TEST(MessageBoxesTest, AWarningShowsEveryButtonOfItsTypeAndAnswersItsResultUncha
       DialogUiThread::Press(shown, static_cast<std::uint32_t>(c.press));
     }
     EXPECT_EQ(asked.get(), c.result) << "type " << c.type << ", button " << c.press;
+  }
+}
+
+// The icon of a shown message box and the text beside it.
+struct BoxIconLook {
+  const Platform::Image* image = nullptr;
+  Platform::RECT icon{};
+  Platform::RECT text{};
+  std::wstring message;
+};
+
+Platform::RECT BoxRectOf(WTLWidgets::Object& object) {
+  return {object.GetX(), object.GetY(), object.GetX() + object.GetCurrentWidth(),
+          object.GetY() + object.GetContentHeight()};
+}
+
+void InspectBoxIcon(BaseDialog& dialog, BoxIconLook& look) {
+  look = {};
+  auto* box = dynamic_cast<InteractionDialog*>(&dialog);
+  WTLWidgets::Object* icon = box ? box->GetIcon() : nullptr;
+  if (!icon) return;
+  look.image = icon->GetStateImage(WTLWidgets::kImageBackground);
+  look.icon = BoxRectOf(*icon);
+  // The row beside the icon's column ends with the message.
+  WTLWidgets::Object& text = *icon->GetParent()->GetParent()->GetChildren().back();
+  look.text = BoxRectOf(text);
+  look.message = text.GetText();
+}
+
+// A warning's box shows the image of its type's icon group at the top left
+// of its message, whatever its buttons and other bits; a type without an
+// icon group shows none.
+TEST(MessageBoxesTest, AWarningShowsTheIconOfItsType) {
+  constexpr std::uint32_t kNone = 0;
+  const struct {
+    const char* name;
+    std::uint32_t type;
+    std::uint32_t image;
+  } cases[] = {
+      {"error", 0x10, 2024},
+      {"error with retry and cancel", 0x15, 2024},
+      {"question with yes and no", 0x24, 2026},
+      {"warning", 0x30, 1948},
+      {"warning with the second button the default", 0x130, 1948},
+      {"information", 0x40, 1992},
+      {"no icon", 0x0, kNone},
+      {"an icon group Windows does not define", 0x50, kNone},
+  };
+  BoxIconLook look;
+  DialogUiThread ui([&look](BaseDialog& dialog, ShownDialog&) { InspectBoxIcon(dialog, look); });
+  InstallationMessagesDialogs dialogs([&ui] { return ui.Host(); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto asked = std::async(std::launch::async, [&dialogs, type = c.type] {
+      return dialogs.OnWarning(L"The disk is almost full. The installation may not complete.", type);
+    });
+    const ShownDialog shown = ui.WaitForDialog();
+    if (c.image == kNone) {
+      EXPECT_EQ(look.image, nullptr);
+    } else {
+      EXPECT_EQ(look.image, WTLWidgets::GetImageCache().GetPng(c.image));
+      EXPECT_EQ(look.message, L"The disk is almost full. The installation may not complete.");
+      EXPECT_LT(look.icon.right, look.text.left) << "the icon beside the text, apart";
+      EXPECT_EQ(look.icon.top, look.text.top) << "the icon at the message's top";
+    }
+    Platform::PostMessageW(shown.window, Platform::Win32::WM_CLOSE, 0, 0);
+    asked.get();
   }
 }
 

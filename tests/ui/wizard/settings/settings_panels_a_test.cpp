@@ -114,10 +114,10 @@ TEST_F(SettingsPanelsATest, PathBlockListsUpToTwoDrivesAfterEnoughSpace) {
   EXPECT_FALSE(panel.HasError());
 }
 
-// The block and the folder page name the same free space for a drive: what
-// the installation needs there while it runs, the figure the space check
-// weighs, not only what stays after it.
-TEST_F(SettingsPanelsATest, PathBlockAndFolderPageNameTheSameFreeSpace) {
+// For the same drives the block names what the installation leaves on each,
+// while the folder page names what it needs there as it runs, and what
+// stays after it when that is less.
+TEST_F(SettingsPanelsATest, PathBlockNamesWhatStaysAndTheFolderPageWhatTheRunNeeds) {
   const struct {
     const char* name;
     std::vector<DriveUsage> drives;
@@ -126,7 +126,7 @@ TEST_F(SettingsPanelsATest, PathBlockAndFolderPageNameTheSameFreeSpace) {
   } cases[] = {
       {"installation files kept on the drive meanwhile",
        {{L"C", 10 * kPanelMiB, 30 * kPanelMiB, 500 * kPanelMiB}},
-       L"C:\\Quorbel\nMore than 30 MB required on C:",
+       L"C:\\Quorbel\nMore than 10 MB required on C:",
        {L"Disk C must have more than 30 MB of free space (10 MB after installation)"}},
       {"nothing kept meanwhile",
        {{L"C", 10 * kPanelMiB, 10 * kPanelMiB, 500 * kPanelMiB}},
@@ -134,13 +134,13 @@ TEST_F(SettingsPanelsATest, PathBlockAndFolderPageNameTheSameFreeSpace) {
        {L"Disk C must have more than 10 MB of free space"}},
       {"drives out of order and one that needs nothing",
        {{L"E", 5 * kPanelMiB, 6 * kPanelMiB, 0}, {L"D", 0, 0, 0}, {L"C", 10 * kPanelMiB, 30 * kPanelMiB, 0}},
-       L"C:\\Quorbel\nMore than 30 MB required on C:\nMore than 6 MB required on E:",
+       L"C:\\Quorbel\nMore than 10 MB required on C:\nMore than 5 MB required on E:",
        {L"Disk C must have more than 30 MB of free space (10 MB after installation)",
         L"Disk E must have more than 6 MB of free space (5 MB after installation)"}},
       {"three drives name the first two",
        {{L"C", 10 * kPanelMiB, 30 * kPanelMiB, 0}, {L"D", 2 * kPanelMiB, 2 * kPanelMiB, 0},
         {L"E", kPanelMiB, 3 * kPanelMiB, 0}},
-       L"C:\\Quorbel\nMore than 30 MB required on C:\nMore than 2 MB required on D:",
+       L"C:\\Quorbel\nMore than 10 MB required on C:\nMore than 2 MB required on D:",
        {L"Disk C must have more than 30 MB of free space (10 MB after installation)",
         L"Disk D must have more than 2 MB of free space"}},
   };

@@ -1,6 +1,6 @@
 #pragma once
 // A settings page in a window that stands in for the wizard: the page is
-// shown as the wizard shows its pages (its control events hear of it first),
+// shown as the wizard shows its pages (it hears of the showing first),
 // its edit boxes' notifications reach it as the wizard passes them, and the
 // commands that reach the wizard are recorded. The actions are a person's:
 // text typed into a box, a button or text clicked; the waits run this
@@ -33,13 +33,13 @@ class SettingsPageHost : public PagesTest::PageHost {
   // program's window system provides once connected.
   SettingsPageHost() { Platform::ConnectWindowSystem(); }
 
-  // Shows the page in the page area's size as the wizard shows it: its
-  // control events hear of the showing while it is still hidden. From now on
-  // its boxes' notifications go to it.
+  // Shows the page in the page area's size as the wizard shows it: the
+  // page hears of the showing while it is still hidden. From now on its
+  // boxes' notifications go to it.
   void ShowAsWizard(OrvaInstaller::WizardPage* page) {
     page->Hide();
-    handler_ = dynamic_cast<OrvaInstaller::ControlEventsHandler*>(page);
-    if (handler_) handler_->OnShow();
+    page_ = page;
+    page->PrepareToShow();
     page->Show();
     Present(512, 512);
   }
@@ -156,9 +156,9 @@ class SettingsPageHost : public PagesTest::PageHost {
       const auto id = static_cast<std::uint32_t>(wParam & 0xFFFF);
       if (code == Platform::Win32::EN_CHANGE || code == Platform::Win32::EN_SETFOCUS ||
           code == Platform::Win32::EN_KILLFOCUS) {
-        if (handler_ && code == Platform::Win32::EN_CHANGE) handler_->OnEditChange(id);
-        if (handler_ && code == Platform::Win32::EN_SETFOCUS) handler_->OnEditSetFocus(id);
-        if (handler_ && code == Platform::Win32::EN_KILLFOCUS) handler_->OnEditKillFocus(id);
+        if (page_ && code == Platform::Win32::EN_CHANGE) page_->OnEditChange(id);
+        if (page_ && code == Platform::Win32::EN_SETFOCUS) page_->OnEditSetFocus(id);
+        if (page_ && code == Platform::Win32::EN_KILLFOCUS) page_->OnEditKillFocus(id);
         return 0;
       }
     }
@@ -180,7 +180,7 @@ class SettingsPageHost : public PagesTest::PageHost {
     return nullptr;
   }
 
-  OrvaInstaller::ControlEventsHandler* handler_ = nullptr;
+  OrvaInstaller::WizardPage* page_ = nullptr;
 };
 
 }  // namespace SettingsTest

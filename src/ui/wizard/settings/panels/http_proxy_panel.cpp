@@ -5,6 +5,7 @@
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "installer/domain/experts/component_expert.h"
+#include "installer/domain/keys/component_ids.h"
 #include "installer/framework/settings/http_proxy_settings.h"
 
 namespace OrvaInstaller {
@@ -34,7 +35,8 @@ std::wstring PanelHttpProxySettings::GetErrorText() {
 bool PanelHttpProxySettings::HasError() { return Logic().GetHttpProxySettings()->GetCheckError().IsSet(); }
 
 bool PanelHttpProxySettings::IsShown() {
-  return ProxyPanelUnitIsInstalled(Logic(), L"agentCore") || ProxyPanelUnitIsInstalled(Logic(), L"managementServer");
+  return ProxyPanelUnitIsInstalled(Logic(), EnterpriseInstaller::kAgentCoreId) ||
+         ProxyPanelUnitIsInstalled(Logic(), EnterpriseInstaller::kManagementServerId);
 }
 
 }  // namespace OrvaInstaller

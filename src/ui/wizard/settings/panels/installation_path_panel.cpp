@@ -16,10 +16,9 @@ std::wstring PanelInstallationPath::GetValueText() {
   std::wstring text = Logic().GetProductSettings()->GetTargetDir();
   const DiskUsageManagementPtr usage = Logic().GetDiskUsageManagement();
   if (!usage->HasEnoughSpace()) return text;
-  // The figure the folder page names too.
   for (const DriveUsage& drive : ShownDrives(usage->GetDrivesUsage())) {
     text += L"\n" + Common::Format(Common::GetLocalizedString(Common::Msg::MoreThanRequiredOnDrive),
-                                   FreeSpaceNeededText(drive), drive.drive);
+                                   DriveSizeText(drive.required), drive.drive);
   }
   return text;
 }

@@ -5,6 +5,7 @@
 #include "core/strings/format.h"
 #include "installer/domain/experts/product_expert.h"
 #include "installer/domain/filters/filters.h"
+#include "installer/domain/keys/component_ids.h"
 #include "installer/domain/selection/selection_filter.h"
 #include "ui/wizard/components/offered_components.h"
 
@@ -24,7 +25,8 @@ bool ScopeFilter::Accept(const EI::SpecificationUnitPtr& unit) const {
 }
 
 const std::vector<std::wstring>& LocalComponentScope() {
-  static const std::vector<std::wstring> scope = {L"agentForSql", L"commandLine", L"trayMonitor", L"mediaBuilder"};
+  static const std::vector<std::wstring> scope = {EI::kAgentForSqlId, EI::kCommandLineId, EI::kTrayMonitorId,
+                                                    EI::kMediaBuilderId};
   return scope;
 }
 

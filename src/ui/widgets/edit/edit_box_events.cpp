@@ -1,8 +1,8 @@
-#include "ui/wizard/pages/edit_box_events.h"
+#include "ui/widgets/edit/edit_box_events.h"
 
-namespace OrvaInstaller {
+namespace WTLWidgets {
 
-WTLWidgets::HintEditBoxWidget* FindEditBox(const EditBoxes& boxes, std::uint32_t id) {
+HintEditBoxWidget* FindEditBox(const EditBoxes& boxes, std::uint32_t id) {
   const auto found = boxes.find(static_cast<std::uint16_t>(id));
   return found == boxes.end() ? nullptr : found->second;
 }
@@ -12,15 +12,15 @@ void RefreshEditBoxes(const EditBoxes& boxes) {
 }
 
 void PassEditSetFocus(const EditBoxes& boxes, std::uint32_t id) {
-  if (WTLWidgets::HintEditBoxWidget* box = FindEditBox(boxes, id)) box->OnSetFocus();
+  if (HintEditBoxWidget* box = FindEditBox(boxes, id)) box->OnSetFocus();
 }
 
 void PassEditKillFocus(const EditBoxes& boxes, std::uint32_t id) {
-  if (WTLWidgets::HintEditBoxWidget* box = FindEditBox(boxes, id)) box->OnKillFocus();
+  if (HintEditBoxWidget* box = FindEditBox(boxes, id)) box->OnKillFocus();
 }
 
 void PassEditCtlColor(const EditBoxes& boxes, std::uint32_t id, Platform::HDC context) {
-  if (WTLWidgets::HintEditBoxWidget* box = FindEditBox(boxes, id)) box->ApplyTextColour(context);
+  if (HintEditBoxWidget* box = FindEditBox(boxes, id)) box->ApplyTextColour(context);
 }
 
 void PassEditCtlColorOfWindow(const EditBoxes& boxes, Platform::HWND control, Platform::HDC context) {
@@ -29,4 +29,4 @@ void PassEditCtlColorOfWindow(const EditBoxes& boxes, Platform::HWND control, Pl
   }
 }
 
-}  // namespace OrvaInstaller
+}  // namespace WTLWidgets

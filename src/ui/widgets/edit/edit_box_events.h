@@ -11,12 +11,12 @@
 // box registered under the id redraws its hint or its text; an id without a
 // box is ignored. A control id is 16 bits, as the notifications carry it.
 // The boxes are not owned. UI thread only.
-namespace OrvaInstaller {
+namespace WTLWidgets {
 
-using EditBoxes = std::map<std::uint16_t, WTLWidgets::HintEditBoxWidget*>;
+using EditBoxes = std::map<std::uint16_t, HintEditBoxWidget*>;
 
 // The box of that control id (its low 16 bits), or null.
-WTLWidgets::HintEditBoxWidget* FindEditBox(const EditBoxes& boxes, std::uint32_t id);
+HintEditBoxWidget* FindEditBox(const EditBoxes& boxes, std::uint32_t id);
 
 // Every box shows its text, or its hint while empty (once the window exists).
 void RefreshEditBoxes(const EditBoxes& boxes);
@@ -29,4 +29,4 @@ void PassEditCtlColor(const EditBoxes& boxes, std::uint32_t id, Platform::HDC co
 // colour message names it.
 void PassEditCtlColorOfWindow(const EditBoxes& boxes, Platform::HWND control, Platform::HDC context);
 
-}  // namespace OrvaInstaller
+}  // namespace WTLWidgets
