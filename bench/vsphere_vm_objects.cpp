@@ -19,7 +19,7 @@
 #include "soapH.h"
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/conversion/inventory/view_selections.h"
 #include "vsphere/conversion/inventory/vm_view_handlers.h"
 #include "vsphere/soap_stand_in.h"

@@ -10,10 +10,15 @@ and line, on
   (directly or through what it links), so nothing builds by accident.
 Executables (the programs and tools) may use any library.
 
-Inside src/vsphere the generated vim25 names (ns1__..., xsd__..., ..._USCORE...,
-SOAP_TYPE_...) and the literals of the vSphere names that vocabulary/vsphere_names.h
-defines ("VirtualMachine", "availableField", ...) may appear only in binding/,
-connection/, records/, conversion/ and vocabulary/.
+Inside src/vsphere
+- each folder includes only folders on the floors below its own (README.md,
+  section "Floors of `src/vsphere`"), so no folder reaches one that reaches it;
+- the generated vim25 names (ns1__..., xsd__..., ..._USCORE..., SOAP_TYPE_...),
+  their members (->__item) and the literals of the vSphere names that
+  vocabulary/vsphere_names.h defines ("VirtualMachine", "availableField", ...)
+  may appear only in binding/, connection/, records/, conversion/ and
+  vocabulary/; elsewhere a generated value a function of those folders answers
+  is neither held in `auto` nor read through a member.
 
 Usage: check_layers.py [--root DIR]   (DIR: the top of the tree, default ..)
 """
@@ -24,6 +29,7 @@ import re
 import sys
 
 TABLE_HEADING = "### Layers"
+FLOORS_HEADING = "#### Floors of `src/vsphere`"
 NAME = re.compile(r"`([^`]+)`")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 LIBRARY_CALL = re.compile(r"\b(orva_library|add_library)\(\s*([A-Za-z0-9_]+)")
@@ -33,6 +39,13 @@ VSPHERE = os.path.join("src", "vsphere")
 VSPHERE_HOMES = ("binding", "connection", "records", "conversion", "vocabulary")
 VSPHERE_NAMES = os.path.join(VSPHERE, "vocabulary", "vsphere_names.h")
 GENERATED_NAME = re.compile(r"\b_?(?:ns1__|xsd__|SOAP_TYPE_)\w*|\b\w*_USCORE\w*")
+GENERATED_MEMBER = re.compile(r"(?:\.|->)\s*(__\w+)")
+# A function declared to answer a generated type: `ns1__X* Name(`, `std::vector<ns1__X*> Name(`...
+ANSWERS_GENERATED = re.compile(
+    r"^[ \t]*(?:(?:virtual|static|inline|constexpr|friend)\s+)*(?:const\s+)?(?:std::\w+<\s*(?:const\s+)?)?"
+    r"_?(?:ns1__|xsd__)\w*\s*\*?\s*>?\s*[*&]*\s*(\w+)\s*\(", re.M)
+AUTO_DECLARATION = re.compile(r"\bauto\b[\s*&]*\w+\s*=")
+CALLED_NAME = re.compile(r"\b(\w+)\s*\(")
 STRING_LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
 
 
@@ -77,6 +90,25 @@ def read_table(readme_path):
         if unknown:
             sys.exit(f"{readme_path}: {library} may use unknown libraries {sorted(unknown)}")
     return table
+
+
+def read_floors(readme_path):
+    """Folder of src/vsphere -> (floor number, floor name); None without the section."""
+    with open(readme_path, encoding="utf-8") as readme:
+        lines = readme.read().splitlines()
+    if FLOORS_HEADING not in lines:
+        return None
+    floors = {}
+    for line in lines[lines.index(FLOORS_HEADING) + 1:]:
+        if line.startswith("#"):
+            break
+        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        if len(cells) != 2 or not cells[1].startswith("`"):
+            continue
+        number = len({floor for floor, _ in floors.values()})
+        for folder in NAME.findall(cells[1]):
+            floors[folder] = (number, cells[0])
+    return floors
 
 
 def source_files(src):
@@ -191,17 +223,99 @@ def vsphere_names(root):
     return set(STRING_LITERAL.findall(without_comments(open(path, encoding="utf-8").read())))
 
 
+def vsphere_folder(path, top):
+    """The folder of src/vsphere that holds the path; None for a file at the top."""
+    parts = os.path.relpath(path, top).split(os.sep)
+    return parts[0] if len(parts) > 1 else None
+
+
+def check_vsphere_floors(root, table, floors, problems):
+    """Includes between the folders of src/vsphere that do not go down a floor."""
+    top = os.path.join(root, VSPHERE)
+    if not os.path.isdir(top):
+        return
+    if floors is None:
+        problems.append(f"README.md: no '{FLOORS_HEADING}' section with the floors of {VSPHERE}")
+        return
+    own = table.library_of("vsphere")
+    for name in sorted(os.listdir(top)):
+        # A folder that is a library of its own keeps to the table of libraries instead.
+        if os.path.isdir(os.path.join(top, name)) and name not in floors and \
+                table.library_of(f"vsphere/{name}") == own:
+            problems.append(f"{VSPHERE}/{name}: on no floor of README.md's '{FLOORS_HEADING}'")
+    for path in source_files(top):
+        folder = vsphere_folder(path, top)
+        if folder not in floors:
+            continue
+        relative = os.path.relpath(path, root)
+        with open(path, encoding="utf-8", errors="replace") as source:
+            for number, line in enumerate(source, 1):
+                match = INCLUDE.match(line)
+                if not match or not match.group(1).startswith("vsphere/"):
+                    continue
+                used = match.group(1).split("/")[1]
+                if used == folder or used not in floors or floors[used][0] < floors[folder][0]:
+                    continue
+                problems.append(f"{relative}:{number}: {folder}/ (floor {floors[folder][1]}) includes "
+                                f"{match.group(1)} of floor {floors[used][1]}, which is not below it")
+
+
+def closing_parenthesis(text, opening):
+    """The offset just after the parenthesis that closes the one at `opening`."""
+    depth = 0
+    for offset in range(opening, len(text)):
+        if text[offset] == "(":
+            depth += 1
+        elif text[offset] == ")":
+            depth -= 1
+            if depth == 0:
+                return offset + 1
+    return len(text)
+
+
+def generated_answers(top):
+    """The functions that the homes' headers declare to answer a generated type."""
+    names = set()
+    for path in source_files(top):
+        if path.endswith(".h") and vsphere_folder(path, top) in VSPHERE_HOMES:
+            names.update(ANSWERS_GENERATED.findall(without_comments(open(path, encoding="utf-8").read())))
+    return names
+
+
+def check_generated_values(text, relative, answers, problems):
+    """Generated values outside their homes: members, `auto` and reads of an answer."""
+    for match in GENERATED_MEMBER.finditer(text):
+        problems.append(f"{relative}:{line_of(text, match.start())}: generated member {match.group(1)} "
+                        f"read outside {', '.join(VSPHERE_HOMES)}")
+    for match in AUTO_DECLARATION.finditer(text):
+        end = text.find(";", match.end())
+        initializer = text[match.end():len(text) if end < 0 else end]
+        called = [name for name in CALLED_NAME.findall(initializer) if name in answers]
+        if called:
+            problems.append(f"{relative}:{line_of(text, match.start())}: `auto` holds what {called[0]} answers, "
+                            f"a generated value; convert it in conversion/")
+    for match in CALLED_NAME.finditer(text):
+        if match.group(1) not in answers:
+            continue
+        after = text[closing_parenthesis(text, match.end() - 1):].lstrip()
+        if after.startswith("->") or (after.startswith(".") and not after.startswith("..")):
+            problems.append(f"{relative}:{line_of(text, match.start())}: a member of what {match.group(1)} answers, "
+                            f"a generated value, read outside {', '.join(VSPHERE_HOMES)}")
+
+
 def check_vsphere_names(root, problems):
     """Generated names and vSphere name literals outside their homes."""
     top = os.path.join(root, VSPHERE)
     if not os.path.isdir(top):
         return
     names = vsphere_names(root)
+    answers = generated_answers(top)
     for path in source_files(top):
         relative = os.path.relpath(path, root)
-        if os.path.relpath(path, top).split(os.sep)[0] in VSPHERE_HOMES:
+        if vsphere_folder(path, top) in VSPHERE_HOMES:
             continue
         text = without_comments(open(path, encoding="utf-8").read())
+        check_generated_values(text, relative, answers, problems)
         for match in GENERATED_NAME.finditer(text):
             problems.append(f"{relative}:{line_of(text, match.start())}: generated vSphere name {match.group(0)} "
                             f"outside {', '.join(VSPHERE_HOMES)}")
@@ -219,6 +333,7 @@ def main():
     problems = []
     links = read_links(root, table, problems)
     check_includes(root, table, links, problems)
+    check_vsphere_floors(root, table, read_floors(os.path.join(root, "README.md")), problems)
     check_vsphere_names(root, problems)
     for problem in problems:
         print(problem)

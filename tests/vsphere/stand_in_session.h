@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/connection/wait_clock.h"
 #include "vsphere/soap_stand_in.h"

@@ -9,7 +9,7 @@
 
 #include "support/peer_fixture.h"
 #include "vsphere/connection/server_trust.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/vcsim_peer.h"
 

@@ -24,7 +24,7 @@ bool IsMachineStringField(const CustomFieldDefinition& field) {
 // The manager's "field" list; the property error when it is missing.
 std::vector<CustomFieldDefinition> ReadFields(VixSupp& supp) {
   const std::optional<ManagedObjectReference> manager = ServiceContentManager(supp, ServiceManager::CustomFields);
-  const std::string managerId = manager ? manager->__item : std::string();
+  const std::string managerId = manager ? manager->Id() : std::string();
   std::optional<std::vector<CustomFieldDefinition>> fields;
   if (manager) fields = CustomFieldDefsValue(supp.GetDynamicProperty(*manager, CustomFieldNames::kField));
   if (!fields) throw MakePropertyError(COMMON_ERROR_LOCATION, managerId, CustomFieldNames::kField);

@@ -135,10 +135,7 @@ void VixClientImpl::GetLicensedFeatures(std::vector<std::string>& features) {
               ReferenceValue(supp->GetDynamicProperty(*licenses, LicenseNames::kLicenseAssignmentManager)))
         manager = std::move(*named);
     }
-    const auto assignments = Calls::QueryAssignedLicenses(*supp, manager, HostId, CallError());
-    // The report names the reply as it always has.
-    Common::CheckSafeAssert(assignments.size() == 1, "response.returnval.size() == 1", __FILE__, __LINE__);
-    found = AssignedLicenseFeatures(assignments);
+    found = AssignedLicenseFeatures(Calls::QueryAssignedLicenses(*supp, manager, HostId, CallError()));
   } else if (licenses) {
     found = LicenseFeaturesValue(supp->GetDynamicProperty(*licenses, LicenseNames::kLicenses));
   }
@@ -155,10 +152,9 @@ ConfigTargetInfo VixClientImpl::QueryConfigTarget(VixSupp& supp) {
   const ManagedObjectReference resource = Required(
       ReferenceValue(supp.GetDynamicProperty(Ref::Host(HostId), CommonNames::kParent)), HostId, CommonNames::kParent);
   const ManagedObjectReference browser =
-      Required(ReferenceValue(supp.GetDynamicProperty(resource, CommonNames::kEnvironmentBrowser)), resource.__item,
+      Required(ReferenceValue(supp.GetDynamicProperty(resource, CommonNames::kEnvironmentBrowser)), resource.Id(),
                CommonNames::kEnvironmentBrowser);
-  const auto* target = Calls::QueryConfigTarget(supp, browser, HostId, CallError());
-  return ReadConfigTarget(target, supp.IsVirtualCenter());
+  return ReadConfigTarget(Calls::QueryConfigTarget(supp, browser, HostId, CallError()), supp.IsVirtualCenter());
 }
 
 const DefaultHostAttributes& VixClientImpl::GetDefaultHostAttributes() {

@@ -11,11 +11,11 @@
 #include "vsphere/connection/calls/host_calls.h"
 #include "vsphere/connection/calls/machine_calls.h"
 #include "vsphere/connection/calls/references.h"
-#include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/cluster_overrides_spec.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/disks/copy/vix_disk_manager.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
@@ -50,10 +50,10 @@ std::unique_ptr<VixStorage> VixClientImpl::AddNFSDatastore(const std::string& na
                                                            const std::string& remotePath, bool readWrite) {
   {
     const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-    const auto* system =
-        ReadReferenceProperty(*supp, Ref::Host(HostId), HostManagerNames::kConfigManagerDatastoreSystem);
+    const std::optional<ManagedObjectReference> system =
+        ReferenceValue(supp->GetDynamicProperty(Ref::Host(HostId), HostManagerNames::kConfigManagerDatastoreSystem));
     Calls::CreateNasDatastore(
-        *supp, system, remoteHost, remotePath, name, readWrite,
+        *supp, system ? &*system : nullptr, remoteHost, remotePath, name, readWrite,
         CallError(COMMON_ERROR_LOCATION, kCreateNfsErrorCode, Common::Msg::VsphereCreateNfsFailed, name, kFaultText));
   }
   for (const auto& storage : GetStorages(true).storages) {
@@ -64,9 +64,10 @@ std::unique_ptr<VixStorage> VixClientImpl::AddNFSDatastore(const std::string& na
 
 void VixClientImpl::RemoveNFSDatastore(const std::string& id) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
-  const auto* system = ReadReferenceProperty(*supp, Ref::Host(HostId), HostManagerNames::kConfigManagerDatastoreSystem);
+  const std::optional<ManagedObjectReference> system =
+      ReferenceValue(supp->GetDynamicProperty(Ref::Host(HostId), HostManagerNames::kConfigManagerDatastoreSystem));
   Calls::RemoveDatastore(
-      *supp, system, id,
+      *supp, system ? &*system : nullptr, id,
       CallError(COMMON_ERROR_LOCATION, kRemoveNfsErrorCode, Common::Msg::VsphereRemoveNfsFailed, id, kFaultText));
 }
 
@@ -93,10 +94,10 @@ std::string VixClientImpl::EnsureFolderExists(const std::string& parentFolderId,
   std::string current = parentFolderId;
   std::size_t next = 0;
   for (; next < parts.size(); ++next) {
-    const auto* child =
-        Calls::FindChild(*supp, current, parts[next], CallError(COMMON_ERROR_LOCATION, kPropertyErrorCode));
-    if (child == nullptr || child->type != TypeNames::kFolder) break;
-    current = child->__item;
+    const std::optional<ManagedObjectReference> child = ReferenceValue(
+        Calls::FindChild(*supp, current, parts[next], CallError(COMMON_ERROR_LOCATION, kPropertyErrorCode)));
+    if (!child || child->type != TypeNames::kFolder) break;
+    current = child->Id();
   }
   for (; next < parts.size(); ++next)
     current =

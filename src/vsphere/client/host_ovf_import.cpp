@@ -15,17 +15,10 @@ namespace VirtualWareRaw {
 std::unique_ptr<VixVMConfigSpec> VixClientImpl::CreateImportSpec(const std::string& ovfDescriptor,
                                                                  const std::string& datastoreId,
                                                                  const std::string& resourcePoolId) {
-  const auto* result = Calls::CreateImportSpec(
-      *provider_->GetSupp(), ovfDescriptor, resourcePoolId, datastoreId,
-      CallError(COMMON_ERROR_LOCATION, kOvfValidationErrorCode, Common::Msg::VsphereOvfValidationFailed));
-  if (result == nullptr) throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
-  if (std::optional<Common::Error> fault = ImportFault(COMMON_ERROR_LOCATION, *result)) {
-    throw MakeOvfValidationError(COMMON_ERROR_LOCATION).SetCause(*fault);
-  }
   // The copy owns its memory: the reply goes with the session's next purge.
-  std::unique_ptr<VixVMConfigSpec> imported = ImportedMachineConfig(*result);
-  if (imported == nullptr) throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
-  return imported;
+  return ImportedMachineConfig(Calls::CreateImportSpec(
+      *provider_->GetSupp(), ovfDescriptor, resourcePoolId, datastoreId,
+      CallError(COMMON_ERROR_LOCATION, kOvfValidationErrorCode, Common::Msg::VsphereOvfValidationFailed)));
 }
 
 std::unique_ptr<VixVirtualMachineTemplate> VixClientImpl::CreateVirtualMachineTemplateFromOvf(

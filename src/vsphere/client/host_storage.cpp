@@ -2,7 +2,6 @@
 // host's service system: the datastores are collected once and again on
 // each listing; what is handed out are copies that outlive later listings.
 
-#include "soapH.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/services/vix_service_system.h"

@@ -6,13 +6,13 @@
 
 #include "core/error/trace.h"
 #include "core/strings/text_conversion.h"
-#include "soapH.h"
 #include "vsphere/client/system_uuid.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/conversion/inventory/view_selections.h"
 #include "vsphere/conversion/inventory/vm_view_handlers.h"
+#include "vsphere/conversion/service_content.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -32,7 +32,8 @@ const std::string& UuidOf(const VirtualMachine& machine, bool instance) {
 void VixClientImpl::EnumVirtualMachines(std::vector<VirtualMachine>& machines) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
   MachinesView view;
-  RetrieveContents(supp, HostViewSelectionBuilder::MakeObjectSpecs(supp->GetServiceContent().rootFolder),
+  std::optional<ManagedObjectReference> root = ServiceContentRootFolder(*supp);
+  RetrieveContents(supp, HostViewSelectionBuilder::MakeObjectSpecs(root ? &*root : nullptr),
                    MakeVMPropertySpecs(ApiVersion), MakeVMViewContentsHandler(&view));
   machines.clear();
   for (VirtualMachine& machine : view.machines)

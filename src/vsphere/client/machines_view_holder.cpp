@@ -2,12 +2,12 @@
 
 #include <limits>
 
-#include "soapH.h"
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/inventory/view_selections.h"
 #include "vsphere/conversion/inventory/vm_view_handlers.h"
+#include "vsphere/conversion/service_content.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -59,7 +59,8 @@ void MachinesViewUpdateHolder::Update(const std::shared_ptr<VixSupp>& supp, std:
 void MachinesViewUpdateHolder::Restart(const std::shared_ptr<VixSupp>& supp, std::string& filterId,
                                        std::string& version, MachinesView& view, std::uint32_t waitSeconds) {
   if (filterId.empty()) {
-    CreatePropertyFilter(supp, VMViewSelectionBuilder::MakeObjectSpecs(supp->GetServiceContent().rootFolder),
+    std::optional<ManagedObjectReference> root = ServiceContentRootFolder(*supp);
+    CreatePropertyFilter(supp, VMViewSelectionBuilder::MakeObjectSpecs(root ? &*root : nullptr),
                          MakeVMPropertySpecs(ApiVersion), false, filterId);
   }
   WaitForUpdates(supp, MakeVMViewUpdatesHandler(&view), version, WaitSecondsOf(waitSeconds));

@@ -14,7 +14,7 @@
 
 #include "core/threading/mutex.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 
 namespace VirtualWareRaw {
 

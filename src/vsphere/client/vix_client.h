@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/client/client_records.h"
-#include "vsphere/conversion/inventory/host_cpu_info.h"
-#include "vsphere/conversion/inventory/host_resources_view.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/api_version.h"
+#include "vsphere/records/client_records.h"
 #include "vsphere/records/cluster_overrides.h"
+#include "vsphere/records/host_records.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/records/network_records.h"
 #include "vsphere/vapps/vix_vapp.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
@@ -31,12 +31,6 @@ class VixNetwork;
 class VixServiceSystem;
 class VixStorage;
 class VixStorageCluster;
-
-struct VixApiVersion {
-  std::int32_t major = 0;
-  std::int32_t minor = 0;
-  std::int32_t patch = 0;
-};
 
 class VixBasicClient {
  public:

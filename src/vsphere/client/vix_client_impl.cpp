@@ -13,6 +13,7 @@
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/host_client/server_settings.h"
+#include "vsphere/conversion/inventory/host_resources_view.h"
 #include "vsphere/conversion/service_content.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
@@ -80,7 +81,10 @@ void VixClientImpl::SetServerInfo(const ServerAbout& about) {
   }
 }
 
-std::string VixClientImpl::GetRootFolderId() { return provider_->GetSupp()->GetServiceContent().rootFolder->__item; }
+std::string VixClientImpl::GetRootFolderId() {
+  const std::optional<ManagedObjectReference> root = ServiceContentRootFolder(*provider_->GetSupp());
+  return root ? root->Id() : std::string();
+}
 
 void VixClientImpl::GetMachinesView(MachinesView& view, std::uint32_t waitSeconds) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
@@ -108,7 +112,8 @@ void VixClientImpl::GetRoles(RoleMap& roles) {
 void VixClientImpl::EnumHostResources(std::vector<HostResource>& hosts) {
   const std::shared_ptr<VixSupp> supp = provider_->GetSupp();
   hosts.clear();
-  RetrieveContents(supp, HostResourcesSelectionBuilder::MakeObjectSpecs(supp->GetServiceContent().rootFolder),
+  std::optional<ManagedObjectReference> root = ServiceContentRootFolder(*supp);
+  RetrieveContents(supp, HostResourcesSelectionBuilder::MakeObjectSpecs(root ? &*root : nullptr),
                    HostResourcesSelectionBuilder::MakePropertySpecs(), HostResourcesContentHandler::MakeHandler(&hosts));
 }
 

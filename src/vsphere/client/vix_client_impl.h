@@ -15,7 +15,7 @@
 
 #include "vsphere/client/machines_view_holder.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/leases/vix_lease_keeper.h"
 #include "vsphere/records/server_records.h"
 #include "vsphere/storage/storage_backing.h"

@@ -1,17 +1,16 @@
 #include <algorithm>
 
 #include "core/error/safe_assert.h"
-#include "core/i18n/catalog.h"
-#include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
 #include "soapH.h"
+#include "vsphere/connection/calls/collector_calls.h"
 #include "vsphere/connection/session_reads.h"
+#include "vsphere/connection/soap_fault_control.h"
 #include "vsphere/connection/task_filter.h"
-#include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/vim_fault_conversion.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_task_status.h"
-#include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
@@ -24,6 +23,16 @@ Common::Error MissingPropertyCause(const ns1__LocalizedMethodFault& fault) {
   const std::wstring text = Common::Utf8ToWString(*fault.localizedMessage);
   return Common::Error(COMMON_ERROR_LOCATION, static_cast<std::uint32_t>(fault.fault->soap_type()), text.c_str());
 }
+
+// The missing property's fault as a call's fault of its type would come: an
+// expired session's NotAuthenticated among them.
+Common::Error MissingPropertyFault(const ns1__LocalizedMethodFault& fault) {
+  const std::wstring text = fault.localizedMessage != nullptr ? Common::Utf8ToWString(*fault.localizedMessage) : L"";
+  return detail::MakeUnconvertedFault(COMMON_ERROR_LOCATION, text, fault.fault->soap_type());
+}
+
+// These reads are sent once: a refused read is not repeated.
+std::shared_ptr<SoapFaultControl> SentOnce() { return CreateSoapFaultControl(0, 0); }
 
 }  // namespace
 
@@ -43,38 +52,26 @@ xsd__anyType* ReadDynamicProperty(VixSupp& session, const ns1__ManagedObjectRefe
   ns1__PropertyFilterSpec filter;
   filter.propSet = {&property};
   filter.objectSet = {&spec};
-  ns1__RetrievePropertiesRequestType request;
-  request._USCOREthis = session.GetServiceContent().propertyCollector;
-  request.specSet = {&filter};
+  const CallError refused(COMMON_ERROR_LOCATION, kPropertyErrorCode, Common::Msg::VspherePropertyFailed, path,
+                          object.__item);
 
-  bool relogged = false;
+  // A session that expired shows as the property's fault: its control logs
+  // in again once and the read is sent again.
+  const std::shared_ptr<SoapFaultControl> expired = CreateSoapFaultControl(0, 1);
   for (;;) {
-    _ns1__RetrievePropertiesResponse response;
-    if (session.GetBinding().RetrieveProperties(&request, response) != SOAP_OK) {
-      throw MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path)
-          .SetCause(session.MakeFaultError(COMMON_ERROR_LOCATION));
-    }
-    if (response.returnval.empty() || response.returnval.front() == nullptr) {
+    const std::vector<ns1__ObjectContent*> contents = Calls::RetrieveProperties(session, filter, refused, SentOnce());
+    if (contents.empty() || contents.front() == nullptr) {
       throw MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
     }
-    const ns1__ObjectContent& content = *response.returnval.front();
+    const ns1__ObjectContent& content = *contents.front();
     if (!content.propSet.empty() && content.propSet.front() != nullptr) return content.propSet.front()->val;
     const ns1__MissingProperty* missing = content.missingSet.empty() ? nullptr : content.missingSet.front();
     if (missing == nullptr || missing->fault == nullptr || missing->fault->fault == nullptr) return nullptr;
-    if (dynamic_cast<const ns1__NotAuthenticated*>(missing->fault->fault) != nullptr && !relogged) {
-      session.Relogon();
-      relogged = true;
-      continue;
-    }
+    if (expired->TakeDecision(session, MissingPropertyFault(*missing->fault))) continue;
     Common::Error error = MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
     if (Common::Error cause = MissingPropertyCause(*missing->fault); !cause.IsEmpty()) error.SetCause(cause);
     throw error;
   }
-}
-
-const ns1__ManagedObjectReference* ReadReferenceProperty(VixSupp& session, const ns1__ManagedObjectReference& object,
-                                                         const std::string& path) {
-  return detail::ValueAs<ns1__ManagedObjectReference>(session.GetDynamicProperty(object, path));
 }
 
 bool ReadMethodDisabled(VixSupp& session, const ns1__ManagedObjectReference& object, const std::string& method) {
@@ -84,16 +81,10 @@ bool ReadMethodDisabled(VixSupp& session, const ns1__ManagedObjectReference& obj
 
 bool ReadTaskInfo(VixSupp& session, const std::string& taskId, TaskInfoProcessor& processor) {
   TaskFilterSpec spec(taskId, {"info"});
-  ns1__RetrievePropertiesRequestType request;
-  request._USCOREthis = session.GetServiceContent().propertyCollector;
-  request.specSet = {&spec.filter};
-  _ns1__RetrievePropertiesResponse response;
-  if (session.GetBinding().RetrieveProperties(&request, response) != SOAP_OK) {
-    throw Common::Error(COMMON_ERROR_LOCATION, kGeneralErrorCode,
-                        Common::GetLocalizedString(Common::Msg::VsphereEnumerateTasksFailed))
-        .SetCause(session.MakeFaultError(COMMON_ERROR_LOCATION));
-  }
-  for (const ns1__ObjectContent* content : response.returnval) {
+  const std::vector<ns1__ObjectContent*> contents = Calls::RetrieveProperties(
+      session, spec.filter, CallError(COMMON_ERROR_LOCATION, kGeneralErrorCode, Common::Msg::VsphereEnumerateTasksFailed),
+      SentOnce());
+  for (const ns1__ObjectContent* content : contents) {
     if (content == nullptr) continue;
     for (const ns1__DynamicProperty* property : content->propSet) {
       if (property == nullptr || property->name != "info") continue;

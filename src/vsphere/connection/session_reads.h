@@ -12,10 +12,6 @@ namespace VirtualWareRaw {
 
 xsd__anyType* ReadDynamicProperty(VixSupp& session, const ns1__ManagedObjectReference& object,
                                   const std::string& path);
-// A property that holds an object reference; null when it is missing or
-// holds something else. The value lives in the session's context.
-const ns1__ManagedObjectReference* ReadReferenceProperty(VixSupp& session, const ns1__ManagedObjectReference& object,
-                                                         const std::string& path);
 bool ReadMethodDisabled(VixSupp& session, const ns1__ManagedObjectReference& object, const std::string& method);
 bool ReadTaskInfo(VixSupp& session, const std::string& taskId, TaskInfoProcessor& processor);
 xsd__anyType* WaitForTask(VixSupp& session, const std::string& name, const std::string& taskId,

@@ -1,11 +1,14 @@
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/error/safe_assert.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "soapH.h"
+#include "vsphere/connection/calls/collector_calls.h"
 #include "vsphere/connection/session_reads.h"
+#include "vsphere/connection/soap_fault_control.h"
 #include "vsphere/connection/task_filter.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_error.h"
@@ -21,15 +24,63 @@ std::wstring TaskText(Common::MessageKey key, const std::string& name) {
   return Common::Format(std::wstring(Common::GetLocalizedString(key)), name);
 }
 
-Common::Error TaskError(std::uint32_t code, const std::string& name, const std::wstring& reason) {
-  const std::wstring text = Common::Format(
-      std::wstring(Common::GetLocalizedString(Common::Msg::VsphereTaskFailedReason)), name, reason);
-  return Common::Error(COMMON_ERROR_LOCATION, code, text.c_str());
+Common::Error TimeoutError(const std::string& name) {
+  const std::wstring text =
+      Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereTaskFailedReason)), name,
+                     std::wstring(Common::GetLocalizedString(Common::Msg::VsphereResponseTimedOut)));
+  return Common::Error(COMMON_ERROR_LOCATION, kTaskTimeoutErrorCode, text.c_str());
 }
 
-Common::Error TimeoutError(const std::string& name) {
-  return TaskError(kTaskTimeoutErrorCode, name, Common::GetLocalizedString(Common::Msg::VsphereResponseTimedOut));
-}
+// The pauses between the polls of one wait: 3 s doubling to 60 s, back to
+// 3 s when the progress moves. Only the pauses count against the time-out,
+// and a moving progress restarts it.
+class PollPacing {
+ public:
+  PollPacing(const std::string& name, std::int32_t timeoutMs, std::shared_ptr<WaitClock> clock)
+      : name_(name), timeoutMs_(timeoutMs), remaining_(timeoutMs), clock_(std::move(clock)) {}
+
+  void BackOff() { interval_ = std::min(2 * interval_, kLongestIntervalMs); }
+  void Restart() {
+    remaining_ = timeoutMs_;
+    interval_ = kFirstIntervalMs;
+  }
+  // 0x53009F when the session's waits were canceled.
+  void Pause() {
+    if (!clock_->Sleep(static_cast<std::uint32_t>(interval_))) {
+      throw Common::Error(COMMON_ERROR_LOCATION, kCanceledErrorCode,
+                          TaskText(Common::Msg::VsphereTaskCanceled, name_).c_str());
+    }
+    remaining_ -= interval_;
+  }
+  bool TimedOut() const { return remaining_ <= 0; }
+
+ private:
+  const std::string& name_;
+  const std::int32_t timeoutMs_;
+  std::int64_t remaining_;
+  std::int32_t interval_ = kFirstIntervalMs;
+  std::shared_ptr<WaitClock> clock_;
+};
+
+// A dropped connection is polled again after the back-off, not reported,
+// until the time runs out; any other refused poll ends the wait.
+class TaskPollFaultControl final : public SoapFaultControl {
+ public:
+  TaskPollFaultControl(PollPacing& pacing, const std::string& name) : pacing_(pacing), name_(name) {}
+
+  bool TakeDecision(VixSupp& session, const Common::Error&) override {
+    const int status = session.GetBinding().soap->error;
+    if (status != SOAP_EOF && status != SOAP_TCP_ERROR) return false;
+    pacing_.BackOff();
+    pacing_.Pause();
+    if (pacing_.TimedOut()) throw TimeoutError(name_);
+    return true;
+  }
+
+ private:
+  PollPacing& pacing_;
+  const std::string& name_;
+};
 
 // What one poll of the task reported.
 struct Poll {
@@ -38,9 +89,9 @@ struct Poll {
   Common::Error error;
 };
 
-Poll ReadPoll(const _ns1__RetrievePropertiesResponse& response, xsd__anyType*& result, int& faultType) {
+Poll ReadPoll(const std::vector<ns1__ObjectContent*>& contents, xsd__anyType*& result, int& faultType) {
   Poll poll;
-  for (const ns1__ObjectContent* content : response.returnval) {
+  for (const ns1__ObjectContent* content : contents) {
     if (content == nullptr) continue;
     for (const ns1__DynamicProperty* property : content->propSet) {
       if (property == nullptr) continue;
@@ -82,48 +133,28 @@ xsd__anyType* WaitForTask(VixSupp& session, const std::string& name, const std::
                           std::int32_t timeoutMs) {
   SAFE_ASSERT(timeoutMs > 0);
   TaskFilterSpec spec(taskId, {"info.result", "info.progress", "info.state", "info.error"});
-  ns1__RetrievePropertiesRequestType request;
-  request._USCOREthis = session.GetServiceContent().propertyCollector;
-  request.specSet = {&spec.filter};
-  const std::shared_ptr<WaitClock> clock = session.GetWaitClock();
+  PollPacing pacing(name, timeoutMs, session.GetWaitClock());
+  const std::shared_ptr<SoapFaultControl> control = std::make_shared<TaskPollFaultControl>(pacing, name);
+  // The fault's text names the reason; no cause.
+  const CallError refused =
+      CallError(COMMON_ERROR_LOCATION, kTaskPollErrorCode, Common::Msg::VsphereTaskFailedReason, name, kFaultText)
+          .WithCause([](const Common::Error&) { return Common::Error(); });
 
-  std::int64_t remaining = timeoutMs;
-  std::int32_t interval = kFirstIntervalMs;
   int lastProgress = -1;
   ns1__TaskInfoState lastState = ns1__TaskInfoState__running;
   xsd__anyType* result = nullptr;
   int faultType = 0;
-  const auto pause = [&] {
-    if (!clock->Sleep(static_cast<std::uint32_t>(interval))) {
-      throw Common::Error(COMMON_ERROR_LOCATION, kCanceledErrorCode,
-                          TaskText(Common::Msg::VsphereTaskCanceled, name).c_str());
-    }
-    remaining -= interval;
-  };
-  const auto backOff = [&] { interval = std::min(2 * interval, kLongestIntervalMs); };
-
   for (;;) {
     if (lastState != ns1__TaskInfoState__running && lastProgress >= 100) break;
-    if (remaining <= 0) throw TimeoutError(name);
-    _ns1__RetrievePropertiesResponse response;
-    const int status = session.GetBinding().RetrieveProperties(&request, response);
-    if (status == SOAP_EOF || status == SOAP_TCP_ERROR) {
-      // A dropped connection is retried after the back-off, not reported.
-      backOff();
-      pause();
-      continue;
-    }
-    if (status != SOAP_OK) throw TaskError(kTaskPollErrorCode, name, session.GetLastFaultText());
-
-    Poll poll = ReadPoll(response, result, faultType);
+    if (pacing.TimedOut()) throw TimeoutError(name);
+    Poll poll = ReadPoll(Calls::RetrieveProperties(session, spec.filter, refused, control), result, faultType);
     const bool changed = poll.progress != lastProgress;
     lastProgress = poll.progress;
     lastState = poll.state;
     if (changed) {
-      remaining = timeoutMs;
-      interval = kFirstIntervalMs;
+      pacing.Restart();
     } else {
-      backOff();
+      pacing.BackOff();
     }
     if (poll.state == ns1__TaskInfoState__error) {
       if (poll.error.IsSet()) throw poll.error;
@@ -135,9 +166,9 @@ xsd__anyType* WaitForTask(VixSupp& session, const std::string& name, const std::
     if (poll.state == ns1__TaskInfoState__success && (poll.progress == 100 || poll.progress == -1 || !changed)) {
       break;
     }
-    pause();
+    pacing.Pause();
   }
-  if (remaining <= 0) throw TimeoutError(name);
+  if (pacing.TimedOut()) throw TimeoutError(name);
   return result;
 }
 

@@ -253,7 +253,10 @@ Common::Error ConvertFaultDetail(const ErrorLocation& location, const std::wstri
       return entry.row->make(location, text, entry.row->name, *entry.fault);
     }
   }
-  const int typeId = d.__fault != nullptr ? d.__type : 0;
+  return MakeUnconvertedFault(location, text, d.__fault != nullptr ? d.__type : 0);
+}
+
+Common::Error MakeUnconvertedFault(const ErrorLocation& location, const std::wstring& text, int typeId) {
   return kUnconvertedKind.Make(location, kVimFaultCode, {text, typeId});
 }
 

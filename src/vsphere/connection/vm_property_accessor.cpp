@@ -17,8 +17,4 @@ std::vector<ns1__VirtualDevice*>& VMPropertyAccessor::ReadDeviceList() {
   return GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>(VirtualMachineNames::kConfigHardwareDevice)->VirtualDevice;
 }
 
-const ns1__ManagedObjectReference* VMPropertyAccessor::ReadRuntimeHost() {
-  return detail::ValueAs<ns1__ManagedObjectReference>(GetProperty(VirtualMachineNames::kRuntimeHost));
-}
-
 }  // namespace VirtualWareRaw

@@ -12,7 +12,7 @@
 #include "soapH.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/records/property_accessor.h"
 
 namespace VirtualWareRaw {
@@ -38,8 +38,6 @@ class VMPropertyAccessor : public VixPropertyAccessor {
 
   // "config.hardware.device" read live; 0x53007A when the host sends none.
   std::vector<ns1__VirtualDevice*>& ReadDeviceList();
-  // The host the machine runs on; null when the host names none.
-  const ns1__ManagedObjectReference* ReadRuntimeHost();
 
  protected:
   const std::string& Id() const { return id_; }

@@ -5,13 +5,7 @@
 
 namespace VirtualWareRaw {
 
-std::optional<DiskLeaseGrant> ReadDiskLeaseGrant(const ns1__HostDiskManagerLeaseInfo& reply) {
-  if (reply.lease == nullptr) return std::nullopt;
-  DiskLeaseGrant grant;
-  grant.leaseId = reply.lease->__item;
-  if (reply.leaseTimeout != nullptr) grant.timeoutSeconds = *reply.leaseTimeout;
-  return grant;
-}
+namespace {
 
 HostDiskBlockInfo ReadDiskBlockFigures(const ns1__HostDiskBlockInfo& reply) {
   HostDiskBlockInfo info;
@@ -39,6 +33,44 @@ std::vector<HostDiskBlockInfoMapping> ReadDiskBlockMap(const ns1__HostDiskBlockI
     }
   }
   return map;
+}
+
+}  // namespace
+
+// The reports name the replies as they always have.
+std::optional<DiskLeaseGrant> ReadDiskLeaseGrant(const ns1__HostDiskManagerLeaseInfo* reply) {
+  if (!Common::CheckSafeAssert(reply != nullptr, "leaseResponse.returnval", __FILE__, __LINE__)) return std::nullopt;
+  if (!Common::CheckSafeAssert(reply->lease != nullptr, "leaseResponse.returnval->lease", __FILE__, __LINE__)) {
+    return std::nullopt;
+  }
+  DiskLeaseGrant grant;
+  grant.leaseId = reply->lease->__item;
+  if (reply->leaseTimeout != nullptr) grant.timeoutSeconds = *reply->leaseTimeout;
+  return grant;
+}
+
+std::optional<HostDiskBlockInfo> ReadDiskBlockInfo(const ns1__HostDiskBlockInfo* reply) {
+  if (!Common::CheckSafeAssert(reply != nullptr, "diskRegionResponse.returnval", __FILE__, __LINE__)) {
+    return std::nullopt;
+  }
+  HostDiskBlockInfo info = ReadDiskBlockFigures(*reply);
+  info.map = ReadDiskBlockMap(*reply);
+  return info;
+}
+
+std::optional<ChangedAreasPage> ReadChangedAreasPage(const ns1__DiskChangeInfo* page) {
+  if (page == nullptr || page->changedArea.empty()) return std::nullopt;
+  ChangedAreasPage read;
+  for (const ns1__DiskChangeExtent* area : page->changedArea)
+    if (area != nullptr) read.Areas.push_back({area->start, area->length});
+  read.StartOffset = page->startOffset;
+  read.Length = page->length;
+  return read;
+}
+
+std::optional<DiskGeometry> ReadDiskGeometry(const ns1__HostDiskDimensionsChs* reply) {
+  if (reply == nullptr) return std::nullopt;
+  return DiskGeometry{reply->cylinder, reply->head, reply->sector};
 }
 
 }  // namespace VirtualWareRaw

@@ -1,7 +1,8 @@
 #include "vsphere/conversion/nfc_lease_reads.h"
 
+#include "core/error/safe_assert.h"
 #include "soapH.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/conversion/reply_values.h"
 #include "vsphere/records/property_accessor.h"
@@ -40,9 +41,14 @@ std::unique_ptr<NfcLeaseStatusRequest> MakeNfcLeaseStatusRequest(ManagedObjectRe
   return std::make_unique<NfcLeaseStatusRequestImpl>(lease);
 }
 
-NfcLeaseStatus ReadNfcLeaseStatus(const ns1__ObjectContent& lease) {
+std::optional<NfcLeaseStatus> ReadNfcLeaseStatus(const std::vector<ns1__ObjectContent*>& reply) {
+  // The report names the reply as it always has.
+  if (!Common::CheckSafeAssert(reply.size() == 1, "propResult.returnval.size() == 1", __FILE__, __LINE__) ||
+      reply.front() == nullptr) {
+    return std::nullopt;
+  }
   NfcLeaseStatus status;
-  const auto accessor = CreateStaticVixAccessor(lease.propSet);
+  const auto accessor = CreateStaticVixAccessor(reply.front()->propSet);
   const auto* state = detail::ValueAs<ns1__HttpNfcLeaseState_>(accessor->GetProperty(HttpNfcLeaseNames::kState));
   if (state != nullptr && state->__item == ns1__HttpNfcLeaseState__initializing) {
     status.initializing = true;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/records/managed_object_reference.h"
@@ -25,9 +26,10 @@ class NfcLeaseStatusRequest {
 
 std::unique_ptr<NfcLeaseStatusRequest> MakeNfcLeaseStatusRequest(ManagedObjectReference& lease);
 
-// The status in the lease's returned object; a property without a value is
-// reported and reads as absent.
-NfcLeaseStatus ReadNfcLeaseStatus(const ns1__ObjectContent& lease);
+// The status in the request's reply, the lease's one returned object; a
+// property without a value reads as absent. None when the reply holds no
+// object, or more than one, which is reported.
+std::optional<NfcLeaseStatus> ReadNfcLeaseStatus(const std::vector<ns1__ObjectContent*>& reply);
 
 // The lease's "info", read live; none when the lease has none.
 std::optional<NfcLeaseInfo> ReadNfcLeaseInfo(VixSupp& session, const ManagedObjectReference& lease);

@@ -1,7 +1,7 @@
 #include "vsphere/conversion/reply_values.h"
 
 #include "soapH.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw {
 

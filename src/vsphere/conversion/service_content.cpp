@@ -2,7 +2,7 @@
 
 #include "soapH.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -42,6 +42,12 @@ std::optional<ManagedObjectReference> ServiceContentManager(VixSupp& session, Se
   const ns1__ManagedObjectReference* reference = ManagerOf(session.GetServiceContent(), manager);
   if (reference == nullptr) return std::nullopt;
   return ManagedObjectReference(reference->type, reference->__item);
+}
+
+std::optional<ManagedObjectReference> ServiceContentRootFolder(VixSupp& session) {
+  const ns1__ManagedObjectReference* root = session.GetServiceContent().rootFolder;
+  if (root == nullptr) return std::nullopt;
+  return ManagedObjectReference(root->type, root->__item);
 }
 
 std::optional<ServerAbout> ServiceContentAbout(VixSupp& session) {

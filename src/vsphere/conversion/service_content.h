@@ -1,7 +1,8 @@
 #pragma once
 
 // What the server's service content names, as copies that outlive the
-// session's replies: its managers and its product.
+// session's replies: its managers, the inventory's root folder and its
+// product.
 
 #include <optional>
 
@@ -17,6 +18,9 @@ enum class ServiceManager { Authorization, CustomFields, GuestOperations, Licens
 
 // None when the server names no such manager.
 std::optional<ManagedObjectReference> ServiceContentManager(VixSupp& session, ServiceManager manager);
+
+// None when the server names no root folder.
+std::optional<ManagedObjectReference> ServiceContentRootFolder(VixSupp& session);
 
 // The service content's "about"; none when the server sends none.
 std::optional<ServerAbout> ServiceContentAbout(VixSupp& session);

@@ -1,8 +1,7 @@
 #include "vsphere/conversion/snapshot_tree.h"
 
 #include "soapH.h"
-#include "vsphere/conversion/inventory/view_values.h"
-#include "vsphere/vm/snapshots/vix_snapshot.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -42,13 +41,13 @@ bool FillSnapshotDescription(const ns1__VirtualMachineSnapshotTree& node, const 
 }
 
 bool CollectSnapshotPath(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
-                         const SnapshotMaker& makeSnapshot, std::vector<std::unique_ptr<VixSnapshot>>& path) {
+                         std::vector<std::string>& path) {
   bool onPath = SnapshotNodeId(node) == id;
   for (const ns1__VirtualMachineSnapshotTree* child : node.childSnapshotList) {
     if (onPath) break;
-    onPath = child != nullptr && CollectSnapshotPath(*child, id, makeSnapshot, path);
+    onPath = child != nullptr && CollectSnapshotPath(*child, id, path);
   }
-  if (onPath) path.push_back(makeSnapshot(SnapshotNodeId(node)));
+  if (onPath) path.push_back(SnapshotNodeId(node));
   return onPath;
 }
 
@@ -70,12 +69,11 @@ SnapshotDescription FindSnapshotDescriptionInRoots(const xsd__anyType* roots, co
   return description;
 }
 
-std::vector<std::unique_ptr<VixSnapshot>> CollectSnapshotPathInRoots(const xsd__anyType* roots, const std::string& id,
-                                                                     const SnapshotMaker& makeSnapshot) {
-  std::vector<std::unique_ptr<VixSnapshot>> path;
+std::vector<std::string> CollectSnapshotPathInRoots(const xsd__anyType* roots, const std::string& id) {
+  std::vector<std::string> path;
   if (const auto* list = detail::ValueAs<ns1__ArrayOfVirtualMachineSnapshotTree>(roots)) {
     for (const ns1__VirtualMachineSnapshotTree* root : list->VirtualMachineSnapshotTree)
-      if (root != nullptr && CollectSnapshotPath(*root, id, makeSnapshot, path)) break;
+      if (root != nullptr && CollectSnapshotPath(*root, id, path)) break;
   }
   return path;
 }

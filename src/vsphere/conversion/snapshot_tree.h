@@ -6,9 +6,7 @@
 // raises an error of its own.
 
 #include <cstdint>
-#include <functional>
 #include <list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +14,6 @@ class ns1__VirtualMachineSnapshotTree;
 class xsd__anyType;
 
 namespace VirtualWareRaw {
-
-class VixSnapshot;
 
 // What a snapshot object says about its node; empty texts and time 0 for a
 // snapshot the tree does not hold.
@@ -43,14 +39,10 @@ const ns1__VirtualMachineSnapshotTree* FindSnapshotNode(const ns1__VirtualMachin
 bool FillSnapshotDescription(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
                              SnapshotDescription& description);
 
-// Makes the snapshot object of an id (the machine object's GetSnapshot).
-using SnapshotMaker = std::function<std::unique_ptr<VixSnapshot>(const std::string& id)>;
-
-// When the node or a descendant is the snapshot: appends its object, then
-// the object of each ancestor up to this node, and answers true. What the
-// maker raises passes on; objects appended before stay in the vector.
+// When the node or a descendant is the snapshot: appends its id, then the
+// id of each ancestor up to this node, and answers true.
 bool CollectSnapshotPath(const ns1__VirtualMachineSnapshotTree& node, const std::string& id,
-                         const SnapshotMaker& makeSnapshot, std::vector<std::unique_ptr<VixSnapshot>>& path);
+                         std::vector<std::string>& path);
 
 // The same walks over every root of a "snapshot.rootSnapshotList" value, in
 // array order, up to the first root that holds the snapshot; a value of
@@ -58,7 +50,6 @@ bool CollectSnapshotPath(const ns1__VirtualMachineSnapshotTree& node, const std:
 std::list<std::string> CollectSnapshotIdsOfRoots(const xsd__anyType* roots);
 // Empty when no root holds the snapshot.
 SnapshotDescription FindSnapshotDescriptionInRoots(const xsd__anyType* roots, const std::string& id);
-std::vector<std::unique_ptr<VixSnapshot>> CollectSnapshotPathInRoots(const xsd__anyType* roots, const std::string& id,
-                                                                     const SnapshotMaker& makeSnapshot);
+std::vector<std::string> CollectSnapshotPathInRoots(const xsd__anyType* roots, const std::string& id);
 
 }  // namespace VirtualWareRaw

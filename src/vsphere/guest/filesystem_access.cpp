@@ -5,7 +5,6 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/value_text.h"
-#include "soapH.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/guest/guest_files.h"
@@ -85,11 +84,11 @@ std::string FilesystemAccess::UploadFile(const std::string& path, std::uint64_t 
 
 std::string FilesystemAccess::DownloadFile(const std::string& path, std::int64_t& size) {
   TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"VixGuestFS::DownloadFile(path={0})", path));
-  const auto* transfer =
+  const std::optional<GuestFileTransfer> transfer =
       accessPoint_->OnManager(GuestManager::File, "InitiateFileTransferFromGuest", [&](VixSupp& session, auto target) {
-        return Calls::InitiateFileTransferFromGuest(session, target, path);
+        return ReadGuestFileTransfer(Calls::InitiateFileTransferFromGuest(session, target, path));
       });
-  if (transfer == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
+  if (!transfer) throw CallResultsError(COMMON_ERROR_LOCATION);
   size = transfer->size;
   return accessPoint_->Session().ResolveUrlHost(transfer->url);
 }
@@ -102,17 +101,13 @@ std::unique_ptr<Iterator<VixGuestOS::FileSystem::Object>> FilesystemAccess::List
   TraceWithLocation(COMMON_ERROR_LOCATION,
                     Common::Format(L"VixGuestFS::ListFiles(path={0}, pattern={1}, count={2}, startIdx={3})", path,
                                   pattern, static_cast<long long>(count), static_cast<long long>(startIdx)));
-  const auto* page =
+  const std::optional<GuestFileListing> page =
       accessPoint_->OnManager(GuestManager::File, "ListFilesInGuest", [&](VixSupp& session, auto target) {
-        return Calls::ListFilesInGuest(session, target, path, pattern, count, startIdx);
+        return ReadGuestFileListing(Calls::ListFilesInGuest(session, target, path, pattern, count, startIdx));
       });
-  if (page == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
+  if (!page) throw CallResultsError(COMMON_ERROR_LOCATION);
   remaining = page->remaining;
-  std::vector<GuestFileObjectSnapshot> files;
-  for (const auto* info : page->files) {
-    if (info == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
-    files.emplace_back(ReadGuestFile(*info));
-  }
+  std::vector<GuestFileObjectSnapshot> files(page->files.begin(), page->files.end());
   return std::make_unique<ObjectsArrayIterator<VixGuestOS::FileSystem::Object, GuestFileObjectSnapshot>>(
       std::move(files));
 }

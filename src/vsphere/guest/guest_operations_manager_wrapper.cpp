@@ -11,7 +11,7 @@ namespace {
 
 ManagedObjectReference GuestOperationsManagerOf(VixSupp& session) {
   std::optional<ManagedObjectReference> manager = ServiceContentManager(session, ServiceManager::GuestOperations);
-  if (!manager || manager->__item.empty()) {
+  if (!manager || manager->Id().empty()) {
     throw GuestComponentMissingError(COMMON_ERROR_LOCATION, GuestOperationsNames::kGuestOperationsManager);
   }
   return std::move(*manager);

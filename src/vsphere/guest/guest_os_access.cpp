@@ -1,7 +1,7 @@
 #include "vsphere/guest/guest_os_access.h"
 
 #include "core/strings/format.h"
-#include "soapH.h"
+#include "vsphere/conversion/guest/guest_processes.h"
 #include "vsphere/guest/filesystem_access.h"
 #include "vsphere/guest/guest_environment.h"
 #include "vsphere/guest/guest_trace.h"
@@ -41,16 +41,14 @@ std::unique_ptr<VixGuestOS::Process> GuestOSAccess::StartProcess(const std::stri
 
 std::unique_ptr<Iterator<VixGuestOS::Process>> GuestOSAccess::ListProcesses(const std::vector<std::int64_t>& pids) {
   TraceWithLocation(COMMON_ERROR_LOCATION, L"List processes in guest os");
-  const auto listed = accessPoint_->OnManager(GuestManager::Process, "ListProcessesInGuest",
-                                              [&](VixSupp& session, auto target) {
-                                                return Calls::ListProcessesInGuest(session, target, pids);
-                                              });
+  const std::optional<std::vector<GuestProcessEntry>> listed = accessPoint_->OnManager(
+      GuestManager::Process, "ListProcessesInGuest", [&](VixSupp& session, auto target) {
+        return ReadGuestProcesses(Calls::ListProcessesInGuest(session, target, pids));
+      });
+  if (!listed) throw CallResultsError(COMMON_ERROR_LOCATION);
   std::vector<ProcessAccess> processes;
-  for (const auto* info : listed) {
-    if (info == nullptr) throw CallResultsError(COMMON_ERROR_LOCATION);
-    // An exit code in the listing is not taken over: only Wait learns it.
-    processes.emplace_back(accessPoint_, info->pid, info->name);
-  }
+  // An exit code in the listing is not taken over: only Wait learns it.
+  for (const GuestProcessEntry& process : *listed) processes.emplace_back(accessPoint_, process.pid, process.name);
   return std::make_unique<ObjectsArrayIterator<VixGuestOS::Process, ProcessAccess>>(std::move(processes));
 }
 

@@ -1,7 +1,7 @@
 #include "vsphere/guest/process_access.h"
 
 #include "core/strings/format.h"
-#include "soapH.h"
+#include "vsphere/conversion/guest/guest_processes.h"
 #include "vsphere/connection/wait_clock.h"
 #include "vsphere/guest/guest_trace.h"
 
@@ -21,19 +21,17 @@ bool ProcessAccess::Wait(std::uint32_t timeoutMs) {
   const std::shared_ptr<WaitClock> clock = accessPoint_->Session().GetWaitClock();
   std::uint64_t elapsed = 0;  // wide enough for a time-out near the top of its range
   for (;;) {
-    const auto listed = accessPoint_->OnManager(GuestManager::Process, "ListProcessesInGuest",
-                                                [&](VixSupp& session, auto target) {
-                                                  return Calls::ListProcessesInGuest(session, target, {pid_});
-                                                });
-    if (listed.empty()) {
+    const std::optional<std::vector<GuestProcessEntry>> listed = accessPoint_->OnManager(
+        GuestManager::Process, "ListProcessesInGuest", [&](VixSupp& session, auto target) {
+          return ReadGuestProcesses(Calls::ListProcessesInGuest(session, target, {pid_}));
+        });
+    if (listed && listed->empty()) {
       TraceWithLocation(COMMON_ERROR_LOCATION,
                         Common::Format(L"There are no process {0} in response. Assume not running for a long time", pid));
       return true;
     }
-    if (listed.size() > 1 || listed.front() == nullptr) {
-      throw CallResultsError(COMMON_ERROR_LOCATION);
-    }
-    if (const int* exitCode = listed.front()->exitCode) {
+    if (!listed || listed->size() > 1) throw CallResultsError(COMMON_ERROR_LOCATION);
+    if (const std::optional<std::int32_t> exitCode = listed->front().exitCode) {
       TraceWithLocation(COMMON_ERROR_LOCATION, Common::Format(L"Guest process {0} is finished", pid));
       exitCode_ = std::make_shared<const std::int32_t>(*exitCode);
       return true;

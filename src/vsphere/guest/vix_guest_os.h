@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "vsphere/connection/calls/guest_calls.h"
-#include "vsphere/records/objects_array_iterator.h"
+#include "vsphere/connection/objects_array_iterator.h"
 
 namespace VirtualWareRaw {
 

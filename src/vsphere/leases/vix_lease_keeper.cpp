@@ -6,7 +6,7 @@
 #include "core/error/trace.h"
 #include "core/strings/format.h"
 #include "vsphere/connection/layer_trace.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/connection/vix_supp_provider.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/leases/lease_calls.h"
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "vsphere/vocabulary/virtualization_kinds.h"
@@ -141,6 +142,10 @@ struct DiskRecord {
   // The backing is of no disk type the layer knows.
   bool unknownBacking = false;
 };
+
+// One device of a machine's list, of a kind the device objects are made of.
+using DeviceRecord = std::variant<DiskControllerRecord, NetAdapterRecord, VideoCardRecord, DiskRecord, CDRomRecord,
+                                  FloppyRecord, SerialPortRecord, ParallelPortRecord, UsbControllerRecord>;
 
 // One file of a machine as its host lays it out.
 struct MachineFileRecord {

@@ -1,7 +1,8 @@
 #pragma once
 
 // A vim25 object reference made from its type and id, for requests built
-// by the layer. The generated reference owns both texts already.
+// by the layer, or copied from a reply. The generated reference owns both
+// texts already.
 
 #include <string>
 
@@ -15,6 +16,9 @@ class ManagedObjectReference : public ns1__ManagedObjectReference {
     type = std::move(objectType);
     __item = std::move(value);
   }
+
+  // The managed object's id ("vm-12").
+  const std::string& Id() const { return __item; }
 };
 
 }  // namespace VirtualWareRaw

@@ -1,14 +1,13 @@
 #pragma once
 
 // One datastore as the client reports it, copied out of the server's
-// DatastoreSummary so that it outlives the reply. Sizes in MiB.
+// DatastoreSummary (conversion/storage_summary.h) so that it outlives the
+// reply. Sizes in MiB.
 
 #include <cstdint>
 #include <string>
 
 #include "vsphere/vocabulary/vsphere_states.h"
-
-class ns1__DatastoreSummary;
 
 namespace VirtualWareRaw {
 
@@ -22,9 +21,5 @@ struct StorageSummary {
   DatastoreMaintenanceMode MaintenanceMode = DatastoreMaintenanceMode::Normal;
   bool Accessible = false;
 };
-
-// Fills every field but Id; sizes are rounded toward zero. Without a
-// maintenance mode in the summary the record's stays as it was.
-void ConvertStorageSummary(const ns1__DatastoreSummary& summary, StorageSummary& record);
 
 }  // namespace VirtualWareRaw

@@ -45,7 +45,7 @@ class VixServiceSystemImpl final : public VixServiceSystem {
       throw MakePropertyError(COMMON_ERROR_LOCATION, hostId_, HostManagerNames::kConfigManagerServiceSystem);
     }
     systemType_ = system->type;
-    systemId_ = system->__item;
+    systemId_ = system->Id();
   }
   VixServiceSystemImpl(const VixServiceSystemImpl&) = delete;
   VixServiceSystemImpl& operator=(const VixServiceSystemImpl&) = delete;

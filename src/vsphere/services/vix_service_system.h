@@ -10,7 +10,7 @@
 #include <string>
 
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/records/objects_array_iterator.h"
+#include "vsphere/connection/objects_array_iterator.h"
 
 namespace VirtualWareRaw {
 

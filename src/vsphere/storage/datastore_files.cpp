@@ -30,13 +30,11 @@ void VixStorageImpl::CreateFolder(const std::string& path, bool createParents) {
 }
 
 void VixStorageImpl::DeleteFolder(const std::string& path) {
-  const std::string task = Calls::StartDeleteDatastoreFile(*supp_, datacenterId_, MakeDatastoreFilePath(name_, path),
-                                                          CallError(COMMON_ERROR_LOCATION, kRemoveObjectErrorCode));
-  if (task.empty()) {
+  if (!Calls::DeleteDatastoreFile(*supp_, datacenterId_, MakeDatastoreFilePath(name_, path), "DeleteFolder",
+                                  CallError(COMMON_ERROR_LOCATION, kRemoveObjectErrorCode))) {
     throw Common::Error(COMMON_ERROR_LOCATION, kRemoveObjectErrorCode,
                         Common::GetLocalizedString(Common::Msg::VsphereOperationResultMissing));
   }
-  supp_->WaitForTaskResultId("DeleteFolder", task, kNoTimeLimitMs);
 }
 
 std::list<std::string> VixStorageImpl::FindFiles(const std::string& path, const std::vector<std::string>& patterns) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/records/api_version.h"
 #include "vsphere/vocabulary/vsphere_states.h"
 
 namespace VirtualWareRaw {

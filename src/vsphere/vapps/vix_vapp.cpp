@@ -68,7 +68,7 @@ class VixVAppImpl : public VixVApp {
         ReferenceValue(Read(TypeNames::kResourcePool, CommonNames::kParent));
     if (!parent) throw ObjectError(CommonNames::kParent);
     const bool pool = parent->type == TypeNames::kResourcePool || parent->type == TypeNames::kVirtualApp;
-    return pool ? parent->__item : std::string();
+    return pool ? parent->Id() : std::string();
   }
 
   void RegisterVM(const std::string& machineName, const std::string& vmxPath) override {
@@ -115,7 +115,7 @@ class VixVAppImpl : public VixVApp {
   std::string GetParentFolderId() override {
     const std::optional<ManagedObjectReference> folder =
         ReferenceValue(Read(TypeNames::kVirtualApp, CommonNames::kParentFolder));
-    return folder ? folder->__item : std::string();
+    return folder ? folder->Id() : std::string();
   }
 
  protected:

@@ -22,6 +22,10 @@ enum class DatastoreAccessMode : std::int32_t { Unknown = 0, ReadWrite = 1, Read
 
 enum class VirtualDiskMode : std::int32_t { Other = 0, Persistent = 1, IndependentPersistent = 2, IndependentNonpersistent = 3 };
 
+// Where a disk file's storage lives. Values never change meaning: they are
+// stored with the extents.
+enum class StorageType : std::int32_t { Nfs = 1, Iscsi = 2, Local = 3 };
+
 // 4: the machine keeps the cluster's setting; the caller handles it.
 enum class HaRestartPriority : std::int32_t { Disabled = 0, Low = 1, Medium = 2, High = 3 };
 

@@ -12,7 +12,7 @@
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/storage/vix_storage.h"

@@ -12,7 +12,7 @@
 
 #include "support/peer_fixture.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/vcsim_client_test.h"
 
 namespace VsphereTest {

@@ -10,8 +10,8 @@
 
 #include "support/peer_fixture.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/connection/vix_connection.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/client/vix_connection.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/vcsim_client_test.h"
 
 namespace VsphereTest {

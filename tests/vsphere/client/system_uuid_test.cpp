@@ -18,7 +18,7 @@
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vim_binding.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"

@@ -19,10 +19,10 @@
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/collector/result_handlers.h"
 #include "vsphere/connection/vim_binding.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory/view_selections.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"
 

@@ -1,11 +1,16 @@
 // Single-property reads against the stand-in: values, missing values, the
-// re-log-in after an expired session, and the memory a purge gives back.
+// re-log-in after an expired session, refusals sent once, and the memory a
+// purge gives back.
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "soapH.h"
 #include "vsphere/connection/vim_binding.h"
+#include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/connection/vix_task_status.h"
 #include "vsphere/stand_in_session.h"
 
 namespace VsphereTest {
@@ -68,6 +73,41 @@ TEST_F(PropertyReadTest, MissingValuesAndFailures) {
   EXPECT_EQ(ReadCode("name"), VirtualWareRaw::kPropertyErrorCode);
   EXPECT_EQ(ReadCode("name"), VirtualWareRaw::kPropertyErrorCode);
   EXPECT_EQ(ReadCode("name"), VirtualWareRaw::kPropertyErrorCode);
+}
+
+// A processor that is never reached: the reads it is given are refused.
+class NoTaskInfo : public VirtualWareRaw::TaskInfoProcessor {
+ public:
+  bool ProcessTaskInfo(const ns1__TaskInfo&) override { return false; }
+};
+
+TEST_F(PropertyReadTest, ARefusedReadIsSentOnceEvenForAnExpiredSession) {
+  const struct {
+    const char* name;
+    std::function<void()> read;
+    std::uint32_t code;
+  } cases[] = {
+      {"a property", [&] { session_->GetDynamicProperty(vm_, "name"); }, VirtualWareRaw::kPropertyErrorCode},
+      {"a task's info",
+       [&] {
+         NoTaskInfo processor;
+         session_->ProcessTaskInfo("task-1", processor);
+       },
+       VirtualWareRaw::kGeneralErrorCode},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t callsBefore = CallsAfterLogIn(server_).size();
+    server_.Queue(kReadMethod, {FaultReply(FaultDetail("NotAuthenticatedFault", "NotAuthenticated"))});
+    try {
+      c.read();
+      ADD_FAILURE() << "no error";
+    } catch (const Common::Error& error) {
+      EXPECT_EQ(error.GetCode(), c.code);
+      EXPECT_TRUE(VirtualWareRaw::IsFaultTypeId(error.GetCause(), SOAP_TYPE_ns1__NotAuthenticated));
+    }
+    EXPECT_EQ(CallsAfterLogIn(server_).size(), callsBefore + 1) << "neither repeated nor logged in again";
+  }
 }
 
 TEST_F(PropertyReadTest, DisabledMethodsByExactName) {

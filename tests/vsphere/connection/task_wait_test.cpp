@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/strings/text_conversion.h"
 #include "soapH.h"
 #include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vix_error.h"
@@ -74,6 +75,44 @@ TEST_F(TaskWaitTest, ADroppedConnectionIsPolledAgainAfterTheBackOff) {
   server_.Queue(kRP, {CannedReply{0, ""}, TaskPoll("success")});
   EXPECT_EQ(WaitCode(kMinute), 0u);
   EXPECT_EQ(clock_->sleeps, std::vector<std::uint32_t>{6000});
+}
+
+TEST_F(TaskWaitTest, DroppedConnectionsPausesCountAgainstTheTimeOutAndStopOnACancel) {
+  const struct {
+    const char* name;
+    std::int32_t timeout;
+    bool canceled;
+    std::uint32_t code;
+    std::vector<std::uint32_t> sleeps;
+    std::size_t polls;  // each one dropped
+  } cases[] = {
+      {"the time runs out in the second pause", 10000, false, VirtualWareRaw::kTaskTimeoutErrorCode, {6000, 12000}, 2},
+      {"a canceled wait ends at the first pause", kMinute, true, VirtualWareRaw::kCanceledErrorCode, {}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t pollsBefore = Polls();
+    clock_->sleeps.clear();
+    clock_->canceled = c.canceled;
+    server_.Queue(kRP, std::vector<CannedReply>(c.polls, CannedReply{0, ""}));
+    EXPECT_EQ(WaitCode(c.timeout), c.code);
+    EXPECT_EQ(clock_->sleeps, c.sleeps);
+    EXPECT_EQ(Polls() - pollsBefore, c.polls);
+  }
+}
+
+TEST_F(TaskWaitTest, ARefusedPollNamesTheTaskAndTheFaultWithoutACause) {
+  server_.Queue(kRP, {FaultReply(FaultDetail("NotAuthenticatedFault", "NotAuthenticated"))});
+  try {
+    session_->WaitForTaskResult("Copy", "task-1", kMinute);
+    ADD_FAILURE() << "no error";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), VirtualWareRaw::kTaskPollErrorCode);
+    EXPECT_NE(error.GetText().find(L"'Copy'"), std::wstring::npos) << Common::WideToNarrow(error.GetText());
+    EXPECT_NE(error.GetText().find(L"stand-in fault"), std::wstring::npos) << Common::WideToNarrow(error.GetText());
+    EXPECT_TRUE(error.GetCause().IsEmpty());
+  }
+  EXPECT_EQ(CallsAfterLogIn(server_), std::vector<std::string>{kRP}) << "an expired session is not logged in again";
 }
 
 TEST_F(TaskWaitTest, FailuresAndTheirCodes) {

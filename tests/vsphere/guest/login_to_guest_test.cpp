@@ -6,7 +6,7 @@
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/guest/guest_test_support.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 
 namespace VsphereTest {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 
 namespace VsphereTest {
 namespace {

@@ -11,7 +11,7 @@
 #include "support/error_code.h"
 #include "support/machine_fixture.h"
 #include "vsphere/connection/collector/property_collector.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/client/vix_connection.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/storage/storage_backing.h"

@@ -10,7 +10,6 @@
 #include "soapH.h"
 #include "vsphere/conversion/machine_config/device_readers.h"
 #include "vsphere/records/device_types.h"
-#include "vsphere/vm/devices/device_kinds.h"
 #include "vsphere/vm/devices/disk_controller.h"
 #include "vsphere/vm/devices/net_adapter.h"
 #include "vsphere/vm/devices/ports.h"
@@ -46,20 +45,6 @@ class DeviceAssertCounter {
   Common::SafeAssertConfig saved_;
   Common::AssertionEventHook previous_ = nullptr;
 };
-
-TEST(DeviceKindsTest, PathsAndControllerKinds) {
-  EXPECT_EQ(MakeDevicePath(4000), "config.hardware.device[4000]");
-  EXPECT_EQ(MakeDevicePath(-1), "config.hardware.device[4294967295]");
-  const std::pair<int, ControllerType> cases[] = {
-      {0, ControllerType::Unknown}, {1, ControllerType::SCSI}, {4, ControllerType::SCSI}, {5, ControllerType::IDE},
-      {6, ControllerType::SATA},    {7, ControllerType::NVME}, {8, ControllerType::SCSI}, {11, ControllerType::SCSI},
-      {12, ControllerType::Unknown}, {-3, ControllerType::Unknown},
-  };
-  for (const auto& [model, kind] : cases) {
-    EXPECT_EQ(ToControllerType(static_cast<ScsiControllerType>(model)), kind) << model;
-    EXPECT_EQ(IsScsiModel(static_cast<ScsiControllerType>(model)), kind == ControllerType::SCSI) << model;
-  }
-}
 
 TEST(DeviceObjectsTest, ControllersByTheirRecordType) {
   ns1__VirtualLsiLogicController lsi;

@@ -13,7 +13,7 @@
 
 #include "soapH.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"

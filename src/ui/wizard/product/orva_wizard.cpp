@@ -15,7 +15,6 @@
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/command_ids.h"
-#include "vsphere/connection/vix_connection.h"
 
 namespace OrvaInstaller {
 
@@ -54,9 +53,6 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
                         .options = options_,
                         .caBundle = caBundle_}) {
   debugName_ = L"::OrvaWizard";
-  // The vSphere library's check, named here so that the program links the
-  // library (whose start-up also registers it as the logic's default).
-  logic_->SetESXConnectionCheck(&VirtualWareRaw::CheckConnectionWithTrust);
   registrationRoad_ = std::make_unique<RegistrationRoad>(
       RegistrationRoad::Inputs{.host = this,
                                .logic = logic_,

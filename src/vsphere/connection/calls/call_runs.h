@@ -22,6 +22,15 @@ namespace VirtualWareRaw::CallRuns {
 inline std::shared_ptr<SoapFaultControl> OneRelogin() { return CreateSoapFaultControl(0, 1); }
 inline std::shared_ptr<SoapFaultControl> FiveRetries() { return CreateSoapFaultControl(5, 1); }
 
+// The one wait for a started task: no time limit, the server ends the task.
+// Its result, and the id of its result when that is an object reference.
+inline xsd__anyType* AwaitTaskResult(VixSupp& session, const std::string& taskName, const std::string& taskId) {
+  return session.WaitForTaskResult(taskName, taskId, kNoTimeLimitMs);
+}
+inline std::string AwaitTask(VixSupp& session, const std::string& taskName, const std::string& taskId) {
+  return session.WaitForTaskResultId(taskName, taskId, kNoTimeLimitMs);
+}
+
 template <class Request, class Response>
 void Send(VixSupp& session, int (VimBindingProxy::*operation)(Request*, Response&), Request& request,
           Response& response, const CallError& refused,
@@ -43,7 +52,7 @@ std::string RunTask(VixSupp& session, int (VimBindingProxy::*operation)(Request*
                     const CallError& refused, const std::string& taskName) {
   Response response;
   Send(session, operation, request, response, refused);
-  return session.WaitForTaskResultId(taskName, StartedTask(response), kNoTimeLimitMs);
+  return AwaitTask(session, taskName, StartedTask(response));
 }
 
 // As RunTask, answering the task's result itself.
@@ -52,7 +61,7 @@ xsd__anyType* RunTaskForResult(VixSupp& session, int (VimBindingProxy::*operatio
                                Request& request, const CallError& refused, const std::string& taskName) {
   Response response;
   Send(session, operation, request, response, refused);
-  return session.WaitForTaskResult(taskName, StartedTask(response), kNoTimeLimitMs);
+  return AwaitTaskResult(session, taskName, StartedTask(response));
 }
 
 // Sends and waits under one fault control: a failed task is put to it as
@@ -69,7 +78,7 @@ std::string RunTaskUnderControl(VixSupp& session, int (VimBindingProxy::*operati
     if (error.IsSet()) throw failed.For(session, error);
     const std::string task = StartedTask(response);
     try {
-      return session.WaitForTaskResultId(taskName.value_or(task), task, kNoTimeLimitMs);
+      return AwaitTask(session, taskName.value_or(task), task);
     } catch (const Common::Error& waitError) {
       if (!control->TakeDecision(session, waitError)) throw failed.For(session, waitError);
     }

@@ -9,11 +9,17 @@ using namespace CallRuns;
 
 std::vector<ns1__ObjectContent*> RetrieveProperties(VixSupp& session, ns1__PropertyFilterSpec& filter,
                                                     const CallError& refused) {
+  return RetrieveProperties(session, filter, refused, OneRelogin());
+}
+
+std::vector<ns1__ObjectContent*> RetrieveProperties(VixSupp& session, ns1__PropertyFilterSpec& filter,
+                                                    const CallError& refused,
+                                                    const std::shared_ptr<SoapFaultControl>& control) {
   ns1__RetrievePropertiesRequestType request;
   request._USCOREthis = session.GetServiceContent().propertyCollector;
   request.specSet = {&filter};
   _ns1__RetrievePropertiesResponse response;
-  Send(session, &VimBindingProxy::RetrieveProperties, request, response, refused);
+  Send(session, &VimBindingProxy::RetrieveProperties, request, response, refused, control);
   return response.returnval;
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 
 // The vim25 calls of the session's property collector. Each runs under one
-// re-log-in and raises through the caller's CallError when the server
-// refuses it; what they answer lives in the session's context until its
-// next PurgeMemory.
+// re-log-in, unless the caller gives the fault control, and raises through
+// the caller's CallError when the server refuses it; what they answer lives
+// in the session's context until its next PurgeMemory.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "vsphere/connection/calls/call_error.h"
+#include "vsphere/connection/soap_fault_control.h"
 
 class ns1__PropertyFilterSpec;
 class ns1__ObjectContent;
@@ -25,6 +27,9 @@ namespace Calls {
 // RetrieveProperties: every object in one reply.
 std::vector<ns1__ObjectContent*> RetrieveProperties(VixSupp& session, ns1__PropertyFilterSpec& filter,
                                                     const CallError& refused);
+std::vector<ns1__ObjectContent*> RetrieveProperties(VixSupp& session, ns1__PropertyFilterSpec& filter,
+                                                    const CallError& refused,
+                                                    const std::shared_ptr<SoapFaultControl>& control);
 // RetrievePropertiesEx with at most that many objects a page, and
 // ContinueRetrievePropertiesEx with a page's token: the page, or null.
 ns1__RetrieveResult* RetrievePropertiesEx(VixSupp& session, ns1__PropertyFilterSpec& filter, std::int32_t pageSize,

@@ -2,7 +2,6 @@
 
 #include "vsphere/connection/calls/call_runs.h"
 #include "vsphere/connection/calls/references.h"
-#include "vsphere/conversion/enum_conversions.h"
 
 namespace VirtualWareRaw::Calls {
 
@@ -195,19 +194,15 @@ void PowerOffVApp(VixSupp& session, const std::string& vAppId, const std::string
 }
 
 std::string StartCopyVirtualDisk(VixSupp& session, const std::string& datacenterId, const std::string& sourceName,
-                                 const std::string& destinationName, DiskProvisioningType diskType, bool scsi,
+                                 const std::string& destinationName, ns1__VirtualDiskSpec& destinationSpec,
                                  const CallError& refused) {
-  const ns1__VirtualDiskType nativeType = ToNative(diskType);
-  ns1__VirtualDiskSpec spec;
-  spec.diskType = soap_ns1__VirtualDiskType2s(nullptr, nativeType);
-  spec.adapterType = soap_ns1__VirtualDiskAdapterType2s(nullptr, ToNativeAdapterType(scsi));
   ManagedObjectReference datacenter = Ref::Datacenter(datacenterId);
   ns1__CopyVirtualDiskRequestType request;
   request._USCOREthis = session.GetServiceContent().virtualDiskManager;
   request.sourceName = sourceName;
   request.sourceDatacenter = &datacenter;
   request.destName = destinationName;
-  request.destSpec = &spec;
+  request.destSpec = &destinationSpec;
   _ns1__CopyVirtualDisk_USCORETaskResponse response;
   Send(session, &VimBindingProxy::CopyVirtualDisk_USCORETask, request, response, refused);
   return StartedTask(response);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "vsphere/connection/calls/call_error.h"
-#include "vsphere/vocabulary/virtualization_kinds.h"
 
 class ns1__ManagedObjectReference;
 class ns1__VirtualMachineConfigSpec;
@@ -23,6 +22,7 @@ class ns1__OvfCreateImportSpecResult;
 class ns1__VirtualMachineImportSpec;
 class ns1__ResourceConfigSpec;
 class ns1__VAppConfigSpec;
+class ns1__VirtualDiskSpec;
 class xsd__anyType;
 
 namespace VirtualWareRaw {
@@ -81,12 +81,10 @@ void PowerOnVApp(VixSupp& session, const std::string& vAppId, const std::string&
 void PowerOffVApp(VixSupp& session, const std::string& vAppId, const std::string& taskName,
                   const CallError& refused);
 
-// CopyVirtualDisk_Task of the virtual disk manager to a disk of that type
-// on a SCSI or IDE adapter: the started task's id, not awaited. The type is
-// converted first: one without a vim25 name fails (0x53012C) before anything
-// is sent.
+// CopyVirtualDisk_Task of the virtual disk manager to a disk of the spec:
+// the started task's id, not awaited.
 std::string StartCopyVirtualDisk(VixSupp& session, const std::string& datacenterId, const std::string& sourceName,
-                                 const std::string& destinationName, DiskProvisioningType diskType, bool scsi,
+                                 const std::string& destinationName, ns1__VirtualDiskSpec& destinationSpec,
                                  const CallError& refused);
 
 }  // namespace Calls

@@ -143,8 +143,8 @@ void MakeDirectory(VixSupp& session, const std::string& datacenterId, const std:
   Send(session, &VimBindingProxy::MakeDirectory, request, response, refused);
 }
 
-std::string StartDeleteDatastoreFile(VixSupp& session, const std::string& datacenterId, const std::string& path,
-                                     const CallError& refused) {
+bool DeleteDatastoreFile(VixSupp& session, const std::string& datacenterId, const std::string& path,
+                         const std::string& taskName, const CallError& refused) {
   ManagedObjectReference datacenter = Ref::Datacenter(datacenterId);
   ns1__DeleteDatastoreFileRequestType request;
   request._USCOREthis = session.GetServiceContent().fileManager;
@@ -152,7 +152,10 @@ std::string StartDeleteDatastoreFile(VixSupp& session, const std::string& datace
   request.datacenter = &datacenter;
   _ns1__DeleteDatastoreFile_USCORETaskResponse response;
   Send(session, &VimBindingProxy::DeleteDatastoreFile_USCORETask, request, response, refused);
-  return StartedTask(response);
+  const std::string task = StartedTask(response);
+  if (task.empty()) return false;
+  AwaitTask(session, taskName, task);
+  return true;
 }
 
 xsd__anyType* SearchDatastore(VixSupp& session, const ns1__ManagedObjectReference& browser,
@@ -168,7 +171,7 @@ xsd__anyType* SearchDatastore(VixSupp& session, const ns1__ManagedObjectReferenc
   _ns1__SearchDatastore_USCORETaskResponse response;
   Send(session, &VimBindingProxy::SearchDatastore_USCORETask, request, response, refused);
   if (response.returnval == nullptr) return nullptr;
-  return session.WaitForTaskResult(taskName, response.returnval->__item, kNoTimeLimitMs);
+  return AwaitTaskResult(session, taskName, response.returnval->__item);
 }
 
 ns1__ManagedObjectReference* FindChild(VixSupp& session, const std::string& folderId, const std::string& name,

@@ -64,9 +64,10 @@ void MoveDatastoreFile(VixSupp& session, const std::string& sourceDatacenterId, 
 // MakeDirectory of the file manager.
 void MakeDirectory(VixSupp& session, const std::string& datacenterId, const std::string& path, bool createParents,
                    const CallError& refused);
-// DeleteDatastoreFile_Task of the file manager: the started task's id, empty when the server names none.
-std::string StartDeleteDatastoreFile(VixSupp& session, const std::string& datacenterId, const std::string& path,
-                                     const CallError& refused);
+// DeleteDatastoreFile_Task of the file manager, awaited under the task name;
+// false when the server started no task.
+bool DeleteDatastoreFile(VixSupp& session, const std::string& datacenterId, const std::string& path,
+                         const std::string& taskName, const CallError& refused);
 
 // SearchDatastore_Task of the datastore browser for files matching the
 // patterns under the datastore path: the task's result, awaited under the

@@ -10,10 +10,10 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/conversion/device_specs/device_adders.h"
 #include "vsphere/conversion/device_specs/disk_adders.h"
-#include "vsphere/vm/creation/create_vm_error.h"
+#include "vsphere/vocabulary/vsphere_states.h"
 
 namespace VirtualWareRaw {
 namespace {

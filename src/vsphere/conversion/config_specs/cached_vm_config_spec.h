@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "soapH.h"
-#include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
-#include "vsphere/vm/templates/vm_parameters.h"
+#include "vsphere/conversion/config_specs/vm_parameters.h"
+#include "vsphere/records/api_version.h"
 
 namespace VirtualWareRaw {
 

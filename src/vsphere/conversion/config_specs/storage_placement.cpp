@@ -2,7 +2,7 @@
 
 #include "soapH.h"
 #include "vsphere/connection/vix_error.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw {
 namespace {

@@ -69,6 +69,8 @@ class VixVMConfigSpecImpl final : public VixVMConfigSpec {
 
 std::unique_ptr<VixVMConfigSpec> CreateVixVMConfigSpec() { return std::make_unique<VixVMConfigSpecImpl>(); }
 
+bool HasDeviceChanges(VixVMConfigSpec& config) { return !config.GetSpec()->deviceChange.empty(); }
+
 std::unique_ptr<VixVMConfigSpec> CreateVixVMConfigSpec(const ns1__VirtualMachineConfigSpec* spec,
                                                        const std::vector<ns1__OvfFileItem*>& fileItems) {
   // Tree mode: an object the source shares between two places is copied

@@ -29,6 +29,8 @@ class VixVMConfigSpec {
 };
 
 std::unique_ptr<VixVMConfigSpec> CreateVixVMConfigSpec();
+// The configuration holds a device change.
+bool HasDeviceChanges(VixVMConfigSpec& config);
 // A deep copy of the configuration (empty when null) and of the non-null file
 // items, owned by the result; null when the copy does not read back.
 std::unique_ptr<VixVMConfigSpec> CreateVixVMConfigSpec(const ns1__VirtualMachineConfigSpec* spec,

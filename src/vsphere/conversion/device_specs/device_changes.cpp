@@ -6,7 +6,7 @@
 #include "vsphere/conversion/device_specs/add_spec_frame.h"
 #include "vsphere/conversion/device_specs/disk_adders.h"
 #include "vsphere/conversion/enum_conversions.h"
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 
 namespace VirtualWareRaw {
 namespace {

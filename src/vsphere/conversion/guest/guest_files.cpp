@@ -15,4 +15,20 @@ GuestFileEntry ReadGuestFile(const ns1__GuestFileInfo& info) {
   return entry;
 }
 
+std::optional<GuestFileListing> ReadGuestFileListing(const ns1__GuestListFileInfo* page) {
+  if (page == nullptr) return std::nullopt;
+  GuestFileListing listing;
+  listing.remaining = page->remaining;
+  for (const ns1__GuestFileInfo* info : page->files) {
+    if (info == nullptr) return std::nullopt;
+    listing.files.push_back(ReadGuestFile(*info));
+  }
+  return listing;
+}
+
+std::optional<GuestFileTransfer> ReadGuestFileTransfer(const ns1__FileTransferInformation* transfer) {
+  if (transfer == nullptr) return std::nullopt;
+  return GuestFileTransfer{transfer->size, transfer->url};
+}
+
 }  // namespace VirtualWareRaw

@@ -1,6 +1,7 @@
 #include "vsphere/conversion/host_client/config_target.h"
 
 #include "soapH.h"
+#include "vsphere/conversion/storage_summary.h"
 
 namespace VirtualWareRaw {
 namespace {

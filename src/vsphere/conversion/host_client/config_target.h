@@ -3,7 +3,7 @@
 // What a virtual machine placed on a host can use, as the host's
 // environment browser answers its config target.
 
-#include "vsphere/client/client_records.h"
+#include "vsphere/records/client_records.h"
 
 class ns1__ConfigTarget;
 

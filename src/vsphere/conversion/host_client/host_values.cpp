@@ -2,7 +2,7 @@
 
 #include "soapH.h"
 #include "vsphere/conversion/enum_conversions.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/conversion/name_uuids.h"
 
 namespace VirtualWareRaw {

@@ -2,7 +2,7 @@
 
 #include "core/error/safe_assert.h"
 #include "soapH.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -22,6 +22,8 @@ void CollectLicenseFeatures(const ns1__LicenseManagerLicenseInfo& licence, std::
 
 std::vector<std::string> AssignedLicenseFeatures(
     const std::vector<ns1__LicenseAssignmentManagerLicenseAssignment*>& assignments) {
+  // The report names the reply as it always has.
+  Common::CheckSafeAssert(assignments.size() == 1, "response.returnval.size() == 1", __FILE__, __LINE__);
   std::vector<std::string> features;
   for (const auto* assignment : assignments) {
     if (assignment == nullptr || !SAFE_ASSERT(assignment->assignedLicense != nullptr)) continue;

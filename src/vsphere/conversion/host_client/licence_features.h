@@ -12,7 +12,8 @@ class ns1__LicenseAssignmentManagerLicenseAssignment;
 
 namespace VirtualWareRaw {
 
-// Of the licences a vCenter assigned to the host.
+// Of the licences a vCenter assigned to the host; any number but one is
+// reported.
 std::vector<std::string> AssignedLicenseFeatures(
     const std::vector<ns1__LicenseAssignmentManagerLicenseAssignment*>& assignments);
 // Of the licences in a host's licence manager's "licenses" value; none

@@ -5,16 +5,19 @@
 
 namespace VirtualWareRaw {
 
-std::optional<Common::Error> ImportFault(const Common::ErrorLocation& location,
-                                         const ns1__OvfCreateImportSpecResult& result) {
-  if (result.error.empty() || result.error.front() == nullptr) return std::nullopt;
-  return MakeMethodFaultError(location, result.error.front());
-}
-
-std::unique_ptr<VixVMConfigSpec> ImportedMachineConfig(const ns1__OvfCreateImportSpecResult& result) {
-  const auto* machineImport = dynamic_cast<const ns1__VirtualMachineImportSpec*>(result.importSpec);
-  if (machineImport == nullptr || machineImport->configSpec == nullptr) return nullptr;
-  return CreateVixVMConfigSpec(machineImport->configSpec, result.fileItem);
+std::unique_ptr<VixVMConfigSpec> ImportedMachineConfig(const ns1__OvfCreateImportSpecResult* result) {
+  if (result == nullptr) throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
+  if (!result->error.empty() && result->error.front() != nullptr) {
+    throw MakeOvfValidationError(COMMON_ERROR_LOCATION)
+        .SetCause(MakeMethodFaultError(COMMON_ERROR_LOCATION, result->error.front()));
+  }
+  const auto* machineImport = dynamic_cast<const ns1__VirtualMachineImportSpec*>(result->importSpec);
+  std::unique_ptr<VixVMConfigSpec> imported;
+  if (machineImport != nullptr && machineImport->configSpec != nullptr) {
+    imported = CreateVixVMConfigSpec(machineImport->configSpec, result->fileItem);
+  }
+  if (imported == nullptr) throw MakeOvfValidationError(COMMON_ERROR_LOCATION);
+  return imported;
 }
 
 }  // namespace VirtualWareRaw

@@ -1,7 +1,7 @@
 #include "vsphere/conversion/host_client/server_settings.h"
 
 #include "soapH.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw {
 

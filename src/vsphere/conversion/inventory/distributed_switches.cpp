@@ -11,7 +11,7 @@
 #include "vsphere/connection/collector/result_handlers.h"
 #include "vsphere/connection/collector/traversal_rules.h"
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "vsphere/records/host_records.h"
+
 class ns1__ArrayOfHostCpuIdInfo;
 class ns1__HostCpuIdInfo;
 
@@ -18,14 +20,6 @@ struct CpuIdRegisters {
   std::uint32_t Ebx = 0;
   std::uint32_t Ecx = 0;
   std::uint32_t Edx = 0;
-};
-
-struct CpuInfo {
-  std::string Vendor;       // 12 bytes, "GenuineIntel"
-  std::string Description;  // the 48-byte brand text as reported, or empty
-  std::uint32_t Family = 0;
-  std::uint32_t Model = 0;
-  bool Is64Bit = false;
 };
 
 // One register: binary digits, grouped by ":", read up to the first other

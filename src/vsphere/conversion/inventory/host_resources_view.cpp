@@ -5,7 +5,7 @@
 #include "vsphere/connection/collector/spec_builders.h"
 #include "vsphere/connection/collector/traversal_rules.h"
 #include "vsphere/conversion/inventory_names.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw {
 namespace {

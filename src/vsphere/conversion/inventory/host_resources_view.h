@@ -15,24 +15,11 @@
 #include <vector>
 
 #include "vsphere/connection/collector/collector_types.h"
+#include "vsphere/records/host_records.h"
 
 class ns1__ManagedObjectReference;
 
 namespace VirtualWareRaw {
-
-struct HostResource {
-  std::string hostId;
-  std::wstring hostName;
-  // The root pool of the host's compute resource.
-  std::string resourcePoolId;
-  // Empty for a standalone host.
-  std::string clusterId;
-  std::wstring clusterName;
-  std::string datacenterId;
-  // The folders from the root to the datacenter and the datacenter, by name, joined by "/".
-  std::string inventoryPath;
-  std::string vmFolderId;
-};
 
 class HostResourcesSelectionBuilder {
  public:

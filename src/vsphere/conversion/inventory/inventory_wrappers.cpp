@@ -3,7 +3,7 @@
 #include "core/strings/text_conversion.h"
 #include "vsphere/conversion/enum_conversions.h"
 #include "vsphere/conversion/name_uuids.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 
 namespace VirtualWareRaw::detail {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/conversion/inventory/record_wrapper.h"
 
 namespace VirtualWareRaw::detail {

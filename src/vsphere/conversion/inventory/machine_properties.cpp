@@ -5,10 +5,10 @@
 #include "vsphere/conversion/guest_os_ids.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/conversion/inventory/inventory_wrappers.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/conversion/inventory/view_values.h"
 #include "vsphere/conversion/machine_config/device_readers.h"
 #include "vsphere/records/device_types.h"
-#include "vsphere/vm/devices/net_adapter.h"
 
 namespace VirtualWareRaw::detail {
 namespace {
@@ -144,12 +144,12 @@ void AddDiskFile(const ns1__VirtualDeviceBackingInfo* backing, std::vector<Virtu
 void SetDevices(Machine& machine, const xsd__anyType* value) {
   const auto* devices = ValueAs<ns1__ArrayOfVirtualDevice>(value);
   if (devices == nullptr) return;
-  std::vector<std::shared_ptr<VixNetAdapter>> adapters;
+  std::vector<NetAdapterRecord> adapters;
   std::vector<VirtualMachineDiskFile> files;
   for (const ns1__VirtualDevice* device : devices->VirtualDevice) {
     if (device == nullptr) continue;
     if (IsVirtualEthernetCard(device)) {
-      adapters.push_back(CreateVixNetAdapter(ReadNetAdapter(static_cast<const ns1__VirtualEthernetCard&>(*device))));
+      adapters.push_back(ReadNetAdapter(static_cast<const ns1__VirtualEthernetCard&>(*device)));
     }
     AddDiskFile(device->backing, files);
   }

@@ -7,7 +7,7 @@
 // MakeVMPropertySpecs. Each rule set exists once per process.
 
 #include "vsphere/connection/collector/collector_types.h"
-#include "vsphere/client/vix_client.h"
+#include "vsphere/records/api_version.h"
 
 class ns1__ManagedObjectReference;
 

@@ -11,7 +11,7 @@
 // fields are not refreshed).
 
 #include "vsphere/connection/collector/collector_types.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 
 namespace VirtualWareRaw {
 

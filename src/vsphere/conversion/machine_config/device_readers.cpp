@@ -3,7 +3,7 @@
 #include "core/error/safe_assert.h"
 #include "soapH.h"
 #include "vsphere/conversion/enum_conversions.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/records/device_types.h"
 

@@ -2,6 +2,7 @@
 
 #include "soapH.h"
 #include "vsphere/conversion/enum_conversions.h"
+#include "vsphere/conversion/machine_config/device_list.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
@@ -31,9 +32,9 @@ std::vector<MachineFileRecord> ReadMachineFiles(VMPropertyAccessor& machine) {
   return files;
 }
 
-DeviceCollections ReadMachineDevices(VMPropertyAccessor& machine, const std::shared_ptr<VixDiskAreas>& areas) {
-  return CollectDevices(
-      *machine.GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>(VirtualMachineNames::kConfigHardwareDevice), areas);
+std::vector<DeviceRecord> ReadMachineDeviceRecords(VMPropertyAccessor& machine) {
+  return ReadDeviceRecords(
+      *machine.GetDynamicPropertyThrow<ns1__ArrayOfVirtualDevice>(VirtualMachineNames::kConfigHardwareDevice));
 }
 
 }  // namespace VirtualWareRaw

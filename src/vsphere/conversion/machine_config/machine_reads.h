@@ -4,12 +4,10 @@
 // RetrieveProperties each; 0x53007A naming the path and the machine when
 // the property is absent or of another type.
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "vsphere/connection/vm_property_accessor.h"
-#include "vsphere/conversion/machine_config/device_collections.h"
 #include "vsphere/records/device_records.h"
 #include "vsphere/vocabulary/virtualization_kinds.h"
 #include "vsphere/vocabulary/vsphere_states.h"
@@ -25,7 +23,7 @@ std::string ReadGuestIpAddress(VMPropertyAccessor& machine);
 VMFirmwareType FirmwareTypeOfText(const std::string& text);
 // "layoutEx.file", each entry with a value.
 std::vector<MachineFileRecord> ReadMachineFiles(VMPropertyAccessor& machine);
-// "config.hardware.device" sorted into device objects whose disks share the areas.
-DeviceCollections ReadMachineDevices(VMPropertyAccessor& machine, const std::shared_ptr<VixDiskAreas>& areas);
+// "config.hardware.device" read into device records.
+std::vector<DeviceRecord> ReadMachineDeviceRecords(VMPropertyAccessor& machine);
 
 }  // namespace VirtualWareRaw

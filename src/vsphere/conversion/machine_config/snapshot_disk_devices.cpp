@@ -3,7 +3,7 @@
 #include "soapH.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/vix_error.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/disks/areas/disk_area_records.h"
+#include "vsphere/records/disk_area_records.h"
 
 namespace VirtualWareRaw {
 

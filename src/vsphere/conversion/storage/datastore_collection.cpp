@@ -5,7 +5,7 @@
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/collector/result_handlers.h"
 #include "vsphere/connection/collector/spec_builders.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {

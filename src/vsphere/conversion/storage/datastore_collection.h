@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/client/vix_client.h"
 #include "vsphere/conversion/reply_values.h"
+#include "vsphere/records/api_version.h"
 #include "vsphere/records/storage_records.h"
 
 namespace VirtualWareRaw {

@@ -4,7 +4,7 @@
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/connection/collector/property_collector.h"
 #include "vsphere/connection/collector/spec_builders.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/conversion/storage/datastore_collection.h"
 #include "vsphere/records/property_accessor.h"
 #include "vsphere/vocabulary/vsphere_names.h"

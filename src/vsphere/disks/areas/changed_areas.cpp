@@ -5,13 +5,13 @@
 #include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "soapH.h"
 #include "vsphere/disks/areas/vix_disk_areas.h"
 #include "vsphere/connection/calls/disk_calls.h"
 #include "vsphere/connection/layer_trace.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/vocabulary/vsphere_names.h"
+#include "vsphere/conversion/disk_block_replies.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -34,14 +34,14 @@ std::vector<ChangedArea> VixDiskAreas::GetChangedAreas(std::int32_t key, const s
   std::vector<ChangedArea> areas;
   std::int64_t offset = 0;
   while (offset < device.Capacity) {
-    const auto* page = Calls::QueryChangedDiskAreas(Session(), Id(), snapshotId_, key, offset, since,
-                                                    CallError(COMMON_ERROR_LOCATION, kChangedAreasErrorCode,
-                                                              Common::Msg::VsphereAreasChangedAreasFailed, kFaultText));
+    const std::optional<ChangedAreasPage> page = ReadChangedAreasPage(
+        Calls::QueryChangedDiskAreas(Session(), Id(), snapshotId_, key, offset, since,
+                                     CallError(COMMON_ERROR_LOCATION, kChangedAreasErrorCode,
+                                               Common::Msg::VsphereAreasChangedAreasFailed, kFaultText)));
     // A reply without a page is read as an empty page: nothing more to tell.
-    if (page == nullptr || page->changedArea.empty()) break;
-    for (const auto* area : page->changedArea)
-      if (area != nullptr) areas.push_back({area->start, area->length});
-    const std::int64_t next = page->startOffset + page->length;
+    if (!page) break;
+    areas.insert(areas.end(), page->Areas.begin(), page->Areas.end());
+    const std::int64_t next = page->StartOffset + page->Length;
     // A page that does not move forward would be asked for again and again.
     if (next <= offset) break;
     offset = next;

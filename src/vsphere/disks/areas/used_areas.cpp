@@ -5,7 +5,6 @@
 #include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
-#include "soapH.h"
 #include "vsphere/disks/areas/vix_disk_areas.h"
 #include "vsphere/disks/block_maps/disk_region_requests.h"
 #include "vsphere/connection/layer_trace.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/disks/areas/disk_area_records.h"
+#include "vsphere/records/disk_area_records.h"
 #include "vsphere/disks/extents/disk_extents.h"
 #include "vsphere/conversion/inventory/host_resources_view.h"
 #include "vsphere/leases/vix_lease_holder.h"

@@ -31,18 +31,11 @@ void LogExtraValue(const char* name, long long value) { LogExtra(std::string(nam
 
 VixLeaseDescriptor AcquireLease(VixSupp& session, const std::string& snapshotId, const std::string& diskPath) {
   const CallError refused = RegionRequestRefused(COMMON_ERROR_LOCATION);
-  const auto* acquired =
+  const std::optional<DiskLeaseGrant> grant = ReadDiskLeaseGrant(
       Calls::AcquireLease(session, session.IsVirtualCenter() ? kVCenterDiskManagerId : kHostDiskManagerId, snapshotId,
-                          diskPath, refused);
-  // Without its lease there is nothing to keep: fail as a refused request
-  // would. The reports name the reply as they always have.
-  if (!Common::CheckSafeAssert(acquired != nullptr, "leaseResponse.returnval", __FILE__, __LINE__)) {
-    throw refused.For(session, {});
-  }
-  const std::optional<DiskLeaseGrant> grant = ReadDiskLeaseGrant(*acquired);
-  if (!Common::CheckSafeAssert(grant.has_value(), "leaseResponse.returnval->lease", __FILE__, __LINE__)) {
-    throw refused.For(session, {});
-  }
+                          diskPath, refused));
+  // Without its lease there is nothing to keep: fail as a refused request would.
+  if (!grant) throw refused.For(session, {});
 
   VixLeaseDescriptor lease;  // the default time-out unless the reply gives one
   lease.LeaseID = grant->leaseId;
@@ -54,19 +47,16 @@ VixLeaseDescriptor AcquireLease(VixSupp& session, const std::string& snapshotId,
 
 HostDiskBlockInfo RequestMapDiskRegion(VixSupp& session, const VixLeaseDescriptor& lease, std::int64_t mapStart) {
   const CallError refused = RegionRequestRefused(COMMON_ERROR_LOCATION);
-  const auto* mapped = Calls::LeaseMapDiskRegion(session, lease.LeaseID, mapStart, refused);
-  if (!Common::CheckSafeAssert(mapped != nullptr, "diskRegionResponse.returnval", __FILE__, __LINE__)) {
-    throw refused.For(session, {});
-  }
+  std::optional<HostDiskBlockInfo> info =
+      ReadDiskBlockInfo(Calls::LeaseMapDiskRegion(session, lease.LeaseID, mapStart, refused));
+  if (!info) throw refused.For(session, {});
 
-  HostDiskBlockInfo info = ReadDiskBlockFigures(*mapped);
-  LogExtraValue("HostDiskBlockInfo::size", info.size);
-  LogExtraValue("HostDiskBlockInfo::granularity", info.granularity);
-  LogExtraValue("HostDiskBlockInfo::minBlockSize", info.minBlockSize);
-  LogExtraValue("HostDiskBlockInfo::mapStart", info.mapStart);
-  LogExtraValue("HostDiskBlockInfo::mapLength", info.mapLength);
-  info.map = ReadDiskBlockMap(*mapped);
-  return info;
+  LogExtraValue("HostDiskBlockInfo::size", info->size);
+  LogExtraValue("HostDiskBlockInfo::granularity", info->granularity);
+  LogExtraValue("HostDiskBlockInfo::minBlockSize", info->minBlockSize);
+  LogExtraValue("HostDiskBlockInfo::mapStart", info->mapStart);
+  LogExtraValue("HostDiskBlockInfo::mapLength", info->mapLength);
+  return std::move(*info);
 }
 
 DiskExtent MakeDiskExtent(const HostDiskBlockInfoExtent& extent, StorageType type, const std::wstring& storageId) {

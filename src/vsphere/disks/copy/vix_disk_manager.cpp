@@ -10,6 +10,7 @@
 #include "vsphere/connection/calls/creation_calls.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
+#include "vsphere/conversion/disk_copy_spec.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -25,8 +26,9 @@ class VixDiskManagerImpl final : public VixDiskManager {
               Common::Format(std::wstring(L"Copying '{0}' to '{1}', disk type '{2}', bus type '{3}'"), source,
                              destination, static_cast<std::int32_t>(diskType), scsi),
               kNoTraceCode);
+    DiskCopySpec spec(diskType, scsi != 0);
     const std::string taskId = Calls::StartCopyVirtualDisk(
-        *session_, DatacenterId, Common::WideToNarrow(source), Common::WideToNarrow(destination), diskType, scsi != 0,
+        *session_, DatacenterId, Common::WideToNarrow(source), Common::WideToNarrow(destination), spec.Spec(),
         CallError(COMMON_ERROR_LOCATION, kCopyDiskErrorCode, Common::Msg::VsphereCopyDiskFailed, source, destination));
     return CreateVixTaskStatus(session_, taskId);
   }

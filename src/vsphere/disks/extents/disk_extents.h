@@ -14,10 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace VirtualWareRaw {
+#include "vsphere/vocabulary/vsphere_states.h"
 
-// Values never change meaning: they are stored with the extents.
-enum class StorageType : std::int32_t { Nfs = 1, Iscsi = 2, Local = 3 };
+namespace VirtualWareRaw {
 
 struct StorageLocation {
   StorageType Type = StorageType::Local;

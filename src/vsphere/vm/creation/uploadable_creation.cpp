@@ -61,7 +61,7 @@ std::unique_ptr<VixVMUploadController> CreateUploadableVirtualMachineOnServer(
     SAFE_ASSERT(!"Invalid import result");
     return nullptr;
   }
-  return CreateVMUploadController(std::move(provider), lease->__item,
+  return CreateVMUploadController(std::move(provider), lease->Id(),
                                   std::make_unique<ImportedConfigFileItems>(std::move(configuration)));
 }
 

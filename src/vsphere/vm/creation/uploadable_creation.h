@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "vsphere/client/vix_client.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/connection/vix_supp_provider.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
+#include "vsphere/records/api_version.h"
 #include "vsphere/vm/creation/vm_creation.h"
-#include "vsphere/vm/templates/vm_parameters.h"
+#include "vsphere/conversion/config_specs/vm_parameters.h"
 #include "vsphere/vm/upload/vix_vm_upload_controller.h"
 
 namespace VirtualWareRaw {

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "vsphere/client/vix_client.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/connection/vix_supp_provider.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
-#include "vsphere/vm/templates/vm_parameters.h"
+#include "vsphere/conversion/config_specs/vm_parameters.h"
+#include "vsphere/records/api_version.h"
 
 namespace VirtualWareRaw {
 

@@ -1,7 +1,7 @@
 #include "vsphere/vm/devices/removable_drives.h"
 
 #include "core/error/safe_assert.h"
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 
 namespace VirtualWareRaw {
 

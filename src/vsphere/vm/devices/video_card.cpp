@@ -1,6 +1,6 @@
 #include "vsphere/vm/devices/video_card.h"
 
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 
 namespace VirtualWareRaw {
 

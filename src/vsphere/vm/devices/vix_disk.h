@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "vsphere/disks/areas/disk_area_records.h"
+#include "vsphere/records/disk_area_records.h"
 #include "vsphere/disks/extents/disk_extents.h"
 #include "vsphere/leases/vix_lease_holder.h"
 #include "vsphere/vm/devices/device_interfaces.h"

@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "vsphere/guest/vix_guest_os.h"
-#include "vsphere/records/objects_array_iterator.h"
+#include "vsphere/connection/objects_array_iterator.h"
 #include "vsphere/vm/devices/device_interfaces.h"
 #include "vsphere/vm/devices/vix_disk.h"
 #include "vsphere/vm/devices/vix_file.h"
 #include "vsphere/vm/snapshots/vix_snapshot.h"
-#include "vsphere/vm/templates/vm_parameters.h"
+#include "vsphere/conversion/config_specs/vm_parameters.h"
 #include "vsphere/vocabulary/guest_os_types.h"
 #include "vsphere/vocabulary/virtualization_kinds.h"
 

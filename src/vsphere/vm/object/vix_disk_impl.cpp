@@ -8,7 +8,7 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/leases/lease_extra_log.h"
 #include "vsphere/leases/vix_lease_composite_holder.h"
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 #include "vsphere/vm/templates/not_implemented.h"
 
 namespace VirtualWareRaw {

@@ -9,12 +9,12 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory_names.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/disks/on_vm/disk_changes.h"
-#include "vsphere/disks/on_vm/disk_controllers.h"
-#include "vsphere/disks/on_vm/disk_creation.h"
-#include "vsphere/disks/on_vm/disk_lookup.h"
+#include "vsphere/vm/machine_disks/disk_changes.h"
+#include "vsphere/vm/machine_disks/disk_controllers.h"
+#include "vsphere/vm/machine_disks/disk_creation.h"
+#include "vsphere/vm/machine_disks/disk_lookup.h"
 #include "vsphere/conversion/machine_config/machine_reads.h"
-#include "vsphere/conversion/machine_config/vm_config_reader.h"
+#include "vsphere/vm/object/vm_config_reader.h"
 #include "vsphere/conversion/reply_values.h"
 #include "vsphere/vm/power/inventory_moves.h"
 #include "vsphere/vm/power/power_operations.h"
@@ -129,7 +129,7 @@ bool VixVirtualMachineImpl::GetChangeBlockTracking() {
 DeviceCollections VixVirtualMachineImpl::ReadHardware() {
   const auto areas = std::make_shared<VixDiskAreas>(Id(), ReadCurrentSnapshotId(Session(), Id()).value_or(std::string()),
                                                     &Session(), leaseKeeperProvider_);
-  return ReadMachineDevices(*this, areas);
+  return CollectDevices(ReadMachineDeviceRecords(*this), areas);
 }
 
 // Read once for the object's life: devices this object adds afterwards are
@@ -199,7 +199,7 @@ void VixVirtualMachineImpl::MoveToResourcePool(const std::string& poolId) {
   MoveVMToResourcePool(OperationTarget(), poolId);
 }
 
-// Disks and their controllers: the work lives in disks/on_vm.
+// Disks and their controllers: the work lives in vm/machine_disks.
 std::string VixVirtualMachineImpl::CreateHardDisk(ControllerType kind, std::int64_t capacityKB, std::int32_t busNumber,
                                                   std::int32_t unitNumber, const std::wstring& diskName,
                                                   const std::string& datastoreName, std::int32_t provisioning,

@@ -1,7 +1,7 @@
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
 #include "vsphere/connection/calls/references.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/conversion/machine_config/vm_config_reader.h"
+#include "vsphere/vm/object/vm_config_reader.h"
 #include "vsphere/vm/snapshots/snapshot_operations.h"
 
 // The object's snapshot slots: thin calls into the snapshot operations, so

@@ -1,18 +1,18 @@
 #include "vsphere/vm/power/inventory_moves.h"
 
-#include "soapStub.h"
 #include "vsphere/connection/calls/machine_calls.h"
 #include "vsphere/connection/calls/references.h"
-#include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/inventory/parent_chain.h"
+#include "vsphere/conversion/reply_values.h"
 #include "vsphere/vocabulary/vsphere_names.h"
 
 namespace VirtualWareRaw {
 
 std::string ReadVMResourcePoolId(VixSupp& session, const std::string& machineId) {
-  const auto* pool = ReadReferenceProperty(session, Ref::Vm(machineId), VirtualMachineNames::kResourcePool);
-  return pool != nullptr ? pool->__item : std::string();
+  const std::optional<ManagedObjectReference> pool =
+      ReferenceValue(session.GetDynamicProperty(Ref::Vm(machineId), VirtualMachineNames::kResourcePool));
+  return pool ? pool->Id() : std::string();
 }
 
 void MoveVMToFolder(const VMOperationTarget& target, const std::string& folderId) {

@@ -93,7 +93,7 @@ std::optional<std::string> ReadCurrentSnapshotId(VixSupp& session, const std::st
     SAFE_ASSERT(!"Invalid snapshot type");
     return std::nullopt;
   }
-  return current->__item;
+  return current->Id();
 }
 
 SnapshotDescription ReadSnapshotDescription(VixSupp& session, const std::string& machineId,
@@ -106,7 +106,10 @@ std::vector<std::unique_ptr<VixSnapshot>> CollectSnapshotPathFromCurrent(VixSupp
                                                                          const SnapshotMaker& makeSnapshot) {
   const std::optional<std::string> current = ReadCurrentSnapshotId(session, machineId);
   if (!current) return {};
-  return CollectSnapshotPathInRoots(ReadSnapshotRoots(session, machineId), *current, makeSnapshot);
+  std::vector<std::unique_ptr<VixSnapshot>> path;
+  for (const std::string& id : CollectSnapshotPathInRoots(ReadSnapshotRoots(session, machineId), *current))
+    path.push_back(makeSnapshot(id));
+  return path;
 }
 
 }  // namespace VirtualWareRaw

@@ -58,8 +58,12 @@ std::optional<std::string> ReadCurrentSnapshotId(VixSupp& session, const std::st
 SnapshotDescription ReadSnapshotDescription(VixSupp& session, const std::string& machineId,
                                             const std::string& snapshotId);
 
+// Makes the snapshot object of an id (the machine object's GetSnapshot).
+using SnapshotMaker = std::function<std::unique_ptr<VixSnapshot>(const std::string& id)>;
+
 // The current snapshot's object first, then its parent's, up to the root's;
-// empty without a current snapshot or tree. Each object comes from the maker.
+// empty without a current snapshot or tree. Each object comes from the maker,
+// made once the tree has been walked; what the maker raises passes on.
 std::vector<std::unique_ptr<VixSnapshot>> CollectSnapshotPathFromCurrent(VixSupp& session,
                                                                          const std::string& machineId,
                                                                          const SnapshotMaker& makeSnapshot);

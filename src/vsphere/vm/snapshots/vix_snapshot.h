@@ -11,8 +11,8 @@
 #include <string>
 
 #include "vsphere/connection/vix_supp.h"
-#include "vsphere/conversion/inventory/machines_view.h"
-#include "vsphere/records/objects_array_iterator.h"
+#include "vsphere/records/machines_view.h"
+#include "vsphere/connection/objects_array_iterator.h"
 #include "vsphere/vm/devices/vix_disk.h"
 #include "vsphere/conversion/snapshot_tree.h"
 

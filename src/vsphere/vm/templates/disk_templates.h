@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "vsphere/records/objects_array_iterator.h"
+#include "vsphere/connection/objects_array_iterator.h"
 #include "vsphere/conversion/device_specs/vix_add_device_spec.h"
 #include "vsphere/vm/devices/vix_disk.h"
 

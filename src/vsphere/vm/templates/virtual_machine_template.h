@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "vsphere/client/vix_client.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/connection/vix_supp_provider.h"
 #include "vsphere/conversion/config_specs/vix_vm_config_spec.h"
+#include "vsphere/records/api_version.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/vm/templates/vm_creation_description.h"
 

@@ -8,7 +8,7 @@
 #include "core/strings/format.h"
 #include "vsphere/connection/calls/collector_calls.h"
 #include "vsphere/connection/calls/creation_calls.h"
-#include "vsphere/connection/vix_connection.h"
+#include "vsphere/connection/vix_supp_provider.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/conversion/nfc_lease_reads.h"
@@ -100,26 +100,22 @@ class VMUploadControllerImpl final : public VixVMUploadController {
   void CheckError(VixSupp& supp) {
     const std::unique_ptr<NfcLeaseStatusRequest> request = MakeNfcLeaseStatusRequest(lease_);
     for (;;) {
-      const auto objects = Calls::RetrieveProperties(supp, request->Filter(), CallError());
-      // The report names the reply as it always has.
-      if (!Common::CheckSafeAssert(objects.size() == 1, "propResult.returnval.size() == 1", __FILE__, __LINE__) ||
-          objects.front() == nullptr) {
-        return;
-      }
-      const NfcLeaseStatus status = ReadNfcLeaseStatus(*objects.front());
-      if (status.initializing) {
+      const std::optional<NfcLeaseStatus> status =
+          ReadNfcLeaseStatus(Calls::RetrieveProperties(supp, request->Filter(), CallError()));
+      if (!status) return;
+      if (status->initializing) {
         if (!supp.GetWaitClock()->Sleep(kLeasePollMs)) {
           throw Common::Error(COMMON_ERROR_LOCATION, kCanceledErrorCode,
                               Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereTaskCanceled)),
-                                             lease_.__item)
+                                             lease_.Id())
                                   .c_str());
         }
         continue;
       }
-      if (!status.fault) return;
+      if (!status->fault) return;
       const std::wstring text = Common::Format(
-          std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUploadSessionError)), status.fault->message);
-      throw Common::Error(COMMON_ERROR_LOCATION, status.fault->typeId, text.c_str());
+          std::wstring(Common::GetLocalizedString(Common::Msg::VsphereUploadSessionError)), status->fault->message);
+      throw Common::Error(COMMON_ERROR_LOCATION, status->fault->typeId, text.c_str());
     }
   }
 
@@ -133,7 +129,7 @@ class VMUploadControllerImpl final : public VixVMUploadController {
       return;
     }
     if (info->entity && info->entity->type == TypeNames::kVirtualMachine) {
-      VMId = info->entity->__item;
+      VMId = info->entity->Id();
     } else {
       SAFE_ASSERT(!"Invalid type of nfc lease entity");
     }

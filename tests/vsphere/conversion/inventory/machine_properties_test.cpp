@@ -74,11 +74,11 @@ TEST_F(MachinePropertiesTest, DevicesGiveNetworkCardsAndDiskFiles) {
                             Disk(nullptr), nullptr};
   const VirtualMachine machine = Read({{"config.hardware.device", devices}});
   ASSERT_EQ(machine.networkAdapters.size(), 2u);
-  EXPECT_EQ(machine.networkAdapters[0]->GetLabel(), "Network adapter 1");
-  EXPECT_EQ(machine.networkAdapters[0]->GetMacAddress(), "00:50:56:00:00:01");
-  EXPECT_EQ(machine.networkAdapters[0]->GetAdapterType(), VirtualWareRaw::NetworkAdapterType::E1000);
-  EXPECT_EQ(machine.networkAdapters[1]->GetMacAddress(), "");
-  EXPECT_EQ(machine.networkAdapters[1]->GetAdapterType(), VirtualWareRaw::NetworkAdapterType::VMXNet3);
+  EXPECT_EQ(machine.networkAdapters[0].label, "Network adapter 1");
+  EXPECT_EQ(machine.networkAdapters[0].macAddress, "00:50:56:00:00:01");
+  EXPECT_EQ(machine.networkAdapters[0].type, VirtualWareRaw::NetworkAdapterType::E1000);
+  EXPECT_EQ(machine.networkAdapters[1].macAddress, "");
+  EXPECT_EQ(machine.networkAdapters[1].type, VirtualWareRaw::NetworkAdapterType::VMXNet3);
   EXPECT_EQ(machine.diskFiles, (std::vector<VirtualWareRaw::VirtualMachineDiskFile>{
                                    {"[ds] a.vmdk", 3}, {"[ds] p.vmdk", 2}, {"[ds] v.vmdk", 2}}));
 }

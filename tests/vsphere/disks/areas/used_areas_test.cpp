@@ -10,7 +10,8 @@
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/leases/vix_lease_composite_holder.h"
 #include "vsphere/records/managed_object_reference.h"
-#include "vsphere/conversion/machine_config/device_collections.h"
+#include "vsphere/vm/object/device_collections.h"
+#include "vsphere/conversion/machine_config/device_list.h"
 #include "vsphere/conversion/machine_config/device_readers.h"
 
 namespace VsphereTest {
@@ -79,7 +80,7 @@ class UsedAreasTest : public ::testing::Test {
     const auto* list = detail::ValueAs<ns1__ArrayOfVirtualDevice>(
         host_.Session()->GetDynamicProperty(snapshot, "config.hardware.device"));
     auto areas = std::make_shared<VixDiskAreas>("vm-1", snapshotId, host_.Session(), &keepers_);
-    DeviceCollections devices = CollectDevices(*list, areas);
+    DeviceCollections devices = CollectDevices(ReadDeviceRecords(*list), areas);
     return devices.disks.at(0);
   }
 

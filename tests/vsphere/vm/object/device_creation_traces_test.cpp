@@ -12,7 +12,7 @@
 
 #include "core/error/trace.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 

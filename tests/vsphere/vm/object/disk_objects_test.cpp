@@ -9,7 +9,7 @@
 
 #include "soapH.h"
 #include "vsphere/conversion/machine_config/device_readers.h"
-#include "vsphere/records/objects_array_iterator.h"
+#include "vsphere/connection/objects_array_iterator.h"
 #include "vsphere/vm/object/vix_disk_impl.h"
 
 namespace VsphereTest {

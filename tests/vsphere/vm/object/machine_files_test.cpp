@@ -11,7 +11,7 @@
 #include "support/error_code.h"
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/vm/templates/virtual_machine_template.h"

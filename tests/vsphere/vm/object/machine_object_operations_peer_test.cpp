@@ -13,7 +13,7 @@
 #include "support/error_code.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vix_error_codes.h"
-#include "vsphere/conversion/inventory/view_values.h"
+#include "vsphere/connection/value_as.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/vm/vcsim_machine_test.h"
 

@@ -13,11 +13,11 @@
 #include "vsphere/client/vix_client.h"
 #include "vsphere/connection/soap_fault_control.h"
 #include "vsphere/connection/vim_binding.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/records/managed_object_reference.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vcsim_client_test.h"
-#include "vsphere/vm/devices/device_kinds.h"
+#include "vsphere/vocabulary/device_kinds.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 
 namespace VsphereTest {

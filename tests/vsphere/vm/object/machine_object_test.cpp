@@ -17,12 +17,12 @@
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/conversion/guest_os_ids.h"
-#include "vsphere/conversion/inventory/machines_view.h"
+#include "vsphere/records/machines_view.h"
 #include "vsphere/stand_in_session.h"
 #include "vsphere/vm/machine/enable_disk_uuid.h"
 #include "vsphere/vm/machine/vix_virtual_machine.h"
 #include "vsphere/vm/object/vix_virtual_machine_impl.h"
-#include "vsphere/conversion/machine_config/vm_config_reader.h"
+#include "vsphere/conversion/machine_config/machine_config_reads.h"
 
 namespace VsphereTest {
 namespace {

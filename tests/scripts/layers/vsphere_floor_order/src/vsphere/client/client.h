@@ -1,0 +1,3 @@
+#pragma once
+#include "vsphere/records/record.h"
+#include "vsphere/storage/storage.h"
