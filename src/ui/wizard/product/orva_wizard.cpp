@@ -51,8 +51,7 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
       security_(*this, {.logic = logic_,
                         .registrations = registrations_,
                         .options = options_,
-                        .caBundle = caBundle_,
-                        .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
+                        .caBundle = caBundle_}) {
   debugName_ = L"::OrvaWizard";
   registrationRoad_ = std::make_unique<RegistrationRoad>(
       RegistrationRoad::Inputs{.host = this,
@@ -242,9 +241,12 @@ void OrvaWizard::ShowCompletedWithErrors() {
   InstallationWizardBase::ShowCompletedWithErrors();
 }
 
-void OrvaWizard::OnTimer(std::uintptr_t id) {
-  if (security_.OnTimer(id)) return;
-  InstallationWizardBase::OnTimer(id);
+// The installation has ended: quitting now leaves nothing half done, so
+// Cancel shows.
+void OrvaWizard::ShowWaiting(const std::wstring& text) {
+  progress_->SetCancelEnabled(true);
+  progress_->SetStage(0, text, EnterpriseInstaller::ProgressCallback::kSimulatedProgress);
+  if (GetCurrentPage() != progress_) ShowPage(progress_);
 }
 
 void OrvaWizard::Close() {
