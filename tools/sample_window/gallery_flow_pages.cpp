@@ -1,6 +1,7 @@
 // The pages of the installation's flow, each alone in a window of the page
 // area's size, in the states a user meets them.
 
+#include <chrono>
 #include <functional>
 
 #include "core/i18n/catalog.h"
@@ -25,6 +26,15 @@ WizardPage* ProgressAt(WTLWidgets::Object* parent, std::uint32_t position) {
   auto* page = new PageProgress(parent);
   page->SetStage(3, L"Installing Veltrane Agent for SQL", 0);
   page->SetProgress(position, L"");
+  return page;
+}
+
+// The wait for the agent's answer on enhanced security after the last
+// package; the creep of its bar stays at its start.
+WizardPage* WaitingProgress(WTLWidgets::Object* parent) {
+  auto* page = new PageProgress(parent, std::chrono::hours(1));
+  page->SetStage(0, Common::GetLocalizedString(Common::Msg::SecurityConnecting),
+                 EnterpriseInstaller::ProgressCallback::kSimulatedProgress);
   return page;
 }
 
@@ -61,6 +71,7 @@ std::vector<GalleryWindowPage> FlowPageWindows() {
   return {
       {"page-progress", [] { return PageAreaWindow([](auto* parent) { return ProgressAt(parent, 42); }); }},
       {"page-progress-done", [] { return PageAreaWindow([](auto* parent) { return ProgressAt(parent, 100); }); }},
+      {"page-progress-waiting", [] { return PageAreaWindow(&WaitingProgress); }},
       {"page-install", [] { return PageAreaWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kNew); }); }},
       {"page-update",
        [] { return PageAreaWindow([](auto* parent) { return InstallPage(parent, InstallPageMode::kUpgrade); }); }},

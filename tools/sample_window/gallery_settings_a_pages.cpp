@@ -134,11 +134,7 @@ class GallerySettingsLogic : public InstallerLogicBase {
   std::shared_ptr<EI::ComponentExpert> expert_ = std::make_shared<GalleryExpert>();
   std::shared_ptr<EI::ProductExpert> product_ = std::make_shared<GalleryProductExpert>();
   std::shared_ptr<ProductSettings> productSettings_ = std::make_shared<ProductSettings>(units_);
-  std::shared_ptr<ESXServerSettings> esx_ = std::make_shared<ESXServerSettingsImpl>(
-      true, units_, expert_,
-      [](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
-        return Common::Error();
-      });
+  std::shared_ptr<ESXServerSettings> esx_ = std::make_shared<ESXServerSettingsImpl>(true, units_, expert_);
   std::shared_ptr<HttpProxySettings> proxy_ = std::make_shared<HttpProxySettings>(units_);
   std::shared_ptr<GalleryDiskUsage> disk_ = std::make_shared<GalleryDiskUsage>();
   std::shared_ptr<AccountManagement> accounts_ = std::make_shared<AccountManagement>(units_);

@@ -23,6 +23,7 @@
 #include "ui/wizard/esx/esx_host_page.h"
 #include "ui/wizard/registration/registration_settings_page.h"
 #include "ui/wizard/trust/trust_verification_failed_page.h"
+#include "vsphere/connection/vix_error.h"
 #include "gallery_checks.h"
 #include "gallery_wizard_pages.h"
 
@@ -136,6 +137,14 @@ void RefuseEsxLogin(WizardPage* page) {
       Common::Error(COMMON_ERROR_LOCATION, 0x53012B, L"The user name or password is incorrect."));
 }
 
+// The host showed a certificate of its own making, which the machine does
+// not trust: the page offers to trust it by its fingerprint.
+void DistrustEsxCertificate(WizardPage* page) {
+  static_cast<PageEsxHost*>(page)->GetCheck().OnError(VirtualWareRaw::MakeCertificateRefusedError(
+      COMMON_ERROR_LOCATION, "vcenter.example.com", false,
+      "3B:70:9E:1C:D4:52:A8:0F:6E:91:C3:27:B5:4D:E8:06:F2:19:7A:CB:60:35:9D:E4:81:2F:B7:4C:0A:D6:93:5E"));
+}
+
 void CheckRegistration(WizardPage* page) { ShowChecking(static_cast<PageRegistrationSettings*>(page)->GetCheck()); }
 
 void RefuseRegistration(WizardPage* page) {
@@ -167,6 +176,7 @@ std::vector<GalleryWindowPage> SettingsBPageWindows() {
       {"page-esx-host", [] { return PageAreaWindow(&EsxHostPage); }},
       {"page-esx-host-checking", [] { return PageAreaWindow(&EsxHostPage, &CheckEsxHost); }},
       {"page-esx-host-refused", [] { return PageAreaWindow(&EsxHostPage, &RefuseEsxLogin); }},
+      {"page-esx-host-untrusted", [] { return PageAreaWindow(&EsxHostPage, &DistrustEsxCertificate); }},
       {"page-registration", [] { return PageAreaWindow(&RegistrationPage); }},
       {"page-registration-checking", [] { return PageAreaWindow(&RegistrationPage, &CheckRegistration); }},
       {"page-registration-refused", [] { return PageAreaWindow(&RegistrationPage, &RefuseRegistration); }},

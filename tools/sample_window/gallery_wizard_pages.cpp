@@ -111,6 +111,17 @@ std::vector<GalleryWindowPage> WizardPageWindows() {
            return page;
          });
        }},
+      {"page-error-long-path",
+       [] {
+         return Window([](WTLWidgets::Object* parent) {
+           auto* page = new PageError(parent);
+           // A folder name wider than the text: cut where the line ends.
+           page->SetErrorText(
+               L"Failed to open file 'AgentForWindows.cab' in folder 'Z:\\home\\operator\\Downloads\\"
+               L"OrvaInstallationFilesForTheWindowsAgentOfTheBackupServiceVersionOne\\x\\'.");
+           return page;
+         });
+       }},
       {"page-waiting",
        [] { return Window([](WTLWidgets::Object* parent) { return new PageInfiniteProgress(parent, L"Preparing"); }); }},
       {"page-completed", [] { return Window([](auto* parent) { return CompletedPageWith(parent, false); }); }},

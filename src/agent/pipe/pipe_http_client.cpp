@@ -1,12 +1,13 @@
 #include "agent/pipe/pipe_http_client.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "agent/errors/tlv_error.h"
 #include "agent/pipe/pipe_http_reply_parser.h"
+#include "core/threading/call_cancellation.h"
 #include "platform/threading/clock.h"
 #include "platform/system/last_error.h"
-#include "platform/threading/thread.h"
 
 namespace Tlv {
 namespace {
@@ -23,7 +24,7 @@ std::string Code(std::uint32_t error) { return std::to_string(error); }
 }  // namespace
 
 PipeHttpClient::Waits PipeHttpClient::DefaultWaits() {
-  return {[](std::uint32_t milliseconds) { Platform::Sleep(milliseconds); },
+  return {[](std::uint32_t milliseconds) { Common::PauseUnlessCallCancelled(std::chrono::milliseconds(milliseconds)); },
           [] { return Platform::GetSystemTimeNs() / 100; }};
 }
 
@@ -82,6 +83,7 @@ std::string PipeHttpClient::ReadPipeChunk() {
       return bytes;
     }
     if (waits_.now() - start >= kReadTimeout) throw std::runtime_error("failed to read response from pipe: timeout");
+    if (Common::IsCallCancelled()) throw std::runtime_error("failed to read response from pipe: cancelled");
     waits_.sleep(kReadPollMs);
   }
 }

@@ -7,7 +7,9 @@
 
 // The one HTTP exchange over the agent-core service's named pipe: a GET,
 // then the whole reply. Opening tries five times (a second apart while the
-// pipe is busy); reading gives up after five seconds without a byte.
+// pipe is busy); reading gives up after five seconds without a byte. The
+// default waits end early, and reading gives up, once the calling thread's
+// call is cancelled (core/threading/call_cancellation.h).
 // Failures: TlvErrorException code 3 for a pipe that does not exist,
 // std::runtime_error with the texts below for everything else.
 namespace Tlv {

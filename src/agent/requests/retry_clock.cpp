@@ -1,7 +1,8 @@
 #include "agent/requests/retry_clock.h"
 
 #include <chrono>
-#include <thread>
+
+#include "core/threading/call_cancellation.h"
 
 namespace Tlv {
 namespace {
@@ -13,7 +14,7 @@ class SteadyRetryClock : public RetryClock {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
   }
   void Pause(std::uint32_t milliseconds) override {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    Common::PauseUnlessCallCancelled(std::chrono::milliseconds(milliseconds));
   }
 };
 

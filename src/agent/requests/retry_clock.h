@@ -10,7 +10,8 @@ class RetryClock {
   virtual ~RetryClock() = default;
   // Milliseconds of a monotonic clock.
   virtual std::uint64_t NowMs() = 0;
-  // Blocks the calling thread.
+  // Blocks the calling thread; the steady clock's pause ends early when the
+  // thread's call is cancelled (core/threading/call_cancellation.h).
   virtual void Pause(std::uint32_t milliseconds) = 0;
 };
 

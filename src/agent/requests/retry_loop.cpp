@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "agent/errors/tlv_log.h"
+#include "core/threading/call_cancellation.h"
 
 namespace Tlv {
 namespace {
@@ -64,7 +65,7 @@ void RunWithRetries(const std::function<void()>& operation, const RetryPolicy& p
       clock.Pause(kRetryPauseMs);
       // 64-bit arithmetic: no limit or clock value can wrap the comparison.
       const std::uint64_t elapsed = clock.NowMs() - start;
-      if (elapsed > policy.timeLimitMs) throw;
+      if (elapsed > policy.timeLimitMs || Common::IsCallCancelled()) throw;
       if (error.Rc() == kUnsupportedProtocol) continue;
       if (!CallbackApproves(policy, error, elapsed)) throw;
       TlvLog(kLogWarn, "retrying operation...");

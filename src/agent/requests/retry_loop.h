@@ -23,8 +23,9 @@ class RetryTarget {
 // one reconnect and one more run, a 401 (but an agent's dependency error) by
 // one token refresh and one more run; a 4xx or an abort is raised at once;
 // other failures are tried again after 500 ms pauses until the policy's time
-// is up or its callback refuses. Exceptions other than TlvErrorException
-// pass through.
+// is up, its callback refuses or the calling thread's call is cancelled
+// (core/threading/call_cancellation.h). Exceptions other than
+// TlvErrorException pass through.
 void RunWithRetries(const std::function<void()>& operation, const RetryPolicy& policy, RetryTarget& target,
                     RetryClock& clock);
 

@@ -11,6 +11,7 @@
 #include "agent/transfer/library_settings.h"
 #include "agent/transfer/location_discovery.h"
 #include "agent/transfer/transfer_io.h"
+#include "core/threading/call_cancellation.h"
 #include "net/http/curl/curl_transfer_policy.h"
 #include "net/http/service_limits.h"
 
@@ -157,7 +158,7 @@ void TlvConnectionImpl::Transfer(const CurlHandlePool::Handle& handle, const tlv
   // Nothing of this transfer may point into this frame once it is over.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   if (result != CURLE_OK) {
-    if (handle.Aborted()) {
+    if (handle.Aborted() || Common::IsCallCancelled()) {
       TlvLog(kLogInf, "request is aborted");
       throw TlvErrorException(kAborted, "request is aborted from client's side", "", "", 0);
     }

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/threading/call_cancellation.h"
 #include "platform/system/hidden_value.h"
 
 namespace Tlv {
@@ -36,7 +37,7 @@ void ReplyCollector::Install(CURL* curl) {
 namespace {
 
 int CheckAbort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<const CurlHandlePool::Handle*>(user)->Aborted() ? 1 : 0;
+  return static_cast<const CurlHandlePool::Handle*>(user)->Aborted() || Common::IsCallCancelled() ? 1 : 0;
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ class ReplyCollector {
 };
 
 // Ends the transfer with CURLE_ABORTED_BY_CALLBACK soon after the pool
-// marks the handle aborted.
+// marks the handle aborted or the calling thread's call is cancelled
+// (core/threading/call_cancellation.h).
 void StopWhenAborted(CURL* curl, const CurlHandlePool::Handle& handle);
 
 // A curl_slist freed with its owner.

@@ -63,6 +63,9 @@ SOCKET CreateStreamSocket(int family, int protocol) noexcept;
 bool CloseSocket(SOCKET socket) noexcept;
 // shutdown(SD_SEND).
 bool ShutdownSend(SOCKET socket) noexcept;
+// shutdown(SD_BOTH): a send or receive blocked on the socket in another
+// thread returns, and every later one fails.
+bool ShutdownBoth(SOCKET socket) noexcept;
 bool SetNoDelay(SOCKET socket, bool on) noexcept;
 bool SetKeepAlive(SOCKET socket) noexcept;
 

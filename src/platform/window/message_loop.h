@@ -30,9 +30,11 @@ bool PeekMessageW(MSG* message, std::uint32_t removeFlags);
 LRESULT DispatchMessageW(const MSG& message);
 
 // Runs the modal loop of a dialog: disables its owner, shows it and pumps
-// messages through IsDialogMessageW until EndDialog, then hides it and enables
-// the owner again. Returns the EndDialog result; -1 when WM_QUIT came first
-// (posted again for the outer loop) or the window is unknown. Nests.
+// messages through IsDialogMessageW until EndDialog, then hides it, enables
+// the owner again and, unless the dialog's end moved the focus out of it,
+// makes the owner active again (SetForegroundWindow). Returns the EndDialog
+// result; -1 when WM_QUIT came first (posted again for the outer loop) or
+// the window is unknown. Nests.
 std::intptr_t RunModalLoop(HWND dialog);
 bool EndDialog(HWND dialog, std::intptr_t result) noexcept;
 
@@ -46,6 +48,13 @@ bool IsDialogMessageW(HWND dialog, const MSG& message);
 // Keyboard focus and mouse capture of the calling thread.
 HWND SetFocus(HWND window);  // WM_KILLFOCUS to the old, WM_SETFOCUS to the new; returns the old
 HWND GetFocus() noexcept;
+// Makes the top-level window of the calling thread above (or) the window
+// the active one, as Win32 does when a window becomes active again: the
+// focus goes back to the window of it that had the focus last, when that one
+// is still shown and enabled; else the top-level window takes it, unless one
+// of its windows has it. Its place on the screen does not change. False for
+// an unknown window or one of another thread.
+bool SetForegroundWindow(HWND window);
 HWND SetCapture(HWND window);  // returns the previous holder
 bool ReleaseCapture();  // WM_CAPTURECHANGED to the holder
 HWND GetCapture() noexcept;

@@ -20,9 +20,11 @@ Platform::TextMetrics& GetTextMetrics() { return gOverride ? *gOverride : Screen
 void SetTextMetricsForTesting(Platform::TextMetrics* metrics) { gOverride = metrics; }
 
 std::int32_t MeasureTextHeight(const Platform::FontSpec& font, std::wstring_view text, std::int32_t width) {
-  Platform::TextMetrics& metrics = GetTextMetrics();
-  double height = metrics.Measure(font, text, width).height;
-  return static_cast<std::int32_t>(metrics.DescentPoints(font) + height + 1);
+  return TextBoxHeight(font, GetTextMetrics().Measure(font, text, width).height);
+}
+
+std::int32_t TextBoxHeight(const Platform::FontSpec& font, double linesHeight) {
+  return static_cast<std::int32_t>(GetTextMetrics().DescentPoints(font) + linesHeight + 1);
 }
 
 std::int32_t MeasureTextWidth(const Platform::FontSpec& font, std::wstring_view text) {

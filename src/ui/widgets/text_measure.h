@@ -9,10 +9,13 @@
 // test installs another).
 namespace WTLWidgets {
 
-// Height in pixels of the text wrapped to the width: the font's descent (in
-// its points, added unconverted as the widgets always did) + the measured
-// height + 1, truncated.
+// Height in pixels of the text wrapped to the width: TextBoxHeight of its
+// measured lines.
 std::int32_t MeasureTextHeight(const Platform::FontSpec& font, std::wstring_view text, std::int32_t width);
+// Height in pixels of a text whose lines take `linesHeight` pixels: the
+// font's descent (in its points, added unconverted as the widgets always
+// did) + the lines + 1, truncated.
+std::int32_t TextBoxHeight(const Platform::FontSpec& font, double linesHeight);
 // Width in pixels of the text on one line, + 1, truncated.
 std::int32_t MeasureTextWidth(const Platform::FontSpec& font, std::wstring_view text);
 

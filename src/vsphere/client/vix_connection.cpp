@@ -4,6 +4,7 @@
 
 #include "core/i18n/catalog.h"
 #include "core/strings/text_conversion.h"
+#include "platform/process/sigpipe_guard.h"
 #include "vsphere/client/vix_client_impl.h"
 #include "vsphere/connection/vix_error_codes.h"
 
@@ -53,41 +54,27 @@ class VixConnectionImpl final : public VixConnection {
 
 std::unique_ptr<VixConnection> CreateVixConnection(const std::string& host, const std::wstring& userName,
                                                    const std::wstring& password, std::int32_t timeout,
-                                                   bool keepAlive, const ServerTrust& trust) {
+                                                   bool keepAlive, const ServerTrust& trust,
+                                                   std::shared_ptr<ConnectionCancel> cancel) {
   const std::string narrowPassword = Common::WideToNarrow(password);
   const std::string narrowUser = Common::WideToNarrow(userName);
   auto provider = std::make_shared<PurgeMemorySuppProvider>(
-      CreateVixSupp(host, narrowUser, narrowPassword, timeout, keepAlive, trust));
+      CreateVixSupp(host, narrowUser, narrowPassword, timeout, keepAlive, trust, std::move(cancel)));
   return std::make_unique<VixConnectionImpl>(std::move(provider));
 }
 
 Common::Error CheckConnection(const std::wstring& host, const std::wstring& userName,
-                              const std::wstring& password, const ServerTrust& trust) {
+                              const std::wstring& password, const ServerTrust& trust,
+                              std::shared_ptr<ConnectionCancel> cancel) {
+  // TLS writes raise SIGPIPE: a host that goes, or a cancel that shuts the
+  // socket down, then fails the write instead of ending the process.
+  const Platform::SigpipeGuard guard;
   try {
-    CreateVixConnection(Common::WideToNarrow(host), userName, password, 0, false, trust);
+    CreateVixConnection(Common::WideToNarrow(host), userName, password, 0, false, trust, std::move(cancel));
   } catch (const Common::Error& error) {
     return error;
   }
   return {};
 }
-
-Common::Error CheckConnectionWithTrust(const std::wstring& host, const std::wstring& userName,
-                                       const std::wstring& password, const ConnectionTrust& trust) {
-  if (!trust.pinnedFingerprint.empty()) {
-    return CheckConnection(host, userName, password, ServerTrust::Pinned(trust.pinnedFingerprint));
-  }
-  return CheckConnection(host, userName, password, trust.skipVerification ? ServerTrust::Unverified() : ServerTrust{});
-}
-
-namespace {
-
-// Registered as the program starts, so that the core library's callers reach
-// the one check there is.
-[[maybe_unused]] const bool kCheckRegistered = [] {
-  RegisterConnectionCheck(&CheckConnectionWithTrust);
-  return true;
-}();
-
-}  // namespace
 
 }  // namespace VirtualWareRaw

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/error/error.h"
-#include "core/system/vsphere_connection_check.h"
-#include "vsphere/connection/server_trust.h"
 #include "vsphere/client/vix_client.h"
+#include "vsphere/connection/connection_cancel.h"
+#include "vsphere/connection/server_trust.h"
 #include "vsphere/connection/vix_supp_provider.h"
 
 namespace VirtualWareRaw {
@@ -29,19 +29,18 @@ class VixConnection {
   virtual std::shared_ptr<VixBasicClient> GetBasicClient() = 0;
 };
 
-// Throws what the session's creation throws: 0x530001 or 0x53012B, naming the host.
+// Throws what the session's creation throws (CreateVixSupp), naming the host.
 std::unique_ptr<VixConnection> CreateVixConnection(const std::string& host, const std::wstring& userName,
                                                    const std::wstring& password, std::int32_t timeout,
-                                                   bool keepAlive, const ServerTrust& trust = {});
+                                                   bool keepAlive, const ServerTrust& trust = {},
+                                                   std::shared_ptr<ConnectionCancel> cancel = nullptr);
 
-// The installer's credentials check: opens a connection and drops it at
-// once (which logs out). Empty on success, else the connection's error.
+// The installer's credentials check: opens a connection within the service
+// limits and drops it at once (which logs out). Empty on success, else the
+// connection's error. A cancel given ends its network waits from another
+// thread.
 Common::Error CheckConnection(const std::wstring& host, const std::wstring& userName,
-                              const std::wstring& password, const ServerTrust& trust = {});
-
-// The same check with the trust the installer's settings ask for; the one
-// the core library hands out.
-Common::Error CheckConnectionWithTrust(const std::wstring& host, const std::wstring& userName,
-                                       const std::wstring& password, const ConnectionTrust& trust);
+                              const std::wstring& password, const ServerTrust& trust = {},
+                              std::shared_ptr<ConnectionCancel> cancel = nullptr);
 
 }  // namespace VirtualWareRaw

@@ -22,28 +22,44 @@
 namespace VirtualWareRaw {
 namespace {
 
-// Where the pinned digest hangs on an SSL_CTX, made once per process.
-int PinIndex() {
+// Where the session's trust state hangs on an SSL_CTX, made once per process.
+int StateIndex() {
   static std::once_flag once;
   static int index = -1;
   std::call_once(once, [] { index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr); });
   return index;
 }
 
+ServerTrustState* StateOf(X509_STORE_CTX* store) {
+  SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+  return ssl ? static_cast<ServerTrustState*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), StateIndex())) : nullptr;
+}
+
+// The digest of the server's own certificate; false when there is none.
+bool LeafDigest(X509_STORE_CTX* store, Sha256Digest& digest) {
+  X509* leaf = X509_STORE_CTX_get0_cert(store);
+  unsigned int length = 0;
+  return leaf != nullptr && X509_digest(leaf, EVP_sha256(), digest.data(), &length) == 1 && length == digest.size();
+}
+
+// Notes a refusal with the certificate refused; answers 0 (refused).
+int Refuse(ServerTrustState* state, X509_STORE_CTX* store) {
+  if (state != nullptr) state->refused = LeafDigest(store, state->refusedCertificate);
+  return 0;
+}
+
+// OpenSSL's verdict on the chain, which it reaches through the machine's
+// anchors; a refusal is noted for the session.
+int VerifyByMachineStores(int ok, X509_STORE_CTX* store) { return ok ? 1 : Refuse(StateOf(store), store); }
+
 // Accepts the chain exactly when the server's own certificate has the pinned
 // digest; the pin replaces the CA and host checks.
 int VerifyPinned(int, X509_STORE_CTX* store) {
-  SSL* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-  const auto* pin = ssl ? static_cast<const Sha256Digest*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), PinIndex()))
-                        : nullptr;
-  X509* leaf = X509_STORE_CTX_get0_cert(store);
+  ServerTrustState* state = StateOf(store);
   Sha256Digest digest{};
-  unsigned int length = 0;
-  const bool matches = pin != nullptr && leaf != nullptr &&
-                       X509_digest(leaf, EVP_sha256(), digest.data(), &length) == 1 &&
-                       length == digest.size() && digest == *pin;
+  const bool matches = state != nullptr && LeafDigest(store, digest) && digest == state->pin;
   X509_STORE_CTX_set_error(store, matches ? X509_V_OK : X509_V_ERR_CERT_REJECTED);
-  return matches ? 1 : 0;
+  return matches ? 1 : Refuse(state, store);
 }
 
 [[noreturn]] void ThrowSslError(const std::wstring& reason) {
@@ -68,8 +84,7 @@ bool ParseSha256Fingerprint(const std::string& text, Sha256Digest& digest) {
   return true;
 }
 
-void SetUpServerTrust(soap* context, const ServerTrust& trust, const Sha256Digest* pin,
-                      const std::string& host) {
+void SetUpServerTrust(soap* context, const ServerTrust& trust, ServerTrustState* state, const std::string& host) {
   // gSOAP's OpenSSL set-up runs once per process.
   static std::once_flag sslInit;
   std::call_once(sslInit, [] { soap_ssl_init(); });
@@ -79,6 +94,7 @@ void SetUpServerTrust(soap* context, const ServerTrust& trust, const Sha256Diges
     case ServerTrust::Mode::MachineCaStore:
       // The machine's stores are the only anchors, not OpenSSL's default paths.
       flags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_NO_DEFAULT_CA_PATH;
+      context->fsslverify = &VerifyByMachineStores;
       break;
     case ServerTrust::Mode::PinnedSha256:
       flags = SOAP_SSL_REQUIRE_SERVER_AUTHENTICATION | SOAP_SSL_SKIP_HOST_CHECK | SOAP_SSL_NO_DEFAULT_CA_PATH;
@@ -95,14 +111,13 @@ void SetUpServerTrust(soap* context, const ServerTrust& trust, const Sha256Diges
     ThrowSslError(GetSoapFaultText(context));
   }
   if (context->ctx == nullptr) ThrowSslError(L"no SSL context");
+  SSL_CTX_set_ex_data(context->ctx, StateIndex(), state);
   if (trust.mode == ServerTrust::Mode::MachineCaStore) {
     // Shared with every other TLS context: the stores are read again only
     // when they change, and an anchor is decoded when a chain first asks.
     X509_STORE* store = SSL_CTX_get_cert_store(context->ctx);
     if (store == nullptr) ThrowSslError(L"no certificate store");
     Http::Curl::CurrentMachineTrustAnchors()->AttachTo(store);
-  } else if (trust.mode == ServerTrust::Mode::PinnedSha256) {
-    SSL_CTX_set_ex_data(context->ctx, PinIndex(), const_cast<Sha256Digest*>(pin));
   }
 }
 

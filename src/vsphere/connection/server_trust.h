@@ -28,14 +28,25 @@ struct ServerTrust {
 
 using Sha256Digest = std::array<unsigned char, 32>;
 
+// What the verification of a session's handshakes holds to and what it
+// refused. Owned by the session; outlives its context.
+struct ServerTrustState {
+  // For PinnedSha256: the parsed fingerprint.
+  Sha256Digest pin{};
+  // Set when a handshake refused the server's certificate: it did not chain
+  // to the machine's stores, or it was not the pinned one.
+  bool refused = false;
+  // The SHA-256 digest of the refused certificate.
+  Sha256Digest refusedCertificate{};
+};
+
 // Reads a fingerprint text; false when it is not 32 bytes in hexadecimal.
 bool ParseSha256Fingerprint(const std::string& text, Sha256Digest& digest);
 
-// Sets up the TLS client side of the context for the trust. `pin` holds the
-// parsed fingerprint for PinnedSha256 and must outlive the context. Throws
-// 0x530001 "Failed to initialize SSL context ({0})." on failure.
-void SetUpServerTrust(soap* context, const ServerTrust& trust, const Sha256Digest* pin,
-                      const std::string& host);
+// Sets up the TLS client side of the context for the trust; the
+// verification then reports into `state`. Throws 0x530001 "Failed to
+// initialize SSL context ({0})." on failure.
+void SetUpServerTrust(soap* context, const ServerTrust& trust, ServerTrustState* state, const std::string& host);
 
 // The SHA-1 digest of the certificate of the context's last TLS connection,
 // as "AA:BB:..." (59 characters); empty when there is none.

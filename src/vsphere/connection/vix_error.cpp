@@ -21,6 +21,7 @@ namespace {
 
 constexpr Common::ErrorKind kSoapErrorKind{true, "WN", "error,$module"};
 constexpr Common::ErrorKind kHostErrorKind{true, "WA", "host,$module"};
+constexpr Common::ErrorKind kCertificateErrorKind{true, "WAA", "host,fingerprint,$module"};
 
 const SOAP_ENV__Detail* FaultDetail(const soap* context) {
   if (context->fault == nullptr) return nullptr;
@@ -193,6 +194,16 @@ Common::Error MakeInvalidLoginError(const Common::ErrorLocation& location, const
   const std::wstring text =
       Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::VsphereInvalidLogin)), host);
   return kHostErrorKind.Make(location, kInvalidLoginErrorCode, {text, host});
+}
+
+Common::Error MakeCertificateRefusedError(const Common::ErrorLocation& location, const std::string& host,
+                                          bool pinned, const std::string& fingerprint) {
+  const std::wstring text = Common::Format(
+      std::wstring(Common::GetLocalizedString(pinned ? Common::Msg::VsphereCertificateChanged
+                                                     : Common::Msg::VsphereCertificateUntrusted)),
+      host);
+  return kCertificateErrorKind.Make(location, pinned ? kCertificateChangedErrorCode : kUntrustedCertificateErrorCode,
+                                    {text, host, fingerprint});
 }
 
 Common::Error MakeOvfValidationError(const Common::ErrorLocation& location) {

@@ -61,6 +61,12 @@ Common::Error MakePropertyError(const Common::ErrorLocation& location, const std
 Common::Error MakeConnectError(const Common::ErrorLocation& location, const std::string& host);
 // 0x53012B "... The user name or password is incorrect." with "host".
 Common::Error MakeInvalidLoginError(const Common::ErrorLocation& location, const std::string& host);
+// 0x5301C8 "The certificate of ESX(i) server '{0}' is not trusted." or, for
+// a certificate that is not the pinned one, 0x5301C9 "The certificate of
+// ESX(i) server '{0}' has changed since it was trusted.", with "host" and the
+// refused certificate's SHA-256 "fingerprint" ("AA:BB:...").
+Common::Error MakeCertificateRefusedError(const Common::ErrorLocation& location, const std::string& host,
+                                          bool pinned, const std::string& fingerprint);
 // 0x530106 "Failed to validate the OVF descriptor.": the host made no
 // machine import of the descriptor.
 Common::Error MakeOvfValidationError(const Common::ErrorLocation& location);

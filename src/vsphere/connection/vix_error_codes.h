@@ -108,6 +108,12 @@ inline constexpr std::uint32_t kCreateVideoCardErrorCode = 0x5301AC;
 inline constexpr std::uint32_t kUsbControllerNotFoundErrorCode = 0x5301AF;
 inline constexpr std::uint32_t kCreateUsbControllerErrorCode = 0x5301B0;
 inline constexpr std::uint32_t kCreateResourcePoolErrorCode = 0x5301C7;
+// The server's certificate failed the machine's stores; names the host and
+// its SHA-256 "fingerprint".
+inline constexpr std::uint32_t kUntrustedCertificateErrorCode = 0x5301C8;
+// The server's certificate is not the pinned one; names the host and the
+// SHA-256 "fingerprint" of the certificate it showed.
+inline constexpr std::uint32_t kCertificateChangedErrorCode = 0x5301C9;
 
 // Trace code of a failed Logout: this base plus the SOAP type of the fault.
 inline constexpr std::uint32_t kLogoutFailedTraceBase = 0x490000;

@@ -6,6 +6,7 @@
 #include "core/error/trace.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
+#include "net/http/service_limits.h"
 #include "soapH.h"
 #include "vsphere/connection/server_trust.h"
 #include "vsphere/connection/session_reads.h"
@@ -19,20 +20,39 @@ namespace {
 
 constexpr char kServiceInstance[] = "ServiceInstance";
 
+// gSOAP's time-outs of a context, in seconds.
+struct SessionTimeouts {
+  int connect = 0;
+  int send = 0;
+  int receive = 0;
+};
+
+// A time-out given applies to each; 0 takes the process's service limits:
+// connecting (TLS handshake included) as long as a service's peer may take,
+// and a send or receive stalled no longer than a service's transfer may.
+SessionTimeouts TimeoutsFor(std::int32_t timeout) {
+  if (timeout != 0) return {timeout, timeout, timeout};
+  const Http::TransferPolicy limits = Http::WithServiceLimits({});
+  return {limits.connectTimeoutSeconds, limits.lowSpeedSeconds, limits.lowSpeedSeconds};
+}
+
 class VixSuppImpl final : public VixSupp {
  public:
-  VixSuppImpl(std::string host, std::string userName, std::string password, ServerTrust trust)
+  VixSuppImpl(std::string host, std::string userName, std::string password, ServerTrust trust,
+              std::shared_ptr<ConnectionCancel> cancel)
       : binding_(std::make_unique<VimBinding>()),
         host_(std::move(host)),
         userName_(std::move(userName)),
         password_(std::move(password)),
         url_(MakeSdkUrl(host_)),
         trust_(std::move(trust)),
+        cancel_(std::move(cancel)),
         waitClock_(CreateWaitClock()) {
     SAFE_ASSERT(!host_.empty());
     soap_set_mode(binding_->soap, SOAP_C_UTFSTRING);
     binding_->soap_endpoint = url_.c_str();
-    if (trust_.mode == ServerTrust::Mode::PinnedSha256 && !ParseSha256Fingerprint(trust_.fingerprint, pin_)) {
+    if (trust_.mode == ServerTrust::Mode::PinnedSha256 &&
+        !ParseSha256Fingerprint(trust_.fingerprint, trustState_.pin)) {
       const std::wstring reason = Common::Format(
           std::wstring(Common::GetLocalizedString(Common::Msg::VsphereBadFingerprint)), trust_.fingerprint);
       const std::wstring text = Common::Format(
@@ -45,9 +65,11 @@ class VixSuppImpl final : public VixSupp {
     if (serviceContent_ != nullptr && binding_) CloseConnection();
   }
 
-  void SetTimeouts(std::int32_t connectTimeout, std::int32_t receiveTimeout) {
-    if (connectTimeout != 0) binding_->soap->connect_timeout = connectTimeout;
-    if (receiveTimeout != 0) binding_->soap->recv_timeout = receiveTimeout;
+  void SetTimeouts(const SessionTimeouts& timeouts) {
+    timeouts_ = timeouts;
+    binding_->soap->connect_timeout = timeouts.connect;
+    binding_->soap->send_timeout = timeouts.send;
+    binding_->soap->recv_timeout = timeouts.receive;
   }
 
   // TLS, then RetrieveServiceContent; with a source, its cookies (and so
@@ -55,7 +77,8 @@ class VixSuppImpl final : public VixSupp {
   void InitializeConnection(VimBinding* source, bool keepAlive) {
     keepAlive_ = keepAlive;
     soap* context = binding_->soap;
-    SetUpServerTrust(context, trust_, &pin_, host_);
+    SetUpServerTrust(context, trust_, &trustState_, host_);
+    if (cancel_) cancel_->Watch(context);
     if (source != nullptr) {
       soap_free_cookies(context);
       context->cookies = soap_copy_cookies(context, source->soap);
@@ -68,7 +91,12 @@ class VixSuppImpl final : public VixSupp {
     request._USCOREthis = &instance;
     _ns1__RetrieveServiceContentResponse response;
     if (binding_->RetrieveServiceContent(&request, response) != SOAP_OK) {
-      throw MakeConnectError(COMMON_ERROR_LOCATION, host_).SetCause(MakeFaultError(COMMON_ERROR_LOCATION));
+      throw (trustState_.refused ? MakeCertificateRefusedError(COMMON_ERROR_LOCATION, host_,
+                                                               trust_.mode == ServerTrust::Mode::PinnedSha256,
+                                                               FormatThumbprint(trustState_.refusedCertificate.data(),
+                                                                                trustState_.refusedCertificate.size()))
+                                 : MakeConnectError(COMMON_ERROR_LOCATION, host_))
+          .SetCause(MakeFaultError(COMMON_ERROR_LOCATION));
     }
     SAFE_ASSERT(response.returnval != nullptr);
     if (response.returnval == nullptr) throw MakeConnectError(COMMON_ERROR_LOCATION, host_);
@@ -88,10 +116,10 @@ class VixSuppImpl final : public VixSupp {
   }
 
   std::unique_ptr<VixSupp> Clone() override {
-    auto clone = std::make_unique<VixSuppImpl>(host_, userName_, password_, trust_);
+    auto clone = std::make_unique<VixSuppImpl>(host_, userName_, password_, trust_, cancel_);
     // A test clock, or a Cancel meant for this session's waits, holds for the clone as well.
     clone->SetWaitClock(waitClock_);
-    clone->SetTimeouts(binding_->soap->connect_timeout, binding_->soap->recv_timeout);
+    clone->SetTimeouts(timeouts_);
     clone->InitializeConnection(binding_.get(), keepAlive_);
     return clone;
   }
@@ -220,8 +248,10 @@ class VixSuppImpl final : public VixSupp {
   std::string password_;
   std::string url_;
   ServerTrust trust_;
+  std::shared_ptr<ConnectionCancel> cancel_;
   std::shared_ptr<WaitClock> waitClock_;
-  Sha256Digest pin_{};
+  ServerTrustState trustState_;
+  SessionTimeouts timeouts_;
   ns1__ServiceContent* serviceContent_ = nullptr;
   soap_clist* purgeMark_ = nullptr;
   bool hasPurgeMark_ = false;
@@ -254,9 +284,9 @@ std::string UrlAuthority(const std::string& host) {
 
 std::unique_ptr<VixSupp> CreateVixSupp(const std::string& host, const std::string& userName,
                                        const std::string& password, std::int32_t timeout, bool keepAlive,
-                                       const ServerTrust& trust) {
-  auto session = std::make_unique<VixSuppImpl>(host, userName, password, trust);
-  session->SetTimeouts(timeout, timeout);
+                                       const ServerTrust& trust, std::shared_ptr<ConnectionCancel> cancel) {
+  auto session = std::make_unique<VixSuppImpl>(host, userName, password, trust, std::move(cancel));
+  session->SetTimeouts(TimeoutsFor(timeout));
   session->InitializeConnection(nullptr, keepAlive);
   session->Relogon();
   return session;

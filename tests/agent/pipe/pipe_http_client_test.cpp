@@ -12,6 +12,7 @@
 
 #include "agent/errors/tlv_error.h"
 #include "agent/stand_in/pipe_stand_in.h"
+#include "core/threading/call_cancellation.h"
 #include "support/machine_fixture.h"
 
 namespace Tlv {
@@ -88,6 +89,16 @@ TEST_F(PipeHttpClientTest, SilenceTimesOutAfterFiveSeconds) {
   FakeWaits waits(&standIn);
   EXPECT_EQ(RuntimeText([&] { Exchange(standIn, waits); }), "failed to read response from pipe: timeout");
   EXPECT_EQ(waits.Pauses(), std::vector<std::uint32_t>(50, 100));
+}
+
+TEST_F(PipeHttpClientTest, SilenceEndsAtTheFirstLookOnceTheCallIsCancelled) {
+  PipeStandIn standIn(kPipe, {});
+  FakeWaits waits(&standIn);
+  const auto cancellation = std::make_shared<Common::CallCancellation>();
+  const Common::CallCancellationScope scope(cancellation);
+  cancellation->Cancel();
+  EXPECT_EQ(RuntimeText([&] { Exchange(standIn, waits); }), "failed to read response from pipe: cancelled");
+  EXPECT_EQ(waits.Pauses(), std::vector<std::uint32_t>{});
 }
 
 TEST_F(PipeHttpClientTest, GarbageIsAParsingErrorWithTheText) {

@@ -8,6 +8,7 @@
 
 #include "agent/stand_in/agent_fixture.h"
 #include "agent/stand_in/fake_retry_clock.h"
+#include "core/threading/call_cancellation.h"
 
 namespace Tlv {
 namespace {
@@ -153,6 +154,19 @@ TEST_F(RetryLoopTest, RefusingCallbackStopsAfterTheFirstPause) {
   EXPECT_EQ(clock.pauses.size(), 1u);
   EXPECT_EQ(calls.elapsed, (std::vector<std::uint32_t>{500}));
   EXPECT_EQ(calls.codes, (std::vector<int>{15}));
+}
+
+TEST_F(RetryLoopTest, ACancelledCallStopsAfterThePauseThatFollowsItsFailure) {
+  const auto cancellation = std::make_shared<Common::CallCancellation>();
+  const Common::CallCancellationScope scope(cancellation);
+  cancellation->Cancel();
+  for (const TlvErrorException& failure : {Failure(15, 502), Failure(13)}) {
+    SCOPED_TRACE(failure.Rc());
+    clock.pauses.clear();
+    EXPECT_EQ(Run({failure, failure}), failure.Rc());
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(clock.pauses.size(), 1u);
+  }
 }
 
 TEST_F(RetryLoopTest, UnsupportedProtocolIsRetriedWithoutCallbackOrLine) {

@@ -4,7 +4,7 @@
 // token, and a stand-in of the management service judges passwords (at
 // least 15 characters and three of the four character classes; all four
 // and 20 characters are strong), answers whether enhanced security is on
-// (or holds that answer back until the test lets it go) and keeps the
+// (after a delay, or held back until the test lets it go) and keeps the
 // passwords it was asked to set. Everything is on loopback.
 
 #include <gtest/gtest.h>
@@ -44,14 +44,28 @@ class ManagementStandIn {
     EXPECT_EQ(written.GetCode(), 0u) << "the management service's unit file is not named";
     return {};
   }
-  ~ManagementStandIn() { Tlv::SetUnitName(""); }
+  // A held or delayed answer goes first, so the service can stop.
+  ~ManagementStandIn() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      stopping_ = true;
+      holding_ = false;
+    }
+    changed_.notify_all();
+    Tlv::SetUnitName("");
+  }
 
   void SetEnabled(bool enabled) {
     std::lock_guard<std::mutex> guard(lock_);
     enabled_ = enabled;
   }
-  // The answer on enhanced security waits until ReleaseAnswer (at most half
-  // a minute, so a wizard that waits for it is not stuck for good).
+  // The answer on enhanced security comes that long after the question.
+  void AnswerAfter(std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> guard(lock_);
+    delay_ = delay;
+  }
+  // The answer on enhanced security waits until ReleaseAnswer or until the
+  // stand-in goes.
   void HoldAnswer() {
     std::lock_guard<std::mutex> guard(lock_);
     holding_ = true;
@@ -131,7 +145,8 @@ class ManagementStandIn {
     if (request.target == "/api/mms/tenant_settings/enhanced_security") {
       asked_ = true;
       changed_.notify_all();
-      changed_.wait_for(guard, std::chrono::seconds(30), [this] { return !holding_; });
+      changed_.wait_for(guard, delay_, [this] { return stopping_; });
+      changed_.wait(guard, [this] { return !holding_; });
       answered_ = true;
       return {200, enabled_ ? R"({"enabled":true})" : R"({"enabled":false})"};
     }
@@ -154,7 +169,9 @@ class ManagementStandIn {
   std::mutex lock_;
   std::condition_variable changed_;
   bool enabled_ = true;
+  std::chrono::milliseconds delay_{0};
   bool holding_ = false;
+  bool stopping_ = false;
   bool asked_ = false;
   bool answered_ = false;
   int validateStatus_ = 200;

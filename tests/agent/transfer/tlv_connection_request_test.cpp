@@ -10,6 +10,7 @@
 #include "agent/stand_in/pipe_stand_in.h"
 #include "agent/transfer/library_settings.h"
 #include "agent/transfer/tlv_connection.h"
+#include "core/threading/call_cancellation.h"
 #include "support/bounded_call.h"
 #include "support/service_limits_scope.h"
 #include "support/silent_peer.h"
@@ -234,6 +235,24 @@ TEST_F(ConnectionTest, AbortEndsEveryRequestInFlightAndLaterOnesRun) {
   EXPECT_EQ(second.get(), kAborted);
   EXPECT_EQ(waiting.get().status, 200);
   EXPECT_TRUE(log.Has("level=inf; message=request is aborted"));
+  EXPECT_EQ(connection->Perform(Request("GET", "/echo"), "").status, 200);
+}
+
+TEST_F(ConnectionTest, ACancelledCallEndsItsRequestAsAnAbortAndTheNextCallRuns) {
+  const auto connection = Connect(1);
+  const auto cancellation = std::make_shared<Common::CallCancellation>();
+  auto hang = std::async(std::launch::async, [&] {
+    const Common::CallCancellationScope scope(cancellation);
+    try {
+      connection->Perform(Request("GET", "/hang"), "");
+    } catch (const TlvErrorException& error) {
+      return error.Rc();
+    }
+    return 0;
+  });
+  ASSERT_TRUE(service.WaitForHanging(1));
+  cancellation->Cancel();
+  EXPECT_EQ(hang.get(), kAborted);
   EXPECT_EQ(connection->Perform(Request("GET", "/echo"), "").status, 200);
 }
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,14 +28,6 @@ class SecurityRoad : protected ManagementFirst, public DeviceFlowRoads {
     DeviceFlowRoads::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ORVA_REQUIRE_PEER(management.Start());
-  }
-
-  // How long the stand-in takes to answer on enhanced security is not what
-  // these tests look at.
-  OrvaWizardInputs Inputs() {
-    OrvaWizardInputs inputs = DeviceFlowRoads::Inputs();
-    inputs.enhancedSecurityBound = std::chrono::minutes(2);
-    return inputs;
   }
 
   // The sample machine's environment names the agent's home again.

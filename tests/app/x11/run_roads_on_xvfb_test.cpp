@@ -1,8 +1,10 @@
 // The built orva-setup's installation run as a person meets it under Xvfb:
-// after the last package the completed page follows at the wizard's own bound
-// although no agent answers the question on enhanced security, and Cancel, confirmed
-// while the installation files download (slowly, from the test's nginx),
-// ends on the page that says the installation was cancelled.
+// after the last package the progress page says "Connecting..." while the
+// installed agent is asked about enhanced security, and with no agent
+// service answering the completed page follows once the agent's client gives
+// up, or at once on QUIT; Cancel, confirmed while the installation files
+// download (slowly, from the test's nginx), ends on the page that says the
+// installation was cancelled.
 
 #include <gtest/gtest.h>
 
@@ -16,12 +18,8 @@ namespace {
 
 using namespace WizardOnXvfb;
 
-constexpr char kAskStarted[] = "Operation 'AskEnhancedSecurityOperation' has started.";
 constexpr char kAskEnded[] = "Operation 'AskEnhancedSecurityOperation' has been successfully completed.";
-constexpr char kNoAnswer[] = "No answer on enhanced security within";
 constexpr PageLook kCancelledPage{"page-cancelled", 30, 70};
-// The progress page's "Cancel" link.
-constexpr Point kCancelLink{kPageLeft + 256, 454};
 
 class RunRoadsOnXvfb : public WizardProgramOnXvfb {
  protected:
@@ -50,22 +48,34 @@ class RunRoadsOnXvfb : public WizardProgramOnXvfb {
   }
 };
 
-TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageWithNoAgentAnswering) {
+TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageOnceTheAgentsClientGivesUp) {
   const std::uint32_t window = StartWizard();
   ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
   ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
 
   Click(window, kInstallButton);
+  ASSERT_TRUE(WaitForPage(window, kWaitingPage)) << Log();
   ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
-  // The page came while the agent's client was still asking, which takes it
-  // fifteen seconds to give up: the wizard went on at its own bound.
+  // The sample set's agent has no service: its client tries for fifteen
+  // seconds, and the wizard waited for that.
   const std::string log = Log();
-  EXPECT_NE(log.find(kAskStarted), std::string::npos) << log;
-  EXPECT_EQ(log.find(kAskEnded), std::string::npos) << "the page waited for the agent's client\n" << log;
-  EXPECT_NE(log.find(kNoAnswer), std::string::npos) << log;
+  const std::size_t gaveUp = log.find(kClientGaveUp);
+  ASSERT_NE(gaveUp, std::string::npos) << log;
+  EXPECT_NE(log.find(kAskEnded, gaveUp), std::string::npos) << log;
 
   Click(window, kCloseButton);
   EXPECT_EQ(WaitEnd(), 0) << Log();
+}
+
+TEST_F(RunRoadsOnXvfb, QuitWhileTheAgentsClientTriesAgainEndsTheProgramAtOnce) {
+  const std::uint32_t window = StartWizard();
+  ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
+  ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
+  Click(window, kInstallButton);
+  ASSERT_TRUE(WaitForPage(window, kWaitingPage)) << Log();
+  QuitFromTheProgressPage(window);
+  EXPECT_EQ(WaitEnd(kEndAfterQuit), 0) << Log();
+  EXPECT_NE(Log().find(kQuestionCancelled), std::string::npos) << Log();
 }
 
 TEST_F(RunRoadsOnXvfb, CancelWhileTheFilesDownloadShowsTheInstallationCancelled) {

@@ -51,6 +51,8 @@ inline constexpr Point kInstallButton{kPageLeft + 256, 218};
 inline constexpr Point kCustomizeLink{kPageLeft + 256, 278};
 inline constexpr Point kCloseButton{kPageLeft + 256, 424};
 inline constexpr Point kWindowClose{kPageLeft + 496, 16};
+// The progress page's "Cancel" link.
+inline constexpr Point kCancelLink{kPageLeft + 256, 454};
 
 // How a page is known: the band of the page area (at 96 DPI) that holds its
 // picture and title, and the gallery page drawn the same.
@@ -65,6 +67,17 @@ inline constexpr PageLook kCompletedPage{"page-completed", 50, 130};
 // Its line below the title: "The machine will appear in the web console
 // shortly." (the console address under it left out).
 inline constexpr PageLook kCompletedNote{"page-completed", 190, 26};
+// The progress page's wait for work that reports no progress: "Connecting..."
+// and the Cancel link, below the bar that creeps.
+inline constexpr PageLook kWaitingPage{"page-progress-waiting", 270, 200};
+// The log's lines when the installed agent's client gives up on the question
+// on enhanced security, and when closing the wizard cancelled the question.
+inline constexpr char kClientGaveUp[] = "Failed to get enhanced security mode:";
+inline constexpr char kQuestionCancelled[] = "Operation 'AskEnhancedSecurityOperation' cancelled.";
+// Well below the installed agent's client's own limits (15 s of tries, 30 s
+// on a silent service): a program that waited for the question would still
+// run.
+inline constexpr std::chrono::seconds kEndAfterQuit{10};
 
 inline constexpr std::uint32_t kLinkColour = 0xFF3A67A6;
 inline constexpr std::uint32_t kLinkHoverColour = 0xFF599EFF;
@@ -185,8 +198,16 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
   // A key pressed and released, as the keyboard sends it.
   void PressKey(std::uint32_t keysym) { ASSERT_TRUE(client_.PressKey(keysym)) << std::hex << keysym; }
 
-  int WaitEnd() {
-    const int code = TestSupport::WaitProgramFor(pid_, kProgramEnd);
+  // Cancel on the progress page, then QUIT, the exit question's first button.
+  void QuitFromTheProgressPage(std::uint32_t window) {
+    Click(window, kCancelLink);
+    ASSERT_NE(WaitForQuestion(window), 0u) << "no question came up\n" << Log();
+    PressKey(X11Test::kTabKey);
+    PressKey(X11Test::kReturnKey);
+  }
+  // The program's exit code; -1 when it had to be killed at the bound.
+  int WaitEnd(std::chrono::seconds bound = kProgramEnd) {
+    const int code = TestSupport::WaitProgramFor(pid_, bound);
     pid_ = 0;
     return code;
   }

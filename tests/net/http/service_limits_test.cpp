@@ -1,15 +1,17 @@
 // A transport gives up on a peer that accepts and then says nothing at the
 // service limits, whatever client made its options, unless the options set
-// a limit of their own.
+// a limit of their own; a request whose call is cancelled ends long before.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/error/error.h"
+#include "core/threading/call_cancellation.h"
 #include "net/http/curl/global_options.h"
 #include "net/http/http_errors.h"
 #include "net/http/transport_factory.h"
@@ -22,6 +24,18 @@ namespace {
 
 // Far beyond the one-second limits below, well below the default ones.
 constexpr std::chrono::seconds kBound{15};
+
+// The error code and full text of a GET of "/", or "(answered)".
+std::string FailureOfGet(Http::Transport& transport) {
+  Http::Request request;
+  request.path = "/";
+  try {
+    transport.Get(request);
+    return "(answered)";
+  } catch (const Common::Error& error) {
+    return std::to_string(error.GetCode()) + " " + error.GetFullTextUtf8();
+  }
+}
 
 TEST(ServiceLimits, TransportEndsASilentRequestAtTheLimits) {
   struct Case {
@@ -51,19 +65,35 @@ TEST(ServiceLimits, TransportEndsASilentRequestAtTheLimits) {
         Http::Curl::TransportFactory(options).CreateTransport(Http::Endpoint{peer.Url(c.scheme), 0, false},
                                                               Http::BasicCredentials{});
     std::string failure;
-    const auto get = [&] {
-      Http::Request request;
-      request.path = "/";
-      try {
-        transport->Get(request);
-        failure = "(answered)";
-      } catch (const Common::Error& error) {
-        failure = std::to_string(error.GetCode()) + " " + error.GetFullTextUtf8();
-      }
-    };
+    const auto get = [&] { failure = FailureOfGet(*transport); };
     EXPECT_TRUE(TestSupport::EndsWithin(kBound, get, [&] { peer.Close(); }));
     EXPECT_EQ(failure.rfind(std::to_string(Http::kTransferError) + " ", 0), 0u) << failure;
     EXPECT_NE(failure.find(c.curlSays), std::string::npos) << failure;
+  }
+}
+
+TEST(ServiceLimits, ACancelledCallEndsItsRequestOnASilentPeer) {
+  // Only the cancellation can end the request within the bound.
+  const TestSupport::ServiceLimitsScope limits({20, 120, 1, 60});
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "cancelled before the request" : "cancelled from another thread");
+    TestSupport::SilentPeer peer;
+    ASSERT_NE(peer.Port(), 0);
+    const std::unique_ptr<Http::Transport> transport =
+        Http::Curl::TransportFactory(std::make_shared<Http::Curl::GlobalOptions>())
+            .CreateTransport(Http::Endpoint{peer.Url("http"), 0, false}, Http::BasicCredentials{});
+    const auto cancellation = std::make_shared<Common::CallCancellation>();
+    if (before) cancellation->Cancel();
+    std::string failure;
+    const auto get = [&] {
+      const Common::CallCancellationScope scope(cancellation);
+      failure = FailureOfGet(*transport);
+    };
+    std::thread canceller([&] { cancellation->Cancel(); });
+    EXPECT_TRUE(TestSupport::EndsWithin(kBound, get, [&] { peer.Close(); }));
+    canceller.join();
+    EXPECT_EQ(failure.rfind(std::to_string(Http::kTransferError) + " ", 0), 0u) << failure;
+    EXPECT_NE(failure.find("Callback aborted"), std::string::npos) << failure;
   }
 }
 

@@ -25,4 +25,6 @@ void EsxServerUnitSettings::SetServer(const std::wstring& host, const std::wstri
   Write(kPassword, password);
 }
 
+void EsxServerUnitSettings::SetThumbprint(const std::wstring& fingerprint) const { Write(kThumbprint, fingerprint); }
+
 }  // namespace EnterpriseInstaller

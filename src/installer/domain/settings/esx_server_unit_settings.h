@@ -30,6 +30,7 @@ class EsxServerUnitSettings : public UnitSettings {
   std::wstring Thumbprint() const;
   // Host, user and password in this order.
   void SetServer(const std::wstring& host, const std::wstring& user, const std::wstring& password) const;
+  void SetThumbprint(const std::wstring& fingerprint) const;
 };
 
 }  // namespace EnterpriseInstaller

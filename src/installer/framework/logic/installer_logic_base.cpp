@@ -1,7 +1,6 @@
 #include "installer/framework/logic/installer_logic_base.h"
 
 #include "core/i18n/localized_catalog.h"
-#include "core/system/vsphere_connection_check.h"
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/experts/installation_mode_service.h"
 #include "installer/domain/experts/product_expert.h"
@@ -18,6 +17,7 @@
 #include "installer/framework/disk/disk_usage_management_impl.h"
 #include "installer/framework/disk/msi_space_usage_service.h"
 #include "installer/framework/registration/anti_tamper_protection_management.h"
+#include "installer/framework/settings/esx_server_settings_impl.h"
 #include "installer/framework/settings/http_proxy_settings.h"
 #include "installer/framework/settings/local_machine_type.h"
 #include "installer/framework/settings/product_settings.h"
@@ -48,19 +48,8 @@ void SetUpExperts(ServiceSet& set, const EI::FeatureToProductMappingPtr& mapping
   set.productExpert = std::make_shared<EI::ProductExpertImpl>(mapping, set.specification, set.packageRepository);
 }
 
-// The check set on the logic when the check runs, else the vSphere library's.
-ESXConnectionCheck CurrentEsxCheck(std::shared_ptr<const ESXConnectionCheck> set) {
-  return [set = std::move(set)](const std::wstring& host, const std::wstring& user, const std::wstring& password,
-                                const VirtualWareRaw::ConnectionTrust& trust) {
-    if (*set) return (*set)(host, user, password, trust);
-    if (const VirtualWareRaw::ConnectionCheck check = VirtualWareRaw::RegisteredConnectionCheck())
-      return check(host, user, password, trust);
-    return EI::MakeInternalError(COMMON_ERROR_LOCATION);
-  };
-}
-
-void SetUpSettings(ServiceSet& set, const ESXConnectionCheck& esxCheck) {
-  set.esxServerSettings = std::make_shared<ESXServerSettingsImpl>(true, set.specification, set.componentExpert, esxCheck);
+void SetUpSettings(ServiceSet& set) {
+  set.esxServerSettings = std::make_shared<ESXServerSettingsImpl>(true, set.specification, set.componentExpert);
   set.httpProxySettings = std::make_shared<HttpProxySettings>(set.specification);
   set.accountManagement = std::make_shared<AccountManagement>(set.specification);
   set.antiTamperProtectionManagement = std::make_shared<AntiTamperProtectionManagementImpl>(set.specification);
@@ -109,7 +98,7 @@ void InstallerLogicBase::SetUpLocalServices() {
       std::make_shared<EI::MsiSpaceUsageService>(set.installationFiles, set.packageRepository, set.specification,
                                                  set.installationModeService),
       productSettings);
-  SetUpSettings(set, CurrentEsxCheck(esxConnectionCheck_));
+  SetUpSettings(set);
   CreateLocalVeskManagement();
 }
 
@@ -122,7 +111,7 @@ void InstallerLogicBase::SetUpMstServices() {
   set.machineType = std::make_shared<MstMachineType>();
   SetUpExperts(set, std::make_shared<EI::EmptyFeatureToProductMapping>());
   set.diskUsageManagement = std::make_shared<DiskUsageManagementMst>();
-  SetUpSettings(set, CurrentEsxCheck(esxConnectionCheck_));
+  SetUpSettings(set);
   CreateMstVeskManagement();
 }
 

@@ -9,7 +9,6 @@
 
 #include "installer/framework/logic/logic_base.h"
 #include "installer/framework/logic/service_set.h"
-#include "installer/framework/settings/esx_server_settings_impl.h"
 
 namespace EnterpriseInstaller {
 class UnitsDocument;
@@ -74,12 +73,6 @@ class InstallerLogicBase : public LogicBase {
   // Kept only so that the directory lives as long as the logic.
   void SetCacheDirectory(std::shared_ptr<EnterpriseInstaller::TemporaryDirectory> directory);
 
-  // The connection check of the ESX server settings, looked up by each check
-  // when it runs, so one set after the services were set up is the one run.
-  // Without one (or after an empty one), the check the vSphere library
-  // registered; in a program without it, a check fails with 0x624E20.
-  void SetESXConnectionCheck(ESXConnectionCheck check) { *esxConnectionCheck_ = std::move(check); }
-
  protected:
   const ServiceSet& LocalSet() const noexcept { return local_; }
   const ServiceSet& MstGenerationSet() const noexcept { return mstGeneration_; }
@@ -92,8 +85,6 @@ class InstallerLogicBase : public LogicBase {
   ServiceSet extraMst_;
   ServiceSet* current_ = &local_;
   ServiceSet* mstInUse_ = &mstGeneration_;
-  // Shared with the checks the ESX settings make, which may outlive the logic.
-  std::shared_ptr<ESXConnectionCheck> esxConnectionCheck_ = std::make_shared<ESXConnectionCheck>();
 };
 
 }  // namespace OrvaInstaller

@@ -25,8 +25,12 @@ class ESXServerSettings {
   virtual std::wstring GetUser() = 0;
   virtual std::wstring GetPassword() = 0;
   virtual void SetServer(const std::wstring& host, const std::wstring& user, const std::wstring& password) = 0;
+  // Pins the host's certificate by its SHA-256 fingerprint ("AA:BB:..."):
+  // the checks of that host trust it whoever signed it, and no other
+  // certificate. Logged.
+  virtual void TrustCertificate(const std::wstring& host, const std::wstring& fingerprint) = 0;
   // A step that connects to the host with the credentials and fails with the
-  // connection's error.
+  // connection's error; its Cancel ends the connection at once.
   virtual std::unique_ptr<EnterpriseInstaller::Operation> CreateCheckOperation(const std::wstring& host,
                                                                               const std::wstring& user,
                                                                               const std::wstring& password) = 0;

@@ -1,9 +1,15 @@
 #include "installer/framework/settings/esx_server_settings_impl.h"
 
+#include <memory>
 #include <utility>
 
+#include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"
+#include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
+#include "installer/framework/operations/operation_errors.h"
+#include "logging/record/log.h"
+#include "vsphere/client/vix_connection.h"
 
 namespace OrvaInstaller {
 
@@ -11,38 +17,35 @@ namespace {
 
 class CheckESXServerCredentialsOperation : public EnterpriseInstaller::Operation {
  public:
-  CheckESXServerCredentialsOperation(ESXConnectionCheck check, std::wstring host, std::wstring user,
-                                     std::wstring password, VirtualWareRaw::ConnectionTrust trust)
-      : check_(std::move(check)),
-        host_(std::move(host)),
-        user_(std::move(user)),
-        password_(std::move(password)),
-        trust_(std::move(trust)) {}
+  CheckESXServerCredentialsOperation(std::wstring host, std::wstring user, std::wstring password,
+                                     VirtualWareRaw::ServerTrust trust)
+      : host_(std::move(host)), user_(std::move(user)), password_(std::move(password)), trust_(std::move(trust)) {}
 
   std::string GetName() override { return "CheckESXServerCredentialsOperation"; }
 
   void Execute(EnterpriseInstaller::OperationHandler&) override {
-    const Common::Error error = check_(host_, user_, password_, trust_);
+    const Common::Error error = VirtualWareRaw::CheckConnection(host_, user_, password_, trust_, cancel_);
+    if (cancel_->IsCanceled()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
     if (error.IsSet()) throw error;
   }
 
-  // The connection attempt cannot be interrupted; it ends by its own time-out.
-  void Cancel() override {}
+  // Shuts the connection down, so the check ends at once as cancelled.
+  void Cancel() override { cancel_->Cancel(); }
 
  private:
-  ESXConnectionCheck check_;
   std::wstring host_;
   std::wstring user_;
   std::wstring password_;
-  VirtualWareRaw::ConnectionTrust trust_;
+  VirtualWareRaw::ServerTrust trust_;
+  std::shared_ptr<VirtualWareRaw::ConnectionCancel> cancel_ = std::make_shared<VirtualWareRaw::ConnectionCancel>();
 };
 
 }  // namespace
 
 ESXServerSettingsImpl::ESXServerSettingsImpl(bool required, const EnterpriseInstaller::SpecificationPtr& specification,
-                                             EnterpriseInstaller::ComponentExpertPtr expert, ESXConnectionCheck check)
-    : required_(required), expert_(std::move(expert)), check_(std::move(check)) {
-  if (!specification || !expert_ || !check_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
+                                             EnterpriseInstaller::ComponentExpertPtr expert)
+    : required_(required), expert_(std::move(expert)) {
+  if (!specification || !expert_) throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   settings_ = EnterpriseInstaller::EsxServerUnitSettings::Find(*specification);
   files_ = EnterpriseInstaller::InstallationFilesUnitSettings::Find(*specification);
 }
@@ -68,14 +71,27 @@ void ESXServerSettingsImpl::SetServer(const std::wstring& host, const std::wstri
   if (settings_) settings_->SetServer(host, user, password);
 }
 
+void ESXServerSettingsImpl::TrustCertificate(const std::wstring& host, const std::wstring& fingerprint) {
+  if (!settings_) return;
+  settings_->SetThumbprint(fingerprint);
+  pinnedHost_ = host;
+  Logging::LogString(Logging::INFORMATION, nullptr,
+                     Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::EsxCertificatePinned)), host,
+                                    fingerprint));
+}
+
 std::unique_ptr<EnterpriseInstaller::Operation> ESXServerSettingsImpl::CreateCheckOperation(
     const std::wstring& host, const std::wstring& user, const std::wstring& password) {
   // Read when the check is made, as the settings are: an option applied or a
   // thumbprint written since counts.
-  VirtualWareRaw::ConnectionTrust trust;
-  if (settings_) trust.pinnedFingerprint = Common::WideToUtf8String(settings_->Thumbprint());
-  trust.skipVerification = files_ && files_->SkipsHttpsCertVerification();
-  return std::make_unique<CheckESXServerCredentialsOperation>(check_, host, user, password, std::move(trust));
+  const std::wstring pin = settings_ ? settings_->Thumbprint() : L"";
+  VirtualWareRaw::ServerTrust trust;
+  if (!pin.empty() && (!pinnedHost_ || *pinnedHost_ == host)) {
+    trust = VirtualWareRaw::ServerTrust::Pinned(Common::WideToUtf8String(pin));
+  } else if (files_ && files_->SkipsHttpsCertVerification()) {
+    trust = VirtualWareRaw::ServerTrust::Unverified();
+  }
+  return std::make_unique<CheckESXServerCredentialsOperation>(host, user, password, std::move(trust));
 }
 
 }  // namespace OrvaInstaller

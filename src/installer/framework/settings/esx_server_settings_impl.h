@@ -4,11 +4,8 @@
 // answer the empty text and SetServer does nothing; a key the unit lacks
 // raises 0x624E81.
 
-#include <functional>
 #include <optional>
 
-#include "core/error/error.h"
-#include "core/system/vsphere_connection_check.h"
 #include "installer/domain/experts/component_expert.h"
 #include "installer/domain/settings/esx_server_unit_settings.h"
 #include "installer/domain/settings/installation_files_unit_settings.h"
@@ -17,21 +14,15 @@
 
 namespace OrvaInstaller {
 
-// Opens a vSphere connection to the host with the credentials, trusting its
-// certificate as given, and drops it; the empty error on success.
-using ESXConnectionCheck = std::function<Common::Error(const std::wstring& host, const std::wstring& user,
-                                                       const std::wstring& password,
-                                                       const VirtualWareRaw::ConnectionTrust& trust)>;
-
 class ESXServerSettingsImpl : public ESXServerSettings {
  public:
-  // The check opens a vSphere connection and must not be empty (the logic
-  // gives one that looks the logic's current check up when it runs). It
-  // trusts the host by the unit's pinned thumbprint when there is one, else
-  // not at all when "skip-https-cert-verification" was applied to the
-  // specification, else by the machine's CA stores.
+  // The check logs in through the vSphere library. It trusts the host by
+  // the unit's pinned thumbprint when there is one (a pin made by
+  // TrustCertificate only for its host), else not at all when
+  // "skip-https-cert-verification" was applied to the specification, else
+  // by the machine's CA stores.
   ESXServerSettingsImpl(bool required, const EnterpriseInstaller::SpecificationPtr& specification,
-                        EnterpriseInstaller::ComponentExpertPtr expert, ESXConnectionCheck check);
+                        EnterpriseInstaller::ComponentExpertPtr expert);
 
   bool IsNeeded() override;
   bool IsComplete() override;
@@ -39,6 +30,7 @@ class ESXServerSettingsImpl : public ESXServerSettings {
   std::wstring GetUser() override;
   std::wstring GetPassword() override;
   void SetServer(const std::wstring& host, const std::wstring& user, const std::wstring& password) override;
+  void TrustCertificate(const std::wstring& host, const std::wstring& fingerprint) override;
   std::unique_ptr<EnterpriseInstaller::Operation> CreateCheckOperation(const std::wstring& host,
                                                                       const std::wstring& user,
                                                                       const std::wstring& password) override;
@@ -48,7 +40,9 @@ class ESXServerSettingsImpl : public ESXServerSettings {
   std::optional<EnterpriseInstaller::EsxServerUnitSettings> settings_;
   std::optional<EnterpriseInstaller::InstallationFilesUnitSettings> files_;
   EnterpriseInstaller::ComponentExpertPtr expert_;
-  ESXConnectionCheck check_;
+  // The host TrustCertificate pinned; unset while the pin (if any) is the
+  // installation files' own.
+  std::optional<std::wstring> pinnedHost_;
 };
 
 }  // namespace OrvaInstaller

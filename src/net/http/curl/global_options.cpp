@@ -3,6 +3,7 @@
 #include <openssl/ssl.h>
 
 #include "core/error/error.h"
+#include "core/threading/call_cancellation.h"
 #include "logging/record/log.h"
 #include "net/http/trust/ca_data_cache.h"
 #include "net/http/curl/curl_settings.h"
@@ -15,6 +16,10 @@ namespace {
 
 constexpr const char* kChannel = "curl";
 constexpr const char* kNoProxy = "localhost,127.0.0.1,::1";
+
+int StopWhenCallCancelled(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return Common::IsCallCancelled() ? 1 : 0;
+}
 
 }  // namespace
 
@@ -76,6 +81,8 @@ void GlobalOptions::ApplyToHandle(CURL* handle) {
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this);
   }
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &StopWhenCallCancelled);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
 }
 
 CURLcode ssl_ctx_callback(CURL*, void* context, void* options) {

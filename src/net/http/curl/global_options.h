@@ -58,8 +58,10 @@ class GlobalOptions {
   void ApplySystemProxy();
 
   // Sets the policy's options (under the service limits), the CA provider's
-  // TLS hook and redirects on a request's handle. Loading the CA provider
-  // happens here and may throw.
+  // TLS hook and redirects on a request's handle, and ends the request soon
+  // after the calling thread's call is cancelled
+  // (core/threading/call_cancellation.h). Loading the CA provider happens
+  // here and may throw.
   void ApplyToHandle(CURL* handle);
 
   // What the setters gave; a CA provider, once installed, stands in for the

@@ -140,6 +140,10 @@ bool ShutdownSend(SOCKET socket) noexcept {
   return ::shutdown(Fd(socket), SHUT_WR) == 0 || Fail(errno);
 }
 
+bool ShutdownBoth(SOCKET socket) noexcept {
+  return ::shutdown(Fd(socket), SHUT_RDWR) == 0 || Fail(errno);
+}
+
 bool SetNoDelay(SOCKET socket, bool on) noexcept {
   const int value = on ? 1 : 0;
   return ::setsockopt(Fd(socket), IPPROTO_TCP, TCP_NODELAY, &value, sizeof value) == 0 || Fail(errno);

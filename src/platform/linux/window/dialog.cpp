@@ -76,6 +76,9 @@ std::intptr_t RunModalLoop(HWND dialog) {
   }
   if (owner && !ownerWasDisabled) EnableWindow(owner, true);
   if (IsWindow(dialog)) ShowWindow(dialog, Win32::SW_HIDE);
+  // The owner is active again, unless the dialog's end put the focus elsewhere.
+  const HWND focus = GetFocus();
+  if (owner && (!focus || focus == dialog || IsChild(dialog, focus))) SetForegroundWindow(owner);
   return result;
 }
 
@@ -128,10 +131,36 @@ HWND SetFocus(HWND window) {
     }
     if (old == window) return old;
     queue.focus = window;
+    if (WindowData* root = window ? Find(table, window) : nullptr) {
+      while (root && (root->style & Win32::WS_CHILD)) root = Find(table, root->parent);
+      if (root) root->lastFocus = window;
+    }
   }
   if (old) SendMessageW(old, Win32::WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
   if (window) SendMessageW(window, Win32::WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
   return old;
+}
+
+bool SetForegroundWindow(HWND window) {
+  HWND top = nullptr;
+  HWND back = nullptr;
+  {
+    Table& table = GetTable();
+    std::lock_guard lock(table.mutex);
+    WindowData* data = Find(table, window);
+    while (data && (data->style & Win32::WS_CHILD)) data = Find(table, data->parent);
+    if (!data || data->thread != GetCurrentThreadId()) return false;
+    top = data->handle;
+    WindowData* last = Find(table, data->lastFocus);
+    if (last && VisibleInTree(table, *last) && !(last->style & Win32::WS_DISABLED)) back = last->handle;
+  }
+  const HWND focus = GetFocus();
+  if (back) {
+    SetFocus(back);
+  } else if (focus != top && !IsChild(top, focus)) {
+    SetFocus(top);
+  }
+  return true;
 }
 
 HWND GetFocus() noexcept {

@@ -43,6 +43,10 @@ struct WindowData {
   RECT region{};
   SCROLLINFO verticalScroll{};
   std::shared_ptr<void> controlState;  // the state of a control class's window
+  // A top-level window's: the last of its windows that had the focus, kept
+  // while the focus is elsewhere (SetForegroundWindow gives it back), as a
+  // Win32 dialog keeps it while inactive.
+  HWND lastFocus = nullptr;
 };
 
 struct SentMessage {

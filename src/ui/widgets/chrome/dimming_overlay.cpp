@@ -1,5 +1,6 @@
 #include "ui/widgets/chrome/dimming_overlay.h"
 
+#include "platform/window/message_loop.h"
 #include "platform/window/window.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/layered_window_dc.h"
@@ -35,8 +36,9 @@ void DimmingOverlay::Show(Platform::HWND wizard) {
   }
 }
 
-void DimmingOverlay::Hide() {
+void DimmingOverlay::Hide(Platform::HWND wizard) {
   if (overlay_) Platform::ShowWindow(overlay_, SW_HIDE);
+  if (wizard) Platform::SetForegroundWindow(wizard);
 }
 
 }  // namespace OrvaInstaller

@@ -18,7 +18,9 @@ class DimmingOverlay {
 
   // Makes the window when needed and covers the wizard with it.
   void Show(Platform::HWND wizard);
-  void Hide();
+  // Hides the window and makes the wizard (when given) the active window
+  // again, which gives the focus back to its window that had it.
+  void Hide(Platform::HWND wizard);
   // Each modal run starts with a fresh overlay.
   void Destroy();
   Platform::HWND GetWindow() const { return overlay_; }

@@ -9,8 +9,10 @@
 
 // Where the words of the link text control go: line by line from the left
 // edge (or centred by each line's width), a word that does not fit starting
-// the next line (a word wider than the width is not broken: it starts a new
-// line, even the first, and runs past the edge).
+// the next line; blanks at a word's end may hang past the edge. As in an
+// edit control, a word wider than the whole line is cut where the line ends
+// and goes on at the start of the next (never inside a surrogate pair; a
+// single character wider than the line runs past the edge).
 namespace WTLWidgets {
 
 struct LinkFonts {
@@ -19,13 +21,18 @@ struct LinkFonts {
   Platform::FontSpec link;
 };
 
+// The control's three fonts for its point size and family: the link font
+// underlined while underline-links is set, the bold one never.
+LinkFonts MakeLinkFonts(float points, const std::wstring& family, bool underlineLinks);
+
 // The font each word is drawn in, in order.
 std::vector<const Platform::FontSpec*> SelectSegmentFonts(const std::vector<LinkSegment>& segments,
                                                           const LinkFonts& fonts);
 
-// Fills the segments' rectangles for the width and returns the plain text
-// (the words without markup, line feeds for the breaks) and the lowest
-// bottom edge.
+// Fills the segments' rectangles for the width, cutting the segments of
+// words wider than it, and returns the plain text (the words without markup,
+// line feeds for the breaks) and the lowest bottom edge. Measuring and
+// drawing both lay the text out here, so they always agree on its lines.
 struct LinkLayoutResult {
   std::wstring plainText;
   std::int32_t height = 0;

@@ -44,12 +44,10 @@ void CStaticEx::Destroy() {
 }
 
 void CStaticEx::SetPointFont(float points, const std::wstring& family) {
-  const Platform::FontStyle linkStyle = underlineLinks_ ? Platform::FontStyleUnderline : Platform::FontStyleRegular;
+  const LinkFonts fonts = MakeLinkFonts(points, family, underlineLinks_);
   // The owner sets its font again on every relayout; the same font keeps the words.
-  if (fonts_.normal.family == family && fonts_.normal.sizePoints == points && fonts_.link.style == linkStyle) return;
-  fonts_.normal = {family, points, Platform::FontStyleRegular};
-  fonts_.link = {family, points, linkStyle};
-  fonts_.bold = {family, points, Platform::FontStyleBold};
+  if (fonts_.normal == fonts.normal && fonts_.link == fonts.link) return;
+  fonts_ = fonts;
   laidOut_.reset();
 }
 

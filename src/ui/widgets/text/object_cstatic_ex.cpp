@@ -35,8 +35,7 @@ Platform::HWND ObjectCStaticEx::GetControlWindow() const { return control_ ? con
 void ObjectCStaticEx::OnShown() {
   ControlWidget::OnShown();
   if (!control_) return;
-  std::int32_t height = MeasureTextHeight(GetFont(), control_->GetPlainText(), width_) + GetPaddingTop() +
-                        GetPaddingBottom();
+  std::int32_t height = MeasureTextHeightAt(width_) + GetPaddingTop() + GetPaddingBottom();
   // Stored directly: the layout is not invalidated for it.
   height_ = height;
   Object::SetFixedHeight(height);
@@ -90,5 +89,13 @@ void ObjectCStaticEx::SetCentered() {
 }
 
 void ObjectCStaticEx::OnLinkClicked(const std::wstring& target) { SendLink(target); }
+
+std::int32_t ObjectCStaticEx::MeasureTextHeightAt(std::int32_t width) const {
+  std::vector<LinkSegment> segments = ParseLinkMarkup(GetText());
+  // An empty text is measured as such: one line's height.
+  if (segments.empty()) return MeasureTextHeight(GetFont(), L"", width);
+  const LinkFonts fonts = MakeLinkFonts(GetFont().sizePoints, GetFont().family, underlineLinks_);
+  return TextBoxHeight(GetFont(), LayOutLinkSegments(segments, fonts, width, centred_).height);
+}
 
 }  // namespace WTLWidgets

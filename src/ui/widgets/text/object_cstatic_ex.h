@@ -16,8 +16,10 @@ namespace WTLWidgets {
 // set, the handler gets them instead.
 //
 // Its height is the text's wrapped height: 0 until the control exists and
-// while the widget is hidden. The control takes the text colour given with
-// SetTextColour(colour) only (the tree's default text colour is white).
+// while the widget is hidden. Shown, it reserves the lines the control draws
+// (MeasureTextHeightAt), so what follows it follows the last line drawn. The
+// control takes the text colour given with SetTextColour(colour) only (the
+// tree's default text colour is white).
 class ObjectCStaticEx : public ControlWidget, public CStaticEx::LinkHandler {
  public:
   ObjectCStaticEx(Object* parent, std::int32_t width, std::int32_t height);
@@ -39,6 +41,10 @@ class ObjectCStaticEx : public ControlWidget, public CStaticEx::LinkHandler {
   virtual void SetLinkHandler(CStaticEx::LinkHandler* handler);
   void SetCentered();
   void OnLinkClicked(const std::wstring& target) override;
+  // The height the text takes at the width, laid out as the control draws
+  // it, with the room TextBoxHeight adds; also before the control exists,
+  // for dialogs that size themselves first.
+  std::int32_t MeasureTextHeightAt(std::int32_t width) const;
 
   // The control once made (on first show inside a host window), else null.
   CStaticEx* GetControl() const { return control_.get(); }

@@ -116,15 +116,14 @@ void InteractionDialog::CreateButtons() {
   std::int32_t contentHeight = 0;
   if (messageRow_) {
     const std::int32_t messageWidth = textWidth - icon_->GetFixedWidth() - sizes.SmallSpacing;
-    const std::int32_t messageHeight =
-        std::max(WTLWidgets::MeasureTextHeight(textFont, message_, messageWidth), icon_->GetFixedHeight());
+    const std::int32_t messageHeight = std::max(text_->MeasureTextHeightAt(messageWidth), icon_->GetFixedHeight());
     text_->SetWidth(messageWidth);
     text_->SetFixedWidth(messageWidth);
     messageRow_->SetHeight(messageHeight);
     messageRow_->SetFixedHeight(messageHeight);
     contentHeight = messageHeight;
   } else {
-    contentHeight = WTLWidgets::MeasureTextHeight(textFont, message_, textWidth);
+    contentHeight = text_->MeasureTextHeightAt(textWidth);
   }
   if (openLog_) {
     contentHeight += sizes.SmallSpacing +

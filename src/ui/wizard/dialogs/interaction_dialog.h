@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ui/widgets/dialog/base_dialog.h"
+#include "ui/widgets/text/object_cstatic_ex.h"
 
 // The installer's one modal message and question dialog: a title band, a
 // message (link markup: callers pass outside words through
@@ -65,7 +66,7 @@ class InteractionDialog : public BaseDialog {
   // With an icon the message stands in a row beside it.
   WTLWidgets::ObjectHorizontalPacker* messageRow_ = nullptr;
   WTLWidgets::Object* icon_ = nullptr;
-  WTLWidgets::Object* text_ = nullptr;
+  WTLWidgets::ObjectCStaticEx* text_ = nullptr;
   std::vector<WTLWidgets::Object*> clickable_;
   std::vector<WTLWidgets::Object*> buttons_;
   std::vector<ButtonEntry> entries_;

@@ -2,29 +2,40 @@
 
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
 #include "installer/framework/settings/esx_server_settings.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
+#include "ui/widgets/text_measure.h"
 #include "ui/wizard/accounts/error_line.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/progress/infinite_progress.h"
+#include "vsphere/connection/vix_error_codes.h"
 
 namespace OrvaInstaller {
 
 namespace {
 
-// The vSphere layer's code for a host that refused the user name or password.
-constexpr std::uint32_t kEsxInvalidLoginCode = 0x53012B;
 constexpr std::uint32_t kConnectingFirstImage = 1955;
 constexpr std::uint32_t kConnectingFrames = 32;
 constexpr std::uintptr_t kConnectingTimer = 1002;
 constexpr std::uint32_t kConnectingFrameMs = 50;
 constexpr float kEsxBoxPoints = 13;
 constexpr float kConnectingPoints = 11;
+constexpr float kFingerprintPoints = 9;
+constexpr std::int32_t kStatusWidth = 512 - 2 * 24;
 
 using WTLWidgets::ScreenX;
 using WTLWidgets::ScreenY;
+
+// "AA:BB:..." of 32 pairs as two lines of 16, so it is read whole.
+std::wstring FingerprintLines(const std::wstring& fingerprint) {
+  constexpr std::size_t kHalf = 16 * 3 - 1;
+  if (fingerprint.size() != 2 * kHalf + 1 || fingerprint[kHalf] != L':') return fingerprint;
+  return fingerprint.substr(0, kHalf) + L"\n" + fingerprint.substr(kHalf + 1);
+}
 
 }  // namespace
 
@@ -49,7 +60,22 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   auto* status = new WTLWidgets::ObjectVerticalPacker(content);
   status->SetPadding(ScreenX(24), ScreenX(24), ScreenY(16), 0);
   status->Show();
-  errorLine_ = CreateErrorLine(status, 512 - 2 * 24);
+  errorLine_ = CreateErrorLine(status, kStatusWidth);
+  auto* trustBox = new WTLWidgets::ObjectVerticalPacker(status);
+  trustBox_ = trustBox;
+  trustBox->AddSpacer(0, ScreenY(8), 0);
+  fingerprintLine_ = WidgetFactory::CreateLabel(trustBox, L"");
+  fingerprintLine_->SetWidth(ScreenX(kStatusWidth));
+  fingerprintLine_->SetFixedWidth(ScreenX(kStatusWidth));
+  fingerprintLine_->SetFontSize(kFingerprintPoints);
+  WTLWidgets::Button* trustLink = WidgetFactory::CreateLinkButton(
+      trustBox, Common::GetLocalizedString(Common::Msg::EsxTrustCertificate), kTrustEsxCertificateCommand);
+  // As wide as its text: only the words are the link.
+  const std::int32_t linkWidth = WTLWidgets::MeasureTextWidth(trustLink->GetFont(), trustLink->GetText());
+  trustLink->SetWidth(linkWidth);
+  trustLink->SetFixedWidth(linkWidth);
+  trustLink->Show();
+  trustBox->Hide();
   auto* progressRow = new WTLWidgets::ObjectHorizontalPacker(status);
   auto* animation =
       new InfiniteProgress(progressRow, kConnectingFirstImage, kConnectingFrames, kConnectingTimer, kConnectingFrameMs);
@@ -58,14 +84,14 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
   WTLWidgets::Label* connecting =
       WidgetFactory::CreateLabel(progressRow, Common::GetLocalizedString(Common::Msg::EsxConnecting));
   connecting->SetFontSize(kConnectingPoints);
-  const std::int32_t labelWidth = ScreenX(512 - 2 * 24 - 16) - animation->GetAnimationWidth();
+  const std::int32_t labelWidth = ScreenX(kStatusWidth - 16) - animation->GetAnimationWidth();
   connecting->SetWidth(labelWidth);
   connecting->SetFixedWidth(labelWidth);
   connecting->Show();
   progressRow->Hide();
-  check_ = BackgroundCheck::WithBusyRow(*this, progressRow, [this](CheckOutcome outcome, const Common::Error& error) {
-    OnCheckEnded(outcome, error);
-  });
+  check_ = BackgroundCheck::WithBusyRow(
+      *this, progressRow, [this](CheckOutcome outcome, const Common::Error& error) { OnCheckEnded(outcome, error); },
+      kBackCommand);
   Frame().CreateIssuePanel(IssuePanel::Kind::kInformation, Common::GetLocalizedString(Common::Msg::EsxPageIssue));
   Frame().AddButton(kBackCommand, Common::GetLocalizedString(Common::Msg::WizardPageBack),
                     NavigationButtonStyle::kOrdinary);
@@ -83,40 +109,78 @@ void PageEsxHost::Show() {
 }
 
 void PageEsxHost::Hide() {
-  errorLine_->Hide();
+  HideMessages();
   NavigationWizardPage::Hide();
 }
 
-void PageEsxHost::UpdateDoneButton() {
+void PageEsxHost::HideMessages() {
   errorLine_->Hide();
+  trustBox_->Hide();
+}
+
+void PageEsxHost::UpdateDoneButton() {
+  HideMessages();
   const bool complete =
       !host_->GetEditText().empty() && !user_->GetEditText().empty() && !password_->GetEditText().empty();
   Frame().SetButtonEnabled(kSettingsDoneCommand, complete);
 }
 
 bool PageEsxHost::OnCommand(std::uint32_t id, bool flag) {
-  if (id != kSettingsDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
-  // A second Done while one runs (Enter) starts nothing.
-  if (!check_->IsRunning()) StartCheck();
-  return true;
+  switch (id) {
+    case kSettingsDoneCommand:
+      // A second Done while one runs (Enter) starts nothing.
+      if (!check_->IsRunning()) StartCheck();
+      return true;
+    case kTrustEsxCertificateCommand:
+      logic_->GetESXServerSettings()->TrustCertificate(checkedHost_, offeredFingerprint_);
+      StartCheck();
+      return true;
+    case kBackCommand:
+      // Back leaves at once; the cancelled log-in ends on its own.
+      check_->Cancel();
+      return NavigationWizardPage::OnCommand(id, flag);
+    default:
+      return NavigationWizardPage::OnCommand(id, flag);
+  }
 }
 
 void PageEsxHost::StartCheck() {
-  errorLine_->Hide();
-  check_->Start(logic_->GetESXServerSettings()->CreateCheckOperation(host_->GetEditText(), user_->GetEditText(),
+  HideMessages();
+  checkedHost_ = host_->GetEditText();
+  check_->Start(logic_->GetESXServerSettings()->CreateCheckOperation(checkedHost_, user_->GetEditText(),
                                                                      password_->GetEditText()));
 }
 
-// The check cannot be cancelled from the page; a cancelled batch only returns
-// the page to idle.
 void PageEsxHost::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {
-  if (outcome == CheckOutcome::kPassed) {
-    logic_->GetESXServerSettings()->SetServer(host_->GetEditText(), user_->GetEditText(), password_->GetEditText());
-    SendCommand(kSettingsAcceptedCommand, false);
-  } else if (outcome == CheckOutcome::kFailed) {
-    const Common::Error rejected = error.FindByCode(kEsxInvalidLoginCode);
-    ShowErrorLine(errorLine_, rejected.IsEmpty() ? error.GetText() : rejected.GetText());
+  switch (outcome) {
+    case CheckOutcome::kPassed:
+      logic_->GetESXServerSettings()->SetServer(host_->GetEditText(), user_->GetEditText(), password_->GetEditText());
+      SendCommand(kSettingsAcceptedCommand, false);
+      return;
+    case CheckOutcome::kFailed:
+      if (const Common::Error untrusted = error.FindByCode(VirtualWareRaw::kUntrustedCertificateErrorCode);
+          untrusted.IsSet()) {
+        OfferTrust(untrusted);
+      } else {
+        const Common::Error rejected = error.FindByCode(VirtualWareRaw::kInvalidLoginErrorCode);
+        ShowErrorLine(errorLine_, rejected.IsEmpty() ? error.GetText() : rejected.GetText());
+      }
+      return;
+    case CheckOutcome::kCancelled:
+      // Left through Back: the page may show other texts by now.
+      UpdateDoneButton();
+      return;
   }
+}
+
+void PageEsxHost::OfferTrust(const Common::Error& untrusted) {
+  const char* fingerprint = untrusted.GetNode()->type->GetTextParamA(untrusted.GetNode(), "fingerprint");
+  offeredFingerprint_ = Common::Utf8ToWString(fingerprint ? fingerprint : "");
+  fingerprintLine_->SetText(Common::Format(
+      std::wstring(Common::GetLocalizedString(Common::Msg::EsxCertificateFingerprint)),
+      FingerprintLines(offeredFingerprint_)));
+  trustBox_->Show();
+  ShowErrorLine(errorLine_, untrusted.GetText());
 }
 
 void PageEsxHost::OnShow() {

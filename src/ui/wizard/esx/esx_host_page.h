@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "installer/framework/logic/installer_logic_base.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
@@ -11,13 +12,16 @@
 
 // "Specify vCenter Server or ESXi host": the host the VMware agent protects
 // and the credentials it logs in with. Done (kSettingsDoneCommand) logs in to
-// the host on a worker while the page shows "Connecting..." with every button
+// the host on a worker while the page shows "Connecting..." with Done
 // disabled; only a successful log-in stores the three texts (as typed) and
 // sends kSettingsAcceptedCommand to the wizard. A failed one shows the
 // connection's message in red (the rejected-credentials message wherever it
-// sits in the error's chain) and stores nothing. Back (kBackCommand) is left
-// to the wizard. UI thread only; the outcome arrives through the launcher's
-// relay window.
+// sits in the error's chain) and stores nothing. A host whose certificate
+// the machine does not trust is shown with the certificate's SHA-256
+// fingerprint and a link (kTrustEsxCertificateCommand) that pins it for the
+// host and logs in again. Back (kBackCommand) is left to the wizard, and
+// cancels a running log-in first, so the page never waits on a silent host.
+// UI thread only; the outcome arrives through the launcher's relay window.
 namespace OrvaInstaller {
 
 class PageEsxHost : public NavigationWizardPage {
@@ -39,12 +43,20 @@ class PageEsxHost : public NavigationWizardPage {
   void UpdateDoneButton();
   void StartCheck();
   void OnCheckEnded(CheckOutcome outcome, const Common::Error& error);
+  void OfferTrust(const Common::Error& untrusted);
+  void HideMessages();
 
   WTLWidgets::HintEditBoxWidget* host_ = nullptr;
   WTLWidgets::HintEditBoxWidget* user_ = nullptr;
   WTLWidgets::HintEditBoxWidget* password_ = nullptr;
   std::shared_ptr<InstallerLogicBase> logic_;
   WTLWidgets::Label* errorLine_ = nullptr;
+  // The refused certificate's fingerprint and the link that trusts it.
+  WTLWidgets::Object* trustBox_ = nullptr;
+  WTLWidgets::Label* fingerprintLine_ = nullptr;
+  // The host the last check was for, and the fingerprint the page offers to trust.
+  std::wstring checkedHost_;
+  std::wstring offeredFingerprint_;
   std::unique_ptr<BackgroundCheck> check_;  // last: it goes first
 };
 

@@ -215,9 +215,13 @@ static_assert(CommandIdChecks::AllDistinct(std::array{kRegistrationConsoleAddres
                                                       kUserNameControl, kPasswordControl,
                                                       kRegistrationTokenAddressControl, kRegistrationTokenControl}));
 
-// The ESX host page: the host box besides the user name and password.
+// The ESX host page: the host box besides the user name and password, and
+// the link that trusts the certificate the host showed.
 inline constexpr std::uint32_t kEsxHostControl = 501;
+inline constexpr std::uint32_t kTrustEsxCertificateCommand = 187;
 static_assert(CommandIdChecks::AllDistinct(std::array{kEsxHostControl, kUserNameControl, kPasswordControl}));
+static_assert(CommandIdChecks::AllDistinct(std::array{kSettingsDoneCommand, kTrustEsxCertificateCommand},
+                                           kWizardCommands));
 
 // The logon-account pages: the three kinds of account and the account
 // chooser's Browse (its boxes are the user name and password).

@@ -302,7 +302,7 @@ std::intptr_t WizardBase::RunModalDialog(BaseDialog& dialog) {
   std::erase(openDialogs_, &dialog);
   if (openDialogs_.empty()) walker_.HoldFocus(false);
   Redraw();
-  if (GetHostWindow()) overlay_.Hide();
+  if (GetHostWindow()) overlay_.Hide(GetHostWindow());
   return result;
 }
 
@@ -312,7 +312,7 @@ void WizardBase::ShowOverlay(bool show) {
   if (show) {
     overlay_.Show(GetHostWindow());
   } else {
-    overlay_.Hide();
+    overlay_.Hide(GetHostWindow());
   }
 }
 

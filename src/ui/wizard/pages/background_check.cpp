@@ -5,18 +5,18 @@
 namespace OrvaInstaller {
 
 std::unique_ptr<BackgroundCheck> BackgroundCheck::WithBusyRow(NavigationWizardPage& page, WTLWidgets::Object* row,
-                                                              Handler handler) {
-  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, row, nullptr, std::move(handler)));
+                                                              Handler handler, std::uint32_t cancelCommand) {
+  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, row, nullptr, std::move(handler), cancelCommand));
 }
 
 std::unique_ptr<BackgroundCheck> BackgroundCheck::WithStandIn(NavigationWizardPage& page, WizardPage* standIn,
                                                               Handler handler) {
-  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, nullptr, standIn, std::move(handler)));
+  return std::unique_ptr<BackgroundCheck>(new BackgroundCheck(page, nullptr, standIn, std::move(handler), 0));
 }
 
 BackgroundCheck::BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn,
-                                 Handler handler)
-    : page_(page), row_(row), standIn_(standIn), handler_(std::move(handler)) {}
+                                 Handler handler, std::uint32_t cancelCommand)
+    : page_(page), row_(row), standIn_(standIn), handler_(std::move(handler)), cancelCommand_(cancelCommand) {}
 
 // The launcher goes first: it waits for a running check, and no outcome may
 // reach a page being destroyed.
@@ -24,8 +24,10 @@ BackgroundCheck::~BackgroundCheck() { launcher_.reset(); }
 
 void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
   running_ = true;
+  cancelled_ = false;
   if (row_) {
     page_.Frame().SetButtonsEnabled(false);
+    if (cancelCommand_ != 0) page_.Frame().SetButtonEnabled(cancelCommand_, true);
     row_->Show();
     page_.Relayout();
   } else {
@@ -37,6 +39,12 @@ void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
   launcher_ = std::make_unique<OperationLauncher>(this);
   launcher_->Add(std::move(operation));
   launcher_->Start();
+}
+
+void BackgroundCheck::Cancel() {
+  if (!running_) return;
+  cancelled_ = true;
+  launcher_->Cancel();
 }
 
 void BackgroundCheck::End(CheckOutcome outcome, const Common::Error& error) {
@@ -55,10 +63,17 @@ void BackgroundCheck::End(CheckOutcome outcome, const Common::Error& error) {
   handler_(outcome, error);
 }
 
-void BackgroundCheck::OnError(const Common::Error& error) { End(CheckOutcome::kFailed, error); }
+// A check the page cancelled ends as cancelled, even when it got further first.
+void BackgroundCheck::OnError(const Common::Error& error) {
+  if (cancelled_) return OnCancelled();
+  End(CheckOutcome::kFailed, error);
+}
 
 void BackgroundCheck::OnCancelled() { End(CheckOutcome::kCancelled, Common::Error()); }
 
-void BackgroundCheck::OnCompleted() { End(CheckOutcome::kPassed, Common::Error()); }
+void BackgroundCheck::OnCompleted() {
+  if (cancelled_) return OnCancelled();
+  End(CheckOutcome::kPassed, Common::Error());
+}
 
 }  // namespace OrvaInstaller

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -16,8 +17,8 @@
 // the page, its busy row and its stand-in are not owned and outlive it. The
 // page shows that it is busy in one of two ways:
 // - a busy row inside the page: Start shows the row, disables every button
-//   of the bar and lays the page out; the end hides the row, enables the
-//   buttons and lays the page out again;
+//   of the bar but the page's cancel button and lays the page out; the end
+//   hides the row, enables the buttons and lays the page out again;
 // - a stand-in page: Start hides the page and shows the stand-in in its
 //   place; the end hides the stand-in and, unless the check passed, shows the
 //   page again (not through the page's own Show, which would read its
@@ -27,8 +28,9 @@
 // An error thrown by the handler of a passed check comes back to it as the
 // check's failure (see OperationLauncher).
 //
-// Start while a check runs cancels that check and waits for it; its outcome
-// never comes. The destructor destroys the launcher, which cancels a running
+// Cancel asks a running check to stop without waiting for it; its outcome
+// comes as kCancelled, whatever the operation made of it. Start while a
+// check runs cancels that check and waits for it; its outcome never comes. The destructor destroys the launcher, which cancels a running
 // check and waits for its worker, so no outcome comes afterwards: a page
 // declares its check last among its members, so that it goes first. UI
 // thread only.
@@ -41,9 +43,11 @@ class BackgroundCheck : public OperationCallback {
   // The error is set for kFailed only (and may be empty even then).
   using Handler = std::function<void(CheckOutcome outcome, const Common::Error& error)>;
 
-  // Busy in `row`, a widget inside `page`.
+  // Busy in `row`, a widget inside `page`. The button of `cancelCommand`
+  // (when not 0) stays enabled while the check runs: the page answers it
+  // with Cancel.
   static std::unique_ptr<BackgroundCheck> WithBusyRow(NavigationWizardPage& page, WTLWidgets::Object* row,
-                                                      Handler handler);
+                                                      Handler handler, std::uint32_t cancelCommand = 0);
   // Busy behind `standIn`, a page shown in place of `page`.
   static std::unique_ptr<BackgroundCheck> WithStandIn(NavigationWizardPage& page, WizardPage* standIn,
                                                       Handler handler);
@@ -51,6 +55,9 @@ class BackgroundCheck : public OperationCallback {
 
   // Shows the page busy and runs `operation` on a worker.
   void Start(EnterpriseInstaller::OperationPtr operation);
+  // Asks a running check to stop and returns without waiting; its outcome
+  // comes as kCancelled.
+  void Cancel();
   bool IsRunning() const { return running_; }
 
   // The launcher's side; tests may report an outcome as the launcher would.
@@ -59,14 +66,17 @@ class BackgroundCheck : public OperationCallback {
   void OnCompleted() override;
 
  private:
-  BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn, Handler handler);
+  BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn, Handler handler,
+                  std::uint32_t cancelCommand);
   void End(CheckOutcome outcome, const Common::Error& error);
 
   NavigationWizardPage& page_;
   WTLWidgets::Object* row_;
   WizardPage* standIn_;
   Handler handler_;
+  std::uint32_t cancelCommand_;
   bool running_ = false;
+  bool cancelled_ = false;
   std::unique_ptr<OperationLauncher> launcher_;
 };
 

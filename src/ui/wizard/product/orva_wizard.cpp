@@ -15,7 +15,6 @@
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/command_ids.h"
-#include "vsphere/client/vix_connection.h"
 
 namespace OrvaInstaller {
 
@@ -52,12 +51,8 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
       security_(*this, {.logic = logic_,
                         .registrations = registrations_,
                         .options = options_,
-                        .caBundle = caBundle_,
-                        .enhancedSecurityBound = inputs.enhancedSecurityBound}) {
+                        .caBundle = caBundle_}) {
   debugName_ = L"::OrvaWizard";
-  // The vSphere library's check, named here so that the program links the
-  // library (whose start-up also registers it as the logic's default).
-  logic_->SetESXConnectionCheck(&VirtualWareRaw::CheckConnectionWithTrust);
   registrationRoad_ = std::make_unique<RegistrationRoad>(
       RegistrationRoad::Inputs{.host = this,
                                .logic = logic_,
@@ -247,9 +242,12 @@ void OrvaWizard::ShowCompletedWithErrors() {
   InstallationWizardBase::ShowCompletedWithErrors();
 }
 
-void OrvaWizard::OnTimer(std::uintptr_t id) {
-  if (security_.OnTimer(id)) return;
-  InstallationWizardBase::OnTimer(id);
+// The installation has ended: quitting now leaves nothing half done, so
+// Cancel shows.
+void OrvaWizard::ShowWaiting(const std::wstring& text) {
+  progress_->SetCancelEnabled(true);
+  progress_->SetStage(0, text, EnterpriseInstaller::ProgressCallback::kSimulatedProgress);
+  if (GetCurrentPage() != progress_) ShowPage(progress_);
 }
 
 void OrvaWizard::Close() {

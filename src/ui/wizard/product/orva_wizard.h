@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -70,8 +69,6 @@ struct OrvaWizardInputs {
   CaBundleSource caBundle;
   // The pace of the device-flow registration's polls and tool runs.
   std::shared_ptr<RegistrationRestApi::PollPacer> registrationPacer = RegistrationRestApi::MakeSystemPollPacer();
-  // How long the wizard waits for the agent's answer on enhanced security.
-  std::chrono::milliseconds enhancedSecurityBound = EnhancedSecurityQuestion::kDefaultBound;
 };
 
 // The host of its roads as well.
@@ -88,11 +85,10 @@ class OrvaWizard : public InstallationWizardBase, public RoadHost {
   void ShowCompletedWithMessage(const std::wstring& message) override {
     InstallationWizardBase::ShowCompletedWithMessage(message);
   }
-  Platform::HWND GetHostWindow() override { return InstallationWizardBase::GetHostWindow(); }
+  void ShowWaiting(const std::wstring& text) override;
 
   bool OnCommand(std::uint32_t id, bool flag) override;
   void OnLanguageChanged() override;
-  void OnTimer(std::uintptr_t id) override;
   void ShowCompletedWithErrors() override;
   void Close() override;
 

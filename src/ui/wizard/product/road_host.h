@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window/window_types.h"
 #include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/page/wizard_page.h"
 #include "ui/wizard/pages/completed_page.h"
@@ -30,8 +29,10 @@ class RoadHost {
   virtual void ShowCompletedPage() = 0;
   // The completed page with the message instead.
   virtual void ShowCompletedWithMessage(const std::wstring& message) = 0;
-  // The window a worker's answer comes back to.
-  virtual Platform::HWND GetHostWindow() = 0;
+  // The progress page, its bar creeping over the text, while work that
+  // reports no progress runs; its Cancel and the window's close button stay
+  // live.
+  virtual void ShowWaiting(const std::wstring& text) = 0;
 };
 
 }  // namespace OrvaInstaller

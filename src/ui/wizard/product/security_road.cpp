@@ -1,14 +1,16 @@
 #include "ui/wizard/product/security_road.h"
 
 #include "cloud/settings/registration_mode.h"
+#include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"
+#include "core/message_keys.h"
 #include "installer/domain/experts/product_expert.h"
 #include "ui/wizard/registration/device_flow_connection_failed_dialog.h"
 
 namespace OrvaInstaller {
 
 SecurityRoad::SecurityRoad(RoadHost& host, SecurityRoadInputs inputs)
-    : host_(host), inputs_(std::move(inputs)), question_(inputs_.enhancedSecurityBound) {
+    : host_(host), inputs_(std::move(inputs)) {
   if (!inputs_.logic || !inputs_.registrations || !inputs_.options) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
@@ -67,15 +69,15 @@ void SecurityRoad::ContinueAfterDeviceFlow() {
 
 // The registration settings are shared with the worker, which only asks them.
 void SecurityRoad::AskEnhancedSecurity(std::shared_ptr<CloudVeskManagement> registration) {
-  question_.Ask(
-      host_.GetHostWindow(), [registration] { return registration->IsEnhancedSecurityEnabled(); },
-      [this](bool enabled) {
-        if (enabled) {
-          host_.ShowPage(enhanced_);
-        } else {
-          host_.ShowCompletedPage();
-        }
-      });
+  host_.ShowWaiting(Common::GetLocalizedString(Common::Msg::SecurityConnecting));
+  question_.Ask([registration] { return registration->IsEnhancedSecurityEnabled(); },
+                [this](bool enabled) {
+                  if (enabled) {
+                    host_.ShowPage(enhanced_);
+                  } else {
+                    host_.ShowCompletedPage();
+                  }
+                });
 }
 
 bool SecurityRoad::ShowAntiTamperPageIfNeeded() {

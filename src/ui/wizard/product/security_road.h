@@ -1,6 +1,4 @@
 #pragma once
-#include <chrono>
-#include <cstdint>
 #include <memory>
 
 #include "cloud/settings/cloud_vesk_managements.h"
@@ -22,9 +20,10 @@
 //   with the cloud, by credentials or by token, with enhanced security on,
 //   the enhanced-security page comes before the completed page; so it does
 //   after a completed device-flow registration (kDeviceFlowRegisteredCommand).
-//   Whether it is on is asked of the agent on a worker, up to a bound
-//   (EnhancedSecurityQuestion); the window keeps answering meanwhile, and no
-//   answer means off;
+//   Whether it is on is asked of the agent on a worker
+//   (EnhancedSecurityQuestion), for as long as its client takes; meanwhile
+//   the progress page says "Connecting..." over its creeping bar, and its
+//   Cancel and the window's close button stay live;
 // - "Modify installed components" (kModifyCommand) first asks for the
 //   uninstall password when its last check failed; kAntiTamperAcceptedCommand
 //   then goes on.
@@ -41,8 +40,6 @@ struct SecurityRoadInputs {
   CaBundleSource caBundle;
   EnhancedSecurity::EnhancedSecurityApiFactory enhancedSecurity = &EnhancedSecurity::CreateEnhancedSecurityApi;
   ProtectionClientFactory protection = &AntiTamperProtection::CreateClient;
-  // How long the wizard waits for the agent's answer on enhanced security.
-  std::chrono::milliseconds enhancedSecurityBound = EnhancedSecurityQuestion::kDefaultBound;
 };
 
 class SecurityRoad {
@@ -64,9 +61,8 @@ class SecurityRoad {
   // enhanced-security page when a fresh installation's agent answers that it
   // is on, else the frame's completed page.
   void ContinueAfterDeviceFlow();
-  // The wizard's WM_TIMER: true when it was the question's bound.
-  bool OnTimer(std::uintptr_t id) { return question_.OnTimer(id); }
-  // The wizard closes: an answer still to come is dropped.
+  // The wizard closes: a question still open is cancelled and its answer
+  // dropped.
   void Abandon() { question_.Abandon(); }
   // kModifyCommand: true when the uninstall-password page was shown.
   bool ShowAntiTamperPageIfNeeded();

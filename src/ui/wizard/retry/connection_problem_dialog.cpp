@@ -50,13 +50,12 @@ ConnectionProblemDialog::ConnectionProblemDialog(Object* parent, const std::wstr
   content->Show();
 
   // The message may name addresses from the settings: shown, never followed.
-  Object* text = WidgetFactory::CreateStaticText(content, textWidth_, 1);
-  const std::wstring shown = WTLWidgets::EscapeLinkMarkup(message);
-  const std::int32_t messageHeight = WTLWidgets::MeasureTextHeight(text->GetFont(), shown, textWidth_);
+  WTLWidgets::ObjectCStaticEx* text = WidgetFactory::CreateStaticText(content, textWidth_, 1);
+  text->SetText(WTLWidgets::EscapeLinkMarkup(message));
+  const std::int32_t messageHeight = text->MeasureTextHeightAt(textWidth_);
   text->SetHeight(messageHeight);
   text->SetFixedHeight(messageHeight);
   text->SetBackgroundColour(BackgroundColour);
-  text->SetText(shown);
   text->Show();
   content->AddSpacer(0, sizes.Spacing, 0);
 

@@ -3,28 +3,37 @@
 #include <atomic>
 #include <string>
 
+#include "core/threading/call_cancellation.h"
 #include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/operations/operation.h"
 #include "installer/framework/operations/operation_callback.h"
+#include "installer/framework/operations/operation_errors.h"
 #include "logging/record/log.h"
-#include "platform/window/message_loop.h"
 
 namespace OrvaInstaller {
 
 namespace {
 
+// The question on the batch's worker, under a cancellation of its own that
+// Cancel sets: the client's call then ends soon, and its answer is dropped.
 class AskEnhancedSecurityOperation : public EnterpriseInstaller::Operation {
  public:
   AskEnhancedSecurityOperation(std::function<bool()> question, std::shared_ptr<std::atomic<bool>> enabled)
       : question_(std::move(question)), enabled_(std::move(enabled)) {}
   std::string GetName() override { return "AskEnhancedSecurityOperation"; }
-  void Execute(EnterpriseInstaller::OperationHandler&) override { *enabled_ = question_(); }
-  // The agent's client cannot be interrupted; its answer is dropped instead.
-  void Cancel() override {}
+
+  void Execute(EnterpriseInstaller::OperationHandler&) override {
+    const Common::CallCancellationScope scope(cancellation_);
+    const bool enabled = question_();
+    if (cancellation_->IsCancelled()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
+    *enabled_ = enabled;
+  }
+  void Cancel() override { cancellation_->Cancel(); }
 
  private:
   std::function<bool()> question_;
   std::shared_ptr<std::atomic<bool>> enabled_;
+  std::shared_ptr<Common::CallCancellation> cancellation_ = std::make_shared<Common::CallCancellation>();
 };
 
 }  // namespace
@@ -36,16 +45,16 @@ class EnhancedSecurityQuestion::Round : public OperationCallback {
     launcher_->Add(std::make_shared<AskEnhancedSecurityOperation>(std::move(question), enabled_));
     launcher_->Start();
   }
-  // The launcher goes first: it waits for the worker, whose end may still
-  // be relayed to this round.
+  // The launcher goes first: it cancels the question, whose end may still be
+  // relayed to this round, and waits for the worker, which ends soon.
   ~Round() override { launcher_.reset(); }
 
   void OnError(const Common::Error& error) override {
     Logging::LogError(nullptr, error);
-    owner_.Answered(this, false);
+    owner_.Answered(false);
   }
-  void OnCancelled() override { owner_.Answered(this, false); }
-  void OnCompleted() override { owner_.Answered(this, *enabled_); }
+  void OnCancelled() override { owner_.Answered(false); }
+  void OnCompleted() override { owner_.Answered(*enabled_); }
 
  private:
   EnhancedSecurityQuestion& owner_;
@@ -53,44 +62,26 @@ class EnhancedSecurityQuestion::Round : public OperationCallback {
   std::unique_ptr<OperationLauncher> launcher_;
 };
 
-EnhancedSecurityQuestion::EnhancedSecurityQuestion(std::chrono::milliseconds bound) : bound_(bound) {}
+EnhancedSecurityQuestion::EnhancedSecurityQuestion() = default;
 
-EnhancedSecurityQuestion::~EnhancedSecurityQuestion() {
-  Abandon();
-  rounds_.clear();
-}
+EnhancedSecurityQuestion::~EnhancedSecurityQuestion() { Abandon(); }
 
-void EnhancedSecurityQuestion::Ask(Platform::HWND window, std::function<bool()> question, Answer answer) {
+void EnhancedSecurityQuestion::Ask(std::function<bool()> question, Answer answer) {
   Abandon();
-  window_ = window;
   answer_ = std::move(answer);
-  rounds_.push_back(std::make_unique<Round>(*this, std::move(question)));
-  Platform::SetTimer(window_, kBoundTimer, static_cast<std::uint32_t>(bound_.count()));
-}
-
-void EnhancedSecurityQuestion::Answered(const Round* round, bool enabled) {
-  if (rounds_.empty() || rounds_.back().get() != round) return;
-  Give(enabled);
-}
-
-bool EnhancedSecurityQuestion::OnTimer(std::uintptr_t id) {
-  if (id != kBoundTimer) return false;
-  if (IsPending()) {
-    Logging::LogFormatted(nullptr, "No answer on enhanced security within {0} ms: going on without it.",
-                          std::to_wstring(bound_.count()));
-  }
-  Give(false);
-  return true;
+  round_ = std::make_unique<Round>(*this, std::move(question));
 }
 
 void EnhancedSecurityQuestion::Abandon() {
-  if (window_) Platform::KillTimer(window_, kBoundTimer);
   answer_ = nullptr;
+  round_.reset();
 }
 
-void EnhancedSecurityQuestion::Give(bool enabled) {
+// The round stays until the next Ask or Abandon: this runs inside its
+// launcher's relay.
+void EnhancedSecurityQuestion::Answered(bool enabled) {
   Answer answer = std::move(answer_);
-  Abandon();
+  answer_ = nullptr;
   if (answer) answer(enabled);
 }
 

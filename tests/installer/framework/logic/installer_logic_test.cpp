@@ -7,7 +7,6 @@
 
 #include <map>
 
-#include "core/system/vsphere_connection_check.h"
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/domain/inspection/exchange_inspectors.h"
 #include "installer/domain/inspection/inspection_operation.h"
@@ -25,6 +24,7 @@
 #include "installer/framework/settings/esx_server_settings.h"
 #include "installer/framework/settings/product_settings.h"
 #include "installer/framework/services_test_support.h"
+#include "support/free_port.h"
 #include "support/operation_error.h"
 #include "support/sample_machine.h"
 
@@ -184,21 +184,16 @@ TEST_F(InstallerLogicTest, SetUpFillsEverySetAndMstSetsSeeNoMachine) {
   EXPECT_EQ(logic_->GetVeskManagement(), localVesk);
 }
 
-// What the vSphere library registers, played by the test.
-Common::Error RefusingConnectionCheck(const std::wstring& host, const std::wstring&, const std::wstring&,
-                                      const VirtualWareRaw::ConnectionTrust&) {
-  return Common::Error(COMMON_ERROR_LOCATION, 0x53012B, (L"refused by " + host).c_str());
-}
-
-TEST_F(InstallerLogicTest, WithoutACheckOfItsOwnTheEsxSettingsRunTheRegisteredVsphereCheck) {
+// The ESX settings of every set log in through the vSphere library: a host
+// where nothing listens gets its connection failure.
+TEST_F(InstallerLogicTest, TheEsxSettingsCheckLogsInThroughTheVsphereLibrary) {
   logic_->Initialize(files_, nullptr);
   logic_->SetUpLocalServices();
-  const VirtualWareRaw::ConnectionCheck previous = VirtualWareRaw::RegisterConnectionCheck(&RefusingConnectionCheck);
-  auto check = logic_->GetESXServerSettings()->CreateCheckOperation(L"esx.example.test", L"root", L"secret");
+  const std::wstring host = L"127.0.0.1:" + std::to_wstring(NetTest::FreePort());
+  auto check = logic_->GetESXServerSettings()->CreateCheckOperation(host, L"root", L"secret");
   const Common::Error error = TestSupport::ExecuteForError(*check);
-  VirtualWareRaw::RegisterConnectionCheck(previous);
-  EXPECT_EQ(error.GetCode(), 0x53012Bu);
-  EXPECT_EQ(error.GetText(), L"refused by esx.example.test");
+  EXPECT_EQ(error.GetCode(), 0x530001u) << error.GetFullTextUtf8();
+  EXPECT_EQ(error.GetText(), L"Failed to connect to ESX(i) server '" + host + L"'.");
 }
 
 TEST_F(InstallerLogicTest, SetUpWithoutProductUnitReplacesNothing) {

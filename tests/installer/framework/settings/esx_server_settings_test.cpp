@@ -1,13 +1,23 @@
-// The ESX agent's host and credentials, and the step that checks them.
+// The ESX agent's host and credentials, and the step that checks them by
+// logging in to the vSphere simulator.
 
 #include "installer/framework/settings/esx_server_settings_impl.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <vector>
 
 #include "core/strings/text_conversion.h"
+#include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/services_test_support.h"
+#include "support/log_capture.h"
+#include "support/machine_fixture.h"
+#include "support/operation_error.h"
+#include "support/stalling_peer.h"
+#include "vsphere/connection/vix_error_codes.h"
+#include "vsphere/vcsim_peer.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -28,18 +38,7 @@ class FixedActionExpert : public EnterpriseInstaller::ComponentExpert {
   std::vector<std::wstring> asked;
 };
 
-class NullHandler : public EnterpriseInstaller::OperationHandler {
- public:
-  void SetStatusText(const wchar_t*) override {}
-  void* GetUserData() override { return nullptr; }
-  void* GetOwner() override { return nullptr; }
-  bool IsSynchronous() override { return true; }
-};
-
-struct CheckCall {
-  std::wstring host, user, password;
-  VirtualWareRaw::ConnectionTrust trust;
-};
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 class ESXServerSettingsTest : public ::testing::Test {
  protected:
@@ -52,16 +51,10 @@ class ESXServerSettingsTest : public ::testing::Test {
   }
 
   ESXServerSettingsImpl Make(const EnterpriseInstaller::SpecificationPtr& specification, bool required = true) {
-    return ESXServerSettingsImpl(required, specification, expert_,
-                                 [this](const auto& h, const auto& u, const auto& p, const auto& trust) {
-                                   calls_.push_back({h, u, p, trust});
-                                   return answer_;
-                                 });
+    return ESXServerSettingsImpl(required, specification, expert_);
   }
 
   std::shared_ptr<FixedActionExpert> expert_ = std::make_shared<FixedActionExpert>();
-  std::vector<CheckCall> calls_;
-  Common::Error answer_;
 };
 
 TEST_F(ESXServerSettingsTest, NeededOnlyWhenTheAgentIsToBeInstalled) {
@@ -123,88 +116,110 @@ TEST_F(ESXServerSettingsTest, MissingKeyRaises) {
   EXPECT_EQ(CodeOf([&] { settings.GetUser(); }), 0x624E81u);
 }
 
-TEST_F(ESXServerSettingsTest, CheckOperationConnectsWithTheGivenCredentials) {
-  auto settings = Make(EsxUnit(L"stored", L"stored", L"stored"));
-  auto operation = settings.CreateCheckOperation(L"vc.example", L"root", L"pw");
+// The check logs in with the credentials given, not the stored ones, and
+// raises the connection's error unchanged.
+TEST_F(ESXServerSettingsTest, CheckOperationLogsInWithTheGivenCredentials) {
+  TestMachine machine;
+  VsphereTest::VcsimPeer peer;
+  ORVA_REQUIRE_PEER(peer.Start({}));
+  auto specification = EsxUnit(L"stored", L"stored", L"stored");
+  specification->Get(L"agentForEsx")->SetProperty(
+      "settings.esxServer.thumbprint",
+      Wide(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem")));
+  auto settings = Make(specification);
+  auto operation = settings.CreateCheckOperation(Wide(peer.Host()), L"root", L"Secret-1");
   EXPECT_EQ(operation->GetName(), "CheckESXServerCredentialsOperation");
-  EXPECT_TRUE(calls_.empty());
+  EXPECT_TRUE(peer.Calls().empty()) << "made, not run";
 
-  NullHandler handler;
-  operation->Execute(handler);
-  ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].host, L"vc.example");
-  EXPECT_EQ(calls_[0].user, L"root");
-  EXPECT_EQ(calls_[0].password, L"pw");
+  const Common::Error passed = TestSupport::ExecuteForError(*operation);
+  EXPECT_FALSE(passed.IsSet()) << passed.GetFullTextUtf8();
+  EXPECT_EQ(peer.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
+  const Common::Error refused =
+      TestSupport::ExecuteForError(*settings.CreateCheckOperation(Wide(peer.Host()), L"root", L"bad"));
+  EXPECT_EQ(refused.GetCode(), VirtualWareRaw::kInvalidLoginErrorCode) << refused.GetFullTextUtf8();
+  EXPECT_EQ(refused.GetText(), L"Failed to connect to ESX(i) server '" + Wide(peer.Host()) +
+                                   L"'. The user name or password is incorrect.");
 }
 
-// The host's certificate is trusted by the unit's pinned thumbprint, else not
-// checked once "skip-https-cert-verification" was applied, else checked
-// against the machine's stores; what counts is what holds when the check is
-// made.
+// A host signing its own certificate, as the simulator does: its
+// certificate is trusted by the unit's pin (the installation files' own for
+// any host, one TrustCertificate made only for its host), else not checked
+// once "skip-https-cert-verification" was applied, else refused by the
+// machine's stores. What counts is what holds when the check is made.
 TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
-  constexpr wchar_t kPin[] = L"0A:1B:2C";
+  TestMachine machine;
+  VsphereTest::VcsimPeer peer;
+  ORVA_REQUIRE_PEER(peer.Start({.testCaCertificate = false}));
+  const std::wstring host = Wide(peer.Host());
+  const std::wstring served = Wide(VsphereTest::ServedSha256Fingerprint(peer.Host()));
+  ASSERT_FALSE(served.empty()) << "no handshake with the simulator";
+  const std::wstring other = Wide(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().OtherPem()));
+  constexpr std::uint32_t kAccepted = 0;
+  constexpr std::uint32_t kUntrusted = VirtualWareRaw::kUntrustedCertificateErrorCode;
+  constexpr std::uint32_t kChanged = VirtualWareRaw::kCertificateChangedErrorCode;
   const struct {
     const char* name;
-    const wchar_t* thumbprint;  // null: the unit has no such key
-    const wchar_t* skip;        // null: the unit "installationFiles" has no such key
-    std::string pinned;
-    bool skipped;
+    std::optional<std::wstring> filesPin;  // the unit's thumbprint as the files give it
+    const wchar_t* skip;                   // null: no "installationFiles" unit
+    std::optional<std::wstring> trustedFor;  // TrustCertificate(this host, served)
+    std::uint32_t outcome;
   } cases[] = {
-      {"neither", nullptr, L"0", "", false},
-      {"no installation files unit", nullptr, nullptr, "", false},
-      {"the option applied", nullptr, L"1", "", true},
-      {"an empty thumbprint", L"", L"1", "", true},
-      {"a pinned thumbprint", kPin, L"0", "0A:1B:2C", false},
-      {"a pinned thumbprint and the option", kPin, L"1", "0A:1B:2C", true},
+      {"neither", std::nullopt, L"0", std::nullopt, kUntrusted},
+      {"no installation files unit", std::nullopt, nullptr, std::nullopt, kUntrusted},
+      {"the option applied", std::nullopt, L"1", std::nullopt, kAccepted},
+      {"an empty thumbprint and the option", L"", L"1", std::nullopt, kAccepted},
+      {"its certificate pinned by the files", served, L"0", std::nullopt, kAccepted},
+      {"another certificate pinned by the files", other, L"0", std::nullopt, kChanged},
+      {"another certificate pinned by the files, and the option", other, L"1", std::nullopt, kChanged},
+      {"its certificate trusted for this host", std::nullopt, L"0", host, kAccepted},
+      {"a certificate trusted for another host", std::nullopt, L"0", L"esx.example.test", kUntrusted},
+      {"a certificate trusted for another host, and the option", std::nullopt, L"1", L"esx.example.test", kAccepted},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestSupport::Properties esx{{"id", L"agentForEsx"},
-                                {"settings.esxServer.host", L"vc"},
+                                {"settings.esxServer.host", L"stored.test"},
                                 {"settings.esxServer.user", L"root"},
                                 {"settings.esxServer.password", L"pw"}};
-    if (c.thumbprint) esx.push_back({"settings.esxServer.thumbprint", c.thumbprint});
+    if (c.filesPin) esx.push_back({"settings.esxServer.thumbprint", *c.filesPin});
     auto specification = MakeSpecification({esx});
-    if (c.skip) {
-      specification->Add(
-          TestSupport::MakeUnit({{"id", L"installationFiles"}, {"settings.skipHttpsCertVerification", c.skip}}));
-    }
+    if (c.skip) specification->Add(TestSupport::MakeUnit({{"id", L"installationFiles"}}));
     auto settings = Make(specification);
-    calls_.clear();
-    NullHandler handler;
-    settings.CreateCheckOperation(L"vc", L"root", L"pw")->Execute(handler);
-    ASSERT_EQ(calls_.size(), 1u);
-    EXPECT_EQ(calls_[0].trust.pinnedFingerprint, c.pinned);
-    EXPECT_EQ(calls_[0].trust.skipVerification, c.skipped);
+    // Changed after the settings were made: read when the check is.
+    if (c.skip) specification->Get(L"installationFiles")->SetProperty("settings.skipHttpsCertVerification", c.skip);
+    if (c.trustedFor) settings.TrustCertificate(*c.trustedFor, served);
+    const Common::Error error = TestSupport::ExecuteForError(*settings.CreateCheckOperation(host, L"root", L"Secret-1"));
+    EXPECT_EQ(error.GetCode(), c.outcome) << error.GetFullTextUtf8();
   }
 }
 
-TEST_F(ESXServerSettingsTest, TheTrustIsReadWhenTheCheckIsMade) {
-  auto specification = MakeSpecification({{{"id", L"agentForEsx"}},
-                                           {{"id", L"installationFiles"}, {"settings.skipHttpsCertVerification", L"0"}}});
+TEST_F(ESXServerSettingsTest, TrustingACertificatePinsItInTheUnitAndLogsIt) {
+  auto specification = EsxUnit(L"", L"", L"");
   auto settings = Make(specification);
-  specification->Get(L"installationFiles")->SetProperty("settings.skipHttpsCertVerification", L"1");
-  specification->Get(L"agentForEsx")->SetProperty("settings.esxServer.thumbprint", L"AA:BB");
-  NullHandler handler;
-  settings.CreateCheckOperation(L"vc", L"root", L"pw")->Execute(handler);
-  ASSERT_EQ(calls_.size(), 1u);
-  EXPECT_EQ(calls_[0].trust.pinnedFingerprint, "AA:BB");
-  EXPECT_TRUE(calls_[0].trust.skipVerification);
+  TestSupport::LogCapture log;
+  settings.TrustCertificate(L"esx.example.test", L"0A:1B:2C");
+  EXPECT_EQ(specification->Get(L"agentForEsx")->GetProperty("settings.esxServer.thumbprint"), L"0A:1B:2C");
+  EXPECT_NE(log.All().find("The certificate of ESX(i) server 'esx.example.test' is trusted by its SHA-256 "
+                           "fingerprint 0A:1B:2C."),
+            std::string::npos)
+      << log.All();
+  EXPECT_EQ(settings.GetHost(), L"") << "the server is stored only by a check that passed";
 }
 
-TEST_F(ESXServerSettingsTest, CheckOperationRaisesTheConnectionErrorUnchanged) {
+// Cancel ends a check that a silent host holds, at once and as cancelled,
+// though the process's limits would have it wait 20 s and more.
+TEST_F(ESXServerSettingsTest, CancelEndsARunningCheckAsCancelled) {
+  TestSupport::StallingPeer peer(TestSupport::StallingPeer::Stall::kInHandshake);
+  ASSERT_NE(peer.Port(), 0);
   auto settings = Make(EsxUnit(L"", L"", L""));
-  answer_ = Common::Error(COMMON_ERROR_LOCATION, 0x01234567, L"Cannot complete login due to an incorrect user name");
-  auto operation = settings.CreateCheckOperation(L"vc", L"root", L"bad");
-  NullHandler handler;
-  try {
-    operation->Execute(handler);
-    FAIL() << "no error";
-  } catch (const Common::Error& error) {
-    EXPECT_EQ(error.GetCode(), 0x01234567u);
-    EXPECT_EQ(error.GetText(), L"Cannot complete login due to an incorrect user name");
-  }
+  std::shared_ptr<EnterpriseInstaller::Operation> operation =
+      settings.CreateCheckOperation(Wide(peer.Host()), L"root", L"pw");
+  std::future<Common::Error> check =
+      std::async(std::launch::async, [operation] { return TestSupport::ExecuteForError(*operation); });
+  ASSERT_TRUE(peer.WaitForClients(1, std::chrono::seconds(10))) << "the check never reached the host";
   operation->Cancel();
+  ASSERT_EQ(check.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the check waits on";
+  EXPECT_EQ(check.get().GetCode(), EnterpriseInstaller::kBatchCancelledCode);
 }
 
 }  // namespace

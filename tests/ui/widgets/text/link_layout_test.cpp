@@ -80,7 +80,16 @@ TEST_F(LinkLayoutTest, WordsTakeTheirPlacesLineByLine) {
       {"an empty line", L"a\n\nb", 200, false, {{0, 0, 8}, {0, 20, 0}, {0, 20, 8}}, 30},
       {"a break tag as a word", L"first <br/> second", 200, false, {{0, 0, 48}, {0, 10, 8}, {0, 10, 48}}, 20},
       {"a break tag in a word", L"line<br/> next", 200, false, {{0, 10, 40}, {0, 10, 32}}, 20},
-      {"a word wider than the width", L"abcdef", 20, false, {{0, 10, 48}}, 20},
+      {"a word wider than the line is cut where the line ends", L"abcdef", 20, false,
+       {{0, 0, 16}, {0, 10, 16}, {0, 20, 16}}, 30},
+      {"a word wider than the line starts a line of its own", L"ab cdefgh", 40, false,
+       {{0, 0, 24}, {0, 10, 40}, {0, 20, 8}}, 30},
+      {"a blank at a word's end hangs past the edge", L"abcd efgh", 32, false, {{0, 0, 40}, {0, 10, 32}}, 20},
+      {"a text that fits exactly", L"abc def", 56, false, {{0, 0, 32}, {32, 0, 24}}, 10},
+      {"a character wider than the line runs past it", L"a", 4, false, {{0, 0, 8}}, 10},
+      {"a surrogate pair stays whole", L"a\xD83D\xDE00\xD83D\xDE00", 16, false, {{0, 0, 8}, {0, 10, 16}, {0, 20, 16}},
+       30},
+      {"a cut word keeps its break after", L"abcdef\nx", 40, false, {{0, 0, 40}, {0, 10, 8}, {0, 20, 8}}, 30},
       {"centred by each line", L"ab cd\nabcdef", 100, true, {{30, 0, 24}, {54, 0, 16}, {26, 10, 48}}, 20},
   };
   for (const Case& c : cases) {
@@ -104,6 +113,25 @@ TEST_F(LinkLayoutTest, LinkWordsUseTheLinkFontAndBoldWordsTheBoldFont) {
   std::vector<const Platform::FontSpec*> expected = {&fonts_.bold, &fonts_.normal, &fonts_.link, &fonts_.link,
                                                       &fonts_.normal};
   EXPECT_EQ(chosen, expected);
+}
+
+TEST_F(LinkLayoutTest, ThePiecesOfACutLinkWordKeepItsLinkAndItsFont) {
+  fonts_.link.style = Platform::FontStyleUnderline;
+  std::vector<LinkSegment> s = ParseLinkMarkup(L"<url='t'>abcdef</url> x");
+  const LinkLayoutResult result = LayOutLinkSegments(s, fonts_, 20, false);
+  ASSERT_EQ(Texts(s), (std::vector<std::wstring>{L"ab", L"cd", L"ef ", L"x"}));
+  for (std::size_t i = 0; i < 3; ++i) {
+    ASSERT_NE(s[i].target, nullptr) << i;
+    EXPECT_EQ(*s[i].target, L"t") << i;
+  }
+  EXPECT_EQ(s[3].target, nullptr);
+  EXPECT_EQ(s[0].flags, kLinkStarts);
+  EXPECT_EQ(s[1].flags, 0u);
+  EXPECT_EQ(s[2].flags, kLinkEnds);
+  const std::vector<const Platform::FontSpec*> expected = {&fonts_.link, &fonts_.link, &fonts_.link, &fonts_.normal};
+  EXPECT_EQ(SelectSegmentFonts(s, fonts_), expected);
+  EXPECT_EQ(result.plainText, L"abcdef x");
+  EXPECT_EQ(result.height, 40);
 }
 
 TEST_F(LinkLayoutTest, ThePlainTextHasTheWordsAndTheBreaks) {

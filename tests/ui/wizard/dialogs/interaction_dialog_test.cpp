@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/window/window.h"
 #include "support/message_pump.h"
 #include "support/recording_opener.h"
+#include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/support/dialog_widgets.h"
@@ -183,6 +185,48 @@ TEST(InteractionDialogTest, ADialogCentredOnAnOwnerAtTheScreensEdgeStaysInsideTh
     PumpQueuedMessages();
   }
   Platform::SetScreenSize(before);
+}
+
+// The dialog's message text: the first static text of its tree.
+WTLWidgets::ObjectCStaticEx* MessageText(WTLWidgets::Object& object) {
+  if (auto* text = dynamic_cast<WTLWidgets::ObjectCStaticEx*>(&object)) return text;
+  for (WTLWidgets::Object* child : object.GetChildren()) {
+    if (auto* text = MessageText(*child)) return text;
+  }
+  return nullptr;
+}
+
+TEST(InteractionDialogTest, AMessageWithAFolderNameWiderThanTheDialogShowsWholeAboveTheButtons) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  // From the last line drawn to the buttons: the same for a one-line
+  // message. Every word is drawn inside the text's width.
+  const auto gapBelowText = [](const std::wstring& message) {
+    auto dialog = MakeMessageDialog(L"Error", message);
+    Platform::HWND window = dialog->Create(nullptr);
+    PumpQueuedMessages();
+    WTLWidgets::ObjectCStaticEx* text = MessageText(*dialog);
+    EXPECT_NE(text, nullptr);
+    if (!text) return -1;
+    std::int32_t bottom = 0;
+    for (const WTLWidgets::LinkSegment& segment : text->GetControl()->GetSegments()) {
+      bottom = std::max(bottom, segment.rect.y + segment.rect.height);
+      std::wstring_view shown = segment.text;
+      while (!shown.empty() && shown.back() == L' ') shown.remove_suffix(1);
+      EXPECT_LE(segment.rect.x + WTLWidgets::MeasureTextWidth(text->GetFont(), shown) - 1, text->GetCurrentWidth());
+    }
+    const std::int32_t gap = dialog->GetButtons().front()->GetY() - (text->GetY() + bottom);
+    Platform::DestroyWindow(window);
+    PumpQueuedMessages();
+    return gap;
+  };
+  const std::int32_t oneLine = gapBelowText(L"Failed to open file 'AgentForWindows.cab'.");
+  for (const wchar_t* message :
+       {L"Failed to open file 'AgentForWindows.cab' in folder '/mnt/usb/ab/cd/ef/gh/ij/kl/mn/op/qr/st/uv/wx/yz/01/23/"
+        L"45'.",
+        L"Failed to open file 'AgentForWindows.cab' in folder '/home/operator/Downloads/"
+        L"orva-installation-files-for-the-windows-agent-of-the-backup-service-version-one-and-two-and-three/x'."}) {
+    EXPECT_EQ(gapBelowText(message), oneLine) << "the text's lines and the room kept for them differ";
+  }
 }
 
 TEST(InteractionDialogTest, MessageLinksOpenOnlyOnTheWeb) {

@@ -1,13 +1,14 @@
 // The ESX host page logging in to the vSphere simulator on a worker: success
 // stores the host and goes on, a refusal or an unreachable host says why and
-// stores nothing; a host with a certificate of its own is trusted only by a
-// pinned thumbprint or the option that skips the check.
+// stores nothing; a host with a certificate of its own is offered for trust
+// by its fingerprint, and a host that stalls neither holds the page nor keeps
+// Back waiting.
 
 #include "ui/wizard/esx/esx_host_page.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,47 +16,58 @@
 #include "installer/framework/settings/esx_server_settings.h"
 #include "support/fake_cmd_logic.h"
 #include "support/log_capture.h"
+#include "support/message_pump.h"
 #include "support/operation_error.h"
+#include "support/service_limits_scope.h"
 #include "support/specification_tables.h"
+#include "support/stalling_peer.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/support/sample_logic.h"
 #include "ui/wizard/support/settings_page_host.h"
-#include "vsphere/client/vix_connection.h"
 #include "vsphere/vcsim_peer.h"
 
 namespace OrvaInstaller {
 namespace {
 
 using SettingsTest::SettingsPageHost;
+using TestSupport::StallingPeer;
 
 const std::wstring kInvalidLoginTail = L"The user name or password is incorrect.";
+const std::wstring kTrustLink = L"Trust this certificate";
+// A failure guard only: a check that waits out the process's own limits
+// (20 s to connect, 30 s of silence) runs past it.
+constexpr std::chrono::seconds kPromptly{10};
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 class EsxHostPageTest : public ::testing::Test {
  protected:
-  // The sample set with the ESX agent's unit holding `stored`, and the check
-  // of the connection through `check`.
-  void Open(ESXConnectionCheck check) {
+  // The sample set with the ESX agent's unit holding a stored host.
+  void Open() {
     sample_.Initialize();
     sample_.logic->GetSpecification()->Add(TestSupport::MakeUnit({{"id", L"agentForEsx"},
                                                                   {"settings.esxServer.host", L"old.test"},
                                                                   {"settings.esxServer.user", L"old-user"},
                                                                   {"settings.esxServer.password", L"old-pass"}}));
-    sample_.logic->SetESXConnectionCheck(std::move(check));
     sample_.logic->SetUpLocalServices();
     page_ = new PageEsxHost(&host_, sample_.logic);
     host_.ShowAsWizard(page_);
   }
-  // The vSphere library's check, as the wizard gives it, with the test CA's
-  // server certificate pinned in the unit.
+  // With the test CA's server certificate pinned in the unit.
   void OpenOnSimulator() {
-    Open(&VirtualWareRaw::CheckConnectionWithTrust);
+    Open();
     Pin(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem"));
   }
+  // The unit's thumbprint, as installation files give it.
   void Pin(const std::string& fingerprint) {
-    sample_.logic->GetSpecification()->Get(L"agentForEsx")->SetProperty(
-        "settings.esxServer.thumbprint", std::wstring(fingerprint.begin(), fingerprint.end()));
+    sample_.logic->GetSpecification()->Get(L"agentForEsx")->SetProperty("settings.esxServer.thumbprint",
+                                                                        Wide(fingerprint));
+  }
+  // The unit's thumbprint; empty when it has none.
+  std::wstring Pinned() {
+    const auto unit = sample_.logic->GetSpecification()->Get(L"agentForEsx");
+    return unit->HasProperty("settings.esxServer.thumbprint") ? unit->GetProperty("settings.esxServer.thumbprint")
+                                                              : L"";
   }
   // "skip-https-cert-verification" on the command line, applied to the
   // specification as the preparation applies it.
@@ -75,6 +87,10 @@ class EsxHostPageTest : public ::testing::Test {
   void WaitForOutcome() {
     ASSERT_TRUE(host_.RunUntil([this] { return !page_->IsChecking(); })) << "the log-in never ended";
   }
+  // Within the failure guard.
+  bool EndsPromptly() {
+    return TestSupport::PumpMessagesUntil([this] { return !page_->IsChecking(); }, kPromptly);
+  }
   std::vector<std::wstring> Stored() {
     const auto settings = sample_.logic->GetESXServerSettings();
     return {settings->GetHost(), settings->GetUser(), settings->GetPassword()};
@@ -82,7 +98,10 @@ class EsxHostPageTest : public ::testing::Test {
   // The visible red line's text, or empty.
   std::wstring ErrorLine() {
     for (const PagesTest::Widget& widget : host_.Visible()) {
-      if (widget.kind == "label" && widget.text.rfind(L"Failed to connect", 0) == 0) return widget.text;
+      if (widget.kind == "label" && (widget.text.rfind(L"Failed to connect", 0) == 0 ||
+                                     widget.text.rfind(L"The certificate of", 0) == 0)) {
+        return widget.text;
+      }
     }
     return L"";
   }
@@ -103,7 +122,7 @@ TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
   EXPECT_TRUE(page_->IsChecking());
   EXPECT_TRUE(host_.Shows("label", L"Connecting..."));
   EXPECT_FALSE(host_.Button(kSettingsDoneCommand).enabled);
-  EXPECT_FALSE(host_.Button(kBackCommand).enabled);
+  EXPECT_TRUE(host_.Button(kBackCommand).enabled) << "Back cancels the log-in";
   WaitForOutcome();
   EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
@@ -114,6 +133,8 @@ TEST_F(EsxHostPageTest, ARightLogInStoresTheHostAndTellsTheWizard) {
   EXPECT_EQ(log.All().find("Secret-1"), std::string::npos) << "the typed password reaches no log";
 }
 
+// A closed port is a connection failure, told apart from a certificate the
+// host showed: no trust is offered.
 TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
   ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   ORVA_REQUIRE_PEER(peer_.Start({}));
@@ -134,6 +155,7 @@ TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
     WaitForOutcome();
     EXPECT_TRUE(host_.commands.empty());
     EXPECT_EQ(ErrorLine(), c.message);
+    EXPECT_FALSE(host_.Shows("link", kTrustLink));
     EXPECT_TRUE(host_.Button(kSettingsDoneCommand).enabled);
     EXPECT_TRUE(host_.Button(kBackCommand).enabled);
     EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"old.test", L"old-user", L"old-pass"}));
@@ -146,24 +168,58 @@ TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
 }
 
 // Most ESX hosts sign their own certificate, as the simulator does here: the
-// page's check refuses it and sends no credentials, unless the unit pins its
-// thumbprint or the option skips the check; a wrong pin is refused even with
-// the option.
-TEST_F(EsxHostPageTest, AHostSigningItsOwnCertificateIsTrustedByAPinOrTheOption) {
+// page says the certificate is not trusted, shows its fingerprint and sends
+// no credentials; trusting it pins it in the unit (logged) and logs in.
+TEST_F(EsxHostPageTest, AnUntrustedCertificateIsShownTrustedByALinkAndThenAccepted) {
   ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   ORVA_REQUIRE_PEER(peer_.Start({.testCaCertificate = false}));
-  Open(&VirtualWareRaw::CheckConnectionWithTrust);
+  const std::string served = VsphereTest::ServedSha256Fingerprint(peer_.Host());
+  ASSERT_EQ(served.size(), 95u) << "no handshake with the simulator";
+  TestSupport::LogCapture log;
+  Open();
+  Submit(Wide(peer_.Host()), L"root", L"Secret-1");
+  WaitForOutcome();
+  EXPECT_EQ(ErrorLine(), L"The certificate of ESX(i) server '" + Wide(peer_.Host()) + L"' is not trusted.");
+  EXPECT_TRUE(host_.ShowsText(L"SHA-256 fingerprint:\n" + Wide(served.substr(0, 47)) + L"\n" +
+                              Wide(served.substr(48))));
+  EXPECT_TRUE(host_.Shows("link", kTrustLink));
+  EXPECT_TRUE(peer_.Calls().empty()) << "the credentials reached an untrusted host";
+  EXPECT_TRUE(host_.commands.empty());
+  EXPECT_EQ(Pinned(), L"") << "nothing is trusted before the person says so";
+
+  host_.ClickText(kTrustLink);
+  EXPECT_EQ(Pinned(), Wide(served));
+  EXPECT_FALSE(host_.Shows("link", kTrustLink));
+  WaitForOutcome();
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
+  EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
+  EXPECT_EQ(peer_.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
+  EXPECT_NE(log.All().find("The certificate of ESX(i) server '" + peer_.Host() +
+                           "' is trusted by its SHA-256 fingerprint " + served + "."),
+            std::string::npos)
+      << log.All();
+  EXPECT_EQ(log.All().find("Secret-1"), std::string::npos) << "the typed password reaches no log";
+}
+
+// A pin the installation files give decides alone: the host's own
+// certificate is accepted, another one is refused as changed, with no offer
+// to trust it, even with the option that skips the check; the option alone
+// accepts any certificate.
+TEST_F(EsxHostPageTest, APinnedCertificateDecidesAndAChangedOneIsRefused) {
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(peer_.Start({.testCaCertificate = false}));
+  Open();
   const std::string served = VsphereTest::ServedSha256Fingerprint(peer_.Host());
   ASSERT_FALSE(served.empty()) << "no handshake with the simulator";
   const std::string other = VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().OtherPem());
-  const std::wstring refused = L"Failed to connect to ESX(i) server '" + Wide(peer_.Host()) + L"'.";
+  const std::wstring changed =
+      L"The certificate of ESX(i) server '" + Wide(peer_.Host()) + L"' has changed since it was trusted.";
   const struct {
     const char* name;
     std::string pin;
     bool option;
     bool accepted;
   } cases[] = {
-      {"neither", "", false, false},
       {"another certificate pinned", other, false, false},
       {"its certificate pinned", served, false, true},
       {"the option", "", true, true},
@@ -183,7 +239,8 @@ TEST_F(EsxHostPageTest, AHostSigningItsOwnCertificateIsTrustedByAPinOrTheOption)
       EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
     } else {
       EXPECT_TRUE(host_.commands.empty());
-      EXPECT_EQ(ErrorLine(), refused);
+      EXPECT_EQ(ErrorLine(), changed);
+      EXPECT_FALSE(host_.Shows("link", kTrustLink));
       EXPECT_EQ(peer_.Calls().size(), callsBefore) << "the credentials reached an untrusted host";
     }
     sample_.logic->GetSpecification()->Get(L"installationFiles")->SetProperty("settings.skipHttpsCertVerification",
@@ -192,59 +249,71 @@ TEST_F(EsxHostPageTest, AHostSigningItsOwnCertificateIsTrustedByAPinOrTheOption)
   }
 }
 
-TEST_F(EsxHostPageTest, TheRefusedCredentialsMessageIsFoundDeepInTheChain) {
+// A host that accepts and then says nothing, or stops in the middle of the
+// handshake, ends at the service limits (shortened here to a second) as a
+// connection failure.
+TEST_F(EsxHostPageTest, AStalledHostShowsTheConnectionFailure) {
   ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
-  Open([](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
-    Common::Error refused(COMMON_ERROR_LOCATION, 0x53012B,
-                          L"Failed to connect to ESX(i) server 'deep.test'. The user name or password is incorrect.");
-    Common::Error top(COMMON_ERROR_LOCATION, 0x530001, L"Failed to connect to ESX(i) server 'deep.test'.");
-    Common::Error middle(COMMON_ERROR_LOCATION, 0x530002, L"in between");
-    middle.SetCause(refused);
-    top.SetCause(middle);
-    return top;
-  });
-  Submit(L"deep.test", L"u", L"p");
-  WaitForOutcome();
-  EXPECT_EQ(ErrorLine(), L"Failed to connect to ESX(i) server 'deep.test'. " + kInvalidLoginTail);
+  const TestSupport::ServiceLimitsScope limits({1, 120, 1, 1});
+  Open();
+  for (const StallingPeer::Stall stall : {StallingPeer::Stall::kSilent, StallingPeer::Stall::kInHandshake}) {
+    SCOPED_TRACE(static_cast<int>(stall));
+    StallingPeer peer(stall);
+    ASSERT_NE(peer.Port(), 0);
+    Submit(Wide(peer.Host()), L"root", L"Secret-1");
+    ASSERT_TRUE(EndsPromptly()) << "the page waits on";
+    EXPECT_EQ(ErrorLine(), L"Failed to connect to ESX(i) server '" + Wide(peer.Host()) + L"'.");
+    EXPECT_FALSE(host_.Shows("link", kTrustLink));
+    EXPECT_TRUE(host_.Button(kSettingsDoneCommand).enabled);
+    EXPECT_TRUE(host_.commands.empty());
+  }
 }
 
-// The logic looks its check up when the page's check runs: one set after the
-// services were set up is the one run.
-TEST_F(EsxHostPageTest, ACheckSetAfterTheServicesAreSetUpIsTheOneRun) {
+// With the process's own limits (20 s and more), Back during a log-in goes
+// back at once; the log-in is cancelled, its connection closed, and nothing
+// is stored.
+TEST_F(EsxHostPageTest, BackDuringALogInGoesBackAtOnceAndEndsIt) {
   ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
-  std::vector<std::string> runs;
-  auto check = [&runs](const char* name) {
-    return [&runs, name](const std::wstring& host, const std::wstring&, const std::wstring&,
-                         const VirtualWareRaw::ConnectionTrust&) {
-      runs.push_back(name + (" " + std::string(host.begin(), host.end())));
-      return Common::Error();
-    };
-  };
-  Open(check("set first"));
-  sample_.logic->SetESXConnectionCheck(check("set later"));
-  Submit(L"later.test", L"root", L"Secret-1");
-  WaitForOutcome();
-  EXPECT_EQ(runs, std::vector<std::string>{"set later later.test"});
-  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
+  StallingPeer peer(StallingPeer::Stall::kInHandshake);
+  ASSERT_NE(peer.Port(), 0);
+  Open();
+  Submit(Wide(peer.Host()), L"root", L"Secret-1");
+  ASSERT_TRUE(peer.WaitForClients(1, kPromptly)) << "the log-in never reached the host";
+  host_.ClickButton(kBackCommand);
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand}));
+  ASSERT_TRUE(EndsPromptly()) << "the cancelled log-in waits on";
+  EXPECT_TRUE(peer.WaitForClosed(1, kPromptly));
+  EXPECT_EQ(ErrorLine(), L"");
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand}));
+  EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"old.test", L"old-user", L"old-pass"}));
+}
+
+TEST_F(EsxHostPageTest, TheRefusedCredentialsMessageIsFoundDeepInTheChain) {
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
+  Open();
+  Common::Error refused(COMMON_ERROR_LOCATION, 0x53012B,
+                        L"Failed to connect to ESX(i) server 'deep.test'. The user name or password is incorrect.");
+  Common::Error top(COMMON_ERROR_LOCATION, 0x530001, L"Failed to connect to ESX(i) server 'deep.test'.");
+  Common::Error middle(COMMON_ERROR_LOCATION, 0x530002, L"in between");
+  middle.SetCause(refused);
+  top.SetCause(middle);
+  page_->GetCheck().OnError(top);
+  EXPECT_EQ(ErrorLine(), L"Failed to connect to ESX(i) server 'deep.test'. " + kInvalidLoginTail);
 }
 
 TEST_F(EsxHostPageTest, DoneWaitsForAllThreeTexts) {
   ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
-  int checks = 0;
-  Open([&checks](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
-    ++checks;
-    return Common::Error();
-  });
+  Open();
   EXPECT_TRUE(host_.Button(kSettingsDoneCommand).enabled);
   for (std::uint32_t emptied : {kEsxHostControl, kUserNameControl, kPasswordControl}) {
     SCOPED_TRACE(emptied);
     host_.Type(emptied, L"");
     EXPECT_FALSE(host_.Button(kSettingsDoneCommand).enabled);
     host_.ClickButton(kSettingsDoneCommand);
+    EXPECT_FALSE(page_->IsChecking());
     host_.Type(emptied, L"x");
     EXPECT_TRUE(host_.Button(kSettingsDoneCommand).enabled);
   }
-  EXPECT_EQ(checks, 0);
 }
 
 }  // namespace

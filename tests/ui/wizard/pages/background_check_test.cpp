@@ -47,7 +47,9 @@ class GatedOperation : public EI::Operation {
     if (*ending_ == Ending::kCancel) throw EI::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
     if (*ending_ == Ending::kFail) throw Common::Error(COMMON_ERROR_LOCATION, kRefusedCode, kRefusedText);
   }
-  void Cancel() override { End(Ending::kCancel); }
+  void Cancel() override {
+    if (honoursCancel) End(Ending::kCancel);
+  }
   void End(Ending ending) {
     {
       std::lock_guard lock(mutex_);
@@ -64,6 +66,9 @@ class GatedOperation : public EI::Operation {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return started_; });
   }
+
+  // False: a cancel is heard only when the test ends the operation.
+  bool honoursCancel = true;
 
  private:
   std::mutex mutex_;
@@ -119,7 +124,8 @@ std::ostream& operator<<(std::ostream& out, const Heard& heard) {
 enum class Busy { kRow, kStandIn };
 
 struct Hosted {
-  explicit Hosted(Busy busy) : page(new CheckedPage(&host)), standIn(new PageInfiniteProgress(&host, L"Checking")) {
+  explicit Hosted(Busy busy, std::uint32_t cancelCommand = 0)
+      : page(new CheckedPage(&host)), standIn(new PageInfiniteProgress(&host, L"Checking")) {
     standIn->Hide();
     auto handler = [this](CheckOutcome outcome, const Common::Error& error) {
       heard.push_back({outcome, error.IsEmpty() ? L"" : error.GetText(), check->IsRunning(),
@@ -128,7 +134,7 @@ struct Hosted {
         throw Common::Error(COMMON_ERROR_LOCATION, kRefusedCode, L"Could not store the settings.");
       }
     };
-    check = busy == Busy::kRow ? BackgroundCheck::WithBusyRow(*page, page->row, handler)
+    check = busy == Busy::kRow ? BackgroundCheck::WithBusyRow(*page, page->row, handler, cancelCommand)
                                : BackgroundCheck::WithStandIn(*page, standIn, handler);
     page->Show();
     host.Present(512, 512);
@@ -225,6 +231,30 @@ TEST(BackgroundCheckTest, AStartWhileACheckRunsCancelsItAndOnlyTheNewOneReports)
   ASSERT_EQ(hosted.heard.size(), 1u);
   EXPECT_EQ(hosted.heard[0].outcome, CheckOutcome::kFailed);
   EXPECT_EQ(hosted.heard[0].errorText, kRefusedText);
+}
+
+// The page's cancel button stays enabled while the check runs; Cancel asks
+// the check to stop and returns while it still runs, and once it has ended
+// (however it ended) the page hears that it was cancelled.
+TEST(BackgroundCheckTest, TheCancelButtonStaysEnabledAndCancelReturnsWithoutWaiting) {
+  for (const Ending ending : {Ending::kCancel, Ending::kPass, Ending::kFail}) {
+    SCOPED_TRACE(static_cast<int>(ending));
+    Hosted hosted(Busy::kRow, kBackCommand);
+    auto operation = std::make_shared<GatedOperation>();
+    operation->honoursCancel = false;
+    hosted.check->Start(operation);
+    ASSERT_TRUE(operation->WaitStarted());
+    EXPECT_TRUE(hosted.page->Frame().GetButton(kBackCommand)->IsEnabled());
+    EXPECT_FALSE(hosted.page->Frame().GetButton(kNextCommand)->IsEnabled());
+
+    hosted.check->Cancel();
+    EXPECT_FALSE(operation->Returned());
+    EXPECT_TRUE(hosted.check->IsRunning());
+    operation->End(ending);
+    ASSERT_TRUE(hosted.WaitHeard(1));
+    hosted.host.Pump();
+    EXPECT_EQ(hosted.heard, (std::vector<Heard>{{CheckOutcome::kCancelled, L"", false, false, true, true, false}}));
+  }
 }
 
 TEST(BackgroundCheckTest, DestroyedWhileRunningItCancelsWaitsAndNeverReports) {

@@ -129,11 +129,7 @@ class SettingsLogic : public TestSupport::FakeInstallerLogic {
     product_ = std::make_shared<OrvaInstaller::ProductSettings>(specification_);
     proxy_ = std::make_shared<OrvaInstaller::HttpProxySettings>(specification_);
     accounts_ = std::make_shared<OrvaInstaller::AccountManagement>(specification_);
-    esx_ = std::make_shared<OrvaInstaller::ESXServerSettingsImpl>(
-        true, specification_, expert,
-        [](const std::wstring&, const std::wstring&, const std::wstring&, const VirtualWareRaw::ConnectionTrust&) {
-          return Common::Error();
-        });
+    esx_ = std::make_shared<OrvaInstaller::ESXServerSettingsImpl>(true, specification_, expert);
   }
   EI::MemorySpecification& Units() { return *specification_; }
   void Set(const std::wstring& unit, const std::string& name, const std::wstring& value) {

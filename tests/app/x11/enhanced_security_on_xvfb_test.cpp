@@ -1,0 +1,87 @@
+// The built orva-setup under Xvfb asks the installed agent whether enhanced
+// security is on after the last package, as a person meets it: the agent's
+// home (TOLVYN_HOME) names an agent-core stand-in, and the machine names a
+// management service stand-in, both on loopback. While the question is open
+// the progress page says "Connecting..." with its Cancel; an answer
+// "enabled" after three seconds shows the enhanced-security page; a service
+// that never answers is given up at the client's limit, which the log names,
+// and the completed page follows; QUIT meanwhile cancels the question, whose
+// client stops at once, and ends the program.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "agent/stand_in/management_stand_in.h"
+#include "app/x11/wizard_program_on_xvfb.h"
+
+namespace {
+
+using namespace WizardOnXvfb;
+
+constexpr char kAnswerLogged[] = "enhanced security: '";
+
+// Made before the fixture's machine, so that machine is the process's when
+// the stand-in names its service there.
+struct ManagementBeforeTheMachine {
+  SecurityTest::ManagementStandIn management;
+};
+
+class EnhancedSecurityOnXvfb : protected ManagementBeforeTheMachine, public WizardProgramOnXvfb {
+ protected:
+  void SetUp() override {
+    WizardProgramOnXvfb::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ORVA_REQUIRE_PEER(management.Start());
+    onDisplay_.environment.push_back("TOLVYN_HOME=" + management.AgentHomeFolder());
+  }
+
+  // From the first page to the question's waiting state; the window.
+  std::uint32_t InstallUntilAsked() {
+    const std::uint32_t window = StartWizard();
+    EXPECT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
+    if (window == 0 || !WaitForPage(window, kInstallPage)) return 0;
+    Click(window, kInstallButton);
+    return WaitForPage(window, kWaitingPage) ? window : 0;
+  }
+};
+
+TEST_F(EnhancedSecurityOnXvfb, AnAnswerThatTakesThreeSecondsShowsTheEnhancedSecurityPage) {
+  management.AnswerAfter(std::chrono::seconds(3));
+  const std::uint32_t window = InstallUntilAsked();
+  ASSERT_NE(window, 0u) << Log();
+  EXPECT_FALSE(management.HasAnswered()) << "the waiting state came only with the answer";
+  EXPECT_FALSE(WaitForTitle(window, "page-enhanced-security").IsEmpty()) << Log();
+  EXPECT_NE(Log().find(std::string(kAnswerLogged) + "1'."), std::string::npos) << Log();
+}
+
+TEST_F(EnhancedSecurityOnXvfb, AServiceThatNeverAnswersIsGivenUpAtTheClientsLimitBeforeTheCompletedPage) {
+  management.HoldAnswer();
+  const std::uint32_t window = InstallUntilAsked();
+  ASSERT_NE(window, 0u) << Log();
+  ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
+  EXPECT_FALSE(management.HasAnswered());
+  const std::string log = Log();
+  const std::size_t gaveUp = log.find(kClientGaveUp);
+  ASSERT_NE(gaveUp, std::string::npos) << log;
+  EXPECT_NE(log.find("Operation too slow", gaveUp), std::string::npos) << "not the client's limit\n" << log;
+  EXPECT_EQ(log.find(kAnswerLogged), std::string::npos) << log;
+
+  Click(window, kCloseButton);
+  EXPECT_EQ(WaitEnd(), 0) << Log();
+}
+
+TEST_F(EnhancedSecurityOnXvfb, QuitWhileTheServiceIsSilentCancelsTheQuestionAndEndsTheProgram) {
+  management.HoldAnswer();
+  const std::uint32_t window = InstallUntilAsked();
+  ASSERT_NE(window, 0u) << Log();
+  QuitFromTheProgressPage(window);
+  EXPECT_EQ(WaitEnd(kEndAfterQuit), 0) << Log();
+  const std::string log = Log();
+  EXPECT_NE(log.find(kQuestionCancelled), std::string::npos) << log;
+  EXPECT_EQ(log.find("Operation too slow"), std::string::npos) << "ended at the client's limit\n" << log;
+  EXPECT_FALSE(management.HasAnswered());
+}
+
+}  // namespace

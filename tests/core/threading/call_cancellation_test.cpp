@@ -1,0 +1,59 @@
+#include "core/threading/call_cancellation.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "support/bounded_call.h"
+
+namespace {
+
+using Common::CallCancellation;
+using Common::CallCancellationScope;
+
+// Far below the pauses asked for: a pause that is not cut short overruns it.
+constexpr std::chrono::seconds kBound{20};
+constexpr std::chrono::seconds kLongPause{60};
+
+TEST(CallCancellation, AThreadWithoutOneIsNeverCancelled) {
+  EXPECT_FALSE(Common::IsCallCancelled());
+  EXPECT_FALSE(Common::PauseUnlessCallCancelled(std::chrono::milliseconds(1)));
+}
+
+TEST(CallCancellation, APauseEndsAtOnceWhenTheCallIsCancelledBeforeOrDuringIt) {
+  for (const bool before : {true, false}) {
+    SCOPED_TRACE(before ? "cancelled before" : "cancelled from another thread");
+    const auto cancellation = std::make_shared<CallCancellation>();
+    if (before) cancellation->Cancel();
+    bool cut = false;
+    const auto pause = [&] {
+      const CallCancellationScope scope(cancellation);
+      cut = Common::PauseUnlessCallCancelled(kLongPause);
+    };
+    std::thread canceller([&] { cancellation->Cancel(); });
+    EXPECT_TRUE(TestSupport::EndsWithin(kBound, pause, [] {}));
+    canceller.join();
+    EXPECT_TRUE(cut);
+  }
+}
+
+TEST(CallCancellation, TheScopeGivesItsThreadAloneTheCancellationAndThenTheOneBefore) {
+  const auto outer = std::make_shared<CallCancellation>();
+  const auto inner = std::make_shared<CallCancellation>();
+  const CallCancellationScope outerScope(outer);
+  {
+    const CallCancellationScope innerScope(inner);
+    inner->Cancel();
+    EXPECT_TRUE(Common::IsCallCancelled());
+    bool otherThread = true;
+    std::thread([&] { otherThread = Common::IsCallCancelled(); }).join();
+    EXPECT_FALSE(otherThread);
+  }
+  EXPECT_FALSE(Common::IsCallCancelled());
+  outer->Cancel();
+  EXPECT_TRUE(Common::IsCallCancelled());
+}
+
+}  // namespace

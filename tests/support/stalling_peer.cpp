@@ -1,0 +1,100 @@
+#include "support/stalling_peer.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace TestSupport {
+namespace {
+
+// A TLS handshake record that announces a server hello of 122 bytes and
+// brings only its first two: the client waits for the rest.
+constexpr unsigned char kPartialServerHello[] = {0x16, 0x03, 0x03, 0x00, 0x7A, 0x02, 0x00};
+
+}  // namespace
+
+StallingPeer::StallingPeer(Stall stall) : stall_(stall) {
+  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+      ::pipe2(wake_, O_CLOEXEC) != 0) {
+    return;
+  }
+  port_ = ntohs(address.sin_port);
+  thread_ = std::thread(&StallingPeer::Serve, this);
+}
+
+StallingPeer::~StallingPeer() {
+  if (thread_.joinable()) {
+    const char stop = 's';
+    (void)!::write(wake_[1], &stop, 1);
+    thread_.join();
+  }
+  for (int fd : {listener_, wake_[0], wake_[1]}) {
+    if (fd >= 0) ::close(fd);
+  }
+}
+
+bool StallingPeer::WaitForClients(std::size_t count, std::chrono::milliseconds bound) {
+  std::unique_lock<std::mutex> hold(lock_);
+  return changed_.wait_for(hold, bound, [&] { return clients_ >= count; });
+}
+
+std::size_t StallingPeer::Clients() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return clients_;
+}
+
+bool StallingPeer::WaitForClosed(std::size_t count, std::chrono::milliseconds bound) {
+  std::unique_lock<std::mutex> hold(lock_);
+  return changed_.wait_for(hold, bound, [&] { return closed_ >= count; });
+}
+
+bool StallingPeer::Read(int connection, bool& first) {
+  char buffer[4096];
+  const ssize_t count = ::read(connection, buffer, sizeof buffer);
+  if (count <= 0) return false;
+  if (!first) return true;
+  first = false;
+  if (stall_ == Stall::kInHandshake) (void)!::write(connection, kPartialServerHello, sizeof kPartialServerHello);
+  std::lock_guard<std::mutex> hold(lock_);
+  ++clients_;
+  changed_.notify_all();
+  return true;
+}
+
+void StallingPeer::Serve() {
+  // Each open connection and whether its first bytes are still to come.
+  std::map<int, bool> connections;
+  for (;;) {
+    std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    for (const auto& [connection, first] : connections) watched.push_back({connection, POLLIN, 0});
+    if (::poll(watched.data(), watched.size(), -1) < 0) continue;
+    if (watched[0].revents != 0) break;
+    if (watched[1].revents & POLLIN) {
+      const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (connection >= 0) connections.emplace(connection, true);
+    }
+    for (std::size_t i = 2; i < watched.size(); ++i) {
+      if (watched[i].revents == 0) continue;
+      if (!Read(watched[i].fd, connections[watched[i].fd])) {
+        ::close(watched[i].fd);
+        connections.erase(watched[i].fd);
+        std::lock_guard<std::mutex> hold(lock_);
+        ++closed_;
+        changed_.notify_all();
+      }
+    }
+  }
+  for (const auto& [connection, first] : connections) ::close(connection);
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,59 @@
+#pragma once
+
+// A TCP listener on 127.0.0.1 that accepts every connection, reads what the
+// client sends and then stalls it: silent, or, once the client's TLS hello
+// came, after the first bytes of a server hello, so the client waits in the
+// middle of its handshake. Connections stay open until the client closes
+// them or the peer goes. For the clients' time-outs and cancels.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace TestSupport {
+
+class StallingPeer {
+ public:
+  enum class Stall { kSilent, kInHandshake };
+
+  explicit StallingPeer(Stall stall);
+  ~StallingPeer();
+  StallingPeer(const StallingPeer&) = delete;
+  StallingPeer& operator=(const StallingPeer&) = delete;
+
+  // 0 when the listener could not be opened.
+  std::uint16_t Port() const { return port_; }
+  // "127.0.0.1:port".
+  std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
+  // Waits until `count` clients have sent their first bytes (and, stalling
+  // in the handshake, were answered with the partial hello); false after
+  // the bound.
+  bool WaitForClients(std::size_t count, std::chrono::milliseconds bound);
+  // Waits until the clients have closed `count` connections; false after
+  // the bound.
+  bool WaitForClosed(std::size_t count, std::chrono::milliseconds bound);
+  // The clients that sent their first bytes so far.
+  std::size_t Clients() const;
+
+ private:
+  void Serve();
+  // Reads what came; false when the client closed the connection.
+  bool Read(int connection, bool& first);
+
+  Stall stall_;
+  int listener_ = -1;
+  int wake_[2] = {-1, -1};
+  std::uint16_t port_ = 0;
+  mutable std::mutex lock_;
+  std::condition_variable changed_;
+  std::size_t clients_ = 0;
+  std::size_t closed_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace TestSupport
