@@ -103,6 +103,31 @@ TEST(FailureRunOfAVariant, AllowAlienInstallationFilesLetsAnotherVersionThrough)
   EXPECT_NE(run.Products().find("Orva Tray Monitor"), std::string::npos);
 }
 
+// A package's table copy whose bytes are damaged: the run ends before
+// anything is installed, and the report and the log say which file it was.
+TEST(FailureRunOfAVariant, ADamagedPackageDatabaseIsNamedInTheReportAndTheLog) {
+  ORVA_REQUIRE_PEER(TestSupport::SampleSetProblem());
+  ProgramRun run;
+  ASSERT_TRUE(run.TrustSamplesCa());
+  const SampleVariant set(run.Path("set"));
+  // The type of the first page's tree, right after the SQLite file's header.
+  set.FlipByte("TrayMonitor.msi.db", 100);
+  const std::string report = run.Path("report.txt");
+  const auto result = run.Start({"--quiet", "--installation-files=" + set.Folder(), "--reg-token=T",
+                                 "--reg-address=https://cloud.test", "--report-file=" + report});
+
+  EXPECT_EQ(result.exitCode, 0x03) << run.Describe(result) << run.Log();
+  // The test's folders have ASCII names.
+  const std::wstring windowsPath = Platform::HostPathToWindows(set.File("TrayMonitor.msi.db"));
+  const std::string database(windowsPath.begin(), windowsPath.end());
+  EXPECT_NE(run.Log().find("database disk image is malformed\n| Db: " + database + "\n"), std::string::npos)
+      << run.Log();
+  EXPECT_NE(TestSupport::ReadFile(report).find("[Result] Failed [Code] 36503555 "), std::string::npos);
+  EXPECT_NE(TestSupport::ReadFile(report).find("malformed Db: " + database), std::string::npos)
+      << TestSupport::ReadFile(report);
+  EXPECT_EQ(run.Products(), "");
+}
+
 // The web source checks what it extracts against the server's ".md5": the
 // packages' table copies are read before anything is installed.
 TEST(FailureRunOfAVariant, AWrongSumOnTheServerEndsTheRunBeforeAnythingIsInstalled) {

@@ -14,34 +14,43 @@
 namespace SimpleDB::Sqlite {
 namespace {
 
-[[noreturn]] void ThrowPrepareError(sqlite3* connection, const std::wstring& sql, int result) {
-  std::wstring text = Common::Format(L"SQL error with query: {0}\nSqlite return code: {1}\n{2}", sql, result,
-                                     FromUtf16Units(sqlite3_errmsg16(connection)));
-  throw Common::Error(COMMON_ERROR_LOCATION, kSqliteErrorCode, text.c_str());
+// The database's line that ends every failure of a cursor.
+std::wstring NameDatabase(const std::wstring& text, const std::wstring& path) {
+  return text + L"\n" + Common::Format(L"Db: {0}", path);
 }
 
-std::unique_ptr<SqliteHandle<sqlite3_stmt>> PrepareStatement(sqlite3* connection, const Statement& statement) {
+[[noreturn]] void ThrowPrepareError(sqlite3* connection, const std::wstring& path, const std::wstring& sql,
+                                    int result) {
+  std::wstring text = Common::Format(L"SQL error with query: {0}\nSqlite return code: {1}\n{2}", sql, result,
+                                     FromUtf16Units(sqlite3_errmsg16(connection)));
+  throw Common::Error(COMMON_ERROR_LOCATION, kSqliteErrorCode, NameDatabase(text, path).c_str());
+}
+
+std::unique_ptr<SqliteHandle<sqlite3_stmt>> PrepareStatement(sqlite3* connection, const std::wstring& path,
+                                                              const Statement& statement) {
   sqlite3_stmt* prepared = nullptr;
   int result = sqlite3_prepare16_v2(connection, ToUtf16Units(statement.sql).c_str(), -1, &prepared, nullptr);
   auto handle = std::make_unique<SqliteHandle<sqlite3_stmt>>(prepared);
-  if (result != SQLITE_OK) ThrowPrepareError(connection, statement.sql, result);
+  if (result != SQLITE_OK) ThrowPrepareError(connection, path, statement.sql, result);
   int markers = prepared != nullptr ? sqlite3_bind_parameter_count(prepared) : 0;
   if (markers != static_cast<int>(statement.parameters.size())) {
-    ThrowPrepareError(connection, statement.sql, SQLITE_RANGE);
+    ThrowPrepareError(connection, path, statement.sql, SQLITE_RANGE);
   }
   for (int i = 0; i < markers; ++i) {
     std::u16string value = ToUtf16Units(statement.parameters[i]);
     result = sqlite3_bind_text16(prepared, i + 1, value.data(), static_cast<int>(value.size() * 2), SQLITE_TRANSIENT);
-    if (result != SQLITE_OK) ThrowPrepareError(connection, statement.sql, result);
+    if (result != SQLITE_OK) ThrowPrepareError(connection, path, statement.sql, result);
   }
   return handle;
 }
 
 }  // namespace
 
-Cursor::Cursor(std::shared_ptr<SqliteHandle<sqlite3>> connection, const Statement& statement)
+Cursor::Cursor(std::shared_ptr<SqliteHandle<sqlite3>> connection, const std::wstring& path,
+               const Statement& statement)
     : connection_(std::move(connection)),
-      statement_(PrepareStatement(connection_->Get(), statement)),
+      path_(path),
+      statement_(PrepareStatement(connection_->Get(), path_, statement)),
       sql_(statement.sql) {
   Next();
 }
@@ -58,7 +67,7 @@ void Cursor::Next() {
   std::string text = Common::Format("Error {0} (extended error: {1}): '{2}'", code,
                                     sqlite3_extended_errcode(connection), sqlite3_errmsg(connection));
   throw Common::Error(COMMON_ERROR_LOCATION, code == SQLITE_CONSTRAINT ? kConstraintViolationCode : kSqliteErrorCode,
-                      Common::Utf8ToWString(text).c_str());
+                      NameDatabase(Common::Utf8ToWString(text), path_).c_str());
 }
 
 std::wstring Cursor::GetTextValue(std::uint32_t column) const {
@@ -71,7 +80,7 @@ std::wstring Cursor::GetTextValue(std::uint32_t column) const {
       Common::Format(L"Error is ({0}): {1}\n", sqlite3_errcode(connection),
                      FromUtf16Units(sqlite3_errmsg16(connection))) +
       Common::Format(L"Sql was: {0}", sql_);
-  throw Common::Error(COMMON_ERROR_LOCATION, kSqliteErrorCode, message.c_str());
+  throw Common::Error(COMMON_ERROR_LOCATION, kSqliteErrorCode, NameDatabase(message, path_).c_str());
 }
 
 bool Cursor::IsNull(std::uint32_t column) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "msi/simple_db/simple_db.h"
 #include "msi/simple_db/sqlite_handle.h"
@@ -8,11 +9,13 @@
 namespace SimpleDB::Sqlite {
 
 // The rows of one prepared statement. It shares the connection, which so
-// stays open while the cursor lives, even after its factory is gone.
+// stays open while the cursor lives, even after its factory is gone. Its
+// failures end with a line that names the database file ("Db: " and the path
+// it was opened by), so a damaged package database is known by its name.
 class Cursor : public SimpleDB::Cursor {
  public:
   // Prepares the statement, binds its parameters and steps to the first row.
-  Cursor(std::shared_ptr<SqliteHandle<sqlite3>> connection, const Statement& statement);
+  Cursor(std::shared_ptr<SqliteHandle<sqlite3>> connection, const std::wstring& path, const Statement& statement);
 
   // Steps once; a cursor that has become invalid stays so (stepping a
   // finished statement would run it again).
@@ -28,6 +31,7 @@ class Cursor : public SimpleDB::Cursor {
   // Destroyed in reverse order: the statement is finalized before the
   // connection is given up.
   std::shared_ptr<SqliteHandle<sqlite3>> connection_;
+  std::wstring path_;
   std::unique_ptr<SqliteHandle<sqlite3_stmt>> statement_;
   std::wstring sql_;
   bool valid_ = true;

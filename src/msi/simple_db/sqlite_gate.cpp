@@ -69,12 +69,13 @@ std::shared_ptr<SqliteHandle<sqlite3>> SqliteConnect(const std::wstring& path, b
 
 }  // namespace
 
-DatabaseGate::DatabaseGate(const std::wstring& path, bool readOnly) : connection_(SqliteConnect(path, readOnly)) {}
+DatabaseGate::DatabaseGate(const std::wstring& path, bool readOnly)
+    : path_(path), connection_(SqliteConnect(path, readOnly)) {}
 
-void DatabaseGate::Execute(const Statement& statement) { Cursor run(connection_, statement); }
+void DatabaseGate::Execute(const Statement& statement) { Cursor run(connection_, path_, statement); }
 
 std::unique_ptr<SimpleDB::Cursor> DatabaseGate::OpenCursor(const Statement& statement) {
-  return std::make_unique<Cursor>(connection_, statement);
+  return std::make_unique<Cursor>(connection_, path_, statement);
 }
 
 }  // namespace SimpleDB::Sqlite

@@ -19,6 +19,7 @@ class DatabaseGate : public SimpleDB::DatabaseGate {
   std::unique_ptr<SimpleDB::Cursor> OpenCursor(const Statement& statement) override;
 
  private:
+  std::wstring path_;
   std::shared_ptr<SqliteHandle<sqlite3>> connection_;
 };
 

@@ -86,6 +86,9 @@ TEST_F(WizardRoads, ANewInstallationFromTheInstallPageReachesTheCompletedPage) {
     ASSERT_TRUE(driver.WaitUntil([&] { return shown.wizard.GetProgress()->IsVisible(); })) << driver.Describe();
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << "the completed page's title";
+    // The first run's page, made with the wizard, not only one remade by a
+    // change of language.
+    EXPECT_TRUE(driver.Shows("label", L"The machine will appear in the web console shortly.")) << driver.Describe();
     EXPECT_EQ(InstalledSampleProducts(), 3);
     EXPECT_TRUE(TestSupport::PathExists(MachineHostPath(L"C:\\Logs\\AgentForWindows.msi.log")));
 

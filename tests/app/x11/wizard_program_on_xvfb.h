@@ -64,6 +64,9 @@ struct PageLook {
 inline constexpr PageLook kInstallPage{"page-install", 40, 120};
 // The icon and "The installation was successful.".
 inline constexpr PageLook kCompletedPage{"page-completed", 50, 130};
+// Its line below the title: "The machine will appear in the web console
+// shortly." (the console address under it left out).
+inline constexpr PageLook kCompletedNote{"page-completed", 190, 26};
 // The progress page's wait for work that reports no progress: "Connecting..."
 // and the Cancel link, below the bar that creeps.
 inline constexpr PageLook kWaitingPage{"page-progress-waiting", 270, 200};

@@ -16,6 +16,9 @@ TEST_F(WizardProgramOnXvfb, ANewInstallationFromTheFirstPageToTheCompletedPage) 
 
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
+  // The first run's completed page has its note, as one remade in another
+  // language has.
+  EXPECT_TRUE(WaitForPage(window, kCompletedNote)) << Log();
 
   Click(window, kCloseButton);
   EXPECT_EQ(WaitEnd(), 0) << Log();

@@ -5,8 +5,7 @@
 #include <future>
 #include <set>
 #include <string>
-
-#include "support/thread_state.h"
+#include <thread>
 
 namespace {
 
@@ -52,22 +51,34 @@ TEST(BufferRelay, AnEmptyBufferGoesBackUnconsumed) {
   EXPECT_EQ(calls, 1);
 }
 
+// Set when the thread that first touched it ends: the destructors of a
+// thread's thread_local objects run as it ends, before a join returns.
+struct ThreadEndMark {
+  bool* ended = nullptr;
+  ~ThreadEndMark() {
+    if (ended != nullptr) *ended = true;
+  }
+};
+
 // Destroyed while the consumer is busy and more waits: the consumer finishes
-// its piece, the rest is dropped, and its thread is gone.
+// its piece, the rest is dropped, and its thread has ended.
 TEST(BufferRelay, DestructionDropsWaitingPiecesAndJoinsTheThread) {
-  const std::size_t before = TestSupport::ThreadsOfThisProcess();
   std::promise<void> entered;
   std::promise<void> gate;
   std::shared_future<void> opened = gate.get_future().share();
   int calls = 0;
+  bool consumerThreadEnded = false;
+  std::thread::id consumerThread;
   {
     BufferRelay relay(4, 16, [&](const std::uint8_t*, std::size_t) {
       if (++calls == 1) {
+        thread_local ThreadEndMark mark;
+        mark.ended = &consumerThreadEnded;
+        consumerThread = std::this_thread::get_id();
         entered.set_value();
         opened.wait();
       }
     });
-    EXPECT_EQ(TestSupport::ThreadsOfThisProcess(), before + 1);
     HandText(relay, "first");
     entered.get_future().wait();
     HandText(relay, "second");
@@ -75,9 +86,10 @@ TEST(BufferRelay, DestructionDropsWaitingPiecesAndJoinsTheThread) {
     std::thread opener([&] { gate.set_value(); });
     opener.join();
   }
+  EXPECT_NE(consumerThread, std::this_thread::get_id()) << "the consumer runs on a thread of its own";
+  EXPECT_TRUE(consumerThreadEnded);
   EXPECT_GE(calls, 1);
   EXPECT_LE(calls, 3);
-  EXPECT_EQ(TestSupport::ThreadsOfThisProcess(), before);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "msi/simple_db/simple_db_errors.h"
 #include "msi/simple_db/sqlite_queries_factory.h"
 #include "msi/msi_test_support.h"
+#include "support/file_text.h"
 #include "support/machine_fixture.h"
 
 namespace {
@@ -116,10 +117,34 @@ TEST_F(SqliteGateTest, FailuresCarryTheirCodes) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.code, ErrorOf([&] { Run(c.sql); }).GetCode());
   }
+  const std::wstring database = L"\nDb: " + folder_.WidePath("test.db");
   Common::Error unique = ErrorOf([&] { Run(L"INSERT INTO T (Name) VALUES ('n')"); });
-  EXPECT_EQ(L"Error 19 (extended error: 1555): 'UNIQUE constraint failed: T.Name'", unique.GetText());
+  EXPECT_EQ(L"Error 19 (extended error: 1555): 'UNIQUE constraint failed: T.Name'" + database, unique.GetText());
   Common::Error syntax = ErrorOf([&] { Run(L"SELEKT 1"); });
-  EXPECT_EQ(L"SQL error with query: SELEKT 1\nSqlite return code: 1\nnear \"SELEKT\": syntax error", syntax.GetText());
+  EXPECT_EQ(L"SQL error with query: SELEKT 1\nSqlite return code: 1\nnear \"SELEKT\": syntax error" + database,
+            syntax.GetText());
+  Common::Error null = ErrorOf([&] { Select(L"n")->GetTextValue(1); });
+  EXPECT_EQ(L"Can't get value for column 1 from 3 columns\nError is (100): another row available\n"
+            L"Sql was: SELECT * FROM T WHERE Name = ?;" + database,
+            null.GetText());
+}
+
+// A file whose bytes are damaged opens (SQLite reads lazily) and fails at
+// its first statement, with the file's name: the installation files name
+// their broken package.
+TEST_F(SqliteGateTest, ADamagedFileFailsWithItsName) {
+  factory_.reset();
+  std::string bytes = TestSupport::ReadFile(folder_.Path("test.db"));
+  // The type of the first page's tree, right after the file's header.
+  bytes.at(100) = static_cast<char>(bytes[100] ^ 0xFF);
+  TestSupport::WriteFile(folder_.Path("test.db"), bytes);
+
+  auto damaged = Open(true);
+  Common::Error error = ErrorOf([&] { damaged->CreateQuery(L"SELECT Name FROM T")->OpenCursor(); });
+  EXPECT_EQ(SimpleDB::kSqliteErrorCode, error.GetCode());
+  EXPECT_EQ(L"SQL error with query: SELECT Name FROM T\nSqlite return code: 11\ndatabase disk image is malformed\n"
+            L"Db: " + folder_.WidePath("test.db"),
+            error.GetText());
 }
 
 TEST_F(SqliteGateTest, ValuesAreStoredAndMatchedExactlyAndNeverChangeAStatement) {

@@ -1,6 +1,7 @@
 // A window painting again never covers its visible children: the parent is
-// clipped to what they leave free, so every picture the presenter is handed
-// shows a child control as it last painted itself, however the parent's
+// clipped to what they leave free, and children due to paint paint before
+// the parent's picture is handed over, so every picture the presenter is
+// handed shows a child control as it painted itself, however the parent's
 // paint and the child's come.
 
 #include <gtest/gtest.h>
@@ -108,6 +109,21 @@ TEST_F(ChildPaintingTest, EveryPictureShownAfterTheParentPaintsAgainShowsTheChil
        [](HWND parent, HWND edit) {
          InvalidateRect(parent, nullptr);
          UpdateWindow(edit);
+       }},
+      // The window grows and the edit comes into the new part, where the
+      // surface holds nothing yet (a panel shown): shown before the edit
+      // painted, the picture would have a black box there.
+      {"edit moved into a grown part",
+       [](HWND parent, HWND edit) {
+         SetWindowPos(parent, 0, 0, 200, 160, 0);
+         SetWindowPos(edit, 40, 110, 120, 20, 0);
+       }},
+      {"edit shown in a grown part",
+       [](HWND parent, HWND edit) {
+         ShowWindow(edit, SW_HIDE);
+         SetWindowPos(edit, 40, 190, 120, 20, 0);
+         SetWindowPos(parent, 0, 0, 200, 240, 0);
+         ShowWindow(edit, SW_SHOW);
        }},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "platform/linux/window/cairo_painter.h"
 #include "platform/linux/window/window_table.h"
@@ -109,6 +110,13 @@ PaintScope::~PaintScope() {
   painter_.reset();
   ValidateRect(window_);
   if (!painted) return;
+  // The children this painting kept off and that wait for their own paint
+  // paint first: shown before them, the painted area would show what the
+  // surface held there (black where the window has just grown) until their
+  // turn came, later still while input keeps the window busy.
+  std::vector<HWND> children;
+  for (std::size_t i = 0, count = GetChildCount(window_); i < count; ++i) children.push_back(GetChildAt(window_, i));
+  for (HWND child : children) UpdateWindow(child);
   POINT offset{};
   GetOffsetInRoot(window_, &offset);
   RECT inRoot{paint_.left + offset.x, paint_.top + offset.y, paint_.right + offset.x, paint_.bottom + offset.y};

@@ -64,7 +64,7 @@ WizardBase::WizardBase(std::shared_ptr<WizardEnvironment> environment)
   const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
   SetFixedWidth(WTLWidgets::ScaleX(dpi, 768));
   SetFixedHeight(WTLWidgets::ScaleY(dpi, 512));
-  // Until the pages exist (at WM_INITDIALOG).
+  // Until the pages exist (RecreatePages).
   SuspendUpdates(true);
   titleArea_ = new TitleArea(this);
   titleArea_->ShowContentArea();

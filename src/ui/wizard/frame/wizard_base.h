@@ -177,9 +177,12 @@ class WizardBase : public BaseDialog {
   void ReleaseWaitingWorkers();
   // The wizard's host window as the askers read it, from any thread.
   std::function<Platform::HWND()> DialogHost() const;
+  // Makes the title corner and the generic pages (deleting those there were)
+  // and resumes updates. Made when the window is created unless the derived
+  // wizard's constructor made them, for pages of its own that set them up.
+  void RecreatePages();
 
  private:
-  void RecreatePages();
   void StartOrReport();
   void Place();
   void ShowLanguagePage();

@@ -62,6 +62,9 @@ OrvaWizard::OrvaWizard(OrvaWizardInputs inputs, int)
                                .caBundle = caBundle_,
                                .registeringUnitPresent = [this] { return RegisteringUnitWillBePresent(); },
                                .pacer = std::move(inputs.registrationPacer)});
+  // The page factory sets up the completed page, so the frame's pages come
+  // first.
+  RecreatePages();
   CreatePages();
 }
 
@@ -99,7 +102,6 @@ void OrvaWizard::DeleteInstallationPages() {
 }
 
 void OrvaWizard::CreatePages() {
-  const bool suspended = AreUpdatesSuspended();
   SuspendUpdates(true);
   const bool summaryVisible = settings_.summary && settings_.summary->IsVisible();
   std::vector<bool> wasVisible;
@@ -130,9 +132,8 @@ void OrvaWizard::CreatePages() {
   }
   security_.MakePages(GetPageArea());
   if (summaryVisible) ShowSettingsPage();
-  if (completed_) completed_->SetConsoleNoteAllowed(true);
-  // The constructor runs before the window exists, with updates suspended.
-  SuspendUpdates(suspended);
+  completed_->SetConsoleNoteAllowed(true);
+  SuspendUpdates(false);
   Arrange();
 }
 
