@@ -2,9 +2,10 @@
 // dialog closes: the focus is back on the control that had it, so the keys
 // do what they did before the dialog. On the settings summary, the quit
 // question (the window's X) closed with CANCEL by Tab, Tab, Space or by a
-// click: Tab reaches the help link, Shift+Tab comes back, Enter presses
-// Install. On the logon-account page, the account picker (Browse) closed
-// with CANCEL: Space presses Browse again, then Tab and Space press Back.
+// click: from Install, Tab twice reaches the help link, Shift+Tab twice
+// comes back, Enter presses Install. On the logon-account page, the account
+// picker (Browse) closed with CANCEL: Space presses Browse again, then Tab
+// and Space press Back.
 
 #include <gtest/gtest.h>
 
@@ -87,9 +88,14 @@ TEST_P(QuitQuestionClosed, LeavesTabAndEnterWorkingOnTheSummary) {
   }
   ASSERT_TRUE(WaitForDialogGone(window)) << "the question stayed";
 
+  // Install, the last stop, has the focus again: Tab passes the window's
+  // resting place and reaches the side panel's help link, which comes before
+  // the page's controls. From the resting place one Tab would go past it.
   PressKey(X11Test::kTabKey);
-  ASSERT_TRUE(WaitUntilHelpLinkFocused(window, true)) << "Tab did not reach the help link";
+  PressKey(X11Test::kTabKey);
+  ASSERT_TRUE(WaitUntilHelpLinkFocused(window, true)) << "Tab, Tab did not reach the help link";
   ASSERT_TRUE(Client().Key(X11Test::kShiftKey, true));
+  PressKey(X11Test::kTabKey);
   PressKey(X11Test::kTabKey);
   ASSERT_TRUE(Client().Key(X11Test::kShiftKey, false));
   ASSERT_TRUE(WaitUntilHelpLinkFocused(window, false)) << "Shift+Tab did not leave the help link";
