@@ -46,8 +46,10 @@ bench: build
 # with UBSan, whatever the first half gave; fails when either does. In the
 # second, every program stops at its first report and writes it, with its
 # stack, to $(BUILD)-asan/sanitizer-reports, and the suite's last test fails on
-# any report there (cmake/sanitizer_reports.cmake).
-SANITIZE_TIMEOUT ?= 900
+# any report there (cmake/sanitizer_reports.cmake). The bound fits the longest
+# test, the program's Xvfb tests run whole in one process (about 20 minutes
+# under ThreadSanitizer).
+SANITIZE_TIMEOUT ?= 1800
 check-sanitize: setup
 	cmake -S . -B $(BUILD)-tsan -G Ninja -DORVA_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-tsan -j $(JOBS)
