@@ -66,18 +66,24 @@ class Table:
         return best
 
 
-def read_table(readme_path):
+def read_lines(readme_path):
     with open(readme_path, encoding="utf-8") as readme:
-        lines = readme.read().splitlines()
-    try:
-        start = lines.index(TABLE_HEADING)
-    except ValueError:
-        sys.exit(f"{readme_path}: no '{TABLE_HEADING}' section with the layer table")
-    table = Table()
-    for line in lines[start + 1:]:
+        return readme.read().splitlines()
+
+
+def section_rows(lines, heading):
+    """The cells of each table row of the section, up to the next heading."""
+    for line in lines[lines.index(heading) + 1:]:
         if line.startswith("#"):
             break
-        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
+        yield [cell.strip() for cell in line.strip().strip("|").split("|")]
+
+
+def read_table(readme_path, lines):
+    if TABLE_HEADING not in lines:
+        sys.exit(f"{readme_path}: no '{TABLE_HEADING}' section with the layer table")
+    table = Table()
+    for cells in section_rows(lines, TABLE_HEADING):
         if len(cells) != 3 or not cells[0].startswith("`"):
             continue
         library = NAME.findall(cells[0])[0]
@@ -92,20 +98,13 @@ def read_table(readme_path):
     return table
 
 
-def read_floors(readme_path):
+def read_floors(lines):
     """Folder of src/vsphere -> (floor number, floor name); None without the section."""
-    with open(readme_path, encoding="utf-8") as readme:
-        lines = readme.read().splitlines()
     if FLOORS_HEADING not in lines:
         return None
     floors = {}
-    for line in lines[lines.index(FLOORS_HEADING) + 1:]:
-        if line.startswith("#"):
-            break
-        cells = [cell.strip() for cell in line.strip().strip("|").split("|")]
-        if len(cells) != 2 or not cells[1].startswith("`"):
-            continue
-        number = len({floor for floor, _ in floors.values()})
+    rows = (cells for cells in section_rows(lines, FLOORS_HEADING) if len(cells) == 2 and cells[1].startswith("`"))
+    for number, cells in enumerate(rows):
         for folder in NAME.findall(cells[1]):
             floors[folder] = (number, cells[0])
     return floors
@@ -329,11 +328,13 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
     root = os.path.abspath(parser.parse_args().root)
-    table = read_table(os.path.join(root, "README.md"))
+    readme_path = os.path.join(root, "README.md")
+    readme = read_lines(readme_path)
+    table = read_table(readme_path, readme)
     problems = []
     links = read_links(root, table, problems)
     check_includes(root, table, links, problems)
-    check_vsphere_floors(root, table, read_floors(os.path.join(root, "README.md")), problems)
+    check_vsphere_floors(root, table, read_floors(readme), problems)
     check_vsphere_names(root, problems)
     for problem in problems:
         print(problem)

@@ -48,7 +48,7 @@ bool IsDialogMessageW(HWND dialog, const MSG& message);
 // Keyboard focus and mouse capture of the calling thread.
 HWND SetFocus(HWND window);  // WM_KILLFOCUS to the old, WM_SETFOCUS to the new; returns the old
 HWND GetFocus() noexcept;
-// Makes the top-level window of the calling thread above (or) the window
+// Makes the window's top-level window (the window itself when it is one)
 // the active one, as Win32 does when a window becomes active again: the
 // focus goes back to the window of it that had the focus last, when that one
 // is still shown and enabled; else the top-level window takes it, unless one

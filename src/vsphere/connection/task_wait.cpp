@@ -52,7 +52,10 @@ class PollPacing {
     }
     remaining_ -= interval_;
   }
-  bool TimedOut() const { return remaining_ <= 0; }
+  // 0x5300A0 once the pauses have used up the time.
+  void ThrowIfTimedOut() const {
+    if (remaining_ <= 0) throw TimeoutError(name_);
+  }
 
  private:
   const std::string& name_;
@@ -66,20 +69,19 @@ class PollPacing {
 // until the time runs out; any other refused poll ends the wait.
 class TaskPollFaultControl final : public SoapFaultControl {
  public:
-  TaskPollFaultControl(PollPacing& pacing, const std::string& name) : pacing_(pacing), name_(name) {}
+  explicit TaskPollFaultControl(PollPacing& pacing) : pacing_(pacing) {}
 
   bool TakeDecision(VixSupp& session, const Common::Error&) override {
     const int status = session.GetBinding().soap->error;
     if (status != SOAP_EOF && status != SOAP_TCP_ERROR) return false;
     pacing_.BackOff();
     pacing_.Pause();
-    if (pacing_.TimedOut()) throw TimeoutError(name_);
+    pacing_.ThrowIfTimedOut();
     return true;
   }
 
  private:
   PollPacing& pacing_;
-  const std::string& name_;
 };
 
 // What one poll of the task reported.
@@ -134,7 +136,7 @@ xsd__anyType* WaitForTask(VixSupp& session, const std::string& name, const std::
   SAFE_ASSERT(timeoutMs > 0);
   TaskFilterSpec spec(taskId, {"info.result", "info.progress", "info.state", "info.error"});
   PollPacing pacing(name, timeoutMs, session.GetWaitClock());
-  const std::shared_ptr<SoapFaultControl> control = std::make_shared<TaskPollFaultControl>(pacing, name);
+  const std::shared_ptr<SoapFaultControl> control = std::make_shared<TaskPollFaultControl>(pacing);
   // The fault's text names the reason; no cause.
   const CallError refused =
       CallError(COMMON_ERROR_LOCATION, kTaskPollErrorCode, Common::Msg::VsphereTaskFailedReason, name, kFaultText)
@@ -146,7 +148,7 @@ xsd__anyType* WaitForTask(VixSupp& session, const std::string& name, const std::
   int faultType = 0;
   for (;;) {
     if (lastState != ns1__TaskInfoState__running && lastProgress >= 100) break;
-    if (pacing.TimedOut()) throw TimeoutError(name);
+    pacing.ThrowIfTimedOut();
     Poll poll = ReadPoll(Calls::RetrieveProperties(session, spec.filter, refused, control), result, faultType);
     const bool changed = poll.progress != lastProgress;
     lastProgress = poll.progress;
@@ -168,7 +170,7 @@ xsd__anyType* WaitForTask(VixSupp& session, const std::string& name, const std::
     }
     pacing.Pause();
   }
-  if (pacing.TimedOut()) throw TimeoutError(name);
+  pacing.ThrowIfTimedOut();
   return result;
 }
 

@@ -66,7 +66,6 @@ class VixSuppImpl final : public VixSupp {
   }
 
   void SetTimeouts(const SessionTimeouts& timeouts) {
-    timeouts_ = timeouts;
     binding_->soap->connect_timeout = timeouts.connect;
     binding_->soap->send_timeout = timeouts.send;
     binding_->soap->recv_timeout = timeouts.receive;
@@ -119,7 +118,7 @@ class VixSuppImpl final : public VixSupp {
     auto clone = std::make_unique<VixSuppImpl>(host_, userName_, password_, trust_, cancel_);
     // A test clock, or a Cancel meant for this session's waits, holds for the clone as well.
     clone->SetWaitClock(waitClock_);
-    clone->SetTimeouts(timeouts_);
+    clone->SetTimeouts({binding_->soap->connect_timeout, binding_->soap->send_timeout, binding_->soap->recv_timeout});
     clone->InitializeConnection(binding_.get(), keepAlive_);
     return clone;
   }
@@ -251,7 +250,6 @@ class VixSuppImpl final : public VixSupp {
   std::shared_ptr<ConnectionCancel> cancel_;
   std::shared_ptr<WaitClock> waitClock_;
   ServerTrustState trustState_;
-  SessionTimeouts timeouts_;
   ns1__ServiceContent* serviceContent_ = nullptr;
   soap_clist* purgeMark_ = nullptr;
   bool hasPurgeMark_ = false;

@@ -3,6 +3,7 @@
 #include "soapH.h"
 #include "vsphere/connection/vix_supp.h"
 #include "vsphere/connection/value_as.h"
+#include "vsphere/conversion/reply_values.h"
 
 namespace VirtualWareRaw {
 namespace {
@@ -39,15 +40,11 @@ ServerAbout ReadAbout(const ns1__AboutInfo& about) {
 }  // namespace
 
 std::optional<ManagedObjectReference> ServiceContentManager(VixSupp& session, ServiceManager manager) {
-  const ns1__ManagedObjectReference* reference = ManagerOf(session.GetServiceContent(), manager);
-  if (reference == nullptr) return std::nullopt;
-  return ManagedObjectReference(reference->type, reference->__item);
+  return ReferenceValue(ManagerOf(session.GetServiceContent(), manager));
 }
 
 std::optional<ManagedObjectReference> ServiceContentRootFolder(VixSupp& session) {
-  const ns1__ManagedObjectReference* root = session.GetServiceContent().rootFolder;
-  if (root == nullptr) return std::nullopt;
-  return ManagedObjectReference(root->type, root->__item);
+  return ReferenceValue(session.GetServiceContent().rootFolder);
 }
 
 std::optional<ServerAbout> ServiceContentAbout(VixSupp& session) {

@@ -35,7 +35,7 @@ Platform::FontSpec LightFont(float points) {
 
 InteractionDialog::InteractionDialog(Object* parent, const std::wstring& title, const std::wstring& text,
                                      const std::wstring& logPath, std::uint32_t icon)
-    : BaseDialog(parent), title_(title), message_(text), logPath_(logPath) {
+    : BaseDialog(parent), title_(title), logPath_(logPath) {
   debugName_ = L"::InteractionDialog";
   const DesignSizes& sizes = GetDesignSizes();
   SetBackgroundColour(BackgroundColour);
@@ -63,7 +63,7 @@ InteractionDialog::InteractionDialog(Object* parent, const std::wstring& title, 
   text_->SetBackgroundColour(BackgroundColour);
   text_->SetFontFamily(LightFont(kTextPoints).family);
   text_->SetFontSize(kTextPoints);
-  text_->SetText(message_);
+  text_->SetText(text);
   text_->Show();
 
   if (!logPath_.empty()) {

@@ -72,7 +72,6 @@ class InteractionDialog : public BaseDialog {
   std::vector<ButtonEntry> entries_;
   WTLWidgets::Object* openLog_ = nullptr;
   std::wstring title_;
-  std::wstring message_;
   std::wstring logPath_;
   std::int32_t dialogWidth_ = 0;
 };

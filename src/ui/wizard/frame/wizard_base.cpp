@@ -301,8 +301,7 @@ std::intptr_t WizardBase::RunModalDialog(BaseDialog& dialog) {
   std::intptr_t result = dialog.DoModal(parent);
   std::erase(openDialogs_, &dialog);
   if (openDialogs_.empty()) walker_.HoldFocus(false);
-  Redraw();
-  if (GetHostWindow()) overlay_.Hide(GetHostWindow());
+  ShowOverlay(false);
   return result;
 }
 

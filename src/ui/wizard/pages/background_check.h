@@ -30,8 +30,9 @@
 //
 // Cancel asks a running check to stop without waiting for it; its outcome
 // comes as kCancelled, whatever the operation made of it. Start while a
-// check runs cancels that check and waits for it; its outcome never comes. The destructor destroys the launcher, which cancels a running
-// check and waits for its worker, so no outcome comes afterwards: a page
+// check runs cancels that check and waits for it; its outcome never comes.
+// The destructor destroys the launcher, which cancels a running check and
+// waits for its worker, so no outcome comes afterwards: a page
 // declares its check last among its members, so that it goes first. UI
 // thread only.
 namespace OrvaInstaller {
