@@ -2,6 +2,7 @@
 
 // Whole files as bytes, for tests.
 
+#include <cstddef>
 #include <string>
 
 namespace TestSupport {
@@ -10,6 +11,8 @@ namespace TestSupport {
 std::string ReadFile(const std::string& path);
 // Replaces the file with the bytes.
 void WriteFile(const std::string& path, const std::string& bytes);
+// Inverts the bits of the byte at offset: a damaged file.
+void FlipByte(const std::string& path, std::size_t offset);
 // Whether anything (a link included) is at path.
 bool PathExists(const std::string& path);
 

@@ -39,11 +39,7 @@ class SampleVariant {
     }
   }
 
-  void FlipByte(const std::string& name, std::size_t offset) const {
-    std::string bytes = ReadFile(File(name));
-    bytes.at(offset) = static_cast<char>(bytes[offset] ^ 0xFF);
-    WriteFile(File(name), bytes);
-  }
+  void FlipByte(const std::string& name, std::size_t offset) const { TestSupport::FlipByte(File(name), offset); }
 
   // Runs an MSI query on the package, then signs it again.
   void ChangePackage(const std::string& name, const std::string& query) const {

@@ -36,15 +36,6 @@ class EnhancedSecurityOnXvfb : protected ManagementBeforeTheMachine, public Wiza
     ORVA_REQUIRE_PEER(management.Start());
     onDisplay_.environment.push_back("TOLVYN_HOME=" + management.AgentHomeFolder());
   }
-
-  // From the first page to the question's waiting state; the window.
-  std::uint32_t InstallUntilAsked() {
-    const std::uint32_t window = StartWizard();
-    EXPECT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
-    if (window == 0 || !WaitForPage(window, kInstallPage)) return 0;
-    Click(window, kInstallButton);
-    return WaitForPage(window, kWaitingPage) ? window : 0;
-  }
 };
 
 TEST_F(EnhancedSecurityOnXvfb, AnAnswerThatTakesThreeSecondsShowsTheEnhancedSecurityPage) {

@@ -49,12 +49,8 @@ class RunRoadsOnXvfb : public WizardProgramOnXvfb {
 };
 
 TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageOnceTheAgentsClientGivesUp) {
-  const std::uint32_t window = StartWizard();
-  ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
-  ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
-
-  Click(window, kInstallButton);
-  ASSERT_TRUE(WaitForPage(window, kWaitingPage)) << Log();
+  const std::uint32_t window = InstallUntilAsked();
+  ASSERT_NE(window, 0u) << Log();
   ASSERT_TRUE(WaitForPage(window, kCompletedPage)) << Log();
   // The sample set's agent has no service: its client tries for fifteen
   // seconds, and the wizard waited for that.
@@ -68,11 +64,8 @@ TEST_F(RunRoadsOnXvfb, TheCompletedPageFollowsTheLastPackageOnceTheAgentsClientG
 }
 
 TEST_F(RunRoadsOnXvfb, QuitWhileTheAgentsClientTriesAgainEndsTheProgramAtOnce) {
-  const std::uint32_t window = StartWizard();
-  ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
-  ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
-  Click(window, kInstallButton);
-  ASSERT_TRUE(WaitForPage(window, kWaitingPage)) << Log();
+  const std::uint32_t window = InstallUntilAsked();
+  ASSERT_NE(window, 0u) << Log();
   QuitFromTheProgressPage(window);
   EXPECT_EQ(WaitEnd(kEndAfterQuit), 0) << Log();
   EXPECT_NE(Log().find(kQuestionCancelled), std::string::npos) << Log();

@@ -198,6 +198,15 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
   // A key pressed and released, as the keyboard sends it.
   void PressKey(std::uint32_t keysym) { ASSERT_TRUE(client_.PressKey(keysym)) << std::hex << keysym; }
 
+  // From the first page through Install to the progress page's wait for the
+  // agent's answer after the packages; the window, or 0.
+  std::uint32_t InstallUntilAsked() {
+    const std::uint32_t window = StartWizard();
+    EXPECT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
+    if (window == 0 || !WaitForPage(window, kInstallPage)) return 0;
+    Click(window, kInstallButton);
+    return WaitForPage(window, kWaitingPage) ? window : 0;
+  }
   // Cancel on the progress page, then QUIT, the exit question's first button.
   void QuitFromTheProgressPage(std::uint32_t window) {
     Click(window, kCancelLink);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -28,11 +29,17 @@ TEST(CallCancellation, APauseEndsAtOnceWhenTheCallIsCancelledBeforeOrDuringIt) {
     const auto cancellation = std::make_shared<CallCancellation>();
     if (before) cancellation->Cancel();
     bool cut = false;
+    std::promise<void> pausing;
     const auto pause = [&] {
       const CallCancellationScope scope(cancellation);
+      pausing.set_value();
       cut = Common::PauseUnlessCallCancelled(kLongPause);
     };
-    std::thread canceller([&] { cancellation->Cancel(); });
+    // Cancels once the pause is about to start, so it is cut in its wait.
+    std::thread canceller([&, started = pausing.get_future()]() mutable {
+      started.wait();
+      cancellation->Cancel();
+    });
     EXPECT_TRUE(TestSupport::EndsWithin(kBound, pause, [] {}));
     canceller.join();
     EXPECT_TRUE(cut);

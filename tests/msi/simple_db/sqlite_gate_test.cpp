@@ -134,10 +134,8 @@ TEST_F(SqliteGateTest, FailuresCarryTheirCodes) {
 // their broken package.
 TEST_F(SqliteGateTest, ADamagedFileFailsWithItsName) {
   factory_.reset();
-  std::string bytes = TestSupport::ReadFile(folder_.Path("test.db"));
   // The type of the first page's tree, right after the file's header.
-  bytes.at(100) = static_cast<char>(bytes[100] ^ 0xFF);
-  TestSupport::WriteFile(folder_.Path("test.db"), bytes);
+  TestSupport::FlipByte(folder_.Path("test.db"), 100);
 
   auto damaged = Open(true);
   Common::Error error = ErrorOf([&] { damaged->CreateQuery(L"SELECT Name FROM T")->OpenCursor(); });

@@ -27,6 +27,7 @@
 #include "support/free_port.h"
 #include "support/operation_error.h"
 #include "support/sample_machine.h"
+#include "vsphere/connection/vix_error_codes.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -192,7 +193,7 @@ TEST_F(InstallerLogicTest, TheEsxSettingsCheckLogsInThroughTheVsphereLibrary) {
   const std::wstring host = L"127.0.0.1:" + std::to_wstring(NetTest::FreePort());
   auto check = logic_->GetESXServerSettings()->CreateCheckOperation(host, L"root", L"secret");
   const Common::Error error = TestSupport::ExecuteForError(*check);
-  EXPECT_EQ(error.GetCode(), 0x530001u) << error.GetFullTextUtf8();
+  EXPECT_EQ(error.GetCode(), VirtualWareRaw::kConnectErrorCode) << error.GetFullTextUtf8();
   EXPECT_EQ(error.GetText(), L"Failed to connect to ESX(i) server '" + host + L"'.");
 }
 

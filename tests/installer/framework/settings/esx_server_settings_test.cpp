@@ -38,8 +38,6 @@ class FixedActionExpert : public EnterpriseInstaller::ComponentExpert {
   std::vector<std::wstring> asked;
 };
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
-
 class ESXServerSettingsTest : public ::testing::Test {
  protected:
   EnterpriseInstaller::SpecificationPtr EsxUnit(const std::wstring& host, const std::wstring& user,
@@ -125,9 +123,9 @@ TEST_F(ESXServerSettingsTest, CheckOperationLogsInWithTheGivenCredentials) {
   auto specification = EsxUnit(L"stored", L"stored", L"stored");
   specification->Get(L"agentForEsx")->SetProperty(
       "settings.esxServer.thumbprint",
-      Wide(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem")));
+      Common::Utf8ToWString(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().Folder() + "/server.pem")));
   auto settings = Make(specification);
-  auto operation = settings.CreateCheckOperation(Wide(peer.Host()), L"root", L"Secret-1");
+  auto operation = settings.CreateCheckOperation(Common::Utf8ToWString(peer.Host()), L"root", L"Secret-1");
   EXPECT_EQ(operation->GetName(), "CheckESXServerCredentialsOperation");
   EXPECT_TRUE(peer.Calls().empty()) << "made, not run";
 
@@ -135,9 +133,9 @@ TEST_F(ESXServerSettingsTest, CheckOperationLogsInWithTheGivenCredentials) {
   EXPECT_FALSE(passed.IsSet()) << passed.GetFullTextUtf8();
   EXPECT_EQ(peer.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
   const Common::Error refused =
-      TestSupport::ExecuteForError(*settings.CreateCheckOperation(Wide(peer.Host()), L"root", L"bad"));
+      TestSupport::ExecuteForError(*settings.CreateCheckOperation(Common::Utf8ToWString(peer.Host()), L"root", L"bad"));
   EXPECT_EQ(refused.GetCode(), VirtualWareRaw::kInvalidLoginErrorCode) << refused.GetFullTextUtf8();
-  EXPECT_EQ(refused.GetText(), L"Failed to connect to ESX(i) server '" + Wide(peer.Host()) +
+  EXPECT_EQ(refused.GetText(), L"Failed to connect to ESX(i) server '" + Common::Utf8ToWString(peer.Host()) +
                                    L"'. The user name or password is incorrect.");
 }
 
@@ -150,10 +148,10 @@ TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
   TestMachine machine;
   VsphereTest::VcsimPeer peer;
   ORVA_REQUIRE_PEER(peer.Start({.testCaCertificate = false}));
-  const std::wstring host = Wide(peer.Host());
-  const std::wstring served = Wide(VsphereTest::ServedSha256Fingerprint(peer.Host()));
+  const std::wstring host = Common::Utf8ToWString(peer.Host());
+  const std::wstring served = Common::Utf8ToWString(VsphereTest::ServedSha256Fingerprint(peer.Host()));
   ASSERT_FALSE(served.empty()) << "no handshake with the simulator";
-  const std::wstring other = Wide(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().OtherPem()));
+  const std::wstring other = Common::Utf8ToWString(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().OtherPem()));
   constexpr std::uint32_t kAccepted = 0;
   constexpr std::uint32_t kUntrusted = VirtualWareRaw::kUntrustedCertificateErrorCode;
   constexpr std::uint32_t kChanged = VirtualWareRaw::kCertificateChangedErrorCode;
@@ -213,7 +211,7 @@ TEST_F(ESXServerSettingsTest, CancelEndsARunningCheckAsCancelled) {
   ASSERT_NE(peer.Port(), 0);
   auto settings = Make(EsxUnit(L"", L"", L""));
   std::shared_ptr<EnterpriseInstaller::Operation> operation =
-      settings.CreateCheckOperation(Wide(peer.Host()), L"root", L"pw");
+      settings.CreateCheckOperation(Common::Utf8ToWString(peer.Host()), L"root", L"pw");
   std::future<Common::Error> check =
       std::async(std::launch::async, [operation] { return TestSupport::ExecuteForError(*operation); });
   ASSERT_TRUE(peer.WaitForClients(1, std::chrono::seconds(10))) << "the check never reached the host";
