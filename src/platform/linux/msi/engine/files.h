@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The file changes of one installation run, undone on rollback: files placed
@@ -52,10 +53,13 @@ class FileTransaction {
   // Records the placed file, or gives the target back what it held.
   bool Finish(Step step, bool placed);
   std::string NextAside();
+  // Remembers a folder that is there; true.
+  bool Known(const std::string& folder);
 
   std::string workFolder_;
   std::vector<Step> steps_;
   std::vector<std::string> madeFolders_;
+  std::unordered_set<std::string> knownFolders_;  // seen or made by this run
   std::size_t asideCount_ = 0;
 };
 
