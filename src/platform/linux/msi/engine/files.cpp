@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string FolderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
-
 // A new file only: never through a link put there meanwhile.
 int CreateNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 
@@ -61,8 +59,13 @@ bool FileTransaction::Known(const std::string& folder) {
   return true;
 }
 
+bool FileTransaction::InKnownFolder(const std::string& path) const {
+  const std::size_t slash = path.find_last_of('/');
+  return slash != std::string::npos && knownFolders_.count(std::string_view(path).substr(0, slash)) != 0;
+}
+
 bool FileTransaction::FreeTarget(Step& step) {
-  if (!MakeFolder(FolderOf(step.path))) return false;
+  if (!MakeFolder(fs::path(step.path).parent_path().string())) return false;
   std::error_code error;
   auto status = fs::symlink_status(step.path, error);
   if (fs::is_directory(status)) return false;
@@ -84,7 +87,7 @@ bool FileTransaction::Finish(Step step, bool placed) {
 
 bool FileTransaction::Place(const std::string& source, const std::string& target) {
   Step step{Kind::Placed, target, {}};
-  if (knownFolders_.count(FolderOf(target)) != 0 &&
+  if (InKnownFolder(target) &&
       ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
     return Finish(std::move(step), true);
   }
@@ -95,7 +98,7 @@ bool FileTransaction::Write(const std::string& bytes, const std::string& target)
   Step step{Kind::Placed, target, {}};
   // Into a folder known to be there, a new file is created without a look
   // first; anything in its way sends it the long way round.
-  int fd = knownFolders_.count(FolderOf(target)) != 0 ? CreateNew(target) : -1;
+  int fd = InKnownFolder(target) ? CreateNew(target) : -1;
   if (fd < 0) {
     if (!FreeTarget(step)) return false;
     fd = CreateNew(target);
