@@ -49,6 +49,9 @@ void AddInstalledProperties(const InstalledProduct& product, std::map<std::wstri
 bool ReadProduct(const std::wstring& productCode, InstalledProduct& product);
 // Replaces every record of the product.
 bool WriteProduct(const InstalledProduct& product);
+// Called half-way through WriteProduct: after the engine's own record of the
+// product, before the records Windows keeps. Null removes the hook.
+void SetProductRecordHookForTesting(void (*hook)());
 bool DeleteProduct(const InstalledProduct& product);
 
 // Product codes of the installed products, in the order of their packed codes.
