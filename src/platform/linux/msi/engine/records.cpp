@@ -166,7 +166,7 @@ void ReadWindowsFeatures(const std::wstring& packed, InstalledProduct& product) 
   for (auto& [name, parent] : features.Values()) product.features.push_back({name, parent, true});
 }
 
-std::atomic<void (*)()> productRecordHook{nullptr};
+std::atomic<bool (*)()> productRecordHook{nullptr};
 
 }  // namespace
 
@@ -227,11 +227,11 @@ bool WriteProduct(const InstalledProduct& product) {
   InstalledProduct previous;
   if (ReadProduct(product.productCode, previous) && !DeleteProduct(previous)) return false;
   if (!WriteOwnRecord(product)) return false;
-  if (void (*hook)() = productRecordHook.load()) hook();
+  if (bool (*hook)() = productRecordHook.load(); hook != nullptr && !hook()) return false;
   return WriteWindowsRecords(product, packed);
 }
 
-void SetProductRecordHookForTesting(void (*hook)()) { productRecordHook.store(hook); }
+void SetProductRecordHookForTesting(bool (*hook)()) { productRecordHook.store(hook); }
 
 bool DeleteProduct(const InstalledProduct& product) {
   std::wstring packed = Packed(product.productCode);
