@@ -376,6 +376,36 @@ TEST_F(MsiInstallTest, CorruptCabinetFailsAndLeavesNothing) {
   EXPECT_EQ(CachedPackages(), 0u);
 }
 
+TEST_F(MsiInstallTest, AnInstallStoppedInTheMiddleUndoesEveryFileBeforeIt) {
+  struct Case {
+    const char* name;
+    bool cancel;  // else the last file cannot be written
+    std::uint32_t result;
+  };
+  const std::vector<Case> cases = {
+      {"cancelled at the last file", true, Win32::ERROR_INSTALL_USEREXIT},
+      {"the last file cannot be written", false, Win32::ERROR_INSTALL_FAILURE},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TestMachine machine;
+    // data.bin is in the way in a folder the run has already written core.txt to.
+    fs::create_directories(Host(kInstallDir));
+    std::ofstream(Host(kInstallDir + L"data.bin")) << "older";
+    if (!test.cancel) fs::create_directories(Host(kInstallDir + L"tools\\tool.txt"));
+    Recorder recorder;
+    recorder.answer = [&](const Message& m) {
+      return test.cancel && m.text.find(L"File: tool.txt") != std::wstring::npos ? Win32::IDCANCEL : 0;
+    };
+    EXPECT_EQ(Install(V1(), L"ADDLOCAL=ALL"), test.result);
+    EXPECT_EQ(MsiQueryProductState(kProductV1), Win32::INSTALLSTATE_UNKNOWN);
+    EXPECT_FALSE(fs::exists(Host(kInstallDir + L"core.txt")));
+    EXPECT_EQ(ReadFile(Host(kInstallDir + L"data.bin")), "older");
+    EXPECT_EQ(fs::exists(Host(kInstallDir + L"tools")), !test.cancel);
+    EXPECT_EQ(CachedPackages(), 0u);
+  }
+}
+
 TEST_F(MsiInstallTest, FilesLandInFoldersAndFilesThatDifferInCase) {
   std::string existing = Host(L"C:\\Program Files") + "/ENGINE FIXTURE";
   fs::create_directories(existing);
@@ -404,6 +434,7 @@ TEST_F(MsiInstallTest, FilesTooBigToKeepInMemoryAreStagedOnDisk) {
   // Cancelled at the last file: what the staged files replaced comes back.
   fs::create_directories(Host(kInstallDir));
   std::ofstream(Host(kInstallDir + L"core.txt")) << "older";
+  std::ofstream(Host(kInstallDir + L"data.bin")) << "older data";
   {
     Recorder recorder;
     recorder.answer = [](const Message& m) {
@@ -412,7 +443,7 @@ TEST_F(MsiInstallTest, FilesTooBigToKeepInMemoryAreStagedOnDisk) {
     EXPECT_EQ(Install(package, L"ADDLOCAL=ALL"), Win32::ERROR_INSTALL_USEREXIT);
   }
   EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), "older");
-  EXPECT_FALSE(fs::exists(Host(kInstallDir + L"data.bin")));
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"data.bin")), "older data");
 
   ASSERT_EQ(Install(package, L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
   EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), CoreBytes("big"));

@@ -147,7 +147,7 @@ bool InstallRun::ExtractFiles(std::vector<StagedFile>& staged) {
     std::string cabinet;
     if (media.cabinet.front() == L'#') {
       cabinet = work_ + "/cabinet-" + std::to_string(diskId) + ".cab";
-      if (!SaveStream(package_.databasePath, media.cabinet.substr(1), cabinet)) {
+      if (!SaveStream(database_, media.cabinet.substr(1), cabinet)) {
         Fail(L"The package lacks its cabinet " + media.cabinet);
         return false;
       }

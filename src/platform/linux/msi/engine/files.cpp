@@ -5,12 +5,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 namespace Platform::MsiEngine {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// A new file only: never through a link put there meanwhile.
+int CreateNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+
+}  // namespace
 
 bool MoveFile(const std::string& source, const std::string& target) {
   std::error_code error;
@@ -37,13 +45,23 @@ std::string FileTransaction::NextAside() { return workFolder_ + "/aside-" + std:
 
 bool FileTransaction::MakeFolder(const std::string& folder) {
   std::error_code error;
-  if (fs::is_directory(folder, error)) return true;
+  if (fs::is_directory(folder, error)) return Known(folder);
   fs::path parent = fs::path(folder).parent_path();
   if (parent != fs::path(folder) && !parent.empty() && !MakeFolder(parent.string())) return false;
-  if (!fs::create_directory(folder, error)) return fs::is_directory(folder, error);
+  if (!fs::create_directory(folder, error)) return fs::is_directory(folder, error) && Known(folder);
   steps_.push_back({Kind::MadeFolder, folder, {}});
   madeFolders_.push_back(folder);
+  return Known(folder);
+}
+
+bool FileTransaction::Known(const std::string& folder) {
+  knownFolders_.insert(folder);
   return true;
+}
+
+bool FileTransaction::InKnownFolder(const std::string& path) const {
+  const std::size_t slash = path.find_last_of('/');
+  return slash != std::string::npos && knownFolders_.count(std::string_view(path).substr(0, slash)) != 0;
 }
 
 bool FileTransaction::FreeTarget(Step& step) {
@@ -69,14 +87,22 @@ bool FileTransaction::Finish(Step step, bool placed) {
 
 bool FileTransaction::Place(const std::string& source, const std::string& target) {
   Step step{Kind::Placed, target, {}};
+  if (InKnownFolder(target) &&
+      ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    return Finish(std::move(step), true);
+  }
   return FreeTarget(step) && Finish(std::move(step), MoveFile(source, target));
 }
 
 bool FileTransaction::Write(const std::string& bytes, const std::string& target) {
   Step step{Kind::Placed, target, {}};
-  if (!FreeTarget(step)) return false;
-  // A new file only: never through a link put there meanwhile.
-  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  // Into a folder known to be there, a new file is created without a look
+  // first; anything in its way sends it the long way round.
+  int fd = InKnownFolder(target) ? CreateNew(target) : -1;
+  if (fd < 0) {
+    if (!FreeTarget(step)) return false;
+    fd = CreateNew(target);
+  }
   bool written = fd >= 0;
   for (std::size_t done = 0; written && done < bytes.size();) {
     ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -101,6 +127,7 @@ bool FileTransaction::Remove(const std::string& target) {
 }
 
 void FileTransaction::Undo(const Step& step) {
+  knownFolders_.clear();
   std::error_code error;
   switch (step.kind) {
     case Kind::Placed:

@@ -1,5 +1,7 @@
 #pragma once
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // The file changes of one installation run, undone on rollback: files placed
@@ -52,10 +54,20 @@ class FileTransaction {
   // Records the placed file, or gives the target back what it held.
   bool Finish(Step step, bool placed);
   std::string NextAside();
+  // Remembers a folder that is there; true.
+  bool Known(const std::string& folder);
+  // Whether the folder the path names a file in is known to be there.
+  bool InKnownFolder(const std::string& path) const;
 
   std::string workFolder_;
   std::vector<Step> steps_;
   std::vector<std::string> madeFolders_;
+  // Looked up by views of the paths of the files that go into them.
+  struct FolderHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view folder) const { return std::hash<std::string_view>()(folder); }
+  };
+  std::unordered_set<std::string, FolderHash, std::equal_to<>> knownFolders_;  // seen or made by this run
   std::size_t asideCount_ = 0;
 };
 

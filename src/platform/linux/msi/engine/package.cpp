@@ -142,7 +142,6 @@ const FeatureRow* Package::FindFeature(const std::wstring& name) const {
 std::uint32_t ReadPackage(const std::string& hostPath, Package& package, GRef<LibmsiDatabase>* opened) {
   package = Package();
   package.hostPath = hostPath;
-  package.databasePath = hostPath;
   if (std::ifstream(hostPath, std::ios::binary).fail()) return Win32::ERROR_INSTALL_PACKAGE_OPEN_FAILED;
   std::lock_guard<std::recursive_mutex> hold(MsiInternal::LayerLock());
   MsiInternal::BeginCall();
@@ -157,14 +156,13 @@ std::uint32_t ReadPackage(const std::string& hostPath, Package& package, GRef<Li
   return Win32::ERROR_SUCCESS;
 }
 
-bool SaveStream(const std::string& packagePath, const std::wstring& stream, const std::string& target) {
+bool SaveStream(LibmsiDatabase* database, const std::wstring& stream, const std::string& target) {
   std::lock_guard<std::recursive_mutex> hold(MsiInternal::LayerLock());
   MsiInternal::BeginCall();
-  GRef<LibmsiDatabase> database = OpenReadOnly(packagePath);
-  if (!database) return false;
+  if (database == nullptr) return false;
   ErrorHolder error;
   GRef<LibmsiQuery> query(
-      libmsi_query_new(database.Get(), "SELECT `Data` FROM `_Streams` WHERE `Name` = ?", &error.error));
+      libmsi_query_new(database, "SELECT `Data` FROM `_Streams` WHERE `Name` = ?", &error.error));
   if (!query) return false;
   GRef<LibmsiRecord> parameters(libmsi_record_new(1));
   libmsi_record_set_string(parameters.Get(), 1, Utf16UnitsToUtf8(stream).c_str());

@@ -79,8 +79,7 @@ struct ScriptedMessage {
 };
 
 struct Package {
-  std::string hostPath;      // the package as given: its folder holds external cabinets
-  std::string databasePath;  // where its tables and streams are read: the package, or its transformed copy
+  std::string hostPath;  // the package as given: its folder holds external cabinets
   std::vector<std::pair<std::wstring, std::wstring>> properties;  // table order
   std::vector<FeatureRow> features;
   std::vector<ComponentRow> components;
@@ -107,8 +106,8 @@ struct Package {
 std::uint32_t ReadPackage(const std::string& hostPath, Package& package,
                           MsiInternal::GRef<LibmsiDatabase>* database = nullptr);
 
-// Writes the package's stream (the _Streams table) to a host file; false
-// when there is no such stream or it cannot be written.
-bool SaveStream(const std::string& packagePath, const std::wstring& stream, const std::string& target);
+// Writes the stream (the _Streams table) of the package's open database to a
+// host file; false when there is no such stream or it cannot be written.
+bool SaveStream(LibmsiDatabase* database, const std::wstring& stream, const std::string& target);
 
 }  // namespace Platform::MsiEngine

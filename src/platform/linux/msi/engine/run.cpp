@@ -5,10 +5,21 @@
 #include "platform/linux/msi/engine/runner.h"
 #include "platform/linux/msi/engine/transforms.h"
 #include "platform/linux/msi/engine/work_folder.h"
+#include "platform/linux/msi/msi_handles.h"
 
 namespace Platform::MsiEngine {
 
 namespace {
+
+// The package's database, open while the run reads its streams; released
+// under the layer's lock like every other use of it.
+struct HeldDatabase {
+  MsiInternal::GRef<LibmsiDatabase> database;
+  ~HeldDatabase() {
+    std::lock_guard<std::recursive_mutex> hold(MsiInternal::LayerLock());
+    database.Reset(nullptr);
+  }
+};
 
 std::wstring TransformsOf(const PropertyList& properties) {
   std::wstring list;
@@ -28,7 +39,8 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
   InstallerLock lock;
   if (!lock.TryAcquire()) return Win32::ERROR_INSTALL_ALREADY_RUNNING;
   Package package;
-  if (std::uint32_t code = ReadPackage(host, package); code != Win32::ERROR_SUCCESS) return code;
+  HeldDatabase held;
+  if (std::uint32_t code = ReadPackage(host, package, &held.database); code != Win32::ERROR_SUCCESS) return code;
   WorkFolder work;
   if (!work.Create()) return Win32::ERROR_INSTALL_FAILURE;
   if (const std::wstring transforms = TransformsOf(properties); !transforms.empty()) {
@@ -38,10 +50,12 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
       RunMessenger(CurrentUiSettings()).Verbose(L"Error applying transforms: " + problem);
       return Win32::ERROR_INSTALL_TRANSFORM_FAILURE;
     }
-    if (std::uint32_t code = ReadPackage(transformed, package); code != Win32::ERROR_SUCCESS) return code;
+    if (std::uint32_t code = ReadPackage(transformed, package, &held.database); code != Win32::ERROR_SUCCESS) {
+      return code;
+    }
     package.hostPath = host;
   }
-  return InstallRun(std::move(package), std::move(properties), work.Path()).Execute();
+  return InstallRun(std::move(package), held.database.Get(), std::move(properties), work.Path()).Execute();
 }
 
 }  // namespace Platform::MsiEngine

@@ -25,8 +25,10 @@ enum class Outcome { Running, Cancelled, Failed };
 
 class InstallRun {
  public:
-  InstallRun(Package package, PropertyList commandLine, std::string workFolder)
+  // database: the package's, open for its streams while the run lasts.
+  InstallRun(Package package, LibmsiDatabase* database, PropertyList commandLine, std::string workFolder)
       : package_(std::move(package)),
+        database_(database),
         commandLine_(std::move(commandLine)),
         messenger_(CurrentUiSettings()),
         progress_(messenger_),
@@ -78,6 +80,7 @@ class InstallRun {
   std::uint32_t Finish();
 
   Package package_;
+  LibmsiDatabase* database_;
   PropertyList commandLine_;
   RunMessenger messenger_;
   ProgressReporter progress_;
