@@ -17,11 +17,10 @@
 #include <vector>
 
 #include "paired_runs.h"
-#include "platform/files/drive_map.h"
+#include "platform/linux/trust/file_trust.h"
 #include "platform/machine/machine_root.h"
 #include "platform/security/cert_store.h"
 #include "platform/security/machine_certificates.h"
-#include "platform/trust/win_trust.h"
 #include "support/build_paths.h"
 #include "support/pem_file.h"
 #include "support/temp_folder.h"
@@ -74,21 +73,6 @@ int WriteStoreAsPem(const char* name, const std::string& path) {
   return written;
 }
 
-bool TrustedByWinVerifyTrust(const std::wstring& path) {
-  Platform::WINTRUST_FILE_INFO file;
-  file.pcwszFilePath = path.c_str();
-  Platform::WINTRUST_DATA data;
-  data.dwUIChoice = Platform::WTD_UI_NONE;
-  data.fdwRevocationChecks = Platform::WTD_REVOKE_NONE;
-  data.dwUnionChoice = Platform::WTD_CHOICE_FILE;
-  data.pFile = &file;
-  data.dwStateAction = Platform::WTD_STATEACTION_VERIFY;
-  const bool trusted = Platform::WinVerifyTrust(nullptr, &Platform::WINTRUST_ACTION_GENERIC_VERIFY_V2, &data) == 0;
-  data.dwStateAction = Platform::WTD_STATEACTION_CLOSE;
-  Platform::WinVerifyTrust(nullptr, &Platform::WINTRUST_ACTION_GENERIC_VERIFY_V2, &data);
-  return trusted;
-}
-
 // Runs a program with its output dropped; true on exit 0.
 bool RunQuietly(std::vector<std::string> arguments) {
   std::vector<char*> argv;
@@ -115,8 +99,9 @@ void BM_FileTrustFirstUseAgainstOpensslVerify(benchmark::State& state) {
   std::vector<std::string> verify = {"openssl", "verify", "-CAfile", roots};
   if (WriteStoreAsPem("CA", intermediates) > 0) verify.insert(verify.end(), {"-untrusted", intermediates});
   verify.push_back(kSamples + "/ca/signer.pem");
-  const std::wstring package = Platform::HostPathToWindows(kPackage);
-  BenchPairs::RunTimedPairs(state, {[&] { return TrustedByWinVerifyTrust(package); }, [&] { machine.Touch(); }},
+  BenchPairs::RunTimedPairs(state,
+                            {[&] { return Platform::Detail::VerifyFileTrust(kPackage).result == 0; },
+                             [&] { machine.Touch(); }},
                             {[&] { return RunQuietly(verify); }}, "ours_ms", "openssl_verify_ms");
 }
 BENCHMARK(BM_FileTrustFirstUseAgainstOpensslVerify)

@@ -6,7 +6,6 @@
 #include "platform/security/machine_certificates.h"
 
 #include <gtest/gtest.h>
-#include <openssl/x509.h>
 
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"
+#include "support/server_chain_check.h"
 
 namespace {
 
@@ -38,18 +38,7 @@ class CountingStoreRule final : public MachineCertificateRule {
 
 // Whether the test server's certificate chains to what the rule takes.
 bool ServerVerifies(const MachineCertificates& certificates, const MachineCertificateRule& rule) {
-  const std::vector<std::uint8_t> der = TestCaDer("server.pem");
-  const unsigned char* cursor = der.data();
-  X509* server = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
-  X509_STORE* store = X509_STORE_new();
-  certificates.AttachTo(store, rule);
-  X509_STORE_CTX* context = X509_STORE_CTX_new();
-  X509_STORE_CTX_init(context, store, server, nullptr);
-  const bool verified = X509_verify_cert(context) == 1;
-  X509_STORE_CTX_free(context);
-  X509_STORE_free(store);
-  X509_free(server);
-  return verified;
+  return NetTest::TestServerVerifies([&](X509_STORE* store) { certificates.AttachTo(store, rule); });
 }
 
 class MachineCertificatesTest : public ::testing::Test {

@@ -12,6 +12,7 @@
 #include "platform/security/machine_certificates.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"
+#include "support/server_chain_check.h"
 
 namespace {
 
@@ -22,18 +23,7 @@ std::vector<std::uint8_t> Der(const std::string& name) { return NetTest::TestCa:
 
 // Whether the test server's certificate chains to an anchor of the machine.
 bool ServerVerifies() {
-  const std::vector<std::uint8_t> der = Der("server.pem");
-  const unsigned char* cursor = der.data();
-  X509* server = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
-  X509_STORE* store = X509_STORE_new();
-  Http::Curl::AttachMachineTrustAnchors(store);
-  X509_STORE_CTX* context = X509_STORE_CTX_new();
-  X509_STORE_CTX_init(context, store, server, nullptr);
-  const bool verified = X509_verify_cert(context) == 1;
-  X509_STORE_CTX_free(context);
-  X509_STORE_free(store);
-  X509_free(server);
-  return verified;
+  return NetTest::TestServerVerifies([](X509_STORE* store) { Http::Curl::AttachMachineTrustAnchors(store); });
 }
 
 class MachineTrustAnchorsTest : public ::testing::Test {
