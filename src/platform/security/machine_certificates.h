@@ -10,10 +10,11 @@
 
 // The certificates of the machine's "CA" and "ROOT" stores, read once and
 // shared by every trust check of the process (TLS servers, signed files)
-// until a store changes (its stamp, CertMachineStoreStamp). Decoding a
-// certificate whole is what costs, so a read decodes only the subjects; a
-// certificate is decoded the first time a chain asks for its subject and the
-// asker's rule accepts it, then kept with the index. Safe from any thread.
+// until a store changes (its stamp, CertMachineStoreStamp). Decoding is what
+// costs, so a read only finds each subject and notes its attribute types; a
+// subject is decoded when a name with those types is first asked for, and a
+// certificate the first time a chain asks for its subject and the asker's
+// rule accepts it; both are kept with the index. Safe from any thread.
 namespace Platform {
 
 struct MachineCertificate {
@@ -42,7 +43,7 @@ class MachineCertificates {
   // 0, or the error that kept a store (or a property) from being read; the
   // index then lacks that store's certificates and is not kept.
   virtual std::uint32_t ReadError() const = 0;
-  // The certificates read whose subject could be decoded.
+  // The certificates read whose subject could be found.
   virtual std::size_t Count() const = 0;
   // Lets an X509_STORE find, by subject, the certificates the rule accepts;
   // the store keeps the index alive as long as it needs it.

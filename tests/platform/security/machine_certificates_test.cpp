@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "support/machine_fixture.h"
+#include "support/pem_file.h"
 #include "support/peer_fixture.h"
 #include "support/server_chain_check.h"
+#include "support/spawn.h"
 
 namespace {
 
@@ -116,6 +118,21 @@ TEST_F(MachineCertificatesTest, AChainDecodesOnlyTheIssuerItAsksForThatTheRuleTa
   EXPECT_EQ(MachineCertificateDecodesForTesting(), decodes + 1) << "decoded once for the index";
   EXPECT_FALSE(ServerVerifies(*certificates, roots)) << "a rule keeps its own verdict";
   EXPECT_EQ(roots.Asked(), 1);
+}
+
+// Names compare as OpenSSL compares them, folding case and spacing: the
+// CA's key under its name in capitals still anchors the server's chain.
+TEST_F(MachineCertificatesTest, ASubjectSpelledOtherwiseStillMatchesTheNameAskedFor) {
+  const std::string reissued = machine_.Folder() + "/reissued.pem";
+  const std::vector<std::string> make = {"openssl", "req", "-x509", "-key", NetTest::TestCa::Get().Folder() + "/ca.key",
+                                         "-subj", "/CN=ORVA  TEST CA", "-days", "30", "-out", reissued,
+                                         "-addext", "basicConstraints=critical,CA:TRUE"};
+  const TestSupport::ProgramResult made = TestSupport::RunProgram(make);
+  ASSERT_TRUE(made.Succeeded()) << made.Describe(make);
+  const CountingStoreRule roots("ROOT");
+  ASSERT_FALSE(ServerVerifies(*CurrentMachineCertificates(), roots));
+  ASSERT_TRUE(CertAddToMachineStore("ROOT", TestSupport::PemFileToDer(reissued), std::nullopt));
+  EXPECT_TRUE(ServerVerifies(*CurrentMachineCertificates(), roots));
 }
 
 }  // namespace

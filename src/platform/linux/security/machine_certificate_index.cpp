@@ -3,36 +3,91 @@
 #include <openssl/err.h>
 
 #include <atomic>
+#include <string>
 
 namespace Platform::Detail {
 namespace {
 
 std::atomic<std::uint64_t> g_wholeDecodes{0};
 
-// The subject of a DER certificate, decoded without touching its key:
-// Certificate { tbsCertificate { [0] version?, serial, signature, issuer,
-// validity, subject, ... } ... }.
-X509_NAME* DecodeCertificateSubject(const std::vector<std::uint8_t>& der) {
-  const unsigned char* cursor = der.data();
-  const unsigned char* const end = der.data() + der.size();
-  long length = 0;
+// One DER element read at cursor, which moves past it.
+struct DerElement {
   int tag = 0;
   int kind = 0;
-  auto enter = [&](int expectedTag) {
-    return (ASN1_get_object(&cursor, &length, &tag, &kind, end - cursor) & 0x80) == 0 && tag == expectedTag &&
-           kind == V_ASN1_UNIVERSAL;
-  };
-  if (!enter(V_ASN1_SEQUENCE) || !enter(V_ASN1_SEQUENCE)) return nullptr;
+  const unsigned char* content = nullptr;
+  const unsigned char* end = nullptr;
+};
+
+bool ReadElement(const unsigned char*& cursor, const unsigned char* end, DerElement& element) {
+  long length = 0;
+  const unsigned char* content = cursor;
+  const int flags = ASN1_get_object(&content, &length, &element.tag, &element.kind, end - cursor);
+  if ((flags & 0x80) != 0 || flags == 0x21) return false;  // malformed, or of no definite length
+  element.content = content;
+  element.end = content + length;
+  cursor = element.end;
+  return true;
+}
+
+bool ReadElement(const unsigned char*& cursor, const unsigned char* end, int tag, DerElement& element) {
+  return ReadElement(cursor, end, element) && element.tag == tag && element.kind == V_ASN1_UNIVERSAL;
+}
+
+// Where the subject of a DER certificate lies, without decoding anything:
+// Certificate { tbsCertificate { [0] version?, serial, signature, issuer,
+// validity, subject, ... } ... }.
+bool FindSubject(const std::vector<std::uint8_t>& der, std::size_t& offset, std::size_t& size) {
+  const unsigned char* cursor = der.data();
+  DerElement certificate;
+  DerElement tbs;
+  if (!ReadElement(cursor, der.data() + der.size(), V_ASN1_SEQUENCE, certificate)) return false;
+  cursor = certificate.content;
+  if (!ReadElement(cursor, certificate.end, V_ASN1_SEQUENCE, tbs)) return false;
+  cursor = tbs.content;
   for (int field = 0; field < 4; ++field) {
-    const unsigned char* next = cursor;
-    if ((ASN1_get_object(&next, &length, &tag, &kind, end - cursor) & 0x80) != 0) return nullptr;
+    DerElement skipped;
+    if (!ReadElement(cursor, tbs.end, skipped)) return false;
     // The version is optional: it does not count as one of the four.
-    if (field == 0 && kind == V_ASN1_CONTEXT_SPECIFIC && tag == 0) --field;
-    cursor = next + length;
-    if (cursor > end) return nullptr;
+    if (field == 0 && skipped.kind == V_ASN1_CONTEXT_SPECIFIC && skipped.tag == 0) --field;
   }
-  const unsigned char* subject = cursor;
-  return d2i_X509_NAME(nullptr, &subject, end - cursor);
+  const unsigned char* start = cursor;
+  DerElement subject;
+  if (!ReadElement(cursor, tbs.end, V_ASN1_SEQUENCE, subject)) return false;
+  offset = static_cast<std::size_t>(start - der.data());
+  size = static_cast<std::size_t>(subject.end - start);
+  return true;
+}
+
+// The attribute types of a DER name, relative name by relative name. Names
+// that compare equal share it, since comparison folds only the values, so
+// it picks out the few subjects worth decoding for a name asked for.
+bool NameShape(const unsigned char* der, std::size_t size, std::string& shape) {
+  shape.clear();
+  const unsigned char* cursor = der;
+  DerElement name;
+  if (!ReadElement(cursor, der + size, V_ASN1_SEQUENCE, name)) return false;
+  for (cursor = name.content; cursor < name.end;) {
+    DerElement relative;
+    if (!ReadElement(cursor, name.end, V_ASN1_SET, relative)) return false;
+    shape += '/';
+    for (const unsigned char* inner = relative.content; inner < relative.end;) {
+      DerElement attribute;
+      DerElement type;
+      if (!ReadElement(inner, relative.end, V_ASN1_SEQUENCE, attribute)) return false;
+      const unsigned char* field = attribute.content;
+      if (!ReadElement(field, attribute.end, V_ASN1_OBJECT, type)) return false;
+      shape.append(reinterpret_cast<const char*>(type.content), static_cast<std::size_t>(type.end - type.content));
+      shape += '+';
+    }
+  }
+  return true;
+}
+
+// The shape of a name OpenSSL asks for; false when it has no encoding.
+bool NameShape(const X509_NAME* name, std::string& shape) {
+  const unsigned char* der = nullptr;
+  std::size_t size = 0;
+  return X509_NAME_get0_der(name, &der, &size) == 1 && NameShape(der, size, shape);
 }
 
 // What a store's lookup holds: the index alive, and whose rule it serves.
@@ -81,9 +136,9 @@ X509_LOOKUP_METHOD* IndexLookupMethod() {
 
 void MachineCertificateIndex::Add(MachineCertificate certificate) {
   Entry entry;
-  entry.subject.reset(DecodeCertificateSubject(certificate.der));
-  if (!entry.subject) {
-    ERR_clear_error();
+  if (!FindSubject(certificate.der, entry.subjectOffset, entry.subjectSize) ||
+      !NameShape(certificate.der.data() + entry.subjectOffset, entry.subjectSize, entry.shape)) {
+    ERR_clear_error();  // no certificate: left out
     return;
   }
   entry.certificate = std::move(certificate);
@@ -122,12 +177,25 @@ X509* MachineCertificateIndex::UsableLocked(Entry& entry, const MachineCertifica
   return entry.decoded.get();
 }
 
+bool MachineCertificateIndex::SubjectIsLocked(Entry& entry, const std::string& shape, const X509_NAME* name) const {
+  if (entry.shape != shape) return false;
+  if (!entry.subjectTried) {
+    entry.subjectTried = true;
+    const unsigned char* cursor = entry.certificate.der.data() + entry.subjectOffset;
+    entry.subject.reset(d2i_X509_NAME(nullptr, &cursor, static_cast<long>(entry.subjectSize)));
+    ERR_clear_error();
+  }
+  return entry.subject && X509_NAME_cmp(entry.subject.get(), name) == 0;
+}
+
 std::vector<X509*> MachineCertificateIndex::Matching(const X509_NAME* subject,
                                                      const MachineCertificateRule& rule) const {
   std::vector<X509*> usable;
+  std::string shape;
+  if (!NameShape(subject, shape)) return usable;
   std::lock_guard<std::mutex> hold(lock_);
   for (Entry& entry : entries_) {
-    if (X509_NAME_cmp(entry.subject.get(), subject) != 0) continue;
+    if (!SubjectIsLocked(entry, shape, subject)) continue;
     if (X509* certificate = UsableLocked(entry, rule)) usable.push_back(certificate);
   }
   return usable;
@@ -150,11 +218,13 @@ void MachineCertificateIndex::AddIssuers(const void* leaf, void* stack, const Ma
   for (int i = 0; i < sk_X509_num(chain); ++i) wanted.push_back(X509_get_issuer_name(sk_X509_value(chain, i)));
   std::lock_guard<std::mutex> hold(lock_);
   std::vector<bool> joined(entries_.size(), false);
+  std::string shape;
   while (!wanted.empty()) {
     const X509_NAME* name = wanted.back();
     wanted.pop_back();
+    if (!NameShape(name, shape)) continue;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (joined[i] || X509_NAME_cmp(entries_[i].subject.get(), name) != 0) continue;
+      if (joined[i] || !SubjectIsLocked(entries_[i], shape, name)) continue;
       joined[i] = true;
       X509* certificate = UsableLocked(entries_[i], rule);
       if (certificate == nullptr || X509_up_ref(certificate) != 1) continue;

@@ -1,12 +1,14 @@
 #pragma once
 
 // The index behind CurrentMachineCertificates: the certificates of one read
-// of the stores with their subjects, each decoded whole on first need.
+// of the stores, each subject found but decoded only when a name of its shape
+// is asked for, each certificate decoded whole on first need.
 
 #include <openssl/x509.h>
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -21,7 +23,7 @@ class MachineCertificateIndex final : public MachineCertificates,
   MachineCertificateIndex(const MachineCertificateIndex&) = delete;
   MachineCertificateIndex& operator=(const MachineCertificateIndex&) = delete;
 
-  // Adds a certificate as read; left out when its subject cannot be decoded
+  // Adds a certificate as read; left out when its subject cannot be found
   // (it is no certificate).
   void Add(MachineCertificate certificate);
   // Keeps the first error of the read.
@@ -45,12 +47,19 @@ class MachineCertificateIndex final : public MachineCertificates,
   };
   struct Entry {
     MachineCertificate certificate;
-    std::unique_ptr<X509_NAME, NameFree> subject;
+    std::size_t subjectOffset = 0;  // of the subject's DER in the certificate's
+    std::size_t subjectSize = 0;
+    std::string shape;  // the subject's attribute types (NameShape)
+    std::unique_ptr<X509_NAME, NameFree> subject;  // once a name of its shape is asked for
+    bool subjectTried = false;
     std::unique_ptr<X509, CertificateFree> decoded;  // once a rule accepted it and it decoded
     bool decodeTried = false;
     std::vector<std::pair<const MachineCertificateRule*, bool>> verdicts;
   };
 
+  // Whether the entry's subject is name (of that shape), decoding it the
+  // first time a name of its shape is asked for.
+  bool SubjectIsLocked(Entry& entry, const std::string& shape, const X509_NAME* name) const;
   // The entry whole when the rule accepts it and it decodes; else null.
   X509* UsableLocked(Entry& entry, const MachineCertificateRule& rule) const;
 
