@@ -96,7 +96,9 @@ struct IndexAttachment {
   const MachineCertificateRule* rule;
 };
 
-void FreeIndexLookup(X509_LOOKUP* lookup) { delete static_cast<IndexAttachment*>(X509_LOOKUP_get_method_data(lookup)); }
+void FreeIndexLookup(X509_LOOKUP* lookup) {
+  delete static_cast<IndexAttachment*>(X509_LOOKUP_get_method_data(lookup));
+}
 
 // Adds every usable certificate with that subject to the lookup's store and
 // hands back the store's object, as OpenSSL's own directory lookup does.
@@ -156,6 +158,7 @@ X509* MachineCertificateIndex::UsableLocked(Entry& entry, const MachineCertifica
     if (asker == &rule) {
       accepted = verdict;
       judged = true;
+      break;
     }
   }
   if (!judged) {
@@ -177,7 +180,8 @@ X509* MachineCertificateIndex::UsableLocked(Entry& entry, const MachineCertifica
   return entry.decoded.get();
 }
 
-bool MachineCertificateIndex::SubjectIsLocked(Entry& entry, const std::string& shape, const X509_NAME* name) const {
+bool MachineCertificateIndex::SubjectMatchesLocked(Entry& entry, const std::string& shape,
+                                                   const X509_NAME* name) const {
   if (entry.shape != shape) return false;
   if (!entry.subjectTried) {
     entry.subjectTried = true;
@@ -195,7 +199,7 @@ std::vector<X509*> MachineCertificateIndex::Matching(const X509_NAME* subject,
   if (!NameShape(subject, shape)) return usable;
   std::lock_guard<std::mutex> hold(lock_);
   for (Entry& entry : entries_) {
-    if (!SubjectIsLocked(entry, shape, subject)) continue;
+    if (!SubjectMatchesLocked(entry, shape, subject)) continue;
     if (X509* certificate = UsableLocked(entry, rule)) usable.push_back(certificate);
   }
   return usable;
@@ -224,7 +228,7 @@ void MachineCertificateIndex::AddIssuers(const void* leaf, void* stack, const Ma
     wanted.pop_back();
     if (!NameShape(name, shape)) continue;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-      if (joined[i] || !SubjectIsLocked(entries_[i], shape, name)) continue;
+      if (joined[i] || !SubjectMatchesLocked(entries_[i], shape, name)) continue;
       joined[i] = true;
       X509* certificate = UsableLocked(entries_[i], rule);
       if (certificate == nullptr || X509_up_ref(certificate) != 1) continue;

@@ -59,7 +59,7 @@ class MachineCertificateIndex final : public MachineCertificates,
 
   // Whether the entry's subject is name (of that shape), decoding it the
   // first time a name of its shape is asked for.
-  bool SubjectIsLocked(Entry& entry, const std::string& shape, const X509_NAME* name) const;
+  bool SubjectMatchesLocked(Entry& entry, const std::string& shape, const X509_NAME* name) const;
   // The entry whole when the rule accepts it and it decodes; else null.
   X509* UsableLocked(Entry& entry, const MachineCertificateRule& rule) const;
 
