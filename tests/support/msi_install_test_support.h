@@ -111,6 +111,17 @@ inline std::string Host(const std::wstring& windowsPath) {
   return host;
 }
 
+// How many packages the machine keeps cached for its installed products.
+inline std::size_t CachedPackages() {
+  std::error_code error;
+  std::size_t count = 0;
+  for (auto it = std::filesystem::directory_iterator(Host(L"C:\\Windows\\Installer"), error);
+       !error && it != std::filesystem::directory_iterator(); ++it) {
+    ++count;
+  }
+  return count;
+}
+
 inline std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
 using TestSupport::ReadFile;

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "support/commit_counter.h"
 #include "support/machine_fixture.h"
 
 using Platform::MachineDb;
+using Platform::MachineDbError;
+using Platform::MachineTransaction;
 
 namespace {
 
@@ -32,6 +35,13 @@ class MachineDbTest : public ::testing::Test {
   void SetUp() override {
     db_.Execute("CREATE TABLE numbers(n INTEGER); INSERT INTO numbers VALUES (1), (2), (3);");
   }
+  std::vector<std::int64_t> Numbers() {
+    std::vector<std::int64_t> numbers;
+    auto rows = db_.Statement("SELECT n FROM numbers ORDER BY n");
+    while (rows.Step()) numbers.push_back(rows.Int(0));
+    return numbers;
+  }
+  void Insert(int n) { db_.Statement("INSERT INTO numbers VALUES (?)").Bind(1, std::int64_t{n}).Run(); }
   TestMachine machine_;
   MachineDb db_{machine_.Folder() + "/db"};
 };
@@ -210,6 +220,57 @@ TEST_F(MachineDbTest, ASecondConnectionKeepsTheFirstOnesLocksSoAnotherProcessLea
   EXPECT_TRUE(std::filesystem::exists(path + "-wal"));
   EXPECT_NO_THROW(db_.Execute("BEGIN IMMEDIATE; INSERT INTO numbers VALUES (5); COMMIT;"));
   EXPECT_NO_THROW(second.Execute("SELECT count(*) FROM numbers"));
+}
+
+// Nested scopes are the store calls a larger change makes (the installer
+// engine's records): each must undo its own half-made change when it fails,
+// as it does alone, without ending the larger one.
+TEST_F(MachineDbTest, ANestedScopeLeftUncommittedUndoesOnlyItsOwnChanges) {
+  CommitCounter counter(db_.Handle());
+  {
+    MachineTransaction outer(db_);
+    Insert(10);
+    {
+      MachineTransaction kept(db_);
+      Insert(11);
+      kept.Commit();
+    }
+    {
+      MachineTransaction failed(db_);
+      Insert(12);
+      MachineTransaction inner(db_);
+      Insert(13);
+      inner.Commit();
+    }
+    Insert(14);
+    outer.Commit();
+  }
+  EXPECT_EQ(Numbers(), (std::vector<std::int64_t>{1, 2, 3, 10, 11, 14}));
+  EXPECT_EQ(counter.Commits(), 1);
+  {
+    MachineTransaction outer(db_);
+    MachineTransaction inner(db_);
+    Insert(20);
+    inner.Commit();
+  }
+  EXPECT_EQ(Numbers(), (std::vector<std::int64_t>{1, 2, 3, 10, 11, 14}));
+  EXPECT_EQ(counter.Commits(), 1);
+}
+
+// SQLite itself ends a transaction on some errors (a full disk, an I/O
+// error); the scopes still open must not go on writing outside it.
+TEST_F(MachineDbTest, NoScopeWritesOnceTheTransactionUnderItHasEnded) {
+  MachineTransaction outer(db_);
+  Insert(10);
+  ASSERT_EQ(sqlite3_exec(db_.Handle(), "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_THROW(MachineTransaction nested(db_), MachineDbError);
+  EXPECT_THROW(outer.Commit(), MachineDbError);
+  EXPECT_EQ(Numbers(), (std::vector<std::int64_t>{1, 2, 3}));
+  // The connection is usable afterwards.
+  MachineTransaction next(db_);
+  Insert(4);
+  next.Commit();
+  EXPECT_EQ(Numbers(), (std::vector<std::int64_t>{1, 2, 3, 4}));
 }
 
 }  // namespace

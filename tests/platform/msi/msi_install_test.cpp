@@ -31,16 +31,6 @@ bool KeyExists(const std::wstring& path) {
   return true;
 }
 
-std::size_t CachedPackages() {
-  std::error_code error;
-  std::size_t count = 0;
-  for (auto it = fs::directory_iterator(Host(L"C:\\Windows\\Installer"), error);
-       !error && it != fs::directory_iterator(); ++it) {
-    ++count;
-  }
-  return count;
-}
-
 class MsiInstallTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -196,21 +196,49 @@ void MachineDb::SetSetting(std::string_view name, std::string_view value) {
       .Run();
 }
 
+namespace {
+
+void ReleaseSavepoint(MachineDb& db) {
+  static const MachineSql kRelease("RELEASE nested");
+  db.Run(kRelease);
+}
+
+}  // namespace
+
 MachineTransaction::MachineTransaction(MachineDb& db) : db_(db) {
-  if (db_.transactionDepth_ == 0 && db_.readDepth_ != 0)
-    throw MachineDbError(SQLITE_MISUSE, "a write inside a read transaction");
-  if (db_.transactionDepth_ == 0) db_.Execute("BEGIN IMMEDIATE");
+  if (db_.transactionDepth_ == 0) {
+    if (db_.readDepth_ != 0) throw MachineDbError(SQLITE_MISUSE, "a write inside a read transaction");
+    db_.Execute("BEGIN IMMEDIATE");
+  } else {
+    if (sqlite3_get_autocommit(db_.db_) != 0)
+      throw MachineDbError(SQLITE_ABORT, "the outer transaction was rolled back");
+    static const MachineSql kSavepoint("SAVEPOINT nested");
+    db_.Run(kSavepoint);
+  }
   ++db_.transactionDepth_;
 }
 
 MachineTransaction::~MachineTransaction() {
   if (done_) return;
-  if (--db_.transactionDepth_ == 0) sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (--db_.transactionDepth_ == 0) {
+    sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    return;
+  }
+  // Fails only when the outer transaction has already gone.
+  static const MachineSql kRollbackTo("ROLLBACK TO nested");
+  try {
+    db_.Run(kRollbackTo);
+    ReleaseSavepoint(db_);
+  } catch (const std::exception&) {
+  }
 }
 
 void MachineTransaction::Commit() {
   done_ = true;
-  if (--db_.transactionDepth_ != 0) return;
+  if (--db_.transactionDepth_ != 0) {
+    ReleaseSavepoint(db_);
+    return;
+  }
   try {
     db_.Execute("COMMIT");
   } catch (const MachineDbError&) {

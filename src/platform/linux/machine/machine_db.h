@@ -166,8 +166,12 @@ class MachineDb {
 };
 
 // A write transaction (BEGIN IMMEDIATE, waiting out other writers within the
-// busy time-out). Nested scopes join the outermost one. Rolled back unless
-// committed.
+// busy time-out). Nested scopes join the outermost one as savepoints: a
+// nested scope that is not committed undoes its own changes only, as it
+// would alone, and the outermost decides for all. Rolled back unless
+// committed. Beginning a nested scope after an error has ended the
+// outermost one (SQLite rolls back on a full disk or an I/O error) raises
+// MachineDbError, so nothing runs outside the transaction it expects.
 class MachineTransaction {
  public:
   explicit MachineTransaction(MachineDb& db);

@@ -1,6 +1,7 @@
 #include "platform/linux/msi/engine/records.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 
@@ -165,6 +166,8 @@ void ReadWindowsFeatures(const std::wstring& packed, InstalledProduct& product) 
   for (auto& [name, parent] : features.Values()) product.features.push_back({name, parent, true});
 }
 
+std::atomic<bool (*)()> productRecordHook{nullptr};
+
 }  // namespace
 
 const InstalledFeature* InstalledProduct::FindFeature(const std::wstring& name) const {
@@ -223,8 +226,12 @@ bool WriteProduct(const InstalledProduct& product) {
   if (packed.empty()) return false;
   InstalledProduct previous;
   if (ReadProduct(product.productCode, previous) && !DeleteProduct(previous)) return false;
-  return WriteOwnRecord(product) && WriteWindowsRecords(product, packed);
+  if (!WriteOwnRecord(product)) return false;
+  if (bool (*hook)() = productRecordHook.load(); hook != nullptr && !hook()) return false;
+  return WriteWindowsRecords(product, packed);
 }
+
+void SetProductRecordHookForTesting(bool (*hook)()) { productRecordHook.store(hook); }
 
 bool DeleteProduct(const InstalledProduct& product) {
   std::wstring packed = Packed(product.productCode);

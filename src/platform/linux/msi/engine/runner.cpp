@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/files/drive_map.h"
+#include "platform/linux/machine/machine_db.h"
 #include "platform/linux/msi/engine/directories.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/machine/machine_text.h"
@@ -184,7 +185,7 @@ std::wstring InstallRun::CachePackage() {
   return {};
 }
 
-bool InstallRun::WriteRecords() {
+bool InstallRun::WriteRecords(std::wstring& cachedPackage) {
   InstalledProduct product;
   product.productCode = UpperAscii(Property(L"ProductCode"));
   product.upgradeCode = UpperAscii(Property(L"UpgradeCode"));
@@ -195,7 +196,12 @@ bool InstallRun::WriteRecords() {
   product.installDate = previous_ ? previous_->installDate : DateText();
   product.installLocation = Property(L"ARPINSTALLLOCATION");
   if (product.installLocation.empty()) product.installLocation = Property(L"INSTALLDIR");
-  product.localPackage = previous_ ? previous_->localPackage : CachePackage();
+  if (previous_) {
+    product.localPackage = previous_->localPackage;
+  } else {
+    cachedPackage = CachePackage();
+    product.localPackage = cachedPackage;
+  }
   if (product.localPackage.empty()) return false;
   for (const FeatureRow& row : package_.features) {
     bool local = std::find(plan_.localAfter.begin(), plan_.localAfter.end(), row.name) != plan_.localAfter.end();
@@ -214,12 +220,36 @@ bool InstallRun::WriteRecords() {
     if (!IsStandardFolder(windows)) product.folders.push_back(windows);
   }
   for (const auto& [directory, folder] : plan_.folders) product.properties.emplace_back(directory, folder);
-  if (WriteProduct(product)) return true;
-  DeleteProduct(product);
+  return WriteProduct(product);
+}
+
+bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<std::wstring>& folders) {
+  std::wstring cachedPackage;
+  try {
+    MachineTransaction transaction(MachineDb::ForThread());
+    bool recorded = true;
+    if (plan_.uninstall) {
+      recorded = DeleteProduct(*previous_);
+      packages.push_back(previous_->localPackage);
+      folders = previous_->folders;
+    } else if (changes_) {
+      recorded = WriteRecords(cachedPackage);
+    }
+    if (recorded) {
+      for (const InstalledProduct& old : replaced_) {
+        DeleteProduct(old);
+        packages.push_back(old.localPackage);
+        folders.insert(folders.end(), old.folders.begin(), old.folders.end());
+      }
+      transaction.Commit();
+      return true;
+    }
+  } catch (const MachineDbError&) {
+  }
   std::string cached;
   std::error_code error;
-  if (!previous_ && WindowsPathToHost(product.localPackage, cached)) fs::remove(cached, error);
-  if (previous_) WriteProduct(*previous_);
+  if (!cachedPackage.empty() && WindowsPathToHost(cachedPackage, cached)) fs::remove(cached, error);
+  Fail(plan_.uninstall ? L"Cannot remove the product's records." : L"Cannot record the product.");
   return false;
 }
 
@@ -229,18 +259,7 @@ void InstallRun::Commit() {
   progress_.Reset(kCommitTicks, true);
   std::vector<std::wstring> packages;
   std::vector<std::wstring> folders;
-  if (plan_.uninstall) {
-    if (!DeleteProduct(*previous_)) return Fail(L"Cannot remove the product's records.");
-    packages.push_back(previous_->localPackage);
-    folders = previous_->folders;
-  } else if (changes_ && !WriteRecords()) {
-    return Fail(L"Cannot record the product.");
-  }
-  for (const InstalledProduct& old : replaced_) {
-    DeleteProduct(old);
-    packages.push_back(old.localPackage);
-    folders.insert(folders.end(), old.folders.begin(), old.folders.end());
-  }
+  if (!RecordChanges(packages, folders)) return;
   files_.Commit();
   for (const std::wstring& package : packages) {
     std::string host;

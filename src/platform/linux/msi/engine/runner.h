@@ -63,7 +63,16 @@ class InstallRun {
   bool ExtractFiles(std::vector<StagedFile>& staged);
   bool RemoveFile(const std::wstring& windowsPath);
   void Commit();
-  bool WriteRecords();
+  // Every record change of the run (the product's records, the removal of
+  // those it replaces) in one machine-database transaction, so a run that
+  // fails or dies here leaves each product's records whole or absent. Runs
+  // no message, action or child process: other threads and processes wait
+  // for the machine's write lock only as long as the writes take. False,
+  // with the run failed, when the records are left as they were.
+  bool RecordChanges(std::vector<std::wstring>& packages, std::vector<std::wstring>& folders);
+  // Records the installed product; cachedPackage names the copy of the
+  // package it made for a first installation.
+  bool WriteRecords(std::wstring& cachedPackage);
   std::wstring CachePackage();
   void Rollback();
   std::uint32_t Finish();

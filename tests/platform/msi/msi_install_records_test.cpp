@@ -1,0 +1,239 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "support/commit_counter.h"
+#include "support/machine_fixture.h"
+#include "support/msi_install_test_support.h"
+#include "support/spawn.h"
+#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/msi/engine/records.h"
+#include "platform/msi/msi_install.h"
+#include "platform/registry/registry.h"
+#include "platform/registry/registry_text.h"
+
+// A run's record changes land in the machine database whole or not at all.
+namespace {
+
+using namespace Platform;
+using namespace EngineTest;
+namespace fs = std::filesystem;
+
+// Where the killed child tells it has reached the middle of its records.
+constexpr int kReachedFd = 3;
+
+std::wstring MachineRegistry() {
+  std::wstring text;
+  EXPECT_EQ(ExportRegistryText(L"HKLM", 0, text), Win32::ERROR_SUCCESS);
+  return text;
+}
+
+std::vector<std::wstring> Products() {
+  std::vector<std::wstring> codes;
+  wchar_t code[39] = {};
+  for (std::uint32_t index = 0; MsiEnumProducts(index, code) == Win32::ERROR_SUCCESS; ++index) codes.push_back(code);
+  return codes;
+}
+
+// Removes the record hook however the test ends.
+struct RecordHook {
+  explicit RecordHook(bool (*hook)()) { MsiEngine::SetProductRecordHookForTesting(hook); }
+  ~RecordHook() { MsiEngine::SetProductRecordHookForTesting(nullptr); }
+};
+
+class MsiInstallRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ORVA_REQUIRE_PEER(RequireV1AndV2()); }
+
+  TestMachine machine_;
+};
+
+TEST_F(MsiInstallRecordsTest, ARunCommitsItsRecordChangesOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::wstring>> before;  // package, command line
+    std::string package;
+    std::wstring commandLine;
+  };
+  const std::vector<Case> cases = {
+      {"first installation", {}, V1(), L"ADDLOCAL=ALL"},
+      {"major upgrade", {{V1(), L"ADDLOCAL=ALL"}}, V2(), L""},
+      {"removal", {{V1(), L"ADDLOCAL=ALL"}}, V1(), L"REMOVE=ALL"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TestMachine machine;
+    for (const auto& [package, commandLine] : test.before)
+      ASSERT_EQ(MsiInstallProduct(Wide(package), commandLine), Win32::ERROR_SUCCESS);
+    // The connection makes the tables it uses once; that is no part of a run.
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orva\\Missing"), Win32::ERROR_FILE_NOT_FOUND);
+    CommitCounter counter(MachineDb::ForThread().Handle());
+    ASSERT_EQ(MsiInstallProduct(Wide(test.package), test.commandLine), Win32::ERROR_SUCCESS);
+    EXPECT_EQ(counter.Commits(), 1);
+  }
+}
+
+// Half the product is recorded when the write fails: the run fails and every
+// product's records are as they were before it.
+TEST_F(MsiInstallRecordsTest, RecordsThatCannotBeWrittenLeaveEveryProductAsItWas) {
+  struct Case {
+    const char* name;
+    bool v1Installed;
+    std::string package;
+  };
+  for (const Case& test : {Case{"first installation", false, V1()}, Case{"major upgrade", true, V2()}}) {
+    SCOPED_TRACE(test.name);
+    TestMachine machine;
+    if (test.v1Installed) {
+      ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+    }
+    const std::wstring registry = MachineRegistry();
+    const std::size_t cached = CachedPackages();
+    {
+      RecordHook failing([] { return false; });
+      EXPECT_EQ(MsiInstallProduct(Wide(test.package), L""), Win32::ERROR_INSTALL_FAILURE);
+    }
+    EXPECT_EQ(MachineRegistry(), registry);
+    EXPECT_EQ(CachedPackages(), cached);
+    if (test.v1Installed) {
+      EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), CoreBytes("1.0.0"));
+    } else {
+      EXPECT_FALSE(fs::exists(Host(kInstallDir)));
+    }
+  }
+}
+
+// The child of the test below: installs the package ORVA_TEST_PACKAGE on
+// the machine ORVA_TEST_MACHINE and, half-way through its records, says so
+// on kReachedFd and waits to be killed.
+TEST(MsiInstallRecordsChild, DISABLED_InstallsUntilHalfItsRecordsAreWritten) {
+  const char* package = std::getenv("ORVA_TEST_PACKAGE");
+  const char* machine = std::getenv("ORVA_TEST_MACHINE");
+  ASSERT_TRUE(package != nullptr && machine != nullptr);
+  SetMachineRootForTesting(machine);
+  RecordHook stopping([] {
+    const char reached = 'r';
+    if (::write(kReachedFd, &reached, 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+    return true;
+  });
+  ADD_FAILURE() << "the installation ended before its records: " << MsiInstallProduct(Wide(package), L"");
+}
+
+TEST_F(MsiInstallRecordsTest, ARunKilledWhileRecordingLeavesEachProductWholeOrAbsent) {
+  ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+  const std::wstring registry = MachineRegistry();
+  int reached[2];
+  ASSERT_EQ(::pipe2(reached, O_CLOEXEC), 0);
+  TestSupport::SpawnOptions options;
+  options.environment = {"ORVA_TEST_MACHINE=" + machine_.Root(), "ORVA_TEST_PACKAGE=" + V2()};
+  options.descriptors = {{reached[1], kReachedFd}};
+  options.quiet = false;
+  const pid_t child = TestSupport::SpawnProgram(
+      {"/proc/self/exe", "--gtest_filter=MsiInstallRecordsChild.DISABLED_InstallsUntilHalfItsRecordsAreWritten",
+       "--gtest_also_run_disabled_tests"},
+      options);
+  ::close(reached[1]);
+  ASSERT_GT(child, 0);
+  // The bound only guards against a child that hangs before its records.
+  pollfd ready{reached[0], POLLIN, 0};
+  char byte = 0;
+  const bool halfway = ::poll(&ready, 1, 120000) == 1 && ::read(reached[0], &byte, 1) == 1;
+  ::close(reached[0]);
+  ::kill(child, SIGKILL);
+  EXPECT_EQ(TestSupport::WaitProgram(child), -1);
+  ASSERT_TRUE(halfway) << "the child ended before half its records";
+
+  // The upgrade is absent and the product it was replacing whole.
+  EXPECT_EQ(MachineRegistry(), registry);
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV1});
+  EXPECT_EQ(MsiQueryFeatureState(kProductV1, L"Tools"), Win32::INSTALLSTATE_LOCAL);
+  // Nothing of the dead run holds the machine.
+  EXPECT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_SUCCESS);
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV2});
+}
+
+// Writes registry values on a thread of its own when asked, as a
+// bootstrapper that keeps its state from another thread while its message
+// handler waits.
+class RegistryWriter {
+ public:
+  RegistryWriter() : thread_([this] { Serve(); }) {}
+  ~RegistryWriter() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  // Asks for one write and waits for it; false when it failed or took
+  // longer than the bound (well under the database's busy time-out).
+  bool Write() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const int asked = ++asked_;
+    changed_.notify_all();
+    return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return done_ >= asked; }) && failures_ == 0;
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stop_ || done_ < asked_; });
+      if (stop_) return;
+      lock.unlock();
+      const bool written = WriteStep(static_cast<std::uint32_t>(done_ + 1));
+      lock.lock();
+      if (!written) ++failures_;
+      ++done_;
+      changed_.notify_all();
+    }
+  }
+
+  static bool WriteStep(std::uint32_t step) {
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orva\\Setup", 0, nullptr, 0, Win32::KEY_ALL_ACCESS, nullptr,
+                       &key, nullptr) != Win32::ERROR_SUCCESS)
+      return false;
+    const LSTATUS status = RegSetValueEx(key, L"Step", 0, Win32::REG_DWORD, reinterpret_cast<std::uint8_t*>(&step), 4);
+    RegCloseKey(key);
+    return status == Win32::ERROR_SUCCESS;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int asked_ = 0;
+  int done_ = 0;
+  int failures_ = 0;
+  bool stop_ = false;
+  std::thread thread_;
+};
+
+TEST_F(MsiInstallRecordsTest, AnotherThreadWritesTheMachineWhileTheRunWaitsForItsAnswer) {
+  RegistryWriter writer;
+  int writes = 0;
+  bool allWritten = true;
+  Recorder recorder;
+  recorder.answer = [&](const Message&) {
+    // After one write that could not be made, the rest would only wait too.
+    if (allWritten) allWritten = writer.Write();
+    ++writes;
+    return 0;
+  };
+  ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+  EXPECT_GT(writes, 10);
+  EXPECT_TRUE(allWritten);
+}
+
+}  // namespace
