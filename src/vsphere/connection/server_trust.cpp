@@ -117,7 +117,7 @@ void SetUpServerTrust(soap* context, const ServerTrust& trust, ServerTrustState*
     // when they change, and an anchor is decoded when a chain first asks.
     X509_STORE* store = SSL_CTX_get_cert_store(context->ctx);
     if (store == nullptr) ThrowSslError(L"no certificate store");
-    Http::Curl::CurrentMachineTrustAnchors()->AttachTo(store);
+    Http::Curl::AttachMachineTrustAnchors(store);
   }
 }
 

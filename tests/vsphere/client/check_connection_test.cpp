@@ -6,7 +6,7 @@
 #include <chrono>
 #include <future>
 
-#include "net/http/trust/machine_trust_anchors.h"
+#include "platform/security/machine_certificates.h"
 #include "stdsoap2.h"
 #include "platform/security/cert_store.h"
 #include "support/free_port.h"
@@ -78,10 +78,10 @@ TEST_F(CheckConnectionTest, ConnectionsShareTheMachineAnchorsUntilAStoreChanges)
   ASSERT_EQ(untrusted.GetCode(), VirtualWareRaw::kUntrustedCertificateErrorCode) << untrusted.GetFullTextUtf8();
   ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", NetTest::TestCa::Get().CaDer(), std::nullopt));
   for (int i = 0; i < 3; ++i) {
-    const std::uint64_t reads = Http::Curl::MachineTrustAnchorReadsForTesting();
+    const std::uint64_t reads = Platform::MachineCertificateReadsForTesting();
     const Common::Error error = CheckConnection(Wide(peer_.Host()), L"root", L"Secret-1");
     EXPECT_FALSE(error.IsSet()) << error.GetFullTextUtf8();
-    EXPECT_EQ(Http::Curl::MachineTrustAnchorReadsForTesting(), reads + (i == 0 ? 1 : 0)) << "connection " << i;
+    EXPECT_EQ(Platform::MachineCertificateReadsForTesting(), reads + (i == 0 ? 1 : 0)) << "connection " << i;
   }
 }
 

@@ -64,9 +64,8 @@ CURLcode SetOption(CURL* handle, const TransferOption& option) {
 
 CURLcode AddMachineRootsToContext(CURL*, void* sslContext, void*) {
   try {
-    const std::shared_ptr<const MachineTrustAnchors> anchors = CurrentMachineTrustAnchors();
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    if (store != nullptr) anchors->AttachTo(store);
+    if (store != nullptr) AttachMachineTrustAnchors(store);
   } catch (...) {
   }
   ERR_clear_error();

@@ -29,6 +29,10 @@ bool CertUsageIsServerAuth(const Platform::CERT_CONTEXT* certificate, std::uint3
     }
     return true;
   }
+  return UsagesAllowServerAuth(usages);
+}
+
+bool UsagesAllowServerAuth(const std::vector<std::string>& usages) {
   return std::find(usages.begin(), usages.end(), kServerAuth) != usages.end();
 }
 
@@ -71,23 +75,6 @@ CaCertificates EnumSystemCACertificates() {
   CaCertificates list;
   EnumSystemCACertificatesInStore("CA", list);
   EnumSystemCACertificatesInStore("ROOT", list);
-  return list;
-}
-
-std::vector<CaCandidate> EnumSystemCACandidates() {
-  std::vector<CaCandidate> list;
-  for (const char* storeName : {"CA", "ROOT"}) {
-    ForEachInStore(storeName, [&](const Platform::CERT_CONTEXT* certificate) {
-      std::vector<std::string> usages;
-      CaCandidate candidate{DerOf(certificate), std::nullopt};
-      if (Platform::CertGetEnhancedKeyUsage(certificate, Platform::CERT_FIND_PROP_ONLY_ENHKEY_USAGE_FLAG, usages)) {
-        candidate.serverAuthByProperty = std::find(usages.begin(), usages.end(), kServerAuth) != usages.end();
-      } else if (const std::uint32_t error = Platform::GetLastError(); error != Platform::CRYPT_E_NOT_FOUND) {
-        ThrowWindowsError(error);
-      }
-      list.push_back(std::move(candidate));
-    });
-  }
   return list;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "net/http/curl/global_options.h"
@@ -18,16 +18,9 @@ void EnumSystemCACertificatesInStore(const char* storeName, CaCertificates& list
 // a certificate with neither is good for every use.
 bool CertUsageIsServerAuth(const Platform::CERT_CONTEXT* certificate, std::uint32_t flags);
 
-// A certificate of the stores before its extension is looked at: reading
-// the extension means decoding the certificate, which a caller may leave
-// until the certificate is wanted (ServerAuthByExtension).
-struct CaCandidate {
-  std::vector<std::uint8_t> der;
-  std::optional<bool> serverAuthByProperty;  // none: the extension decides
-};
-// The X.509 certificates of "CA", then "ROOT"; throws as EnumSystemCACertificates.
-std::vector<CaCandidate> EnumSystemCACandidates();
-// The extension's answer for a candidate without a usage property.
+// Whether a list of enhanced key usages allows server authentication.
+bool UsagesAllowServerAuth(const std::vector<std::string>& usages);
+// The extension's answer for a certificate without a usage property.
 bool ServerAuthByExtension(const std::vector<std::uint8_t>& der);
 
 }  // namespace Http

@@ -62,11 +62,15 @@ std::string ReadLinkText(const std::string& host) {
 }
 
 bool ReadHostFile(const std::string& host, std::size_t limit, std::string& bytes) {
+  return ReadHostFileAt(AT_FDCWD, host, limit, bytes);
+}
+
+bool ReadHostFileAt(int folder, const std::string& name, std::size_t limit, std::string& bytes) {
   bytes.clear();
-  const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat st;
-  bool ok = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  // A folder opens but does not read (EISDIR): no need to look at it first.
+  bool ok = true;
   char chunk[4096];
   while (ok) {
     const ssize_t count = ::read(fd, chunk, sizeof chunk);

@@ -40,6 +40,9 @@ std::string ReadLinkText(const std::string& host);
 // empty) when it cannot be read, is no file or is larger. Read to its end,
 // as files of /sys and /proc report no true size.
 bool ReadHostFile(const std::string& host, std::size_t limit, std::string& bytes);
+// The same for a name in an open folder (folder: its descriptor), which
+// spares the walk of the whole path for each file of a folder read in turn.
+bool ReadHostFileAt(int folder, const std::string& name, std::size_t limit, std::string& bytes);
 
 // FILETIME (100 ns since 1601) of a host time, and back.
 std::uint64_t FileTimeOf(const struct timespec& time) noexcept;

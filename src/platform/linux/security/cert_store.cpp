@@ -6,6 +6,7 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <openssl/x509.h>
+#include <dirent.h>
 #include <openssl/x509v3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "platform/system/ascii_text.h"
 #include "platform/system/last_error.h"
@@ -41,6 +44,10 @@ struct StoredCertificate {
   std::vector<std::uint8_t> encoded;
   std::uint32_t encodingType = X509_ASN_ENCODING;
   std::optional<std::vector<std::string>> usageProperty;
+};
+
+struct FolderClose {
+  void operator()(DIR* folder) const { ::closedir(folder); }
 };
 
 struct EnumeratedContext : CERT_CONTEXT {
@@ -189,24 +196,31 @@ HCERTSTORE CertOpenSystemStoreLocalMachine(const char* name, std::uint32_t flags
       }
     }
     auto store = std::make_unique<CertStore>();
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-      if (entry.path().extension() == ".der") files.push_back(entry.path());
+    std::unique_ptr<DIR, FolderClose> listing(::opendir(folder.c_str()));
+    if (!listing) return store.release();  // CA before its first certificate
+    std::vector<std::string> ids;
+    // Most certificates have no properties: only the listed ones are opened.
+    std::set<std::string> withProperties;
+    while (const dirent* entry = ::readdir(listing.get())) {
+      const std::string_view name = entry->d_name;
+      if (name.size() > 4 && name.substr(name.size() - 4) == ".der") ids.emplace_back(name.substr(0, name.size() - 4));
+      if (name.size() > 5 && name.substr(name.size() - 5) == ".prop") {
+        withProperties.emplace(name.substr(0, name.size() - 5));
+      }
     }
-    std::sort(files.begin(), files.end());
-    for (const auto& path : files) {
+    std::sort(ids.begin(), ids.end());
+    const int folderFd = ::dirfd(listing.get());
+    for (std::string& id : ids) {
       StoredCertificate certificate;
       std::string bytes;
-      if (!Detail::ReadHostFile(path.string(), kMaxCertificateSize, bytes)) continue;
-      certificate.id = path.stem().string();
+      if (!Detail::ReadHostFileAt(folderFd, id + ".der", kMaxCertificateSize, bytes)) continue;
       certificate.encoded.assign(bytes.begin(), bytes.end());
-      std::filesystem::path propertyPath = path;
-      propertyPath.replace_extension(".prop");
       std::string properties;
-      if (Detail::ReadHostFile(propertyPath.string(), kMaxPropertySize, properties)) {
+      if (withProperties.count(id) != 0 &&
+          Detail::ReadHostFileAt(folderFd, id + ".prop", kMaxPropertySize, properties)) {
         ParseProperties(properties, certificate);
       }
+      certificate.id = std::move(id);
       store->certificates.push_back(std::move(certificate));
     }
     return store.release();

@@ -159,10 +159,12 @@ std::uint32_t ChainResult(int error) {
 }
 
 std::uint32_t VerifyChain(X509* signer, STACK_OF(X509) * carried) {
-  X509StorePtr roots = MachineRootStore();
+  const std::shared_ptr<const MachineCertificates> certificates = CurrentMachineCertificates();
+  if (!certificates) return kOutOfMemory;
+  X509StorePtr roots = MachineRootStore(*certificates);
   X509StackPtr untrusted(carried != nullptr ? X509_chain_up_ref(carried) : sk_X509_new_null());
   if (!roots || !untrusted) return kOutOfMemory;
-  AddMachineIntermediates(untrusted.get());
+  AddMachineIntermediates(*certificates, signer, untrusted.get());
   std::unique_ptr<X509_STORE_CTX, decltype(&X509_STORE_CTX_free)> context(X509_STORE_CTX_new(), X509_STORE_CTX_free);
   if (!context || X509_STORE_CTX_init(context.get(), roots.get(), signer, untrusted.get()) != 1)
     return kOutOfMemory;

@@ -1,13 +1,16 @@
 #pragma once
 
-// The machine's certificate stores as OpenSSL sees them. ROOT is decoded
-// again only when its folder changed (its stamp), so a certificate added to
-// ROOT counts at the next check; CA is read anew for each check.
+// The machine's certificate stores as file signatures use them: ROOT holds
+// the anchors, CA the intermediates, whatever their usage properties. Both
+// come from the shared index of the stores (platform/security/
+// machine_certificates.h), so a check decodes only the certificates its
+// chain asks for, and a change to a store counts at the next check.
 
 #include <openssl/x509.h>
 
-#include <functional>
 #include <memory>
+
+#include "platform/security/machine_certificates.h"
 
 namespace Platform::Detail {
 
@@ -20,13 +23,11 @@ struct X509StackFree {
 using X509StorePtr = std::unique_ptr<X509_STORE, X509StoreFree>;
 using X509StackPtr = std::unique_ptr<STACK_OF(X509), X509StackFree>;
 
-// The certificates of the ROOT store as trust anchors, shared between
-// callers (never change it); null when out of memory.
-X509StorePtr MachineRootStore();
-// Called after each read of ROOT, before the store built from it is kept;
-// a test changes ROOT there as another process might during a read.
-void SetRootReadHookForTesting(std::function<void()> hook);
-// The certificates of the CA store appended to certificates (intermediates).
-void AddMachineIntermediates(STACK_OF(X509) * certificates);
+// A store whose trust anchors are the ROOT certificates of the index, found
+// by subject; null when out of memory.
+X509StorePtr MachineRootStore(const MachineCertificates& certificates);
+// Appends to certificates the CA certificates of the index that may have
+// issued signer or one of certificates, and theirs in turn.
+void AddMachineIntermediates(const MachineCertificates& certificates, X509* signer, STACK_OF(X509) * untrusted);
 
 }  // namespace Platform::Detail

@@ -9,31 +9,21 @@
 #include <vector>
 
 #include "platform/security/cert_store.h"
+#include "platform/security/machine_certificates.h"
 #include "support/machine_fixture.h"
 #include "support/peer_fixture.h"
+#include "support/server_chain_check.h"
 
 namespace {
 
-using Http::Curl::CurrentMachineTrustAnchors;
-using Http::Curl::MachineTrustAnchorDecodesForTesting;
-using Http::Curl::MachineTrustAnchorReadsForTesting;
+using Platform::MachineCertificateDecodesForTesting;
+using Platform::MachineCertificateReadsForTesting;
 
 std::vector<std::uint8_t> Der(const std::string& name) { return NetTest::TestCa::Get().DerOf(name); }
 
 // Whether the test server's certificate chains to an anchor of the machine.
 bool ServerVerifies() {
-  const std::vector<std::uint8_t> der = Der("server.pem");
-  const unsigned char* cursor = der.data();
-  X509* server = d2i_X509(nullptr, &cursor, static_cast<long>(der.size()));
-  X509_STORE* store = X509_STORE_new();
-  CurrentMachineTrustAnchors()->AttachTo(store);
-  X509_STORE_CTX* context = X509_STORE_CTX_new();
-  X509_STORE_CTX_init(context, store, server, nullptr);
-  const bool verified = X509_verify_cert(context) == 1;
-  X509_STORE_CTX_free(context);
-  X509_STORE_free(store);
-  X509_free(server);
-  return verified;
+  return NetTest::TestServerVerifies([](X509_STORE* store) { Http::Curl::AttachMachineTrustAnchors(store); });
 }
 
 class MachineTrustAnchorsTest : public ::testing::Test {
@@ -41,21 +31,6 @@ class MachineTrustAnchorsTest : public ::testing::Test {
   void SetUp() override { ORVA_REQUIRE_PEER(NetTest::TestCa::Problem()); }
   TestMachine machine_;
 };
-
-TEST_F(MachineTrustAnchorsTest, ReadOnceUntilAStoreChanges) {
-  const auto first = CurrentMachineTrustAnchors();
-  const std::uint64_t reads = MachineTrustAnchorReadsForTesting();
-  for (int handshake = 0; handshake < 5; ++handshake) EXPECT_EQ(CurrentMachineTrustAnchors(), first);
-  EXPECT_EQ(MachineTrustAnchorReadsForTesting(), reads);
-
-  // A certificate added to either store counts at the next handshake.
-  ASSERT_TRUE(Platform::CertAddToMachineStore("CA", Der("ca.pem"), std::nullopt));
-  const auto second = CurrentMachineTrustAnchors();
-  EXPECT_NE(second, first);
-  EXPECT_EQ(second->CandidateCount(), first->CandidateCount() + 1);
-  EXPECT_EQ(MachineTrustAnchorReadsForTesting(), reads + 1);
-  EXPECT_EQ(CurrentMachineTrustAnchors(), second);
-}
 
 // Each kind of change made through the platform is what the next handshake
 // trusts, even when it lands within the clock tick of the previous one.
@@ -80,12 +55,12 @@ TEST_F(MachineTrustAnchorsTest, EachChangeToAStoreIsTrustedAtTheNextHandshake) {
   };
   EXPECT_FALSE(ServerVerifies()) << "not trusted before";
   for (const Step& step : steps) {
-    const std::uint64_t reads = MachineTrustAnchorReadsForTesting();
+    const std::uint64_t reads = MachineCertificateReadsForTesting();
     ASSERT_TRUE(step.make()) << step.change;
     EXPECT_EQ(ServerVerifies(), step.verifies) << step.change;
-    EXPECT_EQ(MachineTrustAnchorReadsForTesting(), reads + 1) << step.change << ": read once";
+    EXPECT_EQ(MachineCertificateReadsForTesting(), reads + 1) << step.change << ": read once";
     EXPECT_EQ(ServerVerifies(), step.verifies) << step.change;
-    EXPECT_EQ(MachineTrustAnchorReadsForTesting(), reads + 1) << step.change << ": and kept";
+    EXPECT_EQ(MachineCertificateReadsForTesting(), reads + 1) << step.change << ": and kept";
   }
 }
 
@@ -106,9 +81,9 @@ TEST_F(MachineTrustAnchorsTest, ChainsDecodeOnlyTheAnchorsTheyNeedAndUsagesStill
     TestMachine machine;
     EXPECT_FALSE(ServerVerifies()) << c.name << ": not trusted before";
     ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", Der("ca.pem"), c.property)) << c.name;
-    const std::uint64_t decodes = MachineTrustAnchorDecodesForTesting();
+    const std::uint64_t decodes = MachineCertificateDecodesForTesting();
     EXPECT_EQ(ServerVerifies(), c.verifies) << c.name;
-    EXPECT_LE(MachineTrustAnchorDecodesForTesting(), decodes + 1) << c.name << ": only the issuer is decoded";
+    EXPECT_LE(MachineCertificateDecodesForTesting(), decodes + 1) << c.name << ": only the issuer is decoded";
   }
 }
 
