@@ -7,9 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -18,14 +15,12 @@
 
 #include "paired_runs.h"
 #include "platform/linux/trust/file_trust.h"
-#include "platform/machine/machine_root.h"
 #include "platform/security/cert_store.h"
 #include "platform/security/machine_certificates.h"
 #include "support/build_paths.h"
+#include "support/machine_fixture.h"
 #include "support/pem_file.h"
-#include "support/temp_folder.h"
-
-extern char** environ;
+#include "support/spawn.h"
 
 namespace {
 
@@ -35,18 +30,12 @@ const std::string kPackage = kSamples + "/files/AgentCore.msi";
 // A fresh machine whose ROOT store (seeded from the host) also holds the
 // samples' CA; each Touch makes both stores look changed.
 struct TrustingMachine {
-  TestSupport::TempFolder folder{"orva-bench-file-trust"};
-  std::string root = folder.Path("root");
+  TestMachine machine;
   std::vector<std::uint8_t> ca = TestSupport::PemFileToDer(kSamples + "/ca/ca.pem");
-  bool ready = false;
-  TrustingMachine() {
-    if (Platform::CreateMachine(root, Platform::kDefaultMachineProfile) != 0) return;
-    Platform::SetMachineRootForTesting(root);
-    ready = Platform::CertAddToMachineStore("ROOT", ca, std::nullopt) &&
-            Platform::CertAddToMachineStore("CA", ca, std::nullopt) &&
-            Platform::CertDeleteFromMachineStore("CA", ca);
-  }
-  ~TrustingMachine() { Platform::SetMachineRootForTesting(""); }
+  bool ready = Platform::CertAddToMachineStore("ROOT", ca, std::nullopt) &&
+               Platform::CertAddToMachineStore("CA", ca, std::nullopt) &&
+               Platform::CertDeleteFromMachineStore("CA", ca);
+  std::string Path(const std::string& name) const { return machine.Folder() + "/" + name; }
   // Writing a certificate again renews its store's generation.
   void Touch() const {
     Platform::CertAddToMachineStore("ROOT", ca, std::nullopt);
@@ -73,28 +62,12 @@ int WriteStoreAsPem(const char* name, const std::string& path) {
   return written;
 }
 
-// Runs a program with its output dropped; true on exit 0.
-bool RunQuietly(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  return started == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // ratio = our first check of the package / `openssl verify` of its signer.
 void BM_FileTrustFirstUseAgainstOpensslVerify(benchmark::State& state) {
   const TrustingMachine machine;
   if (!machine.ready) return state.SkipWithError("no machine");
-  const std::string roots = machine.folder.Path("roots.pem");
-  const std::string intermediates = machine.folder.Path("intermediates.pem");
+  const std::string roots = machine.Path("roots.pem");
+  const std::string intermediates = machine.Path("intermediates.pem");
   if (WriteStoreAsPem("ROOT", roots) < 2) return state.SkipWithError("no roots");
   std::vector<std::string> verify = {"openssl", "verify", "-CAfile", roots};
   if (WriteStoreAsPem("CA", intermediates) > 0) verify.insert(verify.end(), {"-untrusted", intermediates});
@@ -102,7 +75,7 @@ void BM_FileTrustFirstUseAgainstOpensslVerify(benchmark::State& state) {
   BenchPairs::RunTimedPairs(state,
                             {[&] { return Platform::Detail::VerifyFileTrust(kPackage).result == 0; },
                              [&] { machine.Touch(); }},
-                            {[&] { return RunQuietly(verify); }}, "ours_ms", "openssl_verify_ms");
+                            {[&] { return TestSupport::WaitProgram(TestSupport::SpawnProgram(verify)) == 0; }}, "ours_ms", "openssl_verify_ms");
 }
 BENCHMARK(BM_FileTrustFirstUseAgainstOpensslVerify)
     ->Unit(benchmark::kMillisecond)

@@ -3,66 +3,55 @@
 // external cabinet and msiextract of each package.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "paired_runs.h"
-#include "platform/machine/machine_root.h"
 #include "platform/msi/msi_install.h"
 #include "support/build_paths.h"
+#include "support/machine_fixture.h"
+#include "support/spawn.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+const std::string kSampleFiles = TestSupport::SamplesDir() + "/files/";
 const char* const kPackages[] = {"AgentCore.msi", "AgentForWindows.msi", "TrayMonitor.msi"};
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-// A fresh machine for every install, made before the timed part.
-struct InstallSide {
-  TestSupport::TempFolder folder{"orva-bench-sample-installs"};
-  int machines = 0;
-
-  bool Install() {
-    const std::string files = TestSupport::SamplesDir() + "/files/";
-    for (const char* package : kPackages) {
-      if (Platform::MsiInstallProduct(Wide(files + package), L"ADDLOCAL=ALL") != 0) return false;
-    }
-    return true;
+bool InstallPackages() {
+  for (const char* package : kPackages) {
+    if (Platform::MsiInstallProduct(Wide(kSampleFiles + package), L"ADDLOCAL=ALL") != 0) return false;
   }
-  void FreshMachine() {
-    Platform::SetMachineRootForTesting("");
-    const std::string root = folder.Path("machine" + std::to_string(machines++));
-    if (Platform::CreateMachine(root, Platform::kDefaultMachineProfile) == 0) Platform::SetMachineRootForTesting(root);
-  }
-};
+  return true;
+}
 
-struct ExtractSide {
-  TestSupport::TempFolder folder{"orva-bench-sample-extracts"};
-
-  bool Extract() const {
-    const std::string files = TestSupport::SamplesDir() + "/files/";
-    const std::string out = folder.Path("out");
-    fs::create_directories(out);
-    std::string command = "gcab -x -C '" + out + "' '" + files + "AgentForWindows.cab'";
-    for (const char* package : kPackages) command += " && msiextract -C '" + out + "' '" + files + package + "' >/dev/null";
-    return std::system(command.c_str()) == 0;
+bool ExtractPackages(const std::string& out) {
+  fs::create_directories(out);
+  if (!TestSupport::RunProgram({"gcab", "-x", "-C", out, kSampleFiles + "AgentForWindows.cab"}).Succeeded()) return false;
+  for (const char* package : kPackages) {
+    if (!TestSupport::RunProgram({"msiextract", "-C", out, kSampleFiles + package}).Succeeded()) return false;
   }
-  void Clear() const { fs::remove_all(folder.Path("out")); }
-};
+  return true;
+}
 
 // ratio = the engine's three installs / gcab and msiextract, median of interleaved pairs.
 void BM_SampleInstallsAgainstGcabAndMsiextract(benchmark::State& state) {
-  InstallSide engine;
-  ExtractSide tools;
-  engine.FreshMachine();
-  BenchPairs::RunTimedPairs(state, {[&] { return engine.Install(); }, [&] { engine.FreshMachine(); }},
-                            {[&] { return tools.Extract(); }, [&] { tools.Clear(); }}, "engine_ms",
+  std::optional<TestMachine> machine;  // a fresh one for every install, made untimed
+  machine.emplace();
+  TestSupport::TempFolder extracted("orva-bench-sample-extracts");
+  const std::string out = extracted.Path("out");
+  BenchPairs::RunTimedPairs(state, {InstallPackages, [&] {
+                                      machine.reset();
+                                      machine.emplace();
+                                    }},
+                            {[&] { return ExtractPackages(out); }, [&] { fs::remove_all(out); }}, "engine_ms",
                             "gcab_msiextract_ms");
-  Platform::SetMachineRootForTesting("");
 }
 BENCHMARK(BM_SampleInstallsAgainstGcabAndMsiextract)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 

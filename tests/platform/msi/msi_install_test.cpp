@@ -431,18 +431,21 @@ TEST_F(MsiInstallTest, FilesTooBigToKeepInMemoryAreStagedOnDisk) {
   ASSERT_EQ(RunTool(folder + "/cab", {"gcab", "-c", "../data.cab", "CoreFile", "DataFile", "ToolFile"}).reason, "");
   ASSERT_EQ(RunTool(folder, {"msibuild", "big.msi", "-a", "data.cab", "data.cab"}).reason, "");
 
-  // Cancelled at the last file: what the staged files replaced comes back.
-  fs::create_directories(Host(kInstallDir));
-  std::ofstream(Host(kInstallDir + L"core.txt")) << "older";
-  std::ofstream(Host(kInstallDir + L"data.bin")) << "older data";
-  {
+  // Cancelled at the last file: a staged file is gone, what one replaced comes back.
+  auto cancelAtTheLastFile = [&] {
     Recorder recorder;
     recorder.answer = [](const Message& m) {
       return m.text.find(L"File: tool.txt") != std::wstring::npos ? Win32::IDCANCEL : 0;
     };
     EXPECT_EQ(Install(package, L"ADDLOCAL=ALL"), Win32::ERROR_INSTALL_USEREXIT);
-  }
+  };
+  fs::create_directories(Host(kInstallDir));
+  std::ofstream(Host(kInstallDir + L"core.txt")) << "older";
+  cancelAtTheLastFile();
   EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), "older");
+  EXPECT_FALSE(fs::exists(Host(kInstallDir + L"data.bin")));
+  std::ofstream(Host(kInstallDir + L"data.bin")) << "older data";
+  cancelAtTheLastFile();
   EXPECT_EQ(ReadFile(Host(kInstallDir + L"data.bin")), "older data");
 
   ASSERT_EQ(Install(package, L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);

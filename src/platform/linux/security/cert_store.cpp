@@ -1,12 +1,12 @@
 #include "platform/security/cert_store.h"
 
+#include <dirent.h>
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <openssl/x509.h>
-#include <dirent.h>
 #include <openssl/x509v3.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -26,8 +26,8 @@ using X509StackPtr = std::unique_ptr<STACK_OF(X509), X509StackFree>;
 // A store whose trust anchors are the ROOT certificates of the index, found
 // by subject; null when out of memory.
 X509StorePtr MachineRootStore(const MachineCertificates& certificates);
-// Appends to certificates the CA certificates of the index that may have
-// issued signer or one of certificates, and theirs in turn.
+// Appends to untrusted the CA certificates of the index that may have
+// issued signer or one of untrusted, and theirs in turn.
 void AddMachineIntermediates(const MachineCertificates& certificates, X509* signer, STACK_OF(X509) * untrusted);
 
 }  // namespace Platform::Detail

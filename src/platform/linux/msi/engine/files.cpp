@@ -127,7 +127,6 @@ bool FileTransaction::Remove(const std::string& target) {
 }
 
 void FileTransaction::Undo(const Step& step) {
-  knownFolders_.clear();
   std::error_code error;
   switch (step.kind) {
     case Kind::Placed:

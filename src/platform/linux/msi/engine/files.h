@@ -29,6 +29,7 @@ class FileTransaction {
   // Undoes the changes, newest first; step is called after each one.
   template <class F>
   void Rollback(F&& step) {
+    knownFolders_.clear();  // the folders made go with the changes
     while (!steps_.empty()) {
       Undo(steps_.back());
       steps_.pop_back();
