@@ -69,6 +69,52 @@ TEST(FreePortTest, PortsComeFromBelowTheEphemeralRangeAndNoOtherTestProcessGetsT
   }
 }
 
+// Leaves 127.0.0.1:port in TIME_WAIT, as a peer that closed a connection
+// first does; a plain bind of the port then fails for a minute.
+void LeaveInTimeWait(std::uint16_t port) {
+  const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const int on = 1;
+  ::setsockopt(server, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(server, 1), 0);
+  const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const int accepted = ::accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(accepted, 0);
+  ::close(accepted);
+  char end;
+  ASSERT_EQ(::recv(client, &end, 1, 0), 0);  // the server's close has arrived
+  ::close(client);
+  ::close(server);
+}
+
+bool PlainlyBindable(std::uint16_t port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+TEST(FreePortTest, APortClosedConnectionsStillHoldIsNotHandedOut) {
+  const std::uint16_t held = NetTest::FreePort();
+  ASSERT_NO_FATAL_FAILURE(LeaveInTimeWait(held));
+  ASSERT_FALSE(PlainlyBindable(held)) << "the port did not stay in TIME_WAIT";
+  // More than a block's worth, so the hand-out comes round to the held port again.
+  for (int i = 0; i < 120; ++i) {
+    const std::uint16_t port = NetTest::FreePort();
+    ASSERT_NE(port, held) << "handed out again after " << i << " others";
+    EXPECT_TRUE(PlainlyBindable(port)) << port;
+  }
+}
+
 // A socket bound to 127.0.0.1:port and not listening, as the local end of a
 // client's connection would be.
 class PortTaker {

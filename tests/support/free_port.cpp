@@ -15,14 +15,13 @@ namespace {
 constexpr unsigned kFirstBlockPort = 10000;
 constexpr unsigned kBlockSize = 100;
 
-// A socket bound to 127.0.0.1:port (0: the kernel picks), or -1. With
-// reuse, a port that only closed connections still hold counts as free, as
-// it does for the peers, which all bind with SO_REUSEADDR.
-int BoundSocket(std::uint16_t port, bool reuse) {
+// A socket bound to 127.0.0.1:port (0: the kernel picks), or -1. Bound
+// without SO_REUSEADDR, so a port an earlier process's closed connections
+// still hold in TIME_WAIT is not free: a test that binds it plainly would
+// fail.
+int BoundSocket(std::uint16_t port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
-  const int on = 1;
-  if (reuse) ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
   sockaddr_in address = {};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -35,14 +34,14 @@ int BoundSocket(std::uint16_t port, bool reuse) {
 }
 
 bool Bindable(std::uint16_t port) {
-  const int fd = BoundSocket(port, true);
+  const int fd = BoundSocket(port);
   if (fd < 0) return false;
   ::close(fd);
   return true;
 }
 
 std::uint16_t KernelPickedPort() {
-  const int fd = BoundSocket(0, false);
+  const int fd = BoundSocket(0);
   if (fd < 0) return 0;
   sockaddr_in address = {};
   socklen_t length = sizeof address;
@@ -80,8 +79,8 @@ void ClaimBlock(PortBlock& block) {
   const auto start = static_cast<unsigned>(::getpid());
   for (unsigned i = 0; i < blocks; ++i) {
     const unsigned first = kFirstBlockPort + (start + i) % blocks * kBlockSize;
-    // Without SO_REUSEADDR, so no peer of another process can bind it either.
-    const int fd = BoundSocket(static_cast<std::uint16_t>(first), false);
+    // Held without SO_REUSEADDR, so no peer of another process can bind it either.
+    const int fd = BoundSocket(static_cast<std::uint16_t>(first));
     if (fd < 0) continue;
     block.claim = fd;
     block.first = first;

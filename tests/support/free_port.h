@@ -14,9 +14,9 @@
 
 namespace NetTest {
 
-// A port nothing is bound to right now, from this process's block; one the
-// kernel picks when the machine leaves no room below its ephemeral range or
-// the block is all in use.
+// A port nothing is bound to right now, not even a closed connection in
+// TIME_WAIT, from this process's block; one the kernel picks when the machine
+// leaves no room below its ephemeral range or the block is all in use.
 std::uint16_t FreePort();
 
 // Called with each port FreePort hands out, just before it is returned (a
