@@ -32,15 +32,12 @@ const std::string kPackage = kSamples + "/files/AgentCore.msi";
 struct TrustingMachine {
   TestMachine machine;
   std::vector<std::uint8_t> ca = TestSupport::PemFileToDer(kSamples + "/ca/ca.pem");
-  bool ready = Platform::CertAddToMachineStore("ROOT", ca, std::nullopt) &&
-               Platform::CertAddToMachineStore("CA", ca, std::nullopt) &&
-               Platform::CertDeleteFromMachineStore("CA", ca);
+  bool ready = Touch();
   std::string Path(const std::string& name) const { return machine.Folder() + "/" + name; }
   // Writing a certificate again renews its store's generation.
-  void Touch() const {
-    Platform::CertAddToMachineStore("ROOT", ca, std::nullopt);
-    Platform::CertAddToMachineStore("CA", ca, std::nullopt);
-    Platform::CertDeleteFromMachineStore("CA", ca);
+  bool Touch() const {
+    return Platform::CertAddToMachineStore("ROOT", ca, std::nullopt) &&
+           Platform::CertAddToMachineStore("CA", ca, std::nullopt) && Platform::CertDeleteFromMachineStore("CA", ca);
   }
 };
 
@@ -75,7 +72,8 @@ void BM_FileTrustFirstUseAgainstOpensslVerify(benchmark::State& state) {
   BenchPairs::RunTimedPairs(state,
                             {[&] { return Platform::Detail::VerifyFileTrust(kPackage).result == 0; },
                              [&] { machine.Touch(); }},
-                            {[&] { return TestSupport::WaitProgram(TestSupport::SpawnProgram(verify)) == 0; }}, "ours_ms", "openssl_verify_ms");
+                            {[&] { return TestSupport::WaitProgram(TestSupport::SpawnProgram(verify)) == 0; }},
+                            "ours_ms", "openssl_verify_ms");
 }
 BENCHMARK(BM_FileTrustFirstUseAgainstOpensslVerify)
     ->Unit(benchmark::kMillisecond)

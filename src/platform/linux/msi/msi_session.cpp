@@ -112,7 +112,7 @@ std::uint32_t MsiOpenPackage(const std::wstring& packagePath, MSIHANDLE& install
       return Win32::ERROR_INSTALL_PACKAGE_OPEN_FAILED;
     }
     auto session = std::make_unique<Session>();
-    std::uint32_t code = MsiEngine::ReadPackage(host, session->package, &session->database);
+    std::uint32_t code = MsiEngine::ReadPackage(host, session->package, session->database);
     if (code != Win32::ERROR_SUCCESS) return code;
     FillSession(*session);
     install = AddHandle(std::move(session));

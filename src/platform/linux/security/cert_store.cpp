@@ -50,6 +50,12 @@ struct FolderClose {
   void operator()(DIR* folder) const { ::closedir(folder); }
 };
 
+// The name without the suffix; empty when it does not end in it.
+std::string_view StemOf(std::string_view name, std::string_view suffix) {
+  return name.size() > suffix.size() && name.ends_with(suffix) ? name.substr(0, name.size() - suffix.size())
+                                                               : std::string_view();
+}
+
 struct EnumeratedContext : CERT_CONTEXT {
   std::size_t index = 0;
   std::vector<std::uint8_t> owned;  // the bytes of a context made without a store
@@ -202,11 +208,8 @@ HCERTSTORE CertOpenSystemStoreLocalMachine(const char* name, std::uint32_t flags
     // Most certificates have no properties: only the listed ones are opened.
     std::set<std::string> withProperties;
     while (const dirent* entry = ::readdir(listing.get())) {
-      const std::string_view name = entry->d_name;
-      if (name.size() > 4 && name.substr(name.size() - 4) == ".der") ids.emplace_back(name.substr(0, name.size() - 4));
-      if (name.size() > 5 && name.substr(name.size() - 5) == ".prop") {
-        withProperties.emplace(name.substr(0, name.size() - 5));
-      }
+      if (const std::string_view id = StemOf(entry->d_name, ".der"); !id.empty()) ids.emplace_back(id);
+      if (const std::string_view id = StemOf(entry->d_name, ".prop"); !id.empty()) withProperties.emplace(id);
     }
     std::sort(ids.begin(), ids.end());
     const int folderFd = ::dirfd(listing.get());

@@ -139,7 +139,7 @@ const FeatureRow* Package::FindFeature(const std::wstring& name) const {
   return nullptr;
 }
 
-std::uint32_t ReadPackage(const std::string& hostPath, Package& package, GRef<LibmsiDatabase>* opened) {
+std::uint32_t ReadPackage(const std::string& hostPath, Package& package, GRef<LibmsiDatabase>& opened) {
   package = Package();
   package.hostPath = hostPath;
   if (std::ifstream(hostPath, std::ios::binary).fail()) return Win32::ERROR_INSTALL_PACKAGE_OPEN_FAILED;
@@ -152,7 +152,7 @@ std::uint32_t ReadPackage(const std::string& hostPath, Package& package, GRef<Li
   } catch (const TooLarge&) {
     return Win32::ERROR_INSTALL_PACKAGE_INVALID;
   }
-  if (opened != nullptr) *opened = std::move(database);
+  opened = std::move(database);
   return Win32::ERROR_SUCCESS;
 }
 

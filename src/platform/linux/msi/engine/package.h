@@ -101,10 +101,9 @@ struct Package {
 // 0; ERROR_INSTALL_PACKAGE_OPEN_FAILED when the file cannot be read;
 // ERROR_INSTALL_PACKAGE_INVALID when it is no package or lacks what an
 // installation needs (Property with ProductCode, Feature, Component,
-// Directory tables). On success the open database is handed over when
-// database is not null.
-std::uint32_t ReadPackage(const std::string& hostPath, Package& package,
-                          MsiInternal::GRef<LibmsiDatabase>* database = nullptr);
+// Directory tables). On success the open database is handed over in
+// opened, releasing the one it held.
+std::uint32_t ReadPackage(const std::string& hostPath, Package& package, MsiInternal::GRef<LibmsiDatabase>& opened);
 
 // Writes the stream (the _Streams table) of the package's open database to a
 // host file; false when there is no such stream or it cannot be written.

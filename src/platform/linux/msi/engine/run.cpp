@@ -40,7 +40,7 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
   if (!lock.TryAcquire()) return Win32::ERROR_INSTALL_ALREADY_RUNNING;
   Package package;
   HeldDatabase held;
-  if (std::uint32_t code = ReadPackage(host, package, &held.database); code != Win32::ERROR_SUCCESS) return code;
+  if (std::uint32_t code = ReadPackage(host, package, held.database); code != Win32::ERROR_SUCCESS) return code;
   WorkFolder work;
   if (!work.Create()) return Win32::ERROR_INSTALL_FAILURE;
   if (const std::wstring transforms = TransformsOf(properties); !transforms.empty()) {
@@ -50,7 +50,7 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
       RunMessenger(CurrentUiSettings()).Verbose(L"Error applying transforms: " + problem);
       return Win32::ERROR_INSTALL_TRANSFORM_FAILURE;
     }
-    if (std::uint32_t code = ReadPackage(transformed, package, &held.database); code != Win32::ERROR_SUCCESS) {
+    if (std::uint32_t code = ReadPackage(transformed, package, held.database); code != Win32::ERROR_SUCCESS) {
       return code;
     }
     package.hostPath = host;
