@@ -1,44 +1,32 @@
 #include "core/threading/call_cancellation.h"
 
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace Common {
 namespace {
 
-thread_local std::shared_ptr<CallCancellation> tCancellation;
+thread_local std::stop_token tToken;
 
 }  // namespace
 
-void CallCancellation::Cancel() {
-  {
-    std::lock_guard hold(lock_);
-    isCancelled_ = true;
-  }
-  cancelled_.notify_all();
+CallCancellationScope::CallCancellationScope(std::stop_token token) : previous_(std::exchange(tToken, std::move(token))) {}
+
+CallCancellationScope::~CallCancellationScope() { tToken = std::move(previous_); }
+
+std::stop_token CurrentCallToken() { return tToken; }
+
+bool IsCallCancelled() { return tToken.stop_requested(); }
+
+bool PauseUnlessStopped(const std::stop_token& token, std::chrono::milliseconds duration) {
+  std::mutex lock;
+  std::condition_variable_any woken;
+  std::unique_lock hold(lock);
+  // Nothing else notifies: only the token's stop or the time ends the wait.
+  return woken.wait_for(hold, token, duration, [] { return false; }) || token.stop_requested();
 }
 
-bool CallCancellation::IsCancelled() const {
-  std::lock_guard hold(lock_);
-  return isCancelled_;
-}
-
-bool CallCancellation::PauseFor(std::chrono::milliseconds duration) {
-  std::unique_lock hold(lock_);
-  return cancelled_.wait_for(hold, duration, [this] { return isCancelled_; });
-}
-
-CallCancellationScope::CallCancellationScope(std::shared_ptr<CallCancellation> cancellation)
-    : previous_(std::exchange(tCancellation, std::move(cancellation))) {}
-
-CallCancellationScope::~CallCancellationScope() { tCancellation = std::move(previous_); }
-
-bool IsCallCancelled() { return tCancellation && tCancellation->IsCancelled(); }
-
-bool PauseUnlessCallCancelled(std::chrono::milliseconds duration) {
-  if (tCancellation) return tCancellation->PauseFor(duration);
-  std::this_thread::sleep_for(duration);
-  return false;
-}
+bool PauseUnlessCallCancelled(std::chrono::milliseconds duration) { return PauseUnlessStopped(tToken, duration); }
 
 }  // namespace Common

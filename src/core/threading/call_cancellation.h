@@ -1,51 +1,36 @@
 #pragma once
 #include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
+#include <stop_token>
 
-// A stop that a thread carries into the client calls it makes, for calls
-// that cannot be interrupted otherwise (the agent's clients try again for
-// seconds and wait on silent peers). Another thread cancels it; the pauses
-// and transfers below the call check the calling thread's cancellation and
-// end the call as they end a failure, soon. A thread without one is never
-// cancelled.
+// The one cancellation of the program's calls: a std::stop_source held by
+// whoever may cancel, its std::stop_token by what may be cut short. A thread
+// carries a token into the client calls it makes, for calls that cannot be
+// interrupted otherwise (the agent's clients try again for seconds and wait on
+// silent peers); the pauses and transfers below the call check the calling
+// thread's token and end the call as they end a failure, soon. A thread
+// without one is never cancelled. Something that must be woken (a socket to
+// shut) registers a std::stop_callback on the token.
 namespace Common {
 
-class CallCancellation {
- public:
-  CallCancellation() = default;
-  CallCancellation(const CallCancellation&) = delete;
-  CallCancellation& operator=(const CallCancellation&) = delete;
-
-  // Any thread; wakes a pause in progress.
-  void Cancel();
-  bool IsCancelled() const;
-  // Waits out `duration` unless cancelled first; true when cancelled.
-  bool PauseFor(std::chrono::milliseconds duration);
-
- private:
-  mutable std::mutex lock_;
-  std::condition_variable cancelled_;
-  bool isCancelled_ = false;
-};
-
-// Gives the calling thread the cancellation for the scope's life.
+// Gives the calling thread the token for the scope's life.
 class CallCancellationScope {
  public:
-  explicit CallCancellationScope(std::shared_ptr<CallCancellation> cancellation);
+  explicit CallCancellationScope(std::stop_token token);
   ~CallCancellationScope();
   CallCancellationScope(const CallCancellationScope&) = delete;
   CallCancellationScope& operator=(const CallCancellationScope&) = delete;
 
  private:
-  std::shared_ptr<CallCancellation> previous_;
+  std::stop_token previous_;
 };
 
+// The calling thread's token: one that never stops outside a scope.
+std::stop_token CurrentCallToken();
 // Whether the calling thread's call has been cancelled.
 bool IsCallCancelled();
-// Pauses the calling thread unless its call is cancelled first; true when
-// cancelled.
+// Waits out `duration` unless the token stops first; true when stopped.
+bool PauseUnlessStopped(const std::stop_token& token, std::chrono::milliseconds duration);
+// The same with the calling thread's token.
 bool PauseUnlessCallCancelled(std::chrono::milliseconds duration);
 
 }  // namespace Common

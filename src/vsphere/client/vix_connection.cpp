@@ -55,7 +55,7 @@ class VixConnectionImpl final : public VixConnection {
 std::unique_ptr<VixConnection> CreateVixConnection(const std::string& host, const std::wstring& userName,
                                                    const std::wstring& password, std::int32_t timeout,
                                                    bool keepAlive, const ServerTrust& trust,
-                                                   std::shared_ptr<ConnectionCancel> cancel) {
+                                                   std::stop_token cancel) {
   const std::string narrowPassword = Common::WideToNarrow(password);
   const std::string narrowUser = Common::WideToNarrow(userName);
   auto provider = std::make_shared<PurgeMemorySuppProvider>(
@@ -65,7 +65,7 @@ std::unique_ptr<VixConnection> CreateVixConnection(const std::string& host, cons
 
 Common::Error CheckConnection(const std::wstring& host, const std::wstring& userName,
                               const std::wstring& password, const ServerTrust& trust,
-                              std::shared_ptr<ConnectionCancel> cancel) {
+                              std::stop_token cancel) {
   // TLS writes raise SIGPIPE: a host that goes, or a cancel that shuts the
   // socket down, then fails the write instead of ending the process.
   const Platform::SigpipeGuard guard;

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "core/error/error.h"
 #include "vsphere/client/vix_client.h"
-#include "vsphere/connection/connection_cancel.h"
 #include "vsphere/connection/server_trust.h"
 #include "vsphere/connection/vix_supp_provider.h"
 
@@ -33,14 +33,14 @@ class VixConnection {
 std::unique_ptr<VixConnection> CreateVixConnection(const std::string& host, const std::wstring& userName,
                                                    const std::wstring& password, std::int32_t timeout,
                                                    bool keepAlive, const ServerTrust& trust = {},
-                                                   std::shared_ptr<ConnectionCancel> cancel = nullptr);
+                                                   std::stop_token cancel = {});
 
 // The installer's credentials check: opens a connection within the service
 // limits and drops it at once (which logs out). Empty on success, else the
-// connection's error. A cancel given ends its network waits from another
+// connection's error. A stop of `cancel` ends its network waits from another
 // thread.
 Common::Error CheckConnection(const std::wstring& host, const std::wstring& userName,
                               const std::wstring& password, const ServerTrust& trust = {},
-                              std::shared_ptr<ConnectionCancel> cancel = nullptr);
+                              std::stop_token cancel = {});
 
 }  // namespace VirtualWareRaw

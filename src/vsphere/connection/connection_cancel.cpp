@@ -86,16 +86,15 @@ int CreateWatcher(soap* context, soap_plugin* plugin, void* cancel) {
 
 }  // namespace
 
-void ConnectionCancel::Cancel() {
+ConnectionCancel::ConnectionCancel(std::stop_token token)
+    : token_(std::move(token)), onStop_(token_, [this] { ShutDownAll(); }) {}
+
+void ConnectionCancel::ShutDownAll() {
   std::lock_guard<std::mutex> hold(lock_);
-  canceled_ = true;
   for (const auto& [context, socket] : sockets_) ShutDown(socket);
 }
 
-bool ConnectionCancel::IsCanceled() const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return canceled_;
-}
+bool ConnectionCancel::IsCanceled() const { return token_.stop_requested(); }
 
 void ConnectionCancel::Watch(soap* context) {
   std::shared_ptr<ConnectionCancel> self = shared_from_this();
@@ -104,7 +103,7 @@ void ConnectionCancel::Watch(soap* context) {
 
 void ConnectionCancel::Opened(soap* context, int socket) {
   std::lock_guard<std::mutex> hold(lock_);
-  if (canceled_) ShutDown(socket);
+  if (token_.stop_requested()) ShutDown(socket);
   const std::pair<soap*, int> entry{context, socket};
   if (std::find(sockets_.begin(), sockets_.end(), entry) == sockets_.end()) sockets_.push_back(entry);
 }

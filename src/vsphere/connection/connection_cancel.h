@@ -1,15 +1,17 @@
 #pragma once
 
-// Ends a session's network waits from another thread. Cancel shuts down
-// every socket the watched contexts have open, so a TLS handshake, a send or
+// Ends a session's network waits when its stop token stops: the stop shuts
+// down every socket the watched contexts have open, so a TLS handshake, a send or
 // a receive blocked on one returns at once, and the connections they open
 // afterwards are shut down as they open. A TCP connect that has not reached
 // its handshake (or a name lookup) still ends by itself, within the
 // session's connect time-out. Shared by whoever may cancel and the sessions
 // it watches.
 
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <utility>
 #include <vector>
 
@@ -19,12 +21,11 @@ namespace VirtualWareRaw {
 
 class ConnectionCancel : public std::enable_shared_from_this<ConnectionCancel> {
  public:
-  ConnectionCancel() = default;
+  explicit ConnectionCancel(std::stop_token token);
   ConnectionCancel(const ConnectionCancel&) = delete;
   ConnectionCancel& operator=(const ConnectionCancel&) = delete;
 
-  // Any thread; a cancel stays.
-  void Cancel();
+  // Any thread; a stop stays.
   bool IsCanceled() const;
 
   // Tracks the sockets of the context from now until the context ends. The
@@ -38,9 +39,13 @@ class ConnectionCancel : public std::enable_shared_from_this<ConnectionCancel> {
   void Forget(soap* context);
 
  private:
-  mutable std::mutex lock_;
-  bool canceled_ = false;
+  void ShutDownAll();
+
+  std::stop_token token_;
+  std::mutex lock_;
   std::vector<std::pair<soap*, int>> sockets_;
+  // Last: it may run at once, and it must not outlive what it reaches.
+  std::stop_callback<std::function<void()>> onStop_;
 };
 
 }  // namespace VirtualWareRaw

@@ -9,10 +9,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "core/error/error.h"
-#include "vsphere/connection/connection_cancel.h"
 #include "vsphere/connection/server_trust.h"
 #include "vsphere/connection/soap_fault_control.h"
 #include "vsphere/connection/wait_clock.h"
@@ -112,13 +112,13 @@ std::string UrlAuthority(const std::string& host);
 // A logged-in session: TLS set-up by the trust, RetrieveServiceContent and
 // Login. The time-out in seconds for connecting, sending and receiving; 0
 // for the process's service limits (net/http/service_limits.h), never for
-// none. A cancel given ends the session's network waits (and its clones').
+// none. A stop of `cancel` ends the session's network waits (and its clones').
 // Throws 0x530001 (TLS, connection or service content), 0x5301C8 or
 // 0x5301C9 (the server's certificate refused) or 0x53012B (Login refused),
 // each with the parameter "host".
 std::unique_ptr<VixSupp> CreateVixSupp(const std::string& host, const std::string& userName,
                                        const std::string& password, std::int32_t timeout, bool keepAlive,
                                        const ServerTrust& trust = {},
-                                       std::shared_ptr<ConnectionCancel> cancel = nullptr);
+                                       std::stop_token cancel = {});
 
 }  // namespace VirtualWareRaw

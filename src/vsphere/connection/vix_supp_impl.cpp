@@ -8,6 +8,7 @@
 #include "core/strings/format.h"
 #include "net/http/service_limits.h"
 #include "soapH.h"
+#include "vsphere/connection/connection_cancel.h"
 #include "vsphere/connection/server_trust.h"
 #include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/vim_binding.h"
@@ -282,8 +283,10 @@ std::string UrlAuthority(const std::string& host) {
 
 std::unique_ptr<VixSupp> CreateVixSupp(const std::string& host, const std::string& userName,
                                        const std::string& password, std::int32_t timeout, bool keepAlive,
-                                       const ServerTrust& trust, std::shared_ptr<ConnectionCancel> cancel) {
-  auto session = std::make_unique<VixSuppImpl>(host, userName, password, trust, std::move(cancel));
+                                       const ServerTrust& trust, std::stop_token cancel) {
+  std::shared_ptr<ConnectionCancel> watcher =
+      cancel.stop_possible() ? std::make_shared<ConnectionCancel>(std::move(cancel)) : nullptr;
+  auto session = std::make_unique<VixSuppImpl>(host, userName, password, trust, std::move(watcher));
   session->SetTimeouts(TimeoutsFor(timeout));
   session->InitializeConnection(nullptr, keepAlive);
   session->Relogon();

@@ -94,9 +94,9 @@ TEST_F(PipeHttpClientTest, SilenceTimesOutAfterFiveSeconds) {
 TEST_F(PipeHttpClientTest, SilenceEndsAtTheFirstLookOnceTheCallIsCancelled) {
   PipeStandIn standIn(kPipe, {});
   FakeWaits waits(&standIn);
-  const auto cancellation = std::make_shared<Common::CallCancellation>();
-  const Common::CallCancellationScope scope(cancellation);
-  cancellation->Cancel();
+  std::stop_source cancellation;
+  const Common::CallCancellationScope scope(cancellation.get_token());
+  cancellation.request_stop();
   EXPECT_EQ(RuntimeText([&] { Exchange(standIn, waits); }), "failed to read response from pipe: cancelled");
   EXPECT_EQ(waits.Pauses(), std::vector<std::uint32_t>{});
 }

@@ -157,9 +157,9 @@ TEST_F(RetryLoopTest, RefusingCallbackStopsAfterTheFirstPause) {
 }
 
 TEST_F(RetryLoopTest, ACancelledCallStopsAfterThePauseThatFollowsItsFailure) {
-  const auto cancellation = std::make_shared<Common::CallCancellation>();
-  const Common::CallCancellationScope scope(cancellation);
-  cancellation->Cancel();
+  std::stop_source cancellation;
+  const Common::CallCancellationScope scope(cancellation.get_token());
+  cancellation.request_stop();
   for (const TlvErrorException& failure : {Failure(15, 502), Failure(13)}) {
     SCOPED_TRACE(failure.Rc());
     clock.pauses.clear();

@@ -240,9 +240,9 @@ TEST_F(ConnectionTest, AbortEndsEveryRequestInFlightAndLaterOnesRun) {
 
 TEST_F(ConnectionTest, ACancelledCallEndsItsRequestAsAnAbortAndTheNextCallRuns) {
   const auto connection = Connect(1);
-  const auto cancellation = std::make_shared<Common::CallCancellation>();
+  std::stop_source cancellation;
   auto hang = std::async(std::launch::async, [&] {
-    const Common::CallCancellationScope scope(cancellation);
+    const Common::CallCancellationScope scope(cancellation.get_token());
     try {
       connection->Perform(Request("GET", "/hang"), "");
     } catch (const TlvErrorException& error) {
@@ -251,7 +251,7 @@ TEST_F(ConnectionTest, ACancelledCallEndsItsRequestAsAnAbortAndTheNextCallRuns) 
     return 0;
   });
   ASSERT_TRUE(service.WaitForHanging(1));
-  cancellation->Cancel();
+  cancellation.request_stop();
   EXPECT_EQ(hang.get(), kAborted);
   EXPECT_EQ(connection->Perform(Request("GET", "/echo"), "").status, 200);
 }

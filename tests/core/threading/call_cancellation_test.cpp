@@ -4,14 +4,13 @@
 
 #include <chrono>
 #include <future>
-#include <memory>
+#include <stop_token>
 #include <thread>
 
 #include "support/bounded_call.h"
 
 namespace {
 
-using Common::CallCancellation;
 using Common::CallCancellationScope;
 
 // Far below the pauses asked for: a pause that is not cut short overruns it.
@@ -26,19 +25,19 @@ TEST(CallCancellation, AThreadWithoutOneIsNeverCancelled) {
 TEST(CallCancellation, APauseEndsAtOnceWhenTheCallIsCancelledBeforeOrDuringIt) {
   for (const bool before : {true, false}) {
     SCOPED_TRACE(before ? "cancelled before" : "cancelled from another thread");
-    const auto cancellation = std::make_shared<CallCancellation>();
-    if (before) cancellation->Cancel();
+    std::stop_source cancellation;
+    if (before) cancellation.request_stop();
     bool cut = false;
     std::promise<void> pausing;
     const auto pause = [&] {
-      const CallCancellationScope scope(cancellation);
+      const CallCancellationScope scope(cancellation.get_token());
       pausing.set_value();
       cut = Common::PauseUnlessCallCancelled(kLongPause);
     };
     // Cancels once the pause is about to start, so it is cut in its wait.
     std::thread canceller([&, started = pausing.get_future()]() mutable {
       started.wait();
-      cancellation->Cancel();
+      cancellation.request_stop();
     });
     EXPECT_TRUE(TestSupport::EndsWithin(kBound, pause, [] {}));
     canceller.join();
@@ -47,19 +46,19 @@ TEST(CallCancellation, APauseEndsAtOnceWhenTheCallIsCancelledBeforeOrDuringIt) {
 }
 
 TEST(CallCancellation, TheScopeGivesItsThreadAloneTheCancellationAndThenTheOneBefore) {
-  const auto outer = std::make_shared<CallCancellation>();
-  const auto inner = std::make_shared<CallCancellation>();
-  const CallCancellationScope outerScope(outer);
+  std::stop_source outer;
+  std::stop_source inner;
+  const CallCancellationScope outerScope(outer.get_token());
   {
-    const CallCancellationScope innerScope(inner);
-    inner->Cancel();
+    const CallCancellationScope innerScope(inner.get_token());
+    inner.request_stop();
     EXPECT_TRUE(Common::IsCallCancelled());
     bool otherThread = true;
     std::thread([&] { otherThread = Common::IsCallCancelled(); }).join();
     EXPECT_FALSE(otherThread);
   }
   EXPECT_FALSE(Common::IsCallCancelled());
-  outer->Cancel();
+  outer.request_stop();
   EXPECT_TRUE(Common::IsCallCancelled());
 }
 

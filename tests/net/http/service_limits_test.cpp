@@ -82,14 +82,14 @@ TEST(ServiceLimits, ACancelledCallEndsItsRequestOnASilentPeer) {
     const std::unique_ptr<Http::Transport> transport =
         Http::Curl::TransportFactory(std::make_shared<Http::Curl::GlobalOptions>())
             .CreateTransport(Http::Endpoint{peer.Url("http"), 0, false}, Http::BasicCredentials{});
-    const auto cancellation = std::make_shared<Common::CallCancellation>();
-    if (before) cancellation->Cancel();
+    std::stop_source cancellation;
+    if (before) cancellation.request_stop();
     std::string failure;
     const auto get = [&] {
-      const Common::CallCancellationScope scope(cancellation);
+      const Common::CallCancellationScope scope(cancellation.get_token());
       failure = FailureOfGet(*transport);
     };
-    std::thread canceller([&] { cancellation->Cancel(); });
+    std::thread canceller([&] { cancellation.request_stop(); });
     EXPECT_TRUE(TestSupport::EndsWithin(kBound, get, [&] { peer.Close(); }));
     canceller.join();
     EXPECT_EQ(failure.rfind(std::to_string(Http::kTransferError) + " ", 0), 0u) << failure;

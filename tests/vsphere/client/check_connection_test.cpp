@@ -39,7 +39,7 @@ std::string TextParam(const Common::Error& error, const char* name) {
 
 // The check on a worker, as the installer runs it.
 std::future<Common::Error> CheckOnWorker(const std::string& host,
-                                         std::shared_ptr<VirtualWareRaw::ConnectionCancel> cancel = nullptr) {
+                                         std::stop_token cancel = {}) {
   return std::async(std::launch::async, [host, cancel] {
     return CheckConnection(Wide(host), L"root", L"Secret-1", ServerTrust::Unverified(), cancel);
   });
@@ -182,19 +182,18 @@ TEST(CheckConnectionCancelTest, ACancelEndsACheckStalledByItsHost) {
     SCOPED_TRACE(c.name);
     StallingPeer peer(c.stall);
     ASSERT_NE(peer.Port(), 0);
-    auto cancel = std::make_shared<VirtualWareRaw::ConnectionCancel>();
-    std::future<Common::Error> check = CheckOnWorker(peer.Host(), cancel);
+    std::stop_source cancel;
+    std::future<Common::Error> check = CheckOnWorker(peer.Host(), cancel.get_token());
     ASSERT_TRUE(peer.WaitForClients(1, kPromptly)) << "the check never reached the host";
-    cancel->Cancel();
+    cancel.request_stop();
     ASSERT_EQ(check.wait_for(kPromptly), std::future_status::ready) << "the check waits on";
     EXPECT_EQ(check.get().GetCode(), VirtualWareRaw::kConnectErrorCode);
     EXPECT_TRUE(peer.WaitForClosed(1, kPromptly));
-    EXPECT_TRUE(cancel->IsCanceled());
   }
   StallingPeer peer(StallingPeer::Stall::kSilent);
-  auto cancel = std::make_shared<VirtualWareRaw::ConnectionCancel>();
-  cancel->Cancel();
-  std::future<Common::Error> check = CheckOnWorker(peer.Host(), cancel);
+  std::stop_source cancel;
+  cancel.request_stop();
+  std::future<Common::Error> check = CheckOnWorker(peer.Host(), cancel.get_token());
   ASSERT_EQ(check.wait_for(kPromptly), std::future_status::ready);
   EXPECT_EQ(check.get().GetCode(), VirtualWareRaw::kConnectErrorCode);
   EXPECT_EQ(peer.Clients(), 0u);

@@ -1,6 +1,7 @@
 #include "installer/framework/settings/esx_server_settings_impl.h"
 
 #include <memory>
+#include <stop_token>
 #include <utility>
 
 #include "core/i18n/catalog.h"
@@ -24,20 +25,21 @@ class CheckESXServerCredentialsOperation : public EnterpriseInstaller::Operation
   std::string GetName() override { return "CheckESXServerCredentialsOperation"; }
 
   void Execute(EnterpriseInstaller::OperationHandler&) override {
-    const Common::Error error = VirtualWareRaw::CheckConnection(host_, user_, password_, trust_, cancel_);
-    if (cancel_->IsCanceled()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
+    const Common::Error error =
+        VirtualWareRaw::CheckConnection(host_, user_, password_, trust_, cancel_.get_token());
+    if (cancel_.stop_requested()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
     if (error.IsSet()) throw error;
   }
 
   // Shuts the connection down, so the check ends at once as cancelled.
-  void Cancel() override { cancel_->Cancel(); }
+  void Cancel() override { cancel_.request_stop(); }
 
  private:
   std::wstring host_;
   std::wstring user_;
   std::wstring password_;
   VirtualWareRaw::ServerTrust trust_;
-  std::shared_ptr<VirtualWareRaw::ConnectionCancel> cancel_ = std::make_shared<VirtualWareRaw::ConnectionCancel>();
+  std::stop_source cancel_;
 };
 
 }  // namespace

@@ -23,17 +23,17 @@ class AskEnhancedSecurityOperation : public EnterpriseInstaller::Operation {
   std::string GetName() override { return "AskEnhancedSecurityOperation"; }
 
   void Execute(EnterpriseInstaller::OperationHandler&) override {
-    const Common::CallCancellationScope scope(cancellation_);
+    const Common::CallCancellationScope scope(cancellation_.get_token());
     const bool enabled = question_();
-    if (cancellation_->IsCancelled()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
+    if (cancellation_.stop_requested()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
     *enabled_ = enabled;
   }
-  void Cancel() override { cancellation_->Cancel(); }
+  void Cancel() override { cancellation_.request_stop(); }
 
  private:
   std::function<bool()> question_;
   std::shared_ptr<std::atomic<bool>> enabled_;
-  std::shared_ptr<Common::CallCancellation> cancellation_ = std::make_shared<Common::CallCancellation>();
+  std::stop_source cancellation_;
 };
 
 }  // namespace
