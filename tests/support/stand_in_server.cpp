@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process/sigpipe_guard.h"
 #include "support/peer_fixture.h"
 
 namespace TestSupport {
@@ -150,6 +151,8 @@ std::vector<Received> StandInServer::Requests() {
 }
 
 void StandInServer::Run() {
+  // A client that gave up before its reply fails the write, not the process.
+  const Platform::SigpipeGuard guard;
   for (;;) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {

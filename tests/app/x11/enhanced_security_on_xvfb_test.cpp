@@ -3,10 +3,10 @@
 // home (TOLVYN_HOME) names an agent-core stand-in, and the machine names a
 // management service stand-in, both on loopback. While the question is open
 // the progress page says "Connecting..." with its Cancel; an answer
-// "enabled" after three seconds shows the enhanced-security page; a service
-// that never answers is given up at the client's limit, which the log names,
-// and the completed page follows; QUIT meanwhile cancels the question, whose
-// client stops at once, and ends the program.
+// "enabled", held until that has shown, then shows the enhanced-security
+// page; a service that never answers is given up at the client's limit,
+// which the log names, and the completed page follows; QUIT meanwhile
+// cancels the question, whose client stops at once, and ends the program.
 
 #include <gtest/gtest.h>
 
@@ -38,11 +38,12 @@ class EnhancedSecurityOnXvfb : protected ManagementBeforeTheMachine, public Wiza
   }
 };
 
-TEST_F(EnhancedSecurityOnXvfb, AnAnswerThatTakesThreeSecondsShowsTheEnhancedSecurityPage) {
-  management.AnswerAfter(std::chrono::seconds(3));
+TEST_F(EnhancedSecurityOnXvfb, AnAnswerHeldUntilTheWaitingLookShowsThenShowsTheEnhancedSecurityPage) {
+  management.HoldAnswer();
   const std::uint32_t window = InstallUntilAsked();
   ASSERT_NE(window, 0u) << Log();
-  EXPECT_FALSE(management.HasAnswered()) << "the waiting state came only with the answer";
+  ASSERT_TRUE(management.WaitUntilAsked());
+  management.ReleaseAnswer();
   EXPECT_FALSE(WaitForTitle(window, "page-enhanced-security").IsEmpty()) << Log();
   EXPECT_NE(Log().find(std::string(kAnswerLogged) + "1'."), std::string::npos) << Log();
 }
