@@ -62,30 +62,12 @@ class ManagementStandIn {
   }
   // The answer on enhanced security waits until ReleaseAnswer or until the
   // stand-in goes.
-  void HoldAnswer() {
-    std::lock_guard<std::mutex> guard(lock_);
-    holding_ = true;
-  }
-  void ReleaseAnswer() {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      holding_ = false;
-    }
-    changed_.notify_all();
-  }
+  void HoldAnswer() { SetHeld(holding_, true); }
+  void ReleaseAnswer() { SetHeld(holding_, false); }
   // The answers to validations wait until ReleaseValidations or until the
   // stand-in goes; the passwords asked about are noted as they come.
-  void HoldValidations() {
-    std::lock_guard<std::mutex> guard(lock_);
-    holdingValidations_ = true;
-  }
-  void ReleaseValidations() {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      holdingValidations_ = false;
-    }
-    changed_.notify_all();
-  }
+  void HoldValidations() { SetHeld(holdingValidations_, true); }
+  void ReleaseValidations() { SetHeld(holdingValidations_, false); }
   // Waits until the question on enhanced security has arrived; false when
   // it has not within two minutes.
   bool WaitUntilAsked() {
@@ -120,6 +102,13 @@ class ManagementStandIn {
   const std::string& AgentHomeFolder() const { return home_.Home(); }
 
  private:
+  void SetHeld(bool& holding, bool held) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      holding = held;
+    }
+    changed_.notify_all();
+  }
   static std::string PasswordOf(const std::string& body) {
     picojson::value value;
     picojson::parse(value, body);

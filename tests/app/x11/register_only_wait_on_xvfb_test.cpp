@@ -12,10 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/x11/wizard_program_on_xvfb.h"
-#include "support/peer_fixture.h"
+#include "app/x11/wizard_in_private_network.h"
 #include "support/stalling_peer.h"
-#include "support/stand_in_server.h"
 
 namespace {
 
@@ -29,19 +27,11 @@ constexpr char kRequestCancelled[] = "Operation 'RequestDeviceAuthorizationOpera
 // worker's line names the operation first).
 constexpr char kFailureReached[] = " Error 0x2470001: HTTP transfer error";
 
-class RegisterOnlyWaitOnXvfb : public WizardProgramOnXvfb {
+class RegisterOnlyWaitOnXvfb : public WizardInPrivateNetworkOnXvfb {
  protected:
-  // The display's server starts inside the private network too, so the
-  // program reaches the peer.
-  static void SetUpTestSuite() {
-    network_ = TestSupport::EnterPrivateNetwork();
-    WizardProgramOnXvfb::SetUpTestSuite();
-  }
-
   void SetUp() override {
-    WizardProgramOnXvfb::SetUp();
+    WizardInPrivateNetworkOnXvfb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ORVA_REQUIRE_PEER(network_);
     peer_.emplace(StallingPeer::Stall::kSilent, 443);
     ASSERT_EQ(peer_->Port(), 443);
   }
@@ -63,7 +53,6 @@ class RegisterOnlyWaitOnXvfb : public WizardProgramOnXvfb {
     PressKey(X11Test::kReturnKey);
   }
 
-  static inline TestSupport::PeerProblem network_;
   std::optional<StallingPeer> peer_;
 };
 
