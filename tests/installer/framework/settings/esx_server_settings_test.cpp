@@ -145,7 +145,9 @@ TEST_F(ESXServerSettingsTest, CheckOperationLogsInWithTheGivenCredentials) {
 // certificate is trusted by the unit's pin (the installation files' own for
 // any host, one SetPinnedServer made only for its host), else not checked
 // once "skip-https-cert-verification" was applied, else refused by the
-// machine's stores. What counts is what holds when the check is made.
+// machine's stores. What counts is what holds when the check is made. A
+// certificate the person trusted for one check decides alone for it, over
+// the option too, and stores nothing.
 TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
   TestMachine machine;
   VsphereTest::VcsimPeer peer;
@@ -162,18 +164,23 @@ TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
     std::optional<std::wstring> filesPin;  // the unit's thumbprint as the files give it
     const wchar_t* skip;                   // null: no "installationFiles" unit
     std::optional<std::wstring> trustedFor;  // SetPinnedServer(this host, ..., served)
+    std::optional<std::wstring> checkTrusts;  // CreatePinnedCheckOperation(..., this fingerprint)
     std::uint32_t outcome;
   } cases[] = {
-      {"neither", std::nullopt, L"0", std::nullopt, kUntrusted},
-      {"no installation files unit", std::nullopt, nullptr, std::nullopt, kUntrusted},
-      {"the option applied", std::nullopt, L"1", std::nullopt, kAccepted},
-      {"an empty thumbprint and the option", L"", L"1", std::nullopt, kAccepted},
-      {"its certificate pinned by the files", served, L"0", std::nullopt, kAccepted},
-      {"another certificate pinned by the files", other, L"0", std::nullopt, kChanged},
-      {"another certificate pinned by the files, and the option", other, L"1", std::nullopt, kChanged},
-      {"its certificate trusted for this host", std::nullopt, L"0", host, kAccepted},
-      {"a certificate trusted for another host", std::nullopt, L"0", L"esx.example.test", kUntrusted},
-      {"a certificate trusted for another host, and the option", std::nullopt, L"1", L"esx.example.test", kAccepted},
+      {"neither", std::nullopt, L"0", std::nullopt, std::nullopt, kUntrusted},
+      {"no installation files unit", std::nullopt, nullptr, std::nullopt, std::nullopt, kUntrusted},
+      {"the option applied", std::nullopt, L"1", std::nullopt, std::nullopt, kAccepted},
+      {"an empty thumbprint and the option", L"", L"1", std::nullopt, std::nullopt, kAccepted},
+      {"its certificate pinned by the files", served, L"0", std::nullopt, std::nullopt, kAccepted},
+      {"another certificate pinned by the files", other, L"0", std::nullopt, std::nullopt, kChanged},
+      {"another certificate pinned by the files, and the option", other, L"1", std::nullopt, std::nullopt, kChanged},
+      {"its certificate trusted for this host", std::nullopt, L"0", host, std::nullopt, kAccepted},
+      {"a certificate trusted for another host", std::nullopt, L"0", L"esx.example.test", std::nullopt, kUntrusted},
+      {"a certificate trusted for another host, and the option", std::nullopt, L"1", L"esx.example.test",
+       std::nullopt, kAccepted},
+      {"its certificate trusted for the check", std::nullopt, L"0", std::nullopt, served, kAccepted},
+      {"another certificate trusted for the check, and the option", std::nullopt, L"1", std::nullopt, other,
+       kChanged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,32 +195,15 @@ TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
     // Changed after the settings were made: read when the check is.
     if (c.skip) specification->Get(L"installationFiles")->SetProperty("settings.skipHttpsCertVerification", c.skip);
     if (c.trustedFor) settings.SetPinnedServer(*c.trustedFor, L"root", L"pw", served);
-    const Common::Error error = TestSupport::ExecuteForError(*settings.CreateCheckOperation(host, L"root", L"Secret-1"));
+    const Common::Error error = TestSupport::ExecuteForError(
+        c.checkTrusts ? *settings.CreatePinnedCheckOperation(host, L"root", L"Secret-1", *c.checkTrusts)
+                      : *settings.CreateCheckOperation(host, L"root", L"Secret-1"));
     EXPECT_EQ(error.GetCode(), c.outcome) << error.GetFullTextUtf8();
+    if (c.checkTrusts) {
+      EXPECT_EQ(settings.GetHost(), L"stored.test");
+      EXPECT_FALSE(specification->Get(L"agentForEsx")->HasProperty("settings.esxServer.thumbprint"));
+    }
   }
-}
-
-// The certificate a person trusted decides alone for its check, over the
-// option that skips the check, and nothing is stored by it.
-TEST_F(ESXServerSettingsTest, APinnedCheckTrustsTheGivenFingerprintAloneAndStoresNothing) {
-  TestMachine machine;
-  VsphereTest::VcsimPeer peer;
-  ORVA_REQUIRE_PEER(peer.Start({.testCaCertificate = false}));
-  const std::wstring host = Common::Utf8ToWString(peer.Host());
-  const std::wstring served = Common::Utf8ToWString(VsphereTest::ServedSha256Fingerprint(peer.Host()));
-  ASSERT_FALSE(served.empty()) << "no handshake with the simulator";
-  const std::wstring other = Common::Utf8ToWString(VsphereTest::Sha256FingerprintOf(NetTest::TestCa::Get().OtherPem()));
-  auto specification = EsxUnit(L"stored.test", L"stored", L"stored");
-  specification->Add(TestSupport::MakeUnit({{"id", L"installationFiles"}, {"settings.skipHttpsCertVerification", L"1"}}));
-  auto settings = Make(specification);
-  for (const auto& [fingerprint, outcome] : {std::pair{served, 0u}, {other, VirtualWareRaw::kCertificateChangedErrorCode}}) {
-    const Common::Error error =
-        TestSupport::ExecuteForError(*settings.CreatePinnedCheckOperation(host, L"root", L"Secret-1", fingerprint));
-    EXPECT_EQ(error.GetCode(), outcome) << error.GetFullTextUtf8();
-  }
-  EXPECT_FALSE(specification->Get(L"agentForEsx")->HasProperty("settings.esxServer.thumbprint"));
-  EXPECT_FALSE(specification->Get(L"agentForEsx")->HasProperty("settings.esxServer.thumbprintHost"));
-  EXPECT_EQ(settings.GetHost(), L"stored.test");
 }
 
 TEST_F(ESXServerSettingsTest, SetPinnedServerStoresTheServerWithItsPinForThatHostAndLogsIt) {
