@@ -15,7 +15,7 @@
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 #include "support/spawn.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/linux/msi/engine/records.h"
 #include "platform/msi/msi_install.h"
 #include "platform/registry/registry.h"

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/files/drive_map.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/linux/msi/engine/directories.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/machine/machine_text.h"
