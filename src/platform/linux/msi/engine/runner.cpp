@@ -235,12 +235,14 @@ bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<
     } else if (changes_) {
       recorded = WriteRecords(cachedPackage);
     }
+    // A replaced product whose records cannot all go fails the run: committed,
+    // it would stay half recorded beside its successor.
+    for (auto old = replaced_.begin(); recorded && old != replaced_.end(); ++old) {
+      recorded = DeleteProduct(*old);
+      packages.push_back(old->localPackage);
+      folders.insert(folders.end(), old->folders.begin(), old->folders.end());
+    }
     if (recorded) {
-      for (const InstalledProduct& old : replaced_) {
-        DeleteProduct(old);
-        packages.push_back(old.localPackage);
-        folders.insert(folders.end(), old.folders.begin(), old.folders.end());
-      }
       transaction.Commit();
       return true;
     }
