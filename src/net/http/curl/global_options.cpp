@@ -71,12 +71,10 @@ bool GlobalOptions::LoadCaProvider() {
 void GlobalOptions::ApplyToHandle(CURL* handle) {
   const bool provider = LoadCaProvider();
   TransferPolicy policy = WithServiceLimits(policy_);
-  if (!provider) {
-    ApplyTransferPolicy(handle, policy);
-  } else {
-    // A provider and a bundle path are never both given to curl.
-    policy.tls.caBundlePath.clear();
-    ApplyTransferPolicy(handle, policy);
+  // A provider (or the machine's roots) and a bundle path are never both given to curl.
+  if (provider || policy.tls.machineRoots) policy.tls.caBundlePath.clear();
+  ApplyTransferPolicy(handle, policy);
+  if (provider) {
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ssl_ctx_callback);
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this);
   }
