@@ -3,7 +3,6 @@
 #include <openssl/ssl.h>
 
 #include "core/error/error.h"
-#include "core/threading/call_cancellation.h"
 #include "logging/record/log.h"
 #include "net/http/trust/ca_data_cache.h"
 #include "net/http/curl/curl_settings.h"
@@ -16,10 +15,6 @@ namespace {
 
 constexpr const char* kChannel = "curl";
 constexpr const char* kNoProxy = "localhost,127.0.0.1,::1";
-
-int StopWhenCallCancelled(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return Common::IsCallCancelled() ? 1 : 0;
-}
 
 }  // namespace
 
