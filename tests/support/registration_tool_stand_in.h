@@ -5,7 +5,7 @@
 // its arguments (one a line), working folder and standard input, writes a
 // line of output (and one on standard error) and exits with the next code of
 // the test's list; the last code repeats. The output of a run whose code is
-// 3 is the test's "STATUS;BODY" text. A hanging run only counts itself.
+// 3 is the test's "STATUS;BODY" text.
 
 #include <sys/stat.h>
 
@@ -35,7 +35,6 @@ class RegistrationToolStandIn {
         "pwd > \"$dir/cwd\"\n"
         "input=; while IFS= read -r line; do input=\"$input$line\n\"; done; printf '%s' \"$input\" > \"$dir/stdin\"\n"
         "i=0; code=; while read -r c; do i=$((i+1)); code=$c; [ $i -eq $n ] && break; done < \"$dir/codes\"\n"
-        "[ \"$code\" = hang ] && exec sleep 120\n"
         "if [ \"$code\" = 3 ]; then while IFS= read -r line || [ -n \"$line\" ]; do printf '%s' \"$line\"; done < \"$dir/reply\";"
         " else echo \"run $n\"; echo \"warning $n\" >&2; fi\n"
         "exit $code\n";
@@ -49,9 +48,6 @@ class RegistrationToolStandIn {
     for (int code : codes) text += std::to_string(code) + "\n";
     WriteFile(folder_ + "/codes", text);
   }
-  // Every run from now on says nothing for two minutes, far longer than a
-  // test waits.
-  void SetHanging() const { WriteFile(folder_ + "/codes", "hang\n"); }
   void SetReply(const std::string& reply) const { WriteFile(folder_ + "/reply", reply); }
 
   int Runs() const {

@@ -47,11 +47,7 @@ void RegisterAgentOperation::Execute(EnterpriseInstaller::OperationHandler&) {
   std::string output;
   for (int run = 1;; ++run) {
     output.clear();
-    exitCode = RunRegistrationTool(arguments, toolFolder_, output, calls_.get_token());
-    // A tool that Cancel ended has no verdict; one that registered first has.
-    if (exitCode != 0 && calls_.stop_requested()) {
-      throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
-    }
+    exitCode = RunRegistrationTool(arguments, toolFolder_, output);
     output = MaskToken(output, *accessToken_);
     Logging::LogString(Logging::INFORMATION, nullptr,
                        Common::Format("Execute command: {0}\nFinished with exitCode: {1}\nOutput: {2}", commandUtf8,

@@ -16,12 +16,10 @@
 //              (a tool that never says it registered has not registered)
 //
 // Every run is logged with its exit code and output; the token is never
-// logged nor put in an error (it shows as "*****"). Cancel ends a pause or
-// a running tool at once and the operation then ends with the batch's
-// cancellation.
+// logged nor put in an error (it shows as "*****"). Cancel ends a pause at
+// once and the operation then ends with the batch's cancellation.
 
 #include <memory>
-#include <stop_token>
 #include <string>
 
 #include "cloud/device_flow/server_api.h"
@@ -42,10 +40,7 @@ class RegisterAgentOperation : public EnterpriseInstaller::Operation {
 
   std::string GetName() override { return "RegisterAgentOperation"; }
   void Execute(EnterpriseInstaller::OperationHandler& handler) override;
-  void Cancel() override {
-    cancel_.Set();
-    calls_.request_stop();
-  }
+  void Cancel() override { cancel_.Set(); }
 
  private:
   std::wstring toolFolder_;
@@ -53,7 +48,6 @@ class RegisterAgentOperation : public EnterpriseInstaller::Operation {
   const std::string* accessToken_;
   std::shared_ptr<RegistrationRestApi::PollPacer> pacer_;
   Common::Event cancel_{true, false};
-  std::stop_source calls_;
 };
 
 }  // namespace OrvaInstaller

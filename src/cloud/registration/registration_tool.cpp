@@ -17,7 +17,7 @@ std::wstring RegistrationToolCommandForLog(const std::wstring& toolPath, const s
 }
 
 std::uint32_t RunRegistrationTool(const std::vector<std::wstring>& arguments, const std::wstring& workingFolder,
-                                  std::string& output, std::stop_token stop) {
+                                  std::string& output) {
   std::shared_ptr<Common::MemoryFile> collected = Common::MemoryFile::Create();
   ChildProcess::ProcessParameters parameters;
   parameters.arguments = arguments;
@@ -28,7 +28,6 @@ std::uint32_t RunRegistrationTool(const std::vector<std::wstring>& arguments, co
   std::uint32_t exitCode = 0;
   {
     const std::shared_ptr<ChildProcess::Control> child = ChildProcess::Start(parameters);
-    const std::stop_callback end(stop, [&child] { child->Terminate(); });
     exitCode = child->Wait();
   }
   const std::uint8_t* data = collected->GetData();

@@ -7,7 +7,6 @@
 // streams collected together.
 
 #include <cstdint>
-#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -24,9 +23,8 @@ std::vector<std::wstring> RegistrationToolArguments(const std::wstring& toolPath
 std::wstring RegistrationToolCommandForLog(const std::wstring& toolPath, const std::string& address);
 
 // The exit code; `output` receives what the tool wrote. A tool that cannot
-// be started raises the child-process error. A stop of `stop` ends the tool
-// at once (its exit code then is not its own).
+// be started raises the child-process error.
 std::uint32_t RunRegistrationTool(const std::vector<std::wstring>& arguments, const std::wstring& workingFolder,
-                                  std::string& output, std::stop_token stop);
+                                  std::string& output);
 
 }  // namespace OrvaInstaller

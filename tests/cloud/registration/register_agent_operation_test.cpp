@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-
 #include "cloud/registration/registration_errors.h"
 #include "cloud/stand_in/cloud_fixture.h"
 #include "installer/framework/operations/operation_errors.h"
@@ -13,7 +11,6 @@
 #include "support/log_capture.h"
 #include "support/machine_fixture.h"
 #include "support/operation_error.h"
-#include "support/poll_until.h"
 #include "support/registration_tool_stand_in.h"
 
 namespace {
@@ -160,21 +157,6 @@ TEST(RegisterAgentOperationTest, CancelEndsThePauseWithTheBatchCancellation) {
   const Common::Error error = run.Run();
   EXPECT_TRUE(EnterpriseInstaller::IsCancellation(error)) << error.GetFullTextUtf8();
   EXPECT_EQ(3, run.tool.Runs());
-}
-
-TEST(RegisterAgentOperationTest, CancelEndsARunningToolWithTheBatchCancellation) {
-  ToolRun run;
-  run.tool.SetHanging();
-  RegisterAgentOperation operation(kToolFolder, kAddress, &run.token, run.pacer);
-  auto outcome = std::async(std::launch::async, [&] { return TestSupport::ExecuteForError(operation); });
-  const bool started = TestSupport::PollUntil([&] { return run.tool.Runs() == 1; }, std::chrono::seconds(10));
-  operation.Cancel();
-  EXPECT_TRUE(started);
-  ASSERT_EQ(std::future_status::ready, outcome.wait_for(std::chrono::seconds(10))) << "the tool was not ended";
-  const Common::Error error = outcome.get();
-  EXPECT_TRUE(EnterpriseInstaller::IsCancellation(error)) << error.GetFullTextUtf8();
-  EXPECT_EQ(1, run.tool.Runs());
-  EXPECT_EQ(0, run.pacer->pauses);
 }
 
 TEST(RegisterAgentOperationTest, AMissingToolRaisesTheStartFailure) {
