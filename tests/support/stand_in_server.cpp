@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process/sigpipe_guard.h"
 #include "support/peer_fixture.h"
 
 namespace TestSupport {
@@ -150,6 +151,9 @@ std::vector<Received> StandInServer::Requests() {
 }
 
 void StandInServer::Run() {
+  // A client that gives up (a cancelled request) closes its end while the
+  // answer is being written: the write then fails, never the test process.
+  const Platform::SigpipeGuard guard;
   for (;;) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
