@@ -16,7 +16,7 @@
 #include "ui/widgets/text/link_markup.h"
 #include "ui/wizard/accounts/administrator_required_query.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/messages/installation_messages_dialogs.h"
 #include "ui/wizard/relay/dialog_request.h"
 #include "ui/wizard/retry/retry_connection_prompt.h"

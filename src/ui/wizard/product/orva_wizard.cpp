@@ -14,7 +14,7 @@
 #include "ui/wizard/accounts/administrator_required_query.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 
