@@ -14,7 +14,7 @@
 #include "platform/window/window.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/text/link_markup.h"
-#include "ui/wizard/accounts/administrator_required_query.h"
+#include "ui/wizard/messages/administrator_required_query.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
 #include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/messages/installation_messages_dialogs.h"

@@ -1,4 +1,4 @@
-#include "ui/wizard/accounts/administrator_required_query.h"
+#include "ui/wizard/messages/administrator_required_query.h"
 
 #include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"

@@ -1,4 +1,4 @@
-#include "ui/wizard/accounts/administrator_required_query.h"
+#include "ui/wizard/messages/administrator_required_query.h"
 
 #include <gtest/gtest.h>
 
