@@ -10,7 +10,7 @@
 #include "installer/framework/operations/operation_callback.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/page/wizard_page.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The page that registers the freshly installed agent by the device flow.
 // Shown, it asks the authorisation server for a device code (synchronously,
