@@ -10,15 +10,17 @@ and line, on
   (directly or through what it links), so nothing builds by accident.
 Executables (the programs and tools) may use any library.
 
-Inside src/vsphere
-- each folder includes only folders on the floors below its own (README.md,
-  section "Floors of `src/vsphere`"), so no folder reaches one that reaches it;
-- the generated vim25 names (ns1__..., xsd__..., ..._USCORE..., SOAP_TYPE_...),
-  their members (->__item) and the literals of the vSphere names that
-  vocabulary/vsphere_names.h defines ("VirtualMachine", "availableField", ...)
-  may appear only in binding/, connection/, records/, conversion/ and
-  vocabulary/; elsewhere a generated value a function of those folders answers
-  is neither held in `auto` nor read through a member.
+Inside each folder that README.md gives floors (a section "Floors of `src/X`",
+src/vsphere always among them) each folder includes only folders on the floors
+below its own, so no folder reaches one that reaches it; a folder that is a
+library of its own keeps to the table instead.
+
+Inside src/vsphere the generated vim25 names (ns1__..., xsd__..., ..._USCORE...,
+SOAP_TYPE_...), their members (->__item) and the literals of the vSphere names
+that vocabulary/vsphere_names.h defines ("VirtualMachine", "availableField", ...)
+may appear only in binding/, connection/, records/, conversion/ and
+vocabulary/; elsewhere a generated value a function of those folders answers is
+neither held in `auto` nor read through a member.
 
 Usage: check_layers.py [--root DIR]   (DIR: the top of the tree, default ..)
 """
@@ -29,7 +31,7 @@ import re
 import sys
 
 TABLE_HEADING = "### Layers"
-FLOORS_HEADING = "#### Floors of `src/vsphere`"
+FLOORS_HEADING = re.compile(r"#### Floors of `src/([^`]+)`$")
 NAME = re.compile(r"`([^`]+)`")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 LIBRARY_CALL = re.compile(r"\b(orva_library|add_library)\(\s*([A-Za-z0-9_]+)")
@@ -98,16 +100,23 @@ def read_table(readme_path, lines):
     return table
 
 
+def floors_heading(below_src):
+    return f"#### Floors of `src/{below_src}`"
+
+
 def read_floors(lines):
-    """Folder of src/vsphere -> (floor number, floor name); None without the section."""
-    if FLOORS_HEADING not in lines:
-        return None
-    floors = {}
-    rows = (cells for cells in section_rows(lines, FLOORS_HEADING) if len(cells) == 2 and cells[1].startswith("`"))
-    for number, cells in enumerate(rows):
-        for folder in NAME.findall(cells[1]):
-            floors[folder] = (number, cells[0])
-    return floors
+    """Floored folder below src/ -> {its folder -> (floor number, floor name)}, one per section."""
+    floored = {}
+    for line in lines:
+        heading = FLOORS_HEADING.fullmatch(line)
+        if not heading:
+            continue
+        floors = floored.setdefault(heading.group(1), {})
+        rows = (cells for cells in section_rows(lines, line) if len(cells) == 2 and cells[1].startswith("`"))
+        for number, cells in enumerate(rows):
+            for folder in NAME.findall(cells[1]):
+                floors[folder] = (number, cells[0])
+    return floored
 
 
 def source_files(src):
@@ -222,41 +231,47 @@ def vsphere_names(root):
     return set(STRING_LITERAL.findall(without_comments(open(path, encoding="utf-8").read())))
 
 
-def vsphere_folder(path, top):
-    """The folder of src/vsphere that holds the path; None for a file at the top."""
+def top_folder(path, top):
+    """The folder of top that holds the path; None for a file at the top."""
     parts = os.path.relpath(path, top).split(os.sep)
     return parts[0] if len(parts) > 1 else None
 
 
-def check_vsphere_floors(root, table, floors, problems):
-    """Includes between the folders of src/vsphere that do not go down a floor."""
-    top = os.path.join(root, VSPHERE)
-    if not os.path.isdir(top):
-        return
-    if floors is None:
-        problems.append(f"README.md: no '{FLOORS_HEADING}' section with the floors of {VSPHERE}")
-        return
-    own = table.library_of("vsphere")
+def check_floors(root, table, below_src, floors, problems):
+    """Includes between the folders of src/<below_src> that do not go down a floor."""
+    top = os.path.join(root, "src", below_src)
+    heading = floors_heading(below_src)
+    own = table.library_of(below_src)
     for name in sorted(os.listdir(top)):
         # A folder that is a library of its own keeps to the table of libraries instead.
         if os.path.isdir(os.path.join(top, name)) and name not in floors and \
-                table.library_of(f"vsphere/{name}") == own:
-            problems.append(f"{VSPHERE}/{name}: on no floor of README.md's '{FLOORS_HEADING}'")
+                table.library_of(f"{below_src}/{name}") == own:
+            problems.append(f"src/{below_src}/{name}: on no floor of README.md's '{heading}'")
+    prefix = below_src + "/"
     for path in source_files(top):
-        folder = vsphere_folder(path, top)
+        folder = top_folder(path, top)
         if folder not in floors:
             continue
         relative = os.path.relpath(path, root)
         with open(path, encoding="utf-8", errors="replace") as source:
             for number, line in enumerate(source, 1):
                 match = INCLUDE.match(line)
-                if not match or not match.group(1).startswith("vsphere/"):
+                if not match or not match.group(1).startswith(prefix):
                     continue
-                used = match.group(1).split("/")[1]
+                used = match.group(1)[len(prefix):].split("/")[0]
                 if used == folder or used not in floors or floors[used][0] < floors[folder][0]:
                     continue
                 problems.append(f"{relative}:{number}: {folder}/ (floor {floors[folder][1]}) includes "
                                 f"{match.group(1)} of floor {floors[used][1]}, which is not below it")
+
+
+def check_all_floors(root, table, floored, problems):
+    """The floors of every folder the README gives them; src/vsphere must have them."""
+    if os.path.isdir(os.path.join(root, VSPHERE)) and "vsphere" not in floored:
+        problems.append(f"README.md: no '{floors_heading('vsphere')}' section with the floors of {VSPHERE}")
+    for below_src, floors in sorted(floored.items()):
+        if os.path.isdir(os.path.join(root, "src", below_src)):
+            check_floors(root, table, below_src, floors, problems)
 
 
 def closing_parenthesis(text, opening):
@@ -276,7 +291,7 @@ def generated_answers(top):
     """The functions that the homes' headers declare to answer a generated type."""
     names = set()
     for path in source_files(top):
-        if path.endswith(".h") and vsphere_folder(path, top) in VSPHERE_HOMES:
+        if path.endswith(".h") and top_folder(path, top) in VSPHERE_HOMES:
             names.update(ANSWERS_GENERATED.findall(without_comments(open(path, encoding="utf-8").read())))
     return names
 
@@ -311,7 +326,7 @@ def check_vsphere_names(root, problems):
     answers = generated_answers(top)
     for path in source_files(top):
         relative = os.path.relpath(path, root)
-        if vsphere_folder(path, top) in VSPHERE_HOMES:
+        if top_folder(path, top) in VSPHERE_HOMES:
             continue
         text = without_comments(open(path, encoding="utf-8").read())
         check_generated_values(text, relative, answers, problems)
@@ -334,7 +349,7 @@ def main():
     problems = []
     links = read_links(root, table, problems)
     check_includes(root, table, links, problems)
-    check_vsphere_floors(root, table, read_floors(readme), problems)
+    check_all_floors(root, table, read_floors(readme), problems)
     check_vsphere_names(root, problems)
     for problem in problems:
         print(problem)

@@ -236,6 +236,17 @@ TEST_F(SystemCaTest, ProviderOverTheMachineStoresVerifiesTheServer) {
   EXPECT_EQ(GetCode(options, nginx.HttpsUrl()), CURLE_PEER_FAILED_VERIFICATION);
 }
 
+TEST_F(SystemCaTest, TheMachinesRootsStandInForTheBundle) {
+  NetTest::NginxPeer nginx;
+  ORVA_REQUIRE_PEER(nginx.Start());
+  ASSERT_TRUE(Platform::CertAddToMachineStore("ROOT", Der("ca.pem"), std::nullopt));
+  auto options = std::make_shared<Http::Curl::GlobalOptions>();
+  options->SetCaBundlePath("/nonexistent.pem");
+  EXPECT_EQ(GetCode(options, nginx.HttpsUrl()), CURLE_SSL_CACERT_BADFILE);
+  options->TrustMachineRoots();
+  EXPECT_EQ(GetCode(options, nginx.HttpsUrl()), CURLE_OK);
+}
+
 TEST(HttpErrors, CreateErrorMapsStatuses) {
   struct Case {
     std::uint32_t status;

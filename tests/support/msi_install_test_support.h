@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,16 +112,17 @@ inline std::string Host(const std::wstring& windowsPath) {
   return host;
 }
 
-// How many packages the machine keeps cached for its installed products.
-inline std::size_t CachedPackages() {
+// The packages the machine keeps cached for its installed products, by name.
+inline std::set<std::string> CachedPackageNames() {
   std::error_code error;
-  std::size_t count = 0;
+  std::set<std::string> names;
   for (auto it = std::filesystem::directory_iterator(Host(L"C:\\Windows\\Installer"), error);
        !error && it != std::filesystem::directory_iterator(); ++it) {
-    ++count;
+    names.insert(it->path().filename().string());
   }
-  return count;
+  return names;
 }
+inline std::size_t CachedPackages() { return CachedPackageNames().size(); }
 
 inline std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 

@@ -151,7 +151,8 @@ std::vector<Received> StandInServer::Requests() {
 }
 
 void StandInServer::Run() {
-  // A client that gave up before its reply fails the write, not the process.
+  // A client that gives up (a cancelled request) closes its end while the
+  // answer is being written: the write then fails, never the test process.
   const Platform::SigpipeGuard guard;
   for (;;) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {wake_[0], POLLIN, 0}};

@@ -2,9 +2,9 @@
 
 #include "core/i18n/catalog.h"
 #include "platform/window/message_loop.h"
-#include "ui/wizard/accounts/administrator_required_query.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
+#include "ui/wizard/messages/administrator_required_query.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/messages/message_box_dialog.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"

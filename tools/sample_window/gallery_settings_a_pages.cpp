@@ -21,7 +21,7 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/host_root.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/settings/generate_mst_path_page.h"
 #include "ui/wizard/settings/http_proxy_page.h"
 #include "ui/wizard/settings/installation_path_page.h"

@@ -3,8 +3,18 @@
 #include "app/application/app_errors.h"
 #include "core/error/error.h"
 #include "core/i18n/catalog.h"
+#include "core/threading/call_cancellation.h"
+#include "installer/framework/operations/operation_errors.h"
 
 namespace OrvaInstaller {
+namespace {
+
+Common::Error CancelledByUser() {
+  return Common::Error(COMMON_ERROR_LOCATION, kCancelledByUserCode,
+                       Common::GetLocalizedString(Common::Msg::AppOperationCanceledByUser));
+}
+
+}  // namespace
 
 RunCancellation& RunCancellation::Instance() {
   static RunCancellation cancellation;
@@ -12,27 +22,23 @@ RunCancellation& RunCancellation::Instance() {
 }
 
 void RunCancellation::Cancel() {
+  stop_.request_stop();
   EnterpriseInstaller::OperationPtr running;
   {
     std::lock_guard<std::mutex> hold(lock_);
-    cancelled_ = true;
     running = current_;
   }
   if (running) running->Cancel();
 }
 
-bool RunCancellation::IsCancelled() const {
-  std::lock_guard<std::mutex> hold(lock_);
-  return cancelled_;
-}
+bool RunCancellation::IsCancelled() const { return stop_.stop_requested(); }
 
 void RunCancellation::Execute(const EnterpriseInstaller::OperationPtr& operation,
                               EnterpriseInstaller::OperationHandler& handler) {
   {
+    // The test and the switch are one step for Cancel, which stops first and then looks.
     std::lock_guard<std::mutex> hold(lock_);
-    if (cancelled_)
-      throw Common::Error(COMMON_ERROR_LOCATION, kCancelledByUserCode,
-                          Common::GetLocalizedString(Common::Msg::AppOperationCanceledByUser));
+    if (IsCancelled()) throw CancelledByUser();
     current_ = operation;
   }
   struct Leave {
@@ -42,7 +48,15 @@ void RunCancellation::Execute(const EnterpriseInstaller::OperationPtr& operation
       self->current_.reset();
     }
   } leave{this};
-  operation->Execute(handler);
+  const Common::CallCancellationScope scope(stop_.get_token());
+  try {
+    operation->Execute(handler);
+  } catch (const Common::Error& error) {
+    // A call the cancel cut short is no failure of the run.
+    if (!IsCancelled() || EnterpriseInstaller::IsCancellation(error)) throw;
+    Common::Error cancelled = CancelledByUser();
+    throw cancelled.SetCause(error);
+  }
 }
 
 }  // namespace OrvaInstaller

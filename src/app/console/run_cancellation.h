@@ -3,9 +3,12 @@
 // The cancellation of the unattended run, asked from another thread (the
 // signal watcher): the running operation's own Cancel is called, and every
 // later operation fails with 0x627539 before it starts, so the run ends the
-// way a user's cancel ends it and never halfway through a step.
+// way a user's cancel ends it and never halfway through a step. The
+// operations run their calls under the run's token: a call in flight ends
+// soon, and the operation it fails fails with 0x627539 too.
 
 #include <mutex>
+#include <stop_token>
 
 #include "installer/framework/operations/operation.h"
 
@@ -21,13 +24,14 @@ class RunCancellation {
   bool IsCancelled() const;
 
   // Runs the operation as the current one; raises 0x627539 without running
-  // it once the run is cancelled.
+  // it once the run is cancelled, and instead of a failure that is not a
+  // cancellation after the run was cancelled meanwhile (the failure as cause).
   void Execute(const EnterpriseInstaller::OperationPtr& operation, EnterpriseInstaller::OperationHandler& handler);
 
  private:
   mutable std::mutex lock_;
   EnterpriseInstaller::OperationPtr current_;
-  bool cancelled_ = false;
+  std::stop_source stop_;
 };
 
 // Runs its operation under the run's cancellation; named after it.

@@ -2,7 +2,6 @@
 
 #include "agent/text/text_helpers.h"
 #include "core/strings/text_conversion.h"
-#include "net/http/trust/system_ca_certificates.h"
 
 namespace RegistrationRestApi {
 namespace {
@@ -65,7 +64,7 @@ std::unique_ptr<Http::Curl::TransportComponent> CreateTransportComponent(
   auto options = std::make_shared<Http::Curl::GlobalOptions>();
   options->LoadSystemDefaults();
   options->SetVerifyHost(tls.mode == 3 || tls.mode == 4 ? 2 : 0);
-  if (tls.mode == 3) options->SetCaDataProvider(&Http::EnumSystemCACertificates);
+  if (tls.mode == 3) options->TrustMachineRoots();
   if (tls.mode == 4) options->SetCaBundlePath(tls.caBundlePath);
   if (tls.mode == 5) options->SetPinnedPublicKey(tls.pinnedPublicKey);
   options->SetVerifyPeer(tls.mode == 3 || tls.mode == 4 ? 1 : 0);

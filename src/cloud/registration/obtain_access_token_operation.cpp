@@ -4,6 +4,8 @@
 #include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"
 #include "core/message_keys.h"
+#include "core/threading/call_cancellation.h"
+#include "installer/framework/operations/operation_errors.h"
 
 namespace OrvaInstaller {
 
@@ -21,9 +23,12 @@ void ObtainAccessTokenOperation::Execute(EnterpriseInstaller::OperationHandler&)
   RegistrationRestApi::PollState state = RegistrationRestApi::kPollFailed;
   RegistrationRestApi::ServerResponse last;
   try {
+    const Common::CallCancellationScope scope(calls_.get_token());
     last = server_->PollDeviceAuthorizationResult(clientId_, data_->deviceCode, data_->interval, data_->expiresIn,
                                                   cancel_, state, *accessToken_);
   } catch (const Common::Error& error) {
+    // A request that Cancel cut short did not lose the server.
+    if (calls_.stop_requested()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
     Common::Error failure(COMMON_ERROR_LOCATION, kRegistrationTokenPollFailedCode,
                           Common::GetLocalizedString(Common::Msg::RegistrationServerUnreachable));
     throw failure.SetCause(error);

@@ -5,7 +5,6 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
-#include "net/http/trust/system_ca_certificates.h"
 #include "net/http/transport_factory.h"
 #include "net/json/rest_json.h"
 
@@ -20,7 +19,7 @@ std::unique_ptr<Http::Transport> MakeTransport(const Http::Endpoint& address, co
                                                const TlsOptions& tls, const std::optional<Network::HttpProxy>& proxy) {
   auto options = std::make_shared<Http::Curl::GlobalOptions>();
   options->SetCaBundlePath(tls.caBundlePath);
-  if (tls.machineRoots) options->SetCaDataProvider(&Http::EnumSystemCACertificates);
+  if (tls.machineRoots) options->TrustMachineRoots();
   options->SetVerifyHost(tls.skipVerification ? 0 : 2);
   options->SetVerifyPeer(tls.skipVerification ? 0 : 1);
   if (proxy) options->SetProxy(proxy->host, proxy->port, proxy->login, proxy->password);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/files/file_security.h"
+#include "platform/security/self_relative_descriptor.h"
 
 // The security descriptor string format (SDDL) of a self-relative
 // descriptor, shaped like ConvertSecurityDescriptorToStringSecurityDescriptorW.

@@ -29,6 +29,12 @@ inline constexpr std::uint32_t GENERIC_EXECUTE = 0x20000000;
 inline constexpr std::uint32_t GENERIC_WRITE = 0x40000000;
 inline constexpr std::uint32_t GENERIC_READ = 0x80000000;
 
+// The rights of files and folders.
+inline constexpr std::uint32_t FILE_ALL_ACCESS = 0x1F01FF;
+inline constexpr std::uint32_t FILE_GENERIC_READ = 0x120089;
+inline constexpr std::uint32_t FILE_GENERIC_WRITE = 0x120116;
+inline constexpr std::uint32_t FILE_GENERIC_EXECUTE = 0x1200A0;
+
 inline constexpr std::uint8_t ACCESS_ALLOWED_ACE_TYPE = 0;
 inline constexpr std::uint8_t ACCESS_DENIED_ACE_TYPE = 1;
 

@@ -7,7 +7,6 @@
 #include "vsphere/connection/session_reads.h"
 #include "vsphere/connection/soap_fault_control.h"
 #include "vsphere/connection/task_filter.h"
-#include "vsphere/connection/vim_fault_conversion.h"
 #include "vsphere/connection/vix_error.h"
 #include "vsphere/connection/vix_error_codes.h"
 #include "vsphere/connection/vix_task_status.h"
@@ -24,15 +23,9 @@ Common::Error MissingPropertyCause(const ns1__LocalizedMethodFault& fault) {
   return Common::Error(COMMON_ERROR_LOCATION, static_cast<std::uint32_t>(fault.fault->soap_type()), text.c_str());
 }
 
-// The missing property's fault as a call's fault of its type would come: an
-// expired session's NotAuthenticated among them.
-Common::Error MissingPropertyFault(const ns1__LocalizedMethodFault& fault) {
-  const std::wstring text = fault.localizedMessage != nullptr ? Common::Utf8ToWString(*fault.localizedMessage) : L"";
-  return detail::MakeUnconvertedFault(COMMON_ERROR_LOCATION, text, fault.fault->soap_type());
-}
-
-// These reads are sent once: a refused read is not repeated.
-std::shared_ptr<SoapFaultControl> SentOnce() { return CreateSoapFaultControl(0, 0); }
+// These reads are sent once, without a fault control: a refused read is
+// neither repeated nor decided on.
+const std::shared_ptr<SoapFaultControl> kSentOnce = nullptr;
 
 }  // namespace
 
@@ -55,11 +48,11 @@ xsd__anyType* ReadDynamicProperty(VixSupp& session, const ns1__ManagedObjectRefe
   const CallError refused(COMMON_ERROR_LOCATION, kPropertyErrorCode, Common::Msg::VspherePropertyFailed, path,
                           object.__item);
 
-  // A session that expired shows as the property's fault: its control logs
+  // A session that expired shows as the property's fault: the session logs
   // in again once and the read is sent again.
-  const std::shared_ptr<SoapFaultControl> expired = CreateSoapFaultControl(0, 1);
+  bool loggedInAgain = false;
   for (;;) {
-    const std::vector<ns1__ObjectContent*> contents = Calls::RetrieveProperties(session, filter, refused, SentOnce());
+    const std::vector<ns1__ObjectContent*> contents = Calls::RetrieveProperties(session, filter, refused, kSentOnce);
     if (contents.empty() || contents.front() == nullptr) {
       throw MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
     }
@@ -67,7 +60,11 @@ xsd__anyType* ReadDynamicProperty(VixSupp& session, const ns1__ManagedObjectRefe
     if (!content.propSet.empty() && content.propSet.front() != nullptr) return content.propSet.front()->val;
     const ns1__MissingProperty* missing = content.missingSet.empty() ? nullptr : content.missingSet.front();
     if (missing == nullptr || missing->fault == nullptr || missing->fault->fault == nullptr) return nullptr;
-    if (expired->TakeDecision(session, MissingPropertyFault(*missing->fault))) continue;
+    if (dynamic_cast<const ns1__NotAuthenticated*>(missing->fault->fault) != nullptr && !loggedInAgain) {
+      session.Relogon();
+      loggedInAgain = true;
+      continue;
+    }
     Common::Error error = MakePropertyError(COMMON_ERROR_LOCATION, object.__item, path);
     if (Common::Error cause = MissingPropertyCause(*missing->fault); !cause.IsEmpty()) error.SetCause(cause);
     throw error;
@@ -83,7 +80,7 @@ bool ReadTaskInfo(VixSupp& session, const std::string& taskId, TaskInfoProcessor
   TaskFilterSpec spec(taskId, {"info"});
   const std::vector<ns1__ObjectContent*> contents = Calls::RetrieveProperties(
       session, spec.filter, CallError(COMMON_ERROR_LOCATION, kGeneralErrorCode, Common::Msg::VsphereEnumerateTasksFailed),
-      SentOnce());
+      kSentOnce);
   for (const ns1__ObjectContent* content : contents) {
     if (content == nullptr) continue;
     for (const ns1__DynamicProperty* property : content->propSet) {

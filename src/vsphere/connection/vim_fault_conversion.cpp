@@ -253,10 +253,7 @@ Common::Error ConvertFaultDetail(const ErrorLocation& location, const std::wstri
       return entry.row->make(location, text, entry.row->name, *entry.fault);
     }
   }
-  return MakeUnconvertedFault(location, text, d.__fault != nullptr ? d.__type : 0);
-}
-
-Common::Error MakeUnconvertedFault(const ErrorLocation& location, const std::wstring& text, int typeId) {
+  const int typeId = d.__fault != nullptr ? d.__type : 0;
   return kUnconvertedKind.Make(location, kVimFaultCode, {text, typeId});
 }
 

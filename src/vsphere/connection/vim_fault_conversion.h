@@ -22,10 +22,6 @@ Common::Error ConvertFaultDetail(const Common::ErrorLocation& location, const st
 Common::Error ConvertMethodFault(const Common::ErrorLocation& location, const std::wstring& text,
                                  const ns1__MethodFault& fault);
 
-// A fault of a type without a row, by its generated type id: what a SOAP
-// fault detail of such a type converts to.
-Common::Error MakeUnconvertedFault(const Common::ErrorLocation& location, const std::wstring& text, int typeId);
-
 // A "MethodFault" node: the fallback of method-fault chains.
 Common::Error MakeGenericMethodFault(const Common::ErrorLocation& location, const std::wstring& text);
 

@@ -86,15 +86,16 @@ class VixSupp : public Cloner<VixSupp> {
 
   // Runs one vim25 operation of the proxy (&VimBindingProxy::Name) and, while
   // it fails and the fault control says so, repeats it with the same request
-  // and response. The error of the last try, empty on success. What the
-  // fault control throws (a failed re-log-in or task wait) leaves as is.
+  // and response; without a fault control it is sent once. The error of the
+  // last try, empty on success. What the fault control throws (a failed
+  // re-log-in or task wait) leaves as is.
   template <class Binding, class Request, class Response>
   Common::Error Call(int (Binding::*operation)(Request*, Response&), Request* request, Response& response,
                      std::shared_ptr<SoapFaultControl> control) {
     int status = (GetBinding().*operation)(request, response);
     while (status != 0) {
       Common::Error error = MakeFaultError(COMMON_ERROR_LOCATION);
-      if (!control->TakeDecision(*this, error)) return error;
+      if (control == nullptr || !control->TakeDecision(*this, error)) return error;
       status = (GetBinding().*operation)(request, response);
     }
     return {};

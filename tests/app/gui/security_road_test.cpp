@@ -14,7 +14,7 @@
 #include "app/gui/device_flow_roads.h"
 #include "app/gui/management_first.h"
 #include "support/stand_in_server.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -15,7 +15,7 @@
 #include "app/gui/wizard_roads.h"
 #include "cloud/protection/password_hash.h"
 #include "support/stand_in_server.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/install_page.h"
 
 namespace OrvaInstaller {

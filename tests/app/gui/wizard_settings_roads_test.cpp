@@ -25,7 +25,7 @@
 #include "ui/widgets/factory/format_size.h"
 #include "ui/wizard/accounts/logon_account_page.h"
 #include "ui/wizard/components/select_components_page.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
 #include "ui/wizard/settings/drive_lines.h"
 #include "ui/wizard/settings/http_proxy_page.h"

@@ -4,17 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 
 #include "cloud/registration/registration_errors.h"
 #include "cloud/stand_in/cloud_fixture.h"
+#include "installer/framework/operations/operation_errors.h"
 #include "support/counting_poll_pacer.h"
 #include "support/oidc_peer.h"
 #include "support/operation_error.h"
+#include "support/stalling_peer.h"
 
 namespace {
 
 using namespace OrvaInstaller;
+
+// Far below the transport's own limits on a silent server.
+constexpr std::chrono::milliseconds kBound{10000};
 
 class ObtainAccessTokenTest : public ::testing::Test {
  protected:
@@ -93,6 +100,24 @@ TEST_F(ObtainAccessTokenTest, CancelDuringAWaitEndsWithTheLastReply) {
   EXPECT_EQ(kRegistrationNotConfirmedCode, error.GetCode());
   EXPECT_EQ(400, RegistrationServerStatus(error));
   EXPECT_NE(std::string::npos, RegistrationServerBody(error).find("authorization_pending"));
+}
+
+// Only the cancel can end the request within the bound: the server takes it
+// and never answers.
+TEST_F(ObtainAccessTokenTest, CancelDuringARequestToASilentServerEndsAsTheBatchCancellation) {
+  TestSupport::StallingPeer peer(TestSupport::StallingPeer::Stall::kSilent);
+  ASSERT_NE(0, peer.Port());
+  data_.deviceCode = "code";
+  ObtainAccessTokenOperation operation(Api("http://" + peer.Host()), "installer", &data_, &token_);
+  auto outcome = std::async(std::launch::async, [&] { return TestSupport::ExecuteForError(operation); });
+  const bool asked = peer.WaitForClients(1, kBound);
+  operation.Cancel();
+  EXPECT_TRUE(asked);
+  ASSERT_EQ(std::future_status::ready, outcome.wait_for(kBound)) << "the request was waited out";
+  const Common::Error error = outcome.get();
+  EXPECT_EQ(EnterpriseInstaller::kBatchCancelledCode, error.GetCode()) << error.GetFullTextUtf8();
+  EXPECT_TRUE(peer.WaitForClosed(1, kBound));
+  EXPECT_TRUE(token_.empty());
 }
 
 TEST_F(ObtainAccessTokenTest, AServerThatCannotBeReachedIsAPollFailureWithItsCause) {

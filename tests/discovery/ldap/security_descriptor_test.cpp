@@ -4,7 +4,7 @@
 #include "core/strings/text_conversion.h"
 #include "discovery/ldap/directory_fixture.h"
 #include "discovery/ldap/ldap_errors.h"
-#include "platform/files/file_security.h"
+#include "platform/security/self_relative_descriptor.h"
 
 namespace {
 

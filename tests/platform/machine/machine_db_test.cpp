@@ -1,4 +1,4 @@
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -9,13 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 #include "support/commit_counter.h"
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 #include "support/spawn.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/linux/msi/engine/records.h"
 #include "platform/msi/msi_install.h"
 #include "platform/registry/registry.h"
@@ -46,9 +48,12 @@ std::vector<std::wstring> Products() {
 
 // Removes the record hook however the test ends.
 struct RecordHook {
-  explicit RecordHook(bool (*hook)()) { MsiEngine::SetProductRecordHookForTesting(hook); }
+  explicit RecordHook(bool (*hook)(MsiEngine::RecordChange)) { MsiEngine::SetProductRecordHookForTesting(hook); }
   ~RecordHook() { MsiEngine::SetProductRecordHookForTesting(nullptr); }
 };
+
+bool FailWrites(MsiEngine::RecordChange change) { return change != MsiEngine::RecordChange::Write; }
+bool FailDeletes(MsiEngine::RecordChange change) { return change != MsiEngine::RecordChange::Delete; }
 
 class MsiInstallRecordsTest : public ::testing::Test {
  protected:
@@ -82,33 +87,45 @@ TEST_F(MsiInstallRecordsTest, ARunCommitsItsRecordChangesOnce) {
   }
 }
 
-// Half the product is recorded when the write fails: the run fails and every
-// product's records are as they were before it.
-TEST_F(MsiInstallRecordsTest, RecordsThatCannotBeWrittenLeaveEveryProductAsItWas) {
+// A record change fails half-way (the product's write, or the removal of a
+// product it replaces or removes): the run fails, the records, cached
+// packages and files are as they were, and the same run succeeds later.
+TEST_F(MsiInstallRecordsTest, ARecordChangeThatFailsHalfWayLeavesEveryProductAsItWas) {
   struct Case {
     const char* name;
     bool v1Installed;
     std::string package;
+    std::wstring commandLine;
+    bool (*hook)(MsiEngine::RecordChange);
+    std::vector<std::wstring> productsAfterRetry;
   };
-  for (const Case& test : {Case{"first installation", false, V1()}, Case{"major upgrade", true, V2()}}) {
+  const std::vector<Case> cases = {
+      {"first installation, its records", false, V1(), L"", FailWrites, {kProductV1}},
+      {"major upgrade, its records", true, V2(), L"", FailWrites, {kProductV2}},
+      {"major upgrade, the removal of its predecessor", true, V2(), L"", FailDeletes, {kProductV2}},
+      {"removal", true, V1(), L"REMOVE=ALL", FailDeletes, {}},
+  };
+  for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     TestMachine machine;
     if (test.v1Installed) {
       ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
     }
     const std::wstring registry = MachineRegistry();
-    const std::size_t cached = CachedPackages();
+    const std::set<std::string> cached = CachedPackageNames();
     {
-      RecordHook failing([] { return false; });
-      EXPECT_EQ(MsiInstallProduct(Wide(test.package), L""), Win32::ERROR_INSTALL_FAILURE);
+      RecordHook failing(test.hook);
+      EXPECT_EQ(MsiInstallProduct(Wide(test.package), test.commandLine), Win32::ERROR_INSTALL_FAILURE);
     }
     EXPECT_EQ(MachineRegistry(), registry);
-    EXPECT_EQ(CachedPackages(), cached);
+    EXPECT_EQ(CachedPackageNames(), cached);
     if (test.v1Installed) {
       EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), CoreBytes("1.0.0"));
     } else {
       EXPECT_FALSE(fs::exists(Host(kInstallDir)));
     }
+    EXPECT_EQ(MsiInstallProduct(Wide(test.package), test.commandLine), Win32::ERROR_SUCCESS);
+    EXPECT_EQ(Products(), test.productsAfterRetry);
   }
 }
 
@@ -120,7 +137,7 @@ TEST(MsiInstallRecordsChild, DISABLED_InstallsUntilHalfItsRecordsAreWritten) {
   const char* machine = std::getenv("ORVA_TEST_MACHINE");
   ASSERT_TRUE(package != nullptr && machine != nullptr);
   SetMachineRootForTesting(machine);
-  RecordHook stopping([] {
+  RecordHook stopping([](MsiEngine::RecordChange) {
     const char reached = 'r';
     if (::write(kReachedFd, &reached, 1) != 1) ::_exit(3);
     for (;;) ::pause();

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_data.h"
 #include "platform/security/accounts.h"

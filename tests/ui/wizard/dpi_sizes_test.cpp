@@ -10,7 +10,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/progress/infinite_progress.h"
 
 namespace {

@@ -1,10 +1,13 @@
 // Single-property reads against the stand-in: values, missing values, the
-// re-log-in after an expired session, refusals sent once, and the memory a
-// purge gives back.
+// re-log-in after an expired session, refusals sent once without a fault
+// control's decision, and the memory a purge gives back.
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
+
+#include "core/error/trace.h"
 
 #include "soapH.h"
 #include "vsphere/connection/vim_binding.h"
@@ -17,6 +20,23 @@ namespace VsphereTest {
 namespace {
 
 const std::string kReadMethod = "RetrieveProperties";
+
+// The fault controls' decision lines traced while it lives.
+class DecisionLines {
+ public:
+  DecisionLines() : previous_(Common::SetTraceEventCallback(&Record)) { Lines().clear(); }
+  ~DecisionLines() { Common::SetTraceEventCallback(previous_); }
+  static std::vector<std::wstring>& Lines() {
+    static std::vector<std::wstring> lines;
+    return lines;
+  }
+
+ private:
+  static void Record(int, std::uint32_t, std::uint32_t, std::wstring_view text) {
+    if (text.starts_with(L"Taking decision on error")) Lines().emplace_back(text);
+  }
+  Common::TraceEventCallback previous_;
+};
 
 class PropertyReadTest : public ::testing::Test {
  protected:
@@ -45,6 +65,7 @@ std::string Missing(const std::string& path, const std::string& faultType, const
 }
 
 TEST_F(PropertyReadTest, AnExpiredSessionLogsInOnceAndReadsAgain) {
+  const DecisionLines decisions;
   EXPECT_TRUE(session_->TakeRelogonFlag());
   server_.Queue(kReadMethod, {PropertiesReply("VirtualMachine", "vm-7", Missing("name", "NotAuthenticated")),
                       PropertiesReply("VirtualMachine", "vm-7", Property("name", "xsd:string", "x"))});
@@ -63,6 +84,7 @@ TEST_F(PropertyReadTest, AnExpiredSessionLogsInOnceAndReadsAgain) {
     EXPECT_EQ(error.GetCause().GetCode(), static_cast<std::uint32_t>(SOAP_TYPE_ns1__NotAuthenticated));
     EXPECT_EQ(error.GetCause().GetText(), L"expired");
   }
+  EXPECT_EQ(DecisionLines::Lines(), std::vector<std::wstring>{});
 }
 
 TEST_F(PropertyReadTest, MissingValuesAndFailures) {
@@ -88,6 +110,8 @@ TEST_F(PropertyReadTest, ARefusedReadIsSentOnceEvenForAnExpiredSession) {
     std::uint32_t code;
   } cases[] = {
       {"a property", [&] { session_->GetDynamicProperty(vm_, "name"); }, VirtualWareRaw::kPropertyErrorCode},
+      {"the disabled methods", [&] { session_->IsMethodDisabled(vm_, "Destroy_Task"); },
+       VirtualWareRaw::kPropertyErrorCode},
       {"a task's info",
        [&] {
          NoTaskInfo processor;
@@ -99,6 +123,7 @@ TEST_F(PropertyReadTest, ARefusedReadIsSentOnceEvenForAnExpiredSession) {
     SCOPED_TRACE(c.name);
     const std::size_t callsBefore = CallsAfterLogIn(server_).size();
     server_.Queue(kReadMethod, {FaultReply(FaultDetail("NotAuthenticatedFault", "NotAuthenticated"))});
+    const DecisionLines decisions;
     try {
       c.read();
       ADD_FAILURE() << "no error";
@@ -107,6 +132,7 @@ TEST_F(PropertyReadTest, ARefusedReadIsSentOnceEvenForAnExpiredSession) {
       EXPECT_TRUE(VirtualWareRaw::IsFaultTypeId(error.GetCause(), SOAP_TYPE_ns1__NotAuthenticated));
     }
     EXPECT_EQ(CallsAfterLogIn(server_).size(), callsBefore + 1) << "neither repeated nor logged in again";
+    EXPECT_EQ(DecisionLines::Lines(), std::vector<std::wstring>{}) << "no fault control decided on it";
   }
 }
 

@@ -40,6 +40,7 @@ TEST(KindNamesTest, EntriesAndDefaults) {
       {"bus nvme", NameOf<BusType>(3), L"BusNVME"},
       {"bus 9", NameOf<BusType>(9), L"BusSCSI"},
       {"controller sata", NameOf<ControllerType>(2), L"SATA"},
+      {"controller nvme", NameOf<ControllerType>(3), L"NVME"},
       {"controller 4", NameOf<ControllerType>(4), L"Unknown"},
       {"controller 7", NameOf<ControllerType>(7), L"Unknown"},
       {"controller -1", NameOf<ControllerType>(-1), L"Unknown"},

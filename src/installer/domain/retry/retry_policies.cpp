@@ -1,13 +1,14 @@
 #include "installer/domain/retry/retry_policies.h"
 
 #include <chrono>
-#include <thread>
+
+#include "core/threading/call_cancellation.h"
 
 namespace EnterpriseInstaller {
 
 UnattendedRetry::UnattendedRetry(std::uint32_t attempts, std::uint32_t pauseMs)
     : UnattendedRetry(attempts, pauseMs, [](std::uint32_t ms) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        Common::PauseUnlessCallCancelled(std::chrono::milliseconds(ms));
       }) {}
 
 UnattendedRetry::UnattendedRetry(std::uint32_t attempts, std::uint32_t pauseMs, Sleep sleep)
@@ -21,7 +22,7 @@ bool UnattendedRetry::Retry(const std::string& key, const Common::Error&) {
   if (count_ < UINT32_MAX) ++count_;
   if (count_ > attempts_) return false;
   sleep_(pause_);
-  return true;
+  return !Common::IsCallCancelled();
 }
 
 }  // namespace EnterpriseInstaller

@@ -11,11 +11,14 @@
 namespace EnterpriseInstaller {
 
 // Grants `attempts` retries per key, each after a pause; a failure with
-// another key starts the count again, a success does not reset it.
+// another key starts the count again, a success does not reset it. A call
+// of the calling thread that is cancelled (core/threading/call_cancellation.h)
+// is not tried again.
 class UnattendedRetry final : public QueryRetry {
  public:
   using Sleep = std::function<void(std::uint32_t milliseconds)>;
 
+  // The pause ends early when the call is cancelled.
   UnattendedRetry(std::uint32_t attempts, std::uint32_t pauseMs);
   // For tests: the pause goes to `sleep` instead of blocking the thread.
   UnattendedRetry(std::uint32_t attempts, std::uint32_t pauseMs, Sleep sleep);

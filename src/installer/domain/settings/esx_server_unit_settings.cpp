@@ -16,7 +16,12 @@ std::optional<EsxServerUnitSettings> EsxServerUnitSettings::Find(const Specifica
 std::wstring EsxServerUnitSettings::Host() const { return Read(kHost); }
 std::wstring EsxServerUnitSettings::User() const { return Read(kUser); }
 std::wstring EsxServerUnitSettings::Password() const { return Read(kPassword); }
-std::wstring EsxServerUnitSettings::Thumbprint() const { return Has(kThumbprint) ? Read(kThumbprint) : L""; }
+
+std::wstring EsxServerUnitSettings::ThumbprintFor(const std::wstring& host) const {
+  if (!Has(kThumbprint)) return L"";
+  const std::wstring owner = Has(kThumbprintHost) ? Read(kThumbprintHost) : L"";
+  return owner.empty() || owner == host ? Read(kThumbprint) : L"";
+}
 
 void EsxServerUnitSettings::SetServer(const std::wstring& host, const std::wstring& user,
                                       const std::wstring& password) const {
@@ -25,6 +30,9 @@ void EsxServerUnitSettings::SetServer(const std::wstring& host, const std::wstri
   Write(kPassword, password);
 }
 
-void EsxServerUnitSettings::SetThumbprint(const std::wstring& fingerprint) const { Write(kThumbprint, fingerprint); }
+void EsxServerUnitSettings::SetThumbprint(const std::wstring& fingerprint, const std::wstring& host) const {
+  Write(kThumbprint, fingerprint);
+  Write(kThumbprintHost, host);
+}
 
 }  // namespace EnterpriseInstaller

@@ -18,6 +18,10 @@ class EsxServerUnitSettings : public UnitSettings {
   // credentials check then trusts whoever signed it (ESX hosts mostly sign
   // their own).
   static constexpr char kThumbprint[] = "settings.esxServer.thumbprint";
+  // Optional: the one host a pinned thumbprint belongs to. A thumbprint
+  // without it, or with it empty (as installation files carry one), holds
+  // for any host.
+  static constexpr char kThumbprintHost[] = "settings.esxServer.thumbprintHost";
 
   // A null unit raises 0x624E20.
   explicit EsxServerUnitSettings(SpecificationUnitPtr unit);
@@ -26,11 +30,12 @@ class EsxServerUnitSettings : public UnitSettings {
   std::wstring Host() const;
   std::wstring User() const;
   std::wstring Password() const;
-  // Empty when the unit has no pinned thumbprint.
-  std::wstring Thumbprint() const;
+  // The pinned thumbprint that holds for the host; empty when there is none.
+  std::wstring ThumbprintFor(const std::wstring& host) const;
   // Host, user and password in this order.
   void SetServer(const std::wstring& host, const std::wstring& user, const std::wstring& password) const;
-  void SetThumbprint(const std::wstring& fingerprint) const;
+  // Pins the fingerprint for this host only.
+  void SetThumbprint(const std::wstring& fingerprint, const std::wstring& host) const;
 };
 
 }  // namespace EnterpriseInstaller

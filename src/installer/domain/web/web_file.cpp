@@ -16,6 +16,7 @@
 #include "installer/domain/web/web_progress.h"
 #include "net/http/curl/connection_shares.h"
 #include "net/http/curl/curl_easy.h"
+#include "net/http/curl/curl_transfer_policy.h"
 #include "net/proxy/http_proxy.h"
 
 namespace EnterpriseInstaller {
@@ -60,8 +61,6 @@ int ReportProgress(void* reporter, curl_off_t totalToReceive, curl_off_t receive
   return static_cast<ProgressReporter*>(reporter)->Report(totalToReceive, received);
 }
 
-int IgnoreProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return 0; }
-
 bool IsHttps(const std::string& url) { return url.rfind("https://", 0) == 0; }
 
 // No time-out but the low-speed abort: a large file on a slow line may take
@@ -98,7 +97,9 @@ WebFile::WebFile(const std::string& url, const std::string& caPath, std::shared_
   // A file asked for over TLS is never handed over in the clear.
   handle_->SetOption(CURLOPT_REDIR_PROTOCOLS_STR, std::string(IsHttps(url) ? "https" : "http,https"));
   handle_->SetOption(CURLOPT_ACCEPT_ENCODING, std::string("identity"));
-  handle_->SetOption(CURLOPT_NOPROGRESS, 1L);
+  // Outside a download, only the calling thread's cancelled call stops a transfer.
+  handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
+  handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&Http::Curl::StopWhenCallCancelled));
   // Every reply's headers are parsed: the size comes from whichever GET comes first.
   handle_->SetOption(CURLOPT_HEADERFUNCTION, Callback(&WebFile::HeaderCallback));
   handle_->SetOption(CURLOPT_HEADERDATA, static_cast<void*>(this));
@@ -293,7 +294,7 @@ void WebFile::Download(ProgressCallback& progress, const std::wstring& name, ro_
   struct Detach {
     WebFile& file;
     ~Detach() {
-      file.handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
+      file.handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&Http::Curl::StopWhenCallCancelled));
       file.handle_->SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
       file.sink_ = nullptr;
     }
@@ -339,8 +340,6 @@ void WebFile::Read(void* buffer, std::size_t count, std::size_t& read) {
     handle_->SetOption(CURLOPT_RANGE, std::to_string(from) + "-" + std::to_string(end - 1));
     handle_->SetOption(CURLOPT_WRITEFUNCTION, Callback(&AppendToBuffer));
     handle_->SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&buffer_));
-    handle_->SetOption(CURLOPT_NOPROGRESS, 0L);
-    handle_->SetOption(CURLOPT_XFERINFOFUNCTION, Callback(&IgnoreProgress));
     if (!PerformWithRetries([this] { buffer_.clear(); })) {
       bufferStart_ = 0;
       return;

@@ -12,7 +12,9 @@
 // request's final URL as key.
 // A file whose retries ended in failure keeps that error (0x40001, then
 // 0x0176001C with "Url", then the status or the transfer library's text) and
-// reads nothing more. Used by one thread at a time.
+// reads nothing more. A request other than a download ends soon after the
+// calling thread's call is cancelled (core/threading/call_cancellation.h)
+// and raises 0x01760006. Used by one thread at a time.
 
 #include <cstdint>
 #include <functional>

@@ -103,7 +103,9 @@ std::string WebInstallationFiles::ExpectedSum(const std::wstring& name) {
     std::size_t read = 0;
     file->Read(sum.data(), kSumLength, read);
     return read == kSumLength ? sum : std::string();
-  } catch (const Common::Error&) {
+  } catch (const Common::Error& error) {
+    // A sum that a cancelled call did not read is not a missing one.
+    if (error.GetCode() == kFilesCanceled) throw;
     return {};
   }
 }

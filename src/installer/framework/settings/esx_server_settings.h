@@ -25,15 +25,23 @@ class ESXServerSettings {
   virtual std::wstring GetUser() = 0;
   virtual std::wstring GetPassword() = 0;
   virtual void SetServer(const std::wstring& host, const std::wstring& user, const std::wstring& password) = 0;
-  // Pins the host's certificate by its SHA-256 fingerprint ("AA:BB:..."):
-  // the checks of that host trust it whoever signed it, and no other
-  // certificate. Logged.
-  virtual void TrustCertificate(const std::wstring& host, const std::wstring& fingerprint) = 0;
+  // Stores the server as SetServer does, with its certificate pinned by its
+  // SHA-256 fingerprint ("AA:BB:...") for this host only: the later checks
+  // of the host trust that certificate whoever signed it, and no other.
+  // Logged.
+  virtual void SetPinnedServer(const std::wstring& host, const std::wstring& user, const std::wstring& password,
+                               const std::wstring& fingerprint) = 0;
   // A step that connects to the host with the credentials and fails with the
-  // connection's error; its Cancel ends the connection at once.
+  // connection's error; its Cancel ends the connection at once. It trusts
+  // the host as the settings say when it is made.
   virtual std::unique_ptr<EnterpriseInstaller::Operation> CreateCheckOperation(const std::wstring& host,
                                                                               const std::wstring& user,
                                                                               const std::wstring& password) = 0;
+  // As CreateCheckOperation, trusting the host's certificate by this
+  // fingerprint alone; nothing is stored.
+  virtual std::unique_ptr<EnterpriseInstaller::Operation> CreatePinnedCheckOperation(
+      const std::wstring& host, const std::wstring& user, const std::wstring& password,
+      const std::wstring& fingerprint) = 0;
 };
 
 using ESXServerSettingsPtr = std::shared_ptr<ESXServerSettings>;

@@ -73,10 +73,11 @@ void ESXServerSettingsImpl::SetServer(const std::wstring& host, const std::wstri
   if (settings_) settings_->SetServer(host, user, password);
 }
 
-void ESXServerSettingsImpl::TrustCertificate(const std::wstring& host, const std::wstring& fingerprint) {
+void ESXServerSettingsImpl::SetPinnedServer(const std::wstring& host, const std::wstring& user,
+                                            const std::wstring& password, const std::wstring& fingerprint) {
   if (!settings_) return;
-  settings_->SetThumbprint(fingerprint);
-  pinnedHost_ = host;
+  settings_->SetServer(host, user, password);
+  settings_->SetThumbprint(fingerprint, host);
   Logging::LogString(Logging::INFORMATION, nullptr,
                      Common::Format(std::wstring(Common::GetLocalizedString(Common::Msg::EsxCertificatePinned)), host,
                                     fingerprint));
@@ -86,14 +87,18 @@ std::unique_ptr<EnterpriseInstaller::Operation> ESXServerSettingsImpl::CreateChe
     const std::wstring& host, const std::wstring& user, const std::wstring& password) {
   // Read when the check is made, as the settings are: an option applied or a
   // thumbprint written since counts.
-  const std::wstring pin = settings_ ? settings_->Thumbprint() : L"";
+  const std::wstring pin = settings_ ? settings_->ThumbprintFor(host) : L"";
+  if (!pin.empty()) return CreatePinnedCheckOperation(host, user, password, pin);
   VirtualWareRaw::ServerTrust trust;
-  if (!pin.empty() && (!pinnedHost_ || *pinnedHost_ == host)) {
-    trust = VirtualWareRaw::ServerTrust::Pinned(Common::WideToUtf8String(pin));
-  } else if (files_ && files_->SkipsHttpsCertVerification()) {
-    trust = VirtualWareRaw::ServerTrust::Unverified();
-  }
+  if (files_ && files_->SkipsHttpsCertVerification()) trust = VirtualWareRaw::ServerTrust::Unverified();
   return std::make_unique<CheckESXServerCredentialsOperation>(host, user, password, std::move(trust));
+}
+
+std::unique_ptr<EnterpriseInstaller::Operation> ESXServerSettingsImpl::CreatePinnedCheckOperation(
+    const std::wstring& host, const std::wstring& user, const std::wstring& password,
+    const std::wstring& fingerprint) {
+  return std::make_unique<CheckESXServerCredentialsOperation>(
+      host, user, password, VirtualWareRaw::ServerTrust::Pinned(Common::WideToUtf8String(fingerprint)));
 }
 
 }  // namespace OrvaInstaller

@@ -17,10 +17,10 @@ namespace OrvaInstaller {
 class ESXServerSettingsImpl : public ESXServerSettings {
  public:
   // The check logs in through the vSphere library. It trusts the host by
-  // the unit's pinned thumbprint when there is one (a pin made by
-  // TrustCertificate only for its host), else not at all when
-  // "skip-https-cert-verification" was applied to the specification, else
-  // by the machine's CA stores.
+  // the unit's pinned thumbprint that holds for it when there is one (the
+  // installation files' own for any host, one SetPinnedServer made only for
+  // its host), else not at all when "skip-https-cert-verification" was
+  // applied to the specification, else by the machine's CA stores.
   ESXServerSettingsImpl(bool required, const EnterpriseInstaller::SpecificationPtr& specification,
                         EnterpriseInstaller::ComponentExpertPtr expert);
 
@@ -30,19 +30,21 @@ class ESXServerSettingsImpl : public ESXServerSettings {
   std::wstring GetUser() override;
   std::wstring GetPassword() override;
   void SetServer(const std::wstring& host, const std::wstring& user, const std::wstring& password) override;
-  void TrustCertificate(const std::wstring& host, const std::wstring& fingerprint) override;
+  void SetPinnedServer(const std::wstring& host, const std::wstring& user, const std::wstring& password,
+                       const std::wstring& fingerprint) override;
   std::unique_ptr<EnterpriseInstaller::Operation> CreateCheckOperation(const std::wstring& host,
                                                                       const std::wstring& user,
                                                                       const std::wstring& password) override;
+  std::unique_ptr<EnterpriseInstaller::Operation> CreatePinnedCheckOperation(const std::wstring& host,
+                                                                            const std::wstring& user,
+                                                                            const std::wstring& password,
+                                                                            const std::wstring& fingerprint) override;
 
  private:
   bool required_;
   std::optional<EnterpriseInstaller::EsxServerUnitSettings> settings_;
   std::optional<EnterpriseInstaller::InstallationFilesUnitSettings> files_;
   EnterpriseInstaller::ComponentExpertPtr expert_;
-  // The host TrustCertificate pinned; unset while the pin (if any) is the
-  // installation files' own.
-  std::optional<std::wstring> pinnedHost_;
 };
 
 }  // namespace OrvaInstaller

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/domain/keys/component_ids.h"
 #include "installer/domain/keys/setting_values.h"
 #include "installer/domain/keys/unit_names.h"
 #include "installer/domain/selection/selection.h"
@@ -14,8 +15,11 @@ namespace {
 
 namespace EI = EnterpriseInstaller;
 
+// The ESX agent's unit among them: the host its pinned certificate belongs
+// to is a key of the installer's own, which installation files do not carry.
 constexpr const wchar_t* kSettingsUnits[] = {EI::kProductUnit, EI::kHttpProxyUnit, EI::kRegistrationUnit,
-                                             EI::kInstallationFilesUnit, EI::kIntermediateSettingsUnit};
+                                             EI::kInstallationFilesUnit, EI::kIntermediateSettingsUnit,
+                                             EI::kAgentForEsxId};
 constexpr char kSettingsPrefix[] = "settings.";
 constexpr char kIdProperty[] = "id";
 

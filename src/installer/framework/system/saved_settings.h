@@ -2,12 +2,13 @@
 
 // What a saved configuration ("configuration-file") may bring back into a
 // run: the "settings." properties of the settings units that the
-// installation files themselves define, the "settings." properties the run's
-// other units already have (a component's service account), and which
-// components were selected. Components, packages, prerequisite command lines,
-// the MSI property generators and the files' version always come from the
-// installation files, so a configuration file can neither add a command nor a
-// package nor get around the version check.
+// installation files themselves define and of the ESX agent's unit (its
+// host, and the host its pinned certificate belongs to), the "settings."
+// properties the run's other units already have (a component's service
+// account), and which components were selected. Components, packages,
+// prerequisite command lines, the MSI property generators and the files'
+// version always come from the installation files, so a configuration file
+// can neither add a command nor a package nor get around the version check.
 
 #include "installer/domain/specification/specification.h"
 

@@ -10,6 +10,7 @@
 #include "core/i18n/catalog.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
+#include "core/threading/call_cancellation.h"
 #include "files/paths/file_system_root.h"
 #include "files/paths/file_utilities.h"
 #include "installer/domain/files/installation_files.h"
@@ -72,6 +73,7 @@ PrepareInstallationFilesOperation::PrepareInstallationFilesOperation(
 PrepareInstallationFilesOperation::~PrepareInstallationFilesOperation() = default;
 
 void PrepareInstallationFilesOperation::Execute(EI::OperationHandler&) {
+  const Common::CallCancellationScope scope(calls_.get_token());
   const std::shared_ptr<EI::InstallationFiles> files = logic_->GetInstallationFiles();
   if (!files) throw EI::MakeInternalError(COMMON_ERROR_LOCATION);
   progress_.SetStage(kDownloadStage, StageText(files->GetLocationType(L"")), 0);

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "core/threading/event.h"
@@ -34,13 +35,18 @@ class PrepareInstallationFilesOperation : public EnterpriseInstaller::Operation 
 
   std::string GetName() override { return "PrepareInstallationFilesOperation"; }
   void Execute(EnterpriseInstaller::OperationHandler& handler) override;
-  // The transfer in progress ends with a cancellation error.
-  void Cancel() override { cancel_.Set(); }
+  // The transfer in progress, a download or a request for a size, ends
+  // with a cancellation error.
+  void Cancel() override {
+    cancel_.Set();
+    calls_.request_stop();
+  }
 
  private:
   std::shared_ptr<InstallerLogicBase> logic_;
   EnterpriseInstaller::ProgressCallback& progress_;
   Common::Event cancel_{false, false};
+  std::stop_source calls_;
   std::shared_ptr<EnterpriseInstaller::FilesToInstallResolver> resolver_;
 };
 

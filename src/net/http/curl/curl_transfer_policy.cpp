@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "core/threading/call_cancellation.h"
 #include "net/http/request_url.h"
 #include "net/http/trust/machine_trust_anchors.h"
 
@@ -70,6 +71,10 @@ CURLcode AddMachineRootsToContext(CURL*, void* sslContext, void*) {
   }
   ERR_clear_error();
   return CURLE_OK;
+}
+
+int StopWhenCallCancelled(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return Common::IsCallCancelled() ? 1 : 0;
 }
 
 std::vector<TransferOption> TransferPolicyOptions(const TransferPolicy& policy) {

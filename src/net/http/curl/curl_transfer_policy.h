@@ -21,6 +21,11 @@ namespace Http::Curl {
 // CURLE_OK: a store that cannot be read only means fewer trust anchors.
 CURLcode AddMachineRootsToContext(CURL* handle, void* sslContext, void* unused);
 
+// CURLOPT_XFERINFOFUNCTION (with CURLOPT_NOPROGRESS off): ends the transfer
+// soon after the calling thread's call is cancelled
+// (core/threading/call_cancellation.h), as CURLE_ABORTED_BY_CALLBACK.
+int StopWhenCallCancelled(void* unused, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
 struct TransferOption {
   CURLoption option;
   const char* name;  // "CURLOPT_..."; the agent's transport names failures by it

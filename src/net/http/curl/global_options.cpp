@@ -3,7 +3,6 @@
 #include <openssl/ssl.h>
 
 #include "core/error/error.h"
-#include "core/threading/call_cancellation.h"
 #include "logging/record/log.h"
 #include "net/http/trust/ca_data_cache.h"
 #include "net/http/curl/curl_settings.h"
@@ -16,10 +15,6 @@ namespace {
 
 constexpr const char* kChannel = "curl";
 constexpr const char* kNoProxy = "localhost,127.0.0.1,::1";
-
-int StopWhenCallCancelled(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return Common::IsCallCancelled() ? 1 : 0;
-}
 
 }  // namespace
 
@@ -71,12 +66,10 @@ bool GlobalOptions::LoadCaProvider() {
 void GlobalOptions::ApplyToHandle(CURL* handle) {
   const bool provider = LoadCaProvider();
   TransferPolicy policy = WithServiceLimits(policy_);
-  if (!provider) {
-    ApplyTransferPolicy(handle, policy);
-  } else {
-    // A provider and a bundle path are never both given to curl.
-    policy.tls.caBundlePath.clear();
-    ApplyTransferPolicy(handle, policy);
+  // A provider (or the machine's roots) and a bundle path are never both given to curl.
+  if (provider || policy.tls.machineRoots) policy.tls.caBundlePath.clear();
+  ApplyTransferPolicy(handle, policy);
+  if (provider) {
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, &ssl_ctx_callback);
     curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, this);
   }

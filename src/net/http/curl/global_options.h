@@ -13,8 +13,9 @@
 // The connection settings shared by all transports of one client: their
 // transfer policy (TLS verification and the CA bundle or a pinned public key,
 // the time-outs, the low-speed abort and the proxy) and, instead of the
-// bundle, a provider of DER certificates loaded once and cached. A limit left
-// at 0 is the service limit's (net/http/service_limits.h).
+// bundle, the machine's roots or a provider of DER certificates loaded once
+// and cached. A limit left at 0 is the service limit's
+// (net/http/service_limits.h).
 // Set up right after construction; afterwards only read, from any thread.
 namespace Http {
 
@@ -51,6 +52,12 @@ class GlobalOptions {
                 const std::string& password);
   // An empty function removes the provider. The next request loads it.
   void SetCaDataProvider(CaDataProvider provider);
+  // The machine's "CA" and "ROOT" certificates anchor every new connection,
+  // served by the index of the stores that every trust check shares
+  // (net/http/trust/machine_trust_anchors.h), so a root added to the machine
+  // is trusted at the next request and the stores are read again only when
+  // they change. Like a provider, they stand in for the bundle path.
+  void TrustMachineRoots() { policy_.tls.machineRoots = true; }
 
   // The machine's settings: CA bundle path, host and peer verification (on
   // unless a setting turns them off) and the product's proxy.
@@ -64,8 +71,8 @@ class GlobalOptions {
   // here and may throw.
   void ApplyToHandle(CURL* handle);
 
-  // What the setters gave; a CA provider, once installed, stands in for the
-  // bundle path when applied.
+  // What the setters gave; a CA provider, once installed, and the machine's
+  // roots stand in for the bundle path when applied.
   const TransferPolicy& Policy() const { return policy_; }
   const std::string& CaBundlePath() const { return policy_.tls.caBundlePath; }
   int VerifyHost() const { return policy_.tls.verifyHost ? 1 : 0; }

@@ -144,6 +144,19 @@ bool Store(const std::string& host, const FileSecurityDescriptor& descriptor) {
 
 }  // namespace
 
+FileSecurityDescriptor FileSecurityOf(const SecurityDescriptor& descriptor) {
+  FileSecurityDescriptor parts;
+  parts.owner = descriptor.owner;
+  parts.dacl = descriptor.dacl;
+  return parts;
+}
+
+const GenericMapping& FileGenericMapping() noexcept {
+  static const GenericMapping mapping{Win32::FILE_GENERIC_READ, Win32::FILE_GENERIC_WRITE,
+                                      Win32::FILE_GENERIC_EXECUTE, Win32::FILE_ALL_ACCESS};
+  return mapping;
+}
+
 bool GetFileSecurityW(const wchar_t* path, std::uint32_t requested, void* buffer, std::uint32_t length,
                       std::uint32_t* needed) {
   if (needed != nullptr) *needed = 0;

@@ -6,8 +6,8 @@
 
 #include "platform/security/accounts.h"
 #include "platform/system/last_error.h"
-#include "platform/linux/machine/machine_facts.h"
-#include "platform/linux/machine/machine_guard.h"
+#include "platform/linux/registry/machine_facts.h"
+#include "platform/linux/database/machine_guard.h"
 #include "platform/linux/registry/registry_store.h"
 #include "platform/machine/machine_fold.h"
 #include "platform/machine/machine_root.h"

@@ -5,12 +5,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "platform/system/last_error.h"
 #include "platform/machine/machine_text.h"
 #include "platform/linux/machine/machine_seed.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 
 namespace Platform {
 namespace {
@@ -43,6 +44,12 @@ std::string NormalRoot() {
   return StripSlashes(state) + "/orva/machine";
 }
 
+struct ThreadConnection {
+  std::unique_ptr<MachineDb> db;
+  std::uint64_t generation = 0;
+};
+thread_local ThreadConnection tConnection;
+
 }  // namespace
 
 std::string GetMachineRoot() {
@@ -60,6 +67,18 @@ void SetMachineRootForTesting(const std::string& root) {
 }
 
 std::uint64_t MachineRootGeneration() noexcept { return State().generation.load(); }
+
+MachineDb& MachineDb::ForThread() {
+  const std::uint64_t generation = MachineRootGeneration();
+  ThreadConnection& conn = tConnection;
+  if (conn.db != nullptr && conn.generation == generation) return *conn.db;
+  conn.db.reset();
+  auto db = std::make_unique<MachineDb>(GetMachineRoot());
+  if (!IsMachineSeeded(*db)) MakeMachineIfNew(*db, *FindMachineProfile(kDefaultMachineProfile));
+  conn.db = std::move(db);
+  conn.generation = generation;
+  return *conn.db;
+}
 
 std::uint32_t CreateMachine(const std::string& root, const std::string& profile) {
   const MachineProfile* found = FindMachineProfile(profile);

@@ -1,7 +1,7 @@
 #include "platform/linux/machine/machine_seed.h"
 
 #include "platform/linux/security/accounts_store.h"
-#include "platform/linux/machine/machine_facts.h"
+#include "platform/linux/registry/machine_facts.h"
 #include "platform/linux/machine/standard_folders.h"
 #include "platform/linux/registry/registry_store.h"
 #include "platform/registry/registry.h"

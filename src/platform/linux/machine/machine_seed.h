@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/machine/machine_profile.h"
 
 // Making a new machine from a profile.

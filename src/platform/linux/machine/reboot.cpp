@@ -2,7 +2,7 @@
 
 #include "platform/security/accounts.h"
 #include "platform/threading/clock.h"
-#include "platform/linux/machine/machine_guard.h"
+#include "platform/linux/database/machine_guard.h"
 #include "platform/machine/machine_fold.h"
 #include "platform/machine/machine_text.h"
 #include "platform/machine/system_info.h"

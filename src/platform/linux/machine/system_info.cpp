@@ -4,8 +4,8 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/linux/machine/machine_facts.h"
-#include "platform/linux/machine/machine_guard.h"
+#include "platform/linux/registry/machine_facts.h"
+#include "platform/linux/database/machine_guard.h"
 
 namespace Platform {
 namespace {

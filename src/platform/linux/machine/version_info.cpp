@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "platform/linux/machine/machine_facts.h"
-#include "platform/linux/machine/machine_guard.h"
+#include "platform/linux/registry/machine_facts.h"
+#include "platform/linux/database/machine_guard.h"
 
 namespace Platform {
 namespace {

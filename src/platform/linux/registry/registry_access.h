@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/linux/registry/registry_store.h"
 #include "platform/registry/registry.h"
 

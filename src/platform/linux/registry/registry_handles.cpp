@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/linux/machine/machine_facts.h"
+#include "platform/linux/registry/machine_facts.h"
 #include "platform/linux/registry/registry_access.h"
 #include "platform/linux/registry/registry_store.h"
 #include "platform/machine/machine_fold.h"

@@ -4,9 +4,9 @@
 #include <new>
 
 #include "platform/linux/security/accounts_store.h"
-#include "platform/linux/machine/machine_facts.h"
-#include "platform/linux/machine/machine_guard.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/registry/machine_facts.h"
+#include "platform/linux/database/machine_guard.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/machine/locale_info.h"
 #include "platform/machine/machine_fold.h"
 

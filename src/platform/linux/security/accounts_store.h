@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/security/accounts.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/machine/machine_profile.h"
 #include "platform/security/token.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/system/last_error.h"
 #include "platform/linux/security/accounts_store.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/machine/machine_fold.h"
 #include "platform/machine/machine_root.h"
 #include "platform/security/thread_token.h"

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/linux/machine/machine_guard.h"
+#include "platform/linux/database/machine_guard.h"
 #include "platform/machine/machine_fold.h"
 #include "platform/machine/system_info.h"
 

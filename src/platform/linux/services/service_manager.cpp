@@ -1,6 +1,6 @@
 #include "platform/services/service_manager.h"
 
-#include "platform/linux/machine/machine_guard.h"
+#include "platform/linux/database/machine_guard.h"
 #include "platform/linux/services/service_handles.h"
 #include "platform/linux/services/service_store.h"
 #include "platform/linux/services/service_texts.h"

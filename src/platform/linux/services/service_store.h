@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/services/service_manager.h"
 
 // The services' rows in the machine database, without handle or state

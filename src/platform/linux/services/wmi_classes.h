@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/services/wmi.h"
 
 // The WMI classes of root\cimv2 that the machine knows, and their instances.

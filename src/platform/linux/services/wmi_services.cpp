@@ -1,6 +1,6 @@
 #include <exception>
 
-#include "platform/linux/machine/machine_guard.h"
+#include "platform/linux/database/machine_guard.h"
 #include "platform/linux/services/service_handles.h"
 #include "platform/linux/services/wmi_classes.h"
 #include "platform/linux/services/wmi_query.h"

@@ -35,8 +35,10 @@ std::uint32_t StreamInCallback(std::uintptr_t cookie, std::uint8_t* buffer, std:
   return 0;
 }
 
-Platform::LRESULT SubclassMessage(RichEditWidget::Subclass& record, std::uint32_t message, Platform::WPARAM wParam,
-                                  Platform::LPARAM lParam) {
+// The control's messages, through the window-procedure trampoline that finds
+// the record; everything not changed here goes to the previous procedure.
+Platform::LRESULT SubclassProc(RichEditWidget::Subclass& record, std::uint32_t message, Platform::WPARAM wParam,
+                               Platform::LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE:
       // Focus moved here must not select the whole text.
@@ -51,7 +53,7 @@ Platform::LRESULT SubclassMessage(RichEditWidget::Subclass& record, std::uint32_
 }
 
 constexpr Platform::WNDPROC kSubclassProcedure =
-    &Platform::OwnedWindow::Procedure<RichEditWidget::Subclass, &SubclassMessage>;
+    &Platform::OwnedWindow::Procedure<RichEditWidget::Subclass, &SubclassProc>;
 
 }  // namespace
 

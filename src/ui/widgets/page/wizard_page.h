@@ -5,6 +5,7 @@
 #include "platform/window/gdi.h"
 #include "ui/widgets/edit/edit_box_events.h"
 #include "ui/widgets/packers.h"
+#include "ui/widgets/page/control_events_handler.h"
 
 // The base of every page the wizard window shows in its page area: a vertical
 // packer of the page area's size (512 x 512 design units) with the four
@@ -12,12 +13,13 @@
 //
 // A page that hosts native edit boxes registers them by control id (Edits(),
 // its panels' boxes too). The wizard passes the notifications of the shown
-// page's controls on by id: focus and colour reach the box under the id
-// (an id without one is ignored); a change reaches OnEditChange. Before it
-// shows the page, every box shows its text or its hint, then OnShow runs.
+// page's controls to it as its ControlEventsHandler: focus and colour reach
+// the box under the id (an id without one is ignored); a change reaches
+// OnEditChange. Before it shows the page, every box shows its text or its
+// hint, then OnShow runs.
 namespace OrvaInstaller {
 
-class WizardPage : public WTLWidgets::ObjectVerticalPacker {
+class WizardPage : public WTLWidgets::ObjectVerticalPacker, public ControlEventsHandler {
  public:
   explicit WizardPage(WTLWidgets::Object* parent);
 
@@ -34,16 +36,14 @@ class WizardPage : public WTLWidgets::ObjectVerticalPacker {
 
   // The wizard, before it shows the page (still hidden).
   void PrepareToShow();
-  void OnEditSetFocus(std::uint32_t id);
-  void OnEditKillFocus(std::uint32_t id);
-  // Sets the text colour of the box on the device context.
-  void OnEditCtlColor(std::uint32_t id, Platform::HDC context);
-  // The text of a control changed (a hint coming or going too).
-  virtual void OnEditChange(std::uint32_t) {}
+  void OnEditSetFocus(std::uint32_t id) final;
+  void OnEditKillFocus(std::uint32_t id) final;
+  void OnEditCtlColor(std::uint32_t id, Platform::HDC context) final;
+  void OnEditChange(std::uint32_t) override {}
 
  protected:
   // What the page sets afresh each time it is shown, after its boxes.
-  virtual void OnShow() {}
+  void OnShow() override {}
   // Not owned.
   WTLWidgets::EditBoxes& Edits() { return edits_; }
   const WTLWidgets::EditBoxes& Edits() const { return edits_; }

@@ -24,8 +24,8 @@ TextSize MeasureWord(const Platform::FontSpec& font, std::wstring_view text) {
   return {static_cast<std::int32_t>(std::ceil(extent.width)), static_cast<std::int32_t>(std::ceil(extent.height))};
 }
 
-// The word without the blanks at its end, which may hang past the line's
-// edge as in an edit control.
+// The word without the blanks at its end: what must fit of a line's only
+// word, whose blanks may hang past the edge.
 std::wstring_view WithoutTrailingBlanks(std::wstring_view text) {
   while (!text.empty() && text.back() == L' ') text.remove_suffix(1);
   return text;
@@ -115,13 +115,13 @@ LinkLayoutResult LayOutLinkSegments(std::vector<LinkSegment>& segments, const Li
     if (segments[i].breakBefore) newLine(space.cy);
     const Platform::FontSpec& font = *chosen[i];
     const TextSize whole = MeasureWord(font, segments[i].text);
-    const std::wstring_view fitted = WithoutTrailingBlanks(segments[i].text);
-    const std::int32_t fitting = fitted.size() == segments[i].text.size() ? whole.cx : MeasureWord(font, fitted).cx;
-    if ((segments[i].flags & kLineBreakTag) || (x + fitting > width && !lineEmpty)) newLine(whole.cy);
-    // Wider than the whole line: the line takes what fits, the rest goes on
-    // as a segment of its own.
+    // The word with its blanks decides whether it still fits on the line.
+    if ((segments[i].flags & kLineBreakTag) || (x + whole.cx > width && !lineEmpty)) newLine(whole.cy);
+    // Still too wide, alone on its line: what fits of the word stays there,
+    // the rest goes on as a segment of its own.
     bool cut = false;
-    if (x + fitting > width && width > 0) {
+    if (x + whole.cx > width && width > 0) {
+      const std::wstring_view fitted = WithoutTrailingBlanks(segments[i].text);
       const std::size_t length = FittingLength(font, fitted, width);
       if (length < fitted.size()) {
         LinkSegment rest = CutSegment(segments[i], length);

@@ -8,11 +8,12 @@
 #include "ui/widgets/text/link_markup.h"
 
 // Where the words of the link text control go: line by line from the left
-// edge (or centred by each line's width), a word that does not fit starting
-// the next line; blanks at a word's end may hang past the edge. As in an
-// edit control, a word wider than the whole line is cut where the line ends
-// and goes on at the start of the next (never inside a surrogate pair; a
-// single character wider than the line runs past the edge).
+// edge (or centred by each line's width), a word that does not fit with the
+// blanks at its end starting the next line; only a line's first word lets
+// its blanks hang past the edge. As in an edit control, a word wider than
+// the whole line is cut where the line ends and goes on at the start of the
+// next (never inside a surrogate pair; a single character wider than the
+// line runs past the edge).
 namespace WTLWidgets {
 
 struct LinkFonts {

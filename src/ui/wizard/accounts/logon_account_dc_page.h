@@ -9,7 +9,7 @@
 #include "installer/framework/settings/machine_type.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/accounts/select_user_account_panel.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // The logon-account page of domain controllers and Hyper-V cluster nodes,

@@ -9,7 +9,7 @@
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/accounts/select_user_account_panel.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // "Service logon account": the account the component's services run under,

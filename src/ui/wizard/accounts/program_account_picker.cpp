@@ -2,7 +2,7 @@
 
 #include "platform/window/window.h"
 #include "ui/wizard/accounts/offered_accounts.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

@@ -6,7 +6,7 @@
 #include "ui/widgets/edit/edit_box_events.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/packers.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The account chooser of the logon-account pages: a user-name box with a
 // "Browse" button that lets the user pick the account from the directory,

@@ -11,7 +11,7 @@
 #include "ui/widgets/buttons/check_box.h"
 #include "ui/widgets/chrome/solid_bar_scroll_area.h"
 #include "ui/widgets/label.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // "What to install": one check-box row per offered component, in the order of

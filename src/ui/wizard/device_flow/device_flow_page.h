@@ -10,7 +10,7 @@
 #include "installer/framework/operations/operation_callback.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/page/wizard_page.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/workers/worker_run.h"
 
 // The page that registers the freshly installed agent by the device flow.
@@ -18,11 +18,11 @@
 // then runs the wait for the user's confirmation and the registration tool
 // as one batch. While the code is asked for, the page waits: "Register the
 // machine" is disabled and "Connecting..." turns in place of the link, while
-// the window keeps painting and its close button asks at once. The user confirms in a browser: on this
-// machine through "Register the machine" (kOpenVerificationCommand: the
-// code's address, opened only when it is http or https), elsewhere with the
-// address and code that "Show registration info"
-// (kShowRegistrationInfoCommand) shows.
+// the window keeps painting and its close button asks at once. The user
+// confirms in a browser: on this machine through "Register the machine"
+// (kOpenVerificationCommand: the code's address, opened only when it is http
+// or https), elsewhere with the address and code that "Show registration
+// info" (kShowRegistrationInfoCommand) shows.
 //
 // The page tells the wizard how it ended through commands it sends up:
 // kDeviceFlowRegisteredCommand, or kDeviceFlowGivenUpCommand when skipped or

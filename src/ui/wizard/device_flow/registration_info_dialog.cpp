@@ -15,7 +15,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/dialogs/dialog_frame.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

@@ -14,7 +14,7 @@
 #include "ui/widgets/image_cache.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/dialog_frame.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

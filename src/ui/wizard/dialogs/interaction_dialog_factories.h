@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ui/wizard/dialogs/interaction_dialog.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The ten ready-made interaction dialogs, each with its fixed buttons (left
 // to right, caption and the id the run returns). The text is link markup:

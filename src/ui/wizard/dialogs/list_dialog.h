@@ -7,7 +7,7 @@
 #include "ui/widgets/chrome/solid_bar_scroll_area.h"
 #include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/label.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The installer's own modal dialogs that offer a list to pick from (the
 // folder chooser, the account picker) share this skeleton: the title band, a

@@ -101,6 +101,7 @@ PageEsxHost::PageEsxHost(WTLWidgets::Object* parent, std::shared_ptr<InstallerLo
 }
 
 void PageEsxHost::Show() {
+  trusted_ = {};
   const std::shared_ptr<ESXServerSettings> settings = logic_->GetESXServerSettings();
   host_->SetEditText(settings->GetHost());
   user_->SetEditText(settings->GetUser());
@@ -132,7 +133,7 @@ bool PageEsxHost::OnCommand(std::uint32_t id, bool flag) {
       if (!check_->IsRunning()) StartCheck();
       return true;
     case kTrustEsxCertificateCommand:
-      logic_->GetESXServerSettings()->TrustCertificate(checkedHost_, offeredFingerprint_);
+      trusted_ = {checked_.host, offeredFingerprint_};
       StartCheck();
       return true;
     case kBackCommand:
@@ -146,15 +147,29 @@ bool PageEsxHost::OnCommand(std::uint32_t id, bool flag) {
 
 void PageEsxHost::StartCheck() {
   HideMessages();
-  checkedHost_ = host_->GetEditText();
-  check_->Start(logic_->GetESXServerSettings()->CreateCheckOperation(checkedHost_, user_->GetEditText(),
-                                                                     password_->GetEditText()));
+  const std::wstring host = host_->GetEditText();
+  checked_ = {host, user_->GetEditText(), password_->GetEditText(),
+              host == trusted_.host ? trusted_.fingerprint : std::wstring()};
+  const std::shared_ptr<ESXServerSettings> settings = logic_->GetESXServerSettings();
+  check_->Start(checked_.trustedFingerprint.empty()
+                    ? settings->CreateCheckOperation(checked_.host, checked_.user, checked_.password)
+                    : settings->CreatePinnedCheckOperation(checked_.host, checked_.user, checked_.password,
+                                                           checked_.trustedFingerprint));
+}
+
+void PageEsxHost::StoreServer() {
+  const std::shared_ptr<ESXServerSettings> settings = logic_->GetESXServerSettings();
+  if (checked_.trustedFingerprint.empty()) {
+    settings->SetServer(checked_.host, checked_.user, checked_.password);
+  } else {
+    settings->SetPinnedServer(checked_.host, checked_.user, checked_.password, checked_.trustedFingerprint);
+  }
 }
 
 void PageEsxHost::OnCheckEnded(CheckOutcome outcome, const Common::Error& error) {
   switch (outcome) {
     case CheckOutcome::kPassed:
-      logic_->GetESXServerSettings()->SetServer(host_->GetEditText(), user_->GetEditText(), password_->GetEditText());
+      StoreServer();
       SendCommand(kSettingsAcceptedCommand, false);
       return;
     case CheckOutcome::kFailed:

@@ -6,7 +6,7 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/background_check.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
@@ -18,8 +18,10 @@
 // connection's message in red (the rejected-credentials message wherever it
 // sits in the error's chain) and stores nothing. A host whose certificate
 // the machine does not trust is shown with the certificate's SHA-256
-// fingerprint and a link (kTrustEsxCertificateCommand) that pins it for the
-// host and logs in again. Back (kBackCommand) is left to the wizard, and
+// fingerprint and a link (kTrustEsxCertificateCommand) that logs in again
+// trusting that certificate; the log-ins of that host on this visit trust it
+// too, and the first that passes stores it, pinned for the host, with the
+// three texts. Back (kBackCommand) is left to the wizard, and
 // cancels a running log-in first, so the page never waits on a silent host.
 // UI thread only; the outcome arrives through the launcher's relay window.
 namespace OrvaInstaller {
@@ -40,8 +42,23 @@ class PageEsxHost : public NavigationWizardPage {
   BackgroundCheck& GetCheck() { return *check_; }
 
  private:
+  // The three texts of a log-in as it was started, and the fingerprint it
+  // trusts (empty: as the settings say). A log-in that passes stores them.
+  struct LogIn {
+    std::wstring host;
+    std::wstring user;
+    std::wstring password;
+    std::wstring trustedFingerprint;
+  };
+  // The certificate trusted on this visit, and the host it was shown for.
+  struct TrustedCertificate {
+    std::wstring host;
+    std::wstring fingerprint;
+  };
+
   void UpdateDoneButton();
   void StartCheck();
+  void StoreServer();
   void OnCheckEnded(CheckOutcome outcome, const Common::Error& error);
   void OfferTrust(const Common::Error& untrusted);
   void HideMessages();
@@ -54,9 +71,10 @@ class PageEsxHost : public NavigationWizardPage {
   // The refused certificate's fingerprint and the link that trusts it.
   WTLWidgets::Object* trustBox_ = nullptr;
   WTLWidgets::Label* fingerprintLine_ = nullptr;
-  // The host the last check was for, and the fingerprint the page offers to trust.
-  std::wstring checkedHost_;
+  LogIn checked_;
+  // The fingerprint the page offers to trust, for the host of checked_.
   std::wstring offeredFingerprint_;
+  TrustedCertificate trusted_;
   std::unique_ptr<BackgroundCheck> check_;  // last: it goes first
 };
 

@@ -7,7 +7,7 @@
 #include "installer/framework/retry/user_interaction_retry.h"
 #include "platform/window/window.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/retry/connection_retry_policies.h"
 
 namespace OrvaInstaller {

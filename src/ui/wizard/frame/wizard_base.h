@@ -21,10 +21,10 @@
 #include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/host_root.h"
 #include "ui/widgets/page/wizard_page.h"
-#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/pages_walker.h"
 #include "ui/wizard/frame/wizard_environment.h"
 #include "ui/wizard/frame/wizard_pages.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
 
 // The wizard window: one modal dialog 768 x 512 (design units) whose modal

@@ -5,7 +5,7 @@
 #include "core/installer/internal_error.h"
 #include "ui/widgets/text/link_markup.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/messages/interaction_result.h"
 #include "ui/wizard/messages/message_box_dialog.h"

@@ -1,6 +1,6 @@
 #include "ui/wizard/messages/interaction_result.h"
 
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

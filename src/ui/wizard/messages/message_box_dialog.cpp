@@ -5,7 +5,7 @@
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
 #include "ui/widgets/text/link_markup.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 namespace {

@@ -6,8 +6,8 @@
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/text/object_cstatic_ex.h"
-#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_pages.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The last page of a successful run: a title by the kind of run, a note for
 // the web console or the restart, and CLOSE. The wizard sets it up while the

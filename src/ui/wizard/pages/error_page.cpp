@@ -7,7 +7,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/text/link_markup.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

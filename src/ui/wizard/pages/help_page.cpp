@@ -8,7 +8,7 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/rtf/rtf_string.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

@@ -6,7 +6,7 @@
 #include "ui/widgets/buttons/button.h"
 #include "ui/widgets/forms/color_button.h"
 #include "ui/widgets/page/wizard_page.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The first page after the preparation: one big button for the main action
 // (kInstallCommand, pressed by Enter) and links for the other roads. One

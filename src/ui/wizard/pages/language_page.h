@@ -4,7 +4,7 @@
 
 #include "ui/widgets/buttons/button.h"
 #include "ui/widgets/chrome/solid_bar_scroll_area.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // The page where the user picks the installer's language: one row per

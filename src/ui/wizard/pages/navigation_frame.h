@@ -7,7 +7,7 @@
 #include "ui/widgets/packers.h"
 #include "ui/widgets/page/wizard_page.h"
 #include "ui/widgets/text/object_cstatic_ex.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The frame of the pages the user moves through, built into a page: a
 // header with the title and the window buttons, a content area the page

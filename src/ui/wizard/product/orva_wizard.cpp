@@ -11,10 +11,10 @@
 #include "installer/domain/keys/component_ids.h"
 #include "installer/domain/temporary/temporary_certificate_storage.h"
 #include "logging/record/log.h"
-#include "ui/wizard/accounts/administrator_required_query.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
+#include "ui/wizard/messages/administrator_required_query.h"
 
 namespace OrvaInstaller {
 

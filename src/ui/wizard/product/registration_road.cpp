@@ -8,7 +8,7 @@
 #include "installer/domain/settings/product_unit_settings.h"
 #include "ui/wizard/device_flow/registration_info_dialog.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/install_page.h"
 #include "ui/widgets/text/link_markup.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"

@@ -7,7 +7,7 @@
 #include "logging/record/log.h"
 #include "platform/window/message_loop.h"
 #include "ui/widgets/design/design_sizes.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/workers/stoppable_operation.h"
 
 namespace OrvaInstaller {

@@ -10,7 +10,7 @@
 #include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "installer/framework/operations/operation_callback.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/retry/connection_problem_dialog.h"
 #include "ui/wizard/security/connecting_row.h"
 

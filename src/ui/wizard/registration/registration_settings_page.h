@@ -11,7 +11,7 @@
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/background_check.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"

@@ -5,7 +5,7 @@
 
 #include "platform/window/window_types.h"
 #include "ui/widgets/dialog/base_dialog.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // How a thread that needs the user gets an answer from the UI thread: it
 // gives the wizard's host window kInteractionDialogRequest or

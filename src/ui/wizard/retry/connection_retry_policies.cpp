@@ -6,7 +6,7 @@
 #include "logging/record/log.h"
 #include "ui/widgets/text/link_markup.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
 
 namespace OrvaInstaller {

@@ -11,7 +11,7 @@
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/packers.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The proxy part of the connection dialogs: a link "Show proxy settings"
 // (kProxyLinkCommand) and below it a panel with "Use an HTTP proxy server"

@@ -5,7 +5,7 @@
 #include "logging/record/log.h"
 #include "net/proxy/http_proxy.h"
 #include "ui/widgets/design/design_sizes.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/retry/connection_problem_dialog.h"
 
 // The modal dialog of a failed connection: a title band, what failed (plain

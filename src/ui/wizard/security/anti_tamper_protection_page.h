@@ -8,7 +8,7 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/label.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/background_check.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/security/connecting_row.h"

@@ -7,7 +7,7 @@
 #include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/forms/password_complexity_meter.h"
 #include "ui/widgets/forms/validation_label.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/security/connecting_row.h"
 #include "ui/wizard/workers/worker_run.h"

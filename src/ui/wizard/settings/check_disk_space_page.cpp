@@ -4,7 +4,7 @@
 #include "core/message_keys.h"
 #include "installer/framework/disk/disk_usage_management.h"
 #include "installer/framework/disk/update_disk_usage_operation.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

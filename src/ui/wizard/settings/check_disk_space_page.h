@@ -4,7 +4,7 @@
 #include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/operations/operation_callback.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 
 // A waiting page that recomputes the disk usage on a worker each time it is

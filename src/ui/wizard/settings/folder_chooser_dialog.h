@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ui/wizard/dialogs/list_dialog.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 // The installer's own folder chooser: a modal list dialog over the machine's
 // folders (machine_folders.h). It opens on the list of drives; a press on a

@@ -6,7 +6,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/widgets/packers.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/settings/folder_browser.h"
 
 namespace OrvaInstaller {

@@ -6,8 +6,8 @@
 #include "installer/framework/disk/installation_path.h"
 #include "ui/widgets/dpi.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

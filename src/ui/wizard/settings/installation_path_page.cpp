@@ -10,7 +10,7 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/settings/drive_lines.h"
 
 namespace OrvaInstaller {

@@ -8,7 +8,7 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/operations/operation_callback.h"
 #include "ui/widgets/label.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/settings/folder_row.h"

@@ -8,8 +8,8 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
-#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace OrvaInstaller {
 

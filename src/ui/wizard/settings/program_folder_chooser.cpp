@@ -1,7 +1,7 @@
 #include "ui/wizard/settings/program_folder_chooser.h"
 
 #include "platform/window/window.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/settings/folder_chooser_dialog.h"
 
 namespace OrvaInstaller {

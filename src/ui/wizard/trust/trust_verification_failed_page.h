@@ -6,7 +6,7 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "ui/widgets/buttons/labelled_check_box.h"
 #include "ui/widgets/text/object_cstatic_ex.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
 
 // "Security certificate verification has failed": names the installation file

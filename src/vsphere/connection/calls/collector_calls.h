@@ -1,9 +1,9 @@
 #pragma once
 
 // The vim25 calls of the session's property collector. Each runs under one
-// re-log-in, unless the caller gives the fault control, and raises through
-// the caller's CallError when the server refuses it; what they answer lives
-// in the session's context until its next PurgeMemory.
+// re-log-in, unless the caller gives the fault control (null: sent once), and
+// raises through the caller's CallError when the server refuses it; what
+// they answer lives in the session's context until its next PurgeMemory.
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <stop_token>
+#include <thread>
 #include <vector>
+
+#include "core/threading/call_cancellation.h"
+#include "support/bounded_call.h"
 
 namespace EnterpriseInstaller {
 namespace {
@@ -44,6 +50,21 @@ TEST_F(UnattendedRetryTest, TheEmptyKeyCountsFromTheStartAndSuccessDoesNotReset)
   // Three failures of "", a success nobody reports, then a fourth failure.
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(retry->Retry("", error));
   EXPECT_FALSE(retry->Retry("", error));
+}
+
+// Only the cancel can end the pause within the bound.
+TEST(UnattendedRetryPause, ACancelledCallEndsThePauseAndIsNotTriedAgain) {
+  UnattendedRetry retry(10, 60000);
+  std::stop_source cancellation;
+  bool retried = true;
+  const auto ask = [&] {
+    const Common::CallCancellationScope scope(cancellation.get_token());
+    retried = retry.Retry("a", Common::Error());
+  };
+  std::thread canceller([&] { cancellation.request_stop(); });
+  EXPECT_TRUE(TestSupport::EndsWithin(std::chrono::seconds(10), ask, [] {}));
+  canceller.join();
+  EXPECT_FALSE(retried);
 }
 
 TEST(NullRetry, NeverRetries) {

@@ -137,11 +137,41 @@ TEST(EsxServerUnitSettings, SetServerWritesTheThreeKeys) {
   EXPECT_EQ(L"secret", unit->GetProperty("settings.esxServer.password"));
 }
 
-TEST(EsxServerUnitSettings, ThePinnedThumbprintIsOptional) {
-  const auto pinned = MakeSpecification({{{"id", L"agentForEsx"}, {"settings.esxServer.thumbprint", L"AB:CD"}}});
-  EXPECT_EQ(L"AB:CD", Esx(*pinned).Thumbprint());
-  const auto without = MakeSpecification({{{"id", L"agentForEsx"}, {"settings.esxServer.host", L"vc.example"}}});
-  EXPECT_EQ(L"", Esx(*without).Thumbprint());
+// Optional; a pin without its host, or with it empty, holds for any host.
+TEST(EsxServerUnitSettings, ThePinnedThumbprintHoldsForItsHostOrAnyWithoutOne) {
+  const struct {
+    const char* name;
+    DomainTest::Properties unit;
+    const wchar_t* forPinnedHost;
+    const wchar_t* forOtherHost;
+  } cases[] = {
+      {"no pin", {{"settings.esxServer.host", L"vc.example"}}, L"", L""},
+      {"a pin for any host", {{"settings.esxServer.thumbprint", L"AB:CD"}}, L"AB:CD", L"AB:CD"},
+      {"a pin with an empty host",
+       {{"settings.esxServer.thumbprint", L"AB:CD"}, {"settings.esxServer.thumbprintHost", L""}},
+       L"AB:CD",
+       L"AB:CD"},
+      {"a pin for one host",
+       {{"settings.esxServer.thumbprint", L"AB:CD"}, {"settings.esxServer.thumbprintHost", L"vc.example"}},
+       L"AB:CD",
+       L""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DomainTest::Properties unit{{"id", L"agentForEsx"}};
+    unit.insert(unit.end(), c.unit.begin(), c.unit.end());
+    const auto specification = MakeSpecification({unit});
+    EXPECT_EQ(c.forPinnedHost, Esx(*specification).ThumbprintFor(L"vc.example"));
+    EXPECT_EQ(c.forOtherHost, Esx(*specification).ThumbprintFor(L"esx.example"));
+  }
+}
+
+TEST(EsxServerUnitSettings, SetThumbprintPinsItForTheHost) {
+  const auto specification = MakeSpecification({{{"id", L"agentForEsx"}, {"settings.esxServer.thumbprint", L"OLD"}}});
+  Esx(*specification).SetThumbprint(L"AB:CD", L"vc.example");
+  const auto unit = specification->Get(L"agentForEsx");
+  EXPECT_EQ(L"AB:CD", unit->GetProperty("settings.esxServer.thumbprint"));
+  EXPECT_EQ(L"vc.example", unit->GetProperty("settings.esxServer.thumbprintHost"));
 }
 
 struct FlagKey {

@@ -6,10 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stop_token>
 
 #include "core/registry/registry_functions.h"
 #include "core/strings/text_conversion.h"
+#include "core/threading/call_cancellation.h"
 #include "files/paths/file_system_root.h"
+#include "installer/domain/files/installation_files_errors.h"
 #include "installer/domain/files/web_installation_files_factory.h"
 #include "installer/domain/retry/retry_policies.h"
 #include "installer/domain/text/installer_text.h"
@@ -97,6 +100,21 @@ TEST_F(WebFiles, SumFilesDecideWhetherTheFileIsKept) {
     expected.insert(expected.end(), c.sumRequests.begin(), c.sumRequests.end());
     EXPECT_EQ(nginx_->TakeRequests(expected.size()), expected) << c.what;
   }
+}
+
+// The download itself cannot be cancelled, the request for its sum can: a
+// cancelled call never leaves a file unverified as if it had no sum.
+TEST_F(WebFiles, ACancelledCallEndsExtractWithoutTheSumUnchecked) {
+  std::stop_source cancellation;
+  cancellation.request_stop();
+  const Common::CallCancellationScope scope(cancellation.get_token());
+  Common::Error error;
+  try {
+    Source()->Extract(L"AgentCore.msi", target_.get());
+  } catch (const Common::Error& raised) {
+    error = raised;
+  }
+  EXPECT_EQ(Chain(error), std::vector<std::uint32_t>{EnterpriseInstaller::kFilesCanceled});
 }
 
 // The sum is checked over every byte whether the file ends inside a piece of

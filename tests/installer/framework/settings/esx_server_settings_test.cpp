@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "core/strings/text_conversion.h"
+#include "installer/domain/units_test_support.h"
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/services_test_support.h"
+#include "installer/framework/system/saved_settings.h"
 #include "support/log_capture.h"
 #include "support/machine_fixture.h"
 #include "support/operation_error.h"
@@ -141,9 +143,11 @@ TEST_F(ESXServerSettingsTest, CheckOperationLogsInWithTheGivenCredentials) {
 
 // A host signing its own certificate, as the simulator does: its
 // certificate is trusted by the unit's pin (the installation files' own for
-// any host, one TrustCertificate made only for its host), else not checked
+// any host, one SetPinnedServer made only for its host), else not checked
 // once "skip-https-cert-verification" was applied, else refused by the
-// machine's stores. What counts is what holds when the check is made.
+// machine's stores. What counts is what holds when the check is made. A
+// certificate the person trusted for one check decides alone for it, over
+// the option too, and stores nothing.
 TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
   TestMachine machine;
   VsphereTest::VcsimPeer peer;
@@ -159,19 +163,24 @@ TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
     const char* name;
     std::optional<std::wstring> filesPin;  // the unit's thumbprint as the files give it
     const wchar_t* skip;                   // null: no "installationFiles" unit
-    std::optional<std::wstring> trustedFor;  // TrustCertificate(this host, served)
+    std::optional<std::wstring> trustedFor;  // SetPinnedServer(this host, ..., served)
+    std::optional<std::wstring> checkTrusts;  // CreatePinnedCheckOperation(..., this fingerprint)
     std::uint32_t outcome;
   } cases[] = {
-      {"neither", std::nullopt, L"0", std::nullopt, kUntrusted},
-      {"no installation files unit", std::nullopt, nullptr, std::nullopt, kUntrusted},
-      {"the option applied", std::nullopt, L"1", std::nullopt, kAccepted},
-      {"an empty thumbprint and the option", L"", L"1", std::nullopt, kAccepted},
-      {"its certificate pinned by the files", served, L"0", std::nullopt, kAccepted},
-      {"another certificate pinned by the files", other, L"0", std::nullopt, kChanged},
-      {"another certificate pinned by the files, and the option", other, L"1", std::nullopt, kChanged},
-      {"its certificate trusted for this host", std::nullopt, L"0", host, kAccepted},
-      {"a certificate trusted for another host", std::nullopt, L"0", L"esx.example.test", kUntrusted},
-      {"a certificate trusted for another host, and the option", std::nullopt, L"1", L"esx.example.test", kAccepted},
+      {"neither", std::nullopt, L"0", std::nullopt, std::nullopt, kUntrusted},
+      {"no installation files unit", std::nullopt, nullptr, std::nullopt, std::nullopt, kUntrusted},
+      {"the option applied", std::nullopt, L"1", std::nullopt, std::nullopt, kAccepted},
+      {"an empty thumbprint and the option", L"", L"1", std::nullopt, std::nullopt, kAccepted},
+      {"its certificate pinned by the files", served, L"0", std::nullopt, std::nullopt, kAccepted},
+      {"another certificate pinned by the files", other, L"0", std::nullopt, std::nullopt, kChanged},
+      {"another certificate pinned by the files, and the option", other, L"1", std::nullopt, std::nullopt, kChanged},
+      {"its certificate trusted for this host", std::nullopt, L"0", host, std::nullopt, kAccepted},
+      {"a certificate trusted for another host", std::nullopt, L"0", L"esx.example.test", std::nullopt, kUntrusted},
+      {"a certificate trusted for another host, and the option", std::nullopt, L"1", L"esx.example.test",
+       std::nullopt, kAccepted},
+      {"its certificate trusted for the check", std::nullopt, L"0", std::nullopt, served, kAccepted},
+      {"another certificate trusted for the check, and the option", std::nullopt, L"1", std::nullopt, other,
+       kChanged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,23 +194,69 @@ TEST_F(ESXServerSettingsTest, CheckOperationTrustsTheHostAsTheSettingsSay) {
     auto settings = Make(specification);
     // Changed after the settings were made: read when the check is.
     if (c.skip) specification->Get(L"installationFiles")->SetProperty("settings.skipHttpsCertVerification", c.skip);
-    if (c.trustedFor) settings.TrustCertificate(*c.trustedFor, served);
-    const Common::Error error = TestSupport::ExecuteForError(*settings.CreateCheckOperation(host, L"root", L"Secret-1"));
+    if (c.trustedFor) settings.SetPinnedServer(*c.trustedFor, L"root", L"pw", served);
+    const Common::Error error = TestSupport::ExecuteForError(
+        c.checkTrusts ? *settings.CreatePinnedCheckOperation(host, L"root", L"Secret-1", *c.checkTrusts)
+                      : *settings.CreateCheckOperation(host, L"root", L"Secret-1"));
     EXPECT_EQ(error.GetCode(), c.outcome) << error.GetFullTextUtf8();
+    if (c.checkTrusts) {
+      EXPECT_EQ(settings.GetHost(), L"stored.test");
+      EXPECT_FALSE(specification->Get(L"agentForEsx")->HasProperty("settings.esxServer.thumbprint"));
+    }
   }
 }
 
-TEST_F(ESXServerSettingsTest, TrustingACertificatePinsItInTheUnitAndLogsIt) {
+TEST_F(ESXServerSettingsTest, SetPinnedServerStoresTheServerWithItsPinForThatHostAndLogsIt) {
   auto specification = EsxUnit(L"", L"", L"");
   auto settings = Make(specification);
   TestSupport::LogCapture log;
-  settings.TrustCertificate(L"esx.example.test", L"0A:1B:2C");
-  EXPECT_EQ(specification->Get(L"agentForEsx")->GetProperty("settings.esxServer.thumbprint"), L"0A:1B:2C");
+  settings.SetPinnedServer(L"esx.example.test", L"root", L"s3cret", L"0A:1B:2C");
+  const auto unit = specification->Get(L"agentForEsx");
+  EXPECT_EQ(unit->GetProperty("settings.esxServer.thumbprint"), L"0A:1B:2C");
+  EXPECT_EQ(unit->GetProperty("settings.esxServer.thumbprintHost"), L"esx.example.test");
+  EXPECT_EQ((std::vector<std::wstring>{settings.GetHost(), settings.GetUser(), settings.GetPassword()}),
+            (std::vector<std::wstring>{L"esx.example.test", L"root", L"s3cret"}));
   EXPECT_NE(log.All().find("The certificate of ESX(i) server 'esx.example.test' is trusted by its SHA-256 "
                            "fingerprint 0A:1B:2C."),
             std::string::npos)
       << log.All();
-  EXPECT_EQ(settings.GetHost(), L"") << "the server is stored only by a check that passed";
+  EXPECT_EQ(log.All().find("s3cret"), std::string::npos);
+}
+
+// A restart saves the units and the resumed run brings their settings back
+// into the installation files' units: a pin made for one host comes back
+// for that host only, whether or not the files' unit has a pin of its own.
+TEST_F(ESXServerSettingsTest, APinComesBackAfterARestartForItsHostOnly) {
+  TestMachine machine;
+  VsphereTest::VcsimPeer pinnedHost;
+  ORVA_REQUIRE_PEER(pinnedHost.Start({.testCaCertificate = false}));
+  VsphereTest::VcsimPeer otherHost;
+  ORVA_REQUIRE_PEER(otherHost.Start({}));
+  const std::wstring pinned = Common::Utf8ToWString(pinnedHost.Host());
+  const std::wstring served = Common::Utf8ToWString(VsphereTest::ServedSha256Fingerprint(pinnedHost.Host()));
+  ASSERT_FALSE(served.empty()) << "no handshake with the simulator";
+  for (const bool filesHavePin : {true, false}) {
+    SCOPED_TRACE(filesHavePin ? "the files' unit has an empty pin" : "the files' unit has no pin");
+    const auto filesUnits = [&] {
+      auto units = EsxUnit(L"", L"", L"");
+      if (filesHavePin) units->Get(L"agentForEsx")->SetProperty("settings.esxServer.thumbprint", L"");
+      return units;
+    };
+    const auto interrupted = filesUnits();
+    Make(interrupted).SetPinnedServer(pinned, L"root", L"Secret-1", served);
+    const auto resumed = filesUnits();
+    ApplySavedSettings(*DomainTest::ReadText(DomainTest::WriteText(*interrupted, true)), resumed);
+    auto settings = Make(resumed);
+    const struct {
+      std::wstring host;
+      std::uint32_t outcome;
+    } checks[] = {{pinned, 0}, {Common::Utf8ToWString(otherHost.Host()), VirtualWareRaw::kUntrustedCertificateErrorCode}};
+    for (const auto& check : checks) {
+      const Common::Error error =
+          TestSupport::ExecuteForError(*settings.CreateCheckOperation(check.host, L"root", L"Secret-1"));
+      EXPECT_EQ(error.GetCode(), check.outcome) << error.GetFullTextUtf8();
+    }
+  }
 }
 
 // Cancel ends a check that a silent host holds, at once and as cancelled,

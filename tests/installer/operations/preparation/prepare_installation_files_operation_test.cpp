@@ -201,47 +201,46 @@ TEST_F(PrepareInstallationFilesTest, ASkippedTrustCheckIsLoggedAsAWarning) {
             lines.end());
 }
 
-// The run's cancellation reaches a download that the server has stalled:
-// the operation ends at once with the transfer's cancellation, no retry.
-TEST_F(PrepareInstallationFilesTest, ACancelDuringAStalledDownloadEndsTheTransfer) {
-  const std::string content(1 << 20, 'x');
-  std::promise<void> stalled;
-  std::atomic<bool> once{false};
-  WebTest::ScriptServer server([&](const WebTest::Request& request) {
-    WebTest::Reply reply = WebTest::ServeContent(request, content);
-    // The download (the size pass only reads a first piece, with a range).
-    const bool download = request.method == "GET" && request.Header("range").empty();
-    if (download && !once.exchange(true)) {
-      reply.stallAfter = 1000;
-      stalled.set_value();
-    }
-    return reply;
-  });
-  auto specification = MakeSpecification({{{"id", L"installationFiles"},
-                                           {"settings.cacheDirectory", Platform::HostPathToWindows(cache_)},
-                                           {"settings.skipFileTrustVerification", L"1"},
-                                           {"settings.attemptsNumber", L"5"}}});
-  auto files = EI::CreateInstallationFilesByLocation(Common::Utf8ToWString(server.Url("/set/")), "", nullptr);
-  auto logic = std::make_shared<FakeInstallerLogic>(specification, files);
-  OrvaInstaller::PrepareInstallationFilesOperation operation(
-      logic, progress_, std::make_shared<FixedResolver>(std::vector<std::wstring>{L"big.bin"}));
-  auto run = std::async(std::launch::async, [&]() -> std::uint32_t {
-    EI::OperationHandlerImpl handler(nullptr, nullptr, nullptr);
-    try {
-      operation.Execute(handler);
-    } catch (const Common::Error& error) {
-      return error.GetCode();
-    }
-    return 0;
-  });
-  stalled.get_future().wait();
-  operation.Cancel();
-  EXPECT_EQ(run.get(), EI::kFilesCanceled);
-  std::size_t gets = 0;
-  for (const WebTest::Request& request : server.Requests()) {
-    gets += request.method == "GET" && request.Header("range").empty() ? 1 : 0;
+// The run's cancellation reaches a transfer that the server has stalled, the
+// request for a file's size as well as its download: the operation ends at
+// once with the transfer's cancellation, and the stalled request is not
+// tried again.
+TEST_F(PrepareInstallationFilesTest, ACancelDuringAStalledTransferEndsIt) {
+  struct Case {
+    const char* stalled;
+    bool ranged;  // the size pass reads a first piece, with a range; the download has none
+  };
+  for (const Case& c : {Case{"the size request", true}, Case{"the download", false}}) {
+    SCOPED_TRACE(c.stalled);
+    const std::string content(1 << 20, 'x');
+    std::promise<void> stalled;
+    std::atomic<bool> once{false};
+    const auto isStalledKind = [&](const WebTest::Request& request) {
+      return request.method == "GET" && request.Header("range").empty() != c.ranged;
+    };
+    WebTest::ScriptServer server([&](const WebTest::Request& request) {
+      WebTest::Reply reply = WebTest::ServeContent(request, content);
+      if (isStalledKind(request) && !once.exchange(true)) {
+        reply.stallAfter = 1000;
+        stalled.set_value();
+      }
+      return reply;
+    });
+    auto specification = MakeSpecification({{{"id", L"installationFiles"},
+                                             {"settings.cacheDirectory", Platform::HostPathToWindows(cache_)},
+                                             {"settings.skipFileTrustVerification", L"1"},
+                                             {"settings.attemptsNumber", L"5"}}});
+    auto files = EI::CreateInstallationFilesByLocation(Common::Utf8ToWString(server.Url("/set/")), "", nullptr);
+    auto logic = std::make_shared<FakeInstallerLogic>(specification, files);
+    OrvaInstaller::PrepareInstallationFilesOperation operation(
+        logic, progress_, std::make_shared<FixedResolver>(std::vector<std::wstring>{L"big.bin"}));
+    auto run = std::async(std::launch::async, [&]() -> std::uint32_t { return ExecuteForCode(operation); });
+    stalled.get_future().wait();
+    operation.Cancel();
+    EXPECT_EQ(run.get(), EI::kFilesCanceled);
+    const std::vector<WebTest::Request> requests = server.Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(), isStalledKind), 1) << "not tried again";
   }
-  EXPECT_EQ(gets, 1u) << "the canceled download is not tried again";
 }
 
 }  // namespace

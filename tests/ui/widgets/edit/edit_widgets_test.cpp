@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ class PageHost : public HostRoot {
     links.push_back(link);
     return true;
   }
+  void Redraw() override {
+    ++redraws;
+    HostRoot::Redraw();
+  }
+  int redraws = 0;
   std::vector<std::uint32_t> notices;
   std::vector<std::wstring> links;
   HintEditBoxWidget* hintBox = nullptr;
@@ -367,7 +373,39 @@ TEST(EditWidgetsTest, ARichEditShowsRtfSetBeforeItsControlExisted) {
   rich->SetRichText(L"{\\rtf1 next}");
   EXPECT_EQ(Platform::GetWindowTextW(control), L"next");
   EXPECT_EQ(OwnerOfRichEditControl(control), rich);
-  EXPECT_EQ(Platform::SendMessageW(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL, 0);
+}
+
+TEST(EditWidgetsTest, TheRichEditsMessagesPassThroughItsSubclassProc) {
+  PageHost host;
+  auto* rich = new RichEditWidget(&host, 0, 250, 120);
+  rich->Show();
+  host.Relayout();
+  Pump();
+  Platform::HWND control = rich->GetControlWindow();
+  ASSERT_NE(control, nullptr);
+  struct Case {
+    const char* name;
+    std::uint32_t message;
+    std::function<void(Platform::LRESULT)> check;
+    bool redrawn;
+  };
+  const Case cases[] = {
+      {"the dialog code without select-all", WM_GETDLGCODE,
+       [](Platform::LRESULT code) {
+         EXPECT_EQ(code & DLGC_HASSETSEL, 0);
+         EXPECT_NE(code & DLGC_WANTCHARS, 0) << "the control's other codes stay";
+       },
+       false},
+      {"a timer tick redraws the widget, then reaches the control", WM_TIMER, [](Platform::LRESULT) {}, true},
+      {"any other message reaches the control unchanged", EM_GETEVENTMASK,
+       [](Platform::LRESULT mask) { EXPECT_EQ(mask & ENM_LINK, ENM_LINK); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.redraws = 0;
+    c.check(Platform::SendMessageW(control, c.message, 0, 0));
+    EXPECT_EQ(host.redraws > 0, c.redrawn);
+  }
 }
 
 TEST(EditWidgetsTest, AClickOnALinkInARichEditReachesThePageAsALink) {

@@ -1,6 +1,6 @@
-// What the wizard passes to the page it shows reaches the page's boxes: the
-// notifications of a control id its box, and the showing every box before
-// the page's own OnShow.
+// What the wizard passes to the page it shows, the page being its
+// ControlEventsHandler, reaches the page's boxes: the notifications of a
+// control id its box, and the showing every box before the page's own OnShow.
 
 #include "ui/widgets/page/wizard_page.h"
 
@@ -45,17 +45,18 @@ class TwoBoxPage : public WizardPage {
 
 TEST(WizardPageTest, TheWizardsNotificationsReachTheBoxOfTheIdAndShowingRefreshesTheBoxesFirst) {
   using Noted = std::vector<std::string>;
+  using Handler = ControlEventsHandler;
   const struct {
     const char* name;
     std::function<void(WizardPage&)> pass;
     Noted noted;
   } cases[] = {
       {"showing", [](WizardPage& page) { page.PrepareToShow(); }, {"refresh", "refresh", "page shown"}},
-      {"set focus", [](WizardPage& page) { page.OnEditSetFocus(kPassword); }, {"set focus"}},
-      {"kill focus", [](WizardPage& page) { page.OnEditKillFocus(kUserName); }, {"kill focus"}},
-      {"colour", [](WizardPage& page) { page.OnEditCtlColor(kPassword, NotingEditBox::kContext); }, {"colour"}},
+      {"set focus", [](Handler& page) { page.OnEditSetFocus(kPassword); }, {"set focus"}},
+      {"kill focus", [](Handler& page) { page.OnEditKillFocus(kUserName); }, {"kill focus"}},
+      {"colour", [](Handler& page) { page.OnEditCtlColor(kPassword, NotingEditBox::kContext); }, {"colour"}},
       {"an id without a box",
-       [](WizardPage& page) {
+       [](Handler& page) {
          page.OnEditSetFocus(kUnknown);
          page.OnEditKillFocus(kUnknown);
          page.OnEditCtlColor(kUnknown, NotingEditBox::kContext);

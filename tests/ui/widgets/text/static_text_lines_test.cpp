@@ -1,6 +1,7 @@
 // A static text as the pages show it (the factory's font, pango at 96 DPI):
 // the height it reserves holds exactly the lines it draws, and every word is
-// drawn inside its width, a word wider than the line cut where it ends.
+// drawn inside its width with its blanks (only a line's first word lets them
+// hang past), a word wider than the line cut where it ends.
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,13 @@ class StaticTextLinesTest : public ::testing::Test {
     root_.Relayout();
     Pump();
   }
-  // Where the text of the segment ends, its blanks left out (they may hang
-  // past the edge, drawing nothing).
-  std::int32_t InkedRight(const LinkSegment& segment, const Platform::FontSpec& font) {
+  // Where the segment ends; for a line's first word without its blanks,
+  // which may hang past the edge, drawing nothing.
+  std::int32_t RightEdge(const LinkSegment& segment, const Platform::FontSpec& font) {
+    if (segment.rect.x > 0) return segment.rect.x + segment.rect.width;
     std::wstring_view shown = segment.text;
     while (!shown.empty() && shown.back() == L' ') shown.remove_suffix(1);
-    return segment.rect.x + TextWidth(font, shown);
+    return TextWidth(font, shown);
   }
 
   WidgetsTest::CommandRoot root_;
@@ -69,9 +71,17 @@ class StaticTextLinesTest : public ::testing::Test {
 TEST_F(StaticTextLinesTest, ReservesTheLinesItDrawsWithEveryWordInsideItsWidth) {
   const Platform::FontSpec font{text_->GetFont().family, text_->GetFont().sizePoints, Platform::FontStyleRegular};
   const std::wstring exact = L"Failed to open file 'AgentForWindows.cab'.";
-  // The width the exact text takes on one line: its words side by side.
-  std::int32_t exactWidth = 0;
-  for (const LinkSegment& word : ParseLinkMarkup(exact)) exactWidth += TextWidth(font, word.text);
+  // The width a text takes on one line: its words side by side.
+  const auto oneLineWidth = [&](const std::wstring& text) {
+    std::int32_t width = 0;
+    for (const LinkSegment& word : ParseLinkMarkup(text)) width += TextWidth(font, word.text);
+    return width;
+  };
+  const std::int32_t exactWidth = oneLineWidth(exact);
+  // A pixel too narrow for the words before "now." with the blank that ends
+  // them: that blank takes the last of them to the second line.
+  const std::wstring tipped = L"Failed to open file 'AgentForWindows.cab' now.";
+  const std::int32_t tippedWidth = oneLineWidth(L"Failed to open file 'AgentForWindows.cab' ") - 1;
   struct Case {
     const char* name;
     std::wstring text;
@@ -93,6 +103,7 @@ TEST_F(StaticTextLinesTest, ReservesTheLinesItDrawsWithEveryWordInsideItsWidth) 
        kPageTextWidth, 0},
       {"a text that fits exactly", exact, exactWidth, 1},
       {"the same text a pixel narrower", exact, exactWidth - 1, 2},
+      {"a blank that tips a word onto the next line", tipped, tippedWidth, 2},
   };
   const std::int32_t lineHeight = static_cast<std::int32_t>(std::ceil(GetTextMetrics().Measure(font, L"x", 0).height));
   // Shown, the text reserves its lines and the room below the last one
@@ -123,7 +134,7 @@ TEST_F(StaticTextLinesTest, ReservesTheLinesItDrawsWithEveryWordInsideItsWidth) 
     for (std::size_t i = 0; i < segments.size(); ++i) {
       words += segments[i].text;
       EXPECT_LE(segments[i].rect.y + segments[i].rect.height, given) << "segment " << i << " is below the height";
-      EXPECT_LE(InkedRight(segments[i], font), c.width) << "segment " << i << " runs past the edge";
+      EXPECT_LE(RightEdge(segments[i], font), c.width) << "segment " << i << " runs past the edge";
     }
     EXPECT_TRUE(words == c.text) << "words are missing";
   }

@@ -21,7 +21,7 @@
 #include "ui/wizard/accounts/logon_account_page.h"
 #include "ui/wizard/accounts/offered_accounts.h"
 #include "ui/wizard/accounts/program_account_picker.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/dialog_widgets.h"
 #include "ui/wizard/support/person_in_dialog.h"
 #include "ui/wizard/support/sample_logic.h"

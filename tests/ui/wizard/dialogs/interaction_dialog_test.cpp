@@ -18,7 +18,7 @@
 #include "support/recording_opener.h"
 #include "ui/widgets/text_measure.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/dialog_widgets.h"
 #include "ui/wizard/support/drag_recorder.h"
 

@@ -1,8 +1,9 @@
 // The ESX host page logging in to the vSphere simulator on a worker: success
 // stores the host and goes on, a refusal or an unreachable host says why and
 // stores nothing; a host with a certificate of its own is offered for trust
-// by its fingerprint, and a host that stalls neither holds the page nor keeps
-// Back waiting.
+// by its fingerprint, pinned for that host only by a log-in that passes, also
+// in a run resumed after a restart; and a host that stalls neither holds the
+// page nor keeps Back waiting.
 
 #include "ui/wizard/esx/esx_host_page.h"
 
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include "installer/framework/command_line/apply_cmd_operation.h"
+#include "installer/domain/units_test_support.h"
 #include "installer/framework/settings/esx_server_settings.h"
+#include "installer/framework/system/saved_settings.h"
 #include "support/fake_cmd_logic.h"
 #include "support/log_capture.h"
 #include "support/message_pump.h"
@@ -34,6 +37,7 @@ using TestSupport::StallingPeer;
 
 const std::wstring kInvalidLoginTail = L"The user name or password is incorrect.";
 const std::wstring kTrustLink = L"Trust this certificate";
+const std::vector<std::wstring> kNothingPinned{L"", L""};
 // A failure guard only: a check that waits out the process's own limits
 // (20 s to connect, 30 s of silence) runs past it.
 constexpr std::chrono::seconds kPromptly{10};
@@ -44,11 +48,32 @@ class EsxHostPageTest : public ::testing::Test {
  protected:
   // The sample set with the ESX agent's unit holding a stored host.
   void Open() {
+    LoadUnits();
+    ShowNewPage();
+  }
+  // The run goes on after a restart: its units saved as the restart saves
+  // them, then the installation files' units (as Open gives them) with what
+  // the saved configuration brings back, and a new page over them.
+  void Resume() {
+    const auto saved = DomainTest::ReadText(DomainTest::WriteText(*sample_.logic->GetSpecification(), true));
+    page_->Hide();
+    LoadUnits();
+    ApplySavedSettings(*saved, sample_.logic->GetSpecification());
+    ShowNewPage();
+  }
+  // The installation files' units. Their ESX unit hides the password from
+  // saved configurations and has an empty pin, which a saved one replaces.
+  void LoadUnits() {
     sample_.Initialize();
-    sample_.logic->GetSpecification()->Add(TestSupport::MakeUnit({{"id", L"agentForEsx"},
-                                                                  {"settings.esxServer.host", L"old.test"},
-                                                                  {"settings.esxServer.user", L"old-user"},
-                                                                  {"settings.esxServer.password", L"old-pass"}}));
+    const auto esx = TestSupport::MakeUnit({{"id", L"agentForEsx"},
+                                            {"settings.esxServer.host", L"old.test"},
+                                            {"settings.esxServer.user", L"old-user"},
+                                            {"settings.esxServer.password", L"old-pass"},
+                                            {"settings.esxServer.thumbprint", L""}});
+    esx->SetPropertyAttributes("settings.esxServer.password", {L"hidden"});
+    sample_.logic->GetSpecification()->Add(esx);
+  }
+  void ShowNewPage() {
     sample_.logic->SetUpLocalServices();
     page_ = new PageEsxHost(&host_, sample_.logic);
     host_.ShowAsWizard(page_);
@@ -63,11 +88,15 @@ class EsxHostPageTest : public ::testing::Test {
     sample_.logic->GetSpecification()->Get(L"agentForEsx")->SetProperty("settings.esxServer.thumbprint",
                                                                         Wide(fingerprint));
   }
-  // The unit's thumbprint; empty when it has none.
-  std::wstring Pinned() {
+  // The unit's thumbprint and the host it belongs to; empty texts for what
+  // the unit lacks.
+  std::vector<std::wstring> Pinned() {
     const auto unit = sample_.logic->GetSpecification()->Get(L"agentForEsx");
-    return unit->HasProperty("settings.esxServer.thumbprint") ? unit->GetProperty("settings.esxServer.thumbprint")
-                                                              : L"";
+    std::vector<std::wstring> pinned;
+    for (const char* key : {"settings.esxServer.thumbprint", "settings.esxServer.thumbprintHost"}) {
+      pinned.push_back(unit->HasProperty(key) ? unit->GetProperty(key) : L"");
+    }
+    return pinned;
   }
   // "skip-https-cert-verification" on the command line, applied to the
   // specification as the preparation applies it.
@@ -169,7 +198,8 @@ TEST_F(EsxHostPageTest, ARefusedOrUnreachableHostSaysWhyAndKeepsTheStoredHost) {
 
 // Most ESX hosts sign their own certificate, as the simulator does here: the
 // page says the certificate is not trusted, shows its fingerprint and sends
-// no credentials; trusting it pins it in the unit (logged) and logs in.
+// no credentials; trusting it logs in, and the log-in that passes stores the
+// server with the certificate pinned for that host (logged).
 TEST_F(EsxHostPageTest, AnUntrustedCertificateIsShownTrustedByALinkAndThenAccepted) {
   ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
   ORVA_REQUIRE_PEER(peer_.Start({.testCaCertificate = false}));
@@ -185,20 +215,102 @@ TEST_F(EsxHostPageTest, AnUntrustedCertificateIsShownTrustedByALinkAndThenAccept
   EXPECT_TRUE(host_.Shows("link", kTrustLink));
   EXPECT_TRUE(peer_.Calls().empty()) << "the credentials reached an untrusted host";
   EXPECT_TRUE(host_.commands.empty());
-  EXPECT_EQ(Pinned(), L"") << "nothing is trusted before the person says so";
+  EXPECT_EQ(Pinned(), kNothingPinned) << "nothing is trusted before the person says so";
 
   host_.ClickText(kTrustLink);
-  EXPECT_EQ(Pinned(), Wide(served));
   EXPECT_FALSE(host_.Shows("link", kTrustLink));
   WaitForOutcome();
   EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
   EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
+  EXPECT_EQ(Pinned(), (std::vector<std::wstring>{Wide(served), Wide(peer_.Host())}));
   EXPECT_EQ(peer_.Calls(), (std::vector<std::string>{"RetrieveServiceContent", "Login", "Logout"}));
   EXPECT_NE(log.All().find("The certificate of ESX(i) server '" + peer_.Host() +
                            "' is trusted by its SHA-256 fingerprint " + served + "."),
             std::string::npos)
       << log.All();
   EXPECT_EQ(log.All().find("Secret-1"), std::string::npos) << "the typed password reaches no log";
+}
+
+// A certificate trusted on the page rides with the log-ins of its host until
+// one passes: a refused password stores nothing, not even the certificate,
+// and the right one then passes without asking again.
+TEST_F(EsxHostPageTest, ATrustedCertificateIsStoredOnlyByALogInThatPasses) {
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(peer_.Start({.testCaCertificate = false}));
+  const std::string served = VsphereTest::ServedSha256Fingerprint(peer_.Host());
+  ASSERT_FALSE(served.empty()) << "no handshake with the simulator";
+  Open();
+  Submit(Wide(peer_.Host()), L"root", L"wrong");
+  WaitForOutcome();
+  host_.ClickText(kTrustLink);
+  WaitForOutcome();
+  EXPECT_EQ(ErrorLine(), L"Failed to connect to ESX(i) server '" + Wide(peer_.Host()) + L"'. " + kInvalidLoginTail);
+  EXPECT_FALSE(host_.Shows("link", kTrustLink));
+  EXPECT_TRUE(host_.commands.empty());
+  EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"old.test", L"old-user", L"old-pass"}));
+  EXPECT_EQ(Pinned(), kNothingPinned);
+
+  host_.Type(kPasswordControl, L"Secret-1");
+  host_.ClickButton(kSettingsDoneCommand);
+  WaitForOutcome();
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
+  EXPECT_EQ(Stored(), (std::vector<std::wstring>{Wide(peer_.Host()), L"root", L"Secret-1"}));
+  EXPECT_EQ(Pinned(), (std::vector<std::wstring>{Wide(served), Wide(peer_.Host())}));
+}
+
+// Back right after trusting a certificate, whether its log-in is still
+// running or has failed, leaves the stored settings as they were; the next
+// visit offers the certificate again.
+TEST_F(EsxHostPageTest, BackAfterTrustingACertificateStoresNothing) {
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(peer_.Start({.testCaCertificate = false}));
+  Open();
+  Submit(Wide(peer_.Host()), L"root", L"wrong");
+  WaitForOutcome();
+  host_.ClickText(kTrustLink);
+  host_.ClickButton(kBackCommand);
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand}));
+  WaitForOutcome();
+  EXPECT_EQ(Stored(), (std::vector<std::wstring>{L"old.test", L"old-user", L"old-pass"}));
+  EXPECT_EQ(Pinned(), kNothingPinned);
+
+  page_->Hide();
+  host_.ShowAsWizard(page_);
+  Submit(Wide(peer_.Host()), L"root", L"Secret-1");
+  WaitForOutcome();
+  EXPECT_TRUE(host_.Shows("link", kTrustLink));
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kBackCommand}));
+}
+
+// A certificate pinned on the page for one host comes back with the run
+// resumed after a restart, for that host only: another host, whose
+// certificate differs, is checked as an unpinned one and offered for trust.
+TEST_F(EsxHostPageTest, AfterARestartAPinHoldsOnlyForTheHostItWasMadeFor) {
+  ORVA_REQUIRE_PEER(SettingsTest::SampleLogic::Problem());
+  ORVA_REQUIRE_PEER(peer_.Start({.testCaCertificate = false}));
+  VsphereTest::VcsimPeer other;
+  ORVA_REQUIRE_PEER(other.Start({}));
+  Open();
+  Submit(Wide(peer_.Host()), L"root", L"Secret-1");
+  WaitForOutcome();
+  host_.ClickText(kTrustLink);
+  WaitForOutcome();
+  ASSERT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand}));
+  const std::vector<std::wstring> pinned = Pinned();
+
+  Resume();
+  EXPECT_EQ(host_.Text(kEsxHostControl), Wide(peer_.Host()));
+  EXPECT_EQ(Pinned(), pinned);
+  host_.commands.clear();
+  Submit(Wide(other.Host()), L"root", L"Secret-1");
+  WaitForOutcome();
+  EXPECT_EQ(ErrorLine(), L"The certificate of ESX(i) server '" + Wide(other.Host()) + L"' is not trusted.");
+  EXPECT_TRUE(host_.Shows("link", kTrustLink));
+  EXPECT_TRUE(other.Calls().empty()) << "the credentials reached an untrusted host";
+
+  Submit(Wide(peer_.Host()), L"root", L"Secret-1");
+  WaitForOutcome();
+  EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{kSettingsAcceptedCommand})) << "its own host keeps its pin";
 }
 
 // A pin the installation files give decides alone: the host's own

@@ -14,6 +14,7 @@
 #include "platform/window/window.h"
 #include "support/message_pump.h"
 #include "support/recording_opener.h"
+#include "ui/widgets/edit/hint_edit_box_widget.h"
 #include "ui/widgets/edit/rich_edit_widget.h"
 #include "ui/wizard/support/test_wizard.h"
 
@@ -82,6 +83,49 @@ TEST(WizardBasePagesTest, TheCancelFlagReachesTheProgressPageOnTheWizardsThread)
   EXPECT_EQ(wizard.frame.progress->cancelEnabled, (std::vector<bool>{true}));
   PumpQueuedMessages();
   EXPECT_EQ(wizard.frame.progress->cancelEnabled, (std::vector<bool>{true, false}));
+}
+
+// A page with one hint box that notes the changes the wizard passes it.
+class EditPage : public WizardPage {
+ public:
+  static constexpr std::uint32_t kBox = 1201;
+  explicit EditPage(WTLWidgets::Object* parent) : WizardPage(parent) {
+    box = new WTLWidgets::HintEditBoxWidget(L"Host name", this, kBox, 200, 30, L"Segoe UI", 9, false);
+    box->Show();
+    Edits()[kBox] = box;
+  }
+  void OnEditChange(std::uint32_t id) override { changes.push_back(id); }
+  WTLWidgets::HintEditBoxWidget* box;
+  std::vector<std::uint32_t> changes;
+};
+
+TEST(WizardBasePagesTest, AnEditBoxsNotificationsReachTheCurrentPageAsItsControlEventsHandler) {
+  ShownWizard shown;
+  // Two pages with a box of the same id: only the shown one hears it.
+  auto* behind = new EditPage(shown.wizard.GetPageArea());
+  auto* page = new EditPage(shown.wizard.GetPageArea());
+  shown.wizard.ShowPage(behind);
+  shown.wizard.ShowPage(page);
+  PumpQueuedMessages();
+  behind->changes.clear();
+  page->changes.clear();
+  Platform::HWND control = page->box->GetControlWindow();
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(Platform::GetWindowTextW(control), L"Host name");
+  // A click in the box, then a key, as a person gives them.
+  Platform::RECT rect{};
+  Platform::GetWindowRect(control, &rect);
+  ASSERT_TRUE(Platform::InjectMouse(shown.window, WM_LBUTTONDOWN, rect.left + 5, rect.top + 5));
+  ASSERT_TRUE(Platform::InjectMouse(shown.window, WM_LBUTTONUP, rect.left + 5, rect.top + 5));
+  PumpQueuedMessages();
+  EXPECT_EQ(Platform::GetWindowTextW(control), L"") << "the focus did not reach the box: the hint stayed";
+  using Changes = std::vector<std::uint32_t>;
+  EXPECT_EQ(page->changes, Changes{EditPage::kBox}) << "the hint going away is a change";
+  ASSERT_TRUE(Platform::InjectKey(control, WM_CHAR, 'a'));
+  PumpQueuedMessages();
+  EXPECT_EQ(page->box->GetEditText(), L"a");
+  EXPECT_EQ(page->changes, (Changes{EditPage::kBox, EditPage::kBox}));
+  EXPECT_TRUE(behind->changes.empty());
 }
 
 // A rich text on the first page whose link a press reaches.

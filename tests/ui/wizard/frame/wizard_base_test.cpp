@@ -25,7 +25,7 @@
 #include "support/wizard/dialog_watcher.h"
 #include "ui/widgets/design/palette.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/drag_recorder.h"
 #include "ui/wizard/support/test_wizard.h"
 

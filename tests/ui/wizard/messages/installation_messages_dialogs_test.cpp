@@ -6,7 +6,7 @@
 
 #include "ui/widgets/image_cache.h"
 #include "ui/wizard/dialogs/interaction_dialog.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/messages/files_in_use.h"
 #include "ui/wizard/messages/interaction_result.h"
 #include "ui/wizard/support/dialog_ui_thread.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/pages_walker.h"
+#include "ui/wizard/ids/command_ids.h"
 
 namespace {
 using namespace OrvaInstaller;

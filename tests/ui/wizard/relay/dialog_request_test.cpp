@@ -7,7 +7,7 @@
 
 #include "core/error/error.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/dialog_ui_thread.h"
 
 namespace OrvaInstaller {

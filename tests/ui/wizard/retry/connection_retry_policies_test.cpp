@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/dialog_ui_thread.h"
 
 namespace OrvaInstaller {

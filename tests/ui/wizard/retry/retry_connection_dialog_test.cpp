@@ -14,7 +14,7 @@
 #include "platform/window/window.h"
 #include "support/machine_fixture.h"
 #include "support/scoped_environment.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
 #include "ui/wizard/retry/retry_connection_prompt.h"
 #include "ui/wizard/support/dialog_ui_thread.h"

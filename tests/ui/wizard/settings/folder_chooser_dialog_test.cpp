@@ -14,7 +14,7 @@
 #include "platform/files/file_handle.h"
 #include "platform/files/file_names.h"
 #include "support/machine_fixture.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/settings/installation_path_page.h"
 #include "ui/wizard/settings/machine_folders.h"
 #include "ui/wizard/settings/program_folder_chooser.h"

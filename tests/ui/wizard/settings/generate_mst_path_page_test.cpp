@@ -10,7 +10,7 @@
 #include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/scripted_folder_chooser.h"
 #include "ui/wizard/support/settings_logic.h"
 #include "ui/wizard/support/settings_page_host.h"

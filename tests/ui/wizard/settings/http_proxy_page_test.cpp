@@ -13,10 +13,10 @@
 #include "support/message_pump.h"
 #include "support/peer_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/retry/retry_connection_dialog.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/settings_logic.h"
 #include "ui/wizard/support/settings_page_host.h"
 

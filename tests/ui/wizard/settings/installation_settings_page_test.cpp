@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/strings/text_conversion.h"
-#include "ui/wizard/frame/command_ids.h"
 #include "ui/wizard/frame/wizard_base.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/recording_summary_wizard.h"
 #include "ui/wizard/support/settings_logic.h"
 #include "ui/wizard/support/settings_page_host.h"

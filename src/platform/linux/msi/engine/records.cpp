@@ -166,7 +166,12 @@ void ReadWindowsFeatures(const std::wstring& packed, InstalledProduct& product) 
   for (auto& [name, parent] : features.Values()) product.features.push_back({name, parent, true});
 }
 
-std::atomic<bool (*)()> productRecordHook{nullptr};
+std::atomic<bool (*)(RecordChange)> productRecordHook{nullptr};
+
+bool HookAllows(RecordChange change) {
+  bool (*hook)(RecordChange) = productRecordHook.load();
+  return hook == nullptr || hook(change);
+}
 
 }  // namespace
 
@@ -227,11 +232,9 @@ bool WriteProduct(const InstalledProduct& product) {
   InstalledProduct previous;
   if (ReadProduct(product.productCode, previous) && !DeleteProduct(previous)) return false;
   if (!WriteOwnRecord(product)) return false;
-  if (bool (*hook)() = productRecordHook.load(); hook != nullptr && !hook()) return false;
+  if (!HookAllows(RecordChange::Write)) return false;
   return WriteWindowsRecords(product, packed);
 }
-
-void SetProductRecordHookForTesting(bool (*hook)()) { productRecordHook.store(hook); }
 
 bool DeleteProduct(const InstalledProduct& product) {
   std::wstring packed = Packed(product.productCode);
@@ -239,6 +242,7 @@ bool DeleteProduct(const InstalledProduct& product) {
   bool ok = DeleteKeyTree(kUserData + L"\\Products\\" + packed);
   ok = DeleteKeyTree(kClasses + L"\\Products\\" + packed) && ok;
   ok = DeleteKeyTree(kClasses + L"\\Features\\" + packed) && ok;
+  if (!HookAllows(RecordChange::Delete)) return false;
   ok = DeleteKeyTree(kUninstall + product.productCode) && ok;
   ok = DeleteComponentRecords(packed) && ok;
   std::wstring packedUpgrade = Packed(product.upgradeCode);
@@ -252,6 +256,8 @@ bool DeleteProduct(const InstalledProduct& product) {
   }
   return DeleteKeyTree(kOwn + product.productCode) && ok;
 }
+
+void SetProductRecordHookForTesting(bool (*hook)(RecordChange)) { productRecordHook.store(hook); }
 
 std::vector<std::wstring> InstalledProducts() {
   std::vector<std::wstring> codes;

@@ -49,11 +49,13 @@ void AddInstalledProperties(const InstalledProduct& product, std::map<std::wstri
 bool ReadProduct(const std::wstring& productCode, InstalledProduct& product);
 // Replaces every record of the product.
 bool WriteProduct(const InstalledProduct& product);
-// Called half-way through WriteProduct: after the engine's own record of the
-// product, before the records Windows keeps. A hook that answers false fails
-// the write there. Null removes the hook.
-void SetProductRecordHookForTesting(bool (*hook)());
 bool DeleteProduct(const InstalledProduct& product);
+enum class RecordChange { Write, Delete };
+// Called half-way through WriteProduct (after the engine's own record of the
+// product, before the records Windows keeps) and DeleteProduct (after the
+// records that list the product, before the rest). A hook that answers false
+// fails the change there. Null removes the hook.
+void SetProductRecordHookForTesting(bool (*hook)(RecordChange change));
 
 // Product codes of the installed products, in the order of their packed codes.
 std::vector<std::wstring> InstalledProducts();

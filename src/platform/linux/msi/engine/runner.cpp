@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/files/drive_map.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/linux/msi/engine/directories.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/machine/machine_text.h"
@@ -235,12 +235,14 @@ bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<
     } else if (changes_) {
       recorded = WriteRecords(cachedPackage);
     }
+    // A replaced product whose records cannot all go fails the run: committed,
+    // it would stay half recorded beside its successor.
+    for (auto old = replaced_.begin(); recorded && old != replaced_.end(); ++old) {
+      recorded = DeleteProduct(*old);
+      packages.push_back(old->localPackage);
+      folders.insert(folders.end(), old->folders.begin(), old->folders.end());
+    }
     if (recorded) {
-      for (const InstalledProduct& old : replaced_) {
-        DeleteProduct(old);
-        packages.push_back(old.localPackage);
-        folders.insert(folders.end(), old.folders.begin(), old.folders.end());
-      }
       transaction.Commit();
       return true;
     }

@@ -1,13 +1,10 @@
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include "platform/linux/machine/machine_seed.h"
-#include "platform/machine/machine_root.h"
 
 namespace Platform {
 namespace {
@@ -37,12 +34,6 @@ void MakeFolders(const std::string& path) {
     if (slash == std::string::npos) break;
   }
 }
-
-struct ThreadConnection {
-  std::unique_ptr<MachineDb> db;
-  std::uint64_t generation = 0;
-};
-thread_local ThreadConnection tConnection;
 
 }  // namespace
 
@@ -85,18 +76,6 @@ MachineDb::~MachineDb() {
     for (sqlite3_stmt* stmt : entry.second.all) sqlite3_finalize(stmt);
   }
   sqlite3_close(db_);
-}
-
-MachineDb& MachineDb::ForThread() {
-  const std::uint64_t generation = MachineRootGeneration();
-  ThreadConnection& conn = tConnection;
-  if (conn.db != nullptr && conn.generation == generation) return *conn.db;
-  conn.db.reset();
-  auto db = std::make_unique<MachineDb>(GetMachineRoot());
-  if (!IsMachineSeeded(*db)) MakeMachineIfNew(*db, *FindMachineProfile(kDefaultMachineProfile));
-  conn.db = std::move(db);
-  conn.generation = generation;
-  return *conn.db;
 }
 
 MachineStatement MachineDb::Statement(std::string_view sql) {

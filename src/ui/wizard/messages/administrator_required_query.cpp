@@ -1,9 +1,9 @@
-#include "ui/wizard/accounts/administrator_required_query.h"
+#include "ui/wizard/messages/administrator_required_query.h"
 
 #include "core/i18n/catalog.h"
 #include "core/installer/internal_error.h"
 #include "ui/wizard/dialogs/interaction_dialog_factories.h"
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
 
 namespace OrvaInstaller {

@@ -1,4 +1,4 @@
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -85,7 +85,9 @@ class MachineDb {
   // The calling thread's connection to the current machine (GetMachineRoot),
   // opened on first use and reopened when the root changes; a machine that
   // does not exist yet is made with the default profile. Throws
-  // MachineDbError when the database cannot be opened.
+  // MachineDbError when the database cannot be opened. Defined beside the
+  // machine root (machine/): making a machine writes the stores that sit on
+  // this database.
   static MachineDb& ForThread();
 
   const std::string& Root() const noexcept { return root_; }

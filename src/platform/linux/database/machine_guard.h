@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/system/last_error.h"
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/machine/machine_facts.h"
+#include "platform/linux/registry/machine_facts.h"
 
 #include "platform/linux/registry/registry_store.h"
 #include "platform/registry/registry.h"

@@ -1,11 +1,11 @@
-#include "ui/wizard/accounts/administrator_required_query.h"
+#include "ui/wizard/messages/administrator_required_query.h"
 
 #include <gtest/gtest.h>
 
 #include <future>
 #include <type_traits>
 
-#include "ui/wizard/frame/command_ids.h"
+#include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/support/dialog_ui_thread.h"
 
 namespace OrvaInstaller {

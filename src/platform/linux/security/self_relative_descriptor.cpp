@@ -1,4 +1,4 @@
-#include "platform/files/file_security.h"
+#include "platform/security/self_relative_descriptor.h"
 
 #include "platform/linux/system/little_endian.h"
 
@@ -142,19 +142,6 @@ bool Fail(std::uint32_t error) {
 }
 
 }  // namespace
-
-FileSecurityDescriptor FileSecurityOf(const SecurityDescriptor& descriptor) {
-  FileSecurityDescriptor parts;
-  parts.owner = descriptor.owner;
-  parts.dacl = descriptor.dacl;
-  return parts;
-}
-
-const GenericMapping& FileGenericMapping() noexcept {
-  static const GenericMapping mapping{Win32::FILE_GENERIC_READ, Win32::FILE_GENERIC_WRITE,
-                                      Win32::FILE_GENERIC_EXECUTE, Win32::FILE_ALL_ACCESS};
-  return mapping;
-}
 
 std::vector<std::uint8_t> MakeSelfRelativeSecurityDescriptor(const FileSecurityDescriptor& descriptor) {
   std::vector<std::uint8_t> out(kHeaderSize, 0);

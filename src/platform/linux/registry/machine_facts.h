@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/machine/machine_db.h"
+#include "platform/linux/database/machine_db.h"
 
 // What the system itself reads from the machine's registry (version record,
 // architecture, names), read below the access checks as Windows' own

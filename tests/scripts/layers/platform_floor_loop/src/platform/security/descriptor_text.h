@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/security/descriptor.h"
+#include "platform/files/file_security.h"

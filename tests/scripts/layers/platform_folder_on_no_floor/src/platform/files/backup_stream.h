@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/security/token_access.h"
+#include "platform/registry/registry.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "platform/linux/database/machine_db.h"
