@@ -44,11 +44,8 @@ class EnhancedSecurityQuestionRoad : protected ManagementFirst, public WizardRoa
   // The progress page's waiting state: its text, and its Cancel there to be
   // clicked.
   static bool ShowsWaiting(Shown& shown) {
-    if (!shown.wizard.GetProgress()->IsVisible() || !shown.driver.Shows("label", L"Connecting...")) return false;
-    for (const PagesTest::Widget& widget : shown.driver.Visible()) {
-      if (widget.id == kCancelLinkCommand && widget.enabled) return true;
-    }
-    return false;
+    return shown.wizard.GetProgress()->IsVisible() && shown.driver.Shows("label", L"Connecting...") &&
+           shown.driver.IsEnabled(kCancelLinkCommand);
   }
   static bool ShowsEnhancedSecurityPage(Shown& shown) {
     return shown.driver.Shows("label", L"Enhanced security mode");

@@ -24,7 +24,6 @@
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
 #include "ui/wizard/security/connecting_row.h"
-#include "ui/wizard/workers/stoppable_operation.h"
 
 namespace OrvaInstaller {
 
@@ -214,12 +213,12 @@ void PageDeviceFlowRegistration::StartRegistration(bool withTokenPoll) {
   if (withTokenPoll) {
     auto server = std::make_unique<RegistrationRestApi::ServerApi>(
         GetAuthorizationServerAddress(), std::nullopt, ToAuthorizationServerTls(inputs_.tls()), inputs_.pacer);
-    launcher_->Add(std::make_shared<StoppableOperation>(
-        std::make_shared<ObtainAccessTokenOperation>(std::move(server), kDeviceFlowClientId, &data_, &accessToken_)));
+    launcher_->Add(
+        std::make_shared<ObtainAccessTokenOperation>(std::move(server), kDeviceFlowClientId, &data_, &accessToken_));
   }
-  launcher_->Add(std::make_shared<StoppableOperation>(std::make_shared<RegisterAgentOperation>(
+  launcher_->Add(std::make_shared<RegisterAgentOperation>(
       EnterpriseInstaller::CombinePath(inputs_.targetDir(), kRegistrationToolFolder), inputs_.dcAddress(),
-      &accessToken_, inputs_.pacer)));
+      &accessToken_, inputs_.pacer));
   launcher_->Start();
 }
 
