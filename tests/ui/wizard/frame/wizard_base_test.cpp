@@ -192,7 +192,21 @@ struct Running {
     ui.join();
     return result;
   }
+  // Ends the run as the flow would (finished: closing asks nothing) and
+  // closes the wizard; its result.
+  std::intptr_t FinishAndClose(Platform::HWND wizard) {
+    EXPECT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
+    EXPECT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+    return Join();
+  }
 };
+
+// A worker that asks with a note over the wizard and waits for its answer.
+std::thread WorkerWithANote(Platform::HWND wizard) {
+  return std::thread([wizard] {
+    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
+  });
+}
 
 TEST(WizardBaseTest, CloseAndWmCloseBothAskTheExitQuestion) {
   WTLWidgets::Object uiThreadRoot(nullptr);
@@ -226,9 +240,7 @@ TEST(WizardBaseTest, ClosingWhileAnInstallationRunsSuspendsItWhileAskingAndCance
   ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
   Answer(running.watcher.Next(), 0);  // YES
   // The step ended (as its callback would say): now closing needs no question.
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
   EXPECT_EQ(step.calls, (std::vector<std::string>{"suspend", "resume", "suspend", "resume", "cancel"}));
   EXPECT_EQ(running.watcher.Count(), 2u);
 }
@@ -256,9 +268,7 @@ TEST(WizardBaseTest, OtherThreadsGetTheAnswerOrTheMakersException) {
   });
   failing.join();
   EXPECT_EQ(thrown, "no dialog");
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
 }
 
 TEST(WizardBaseTest, TheAdministratorQuestionOfAWorkerIsAskedOverTheWizard) {
@@ -275,9 +285,7 @@ TEST(WizardBaseTest, TheAdministratorQuestionOfAWorkerIsAskedOverTheWizard) {
     worker.join();
     EXPECT_EQ(answer, confirmed) << button;
   }
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
 }
 
 TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
@@ -286,9 +294,7 @@ TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
   Platform::HWND wizard = running.Window();
   Platform::HWND overlay = nullptr;
   Platform::Image dimmed;
-  std::thread worker([&] {
-    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
-  });
+  std::thread worker = WorkerWithANote(wizard);
   Platform::HWND dialog = running.watcher.Next();
   overlay = Platform::GetParent(dialog);
   ASSERT_NE(overlay, nullptr);
@@ -309,18 +315,14 @@ TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
   EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (wizardRect.left + wizardRect.right) / 2, 1);
   EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (wizardRect.top + wizardRect.bottom) / 2, 1);
   EXPECT_FALSE(Platform::IsWindowVisible(overlay));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
 }
 
 TEST(WizardBaseTest, APageShownBehindADialogLeavesItTheKeysAndTakesTheFocusWhenItCloses) {
   WTLWidgets::Object uiThreadRoot(nullptr);
   Running running;
   Platform::HWND wizard = running.Window();
-  std::thread worker([&] {
-    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
-  });
+  std::thread worker = WorkerWithANote(wizard);
   Platform::HWND dialog = running.watcher.Next();
   ASSERT_NE(dialog, nullptr);
   // A step's worker moves the wizard on while the question is open.
@@ -332,9 +334,7 @@ TEST(WizardBaseTest, APageShownBehindADialogLeavesItTheKeysAndTakesTheFocusWhenI
   Platform::SendMessageW(wizard, WM_USER + 4, 0, 0);
   EXPECT_EQ(Platform::GetAncestorRoot(running.shown->focusSeen), wizard);
   EXPECT_EQ(running.shown->GetCurrentPage(), running.shown->second);
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
 }
 
 // The wizard has handled every message posted to it before this one.
@@ -362,9 +362,7 @@ TEST(WizardBaseTest, WorkThatWouldOpenADialogOverAnotherRunsInOrderOnceItHasClos
   WTLWidgets::Object uiThreadRoot(nullptr);
   Running running;
   Platform::HWND wizard = running.Window();
-  std::thread worker([&] {
-    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Open", L"First"); });
-  });
+  std::thread worker = WorkerWithANote(wizard);
   Platform::HWND open = running.watcher.Next();
   ASSERT_NE(open, nullptr);
   Ran ran;
@@ -391,9 +389,7 @@ TEST(WizardBaseTest, WorkThatWouldOpenADialogOverAnotherRunsInOrderOnceItHasClos
   Answer(retry, 1);
   ASSERT_TRUE(TestSupport::PollUntil([&] { return ran.Names().size() == 2; }, std::chrono::seconds(30)));
   EXPECT_EQ(ran.Names(), (std::vector<std::string>{"retry", "next"}));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
   EXPECT_EQ(running.watcher.Count(), 2u);
 }
 
@@ -401,9 +397,7 @@ TEST(WizardBaseTest, ACloseAskedWhileADialogIsOpenAsksOnceItHasClosed) {
   WTLWidgets::Object uiThreadRoot(nullptr);
   Running running;
   Platform::HWND wizard = running.Window();
-  std::thread worker([&] {
-    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
-  });
+  std::thread worker = WorkerWithANote(wizard);
   Platform::HWND note = running.watcher.Next();
   ASSERT_NE(note, nullptr);
   for (int close = 0; close < 2; ++close) ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
@@ -416,9 +410,7 @@ TEST(WizardBaseTest, ACloseAskedWhileADialogIsOpenAsksOnceItHasClosed) {
   Answer(question, 1);  // CANCEL: the wizard stays, and the second close asks nothing more
   HandledSoFar(running, wizard);
   EXPECT_EQ(running.watcher.Count(), 2u);
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
 }
 
 TEST(WizardBaseTest, ACloseAskedWhileTheQuestionIsOpenAsksNothingMoreAndQuitDropsTheHeldWork) {
@@ -460,9 +452,7 @@ TEST(WizardBaseTest, TwoWorkersAskingAtOnceGetTheirDialogsOneAfterTheOther) {
     Answer(dialog, 0);  // RETRY
   }
   // Closing ends a dialog left open under another, so the workers return.
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
   one.join();
   two.join();
   EXPECT_EQ(madeOverAnother, 0);
