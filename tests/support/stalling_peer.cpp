@@ -14,14 +14,20 @@ namespace {
 // A TLS handshake record that announces a server hello of 122 bytes and
 // brings only its first two: the client waits for the rest.
 constexpr unsigned char kPartialServerHello[] = {0x16, 0x03, 0x03, 0x00, 0x7A, 0x02, 0x00};
+// What the test writes to wake the serving thread.
+constexpr char kStop = 's';
+constexpr char kHangUp = 'h';
 
 }  // namespace
 
-StallingPeer::StallingPeer(Stall stall) : stall_(stall) {
+StallingPeer::StallingPeer(Stall stall, std::uint16_t port) : stall_(stall) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  const int reuse = 1;
+  if (listener_ >= 0) ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
   socklen_t length = sizeof address;
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
@@ -34,8 +40,7 @@ StallingPeer::StallingPeer(Stall stall) : stall_(stall) {
 
 StallingPeer::~StallingPeer() {
   if (thread_.joinable()) {
-    const char stop = 's';
-    (void)!::write(wake_[1], &stop, 1);
+    (void)!::write(wake_[1], &kStop, 1);
     thread_.join();
   }
   for (int fd : {listener_, wake_[0], wake_[1]}) {
@@ -51,6 +56,10 @@ bool StallingPeer::WaitForClients(std::size_t count, std::chrono::milliseconds b
 std::size_t StallingPeer::Clients() const {
   std::lock_guard<std::mutex> hold(lock_);
   return clients_;
+}
+
+void StallingPeer::HangUp() {
+  if (thread_.joinable()) (void)!::write(wake_[1], &kHangUp, 1);
 }
 
 bool StallingPeer::WaitForClosed(std::size_t count, std::chrono::milliseconds bound) {
@@ -78,7 +87,13 @@ void StallingPeer::Serve() {
     std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
     for (const auto& [connection, first] : connections) watched.push_back({connection, POLLIN, 0});
     if (::poll(watched.data(), watched.size(), -1) < 0) continue;
-    if (watched[0].revents != 0) break;
+    if (watched[0].revents != 0) {
+      char word = kStop;
+      if (::read(wake_[0], &word, 1) != 1 || word == kStop) break;
+      for (const auto& [connection, first] : connections) ::close(connection);
+      connections.clear();
+      continue;
+    }
     if (watched[1].revents & POLLIN) {
       const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (connection >= 0) connections.emplace(connection, true);

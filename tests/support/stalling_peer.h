@@ -4,7 +4,8 @@
 // client sends and then stalls it: silent, or, once the client's TLS hello
 // came, after the first bytes of a server hello, so the client waits in the
 // middle of its handshake. Connections stay open until the client closes
-// them or the peer goes. For the clients' time-outs and cancels.
+// them, the test hangs up, or the peer goes. For the clients' time-outs and
+// cancels.
 
 #include <chrono>
 #include <condition_variable>
@@ -21,7 +22,8 @@ class StallingPeer {
  public:
   enum class Stall { kSilent, kInHandshake };
 
-  explicit StallingPeer(Stall stall);
+  // On `port`, or on one the system picks (0).
+  explicit StallingPeer(Stall stall, std::uint16_t port = 0);
   ~StallingPeer();
   StallingPeer(const StallingPeer&) = delete;
   StallingPeer& operator=(const StallingPeer&) = delete;
@@ -39,6 +41,9 @@ class StallingPeer {
   bool WaitForClosed(std::size_t count, std::chrono::milliseconds bound);
   // The clients that sent their first bytes so far.
   std::size_t Clients() const;
+  // Closes the connections held now, as a server that gives up: each
+  // client's wait ends with its connection lost. Later ones are held again.
+  void HangUp();
 
  private:
   void Serve();

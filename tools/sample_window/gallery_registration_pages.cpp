@@ -4,6 +4,7 @@
 #include "gallery_wizard_pages.h"
 #include "platform/threading/clock.h"
 #include "platform/window/message_loop.h"
+#include "platform/window/window_system_connect.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
 #include "ui/wizard/device_flow/registration_info_dialog.h"
 
@@ -19,9 +20,20 @@ class NoDialogs : public DeviceFlowDialogs {
   bool AskRetry(const std::wstring&, const std::wstring&) override { return false; }
   void ShowMessage(const std::wstring&, const std::wstring&) override {}
   void ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData&, std::int64_t) override {}
+  void WhenNoDialogIsOpen(std::function<void()> work) override { work(); }
 };
 
+// The code is asked for on a worker, whose end comes through the window
+// system; the picture is of the page once the request has been given up.
+void WaitForTheCodeRequest(WizardPage* page) {
+  Platform::MSG message;
+  while (static_cast<PageDeviceFlowRegistration*>(page)->IsRequestingCode() && Platform::GetMessageW(&message)) {
+    if (message.message != Platform::Win32::WM_TIMER) Platform::DispatchMessageW(message);
+  }
+}
+
 WizardPage* DeviceFlowPage(WTLWidgets::Object* parent, bool registrationOnly) {
+  Platform::ConnectWindowSystem();
   static NoDialogs dialogs;
   DeviceFlowPageInputs inputs;
   inputs.dcAddress = [] { return std::string(); };
@@ -57,9 +69,14 @@ class RegistrationInfoWindow : public GalleryWindow {
 
 std::vector<GalleryWindowPage> RegistrationPageWindows() {
   return {
-      {"page-device-flow", [] { return PageAreaWindow([](auto* parent) { return DeviceFlowPage(parent, false); }); }},
+      {"page-device-flow",
+       [] {
+         return PageAreaWindow([](auto* parent) { return DeviceFlowPage(parent, false); }, &WaitForTheCodeRequest);
+       }},
       {"page-device-flow-register-only",
-       [] { return PageAreaWindow([](auto* parent) { return DeviceFlowPage(parent, true); }); }},
+       [] {
+         return PageAreaWindow([](auto* parent) { return DeviceFlowPage(parent, true); }, &WaitForTheCodeRequest);
+       }},
       {"dialog-registration-info", [] { return std::unique_ptr<GalleryWindow>(new RegistrationInfoWindow()); }},
   };
 }

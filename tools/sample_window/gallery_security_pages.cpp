@@ -3,12 +3,14 @@
 // without its proxy panel, over a few units written onto the gallery's
 // machine.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
 #include "cloud/settings/cloud_vesk_managements.h"
 #include "cloud/registration_check/registration_check_errors.h"
 #include "cloud/settings/registration_mode.h"
+#include "core/threading/call_cancellation.h"
 #include "installer/domain/files/directory_installation_files.h"
 #include "installer/framework/logic/installer_logic.h"
 #include "platform/files/drive_map.h"
@@ -83,14 +85,38 @@ class GalleryPasswordVerdict : public EnhancedSecurity::EnhancedSecurityApi {
   void SetPassword(const std::wstring&) override {}
 };
 
+// A service that answers no validation: it waits until the page goes.
+class SilentPasswordService : public GalleryPasswordVerdict {
+ public:
+  EnhancedSecurity::PasswordCheckResult ValidatePassword(const std::wstring&) override {
+    Common::PauseUnlessCallCancelled(std::chrono::hours(1));
+    throw Common::Error(COMMON_ERROR_LOCATION, EnhancedSecurity::kConnectionFailed, L"The page went.");
+  }
+};
+
 WizardPage* EnhancedSecurityPage(WTLWidgets::Object* parent) {
   return new PageEnhancedSecurityMode(parent, [] { return std::make_unique<GalleryPasswordVerdict>(); });
 }
 
-void TypeEnhancedSecurityPassword(WizardPage* page) {
+WizardPage* EnhancedSecurityPageWithoutAnswers(WTLWidgets::Object* parent) {
+  return new PageEnhancedSecurityMode(parent, [] { return std::make_unique<SilentPasswordService>(); });
+}
+
+// The validation runs on a worker, whose end comes through the window system.
+PageEnhancedSecurityMode* TypePassword(WizardPage* page) {
+  Platform::ConnectWindowSystem();
   auto* enhanced = static_cast<PageEnhancedSecurityMode*>(page);
   enhanced->GetPasswordBox()->SetEditText(L"Backup2024Quarterly");
   enhanced->OnEditChange(kPasswordControl);
+  return enhanced;
+}
+
+void TypeEnhancedSecurityPassword(WizardPage* page) {
+  PageEnhancedSecurityMode* enhanced = TypePassword(page);
+  Platform::MSG message;
+  while (enhanced->IsValidating() && Platform::GetMessageW(&message)) {
+    if (message.message != Platform::Win32::WM_TIMER) Platform::DispatchMessageW(message);
+  }
 }
 
 WizardPage* AntiTamperPage(WTLWidgets::Object* parent) {
@@ -147,6 +173,10 @@ std::vector<GalleryWindowPage> SecurityPageWindows() {
   return {
       {"page-enhanced-security",
        [] { return PageAreaWindow(&EnhancedSecurityPage, &TypeEnhancedSecurityPassword); }},
+      {"page-enhanced-security-validating",
+       [] {
+         return PageAreaWindow(&EnhancedSecurityPageWithoutAnswers, [](WizardPage* page) { TypePassword(page); });
+       }},
       {"page-uninstall-password", [] { return PageAreaWindow(&AntiTamperPage, &RefuseAntiTamperPassword); }},
       {"page-uninstall-password-checking",
        [] {

@@ -4,8 +4,9 @@
 // token, and a stand-in of the management service judges passwords (at
 // least 15 characters and three of the four character classes; all four
 // and 20 characters are strong), answers whether enhanced security is on
-// (after a delay, or held back until the test lets it go) and keeps the
-// passwords it was asked to set. Everything is on loopback.
+// (at once, or held back until the test lets it go) and keeps the passwords
+// it was asked to set. Validations too may be held back. Everything is on
+// loopback.
 
 #include <gtest/gtest.h>
 #include <picojson.h>
@@ -44,12 +45,12 @@ class ManagementStandIn {
     EXPECT_EQ(written.GetCode(), 0u) << "the management service's unit file is not named";
     return {};
   }
-  // A held or delayed answer goes first, so the service can stop.
+  // A held answer goes first, so the service can stop.
   ~ManagementStandIn() {
     {
       std::lock_guard<std::mutex> guard(lock_);
-      stopping_ = true;
       holding_ = false;
+      holdingValidations_ = false;
     }
     changed_.notify_all();
     Tlv::SetUnitName("");
@@ -59,24 +60,14 @@ class ManagementStandIn {
     std::lock_guard<std::mutex> guard(lock_);
     enabled_ = enabled;
   }
-  // The answer on enhanced security comes that long after the question.
-  void AnswerAfter(std::chrono::milliseconds delay) {
-    std::lock_guard<std::mutex> guard(lock_);
-    delay_ = delay;
-  }
   // The answer on enhanced security waits until ReleaseAnswer or until the
   // stand-in goes.
-  void HoldAnswer() {
-    std::lock_guard<std::mutex> guard(lock_);
-    holding_ = true;
-  }
-  void ReleaseAnswer() {
-    {
-      std::lock_guard<std::mutex> guard(lock_);
-      holding_ = false;
-    }
-    changed_.notify_all();
-  }
+  void HoldAnswer() { SetHeld(holding_, true); }
+  void ReleaseAnswer() { SetHeld(holding_, false); }
+  // The answers to validations wait until ReleaseValidations or until the
+  // stand-in goes; the passwords asked about are noted as they come.
+  void HoldValidations() { SetHeld(holdingValidations_, true); }
+  void ReleaseValidations() { SetHeld(holdingValidations_, false); }
   // Waits until the question on enhanced security has arrived; false when
   // it has not within two minutes.
   bool WaitUntilAsked() {
@@ -111,6 +102,13 @@ class ManagementStandIn {
   const std::string& AgentHomeFolder() const { return home_.Home(); }
 
  private:
+  void SetHeld(bool& holding, bool held) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      holding = held;
+    }
+    changed_.notify_all();
+  }
   static std::string PasswordOf(const std::string& body) {
     picojson::value value;
     picojson::parse(value, body);
@@ -145,13 +143,14 @@ class ManagementStandIn {
     if (request.target == "/api/mms/tenant_settings/enhanced_security") {
       asked_ = true;
       changed_.notify_all();
-      changed_.wait_for(guard, delay_, [this] { return stopping_; });
       changed_.wait(guard, [this] { return !holding_; });
       answered_ = true;
       return {200, enabled_ ? R"({"enabled":true})" : R"({"enabled":false})"};
     }
     if (request.target == "/api/mms/local_encryption/validate_password") {
       validated_.push_back(PasswordOf(request.body));
+      changed_.notify_all();
+      changed_.wait(guard, [this] { return !holdingValidations_; });
       if (validateStatus_ != 200) return {validateStatus_, R"({"domain":"MMS","code":"DOWN"})"};
       return {200, Judge(validated_.back())};
     }
@@ -169,9 +168,8 @@ class ManagementStandIn {
   std::mutex lock_;
   std::condition_variable changed_;
   bool enabled_ = true;
-  std::chrono::milliseconds delay_{0};
   bool holding_ = false;
-  bool stopping_ = false;
+  bool holdingValidations_ = false;
   bool asked_ = false;
   bool answered_ = false;
   int validateStatus_ = 200;

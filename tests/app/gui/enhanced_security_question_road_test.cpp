@@ -2,14 +2,15 @@
 // wizard asks the agent's management service (a stand-in behind the real
 // client) whether enhanced security is on, and waits for the client's own
 // answer: meanwhile the progress page says "Connecting..." with its Cancel
-// live and the window answers what is sent to it. An answer that takes three
-// seconds leads to the enhanced-security page; a service that never answers
+// live and the window answers what is sent to it. An answer held until then
+// leads to the enhanced-security page; a service that never answers
 // is given up at the client's limit (shortened through the service limits),
 // which the log names, and the completed page follows; closing the wizard
 // meanwhile cancels the question, whose client stops at once.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -43,11 +44,8 @@ class EnhancedSecurityQuestionRoad : protected ManagementFirst, public WizardRoa
   // The progress page's waiting state: its text, and its Cancel there to be
   // clicked.
   static bool ShowsWaiting(Shown& shown) {
-    if (!shown.wizard.GetProgress()->IsVisible() || !shown.driver.Shows("label", L"Connecting...")) return false;
-    for (const PagesTest::Widget& widget : shown.driver.Visible()) {
-      if (widget.id == kCancelLinkCommand && widget.enabled) return true;
-    }
-    return false;
+    return shown.wizard.GetProgress()->IsVisible() && shown.driver.Shows("label", L"Connecting...") &&
+           shown.driver.IsEnabled(kCancelLinkCommand);
   }
   static bool ShowsEnhancedSecurityPage(Shown& shown) {
     return shown.driver.Shows("label", L"Enhanced security mode");
@@ -57,24 +55,26 @@ class EnhancedSecurityQuestionRoad : protected ManagementFirst, public WizardRoa
   AgentTest::ScopedWindowsVariable agentHome_{L"TOLVYN_HOME", management.AgentHomeFolder().c_str()};
 };
 
-TEST_F(EnhancedSecurityQuestionRoad, AnAnswerThatTakesThreeSecondsIsWaitedForWithTheWindowLive) {
-  management.AnswerAfter(std::chrono::seconds(3));
-  bool answeredWhileAsked = false;
+TEST_F(EnhancedSecurityQuestionRoad, AnAnswerHeldWhileTheWindowIsLiveThenShowsTheEnhancedSecurityPage) {
+  management.HoldAnswer();
+  std::atomic<bool> answeredWhileAsked = false;
   std::thread prober;
   OnUiThread([&] {
     Shown shown(CreateOrvaWizardInputs(WizardRoadOptions()));
     prober = std::thread([&, window = shown.window] {
       if (!management.WaitUntilAsked()) return;
       Platform::SendMessageW(window, Platform::Win32::WM_NULL, 0, 0);
-      answeredWhileAsked = !management.HasAnswered();
+      answeredWhileAsked = true;
     });
     StartInstalling(shown);
-    ASSERT_TRUE(shown.driver.WaitUntil([&] { return ShowsWaiting(shown); })) << shown.driver.Describe();
-    EXPECT_FALSE(management.HasAnswered()) << "the waiting state came only with the answer";
+    ASSERT_TRUE(shown.driver.WaitUntil([&] { return answeredWhileAsked && ShowsWaiting(shown); }))
+        << shown.driver.Describe();
+    management.ReleaseAnswer();
     ASSERT_TRUE(shown.driver.WaitUntil([&] { return ShowsEnhancedSecurityPage(shown); })) << shown.driver.Describe();
     EXPECT_TRUE(management.HasAnswered());
     EXPECT_FALSE(shown.wizard.GetCompleted()->IsVisible());
   });
+  management.ReleaseAnswer();
   prober.join();
   EXPECT_TRUE(answeredWhileAsked) << "the window did not answer while the agent was asked";
 }

@@ -63,6 +63,9 @@ TEST_F(SecurityRoad, TheRegisteredAgentAsksForThePasswordWhichDoneSetsAtTheServi
     ASSERT_TRUE(WaitForEnhancedSecurityPage(shown)) << driver.Describe();
     EXPECT_EQ(tool_->Runs(), 1) << "registered first";
     driver.Type(kPasswordControl, kPassword);
+    // Done waits for the service's answer on the password.
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.IsEnabled(kEnhancedSecurityDoneCommand); }))
+        << driver.Describe();
     driver.ClickCommand(kEnhancedSecurityDoneCommand);
     ASSERT_TRUE(driver.WaitForPage(shown.wizard.GetCompleted())) << driver.Describe();
     EXPECT_TRUE(driver.Shows("label", L"The installation was successful.")) << driver.Describe();

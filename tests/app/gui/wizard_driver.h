@@ -29,6 +29,13 @@ class WizardDriver {
   bool Shows(const std::string& kind, const std::wstring& text) { return ShowsWidget(&root_, kind, text); }
   // The visible texts and commands, one per line, for failure messages.
   std::string Describe() { return DescribeVisible(&root_); }
+  // Whether a visible widget with the command id is enabled.
+  bool IsEnabled(std::uint32_t id) {
+    Widget widget{};
+    return FindWidget(
+               &root_, [id](const Widget& each) { return each.id == id; }, widget) &&
+           widget.enabled;
+  }
   // A press on the visible button or link with the id; fails the test when
   // there is none or it is disabled.
   void ClickCommand(std::uint32_t id) {

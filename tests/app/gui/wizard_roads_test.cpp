@@ -180,12 +180,7 @@ TEST_F(WizardRoads, CancellingDuringTheMsiBatchLeavesNothingInstalled) {
     WizardTest::DialogWatcher watcher;
     watcher.SetWizard(shown.window);
     // The link shows once the run may be cancelled.
-    ASSERT_TRUE(driver.WaitUntil([&] {
-      for (const PagesTest::Widget& widget : driver.Visible()) {
-        if (widget.id == kCancelLinkCommand && widget.enabled) return true;
-      }
-      return false;
-    })) << driver.Describe();
+    ASSERT_TRUE(driver.WaitUntil([&] { return driver.IsEnabled(kCancelLinkCommand); })) << driver.Describe();
     std::thread answer = PagesTest::AnswerNextDialog(watcher, 0);  // YES: cancel the installation
     driver.ClickCommand(kCancelLinkCommand);
     answer.join();

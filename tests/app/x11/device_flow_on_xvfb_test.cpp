@@ -16,13 +16,12 @@
 #include <vector>
 
 #include "app/files_holding.h"
-#include "app/x11/wizard_program_on_xvfb.h"
+#include "app/x11/wizard_in_private_network.h"
 #include "cloud/registration/authorization_server.h"
 #include "support/oidc_peer.h"
 #include "support/peer_fixture.h"
 #include "support/pem_file.h"
 #include "support/registration_tool_stand_in.h"
-#include "support/stand_in_server.h"
 
 namespace {
 
@@ -66,19 +65,11 @@ std::string QueryValue(const std::string& address, const std::string& name) {
   return {};
 }
 
-class DeviceFlowOnXvfb : public WizardProgramOnXvfb {
+class DeviceFlowOnXvfb : public WizardInPrivateNetworkOnXvfb {
  protected:
-  // The display's server starts inside the private network too, so the
-  // program reaches both.
-  static void SetUpTestSuite() {
-    network_ = TestSupport::EnterPrivateNetwork();
-    WizardProgramOnXvfb::SetUpTestSuite();
-  }
-
   void SetUp() override {
-    WizardProgramOnXvfb::SetUp();
+    WizardInPrivateNetworkOnXvfb::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ORVA_REQUIRE_PEER(network_);
     ORVA_REQUIRE_PEER(peer_.Start({.tls = true,
                                    .port = 443,
                                    .mount = "/bc",
@@ -90,7 +81,7 @@ class DeviceFlowOnXvfb : public WizardProgramOnXvfb {
     MakeBrowser();
   }
   void TearDown() override {
-    WizardProgramOnXvfb::TearDown();
+    WizardInPrivateNetworkOnXvfb::TearDown();
     if (browserPipe_ >= 0) ::close(browserPipe_);
   }
 
@@ -110,7 +101,6 @@ class DeviceFlowOnXvfb : public WizardProgramOnXvfb {
     ASSERT_GE(browserPipe_, 0);
   }
 
-  static inline TestSupport::PeerProblem network_;
   TestSupport::OidcPeer peer_;
   std::unique_ptr<TestSupport::RegistrationToolStandIn> tool_;
   int browserPipe_ = -1;

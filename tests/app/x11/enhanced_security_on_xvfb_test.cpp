@@ -3,15 +3,19 @@
 // home (TOLVYN_HOME) names an agent-core stand-in, and the machine names a
 // management service stand-in, both on loopback. While the question is open
 // the progress page says "Connecting..." with its Cancel; an answer
-// "enabled" after three seconds shows the enhanced-security page; a service
-// that never answers is given up at the client's limit, which the log names,
-// and the completed page follows; QUIT meanwhile cancels the question, whose
-// client stops at once, and ends the program.
+// "enabled", held until that has shown, then shows the enhanced-security
+// page; a service that never answers is given up at the client's limit,
+// which the log names, and the completed page follows; QUIT meanwhile
+// cancels the question, whose client stops at once, and ends the program.
+// On the page, a password typed while the service holds its validation
+// leaves the window live: "Connecting..." shows, the close button lights
+// under the pointer and asks at once, and QUIT ends the program at once.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "agent/stand_in/management_stand_in.h"
 #include "app/x11/wizard_program_on_xvfb.h"
@@ -21,6 +25,13 @@ namespace {
 using namespace WizardOnXvfb;
 
 constexpr char kAnswerLogged[] = "enhanced security: '";
+constexpr char kValidationCancelled[] = "Operation 'ValidatePasswordOperation' cancelled.";
+// The enhanced-security page's password box, and its "Connecting..." below
+// the rows while a validation runs (the turning image left out).
+constexpr Point kPasswordBox{kPageLeft + 256, 180};
+constexpr Point kValidatingText{64, 385};
+constexpr std::int32_t kValidatingTextWidth = 192;
+constexpr std::int32_t kValidatingTextHeight = 30;
 
 // Made before the fixture's machine, so that machine is the process's when
 // the stand-in names its service there.
@@ -36,13 +47,51 @@ class EnhancedSecurityOnXvfb : protected ManagementBeforeTheMachine, public Wiza
     ORVA_REQUIRE_PEER(management.Start());
     onDisplay_.environment.push_back("TOLVYN_HOME=" + management.AgentHomeFolder());
   }
+
+  // Installs until the enhanced-security page shows; the window, or 0.
+  std::uint32_t InstallUntilTheEnhancedSecurityPage() {
+    management.HoldAnswer();
+    const std::uint32_t window = InstallUntilAsked();
+    if (window == 0 || !management.WaitUntilAsked()) return 0;
+    management.ReleaseAnswer();
+    return WaitForTitle(window, "page-enhanced-security").IsEmpty() ? 0 : window;
+  }
+  // Whether the page shows "Connecting..." as the gallery's validating page does.
+  bool WaitForTheValidatingLook(std::uint32_t window) {
+    const Platform::Image expected = Reference("page-enhanced-security-validating");
+    return !expected.IsEmpty() && !WaitUntil(window, [&](const Platform::Image& shown) {
+                                     return X11Test::ShowsArea(shown, PageLeft() + S(kValidatingText.x),
+                                                               S(kValidatingText.y), expected, S(kValidatingText.x),
+                                                               S(kValidatingText.y), S(kValidatingTextWidth),
+                                                               S(kValidatingTextHeight));
+                                   }).IsEmpty();
+  }
 };
 
-TEST_F(EnhancedSecurityOnXvfb, AnAnswerThatTakesThreeSecondsShowsTheEnhancedSecurityPage) {
-  management.AnswerAfter(std::chrono::seconds(3));
+TEST_F(EnhancedSecurityOnXvfb, WhileAPasswordIsValidatedTheWindowLivesAndQuitEndsAtOnce) {
+  const std::uint32_t window = InstallUntilTheEnhancedSecurityPage();
+  ASSERT_NE(window, 0u) << Log();
+  management.HoldValidations();
+  Click(window, kPasswordBox);
+  PressKey('a');
+  ASSERT_TRUE(TestSupport::PollUntil([&] { return !management.Validated().empty(); }, kPageBound)) << Log();
+  ASSERT_TRUE(WaitForTheValidatingLook(window)) << Log();
+  EXPECT_TRUE(CloseButtonLightsUnderThePointer(window, kAtOnce)) << "the window did not repaint\n" << Log();
+  Click(window, kWindowClose);
+  ASSERT_NE(WaitForQuestion(window, 0, kAtOnce), 0u) << "no quit question at once\n" << Log();
+  PressKey(X11Test::kTabKey);
+  PressKey(X11Test::kReturnKey);  // QUIT
+  EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
+  EXPECT_NE(Log().find(kValidationCancelled), std::string::npos) << Log();
+  EXPECT_EQ(management.Validated(), std::vector<std::string>{"a"});
+}
+
+TEST_F(EnhancedSecurityOnXvfb, AnAnswerHeldUntilTheWaitingLookShowsThenShowsTheEnhancedSecurityPage) {
+  management.HoldAnswer();
   const std::uint32_t window = InstallUntilAsked();
   ASSERT_NE(window, 0u) << Log();
-  EXPECT_FALSE(management.HasAnswered()) << "the waiting state came only with the answer";
+  ASSERT_TRUE(management.WaitUntilAsked());
+  management.ReleaseAnswer();
   EXPECT_FALSE(WaitForTitle(window, "page-enhanced-security").IsEmpty()) << Log();
   EXPECT_NE(Log().find(std::string(kAnswerLogged) + "1'."), std::string::npos) << Log();
 }

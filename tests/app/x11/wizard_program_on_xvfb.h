@@ -78,6 +78,10 @@ inline constexpr char kQuestionCancelled[] = "Operation 'AskEnhancedSecurityOper
 // on a silent service): a program that waited for the question would still
 // run.
 inline constexpr std::chrono::seconds kEndAfterQuit{10};
+// What a window that answers at once does within, however loaded the
+// machine: well below the 20 s in which a client gives up on a server that
+// takes the connection and never answers, for which a frozen window waits.
+inline constexpr std::chrono::seconds kAtOnce{8};
 
 inline constexpr std::uint32_t kLinkColour = 0xFF3A67A6;
 inline constexpr std::uint32_t kLinkHoverColour = 0xFF599EFF;
@@ -171,7 +175,8 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
   // A question over the wizard (the connection question among them): the
   // topmost window, other than the wizard and `previous`, of a dialog's
   // width; 0 when none came within the bound.
-  std::uint32_t WaitForQuestion(std::uint32_t wizard, std::uint32_t previous = 0) {
+  std::uint32_t WaitForQuestion(std::uint32_t wizard, std::uint32_t previous = 0,
+                                std::chrono::milliseconds bound = kPageBound) {
     std::uint32_t question = 0;
     const bool came = TestSupport::PollUntil(
         [&] {
@@ -179,8 +184,25 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
           const std::int32_t width = client_.State(question).width;
           return question != 0 && question != wizard && question != previous && width > S(300) && width < S(700);
         },
-        kPageBound);
+        bound);
     return came ? question : 0;
+  }
+  // Moves the pointer onto the window's close button and waits until the
+  // button has been drawn anew under it; false when it was not within the
+  // bound (a window that does not repaint).
+  bool CloseButtonLightsUnderThePointer(std::uint32_t window, std::chrono::milliseconds bound) {
+    const Platform::Image before = client_.Read(window);
+    const X11Test::WindowState state = client_.State(window);
+    client_.MovePointer(state.x + S(kWindowClose.x), state.y + S(kWindowClose.y));
+    const std::int32_t left = S(kWindowClose.x - 16);
+    return !client_
+                .WaitUntilShows(
+                    window,
+                    [&](const Platform::Image& shown) {
+                      return !X11Test::ShowsArea(shown, left, 0, before, left, 0, S(32), S(32));
+                    },
+                    bound)
+                .IsEmpty();
   }
   // How often the log says the text.
   std::size_t LogCount(const std::string& text) const {

@@ -23,6 +23,7 @@
 #include "ui/widgets/design/palette.h"
 #include "ui/widgets/dpi.h"
 #include "ui/widgets/factory/widget_factory.h"
+#include "ui/wizard/security/connecting_row.h"
 
 namespace OrvaInstaller {
 
@@ -32,6 +33,8 @@ constexpr std::uint32_t kDeviceFlowPicture = 2021;
 constexpr float kDeviceFlowTitlePoints = 17;
 constexpr float kRegisterButtonPoints = 13;
 constexpr int kShowNormal = 1;  // SW_SHOWNORMAL
+constexpr std::uintptr_t kRequestingProgressTimer = 1004;
+constexpr std::int32_t kRequestingLabelWidth = 96;
 
 using WTLWidgets::ScreenX;
 using WTLWidgets::ScreenY;
@@ -63,10 +66,19 @@ std::wstring FailedRetryText(const std::wstring& message) {
   return Common::Format(DeviceFlowText(Common::Msg::RegistrationFailedRetry), message);
 }
 
+// A row of its own, centred by the stretching space on both sides.
+WTLWidgets::ObjectHorizontalPacker* CentredRow(WTLWidgets::Object* parent) {
+  auto* row = new WTLWidgets::ObjectHorizontalPacker(parent);
+  row->AddSpacer(0, 0, 1);
+  return row;
+}
+
 }  // namespace
 
 PageDeviceFlowRegistration::PageDeviceFlowRegistration(WTLWidgets::Object* parent, DeviceFlowPageInputs inputs)
-    : WizardPage(parent), inputs_(std::move(inputs)) {
+    : WizardPage(parent),
+      inputs_(std::move(inputs)),
+      codeRequest_([this](CheckOutcome outcome, const Common::Error& error) { CodeRequestEnded(outcome, error); }) {
   if (!inputs_.dcAddress || !inputs_.targetDir || !inputs_.tls || inputs_.dialogs == nullptr || !inputs_.pacer) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
@@ -91,18 +103,23 @@ PageDeviceFlowRegistration::PageDeviceFlowRegistration(WTLWidgets::Object* paren
   auto* buttonRow = new WTLWidgets::ObjectVerticalPacker(this);
   buttonRow->SetPadding((ScreenX(512) - buttonWidth) / 2, (ScreenX(512) - buttonWidth) / 2, 0, 0);
   buttonRow->Show();
-  WidgetFactory::CreateDefaultButton(buttonRow, DeviceFlowText(Common::Msg::WizardRegisterMachine),
-                                     kOpenVerificationCommand, buttonWidth, buttonWidth, ScreenY(48),
-                                     kRegisterButtonPoints, TextFontFamily())
-      ->Show();
+  registerButton_ = WidgetFactory::CreateDefaultButton(buttonRow, DeviceFlowText(Common::Msg::WizardRegisterMachine),
+                                                       kOpenVerificationCommand, buttonWidth, buttonWidth, ScreenY(48),
+                                                       kRegisterButtonPoints, TextFontFamily());
+  registerButton_->Show();
   AddSpacer(0, ScreenY(24), 0);
-  auto* linkRow = new WTLWidgets::ObjectHorizontalPacker(this);
+  auto* linkRow = CentredRow(this);
   linkRow->Show();
-  linkRow->AddSpacer(0, 0, 1);
   WidgetFactory::CreateLinkButton(linkRow, DeviceFlowText(Common::Msg::DeviceFlowShowInfo),
                                   kShowRegistrationInfoCommand)
       ->Show();
   linkRow->AddSpacer(0, 0, 1);
+  linkRow_ = linkRow;
+  auto* requestingRow = CentredRow(this);
+  (new ConnectingRow(requestingRow, kRequestingProgressTimer, ScreenX(kRequestingLabelWidth)))->Show();
+  requestingRow->AddSpacer(0, 0, 1);
+  requestingRow->Hide();
+  requestingRow_ = requestingRow;
 }
 
 // The launcher goes first: its batch reads the record and writes the token.
@@ -113,44 +130,64 @@ PageDeviceFlowRegistration::~PageDeviceFlowRegistration() {
 
 void PageDeviceFlowRegistration::Show() {
   WizardPage::Show();
-  RequestAndStart();
+  RequestDeviceAuthorization();
 }
 
-void PageDeviceFlowRegistration::RequestAndStart() {
-  if (RequestDeviceAuthorization()) {
-    StartRegistration(true);
-  } else {
-    SendCommand(kDeviceFlowGivenUpCommand, false);
-  }
+void PageDeviceFlowRegistration::ShowRequesting(bool requesting) {
+  registerButton_->SetEnabled(!requesting);
+  linkRow_->SetVisible(!requesting);
+  requestingRow_->SetVisible(requesting);
+  Relayout();
+  Redraw();
+}
+
+void PageDeviceFlowRegistration::WhenNoDialogIsOpen(std::function<void()> work) {
+  inputs_.dialogs->WhenNoDialogIsOpen([alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
+    if (alive.lock()) work();
+  });
 }
 
 Http::Endpoint PageDeviceFlowRegistration::GetAuthorizationServerAddress() const {
   return OrvaInstaller::GetAuthorizationServerAddress(inputs_.dcAddress());
 }
 
-bool PageDeviceFlowRegistration::RequestDeviceAuthorization() {
-  const std::wstring displayName = Network::GetLocalHostName();
-  for (;;) {
+// The host's name is looked up on the worker too: it may ask the DNS.
+void PageDeviceFlowRegistration::RequestDeviceAuthorization() {
+  ShowRequesting(true);
+  codeReply_ = std::make_shared<CodeReply>();
+  codeRequest_.Start(MakeCallOperation(
+      "RequestDeviceAuthorizationOperation",
+      [reply = codeReply_, dcAddress = inputs_.dcAddress(), tls = inputs_.tls(), pacer = inputs_.pacer] {
+        RegistrationRestApi::ServerApi server(OrvaInstaller::GetAuthorizationServerAddress(dcAddress), std::nullopt,
+                                              ToAuthorizationServerTls(tls), pacer);
+        reply->response =
+            server.GetDeviceAuthorizationData(kDeviceFlowClientId, kDeviceFlowScope, Network::GetLocalHostName(),
+                                              reply->data);
+      }));
+}
+
+void PageDeviceFlowRegistration::CodeRequestEnded(CheckOutcome outcome, const Common::Error& error) {
+  // Cancelled only as the page goes.
+  if (outcome == CheckOutcome::kCancelled) return;
+  if (outcome == CheckOutcome::kFailed) Logging::LogError(nullptr, error);
+  WhenNoDialogIsOpen([this, outcome, error, reply = codeReply_] {
+    const RegistrationRestApi::ServerResponse& response = reply->response;
+    if (outcome == CheckOutcome::kPassed && response.status >= 200 && response.status <= 299) {
+      data_ = reply->data;
+      obtained_ = NowSeconds();
+      ShowRequesting(false);
+      StartRegistration(true);
+      return;
+    }
     std::wstring title;
     std::wstring text;
-    try {
-      RegistrationRestApi::ServerApi server(GetAuthorizationServerAddress(), std::nullopt,
-                                            ToAuthorizationServerTls(inputs_.tls()), inputs_.pacer);
-      RegistrationRestApi::DeviceAuthorizationData data;
-      const RegistrationRestApi::ServerResponse response =
-          server.GetDeviceAuthorizationData(kDeviceFlowClientId, kDeviceFlowScope, displayName, data);
-      if (response.status >= 200 && response.status <= 299) {
-        data_ = data;
-        obtained_ = NowSeconds();
-        return true;
-      }
+    if (outcome == CheckOutcome::kPassed) {
       Logging::LogString(Logging::INFORMATION, nullptr,
                          Common::Format("Failed to obtain device authorization data.\nServer response: '{0}'",
                                         RegistrationRestApi::FormatServerResponse(response)));
       title = DeviceFlowText(Common::Msg::RegistrationFailedTitle);
       text = FailedRetryText(MessageOrInternalError(ExtractServerMessage(response.status, response.body)));
-    } catch (const Common::Error& error) {
-      Logging::LogError(nullptr, error);
+    } else {
       title = DeviceFlowText(Common::Msg::RegistrationConnectionLostTitle);
       const std::uint64_t port = error.GetCode() == Http::kTransferError
                                      ? error.GetNode()->type->GetNumberParam(error.GetNode(), "port")
@@ -158,11 +195,14 @@ bool PageDeviceFlowRegistration::RequestDeviceAuthorization() {
       text = port != 0 ? Common::Format(DeviceFlowText(Common::Msg::RegistrationServerUnreachablePort), port)
                        : DeviceFlowText(Common::Msg::RegistrationServerUnreachable);
     }
-    if (!inputs_.dialogs->AskRetry(title, text)) {
-      obtained_ = 0;
-      return false;
+    if (inputs_.dialogs->AskRetry(title, text)) {
+      RequestDeviceAuthorization();
+      return;
     }
-  }
+    obtained_ = 0;
+    ShowRequesting(false);
+    SendCommand(kDeviceFlowGivenUpCommand, false);
+  });
 }
 
 void PageDeviceFlowRegistration::StartRegistration(bool withTokenPoll) {
@@ -213,7 +253,11 @@ void PageDeviceFlowRegistration::AskRetryThen(const std::wstring& text, const st
 
 void PageDeviceFlowRegistration::OnError(const Common::Error& error) {
   Logging::LogString(Logging::INFORMATION, nullptr, error.GetFullTextUtf8());
-  const auto newCode = [this] { RequestAndStart(); };
+  WhenNoDialogIsOpen([this, error] { HandleError(error); });
+}
+
+void PageDeviceFlowRegistration::HandleError(const Common::Error& error) {
+  const auto newCode = [this] { RequestDeviceAuthorization(); };
   switch (error.GetCode()) {
     case kRegistrationCodeExpiredCode:
       newCode();
@@ -248,6 +292,8 @@ void PageDeviceFlowRegistration::OnError(const Common::Error& error) {
 
 void PageDeviceFlowRegistration::OnCancelled() { Logging::LogMessage(nullptr, "Canceled"); }
 
-void PageDeviceFlowRegistration::OnCompleted() { SendCommand(kDeviceFlowRegisteredCommand, false); }
+void PageDeviceFlowRegistration::OnCompleted() {
+  WhenNoDialogIsOpen([this] { SendCommand(kDeviceFlowRegisteredCommand, false); });
+}
 
 }  // namespace OrvaInstaller

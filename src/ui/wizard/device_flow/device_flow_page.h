@@ -11,15 +11,18 @@
 #include "ui/widgets/label.h"
 #include "ui/widgets/page/wizard_page.h"
 #include "ui/wizard/ids/command_ids.h"
+#include "ui/wizard/workers/worker_run.h"
 
 // The page that registers the freshly installed agent by the device flow.
-// Shown, it asks the authorisation server for a device code (synchronously,
-// on the UI thread), then runs the wait for the user's confirmation and the
-// registration tool as one batch. The user confirms in a browser: on this
-// machine through "Register the machine" (kOpenVerificationCommand: the
-// code's address, opened only when it is http or https), elsewhere with the
-// address and code that "Show registration info"
-// (kShowRegistrationInfoCommand) shows.
+// Shown, it asks the authorisation server for a device code on a worker,
+// then runs the wait for the user's confirmation and the registration tool
+// as one batch. While the code is asked for, the page waits: "Register the
+// machine" is disabled and "Connecting..." turns in place of the link, while
+// the window keeps painting and its close button asks at once. The user
+// confirms in a browser: on this machine through "Register the machine"
+// (kOpenVerificationCommand: the code's address, opened only when it is http
+// or https), elsewhere with the address and code that "Show registration
+// info" (kShowRegistrationInfoCommand) shows.
 //
 // The page tells the wizard how it ended through commands it sends up:
 // kDeviceFlowRegisteredCommand, or kDeviceFlowGivenUpCommand when skipped or
@@ -37,8 +40,12 @@
 //                                            alone with the token it had
 //   any other failure                        message dialog, then given up
 //
-// Declining a retry dialog gives up. UI thread only; destroying the page
-// cancels its batch and waits for it.
+// Declining a retry dialog gives up. An outcome of the worker that comes
+// while a dialog is open over the wizard (the quit question, the
+// registration information) is acted on once it has closed, so a dialog it
+// brings never opens over another. UI thread only; destroying the page
+// cancels its request and batch, whose calls are cut short, and waits for
+// them.
 namespace OrvaInstaller {
 
 // The dialogs the page runs over the wizard.
@@ -54,6 +61,9 @@ class DeviceFlowDialogs {
   // time given (seconds since 1970).
   virtual void ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,
                                     std::int64_t obtained) = 0;
+  // Runs `work` once no dialog is open over the wizard (at once when none
+  // is); dropped when the wizard closes first.
+  virtual void WhenNoDialogIsOpen(std::function<void()> work) = 0;
 };
 
 struct DeviceFlowPageInputs {
@@ -86,8 +96,12 @@ class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
   void OnCancelled() override;
   void OnCompleted() override;
 
-  // True when the page holds a new code; false when the user gave up.
-  bool RequestDeviceAuthorization();
+  // Asks for a new code on a worker, the page waiting meanwhile; with a code
+  // the registration starts, and once the user gave up the page sends
+  // kDeviceFlowGivenUpCommand.
+  void RequestDeviceAuthorization();
+  // Whether a code is being asked for.
+  bool IsRequestingCode() const { return codeRequest_.IsRunning(); }
   void StartRegistration(bool withTokenPoll);
   Http::Endpoint GetAuthorizationServerAddress() const;
   // Without the title, and the text of a registration alone.
@@ -98,7 +112,17 @@ class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
   std::int64_t GetTimeObtained() const { return obtained_; }
 
  private:
-  void RequestAndStart();
+  // The code request's reply, written by its worker.
+  struct CodeReply {
+    RegistrationRestApi::ServerResponse response;
+    RegistrationRestApi::DeviceAuthorizationData data;
+  };
+
+  void ShowRequesting(bool requesting);
+  void CodeRequestEnded(CheckOutcome outcome, const Common::Error& error);
+  // The worker's outcomes, acted on once no dialog is open.
+  void WhenNoDialogIsOpen(std::function<void()> work);
+  void HandleError(const Common::Error& error);
   void AskRetryThen(const std::wstring& text, const std::function<void()>& retry);
 
   DeviceFlowPageInputs inputs_;
@@ -107,8 +131,16 @@ class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
   RegistrationRestApi::DeviceAuthorizationData data_;
   WTLWidgets::Label* title_ = nullptr;
   WTLWidgets::Label* text_ = nullptr;
+  WTLWidgets::Object* registerButton_ = nullptr;
+  WTLWidgets::Object* linkRow_ = nullptr;
+  WTLWidgets::Object* requestingRow_ = nullptr;
   std::string accessToken_;
   std::int64_t obtained_ = 0;
+  std::shared_ptr<CodeReply> codeReply_;
+  // Held outcomes check it: the page may be gone when they run.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last: it goes first, and its outcome may reach every member above.
+  WorkerRun codeRequest_;
 };
 
 }  // namespace OrvaInstaller

@@ -300,9 +300,30 @@ std::intptr_t WizardBase::RunModalDialog(BaseDialog& dialog) {
   walker_.HoldFocus(true);
   std::intptr_t result = dialog.DoModal(parent);
   std::erase(openDialogs_, &dialog);
-  if (openDialogs_.empty()) walker_.HoldFocus(false);
+  if (openDialogs_.empty()) {
+    walker_.HoldFocus(false);
+    // Posted: the caller acts on the answer first (a QUIT closes the wizard).
+    if (!heldWork_.empty()) Platform::PostMessageW(GetHostWindow(), kHeldWorkMessage, 0, 0);
+  }
   ShowOverlay(false);
   return result;
+}
+
+void WizardBase::WhenNoDialogIsOpen(std::function<void()> work) {
+  if (openDialogs_.empty() && heldWork_.empty()) {
+    work();
+    return;
+  }
+  heldWork_.push_back(std::move(work));
+}
+
+// A held piece that opens a dialog holds the rest until that one closes.
+void WizardBase::RunHeldWork() {
+  while (openDialogs_.empty() && !heldWork_.empty()) {
+    std::function<void()> work = std::move(heldWork_.front());
+    heldWork_.pop_front();
+    work();
+  }
 }
 
 void WizardBase::ShowOverlay(bool show) {
@@ -316,6 +337,8 @@ void WizardBase::ShowOverlay(bool show) {
 }
 
 void WizardBase::Close() {
+  heldWork_.clear();
+  closeHeld_ = false;
   ReleaseWaitingWorkers();
   // Innermost first; each modal loop returns once the wizard's stack unwinds.
   for (auto dialog = openDialogs_.rbegin(); dialog != openDialogs_.rend(); ++dialog) (*dialog)->EndDialog(0);
@@ -329,19 +352,36 @@ void WizardBase::RequestClose() {
     Close();
     return;
   }
+  // The question open already answers this close too.
+  if (askingToClose_) return;
+  // Any other dialog is answered first; the question comes once it has
+  // closed, once however often the close came meanwhile.
+  if (!openDialogs_.empty()) {
+    if (closeHeld_) return;
+    closeHeld_ = true;
+    heldWork_.push_back([this] {
+      closeHeld_ = false;
+      RequestClose();
+    });
+    return;
+  }
   const std::wstring title = Common::GetLocalizedString(Common::Msg::WizardConfirmationRequired);
+  askingToClose_ = true;
   if (CancellableOperationHandler* step = runningInstallation_) {
     auto dialog = MakeConfirmationDialog(title, GetCancelQuestionText());
     step->Suspend();
     std::intptr_t answer = RunModalDialog(*dialog);
     step->Resume();
+    askingToClose_ = false;
     // The step reports its cancellation through its callback; the wizard
     // stays until then.
     if (answer == kConfirmCommand) step->Cancel();
     return;
   }
   auto dialog = MakeExitWizardDialog(title, page->GetExitQuestionText());
-  if (RunModalDialog(*dialog) == kQuitCommand) Close();
+  const std::intptr_t answer = RunModalDialog(*dialog);
+  askingToClose_ = false;
+  if (answer == kQuitCommand) Close();
 }
 
 bool WizardBase::OnCommand(std::uint32_t id, bool) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +34,12 @@
 // history for Back. Modal dialogs run over it behind the dimming overlay
 // (RunModalDialog); a drop shadow surrounds it.
 //
+// One dialog at a time: work that would open a dialog while one is open
+// waits until it has closed (WhenNoDialogIsOpen), and so do a dialog that
+// another thread asks for and the question of a close (once, however often
+// the close came meanwhile). A close while its question is open asks nothing
+// more.
+//
 // Commands (command_ids.h): kDragCommand, a press on empty space, drags the
 // window; kCloseCommand and kCancelLinkCommand ask before closing;
 // kMinimiseCommand minimises; kOpenLogCommand opens the log folder;
@@ -46,7 +53,7 @@
 // step runs (SetRunningInstallation), the cancel question, with the step
 // suspended while it is asked and cancelled when the answer is YES (the
 // wizard stays open; the step reports through its callback). A finished
-// wizard, or a page that does not ask, closes at once.
+// wizard, or a page that does not ask, closes at once, dialogs and all.
 //
 // Background threads that need an answer ask the wizard with
 // kInteractionDialogRequest or kRetryConnectionDialogRequest (RequestDialog):
@@ -101,6 +108,11 @@ class WizardBase : public BaseDialog {
   // Runs the dialog over the dimming overlay, centred on the wizard; the
   // pressed id.
   std::intptr_t RunModalDialog(BaseDialog& dialog);
+  // Runs `work` at once when no dialog is open over the wizard; else holds it
+  // until the last one has closed, and runs what was held in order. Work
+  // still held when the wizard closes is dropped.
+  void WhenNoDialogIsOpen(std::function<void()> work);
+  bool IsDialogOpen() const { return !openDialogs_.empty(); }
   void ShowOverlay(bool show);
   // Answers the open questions of other threads, ends the dialogs shown
   // over the wizard, hides the window and ends the wizard with 0, without a
@@ -190,6 +202,7 @@ class WizardBase : public BaseDialog {
   void HandleNotification(const Platform::NMHDR& header);
   void ShowCompleted();
   Platform::LRESULT RunRequestedDialog(Platform::WPARAM wParam);
+  void RunHeldWork();
 
   std::shared_ptr<WizardEnvironment> environment_;
   // Set once, on the wizard's thread, before any asker is made.
@@ -199,6 +212,11 @@ class WizardBase : public BaseDialog {
   std::shared_ptr<InspectionIssuesConsumer> launchIssues_ = std::make_shared<InspectionIssuesConsumer>();
   // The dialogs RunModalDialog shows now, innermost last.
   std::vector<BaseDialog*> openDialogs_;
+  // What waits for them to close (WhenNoDialogIsOpen), oldest first.
+  std::deque<std::function<void()>> heldWork_;
+  // A close waits among that work; the exit or cancel question is open.
+  bool closeHeld_ = false;
+  bool askingToClose_ = false;
   CancellableOperationHandler* runningInstallation_ = nullptr;
   DropShadow shadow_;
   DimmingOverlay overlay_;

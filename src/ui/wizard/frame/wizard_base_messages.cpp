@@ -41,7 +41,13 @@ std::intptr_t WizardBase::RequestDialog(Platform::HWND wizard, std::uint32_t mes
   return OrvaInstaller::RequestDialog(wizard, message, maker);
 }
 
+// A request that comes while a dialog is open asks again once it has closed:
+// its sender waits meanwhile.
 Platform::LRESULT WizardBase::RunRequestedDialog(Platform::WPARAM wParam) {
+  if (!openDialogs_.empty()) {
+    heldWork_.push_back([this, wParam] { RunRequestedDialog(wParam); });
+    return 0;
+  }
   return AnswerDialogRequest(wParam, [this](BaseDialog& dialog) { return RunModalDialog(dialog); });
 }
 
@@ -124,6 +130,9 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
     case kInteractionDialogRequest:
     case kRetryConnectionDialogRequest:
       return RunRequestedDialog(wParam);
+    case kHeldWorkMessage:
+      RunHeldWork();
+      return 0;
     default:
       break;
   }

@@ -65,6 +65,8 @@ inline constexpr std::uint32_t kRetryConnectionDialogRequest = Platform::Win32::
 inline constexpr std::uint32_t kCancelEnabledMessage = Platform::Win32::WM_USER + 13;
 // The progress page has new reports of other threads to show.
 inline constexpr std::uint32_t kProgressReportedMessage = Platform::Win32::WM_USER + 14;
+// The last dialog over the wizard has closed: the work held meanwhile runs.
+inline constexpr std::uint32_t kHeldWorkMessage = Platform::Win32::WM_USER + 15;
 
 // Every message of its own the wizard window handles, the dialog base's too.
 inline constexpr std::array kWizardMessages{WTLWidgets::kDeferredUpdateMessage,
@@ -78,7 +80,8 @@ inline constexpr std::array kWizardMessages{WTLWidgets::kDeferredUpdateMessage,
                                             kInteractionDialogRequest,
                                             kRetryConnectionDialogRequest,
                                             kCancelEnabledMessage,
-                                            kProgressReportedMessage};
+                                            kProgressReportedMessage,
+                                            kHeldWorkMessage};
 static_assert(CommandIdChecks::AllDistinct(kWizardMessages));
 
 // ---- Every window: the wizard and its dialogs

@@ -16,15 +16,18 @@ std::unique_ptr<BackgroundCheck> BackgroundCheck::WithStandIn(NavigationWizardPa
 
 BackgroundCheck::BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn,
                                  Handler handler, std::uint32_t cancelCommand)
-    : page_(page), row_(row), standIn_(standIn), handler_(std::move(handler)), cancelCommand_(cancelCommand) {}
+    : page_(page),
+      row_(row),
+      standIn_(standIn),
+      handler_(std::move(handler)),
+      cancelCommand_(cancelCommand),
+      run_([this](CheckOutcome outcome, const Common::Error& error) { End(outcome, error); }) {}
 
-// The launcher goes first: it waits for a running check, and no outcome may
+// The run goes first: it waits for a running check, and no outcome may
 // reach a page being destroyed.
-BackgroundCheck::~BackgroundCheck() { launcher_.reset(); }
+BackgroundCheck::~BackgroundCheck() { run_.Stop(); }
 
 void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
-  running_ = true;
-  cancelled_ = false;
   if (row_) {
     page_.Frame().SetButtonsEnabled(false);
     if (cancelCommand_ != 0) page_.Frame().SetButtonEnabled(cancelCommand_, true);
@@ -35,20 +38,12 @@ void BackgroundCheck::Start(EnterpriseInstaller::OperationPtr operation) {
     standIn_->Show();
     standIn_->Redraw();
   }
-  launcher_.reset();
-  launcher_ = std::make_unique<OperationLauncher>(this);
-  launcher_->Add(std::move(operation));
-  launcher_->Start();
+  run_.Start(std::move(operation));
 }
 
-void BackgroundCheck::Cancel() {
-  if (!running_) return;
-  cancelled_ = true;
-  launcher_->Cancel();
-}
+void BackgroundCheck::Cancel() { run_.Cancel(); }
 
 void BackgroundCheck::End(CheckOutcome outcome, const Common::Error& error) {
-  running_ = false;
   if (row_) {
     row_->Hide();
     page_.Frame().SetButtonsEnabled(true);
@@ -61,19 +56,6 @@ void BackgroundCheck::End(CheckOutcome outcome, const Common::Error& error) {
     }
   }
   handler_(outcome, error);
-}
-
-// A check the page cancelled ends as cancelled, even when it got further first.
-void BackgroundCheck::OnError(const Common::Error& error) {
-  if (cancelled_) return OnCancelled();
-  End(CheckOutcome::kFailed, error);
-}
-
-void BackgroundCheck::OnCancelled() { End(CheckOutcome::kCancelled, Common::Error()); }
-
-void BackgroundCheck::OnCompleted() {
-  if (cancelled_) return OnCancelled();
-  End(CheckOutcome::kPassed, Common::Error());
 }
 
 }  // namespace OrvaInstaller

@@ -4,10 +4,9 @@
 #include <memory>
 
 #include "core/error/error.h"
-#include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/operations/operation.h"
-#include "installer/framework/operations/operation_callback.h"
 #include "ui/wizard/pages/navigation_frame.h"
+#include "ui/wizard/workers/worker_run.h"
 
 // The check a settings page runs on a worker before it accepts what was
 // typed (a host log-in, a proxy, a registration, a protection password), and
@@ -23,23 +22,21 @@
 //   place; the end hides the stand-in and, unless the check passed, shows the
 //   page again (not through the page's own Show, which would read its
 //   settings afresh) and redraws it.
-// The outcome reaches the page's handler on the UI thread, through the
-// launcher's relay window, after the end above and with the flag cleared.
-// An error thrown by the handler of a passed check comes back to it as the
-// check's failure (see OperationLauncher).
+// The check runs as a WorkerRun: on its own stop token, so the calls it
+// makes end soon once it is cancelled. The outcome reaches the page's handler
+// on the UI thread, through the launcher's relay window, after the end above
+// and with the flag cleared. An error thrown by the handler of a passed check
+// comes back to it as the check's failure (see OperationLauncher).
 //
 // Cancel asks a running check to stop without waiting for it; its outcome
 // comes as kCancelled, whatever the operation made of it. Start while a
 // check runs cancels that check and waits for it; its outcome never comes.
-// The destructor destroys the launcher, which cancels a running check and
-// waits for its worker, so no outcome comes afterwards: a page
-// declares its check last among its members, so that it goes first. UI
-// thread only.
+// The destructor cancels a running check and waits for its worker, so no
+// outcome comes afterwards: a page declares its check last among its
+// members, so that it goes first. UI thread only.
 namespace OrvaInstaller {
 
-enum class CheckOutcome { kPassed, kFailed, kCancelled };
-
-class BackgroundCheck : public OperationCallback {
+class BackgroundCheck {
  public:
   // The error is set for kFailed only (and may be empty even then).
   using Handler = std::function<void(CheckOutcome outcome, const Common::Error& error)>;
@@ -52,19 +49,19 @@ class BackgroundCheck : public OperationCallback {
   // Busy behind `standIn`, a page shown in place of `page`.
   static std::unique_ptr<BackgroundCheck> WithStandIn(NavigationWizardPage& page, WizardPage* standIn,
                                                       Handler handler);
-  ~BackgroundCheck() override;
+  ~BackgroundCheck();
 
   // Shows the page busy and runs `operation` on a worker.
   void Start(EnterpriseInstaller::OperationPtr operation);
   // Asks a running check to stop and returns without waiting; its outcome
   // comes as kCancelled.
   void Cancel();
-  bool IsRunning() const { return running_; }
+  bool IsRunning() const { return run_.IsRunning(); }
 
   // The launcher's side; tests may report an outcome as the launcher would.
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
+  void OnError(const Common::Error& error) { run_.OnError(error); }
+  void OnCancelled() { run_.OnCancelled(); }
+  void OnCompleted() { run_.OnCompleted(); }
 
  private:
   BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object* row, WizardPage* standIn, Handler handler,
@@ -76,9 +73,7 @@ class BackgroundCheck : public OperationCallback {
   WizardPage* standIn_;
   Handler handler_;
   std::uint32_t cancelCommand_;
-  bool running_ = false;
-  bool cancelled_ = false;
-  std::unique_ptr<OperationLauncher> launcher_;
+  WorkerRun run_;
 };
 
 }  // namespace OrvaInstaller

@@ -17,13 +17,14 @@ constexpr std::uint32_t kFrameMilliseconds = 25;
 
 }  // namespace
 
-PageInfiniteProgress::PageInfiniteProgress(WTLWidgets::Object* parent, const std::wstring& text)
+PageInfiniteProgress::PageInfiniteProgress(WTLWidgets::Object* parent, const std::wstring& text,
+                                           CloseButton closeButton)
     : WizardPage(parent) {
   const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
   SetBackgroundColour(White);
   auto* buttons = new WindowButtons(this);
   buttons->Show();
-  buttons->SetEnabled(false);
+  buttons->SetEnabled(closeButton == CloseButton::kLive);
   auto* box = new WTLWidgets::ObjectVerticalPacker(this);
   box->Show();
   auto* progress = new InfiniteProgress(box, kFirstFrameImage, kFrameCount, kAnimationTimer, kFrameMilliseconds);

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ui/widgets/dialog/base_dialog.h"
@@ -22,6 +23,9 @@ class RoadHost {
   virtual void ShowPage(WizardPage* page) = 0;
   // Runs the dialog modally over the wizard; the pressed id.
   virtual std::intptr_t RunModalDialog(BaseDialog& dialog) = 0;
+  // Runs `work` once no dialog is open over the wizard (at once when none
+  // is); dropped when the wizard closes first.
+  virtual void WhenNoDialogIsOpen(std::function<void()> work) = 0;
   // The completed page, for a road to prepare before it is shown.
   virtual PageCompleted* GetCompleted() const = 0;
   // The completed page with the installation's errors, as the frame shows

@@ -8,6 +8,7 @@
 #include "platform/window/message_loop.h"
 #include "ui/widgets/design/design_sizes.h"
 #include "ui/wizard/ids/command_ids.h"
+#include "ui/wizard/workers/stoppable_operation.h"
 
 namespace OrvaInstaller {
 
@@ -107,7 +108,8 @@ bool DeviceFlowConnectionFailedDialog::OnCommand(std::uint32_t id, bool) {
       SetBusy();
       launcher_.reset();
       launcher_ = std::make_unique<OperationLauncher>(this);
-      launcher_->Add(std::make_shared<CheckCloudRegistrationOperation>(logic_, managements_, options_, true, caBundle_));
+      launcher_->Add(std::make_shared<StoppableOperation>(
+          std::make_shared<CheckCloudRegistrationOperation>(logic_, managements_, options_, true, caBundle_)));
       launcher_->Start();
       break;
     default:

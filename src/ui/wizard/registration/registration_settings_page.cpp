@@ -39,7 +39,8 @@ PageRegistrationSettings::PageRegistrationSettings(WTLWidgets::Object* parent, I
       options_(std::move(options)),
       caBundle_(std::move(caBundle)),
       group_(std::make_shared<WTLWidgets::RadioButtonGroup>()) {
-  progress_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::RegistrationConnecting));
+  progress_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::RegistrationConnecting),
+                                       PageInfiniteProgress::CloseButton::kLive);
   progress_->Hide();
   check_ = BackgroundCheck::WithStandIn(*this, progress_, [this](CheckOutcome outcome, const Common::Error& error) {
     OnCheckEnded(outcome, error);

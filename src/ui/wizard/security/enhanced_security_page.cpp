@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kEnhancedPasswordPoints = 13;
 constexpr wchar_t kEnhancedSecurityTopic[] = L"59007";
+constexpr std::uintptr_t kValidatingProgressTimer = 1005;
 
 using WTLWidgets::ScreenX;
 using WTLWidgets::ScreenY;
@@ -33,7 +34,9 @@ std::wstring EnhancedSecurityText() {
 
 PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
                                                    const EnhancedSecurity::EnhancedSecurityApiFactory& clients)
-    : NavigationWizardPage(parent), client_(clients()) {
+    : NavigationWizardPage(parent),
+      client_(clients()),
+      validation_([this](CheckOutcome outcome, const Common::Error& error) { ValidationEnded(outcome, error); }) {
   debugName_ = L"::PageEnhancedSecurityMode";
   using Common::GetLocalizedString;
   const std::int32_t width = ScreenX(512 - 2 * 24);
@@ -73,6 +76,7 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
     rules_[rule] = WidgetFactory::CreateValidationLabel(column, ruleTexts[rule]);
     column->AddSpacer(0, ScreenY(8), 0);
   }
+  validating_ = new ConnectingRow(column, kValidatingProgressTimer, width / 2);
 
   Frame().AddButton(kEnhancedSecuritySkipCommand, GetLocalizedString(Common::Msg::EnhancedSecuritySkip),
                     NavigationButtonStyle::kOrdinary);
@@ -96,27 +100,55 @@ void PageEnhancedSecurityMode::OnEditChange(std::uint32_t id) {
   if (id != kPasswordControl) return;
   // The box also reports the hint coming and going; only a new text is asked about.
   const std::wstring text = password_->GetEditText();
-  if (text == validatedText_) return;
-  validatedText_ = text;
-  try {
-    const EnhancedSecurity::PasswordCheckResult result = client_->ValidatePassword(Common::Trim(text));
+  if (text == changedText_) return;
+  changedText_ = text;
+  if (validation_.IsRunning()) {
+    // Its end validates the newest text.
+    validation_.Cancel();
+    return;
+  }
+  Validate(text);
+}
+
+void PageEnhancedSecurityMode::Validate(const std::wstring& text) {
+  askedText_ = text;
+  answer_ = std::make_shared<EnhancedSecurity::PasswordCheckResult>();
+  Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, false);
+  validating_->Show();
+  Relayout();
+  Redraw();
+  validation_.Start(MakeCallOperation(
+      "ValidatePasswordOperation",
+      [client = client_.get(), password = Common::Trim(text), answer = answer_] {
+        *answer = client->ValidatePassword(password);
+      }));
+}
+
+void PageEnhancedSecurityMode::ValidationEnded(CheckOutcome outcome, const Common::Error& error) {
+  validating_->Hide();
+  if (askedText_ != changedText_) {
+    Validate(changedText_);
+    return;
+  }
+  if (outcome == CheckOutcome::kPassed) {
+    const EnhancedSecurity::PasswordCheckResult& result = *answer_;
     Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, result.isPasswordValid);
     meter_->SetLevel(result.complexity);
     SetRule(kUpperCaseRule, !result.upperCaseLetterIsAbsent);
     SetRule(kLowerCaseRule, !result.lowerCaseLetterIsAbsent);
     SetRule(kDigitsRule, !result.base10DigitIsAbsent);
     SetRule(kSpecialRule, !result.nonAlphaNumericIsAbsent);
-  } catch (const Common::Error& error) {
+  } else if (outcome == CheckOutcome::kFailed) {
     // The service's text names no part of the password.
     Logging::LogFormatted(nullptr, "Failed to validate password for enhanced security:\n'{0}'", error.GetText());
-    Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, false);
   }
+  Relayout();
   Redraw();
 }
 
 bool PageEnhancedSecurityMode::OnCommand(std::uint32_t id, bool flag) {
   if (id != kEnhancedSecurityDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
-  // Enter reaches here even while Done is disabled.
+  // Enter reaches here even while Done is disabled (and while a validation runs).
   if (!Frame().GetButton(kEnhancedSecurityDoneCommand)->IsEnabled()) return true;
   try {
     client_->SetPassword(Common::Trim(password_->GetEditText()));

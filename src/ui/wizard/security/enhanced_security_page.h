@@ -9,19 +9,25 @@
 #include "ui/widgets/forms/validation_label.h"
 #include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/navigation_frame.h"
+#include "ui/wizard/security/connecting_row.h"
+#include "ui/wizard/workers/worker_run.h"
 
 // The page after a registration into an account that allows encrypted
 // backups only: the user sets the local encryption password.
 //
 // Every change of the password box's text asks the local management service
-// to validate the text (trimmed of ASCII blanks), synchronously: the answer
+// to validate the text (trimmed of ASCII blanks), on a worker: meanwhile Done
+// is disabled and "Connecting..." turns below the rows, while the window
+// keeps painting and answering (Skip and the close button too). The answer
 // enables Done exactly when the password is valid, sets the strength meter
 // and marks the four character-class rows. A failed validation is logged and
-// disables Done; the meter and rows keep their last state. Done sets the
-// password and lets its command (kEnhancedSecurityDoneCommand) travel on to
-// the wizard; a failure to set it is logged and keeps the page with Done
-// enabled. Skip (kEnhancedSecuritySkipCommand) goes on at once. Nothing typed
-// is ever logged. UI thread only.
+// disables Done; the meter and rows keep their last state. A change while a
+// validation runs cuts that one short and drops its answer; the newest text
+// is validated once it has ended, so only one validation runs at a time.
+// Done sets the password and lets its command (kEnhancedSecurityDoneCommand)
+// travel on to the wizard; a failure to set it is logged and keeps the page
+// with Done enabled. Skip (kEnhancedSecuritySkipCommand) goes on at once.
+// Nothing typed is ever logged. UI thread only.
 namespace OrvaInstaller {
 
 class PageEnhancedSecurityMode : public NavigationWizardPage {
@@ -43,17 +49,27 @@ class PageEnhancedSecurityMode : public NavigationWizardPage {
   PasswordComplexityMeter* GetMeter() const { return meter_; }
   // Whether the row shows the valid look.
   bool IsRuleMet(Rule rule) const { return met_[rule]; }
+  // Whether a validation runs.
+  bool IsValidating() const { return validation_.IsRunning(); }
 
  private:
   void SetRule(Rule rule, bool met);
+  void Validate(const std::wstring& text);
+  void ValidationEnded(CheckOutcome outcome, const Common::Error& error);
 
   std::unique_ptr<EnhancedSecurity::EnhancedSecurityApi> client_;
   WTLWidgets::HintEditBoxWidget* password_ = nullptr;
   PasswordComplexityMeter* meter_ = nullptr;
   WTLWidgets::ValidationLabel* rules_[kRuleCount] = {};
+  ConnectingRow* validating_ = nullptr;
   bool met_[kRuleCount] = {};
-  // The box's text at the last validation; the box starts empty.
-  std::wstring validatedText_;
+  // The box's text at its last change; the box starts empty.
+  std::wstring changedText_;
+  // The text the running or last validation asked about, and its answer.
+  std::wstring askedText_;
+  std::shared_ptr<EnhancedSecurity::PasswordCheckResult> answer_;
+  // Last: it goes first, and its worker uses the client.
+  WorkerRun validation_;
 };
 
 }  // namespace OrvaInstaller

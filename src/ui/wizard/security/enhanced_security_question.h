@@ -1,6 +1,9 @@
 #pragma once
+#include <atomic>
 #include <functional>
 #include <memory>
+
+#include "ui/wizard/workers/worker_run.h"
 
 // Whether the tenant of the freshly installed agent requires enhanced
 // security, asked of the agent's management service on a worker, so the
@@ -12,9 +15,9 @@
 // The answer comes once, on the thread that asked: the question's, or false
 // when it fails. Abandon (the wizard closes), the next Ask and the destructor
 // cancel a question still open and drop its answer: the worker's call is
-// cancelled (core/threading/call_cancellation.h), so the client's pauses end
-// at once and its transfers within about a second, and the worker is waited
-// for only that long. UI thread only.
+// cut short (WorkerRun), so the client's pauses end at once and its transfers
+// within about a second, and the worker is waited for only that long. UI
+// thread only.
 namespace OrvaInstaller {
 
 class EnhancedSecurityQuestion {
@@ -32,13 +35,12 @@ class EnhancedSecurityQuestion {
   void Abandon();
 
  private:
-  // One question on its worker; its outcome comes back through it.
-  class Round;
-
-  void Answered(bool enabled);
+  void Answered(CheckOutcome outcome, const Common::Error& error);
 
   Answer answer_;
-  std::unique_ptr<Round> round_;
+  // Written by the worker, read once its outcome has come.
+  std::shared_ptr<std::atomic<bool>> enabled_;
+  WorkerRun run_;
 };
 
 }  // namespace OrvaInstaller

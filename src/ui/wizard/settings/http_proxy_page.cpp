@@ -85,7 +85,8 @@ PageHttpProxySettings::PageHttpProxySettings(WTLWidgets::Object* parent, std::sh
                     NavigationButtonStyle::kDefault);
   Frame().CreateButtonBar();
 
-  waiting_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::ProxyPageChecking));
+  waiting_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::ProxyPageChecking),
+                                      PageInfiniteProgress::CloseButton::kLive);
   waiting_->Hide();
   check_ = BackgroundCheck::WithStandIn(*this, waiting_, [this](CheckOutcome outcome, const Common::Error& error) {
     OnCheckEnded(outcome, error);

@@ -2,7 +2,12 @@
 // the polls, each way the registration ends, and what the user sees.
 #include "ui/wizard/device_flow/device_flow_page.h"
 
+#include <condition_variable>
+#include <optional>
+
+#include "support/log_capture.h"
 #include "support/recording_opener.h"
+#include "support/stalling_peer.h"
 #include "ui/wizard/support/device_flow_fixture.h"
 
 namespace {
@@ -39,6 +44,23 @@ class ScriptedAuthorizationServer {
     std::lock_guard<std::mutex> guard(lock_);
     deviceFailure_ = std::move(reply);
   }
+  // The token requests get no answer until the server goes.
+  void HoldTokenReplies() {
+    std::lock_guard<std::mutex> guard(lock_);
+    holdingTokens_ = true;
+  }
+  // Waits until a token request is held; false after the bound.
+  bool WaitForAHeldTokenRequest() {
+    std::unique_lock<std::mutex> lock(lock_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return heldTokenRequests_ > 0; });
+  }
+  ~ScriptedAuthorizationServer() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      holdingTokens_ = false;
+    }
+    changed_.notify_all();
+  }
   int Count(const std::string& path) {
     int count = 0;
     for (const TestSupport::Received& request : server_.Requests()) count += request.target == path ? 1 : 0;
@@ -48,7 +70,12 @@ class ScriptedAuthorizationServer {
 
  private:
   TestSupport::Reply Answer(const TestSupport::Received& request) {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::unique_lock<std::mutex> guard(lock_);
+    if (request.target == "/bc/token" && holdingTokens_) {
+      ++heldTokenRequests_;
+      changed_.notify_all();
+      changed_.wait(guard, [&] { return !holdingTokens_; });
+    }
     if (request.target == "/bc/.well-known/openid-configuration") {
       return {200, R"({"device_authorization_endpoint":"https://127.0.0.1/bc/device/auth",)"
                    R"("token_endpoint":"https://127.0.0.1/bc/token"})"};
@@ -70,6 +97,9 @@ class ScriptedAuthorizationServer {
   }
 
   std::mutex lock_;
+  std::condition_variable changed_;
+  bool holdingTokens_ = false;
+  int heldTokenRequests_ = 0;
   std::deque<TestSupport::Reply> tokenReplies_;
   TestSupport::Reply deviceFailure_{0, ""};
   std::string completeUriPrefix_ = "https://127.0.0.1/bc/device?user_code=";
@@ -285,8 +315,7 @@ TEST_F(DeviceFlowAgainstServerTest, TheButtonOpensOnlyAWebAddressAndTheLinkShows
     host_.commands.clear();
     delete page_;
     MakePage();
-    page_->Show();
-    host_.Pump();
+    OpenAndWaitForTheCode();
     host_.Click(host_.Find("button", L"Register the machine"));
     host_.Click(host_.Find("link", L"Show registration info"));
     EXPECT_EQ(opener.files, c.opened) << c.prefix;
@@ -297,6 +326,104 @@ TEST_F(DeviceFlowAgainstServerTest, TheButtonOpensOnlyAWebAddressAndTheLinkShows
     EXPECT_EQ(host_.commands, (std::vector<std::uint32_t>{OrvaInstaller::kOpenVerificationCommand,
                                                           OrvaInstaller::kShowRegistrationInfoCommand}));
   }
+}
+
+// Well below the client's 20 s for a connection that never completes, and
+// its 120 s for a reply.
+constexpr std::chrono::seconds kCutShort{10};
+
+// An authorisation server that takes the connection and never answers.
+class DeviceFlowSilentServerTest : public DeviceFlowPageTest {
+ protected:
+  void SetUp() override {
+    ORVA_REQUIRE_PEER(TestSupport::EnterPrivateNetwork());
+    peer_.emplace(TestSupport::StallingPeer::Stall::kSilent, 443);
+    ASSERT_EQ(peer_->Port(), 443);
+  }
+  // The page's look while it asks for a code.
+  bool ShowsRequesting() {
+    return host_.Shows("label", L"Connecting...") && !host_.Find("button", L"Register the machine").enabled &&
+           !host_.Shows("link", L"Show registration info");
+  }
+
+  std::optional<TestSupport::StallingPeer> peer_;
+};
+
+TEST_F(DeviceFlowSilentServerTest, ThePageWaitsWhileTheCodeIsAskedForAndTheLostConnectionIsShownOnceNoDialogIsOpen) {
+  MakePage();
+  page_->Show();
+  ASSERT_TRUE(peer_->WaitForClients(1, std::chrono::seconds(30)));
+  host_.Pump();
+  EXPECT_TRUE(page_->IsRequestingCode()) << "the page waited for the server";
+  EXPECT_TRUE(ShowsRequesting()) << PagesTest::DescribeVisible(&host_);
+
+  // A dialog over the wizard when the server hangs up: the failure waits.
+  dialogs_.dialogOpen = true;
+  peer_->HangUp();
+  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !dialogs_.held.empty(); }));
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_TRUE(ShowsRequesting());
+  dialogs_.CloseDialog();
+  WaitForTheEnd();
+  ASSERT_EQ(dialogs_.shown.size(), 1u);
+  EXPECT_EQ(dialogs_.shown[0].title, L"Connection lost");
+  EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kDeviceFlowGivenUpCommand});
+  EXPECT_FALSE(ShowsRequesting());
+}
+
+TEST_F(DeviceFlowSilentServerTest, RetryAsksAgainWhileThePageKeepsWaiting) {
+  dialogs_.retries = {true};
+  MakePage();
+  page_->Show();
+  ASSERT_TRUE(peer_->WaitForClients(1, std::chrono::seconds(30)));
+  peer_->HangUp();
+  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return dialogs_.shown.size() == 1; }));
+  ASSERT_TRUE(peer_->WaitForClients(2, std::chrono::seconds(30))) << "Retry asked no code";
+  host_.Pump();
+  EXPECT_TRUE(ShowsRequesting()) << PagesTest::DescribeVisible(&host_);
+  peer_->HangUp();
+  WaitForTheEnd();
+  EXPECT_EQ(dialogs_.shown.size(), 2u);
+}
+
+TEST_F(DeviceFlowSilentServerTest, DestroyingThePageCutsTheCodeRequestShort) {
+  TestSupport::LogCapture log;
+  MakePage();
+  page_->Show();
+  ASSERT_TRUE(peer_->WaitForClients(1, std::chrono::seconds(30)));
+  const auto destroyed = std::chrono::steady_clock::now();
+  delete page_;
+  page_ = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - destroyed, kCutShort) << "the request was waited out";
+  host_.Pump();
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_NE(log.All().find("Operation 'RequestDeviceAuthorizationOperation' cancelled."), std::string::npos)
+      << log.All();
+}
+
+TEST_F(DeviceFlowAgainstServerTest, DestroyingThePageCutsATokenRequestInFlightShort) {
+  ORVA_REQUIRE_PEER(server_.Start());
+  server_.HoldTokenReplies();
+  MakePage();
+  OpenAndWaitForTheCode();
+  ASSERT_TRUE(server_.WaitForAHeldTokenRequest());
+  const auto destroyed = std::chrono::steady_clock::now();
+  delete page_;
+  page_ = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - destroyed, kCutShort) << "the token request was waited out";
+  EXPECT_EQ(tool_.Runs(), 0);
+}
+
+TEST_F(DeviceFlowAgainstServerTest, TheEndOfTheRegistrationWaitsUntilNoDialogIsOpen) {
+  ORVA_REQUIRE_PEER(server_.Start());
+  server_.SetTokenReplies({{200, TokenReply()}});
+  MakePage();
+  OpenAndWaitForTheCode();
+  dialogs_.dialogOpen = true;
+  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !dialogs_.held.empty(); }));
+  EXPECT_TRUE(host_.commands.empty());
+  dialogs_.CloseDialog();
+  EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kDeviceFlowRegisteredCommand});
 }
 
 TEST_F(DeviceFlowPageTest, ARegistrationAloneHidesTheTitle) {

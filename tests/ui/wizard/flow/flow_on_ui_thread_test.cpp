@@ -52,19 +52,22 @@ TEST(FlowOnUiThreadTest, AWorkersQuestionReachesTheUserThroughTheWizardAndTheAns
   EXPECT_EQ(flow.watcher.Count(), 3u);
 }
 
-TEST(FlowOnUiThreadTest, ClosingWhileAWorkerWaitsForAnAnswerReleasesItAndEnds) {
+TEST(FlowOnUiThreadTest, AClosingWhileAWorkersQuestionIsOpenAsksOnceItIsAnsweredAndQuitReleasesTheWorker) {
   WTLWidgets::Object uiThreadRoot(nullptr);
   RunningFlow flow;
   flow.executor->askAt = "Wmi";
   flow.Start();
   Platform::HWND wizard = flow.Window();
-  flow.watcher.Next();  // the worker's question, left open
+  Platform::HWND question = flow.watcher.Next();
   ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  // QUIT: the wizard stops the step's worker, which waits for the question.
+  // RETRY: the worker asks again, after the exit question.
+  Answer(question, 0);
+  // QUIT: the wizard stops the step's worker, which waits for its question.
   Answer(flow.watcher.Next(), 0);
   EXPECT_EQ(flow.Join(), 0);
-  // Answered as a dialog closed without a button: no retry.
-  EXPECT_EQ(flow.executor->Answers(), (std::vector<bool>{false}));
+  // The second question was answered as a dialog closed without a button.
+  EXPECT_EQ(flow.executor->Answers(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(flow.watcher.Count(), 2u);
 }
 
 TEST(FlowOnUiThreadTest, WmCloseWhilePreparingAsksTheExitQuestion) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <set>
@@ -18,6 +20,7 @@
 #include "platform/window/shell_open.h"
 #include "platform/window/window.h"
 #include "support/message_pump.h"
+#include "support/poll_until.h"
 #include "support/recording_opener.h"
 #include "support/wizard/dialog_watcher.h"
 #include "ui/widgets/design/palette.h"
@@ -189,7 +192,21 @@ struct Running {
     ui.join();
     return result;
   }
+  // Ends the run as the flow would (finished: closing asks nothing) and
+  // closes the wizard; its result.
+  std::intptr_t FinishAndClose(Platform::HWND wizard) {
+    EXPECT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
+    EXPECT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+    return Join();
+  }
 };
+
+// A worker that asks with a note over the wizard and waits for its answer.
+std::thread WorkerWithANote(Platform::HWND wizard) {
+  return std::thread([wizard] {
+    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
+  });
+}
 
 TEST(WizardBaseTest, CloseAndWmCloseBothAskTheExitQuestion) {
   WTLWidgets::Object uiThreadRoot(nullptr);
@@ -223,9 +240,7 @@ TEST(WizardBaseTest, ClosingWhileAnInstallationRunsSuspendsItWhileAskingAndCance
   ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
   Answer(running.watcher.Next(), 0);  // YES
   // The step ended (as its callback would say): now closing needs no question.
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
   EXPECT_EQ(step.calls, (std::vector<std::string>{"suspend", "resume", "suspend", "resume", "cancel"}));
   EXPECT_EQ(running.watcher.Count(), 2u);
 }
@@ -253,9 +268,7 @@ TEST(WizardBaseTest, OtherThreadsGetTheAnswerOrTheMakersException) {
   });
   failing.join();
   EXPECT_EQ(thrown, "no dialog");
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
 }
 
 TEST(WizardBaseTest, TheAdministratorQuestionOfAWorkerIsAskedOverTheWizard) {
@@ -272,9 +285,7 @@ TEST(WizardBaseTest, TheAdministratorQuestionOfAWorkerIsAskedOverTheWizard) {
     worker.join();
     EXPECT_EQ(answer, confirmed) << button;
   }
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
 }
 
 TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
@@ -283,9 +294,7 @@ TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
   Platform::HWND wizard = running.Window();
   Platform::HWND overlay = nullptr;
   Platform::Image dimmed;
-  std::thread worker([&] {
-    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
-  });
+  std::thread worker = WorkerWithANote(wizard);
   Platform::HWND dialog = running.watcher.Next();
   overlay = Platform::GetParent(dialog);
   ASSERT_NE(overlay, nullptr);
@@ -306,18 +315,14 @@ TEST(WizardBaseTest, TheOverlayDimsTheWizardWhileADialogRuns) {
   EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (wizardRect.left + wizardRect.right) / 2, 1);
   EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (wizardRect.top + wizardRect.bottom) / 2, 1);
   EXPECT_FALSE(Platform::IsWindowVisible(overlay));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
-  EXPECT_EQ(running.Join(), 0);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
 }
 
 TEST(WizardBaseTest, APageShownBehindADialogLeavesItTheKeysAndTakesTheFocusWhenItCloses) {
   WTLWidgets::Object uiThreadRoot(nullptr);
   Running running;
   Platform::HWND wizard = running.Window();
-  std::thread worker([&] {
-    WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [] { return MakeMessageDialog(L"Note", L"Text"); });
-  });
+  std::thread worker = WorkerWithANote(wizard);
   Platform::HWND dialog = running.watcher.Next();
   ASSERT_NE(dialog, nullptr);
   // A step's worker moves the wizard on while the question is open.
@@ -329,9 +334,130 @@ TEST(WizardBaseTest, APageShownBehindADialogLeavesItTheKeysAndTakesTheFocusWhenI
   Platform::SendMessageW(wizard, WM_USER + 4, 0, 0);
   EXPECT_EQ(Platform::GetAncestorRoot(running.shown->focusSeen), wizard);
   EXPECT_EQ(running.shown->GetCurrentPage(), running.shown->second);
-  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_USER + 2, 0, 0));
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
+}
+
+// The wizard has handled every message posted to it before this one.
+void HandledSoFar(Running& running, Platform::HWND wizard) {
+  const int before = running.shown->step4Count;
+  ASSERT_TRUE(Platform::PostMessageW(wizard, kStepMessage4, 0, 0));
+  ASSERT_TRUE(TestSupport::PollUntil([&] { return running.shown->step4Count > before; }, std::chrono::seconds(30)));
+}
+
+// What the wizard's thread did, for the test's thread to read.
+struct Ran {
+  std::mutex mutex;
+  std::vector<std::string> names;
+  void Add(const std::string& name) {
+    std::lock_guard lock(mutex);
+    names.push_back(name);
+  }
+  std::vector<std::string> Names() {
+    std::lock_guard lock(mutex);
+    return names;
+  }
+};
+
+TEST(WizardBaseTest, WorkThatWouldOpenADialogOverAnotherRunsInOrderOnceItHasClosed) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  std::thread worker = WorkerWithANote(wizard);
+  Platform::HWND open = running.watcher.Next();
+  ASSERT_NE(open, nullptr);
+  Ran ran;
+  running.shown->stepWork = [&] {
+    running.shown->WhenNoDialogIsOpen([&] {
+      ran.Add("retry");
+      auto dialog = MakeRetryCancelDialog(L"Connection lost", L"Retry?");
+      running.shown->RunModalDialog(*dialog);
+    });
+    running.shown->WhenNoDialogIsOpen([&] { ran.Add("next"); });
+  };
+  ASSERT_TRUE(Platform::PostMessageW(wizard, kStepMessage3, 0, 0));
+  HandledSoFar(running, wizard);
+  EXPECT_TRUE(ran.Names().empty());
+  EXPECT_EQ(running.watcher.Count(), 1u);
+
+  Answer(open, 0);
+  worker.join();
+  Platform::HWND retry = running.watcher.Next();
+  ASSERT_NE(retry, nullptr);
+  EXPECT_FALSE(Platform::IsWindowVisible(open));
+  // The next piece waits for the dialog the first one opened.
+  EXPECT_EQ(ran.Names(), std::vector<std::string>{"retry"});
+  Answer(retry, 1);
+  ASSERT_TRUE(TestSupport::PollUntil([&] { return ran.Names().size() == 2; }, std::chrono::seconds(30)));
+  EXPECT_EQ(ran.Names(), (std::vector<std::string>{"retry", "next"}));
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
+  EXPECT_EQ(running.watcher.Count(), 2u);
+}
+
+TEST(WizardBaseTest, ACloseAskedWhileADialogIsOpenAsksOnceItHasClosed) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  std::thread worker = WorkerWithANote(wizard);
+  Platform::HWND note = running.watcher.Next();
+  ASSERT_NE(note, nullptr);
+  for (int close = 0; close < 2; ++close) ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  HandledSoFar(running, wizard);
+  EXPECT_EQ(running.watcher.Count(), 1u) << "the question opened over the dialog";
+  Answer(note, 0);
+  worker.join();
+  Platform::HWND question = running.watcher.Next();
+  ASSERT_NE(question, nullptr);
+  Answer(question, 1);  // CANCEL: the wizard stays, and the second close asks nothing more
+  HandledSoFar(running, wizard);
+  EXPECT_EQ(running.watcher.Count(), 2u);
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
+}
+
+TEST(WizardBaseTest, ACloseAskedWhileTheQuestionIsOpenAsksNothingMoreAndQuitDropsTheHeldWork) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
   ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  Platform::HWND question = running.watcher.Next();
+  ASSERT_NE(question, nullptr);
+  std::atomic<bool> ran = false;
+  running.shown->stepWork = [&] { running.shown->WhenNoDialogIsOpen([&] { ran = true; }); };
+  ASSERT_TRUE(Platform::PostMessageW(wizard, WM_CLOSE, 0, 0));
+  ASSERT_TRUE(Platform::PostMessageW(wizard, kStepMessage3, 0, 0));
+  HandledSoFar(running, wizard);
+  EXPECT_EQ(running.watcher.Count(), 1u) << "a second question opened over the first";
+  Answer(question, 0);  // QUIT
   EXPECT_EQ(running.Join(), 0);
+  EXPECT_FALSE(ran);
+}
+
+TEST(WizardBaseTest, TwoWorkersAskingAtOnceGetTheirDialogsOneAfterTheOther) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  // Whether another dialog showed when each was made.
+  std::atomic<int> madeOverAnother = 0;
+  const auto ask = [&](std::intptr_t& answer) {
+    answer = WizardBase::RequestDialog(wizard, kInteractionDialogRequest, [&] {
+      if (running.shown->IsDialogOpen()) ++madeOverAnother;
+      return MakeRetryCancelDialog(L"No connection", L"Retry?");
+    });
+  };
+  std::intptr_t first = -1, second = -1;
+  std::thread one([&] { ask(first); });
+  std::thread two([&] { ask(second); });
+  for (int n = 0; n < 2; ++n) {
+    Platform::HWND dialog = running.watcher.Next();
+    ASSERT_NE(dialog, nullptr);
+    Answer(dialog, 0);  // RETRY
+  }
+  // Closing ends a dialog left open under another, so the workers return.
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
+  one.join();
+  two.join();
+  EXPECT_EQ(madeOverAnother, 0);
+  EXPECT_EQ(first, static_cast<std::intptr_t>(kRetryCommand));
+  EXPECT_EQ(second, static_cast<std::intptr_t>(kRetryCommand));
 }
 
 }  // namespace

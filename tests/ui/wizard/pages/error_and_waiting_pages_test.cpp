@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/widgets/chrome/window_buttons.h"
 #include "ui/wizard/frame/pages_walker.h"
 #include "ui/wizard/ids/command_ids.h"
 
@@ -62,19 +61,23 @@ TEST(PageErrorTest, OutsideTextCannotMakeLinks) {
   }
 }
 
-TEST(PageInfiniteProgressTest, CentresTheAnimationAboveTheTextAndDisablesClosing) {
-  PageHost host;
-  auto* page = new PageInfiniteProgress(&host, L"Preparing");
-  page->Show();
-  host.Present(512, 512);
-  EXPECT_TRUE(page->IsSkippedOnBack());
-  PagesTest::Widget text = host.Find("label", L"Preparing");
-  EXPECT_GT(text.y, 208);
-  EXPECT_EQ(text.width, 512);
-  for (WTLWidgets::Object* child : page->GetChildren()) {
-    if (auto* buttons = dynamic_cast<WindowButtons*>(child)) {
-      EXPECT_FALSE(buttons->GetCloseButton()->IsEnabled());
+TEST(PageInfiniteProgressTest, CentresTheAnimationAboveTheTextAndClosesOnlyFromAWaitOnTheNetwork) {
+  using CloseButton = PageInfiniteProgress::CloseButton;
+  for (const auto& [closeButton, live] : {std::pair{CloseButton::kDisabled, false}, std::pair{CloseButton::kLive, true}}) {
+    PageHost host;
+    auto* page = new PageInfiniteProgress(&host, L"Preparing", closeButton);
+    page->Show();
+    host.Present(512, 512);
+    EXPECT_TRUE(page->IsSkippedOnBack());
+    PagesTest::Widget text = host.Find("label", L"Preparing");
+    EXPECT_GT(text.y, 208);
+    EXPECT_EQ(text.width, 512);
+    for (const PagesTest::Widget& widget : host.Visible()) {
+      if (widget.id != kCloseCommand) continue;
+      EXPECT_EQ(widget.enabled, live) << live;
+      host.Click(widget);
     }
+    EXPECT_EQ(host.commands, live ? std::vector<std::uint32_t>{kCloseCommand} : std::vector<std::uint32_t>{}) << live;
   }
 }
 

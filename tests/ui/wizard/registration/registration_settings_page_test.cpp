@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "installer/framework/logic/mst_mode_scope.h"
 #include "support/fake_cmd_logic.h"
 #include "support/log_capture.h"
 #include "support/peer_fixture.h"
+#include "support/stalling_peer.h"
 #include "support/stand_in_server.h"
 #include "ui/wizard/frame/wizard_base.h"
 #include "ui/wizard/registration/registration_settings_panel.h"
@@ -176,6 +179,33 @@ class RegistrationCheckAgainstServerTest : public RegistrationSettingsPageTest {
   }
   TestSupport::StandInServer server_;
 };
+
+// Well below the client's 20 s for a connection that never completes.
+constexpr std::chrono::seconds kCutShort{10};
+
+TEST_F(RegistrationSettingsPageTest, WhileTheServerHoldsTheCheckTheCloseButtonIsLiveAndTheEndCutsItShort) {
+  ORVA_REQUIRE_PEER(TestSupport::EnterPrivateNetwork());
+  TestSupport::StallingPeer server(TestSupport::StallingPeer::Stall::kSilent, 443);
+  ASSERT_EQ(server.Port(), 443);
+  Store(kRegistrationByCredentials, "https://localhost", "", {L"ann", L"Pw-1"}, "");
+  TestSupport::LogCapture log;
+  Open();
+  host_.Type(kPasswordControl, L"Pw-2");
+  host_.ClickButton(kSettingsDoneCommand);
+  ASSERT_TRUE(server.WaitForClients(1, std::chrono::seconds(30)));
+  host_.Pump();
+  ASSERT_TRUE(page_->GetProgressPage()->IsVisible());
+  const PagesTest::Widget close = host_.WithId(kCloseCommand);
+  EXPECT_TRUE(close.enabled);
+  host_.Click(close);
+  EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kCloseCommand}) << "the wizard was not asked to close";
+
+  const auto ended = std::chrono::steady_clock::now();
+  delete page_;
+  page_ = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - ended, kCutShort) << "the check was waited out";
+  EXPECT_NE(log.All().find("Operation 'CheckCloudRegistrationOperation' cancelled."), std::string::npos) << log.All();
+}
 
 TEST_F(RegistrationCheckAgainstServerTest, ARefusalKeepsThePageWithTheReasonAndBackRestoresEverything) {
   ORVA_REQUIRE_PEER(ServeRefusal());

@@ -1,14 +1,18 @@
 // The enhanced-security page as a person uses it: each key typed into the
 // password box is validated by the local management service (a stand-in
-// behind the real client), whose answer drives Done, the meter and the
-// rule rows.
+// behind the real client) on a worker, whose answer drives Done, the meter
+// and the rule rows; meanwhile the page waits, and keys typed then are
+// validated once the answer that was waited for is dropped.
 
 #include "ui/wizard/security/enhanced_security_page.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "agent/stand_in/management_stand_in.h"
 #include "platform/window/headless.h"
+#include "support/message_pump.h"
 #include "ui/wizard/support/every_log.h"
 #include "ui/wizard/support/settings_logic.h"
 #include "ui/wizard/support/settings_page_host.h"
@@ -26,9 +30,28 @@ class EnhancedSecurityPageTest : public ::testing::Test {
     page_->Hide();
     host_.ShowAsWizard(page_);
   }
-  // Each character is a key of its own, typed into the focused box.
-  void TypeKeys(const std::wstring& text) { host_.TypeKeys(text); }
-  void PressBackspace(std::size_t times) { host_.PressKey(Platform::Win32::VK_BACK, times); }
+  // Each character is a key of its own, typed into the focused box, the
+  // next once the validation of the last has been answered.
+  void TypeKeys(const std::wstring& text) {
+    for (wchar_t key : text) {
+      host_.TypeKeys(std::wstring(1, key));
+      WaitUntilValidated();
+    }
+  }
+  void PressBackspace(std::size_t times) {
+    for (std::size_t i = 0; i < times; ++i) {
+      host_.PressKey(Platform::Win32::VK_BACK);
+      WaitUntilValidated();
+    }
+  }
+  void WaitUntilValidated() {
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !page_->IsValidating(); })) << "no answer came";
+  }
+  // Waits until the service has been asked `count` validations.
+  void WaitUntilAsked(std::size_t count) {
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return management_.Validated().size() >= count; }));
+  }
+  bool ShowsValidating() { return host_.Shows("label", L"Connecting..."); }
   bool DoneEnabled() { return host_.IsEnabled(L"Done"); }
   std::string RulesMet() {
     std::string met;
@@ -131,6 +154,47 @@ TEST_F(EnhancedSecurityPageTest, AFailedValidationDisablesDoneAndKeepsTheMeterAn
   EXPECT_EQ(RulesMet(), rules);
   EXPECT_TRUE(log_.Has("Failed to validate password for enhanced security:\n'")) << log_.All();
   EXPECT_FALSE(log_.Has("Str0ng-enough-pass")) << log_.All();
+}
+
+// Well below the client's own limits on a silent service.
+constexpr std::chrono::seconds kCutShort{10};
+
+TEST_F(EnhancedSecurityPageTest, WhileAValidationWaitsThePageWaitsAndSkipStillGoesOn) {
+  management_.HoldValidations();
+  host_.TypeKeys(L"a");
+  WaitUntilAsked(1);
+  host_.Pump();
+  EXPECT_TRUE(page_->IsValidating());
+  EXPECT_TRUE(ShowsValidating()) << PagesTest::DescribeVisible(&host_);
+  EXPECT_FALSE(DoneEnabled());
+  host_.Press(L"Skip");
+  EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kEnhancedSecuritySkipCommand});
+}
+
+TEST_F(EnhancedSecurityPageTest, KeysTypedWhileAValidationWaitsAreValidatedOnceItsAnswerIsDropped) {
+  TypeKeys(L"A1");
+  ASSERT_EQ(RulesMet(), "1010");
+  management_.HoldValidations();
+  host_.TypeKeys(L"b");
+  WaitUntilAsked(3);
+  host_.TypeKeys(L"c");
+  host_.TypeKeys(L"d");
+  management_.ReleaseValidations();
+  WaitUntilValidated();
+  // The held text's answer was dropped; the newest text alone was asked after it.
+  EXPECT_EQ(management_.Validated(), (std::vector<std::string>{"A", "A1", "A1b", "A1bcd"}));
+  EXPECT_EQ(RulesMet(), "1110");
+  EXPECT_FALSE(ShowsValidating());
+}
+
+TEST_F(EnhancedSecurityPageTest, DestroyingThePageCutsAWaitingValidationShort) {
+  management_.HoldValidations();
+  host_.TypeKeys(L"a");
+  WaitUntilAsked(1);
+  const auto destroyed = std::chrono::steady_clock::now();
+  delete page_;
+  page_ = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - destroyed, kCutShort) << "the validation was waited out";
 }
 
 TEST_F(EnhancedSecurityPageTest, SkipGoesOnWithoutSettingAnything) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -63,8 +64,23 @@ struct ShownDialog {
 };
 
 // Answers the retry dialogs from a list (then Skip), records every dialog.
+// Work for when no dialog is open runs at once, unless the test says a
+// dialog of the wizard is open: then it waits for CloseDialog.
 class ScriptedDialogs : public OrvaInstaller::DeviceFlowDialogs {
  public:
+  void WhenNoDialogIsOpen(std::function<void()> work) override {
+    if (dialogOpen) {
+      held.push_back(std::move(work));
+    } else {
+      work();
+    }
+  }
+  void CloseDialog() {
+    dialogOpen = false;
+    std::vector<std::function<void()>> works = std::move(held);
+    held.clear();
+    for (const auto& work : works) work();
+  }
   bool AskRetry(const std::wstring& title, const std::wstring& text) override {
     shown.push_back({"retry", title, text});
     if (retries.empty()) return false;
@@ -80,6 +96,8 @@ class ScriptedDialogs : public OrvaInstaller::DeviceFlowDialogs {
   }
   std::deque<bool> retries;
   std::vector<ShownDialog> shown;
+  bool dialogOpen = false;
+  std::vector<std::function<void()>> held;
 };
 
 class DeviceFlowPageTest : public ::testing::Test {
@@ -109,6 +127,11 @@ class DeviceFlowPageTest : public ::testing::Test {
   }
   void WaitForTheEnd() {
     ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !host_.commands.empty(); })) << "the page sent no command";
+  }
+  // Shows the page and waits until its code request has ended.
+  void OpenAndWaitForTheCode() {
+    page_->Show();
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !page_->IsRequestingCode(); })) << "no code came";
   }
 
   TestMachine machine_;

@@ -3,9 +3,10 @@
 // asks before closing, a second that does not, an error page, a language page
 // and the frame's thin pages (support/wizard/frame_pages.h); it records what
 // the frame asked of its environment, and its step messages end the run, go
-// to the second page and note the keyboard focus.
+// to the second page (or do the test's work) and note the keyboard focus.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +31,12 @@ class TestWizard : public OrvaInstaller::WizardBase {
   FramePages frame;
   int pagesMade = 0;
   OrvaInstaller::CancellableOperationHandler* startWith = nullptr;
-  // The keyboard focus of the wizard's thread when it last got step message 4.
+  // The keyboard focus of the wizard's thread when it last got step message
+  // 4, and how many it got.
   std::atomic<Platform::HWND> focusSeen{nullptr};
+  std::atomic<int> step4Count{0};
+  // Step message 3 does this instead, when set.
+  std::function<void()> stepWork;
 
  protected:
   std::wstring GetCancelledText() override { return L"Cancelled."; }
@@ -70,8 +75,17 @@ class TestWizard : public OrvaInstaller::WizardBase {
     SetFinished(true);
   }
   // A step that moves the wizard on to its second page.
-  void OnStepMessage3() override { ShowPage(second); }
-  void OnStepMessage4() override { focusSeen = Platform::GetFocus(); }
+  void OnStepMessage3() override {
+    if (stepWork) {
+      stepWork();
+    } else {
+      ShowPage(second);
+    }
+  }
+  void OnStepMessage4() override {
+    focusSeen = Platform::GetFocus();
+    ++step4Count;
+  }
 };
 
 // The wizard made and shown on the test's thread, without a loop.

@@ -1,0 +1,60 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/error/error.h"
+#include "installer/framework/launcher/operation_launcher.h"
+#include "installer/framework/operations/operation.h"
+#include "installer/framework/operations/operation_callback.h"
+
+// One piece of work that the wizard does on a worker, so its window keeps
+// painting and answering meanwhile: each Start makes a new OperationLauncher
+// that runs the operation, on a stop token of its own (StoppableOperation),
+// and its outcome comes back to the handler on the UI thread through the
+// launcher's relay window.
+//
+// Cancel asks the running work to stop and returns at once, without waiting
+// for the worker; its outcome then comes as kCancelled, whatever the work made
+// of it. Stop cancels and waits for the worker (soon: its calls are cut
+// short), and no outcome of that run comes afterwards; so does the
+// destructor. Start while a run is still going stops it first. A launcher
+// whose outcome has come is kept until the next Start, since the handler runs
+// inside its relay and may start again. UI thread only.
+namespace OrvaInstaller {
+
+enum class CheckOutcome { kPassed, kFailed, kCancelled };
+
+class WorkerRun : public OperationCallback {
+ public:
+  // The error is set for kFailed only.
+  using Handler = std::function<void(CheckOutcome outcome, const Common::Error& error)>;
+
+  explicit WorkerRun(Handler handler);
+  ~WorkerRun() override;
+
+  void Start(EnterpriseInstaller::OperationPtr operation);
+  void Cancel();
+  void Stop();
+  bool IsRunning() const { return running_; }
+
+  // The launcher's side; tests may report an outcome as the launcher would.
+  void OnError(const Common::Error& error) override;
+  void OnCancelled() override;
+  void OnCompleted() override;
+
+ private:
+  void End(CheckOutcome outcome, const Common::Error& error);
+
+  Handler handler_;
+  bool running_ = false;
+  bool cancelled_ = false;
+  std::unique_ptr<OperationLauncher> launcher_;
+  std::unique_ptr<OperationLauncher> finished_;
+};
+
+// An operation of the name that runs `work`; a failure is thrown from it as
+// Common::Error.
+EnterpriseInstaller::OperationPtr MakeCallOperation(std::string name, std::function<void()> work);
+
+}  // namespace OrvaInstaller

@@ -1,0 +1,132 @@
+// Work the wizard does on a worker: its outcome comes back on the UI thread,
+// and a cancel or stop cuts the calls it makes short instead of waiting them
+// out (a request to a server that takes the connection and never answers),
+// however the cut-short work then ends.
+
+#include "ui/wizard/workers/worker_run.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "cloud/device_flow/server_api.h"
+#include "core/threading/call_cancellation.h"
+#include "core/threading/event.h"
+#include "platform/threading/thread.h"
+#include "platform/window/window_system_connect.h"
+#include "support/log_capture.h"
+#include "support/message_pump.h"
+#include "support/stalling_peer.h"
+
+namespace OrvaInstaller {
+namespace {
+
+namespace EI = EnterpriseInstaller;
+
+constexpr std::uint32_t kWorkFailedCode = 0x627578;
+
+// Well below the client's 30 s for a reply that never comes.
+constexpr std::chrono::seconds kCutShort{10};
+
+struct Heard {
+  CheckOutcome outcome;
+  std::wstring errorText;
+  std::uint32_t thread;
+};
+
+class WorkerRunTest : public ::testing::Test {
+ protected:
+  WorkerRunTest() { Platform::ConnectWindowSystem(); }
+
+  bool WaitHeard() {
+    return TestSupport::PumpMessagesUntil([&] { return heard_.has_value(); });
+  }
+
+  std::optional<Heard> heard_;
+  WorkerRun run_{[this](CheckOutcome outcome, const Common::Error& error) {
+    heard_ = Heard{outcome, error.IsEmpty() ? L"" : error.GetText(), Platform::GetCurrentThreadId()};
+  }};
+};
+
+TEST_F(WorkerRunTest, TheOutcomeOfTheWorkComesOnTheUiThread) {
+  struct Case {
+    const char* name;
+    std::function<void()> work;
+    CheckOutcome outcome;
+    std::wstring errorText;
+  };
+  const Case cases[] = {
+      {"returns", [] {}, CheckOutcome::kPassed, L""},
+      {"throws", [] { throw Common::Error(COMMON_ERROR_LOCATION, kWorkFailedCode, L"Refused."); },
+       CheckOutcome::kFailed, L"Refused."},
+  };
+  for (const Case& c : cases) {
+    heard_.reset();
+    run_.Start(MakeCallOperation("TestWork", c.work));
+    EXPECT_TRUE(run_.IsRunning()) << c.name;
+    ASSERT_TRUE(WaitHeard()) << c.name;
+    EXPECT_EQ(heard_->outcome, c.outcome) << c.name;
+    EXPECT_EQ(heard_->errorText, c.errorText) << c.name;
+    EXPECT_EQ(heard_->thread, Platform::GetCurrentThreadId()) << c.name;
+    EXPECT_FALSE(run_.IsRunning()) << c.name;
+  }
+}
+
+// The cut-short work fails, as the clients do; its outcome is the cancel.
+TEST_F(WorkerRunTest, CancelCutsAPauseOfTheWorkShortAndEndsAsCancelled) {
+  TestSupport::LogCapture log;
+  run_.Start(MakeCallOperation("PausingWork", [] {
+    Common::PauseUnlessCallCancelled(std::chrono::hours(1));
+    throw Common::Error(COMMON_ERROR_LOCATION, kWorkFailedCode, L"Woken.");
+  }));
+  run_.Cancel();
+  ASSERT_TRUE(WaitHeard());
+  EXPECT_EQ(heard_->outcome, CheckOutcome::kCancelled);
+  EXPECT_NE(log.All().find("Operation 'PausingWork' cancelled."), std::string::npos) << log.All();
+  EXPECT_EQ(log.All().find("Woken."), std::string::npos) << log.All();
+}
+
+// An operation of its own whose cancel sets an event it waits on, and then
+// fails (as the token poll does).
+class EventOperation : public EI::Operation {
+ public:
+  std::string GetName() override { return "EventOperation"; }
+  void Execute(EI::OperationHandler&) override {
+    cancel_.Wait(0xFFFFFFFFu);
+    throw Common::Error(COMMON_ERROR_LOCATION, kWorkFailedCode, L"Not confirmed.");
+  }
+  void Cancel() override { cancel_.Set(); }
+
+ private:
+  Common::Event cancel_{false, false};
+};
+
+TEST_F(WorkerRunTest, TheCancelReachesTheOperationItself) {
+  run_.Start(std::make_shared<EventOperation>());
+  run_.Cancel();
+  ASSERT_TRUE(WaitHeard());
+  EXPECT_EQ(heard_->outcome, CheckOutcome::kCancelled);
+}
+
+TEST_F(WorkerRunTest, StopCutsARequestToASilentServerShortAndNoOutcomeComes) {
+  TestSupport::StallingPeer peer(TestSupport::StallingPeer::Stall::kSilent);
+  ASSERT_NE(peer.Port(), 0);
+  // Made here, so the transfer library starts on this thread: the state it
+  // keeps for a thread goes when the thread ends, after the worker has said
+  // it ended, and the process may end first.
+  auto server = std::make_shared<RegistrationRestApi::ServerApi>(
+      Http::Endpoint{"http://127.0.0.1", peer.Port(), false}, std::nullopt, RegistrationRestApi::TlsSettings{});
+  run_.Start(MakeCallOperation("AskSilentServer", [server] { server->GetAuthorizationServerMetadata(); }));
+  ASSERT_TRUE(peer.WaitForClients(1, std::chrono::seconds(30)));
+  const auto stopped = std::chrono::steady_clock::now();
+  run_.Stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - stopped, kCutShort) << "the request was waited out";
+  EXPECT_FALSE(run_.IsRunning());
+  TestSupport::PumpQueuedMessages();
+  EXPECT_FALSE(heard_.has_value());
+}
+
+}  // namespace
+}  // namespace OrvaInstaller
