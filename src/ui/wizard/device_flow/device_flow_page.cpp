@@ -151,18 +151,20 @@ Http::Endpoint PageDeviceFlowRegistration::GetAuthorizationServerAddress() const
   return OrvaInstaller::GetAuthorizationServerAddress(inputs_.dcAddress());
 }
 
+std::unique_ptr<RegistrationRestApi::ServerApi> PageDeviceFlowRegistration::MakeServer() const {
+  return std::make_unique<RegistrationRestApi::ServerApi>(GetAuthorizationServerAddress(), std::nullopt,
+                                                          ToAuthorizationServerTls(inputs_.tls()), inputs_.pacer);
+}
+
 // The host's name is looked up on the worker too: it may ask the DNS.
 void PageDeviceFlowRegistration::RequestDeviceAuthorization() {
   ShowRequesting(true);
   codeReply_ = std::make_shared<CodeReply>();
   codeRequest_.Start(MakeCallOperation(
       "RequestDeviceAuthorizationOperation",
-      [reply = codeReply_, dcAddress = inputs_.dcAddress(), tls = inputs_.tls(), pacer = inputs_.pacer] {
-        RegistrationRestApi::ServerApi server(OrvaInstaller::GetAuthorizationServerAddress(dcAddress), std::nullopt,
-                                              ToAuthorizationServerTls(tls), pacer);
-        reply->response =
-            server.GetDeviceAuthorizationData(kDeviceFlowClientId, kDeviceFlowScope, Network::GetLocalHostName(),
-                                              reply->data);
+      [reply = codeReply_, server = std::shared_ptr<RegistrationRestApi::ServerApi>(MakeServer())] {
+        reply->response = server->GetDeviceAuthorizationData(kDeviceFlowClientId, kDeviceFlowScope,
+                                                             Network::GetLocalHostName(), reply->data);
       }));
 }
 
@@ -211,10 +213,8 @@ void PageDeviceFlowRegistration::StartRegistration(bool withTokenPoll) {
   finishedLauncher_ = std::move(launcher_);
   launcher_ = std::make_unique<OperationLauncher>(this);
   if (withTokenPoll) {
-    auto server = std::make_unique<RegistrationRestApi::ServerApi>(
-        GetAuthorizationServerAddress(), std::nullopt, ToAuthorizationServerTls(inputs_.tls()), inputs_.pacer);
     launcher_->Add(
-        std::make_shared<ObtainAccessTokenOperation>(std::move(server), kDeviceFlowClientId, &data_, &accessToken_));
+        std::make_shared<ObtainAccessTokenOperation>(MakeServer(), kDeviceFlowClientId, &data_, &accessToken_));
   }
   launcher_->Add(std::make_shared<RegisterAgentOperation>(
       EnterpriseInstaller::CombinePath(inputs_.targetDir(), kRegistrationToolFolder), inputs_.dcAddress(),

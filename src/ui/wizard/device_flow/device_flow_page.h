@@ -118,6 +118,8 @@ class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
     RegistrationRestApi::DeviceAuthorizationData data;
   };
 
+  // The authorization server's client, as the page's inputs say now.
+  std::unique_ptr<RegistrationRestApi::ServerApi> MakeServer() const;
   void ShowRequesting(bool requesting);
   void CodeRequestEnded(CheckOutcome outcome, const Common::Error& error);
   // The worker's outcomes, acted on once no dialog is open.

@@ -359,7 +359,7 @@ void WizardBase::RequestClose() {
   if (!openDialogs_.empty()) {
     if (closeHeld_) return;
     closeHeld_ = true;
-    heldWork_.push_back([this] {
+    WhenNoDialogIsOpen([this] {
       closeHeld_ = false;
       RequestClose();
     });

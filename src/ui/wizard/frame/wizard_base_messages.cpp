@@ -41,14 +41,12 @@ std::intptr_t WizardBase::RequestDialog(Platform::HWND wizard, std::uint32_t mes
   return OrvaInstaller::RequestDialog(wizard, message, maker);
 }
 
-// A request that comes while a dialog is open asks again once it has closed:
-// its sender waits meanwhile.
+// A request that comes while a dialog is open is answered once it has
+// closed: its sender waits meanwhile, and reads the answer from the request.
 Platform::LRESULT WizardBase::RunRequestedDialog(Platform::WPARAM wParam) {
-  if (!openDialogs_.empty()) {
-    heldWork_.push_back([this, wParam] { RunRequestedDialog(wParam); });
-    return 0;
-  }
-  return AnswerDialogRequest(wParam, [this](BaseDialog& dialog) { return RunModalDialog(dialog); });
+  WhenNoDialogIsOpen(
+      [this, wParam] { AnswerDialogRequest(wParam, [this](BaseDialog& dialog) { return RunModalDialog(dialog); }); });
+  return 0;
 }
 
 void WizardBase::HandleEditNotification(std::uint32_t code, std::uint32_t id) {
