@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <cerrno>
 #include <thread>
 
@@ -47,6 +50,50 @@ TEST(Thread, RunsAndReportsItsIdAndExitCode) {
   EXPECT_EQ(code, 42u);
   EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);  // stays signalled
   EXPECT_TRUE(CloseHandle(thread));
+}
+
+// A library's per-thread state, freed by the C library after the thread's
+// function has returned; its destructor waits at a gate the test opens.
+struct LibraryThreadState {
+  HANDLE Entered = CreateEvent(true, false);
+  HANDLE Release = CreateEvent(true, false);
+  std::atomic<bool> Freed{false};
+  pthread_key_t Key{};
+  LibraryThreadState() {
+    pthread_key_create(&Key, [](void* raw) {
+      auto* state = static_cast<LibraryThreadState*>(raw);
+      SetEvent(state->Entered);
+      WaitForSingleObject(state->Release, INFINITE);
+      state->Freed = true;
+    });
+  }
+  ~LibraryThreadState() {
+    pthread_key_delete(Key);
+    CloseHandle(Entered);
+    CloseHandle(Release);
+  }
+};
+
+TEST(Thread, TheHandleIsSignalledOnlyAfterTheThreadsStateIsFreed) {
+  LibraryThreadState state;
+  HANDLE thread = BeginThreadEx(
+      0,
+      [](void* raw) -> std::uint32_t {
+        auto* state = static_cast<LibraryThreadState*>(raw);
+        pthread_setspecific(state->Key, state);
+        return 5;
+      },
+      &state, nullptr);
+  ASSERT_NE(thread, nullptr);
+  ASSERT_EQ(WaitForSingleObject(state.Entered, INFINITE), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT);
+  SetEvent(state.Release);
+  EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  EXPECT_TRUE(state.Freed);
+  std::uint32_t code = 0;
+  EXPECT_TRUE(GetExitCodeThread(thread, &code));
+  EXPECT_EQ(code, 5u);
+  CloseHandle(thread);
 }
 
 TEST(Thread, ClosingTheHandleLeavesTheThreadRunning) {

@@ -7,7 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 
 #include "platform/system/last_error.h"
@@ -63,6 +66,53 @@ struct StartBlock {
   ThreadStartRoutine Routine;
   void* Argument;
   std::shared_ptr<ThreadObject> Object;
+  // Set when the function has returned, for the joiner.
+  pthread_t Thread{};
+  std::uint32_t ExitCode = 0;
+  std::unique_ptr<StartBlock> Next;
+};
+
+// A thread's handle is signalled once the thread has wholly ended, after the
+// per-thread destructors the C library runs when its function has returned
+// (where libraries free their thread state): a waiter may end the process at
+// once and leave no thread half torn down. One thread, started on first need
+// and never ended, joins each ended thread and then signals its handle.
+class Joiner {
+ public:
+  // Throws std::system_error or std::bad_alloc when it cannot be started.
+  static Joiner& Instance() {
+    static Joiner* joiner = new Joiner;  // lives as long as its thread
+    return *joiner;
+  }
+
+  // The block is the queue's node, so handing it on cannot fail.
+  void Hand(std::unique_ptr<StartBlock> ended) noexcept {
+    {
+      std::lock_guard lock(mutex_);
+      ended->Next = std::move(first_);
+      first_ = std::move(ended);
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  Joiner() { std::thread([this] { Run(); }).detach(); }
+
+  [[noreturn]] void Run() noexcept {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return first_ != nullptr; });
+      auto ended = std::move(first_);
+      first_ = std::move(ended->Next);
+      lock.unlock();
+      pthread_join(ended->Thread, nullptr);
+      ended->Object->Finish(ended->ExitCode);
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::unique_ptr<StartBlock> first_;
 };
 
 std::uint32_t NewThreadId() noexcept {
@@ -77,11 +127,11 @@ void* ThreadMain(void* raw) noexcept {
   std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(raw));
   tThreadId = block->Object->Id;
   tCurrent.Object = block->Object;
-  const auto exitCode = block->Routine(block->Argument);
-  // Clean-ups run before the handle is signalled, so a joiner sees them done.
+  block->ExitCode = block->Routine(block->Argument);
   Detail::RunTlsCleanups();
-  block->Object->Finish(exitCode);
   tCurrent.Object.reset();
+  block->Thread = pthread_self();
+  Joiner::Instance().Hand(std::move(block));
   return nullptr;
 }
 
@@ -101,13 +151,20 @@ std::size_t StackSizeFor(std::uint32_t requested) noexcept {
   return (size + page - 1) / page * page;
 }
 
-// Starts the detached POSIX thread; returns 0 or the errno value.
+// Starts the POSIX thread, which the joiner joins; returns 0 or the errno
+// value.
 int StartPosixThread(std::uint32_t stackSize, StartBlock* block) noexcept {
+  try {
+    Joiner::Instance();
+  } catch (const std::system_error& error) {
+    return error.code().value();
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  }
   pthread_attr_t attributes;
   int result = pthread_attr_init(&attributes);
   if (result != 0) return result;
-  result = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  if (result == 0 && stackSize != 0) result = pthread_attr_setstacksize(&attributes, StackSizeFor(stackSize));
+  if (stackSize != 0) result = pthread_attr_setstacksize(&attributes, StackSizeFor(stackSize));
   pthread_t thread;
   if (result == 0) result = pthread_create(&thread, &attributes, ThreadMain, block);
   pthread_attr_destroy(&attributes);

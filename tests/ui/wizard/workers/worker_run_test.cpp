@@ -27,7 +27,7 @@ namespace EI = EnterpriseInstaller;
 
 constexpr std::uint32_t kWorkFailedCode = 0x627578;
 
-// Well below the client's 30 s for a reply that never comes.
+// Well below the client's 20 s for a connection that never completes.
 constexpr std::chrono::seconds kCutShort{10};
 
 struct Heard {
@@ -113,12 +113,11 @@ TEST_F(WorkerRunTest, TheCancelReachesTheOperationItself) {
 TEST_F(WorkerRunTest, StopCutsARequestToASilentServerShortAndNoOutcomeComes) {
   TestSupport::StallingPeer peer(TestSupport::StallingPeer::Stall::kSilent);
   ASSERT_NE(peer.Port(), 0);
-  // Made here, so the transfer library starts on this thread: the state it
-  // keeps for a thread goes when the thread ends, after the worker has said
-  // it ended, and the process may end first.
-  auto server = std::make_shared<RegistrationRestApi::ServerApi>(
-      Http::Endpoint{"http://127.0.0.1", peer.Port(), false}, std::nullopt, RegistrationRestApi::TlsSettings{});
-  run_.Start(MakeCallOperation("AskSilentServer", [server] { server->GetAuthorizationServerMetadata(); }));
+  run_.Start(MakeCallOperation("AskSilentServer", [port = peer.Port()] {
+    RegistrationRestApi::ServerApi server({"https://127.0.0.1", port, true}, std::nullopt,
+                                          RegistrationRestApi::TlsSettings{.mode = 2});
+    server.GetAuthorizationServerMetadata();
+  }));
   ASSERT_TRUE(peer.WaitForClients(1, std::chrono::seconds(30)));
   const auto stopped = std::chrono::steady_clock::now();
   run_.Stop();
