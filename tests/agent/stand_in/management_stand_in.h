@@ -5,7 +5,7 @@
 // least 15 characters and three of the four character classes; all four
 // and 20 characters are strong), answers whether enhanced security is on
 // (at once, or held back until the test lets it go) and keeps the passwords
-// it was asked to set. Validations too may be held back. Everything is on
+// it was asked to set. Validations and set requests too may be held back. Everything is on
 // loopback.
 
 #include <gtest/gtest.h>
@@ -51,6 +51,7 @@ class ManagementStandIn {
       std::lock_guard<std::mutex> guard(lock_);
       holding_ = false;
       holdingValidations_ = false;
+      holdingSets_ = false;
     }
     changed_.notify_all();
     Tlv::SetUnitName("");
@@ -68,6 +69,16 @@ class ManagementStandIn {
   // stand-in goes; the passwords asked about are noted as they come.
   void HoldValidations() { SetHeld(holdingValidations_, true); }
   void ReleaseValidations() { SetHeld(holdingValidations_, false); }
+  // The answers to set requests wait until ReleaseSets or until the
+  // stand-in goes.
+  void HoldSets() { SetHeld(holdingSets_, true); }
+  void ReleaseSets() { SetHeld(holdingSets_, false); }
+  // Waits until `count` set requests have arrived; false when they have not
+  // within two minutes.
+  bool WaitUntilSetAsked(std::size_t count) {
+    std::unique_lock<std::mutex> lock(lock_);
+    return changed_.wait_for(lock, std::chrono::minutes(2), [&] { return setAsked_ >= count; });
+  }
   // Waits until the question on enhanced security has arrived; false when
   // it has not within two minutes.
   bool WaitUntilAsked() {
@@ -155,6 +166,9 @@ class ManagementStandIn {
       return {200, Judge(validated_.back())};
     }
     if (request.target == "/api/mms/local_encryption") {
+      ++setAsked_;
+      changed_.notify_all();
+      changed_.wait(guard, [this] { return !holdingSets_; });
       if (setStatus_ != 200) return {setStatus_, R"({"domain":"MMS","code":"DOWN"})"};
       set_.push_back(PasswordOf(request.body));
       return {200, "{}"};
@@ -170,6 +184,8 @@ class ManagementStandIn {
   bool enabled_ = true;
   bool holding_ = false;
   bool holdingValidations_ = false;
+  bool holdingSets_ = false;
+  std::size_t setAsked_ = 0;
   bool asked_ = false;
   bool answered_ = false;
   int validateStatus_ = 200;

@@ -7,9 +7,10 @@
 // page; a service that never answers is given up at the client's limit,
 // which the log names, and the completed page follows; QUIT meanwhile
 // cancels the question, whose client stops at once, and ends the program.
-// On the page, a password typed while the service holds its validation
-// leaves the window live: "Connecting..." shows, the close button lights
-// under the pointer and asks at once, and QUIT ends the program at once.
+// On the page, a password typed while the service holds its validation, or
+// Done while it holds the set request, leaves the window live:
+// "Connecting..." shows, the close button lights under the pointer and asks
+// at once, and QUIT ends the program at once.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "agent/stand_in/management_stand_in.h"
+#include "app/x11/forms_on_xvfb.h"
 #include "app/x11/wizard_program_on_xvfb.h"
 
 namespace {
@@ -26,6 +28,9 @@ using namespace WizardOnXvfb;
 
 constexpr char kAnswerLogged[] = "enhanced security: '";
 constexpr char kValidationCancelled[] = "Operation 'ValidatePasswordOperation' cancelled.";
+constexpr char kSetCancelled[] = "Operation 'SetPasswordOperation' cancelled.";
+// Valid at the stand-in, and typed without Shift.
+constexpr char kValidPassword[] = "correct-horse-42x";
 // The enhanced-security page's password box, and its "Connecting..." below
 // the rows while a validation runs (the turning image left out).
 constexpr Point kPasswordBox{kPageLeft + 256, 180};
@@ -84,6 +89,37 @@ TEST_F(EnhancedSecurityOnXvfb, WhileAPasswordIsValidatedTheWindowLivesAndQuitEnd
   EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
   EXPECT_NE(Log().find(kValidationCancelled), std::string::npos) << Log();
   EXPECT_EQ(management.Validated(), std::vector<std::string>{"a"});
+}
+
+TEST_F(EnhancedSecurityOnXvfb, WhileThePasswordIsSetTheWindowLivesAndQuitEndsAtOnce) {
+  const std::uint32_t window = InstallUntilTheEnhancedSecurityPage();
+  ASSERT_NE(window, 0u) << Log();
+  const Platform::Image disabledDone = Client().Read(window);
+  ASSERT_FALSE(disabledDone.IsEmpty());
+  Click(window, kPasswordBox);
+  for (const char key : std::string(kValidPassword)) PressKey(static_cast<unsigned char>(key));
+  ASSERT_TRUE(TestSupport::PollUntil(
+      [&] { return !management.Validated().empty() && management.Validated().back() == kValidPassword; },
+      kPageBound))
+      << Log();
+  // The click waits for Done's enabled look, which the last answer brings.
+  const std::int32_t doneX = S(kLastButton.x - 20), doneY = S(kLastButton.y - 6);
+  ASSERT_FALSE(WaitUntil(window, [&](const Platform::Image& shown) {
+                 return !X11Test::ShowsArea(shown, doneX, doneY, disabledDone, doneX, doneY, S(40), S(12));
+               }).IsEmpty())
+      << "Done never looked enabled\n" << Log();
+  management.HoldSets();
+  Click(window, kLastButton);  // Done
+  ASSERT_TRUE(management.WaitUntilSetAsked(1)) << Log();
+  ASSERT_TRUE(WaitForTheValidatingLook(window)) << Log();
+  EXPECT_TRUE(CloseButtonLightsUnderThePointer(window, kAtOnce)) << "the window did not repaint\n" << Log();
+  Click(window, kWindowClose);
+  ASSERT_NE(WaitForQuestion(window, 0, kAtOnce), 0u) << "no quit question at once\n" << Log();
+  PressKey(X11Test::kTabKey);
+  PressKey(X11Test::kReturnKey);  // QUIT
+  EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
+  EXPECT_NE(Log().find(kSetCancelled), std::string::npos) << Log();
+  EXPECT_TRUE(management.Set().empty());
 }
 
 TEST_F(EnhancedSecurityOnXvfb, AnAnswerHeldUntilTheWaitingLookShowsThenShowsTheEnhancedSecurityPage) {

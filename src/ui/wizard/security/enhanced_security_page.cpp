@@ -36,7 +36,8 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
                                                    const EnhancedSecurity::EnhancedSecurityApiFactory& clients)
     : NavigationWizardPage(parent),
       client_(clients()),
-      validation_([this](CheckOutcome outcome, const Common::Error& error) { ValidationEnded(outcome, error); }) {
+      validation_([this](CheckOutcome outcome, const Common::Error& error) { ValidationEnded(outcome, error); }),
+      setting_([this](CheckOutcome outcome, const Common::Error& error) { SetPasswordEnded(outcome, error); }) {
   debugName_ = L"::PageEnhancedSecurityMode";
   using Common::GetLocalizedString;
   const std::int32_t width = ScreenX(512 - 2 * 24);
@@ -147,16 +148,40 @@ void PageEnhancedSecurityMode::ValidationEnded(CheckOutcome outcome, const Commo
 }
 
 bool PageEnhancedSecurityMode::OnCommand(std::uint32_t id, bool flag) {
+  if (id == kEnhancedSecuritySkipCommand) setting_.Stop();
   if (id != kEnhancedSecurityDoneCommand) return NavigationWizardPage::OnCommand(id, flag);
-  // Enter reaches here even while Done is disabled (and while a validation runs).
+  if (passwordSet_) return false;
+  // Enter reaches here even while Done is disabled (and while a request runs).
   if (!Frame().GetButton(kEnhancedSecurityDoneCommand)->IsEnabled()) return true;
-  try {
-    client_->SetPassword(Common::Trim(password_->GetEditText()));
-  } catch (const Common::Error& error) {
-    Logging::LogFormatted(nullptr, "Failed to set password for enhanced security:\n'{0}'", error.GetText());
-    return true;
+  SetPassword();
+  return true;
+}
+
+void PageEnhancedSecurityMode::SetPassword() {
+  Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, false);
+  password_->SetEnabled(false);
+  validating_->Show();
+  Relayout();
+  Redraw();
+  setting_.Start(MakeCallOperation("SetPasswordOperation",
+                                   [client = client_.get(), password = Common::Trim(password_->GetEditText())] {
+                                     client->SetPassword(password);
+                                   }));
+}
+
+void PageEnhancedSecurityMode::SetPasswordEnded(CheckOutcome outcome, const Common::Error& error) {
+  validating_->Hide();
+  if (outcome == CheckOutcome::kPassed) {
+    passwordSet_ = true;
+    SendCommand(kEnhancedSecurityDoneCommand, false);
+    return;
   }
-  return false;
+  if (outcome == CheckOutcome::kFailed)
+    Logging::LogFormatted(nullptr, "Failed to set password for enhanced security:\n'{0}'", error.GetText());
+  password_->SetEnabled(true);
+  Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, true);
+  Relayout();
+  Redraw();
 }
 
 }  // namespace OrvaInstaller

@@ -24,9 +24,11 @@
 // disables Done; the meter and rows keep their last state. A change while a
 // validation runs cuts that one short and drops its answer; the newest text
 // is validated once it has ended, so only one validation runs at a time.
-// Done sets the password and lets its command (kEnhancedSecurityDoneCommand)
-// travel on to the wizard; a failure to set it is logged and keeps the page
-// with Done enabled. Skip (kEnhancedSecuritySkipCommand) goes on at once.
+// Done sets the password on a worker, with the same waiting look and the box
+// and Done disabled; once it is set, its command (kEnhancedSecurityDoneCommand)
+// travels on to the wizard. A failure to set it is logged and keeps the page
+// with Done enabled. Skip (kEnhancedSecuritySkipCommand) goes on at once, and
+// cuts a set request short.
 // Nothing typed is ever logged. UI thread only.
 namespace OrvaInstaller {
 
@@ -51,11 +53,15 @@ class PageEnhancedSecurityMode : public NavigationWizardPage {
   bool IsRuleMet(Rule rule) const { return met_[rule]; }
   // Whether a validation runs.
   bool IsValidating() const { return validation_.IsRunning(); }
+  // Whether the set request runs.
+  bool IsSettingPassword() const { return setting_.IsRunning(); }
 
  private:
   void SetRule(Rule rule, bool met);
   void Validate(const std::wstring& text);
   void ValidationEnded(CheckOutcome outcome, const Common::Error& error);
+  void SetPassword();
+  void SetPasswordEnded(CheckOutcome outcome, const Common::Error& error);
 
   std::unique_ptr<EnhancedSecurity::EnhancedSecurityApi> client_;
   WTLWidgets::HintEditBoxWidget* password_ = nullptr;
@@ -68,8 +74,11 @@ class PageEnhancedSecurityMode : public NavigationWizardPage {
   // The text the running or last validation asked about, and its answer.
   std::wstring askedText_;
   std::shared_ptr<EnhancedSecurity::PasswordCheckResult> answer_;
-  // Last: it goes first, and its worker uses the client.
+  // Once set, Done travels on.
+  bool passwordSet_ = false;
+  // Last: they go first, and their workers use the client.
   WorkerRun validation_;
+  WorkerRun setting_;
 };
 
 }  // namespace OrvaInstaller

@@ -2,7 +2,8 @@
 // password box is validated by the local management service (a stand-in
 // behind the real client) on a worker, whose answer drives Done, the meter
 // and the rule rows; meanwhile the page waits, and keys typed then are
-// validated once the answer that was waited for is dropped.
+// validated once the answer that was waited for is dropped. Done sets the
+// password on a worker too.
 
 #include "ui/wizard/security/enhanced_security_page.h"
 
@@ -50,6 +51,11 @@ class EnhancedSecurityPageTest : public ::testing::Test {
   // Waits until the service has been asked `count` validations.
   void WaitUntilAsked(std::size_t count) {
     ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return management_.Validated().size() >= count; }));
+  }
+  // Presses Done and waits for the set request's outcome.
+  void PressDone() {
+    host_.Press(L"Done");
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !page_->IsSettingPassword(); })) << "no answer came";
   }
   bool ShowsValidating() { return host_.Shows("label", L"Connecting..."); }
   bool DoneEnabled() { return host_.IsEnabled(L"Done"); }
@@ -120,7 +126,7 @@ TEST_F(EnhancedSecurityPageTest, DoneSetsThePasswordWithoutSurroundingBlanksAndG
   TypeKeys(L"  " + Common::Utf8ToWString(password) + L" ");
   EXPECT_EQ(management_.Validated().back(), password);
   ASSERT_TRUE(DoneEnabled());
-  host_.Press(L"Done");
+  PressDone();
   EXPECT_EQ(management_.Set(), std::vector<std::string>{password});
   EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kEnhancedSecurityDoneCommand});
   EXPECT_FALSE(log_.Has(password)) << log_.All();
@@ -130,14 +136,16 @@ TEST_F(EnhancedSecurityPageTest, AFailedSetStaysOnThePageWithDoneEnabled) {
   const std::string password = "Str0ng-enough-pass";
   TypeKeys(Common::Utf8ToWString(password));
   management_.SetSetStatus(500);
-  host_.Press(L"Done");
+  PressDone();
   EXPECT_TRUE(host_.commands.empty());
   EXPECT_TRUE(page_->IsVisible());
   EXPECT_TRUE(DoneEnabled());
+  EXPECT_TRUE(page_->GetPasswordBox()->IsEnabled());
+  EXPECT_FALSE(ShowsValidating());
   EXPECT_TRUE(log_.Has("Failed to set password for enhanced security:\n'")) << log_.All();
 
   management_.SetSetStatus(200);
-  host_.Press(L"Done");
+  PressDone();
   EXPECT_EQ(management_.Set(), std::vector<std::string>{password});
   EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kEnhancedSecurityDoneCommand});
   EXPECT_FALSE(log_.Has(password)) << log_.All();
@@ -168,6 +176,27 @@ TEST_F(EnhancedSecurityPageTest, WhileAValidationWaitsThePageWaitsAndSkipStillGo
   EXPECT_TRUE(ShowsValidating()) << PagesTest::DescribeVisible(&host_);
   EXPECT_FALSE(DoneEnabled());
   host_.Press(L"Skip");
+  EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kEnhancedSecuritySkipCommand});
+}
+
+TEST_F(EnhancedSecurityPageTest, WhileTheSetWaitsThePageWaitsAndSkipCutsItShort) {
+  TypeKeys(L"Str0ng-enough-pass");
+  management_.HoldSets();
+  host_.Press(L"Done");
+  ASSERT_TRUE(management_.WaitUntilSetAsked(1));
+  host_.Pump();
+  EXPECT_TRUE(page_->IsSettingPassword());
+  EXPECT_TRUE(ShowsValidating()) << PagesTest::DescribeVisible(&host_);
+  EXPECT_FALSE(DoneEnabled());
+  EXPECT_FALSE(page_->GetPasswordBox()->IsEnabled());
+  EXPECT_TRUE(host_.commands.empty());
+
+  const auto skipped = std::chrono::steady_clock::now();
+  host_.Press(L"Skip");
+  EXPECT_LT(std::chrono::steady_clock::now() - skipped, kCutShort) << "the set request was waited out";
+  EXPECT_FALSE(page_->IsSettingPassword());
+  management_.ReleaseSets();
+  TestSupport::PumpQueuedMessages();
   EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kEnhancedSecuritySkipCommand});
 }
 
