@@ -81,12 +81,7 @@ TEST_F(EnhancedSecurityOnXvfb, WhileAPasswordIsValidatedTheWindowLivesAndQuitEnd
   PressKey('a');
   ASSERT_TRUE(TestSupport::PollUntil([&] { return !management.Validated().empty(); }, kPageBound)) << Log();
   ASSERT_TRUE(WaitForTheValidatingLook(window)) << Log();
-  EXPECT_TRUE(CloseButtonLightsUnderThePointer(window, kAtOnce)) << "the window did not repaint\n" << Log();
-  Click(window, kWindowClose);
-  ASSERT_NE(WaitForQuestion(window, 0, kAtOnce), 0u) << "no quit question at once\n" << Log();
-  PressKey(X11Test::kTabKey);
-  PressKey(X11Test::kReturnKey);  // QUIT
-  EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
+  ASSERT_NO_FATAL_FAILURE(QuitAtOnceWhileWaiting(window));
   EXPECT_NE(Log().find(kValidationCancelled), std::string::npos) << Log();
   EXPECT_EQ(management.Validated(), std::vector<std::string>{"a"});
 }
@@ -112,12 +107,7 @@ TEST_F(EnhancedSecurityOnXvfb, WhileThePasswordIsSetTheWindowLivesAndQuitEndsAtO
   Click(window, kLastButton);  // Done
   ASSERT_TRUE(management.WaitUntilSetAsked(1)) << Log();
   ASSERT_TRUE(WaitForTheValidatingLook(window)) << Log();
-  EXPECT_TRUE(CloseButtonLightsUnderThePointer(window, kAtOnce)) << "the window did not repaint\n" << Log();
-  Click(window, kWindowClose);
-  ASSERT_NE(WaitForQuestion(window, 0, kAtOnce), 0u) << "no quit question at once\n" << Log();
-  PressKey(X11Test::kTabKey);
-  PressKey(X11Test::kReturnKey);  // QUIT
-  EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
+  ASSERT_NO_FATAL_FAILURE(QuitAtOnceWhileWaiting(window));
   EXPECT_NE(Log().find(kSetCancelled), std::string::npos) << Log();
   EXPECT_TRUE(management.Set().empty());
 }

@@ -59,11 +59,7 @@ class RegisterOnlyWaitOnXvfb : public WizardInPrivateNetworkOnXvfb {
 TEST_F(RegisterOnlyWaitOnXvfb, TheWindowLivesWhileTheCodeIsAskedForAndQuitEndsAtOnce) {
   const std::uint32_t window = StartWaitingForTheCode();
   ASSERT_NE(window, 0u);
-  EXPECT_TRUE(CloseButtonLightsUnderThePointer(window, kAtOnce)) << "the window did not repaint\n" << Log();
-  Click(window, kWindowClose);
-  ASSERT_NE(WaitForQuestion(window, 0, kAtOnce), 0u) << "no quit question at once\n" << Log();
-  Answer(0);  // QUIT
-  EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
+  ASSERT_NO_FATAL_FAILURE(QuitAtOnceWhileWaiting(window));
   EXPECT_NE(Log().find(kRequestCancelled), std::string::npos) << Log();
 }
 

@@ -204,6 +204,17 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
                     bound)
                 .IsEmpty();
   }
+  // While the wizard waits on the network: the window repaints under the
+  // pointer, its close button asks at once, and QUIT (the question's first
+  // button) ends the program at once.
+  void QuitAtOnceWhileWaiting(std::uint32_t window) {
+    EXPECT_TRUE(CloseButtonLightsUnderThePointer(window, kAtOnce)) << "the window did not repaint\n" << Log();
+    Click(window, kWindowClose);
+    ASSERT_NE(WaitForQuestion(window, 0, kAtOnce), 0u) << "no quit question at once\n" << Log();
+    PressKey(X11Test::kTabKey);
+    PressKey(X11Test::kReturnKey);
+    EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
+  }
   // How often the log says the text.
   std::size_t LogCount(const std::string& text) const {
     const std::string log = Log();

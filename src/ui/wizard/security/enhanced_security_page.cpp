@@ -115,9 +115,7 @@ void PageEnhancedSecurityMode::Validate(const std::wstring& text) {
   askedText_ = text;
   answer_ = std::make_shared<EnhancedSecurity::PasswordCheckResult>();
   Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, false);
-  validating_->Show();
-  Relayout();
-  Redraw();
+  ShowWaiting(true);
   validation_.Start(MakeCallOperation(
       "ValidatePasswordOperation",
       [client = client_.get(), password = Common::Trim(text), answer = answer_] {
@@ -126,7 +124,7 @@ void PageEnhancedSecurityMode::Validate(const std::wstring& text) {
 }
 
 void PageEnhancedSecurityMode::ValidationEnded(CheckOutcome outcome, const Common::Error& error) {
-  validating_->Hide();
+  // The page goes on waiting for the newest text.
   if (askedText_ != changedText_) {
     Validate(changedText_);
     return;
@@ -143,6 +141,11 @@ void PageEnhancedSecurityMode::ValidationEnded(CheckOutcome outcome, const Commo
     // The service's text names no part of the password.
     Logging::LogFormatted(nullptr, "Failed to validate password for enhanced security:\n'{0}'", error.GetText());
   }
+  ShowWaiting(false);
+}
+
+void PageEnhancedSecurityMode::ShowWaiting(bool waiting) {
+  validating_->SetVisible(waiting);
   Relayout();
   Redraw();
 }
@@ -160,9 +163,7 @@ bool PageEnhancedSecurityMode::OnCommand(std::uint32_t id, bool flag) {
 void PageEnhancedSecurityMode::SetPassword() {
   Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, false);
   password_->SetEnabled(false);
-  validating_->Show();
-  Relayout();
-  Redraw();
+  ShowWaiting(true);
   setting_.Start(MakeCallOperation("SetPasswordOperation",
                                    [client = client_.get(), password = Common::Trim(password_->GetEditText())] {
                                      client->SetPassword(password);
@@ -170,8 +171,8 @@ void PageEnhancedSecurityMode::SetPassword() {
 }
 
 void PageEnhancedSecurityMode::SetPasswordEnded(CheckOutcome outcome, const Common::Error& error) {
-  validating_->Hide();
   if (outcome == CheckOutcome::kPassed) {
+    ShowWaiting(false);
     passwordSet_ = true;
     SendCommand(kEnhancedSecurityDoneCommand, false);
     return;
@@ -180,8 +181,7 @@ void PageEnhancedSecurityMode::SetPasswordEnded(CheckOutcome outcome, const Comm
     Logging::LogFormatted(nullptr, "Failed to set password for enhanced security:\n'{0}'", error.GetText());
   password_->SetEnabled(true);
   Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, true);
-  Relayout();
-  Redraw();
+  ShowWaiting(false);
 }
 
 }  // namespace OrvaInstaller

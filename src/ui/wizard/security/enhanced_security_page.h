@@ -58,6 +58,8 @@ class PageEnhancedSecurityMode : public NavigationWizardPage {
 
  private:
   void SetRule(Rule rule, bool met);
+  // "Connecting..." below the rows, shown or hidden, and the page redrawn.
+  void ShowWaiting(bool waiting);
   void Validate(const std::wstring& text);
   void ValidationEnded(CheckOutcome outcome, const Common::Error& error);
   void SetPassword();
