@@ -34,6 +34,10 @@ constexpr PageLook kDeviceFlowPage{"page-device-flow", 60, 180};
 // 351: below where it sat (285 to 332) when the page measured its text block
 // before giving it a width, so a click misses if that comes back.
 constexpr Point kRegisterMachineButton{kPageLeft + 256, 342};
+// Below the button: "Connecting..." while the code is asked for, then the
+// "Show registration info" link, when the button takes clicks.
+constexpr std::int32_t kBelowButtonTop = 360;
+constexpr std::int32_t kBelowButtonBottom = 420;
 
 // The first line written into the pipe before the bound; empty when none was.
 std::string ReadLineFromPipe(int pipe, std::chrono::milliseconds bound) {
@@ -101,6 +105,13 @@ class DeviceFlowOnXvfb : public WizardInPrivateNetworkOnXvfb {
     ASSERT_GE(browserPipe_, 0);
   }
 
+  // Waits until the page has its code: the button is live then.
+  bool WaitForTheCode(std::uint32_t window) {
+    return !WaitUntil(window, [](const Platform::Image& shown) {
+              return !FindLinks(shown, kPageLeft, kPageLeft + kPageWidth, kBelowButtonTop, kBelowButtonBottom).empty();
+            }).IsEmpty();
+  }
+
   TestSupport::OidcPeer peer_;
   std::unique_ptr<TestSupport::RegistrationToolStandIn> tool_;
   int browserPipe_ = -1;
@@ -113,10 +124,11 @@ TEST_F(DeviceFlowOnXvfb, TheCodeConfirmedInTheBrowserRegistersTheNewlyInstalledA
   ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForPage(window, kDeviceFlowPage)) << Log();
+  ASSERT_TRUE(WaitForTheCode(window)) << Log();
 
   Click(window, kRegisterMachineButton);
   const std::string opened = ReadLineFromPipe(browserPipe_, kPageBound);
-  ASSERT_TRUE(opened.starts_with("https://127.0.0.1/bc/")) << "the browser was given '" << opened << "'";
+  ASSERT_TRUE(opened.starts_with("https://127.0.0.1/bc/")) << "the browser was given '" << opened << "'\n" << Log();
   const std::string userCode = QueryValue(opened, "user_code");
   ASSERT_FALSE(userCode.empty()) << opened;
   ASSERT_EQ(peer_.Approve(userCode), 200);
