@@ -5,8 +5,8 @@
 // least 15 characters and three of the four character classes; all four
 // and 20 characters are strong), answers whether enhanced security is on
 // (at once, or held back until the test lets it go) and keeps the passwords
-// it was asked to set. Validations and set requests too may be held back. Everything is on
-// loopback.
+// it was asked to set. Validations and set requests too may be held back.
+// Everything is on loopback.
 
 #include <gtest/gtest.h>
 #include <picojson.h>

@@ -105,13 +105,6 @@ class DeviceFlowOnXvfb : public WizardInPrivateNetworkOnXvfb {
     ASSERT_GE(browserPipe_, 0);
   }
 
-  // Waits until the page has its code: the button is live then.
-  bool WaitForTheCode(std::uint32_t window) {
-    return !WaitUntil(window, [](const Platform::Image& shown) {
-              return !FindLinks(shown, kPageLeft, kPageLeft + kPageWidth, kBelowButtonTop, kBelowButtonBottom).empty();
-            }).IsEmpty();
-  }
-
   TestSupport::OidcPeer peer_;
   std::unique_ptr<TestSupport::RegistrationToolStandIn> tool_;
   int browserPipe_ = -1;
@@ -124,7 +117,8 @@ TEST_F(DeviceFlowOnXvfb, TheCodeConfirmedInTheBrowserRegistersTheNewlyInstalledA
   ASSERT_TRUE(WaitForPage(window, kInstallPage)) << Log();
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForPage(window, kDeviceFlowPage)) << Log();
-  ASSERT_TRUE(WaitForTheCode(window)) << Log();
+  // The page has its code, and the button is live.
+  ASSERT_TRUE(WaitForLink(window, kBelowButtonTop, kBelowButtonBottom)) << Log();
 
   Click(window, kRegisterMachineButton);
   const std::string opened = ReadLineFromPipe(browserPipe_, kPageBound);

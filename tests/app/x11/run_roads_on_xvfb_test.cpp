@@ -82,13 +82,7 @@ TEST_F(RunRoadsOnXvfb, CancelWhileTheFilesDownloadShowsTheInstallationCancelled)
   Click(window, kInstallButton);
   ASSERT_TRUE(WaitForLog("Operation 'PrepareInstallationFilesOperation' has started.")) << Log();
   // As a person does, Cancel is clicked once the progress page shows it.
-  ASSERT_TRUE(TestSupport::PollUntil(
-      [&] {
-        return !FindLinks(Client().Read(window), kPageLeft, kPageLeft + kPageWidth, kCancelLink.y - 12,
-                          kCancelLink.y + 12)
-                    .empty();
-      },
-      kPageBound))
+  ASSERT_TRUE(WaitForLink(window, kCancelLink.y - 12, kCancelLink.y + 12))
       << "the progress page shows no Cancel link\n"
       << Log();
   Click(window, kCancelLink);

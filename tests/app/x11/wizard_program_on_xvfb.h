@@ -168,6 +168,13 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
       return X11Test::ShowsArea(shown, PageLeft(), 0, expected, 0, 0, S(448), S(64));
     });
   }
+  // Waits until the page area shows a link between the rows `top` and
+  // `bottom`; false after the bound.
+  bool WaitForLink(std::uint32_t window, std::int32_t top, std::int32_t bottom) {
+    return !WaitUntil(window, [&](const Platform::Image& shown) {
+              return !FindLinks(shown, PageLeft(), PageLeft() + S(kPageWidth), S(top), S(bottom)).empty();
+            }).IsEmpty();
+  }
   // Waits until the window's picture satisfies `shows`; empty after the bound.
   Platform::Image WaitUntil(std::uint32_t window, const std::function<bool(const Platform::Image&)>& shows) {
     return client_.WaitUntilShows(window, shows, kPageBound);

@@ -160,10 +160,14 @@ bool PageEnhancedSecurityMode::OnCommand(std::uint32_t id, bool flag) {
   return true;
 }
 
+void PageEnhancedSecurityMode::ShowSetting(bool setting) {
+  Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, !setting);
+  password_->SetEnabled(!setting);
+  ShowWaiting(setting);
+}
+
 void PageEnhancedSecurityMode::SetPassword() {
-  Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, false);
-  password_->SetEnabled(false);
-  ShowWaiting(true);
+  ShowSetting(true);
   setting_.Start(MakeCallOperation("SetPasswordOperation",
                                    [client = client_.get(), password = Common::Trim(password_->GetEditText())] {
                                      client->SetPassword(password);
@@ -179,9 +183,7 @@ void PageEnhancedSecurityMode::SetPasswordEnded(CheckOutcome outcome, const Comm
   }
   if (outcome == CheckOutcome::kFailed)
     Logging::LogFormatted(nullptr, "Failed to set password for enhanced security:\n'{0}'", error.GetText());
-  password_->SetEnabled(true);
-  Frame().SetButtonEnabled(kEnhancedSecurityDoneCommand, true);
-  ShowWaiting(false);
+  ShowSetting(false);
 }
 
 }  // namespace OrvaInstaller

@@ -60,6 +60,8 @@ class PageEnhancedSecurityMode : public NavigationWizardPage {
   void SetRule(Rule rule, bool met);
   // "Connecting..." below the rows, shown or hidden, and the page redrawn.
   void ShowWaiting(bool waiting);
+  // While the set request runs: waiting, with the box and Done disabled.
+  void ShowSetting(bool setting);
   void Validate(const std::wstring& text);
   void ValidationEnded(CheckOutcome outcome, const Common::Error& error);
   void SetPassword();
