@@ -102,5 +102,6 @@ std::wstring KindName(WatchdogAction value) { return kWatchdogActionNames.NameOf
 std::wstring KindName(ChipsetAndBiosType value) { return kChipsetAndBiosNames.NameOf(KindValue(value)); }
 
 std::wstring ControllerTypeToString(ControllerType value) { return KindName(value); }
+std::wstring ControllerTypeToString(std::int32_t value) { return kControllerTypeNames.NameOf(value); }
 
 }  // namespace VirtualWareRaw

@@ -6,6 +6,7 @@
 // identifies a value only together with its kind: "Unknown" is
 // ControllerType 4, ScsiControllerType 0 and VMPowerState 5.
 
+#include <cstdint>
 #include <string>
 
 #include "vsphere/vocabulary/virtualization_kinds.h"
@@ -32,7 +33,9 @@ std::wstring KindName(WatchdogAction value);
 std::wstring KindName(ChipsetAndBiosType value);
 
 // The controller part of a disk's location text ("SCSI" of "SCSI0:1");
-// "Unknown" for any value but 0 to 3.
+// "Unknown" for any value but 0 to 3. The second form takes the number as
+// callers hold it in a plain integer field.
 std::wstring ControllerTypeToString(ControllerType value);
+std::wstring ControllerTypeToString(std::int32_t value);
 
 }  // namespace VirtualWareRaw

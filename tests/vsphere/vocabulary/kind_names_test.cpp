@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "vsphere/vocabulary/kind_names.h"
@@ -78,6 +79,20 @@ TEST(KindNamesTest, ControllerNamesBuildLocationTexts) {
   EXPECT_EQ(ControllerTypeToString(ControllerType::SCSI) + L"0:1", L"SCSI0:1");
   EXPECT_EQ(ControllerTypeToString(ControllerType::IDE), L"IDE");
   EXPECT_EQ(ControllerTypeToString(static_cast<ControllerType>(5)), L"Unknown");
+}
+
+TEST(KindNamesTest, ControllerNamesOfPlainNumbersAreUnknownOutsideZeroToThree) {
+  const struct {
+    std::int32_t value;
+    const wchar_t* expected;
+  } cases[] = {{0, L"IDE"}, {1, L"SCSI"}, {2, L"SATA"}, {3, L"NVME"}, {4, L"Unknown"}, {-1, L"Unknown"},
+               {INT32_MIN, L"Unknown"}, {INT32_MAX, L"Unknown"}};
+  for (const auto& test : cases) {
+    EXPECT_EQ(ControllerTypeToString(test.value), test.expected) << test.value;
+    if (test.value >= 0 && test.value <= 4) {
+      EXPECT_EQ(ControllerTypeToString(test.value), ControllerTypeToString(static_cast<ControllerType>(test.value)));
+    }
+  }
 }
 
 TEST(KindNamesTest, OneNameServesSeveralKindsWithTheirOwnValues) {
