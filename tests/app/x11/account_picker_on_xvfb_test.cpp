@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/x11/forms_on_xvfb.h"
+#include "app/x11/wizard_in_private_network.h"
 #include "support/stalling_peer.h"
-#include "support/stand_in_server.h"
 
 namespace {
 
@@ -24,18 +24,13 @@ using TestSupport::StallingPeer;
 constexpr std::uint16_t kLdapPort = 389;
 constexpr char kReadCancelled[] = "Operation 'ReadDirectoryAccountsOperation' cancelled.";
 
-class AccountPickerOnXvfb : public FormsOnXvfb {
+// The controller listens on the port the program dials, in the test's own
+// network.
+class AccountPickerOnXvfb : public InPrivateNetworkOnXvfb<FormsOnXvfb> {
  protected:
-  // The controller listens on the port the program dials, in a network of
-  // the test's own (the display's server starts inside it too).
-  static void SetUpTestSuite() {
-    network_ = TestSupport::EnterPrivateNetwork();
-    FormsOnXvfb::SetUpTestSuite();
-  }
   void SetUp() override {
-    FormsOnXvfb::SetUp();
+    InPrivateNetworkOnXvfb<FormsOnXvfb>::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ORVA_REQUIRE_PEER(network_);
     controller_.emplace(StallingPeer::Stall::kSilent, kLdapPort);
     ASSERT_EQ(controller_->Port(), kLdapPort);
     // Joined to CORP, whose controller the machine knows by its address.
@@ -79,9 +74,6 @@ class AccountPickerOnXvfb : public FormsOnXvfb {
   }
 
   std::optional<StallingPeer> controller_;
-
- private:
-  static inline TestSupport::PeerProblem network_;
 };
 
 struct PickerClosing {

@@ -19,7 +19,6 @@
 #include "discovery/ldap/ldap_errors.h"
 #include "discovery/ldap/ldap_factory.h"
 #include "support/backlogged_peer.h"
-#include "support/bind_only_ldap_peer.h"
 #include "support/poll_until.h"
 #include "support/stalling_peer.h"
 
@@ -71,10 +70,10 @@ void Search(const std::string& uri) {
 TEST(StoppedDirectoryCalls, EndSoonAsCancelledWhereverTheClientWaits) {
   TestSupport::BackloggedPeer backlogged;
   TestSupport::StallingPeer silent(TestSupport::StallingPeer::Stall::kSilent);
-  TestSupport::BindOnlyLdapPeer bindOnly;
+  TestSupport::StallingPeer bindOnly(TestSupport::StallingPeer::Stall::kAfterLdapBind);
   ASSERT_NE(backlogged.Port(), 0) << "no listener with a full backlog";
   ASSERT_NE(silent.Port(), 0) << "no silent listener";
-  ASSERT_NE(bindOnly.Port(), 0) << "no bind-only directory";
+  ASSERT_NE(bindOnly.Port(), 0) << "no directory that grants binds only";
   const struct {
     const char* name;
     std::string uri;
@@ -86,8 +85,8 @@ TEST(StoppedDirectoryCalls, EndSoonAsCancelledWhereverTheClientWaits) {
        kLdapBindingFailed},
       {"a bind that no server answers", "ldap://" + silent.Host(), [&] { return silent.WaitForClients(1, kReachBound); },
        kLdapBindingFailed},
-      {"a search that no server answers", bindOnly.Uri(), [&] { return bindOnly.WaitForRequests(1, kReachBound); },
-       kLdapSearchFailed},
+      {"a search that no server answers", "ldap://" + bindOnly.Host(),
+       [&] { return bindOnly.WaitForClients(1, kReachBound); }, kLdapSearchFailed},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
