@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <stop_token>
 #include <vector>
 
+#include "core/threading/call_cancellation.h"
+#include "discovery/common/error_makers.h"
 #include "platform/services/wmi.h"
 #include "support/machine_fixture.h"
 
@@ -112,6 +118,44 @@ TEST(HyperVDetection, Windows60DoesNotRetry) {
   EXPECT_TRUE(IsHyperVInstalled(installed).IsSet());
   EXPECT_EQ(1, g_queries);
   EXPECT_TRUE(g_pauses.empty());
+}
+
+std::atomic<int> g_failedQueries{0};
+
+bool FailingQuery(const std::wstring&, const std::wstring&, const std::wstring&, std::wstring&) {
+  ++g_failedQueries;
+  g_failedQueries.notify_all();
+  throw Common::Error(COMMON_ERROR_LOCATION, 0x1403F4, L"WMI failed");
+}
+
+TEST(HyperVDetection, AStopEndsTheRetryPauseAndTheDetectionAsCancelled) {
+  TestMachine machine;
+  g_failedQueries = 0;
+  SetWmiQueryForTesting(&FailingQuery);
+  std::stop_source stop;
+  bool installed = true;
+  Common::Error error;
+  std::future<void> detected = std::async(std::launch::async, [&] {
+    const Common::CallCancellationScope scope(stop.get_token());
+    error = IsHyperVInstalled(installed);
+  });
+  // The first query failed: the detection pauses before the next.
+  g_failedQueries.wait(0);
+  stop.request_stop();
+  // Below the shortest pause (3.75 s): the stop ended the one under way.
+  const bool ended = detected.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+  detected.wait();
+  SetWmiQueryForTesting(nullptr);
+  EXPECT_TRUE(ended) << "the pause outlasted the stop";
+  EXPECT_EQ(1, g_failedQueries.load()) << "no query after the stop";
+  const std::vector<Common::Error> chain = DedIzeriz::ListErrorChain(error);
+  ASSERT_EQ(3u, chain.size()) << error.GetFullTextUtf8();
+  EXPECT_EQ(DedIzeriz::kSystemError, chain[0].GetCode());
+  const Common::ErrorNode* windowsError = chain[1].GetNode();
+  ASSERT_EQ(Common::kSystemErrorCode, chain[1].GetCode());
+  EXPECT_EQ(0x800704C7, windowsError->type->GetNumberParam(windowsError, "code")) << "ERROR_CANCELLED";
+  EXPECT_EQ(0x1403F4u, chain[2].GetCode()) << "the last failure under it";
+  EXPECT_TRUE(installed) << "left untouched";
 }
 
 }  // namespace

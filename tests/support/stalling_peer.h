@@ -1,11 +1,12 @@
 #pragma once
 
 // A TCP listener on 127.0.0.1 that accepts every connection, reads what the
-// client sends and then stalls it: silent, or, once the client's TLS hello
+// client sends and then stalls it: silent; or, once the client's TLS hello
 // came, after the first bytes of a server hello, so the client waits in the
-// middle of its handshake. Connections stay open until the client closes
-// them, the test hangs up, or the peer goes. For the clients' time-outs and
-// cancels.
+// middle of its handshake; or, to a directory client, after granting its
+// LDAP bind, so the client waits on the request it sends next. Connections
+// stay open until the client closes them, the test hangs up, or the peer
+// goes. For the clients' time-outs and cancels.
 
 #include <chrono>
 #include <condition_variable>
@@ -20,7 +21,7 @@ namespace TestSupport {
 
 class StallingPeer {
  public:
-  enum class Stall { kSilent, kInHandshake };
+  enum class Stall { kSilent, kInHandshake, kAfterLdapBind };
 
   // On `port`, or on one the system picks (0).
   explicit StallingPeer(Stall stall, std::uint16_t port = 0);
@@ -33,8 +34,8 @@ class StallingPeer {
   // "127.0.0.1:port".
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
   // Waits until `count` clients have sent their first bytes (and, stalling
-  // in the handshake, were answered with the partial hello); false after
-  // the bound.
+  // in the handshake, were answered with the partial hello; stalling after
+  // the bind, have sent their request after it); false after the bound.
   bool WaitForClients(std::size_t count, std::chrono::milliseconds bound);
   // Waits until the clients have closed `count` connections; false after
   // the bound.
@@ -47,8 +48,10 @@ class StallingPeer {
 
  private:
   void Serve();
-  // Reads what came; false when the client closed the connection.
-  bool Read(int connection, bool& first);
+  // Reads what came; false when the client closed the connection. `first`
+  // holds while the client's first bytes (after the bind, when granting
+  // one) are still to come.
+  bool Read(int connection, bool& first, bool& bound);
 
   Stall stall_;
   int listener_ = -1;

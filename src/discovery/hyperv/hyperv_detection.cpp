@@ -3,27 +3,34 @@
 #include <chrono>
 #include <optional>
 #include <random>
-#include <thread>
 
 #include "core/error/trace.h"
 #include "core/system/windows_version.h"
 #include "core/system/wmi.h"
 #include "core/system/wmi_condition.h"
+#include "core/threading/call_cancellation.h"
+#include "discovery/common/error_makers.h"
 
 namespace {
 
+using DedIzeriz::ChainErrors;
+using DedIzeriz::MakeSystemError;
 using EnterpriseInstaller::WindowsDiscovering::IsVersionOrGreater;
 
 constexpr int kOptionalFeatureAttempts = 10;
+constexpr std::uint32_t kErrorCancelled = 1223;  // ERROR_CANCELLED
 
-void RealSleep(std::uint32_t milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+// Ended early by a stop of the calling thread's call.
+void PauseForRetry(std::uint32_t milliseconds) {
+  Common::PauseUnlessCallCancelled(std::chrono::milliseconds(milliseconds));
+}
 
-void (*g_sleep)(std::uint32_t) = &RealSleep;
+void (*g_sleep)(std::uint32_t) = &PauseForRetry;
 WmiQueryFunction g_query = &ExecuteWmiQuery;
 
 }  // namespace
 
-void SetWmiRetrySleepForTesting(void (*sleep)(std::uint32_t)) { g_sleep = sleep != nullptr ? sleep : &RealSleep; }
+void SetWmiRetrySleepForTesting(void (*sleep)(std::uint32_t)) { g_sleep = sleep != nullptr ? sleep : &PauseForRetry; }
 
 void SetWmiQueryForTesting(WmiQueryFunction query) { g_query = query != nullptr ? query : &ExecuteWmiQuery; }
 
@@ -63,8 +70,9 @@ bool IsOptionalFeatureInstalled(const std::wstring& name, std::wstring& caption)
     } catch (const Common::Error& e) {
       Common::TraceText(1, e);
       if (attempt == kOptionalFeatureAttempts) throw;
+      g_sleep(GetRandomizedDelay(5, 2));
+      if (Common::IsCallCancelled()) throw ChainErrors(MakeSystemError(COMMON_ERROR_LOCATION, kErrorCancelled), e);
     }
-    g_sleep(GetRandomizedDelay(5, 2));
   }
 }
 

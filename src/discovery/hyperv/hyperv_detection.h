@@ -23,7 +23,10 @@ bool IsHyperVPresent();
 bool IsHyperVPresent(const std::function<Common::Error(bool& installed)>& isInstalled);
 
 // Up to 10 attempts, with a randomized pause between them; raises the last
-// failure.
+// failure. The pause waits on the calling thread's call token
+// (core/threading/call_cancellation.h): a stop ends it at once, and the
+// detection with "A system error." (0x15D0038) of ERROR_CANCELLED over the
+// last failure.
 bool IsOptionalFeatureInstalled(const std::wstring& name, std::wstring& caption);
 bool IsServerFeatureInstalled(const std::wstring& id, std::wstring& name);
 
@@ -39,7 +42,8 @@ bool IsServerOperatingSystem();
 std::uint32_t GetRandomizedDelay(std::uint32_t seconds, std::uint32_t divisor);
 
 // Replace the pause between WMI attempts and the WMI query of the feature
-// tests; null restores the real ones.
+// tests; null restores the real ones. A stop still ends the detection after
+// a replaced pause.
 void SetWmiRetrySleepForTesting(void (*sleep)(std::uint32_t milliseconds));
 using WmiQueryFunction = bool (*)(const std::wstring& className, const std::wstring& condition,
                                   const std::wstring& property, std::wstring& value);

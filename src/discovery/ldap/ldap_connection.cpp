@@ -1,11 +1,18 @@
 #include "discovery/ldap/ldap_connection.h"
 
+#include <fcntl.h>
+#include <openldap.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
 
 #include "core/strings/text_conversion.h"
+#include "core/threading/call_cancellation.h"
 #include "discovery/ldap/ldap_errors.h"
+#include "discovery/ldap/ldap_socket.h"
 #include "platform/process/sigpipe_guard.h"
 
 namespace DedIzeriz::Detail {
@@ -13,6 +20,7 @@ namespace {
 
 constexpr int kPageSize = 1000;
 constexpr timeval kNetworkTimeout = {10, 0};
+constexpr std::chrono::milliseconds kConnectTimeout{kNetworkTimeout.tv_sec * 1000};
 constexpr timeval kRequestTimeout = {60, 0};
 // A thread talks to few servers; more are dropped, least recently used first.
 constexpr std::size_t kMaxCachedConnections = 8;
@@ -79,33 +87,58 @@ int Bind(LdapConnection& connection, const LdapEndpoint& endpoint) {
 }  // namespace
 
 int LdapConnection::Open(const LdapEndpoint& endpoint, std::unique_ptr<LdapConnection>& connection) {
-  LDAP* ld = nullptr;
-  const int initialized = ldap_initialize(&ld, endpoint.uri.c_str());
-  if (initialized != LDAP_SUCCESS) {
-    SetLastLdapError(initialized,
-                     Common::Utf8ToWString(std::string(ldap_err2string(initialized)) + ": " + endpoint.uri));
-    return initialized;
+  int result = Connect(endpoint, connection);
+  // A failure that the stop caused is the stop's.
+  if (result != LDAP_SUCCESS && Common::IsCallCancelled()) result = RecordClientLdapError(LDAP_USER_CANCELLED);
+  // Which server refused or could not be reached.
+  if (result != LDAP_SUCCESS)
+    SetLastLdapError(result, GetLastLdapError().text + L" at " + Common::Utf8ToWString(endpoint.uri));
+  return result;
+}
+
+int LdapConnection::Connect(const LdapEndpoint& endpoint, std::unique_ptr<LdapConnection>& connection) {
+  LDAPURLDesc* parsed = nullptr;
+  if (ldap_url_parse(endpoint.uri.c_str(), &parsed) != LDAP_URL_SUCCESS)
+    return RecordClientLdapError(LDAP_PARAM_ERROR, "not an LDAP URL");
+  const std::unique_ptr<LDAPURLDesc, UrlDeleter> url(parsed);
+  const std::string scheme = url->lud_scheme != nullptr ? url->lud_scheme : "";
+  int socket = -1;
+  int result = ConnectLdapSocket(*url, kConnectTimeout, socket);
+  if (result != LDAP_SUCCESS) return result;
+  const int watched = ::fcntl(socket, F_DUPFD_CLOEXEC, 0);
+  if (watched < 0) {
+    result = RecordClientLdapError(LDAP_LOCAL_ERROR, std::strerror(errno));
+    ::close(socket);
+    return result;
   }
-  std::unique_ptr<LdapConnection> made(new LdapConnection(ld));
+  LDAP* ld = nullptr;
+  result = ldap_init_fd(socket, scheme == "ldapi" ? LDAP_PROTO_IPC : LDAP_PROTO_TCP, endpoint.uri.c_str(), &ld);
+  if (result != LDAP_SUCCESS) {
+    ::close(socket);
+    ::close(watched);
+    return RecordClientLdapError(result);
+  }
+  std::unique_ptr<LdapConnection> made(new LdapConnection(ld, watched));
   const int version = LDAP_VERSION3;
   ldap_set_option(ld, LDAP_OPT_PROTOCOL_VERSION, &version);
   ldap_set_option(ld, LDAP_OPT_REFERRALS, LDAP_OPT_OFF);
   ldap_set_option(ld, LDAP_OPT_NETWORK_TIMEOUT, &kNetworkTimeout);
   ldap_set_option(ld, LDAP_OPT_TIMEOUT, &kRequestTimeout);
-  const int bound = Bind(*made, endpoint);
-  if (bound != LDAP_SUCCESS) {
-    // Which server refused or could not be reached.
-    SetLastLdapError(bound, GetLastLdapError().text + L" at " + Common::Utf8ToWString(endpoint.uri));
-    return bound;
+  const StopShutsSocket watch(made->WatchedSocket());
+  if (scheme == "ldaps") {
+    result = ldap_install_tls(ld);
+    if (result != LDAP_SUCCESS) return made->Record(result);
   }
-  connection = std::move(made);
-  return bound;
+  result = Bind(*made, endpoint);
+  if (result == LDAP_SUCCESS) connection = std::move(made);
+  return result;
 }
 
 LdapConnection::~LdapConnection() {
   // Also at thread exit, when the server may be long gone.
   const SigpipeGuard guard;
   ldap_unbind_ext_s(ld_, nullptr, nullptr);
+  ::close(watched_);
 }
 
 int LdapConnection::Record(int result) const {
@@ -217,6 +250,7 @@ int LdapConnection::GetAttributeTypes(const AttributeTypes*& types) {
 LdapOutcome RunOnConnection(const LdapEndpoint& endpoint, const std::function<int(LdapConnection&)>& request) {
   const SigpipeGuard guard;
   for (int attempt = 0;; ++attempt) {
+    if (Common::IsCallCancelled()) return {RecordClientLdapError(LDAP_USER_CANCELLED), LdapStage::Request};
     std::shared_ptr<LdapConnection> connection;
     bool reused = false;
     for (auto cached = cachedConnections.begin(); cached != cachedConnections.end(); ++cached) {
@@ -236,11 +270,17 @@ LdapOutcome RunOnConnection(const LdapEndpoint& endpoint, const std::function<in
       cachedConnections.insert(cachedConnections.begin(), {endpoint, connection});
       if (cachedConnections.size() > kMaxCachedConnections) cachedConnections.pop_back();
     }
-    const int result = request(*connection);
-    if (result == LDAP_SERVER_DOWN) {
-      std::erase_if(cachedConnections, [&](const CachedConnection& cached) { return cached.connection == connection; });
-      if (reused && attempt == 0) continue;
+    int result = LDAP_SUCCESS;
+    {
+      const StopShutsSocket watch(connection->WatchedSocket());
+      result = request(*connection);
     }
+    // After a stop its socket may be shut: a later call connects afresh.
+    const bool cancelled = Common::IsCallCancelled();
+    if (result == LDAP_SERVER_DOWN || cancelled)
+      std::erase_if(cachedConnections, [&](const CachedConnection& cached) { return cached.connection == connection; });
+    if (cancelled && result != LDAP_SUCCESS) return {RecordClientLdapError(LDAP_USER_CANCELLED), LdapStage::Request};
+    if (result == LDAP_SERVER_DOWN && reused && attempt == 0) continue;
     return {result, LdapStage::Request};
   }
 }

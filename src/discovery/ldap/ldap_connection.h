@@ -10,7 +10,10 @@
 
 // Bound libldap connections, kept per thread for each server and set of
 // credentials. Operations answer LDAP result codes; every failure is first
-// recorded as the thread's last LDAP error (SetLastLdapError).
+// recorded as the thread's last LDAP error (SetLastLdapError). A connect and
+// every request end soon once the calling thread's call is cancelled
+// (core/threading/call_cancellation.h): the outcome is then
+// LDAP_USER_CANCELLED, and the connection is not kept.
 namespace DedIzeriz::Detail {
 
 struct LdapEndpoint {
@@ -29,13 +32,16 @@ using EntryVisitor = std::function<void(LDAP* ld, LDAPMessage* entry)>;
 
 class LdapConnection {
  public:
-  // Connects and binds as the endpoint says.
+  // Connects (ldap_socket.h) and binds as the endpoint says.
   static int Open(const LdapEndpoint& endpoint, std::unique_ptr<LdapConnection>& connection);
   ~LdapConnection();
   LdapConnection(const LdapConnection&) = delete;
   LdapConnection& operator=(const LdapConnection&) = delete;
 
   LDAP* Handle() const { return ld_; }
+  // What a StopShutsSocket (ldap_socket.h) watches: a duplicate of libldap's
+  // descriptor, open as long as the connection, which libldap cannot close.
+  int WatchedSocket() const { return watched_; }
   // The object alone (base scope) with the attributes (none asked: no attributes).
   int ReadObject(const std::string& dn, const std::vector<std::string>& attributes, MessageHolder& reply);
   // Visits the entries in the server's order. Without a size limit the
@@ -47,11 +53,13 @@ class LdapConnection {
   int Record(int result) const;
 
  private:
-  explicit LdapConnection(LDAP* ld) : ld_(ld) {}
+  LdapConnection(LDAP* ld, int watched) : ld_(ld), watched_(watched) {}
+  static int Connect(const LdapEndpoint& endpoint, std::unique_ptr<LdapConnection>& connection);
   int SearchPage(const std::string& base, int scope, const std::string& filter, int sizeLimit, berval* cookie,
                  const EntryVisitor& visit, std::string& nextCookie);
 
   LDAP* ld_;
+  int watched_;
   std::unique_ptr<AttributeTypes> attributeTypes_;
 };
 

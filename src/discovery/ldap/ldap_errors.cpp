@@ -3,6 +3,7 @@
 #include <ldap.h>
 
 #include "core/error/error_kind.h"
+#include "core/strings/text_conversion.h"
 #include "discovery/common/error_makers.h"
 
 namespace DedIzeriz {
@@ -95,6 +96,13 @@ bool IsAuthenticationFailure(std::uint32_t hresult) {
 void SetLastLdapError(int result, std::wstring text) { lastError = {result, std::move(text)}; }
 
 const LdapLastError& GetLastLdapError() { return lastError; }
+
+int RecordClientLdapError(int result, const std::string& detail) {
+  std::string text = ldap_err2string(result);
+  if (!detail.empty()) text += ": " + detail;
+  SetLastLdapError(result, Common::Utf8ToWString(text + " (LDAP result " + std::to_string(result) + ")"));
+  return result;
+}
 
 Common::Error AddLdapErrorDetails(Common::Error error, std::uint32_t hresult, std::uint32_t& extendedCode) {
   if (static_cast<std::int32_t>(hresult) >= 0) throw MakeExpressionError(COMMON_ERROR_LOCATION, "FAILED(hresult)");

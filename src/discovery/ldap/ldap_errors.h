@@ -46,6 +46,9 @@ struct LdapLastError {
 };
 void SetLastLdapError(int result, std::wstring text);
 const LdapLastError& GetLastLdapError();
+// Records a failure of the client's own (no server said anything): the
+// result's text, then the detail when there is one. Returns the result.
+int RecordClientLdapError(int result, const std::string& detail = {});
 
 // Puts under the error (as its cause) the details error 0x15D007A, with the
 // numbers "Code" (the failed HRESULT) and "ExtendedCode" (the HRESULT of the

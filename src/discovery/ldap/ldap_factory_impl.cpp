@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "core/threading/call_cancellation.h"
 #include "discovery/common/error_makers.h"
 #include "discovery/common/machine_names.h"
 #include "discovery/ldap/domain_server_path.h"
@@ -40,8 +41,9 @@ class LdapFactoryImpl : public LdapFactory {
       entry->GetObjectCategory();
     } catch (const Common::Error&) {
       // The controller may have gone: later entries go to the one found now;
-      // this entry keeps its server and reports its own failures.
-      Relocate();
+      // this entry keeps its server and reports its own failures. A
+      // cancelled call says nothing of the controller.
+      if (!Common::IsCallCancelled()) Relocate();
     }
     return entry;
   }

@@ -22,8 +22,6 @@ constexpr std::uint32_t kSidePanelColour = 0xFF00204D;
 // has the focus.
 constexpr Point kRestOnSidePanel{128, 300};
 constexpr Point kHelpRow{200, 470};
-// The logon-account page's Browse.
-constexpr Point kBrowse{kPageLeft + 310, 224};
 
 class FocusAfterDialogsOnXvfb : public FormsOnXvfb {
  protected:

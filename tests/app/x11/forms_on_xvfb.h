@@ -29,10 +29,11 @@ inline constexpr Point kProxyPageLogin{kPageLeft + 128, 313};
 inline constexpr Point kProxyPagePassword{kPageLeft + 128, 371};
 
 // The logon-account page (page-logon-account): "Use the following account"
-// and its login and password boxes.
+// and its login and password boxes, and Browse beside the login.
 inline constexpr Point kUseFollowingAccount{kPageLeft + 32, 180};
 inline constexpr Point kAccountLogin{kPageLeft + 152, 222};
 inline constexpr Point kAccountPassword{kPageLeft + 152, 270};
+inline constexpr Point kBrowse{kPageLeft + 310, 224};
 
 // Characters typed with Shift, by the key that types them without.
 inline constexpr std::pair<char, char> kShifted[] = {{':', ';'}, {'_', '-'}, {'!', '1'}};

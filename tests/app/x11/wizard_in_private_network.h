@@ -10,20 +10,24 @@
 
 namespace WizardOnXvfb {
 
-class WizardInPrivateNetworkOnXvfb : public WizardProgramOnXvfb {
+// `Base`, WizardProgramOnXvfb or a fixture made on it, in that network.
+template <class Base>
+class InPrivateNetworkOnXvfb : public Base {
  protected:
   static void SetUpTestSuite() {
     network_ = TestSupport::EnterPrivateNetwork();
-    WizardProgramOnXvfb::SetUpTestSuite();
+    Base::SetUpTestSuite();
   }
   void SetUp() override {
-    WizardProgramOnXvfb::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+    Base::SetUp();
+    if (this->IsSkipped() || this->HasFatalFailure()) return;
     ORVA_REQUIRE_PEER(network_);
   }
 
  private:
   static inline TestSupport::PeerProblem network_;
 };
+
+using WizardInPrivateNetworkOnXvfb = InPrivateNetworkOnXvfb<WizardProgramOnXvfb>;
 
 }  // namespace WizardOnXvfb

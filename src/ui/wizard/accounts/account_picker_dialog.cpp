@@ -16,22 +16,6 @@ namespace EI = EnterpriseInstaller;
 
 namespace {
 
-class ReadDirectoryAccountsOperation : public EI::Operation {
- public:
-  using Opener = std::function<std::shared_ptr<DedIzeriz::LdapFactory>()>;
-  using Read = std::function<void(DedIzeriz::LdapFactory&)>;
-
-  ReadDirectoryAccountsOperation(Opener open, Read read) : open_(std::move(open)), read_(std::move(read)) {}
-  std::string GetName() override { return "ReadDirectoryAccountsOperation"; }
-  void Execute(EI::OperationHandler&) override { read_(*open_()); }
-  // A directory request cannot be stopped midway; it ends within its time-out.
-  void Cancel() override {}
-
- private:
-  Opener open_;
-  Read read_;
-};
-
 // The account, and the directory's display name where it says more.
 std::wstring RowText(const EI::DirectoryPickerItem& item) {
   const std::wstring account = OfferedAccountName(item);
@@ -50,7 +34,8 @@ AccountPickerDialog::AccountPickerDialog(bool groups, AccountPickerSources sourc
                                                    : Common::Msg::AccountPickerTitleUsers),
                  std::nullopt),
       groups_(groups),
-      sources_(std::move(sources)) {
+      sources_(std::move(sources)),
+      run_([this](CheckOutcome outcome, const Common::Error& error) { DirectoryRead(outcome, error); }) {
   debugName_ = L"::AccountPickerDialog";
   items_ = sources_.machine(groups_);
   SetLineText(Common::GetLocalizedString(Common::Msg::AccountPickerPrompt));
@@ -60,20 +45,13 @@ AccountPickerDialog::AccountPickerDialog(bool groups, AccountPickerSources sourc
                      : L"");
 }
 
-AccountPickerDialog::~AccountPickerDialog() {
-  // No outcome may arrive once the dialog is going.
-  launcher_.reset();
-}
-
 std::intptr_t AccountPickerDialog::OnInitDialog() {
   const std::intptr_t result = ListDialog::OnInitDialog();
-  if (reading_ && !launcher_) {
-    launcher_ = std::make_unique<OperationLauncher>(this);
-    launcher_->Add(std::make_shared<ReadDirectoryAccountsOperation>(
-        sources_.directory, [read = read_, domain = sources_.domain, groups = groups_](DedIzeriz::LdapFactory& directory) {
-          read->items = ListDirectoryAccounts(directory, domain, groups, read->more);
-        }));
-    launcher_->Start();
+  if (reading_ && !run_.IsRunning()) {
+    run_.Start(MakeCallOperation("ReadDirectoryAccountsOperation", [open = sources_.directory, read = read_,
+                                                                    domain = sources_.domain, groups = groups_] {
+      read->items = ListDirectoryAccounts(*open(), domain, groups, read->more);
+    }));
   }
   return result;
 }
@@ -85,8 +63,14 @@ void AccountPickerDialog::ShowItems(const std::wstring& note) {
   ShowRows(texts, none ? Common::GetLocalizedString(Common::Msg::AccountPickerNoAccounts) : note);
 }
 
-void AccountPickerDialog::OnCompleted() {
+void AccountPickerDialog::DirectoryRead(CheckOutcome outcome, const Common::Error& error) {
   reading_ = false;
+  if (outcome == CheckOutcome::kFailed) {
+    Logging::LogError(nullptr, error);
+    ShowItems(Common::Format(Common::GetLocalizedString(Common::Msg::AccountPickerDirectoryFailed), sources_.domain));
+    return;
+  }
+  if (outcome == CheckOutcome::kCancelled) return ShowItems(L"");
   // On a domain controller its own accounts are the domain's.
   std::set<std::wstring> offered;
   for (const EI::DirectoryPickerItem& item : items_) offered.insert(EI::ToLower(OfferedAccountName(item)));
@@ -97,17 +81,6 @@ void AccountPickerDialog::OnCompleted() {
   ShowItems(read_->more ? Common::Format(Common::GetLocalizedString(Common::Msg::AccountPickerFirstOnly),
                                          std::to_wstring(kMaxDirectoryAccounts), sources_.domain)
                         : L"");
-}
-
-void AccountPickerDialog::OnError(const Common::Error& error) {
-  reading_ = false;
-  Logging::LogError(nullptr, error);
-  ShowItems(Common::Format(Common::GetLocalizedString(Common::Msg::AccountPickerDirectoryFailed), sources_.domain));
-}
-
-void AccountPickerDialog::OnCancelled() {
-  reading_ = false;
-  ShowItems(L"");
 }
 
 void AccountPickerDialog::OnRowPressed(std::size_t index) {

@@ -7,8 +7,8 @@
 
 #include "discovery/ldap/ldap_factory.h"
 #include "installer/framework/accounts/select_users.h"
-#include "installer/framework/launcher/operation_launcher.h"
 #include "ui/wizard/dialogs/list_dialog.h"
+#include "ui/wizard/workers/worker_run.h"
 
 // The installer's own account picker, a modal list dialog: the accounts of
 // this machine at once, and on a machine joined to a domain also the users
@@ -18,8 +18,10 @@
 // to the log). A press on a row chooses that account and names it in the
 // line over the list; OK (kConfirmCommand) ends the dialog with it and is
 // disabled until one is chosen; Cancel (kCancelCommand) and closing the
-// window end it without a choice. One account is chosen at a time. UI thread
-// only; closing the dialog while the directory is read waits for the read.
+// window end it without a choice. One account is chosen at a time. The read
+// is a WorkerRun: however the dialog ends while the directory is read, the
+// read's call is stopped, which ends its LDAP connect or request at once, and
+// its result is dropped; nothing waits for the directory. UI thread only.
 namespace OrvaInstaller {
 
 // Where the picker finds its accounts. The defaults are this machine's.
@@ -33,18 +35,13 @@ struct AccountPickerSources {
   static AccountPickerSources ThisMachine();
 };
 
-class AccountPickerDialog : public ListDialog, public OperationCallback {
+class AccountPickerDialog : public ListDialog {
  public:
   AccountPickerDialog(bool groups, AccountPickerSources sources);
-  ~AccountPickerDialog() override;
 
   const std::optional<EnterpriseInstaller::DirectoryPickerItem>& GetChosen() const { return chosen_; }
   // Whether the directory is still being read.
   bool IsReadingDirectory() const { return reading_; }
-
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
 
  protected:
   void OnRowPressed(std::size_t index) override;
@@ -58,6 +55,7 @@ class AccountPickerDialog : public ListDialog, public OperationCallback {
   };
 
   void ShowItems(const std::wstring& note);
+  void DirectoryRead(CheckOutcome outcome, const Common::Error& error);
 
   bool groups_;
   AccountPickerSources sources_;
@@ -65,8 +63,8 @@ class AccountPickerDialog : public ListDialog, public OperationCallback {
   std::optional<EnterpriseInstaller::DirectoryPickerItem> chosen_;
   std::shared_ptr<DirectoryAccounts> read_ = std::make_shared<DirectoryAccounts>();
   bool reading_ = false;
-  // Kept after its outcome: it may not go inside its own callback.
-  std::unique_ptr<OperationLauncher> launcher_;
+  // Last: it goes first, stopping the read before what its outcome reaches.
+  WorkerRun run_;
 };
 
 }  // namespace OrvaInstaller

@@ -1,12 +1,14 @@
 // The installer's own account picker: the emulated machine's accounts at
 // once, a domain member's directory users read from slapd behind them, the
-// pressed row taken by OK; and Browse on the logon page through the
-// program's picker, as a person picks in the dialog.
+// pressed row taken by OK, a directory that never answers left at once; and
+// Browse on the logon page through the program's picker, as a person picks
+// in the dialog.
 
 #include "ui/wizard/accounts/account_picker_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,9 +17,11 @@
 #include "installer/framework/accounts/account_management.h"
 #include "platform/security/accounts.h"
 #include "platform/window/window_system_connect.h"
+#include "support/log_capture.h"
 #include "support/machine_fixture.h"
 #include "support/message_pump.h"
 #include "support/slapd_fixture.h"
+#include "support/stalling_peer.h"
 #include "ui/wizard/accounts/logon_account_page.h"
 #include "ui/wizard/accounts/offered_accounts.h"
 #include "ui/wizard/accounts/program_account_picker.h"
@@ -191,6 +195,49 @@ TEST_F(AccountPickerDirectoryTest, ADirectoryThatCannotBeReadLeavesTheMachinesAc
   ASSERT_TRUE(WaitForDirectory());
   EXPECT_EQ(RowTexts(*dialog_), (std::vector<std::wstring>{L"ORVA-SRV\\Administrator", L"ORVA-SRV\\Guest"}));
   EXPECT_EQ(NoteText(*dialog_), L"The accounts of domain 'CORP' could not be read.");
+}
+
+// A domain whose controller takes the connection and never answers: however
+// the picker is closed while it reads, it closes at once, and the read ends
+// as cancelled, its connection closed.
+TEST_F(AccountPickerDialogTest, ClosingThePickerWhileItReadsEndsTheReadAtOnce) {
+  const struct {
+    const char* name;
+    std::function<void(Platform::HWND, AccountPickerDialog&)> close;
+  } cases[] = {
+      {"CANCEL", [](Platform::HWND window, AccountPickerDialog& dialog) { PressInDialog(window, dialog.GetCancelButton()); }},
+      {"the window's X",
+       [](Platform::HWND window, AccountPickerDialog&) {
+         Platform::SendMessageW(window, Platform::Win32::WM_CLOSE, 0, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine machine("domain-member");
+    TestSupport::StallingPeer directory(TestSupport::StallingPeer::Stall::kSilent);
+    ASSERT_NE(directory.Port(), 0) << "no silent directory";
+    AccountPickerSources sources = AccountPickerSources::ThisMachine();
+    const std::wstring uri = Wide("ldap://" + directory.Host());
+    sources.directory = [uri] { return std::shared_ptr<DedIzeriz::LdapFactory>(DedIzeriz::CreateLdapFactoryForServer(uri)); };
+    TestSupport::LogCapture log;
+    std::chrono::steady_clock::time_point closing, closed;
+    WizardTest::ActInDialog<AccountPickerDialog>(
+        [&] {
+          {
+            AccountPickerDialog dialog(false, sources);
+            dialog.DoModal(nullptr);
+          }
+          closed = std::chrono::steady_clock::now();
+        },
+        [&](Platform::HWND window, AccountPickerDialog& dialog) {
+          ASSERT_TRUE(directory.WaitForClients(1, std::chrono::seconds(30))) << "the directory was never asked";
+          closing = std::chrono::steady_clock::now();
+          c.close(window, dialog);
+        });
+    EXPECT_LT(closed - closing, std::chrono::seconds(1)) << "the picker waited for the directory";
+    EXPECT_NE(log.All().find("Operation 'ReadDirectoryAccountsOperation' cancelled."), std::string::npos) << log.All();
+    EXPECT_TRUE(directory.WaitForClosed(1, std::chrono::seconds(30))) << "the read's connection stayed open";
+  }
 }
 
 // Browse on the logon page with the program's picker: a person picks in the
