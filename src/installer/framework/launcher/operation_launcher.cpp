@@ -1,5 +1,7 @@
 #include "installer/framework/launcher/operation_launcher.h"
 
+#include <algorithm>
+
 #include "core/installer/internal_error.h"
 #include "core/windows_layer/windows_layer.h"
 #include "platform/system/window_owner.h"
@@ -60,15 +62,31 @@ bool OperationLauncher::SetError(EnterpriseInstaller::OperationPtr, const Common
   return false;
 }
 
-// The buffer belongs to the message once posted; when the window is gone
-// (the launcher is being destroyed) it is freed here.
+// The launcher keeps the buffer until the relay takes it: the window system
+// drops a message posted to a window destroyed before it was handled, and
+// frees nothing it carries.
 void OperationLauncher::OnFailed() {
   std::uint32_t size = 0;
-  std::uint8_t* buffer = Common::Error::Serialize(error_, size);
-  if (!Windows::GetLayerNT()->PostMessageW(relayWindow_, kFailedMessage, size,
-                                           reinterpret_cast<Platform::LPARAM>(buffer))) {
-    delete[] buffer;
+  std::unique_ptr<std::uint8_t[]> buffer(Common::Error::Serialize(error_, size));
+  std::uint8_t* const posted = buffer.get();
+  {
+    const std::lock_guard<std::mutex> hold(postedLock_);
+    posted_.push_back(std::move(buffer));
   }
+  if (!Windows::GetLayerNT()->PostMessageW(relayWindow_, kFailedMessage, size,
+                                           reinterpret_cast<Platform::LPARAM>(posted))) {
+    TakePosted(posted);
+  }
+}
+
+std::unique_ptr<std::uint8_t[]> OperationLauncher::TakePosted(const std::uint8_t* buffer) {
+  const std::lock_guard<std::mutex> hold(postedLock_);
+  const auto found = std::find_if(posted_.begin(), posted_.end(),
+                                  [buffer](const std::unique_ptr<std::uint8_t[]>& held) { return held.get() == buffer; });
+  if (found == posted_.end()) return nullptr;
+  std::unique_ptr<std::uint8_t[]> taken = std::move(*found);
+  posted_.erase(found);
+  return taken;
 }
 
 void OperationLauncher::OnCancelled() { Windows::GetLayerNT()->PostMessageW(relayWindow_, kCancelledMessage, 0, 0); }
@@ -89,9 +107,10 @@ Platform::LRESULT OperationLauncher::Relay(std::uint32_t message, Platform::WPAR
       callback_->OnCancelled();
       return 0;
     case kFailedMessage: {
-      auto* buffer = reinterpret_cast<std::uint8_t*>(lParam);
-      const Common::Error error = Common::Error::Deserialize(buffer, static_cast<std::uint32_t>(wParam));
-      delete[] buffer;
+      // Only a buffer this launcher posted is read.
+      const std::unique_ptr<std::uint8_t[]> buffer = TakePosted(reinterpret_cast<const std::uint8_t*>(lParam));
+      if (!buffer) return 0;
+      const Common::Error error = Common::Error::Deserialize(buffer.get(), static_cast<std::uint32_t>(wParam));
       callback_->OnError(error);
       return 0;
     }

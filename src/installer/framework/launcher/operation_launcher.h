@@ -12,7 +12,10 @@
 //   WM_USER+2  the batch was cancelled (its own code 0x624E25): OnCancelled
 //   WM_USER+3  an operation failed: wParam the byte size and lParam the
 //              serialised error, rebuilt (every node, text and parameter)
-//              and handed to OnError
+//              and handed to OnError. The launcher owns the buffer until the
+//              message is handled, so one dropped with the window is freed
+//              with the launcher; a WM_USER+3 whose buffer this launcher did
+//              not post is ignored
 //
 // The first failure ends the batch. Cancel, Suspend and Resume act on the
 // running batch and do nothing before Start. Destroying the launcher destroys
@@ -24,6 +27,9 @@
 // outcome could ever arrive.
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "core/error/error.h"
 #include "installer/framework/operations/batch_operation.h"
@@ -74,8 +80,13 @@ class OperationLauncher : public EnterpriseInstaller::BatchOperationHelper,
 
  private:
   Platform::LRESULT Relay(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
+  // The posted buffer, no longer held; null when it is not one of ours.
+  std::unique_ptr<std::uint8_t[]> TakePosted(const std::uint8_t* buffer);
 
   EnterpriseInstaller::OperationList operations_;
+  // The serialised errors of failure messages posted and not yet handled.
+  std::mutex postedLock_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> posted_;
   Common::Error error_;
   std::unique_ptr<EnterpriseInstaller::BatchOperationImpl> batch_;
   OperationCallback* callback_;

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "platform/system/window_link.h"
+#include "platform/window/message_loop.h"
 #include "platform/threading/thread.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system_connect.h"
 #include "support/message_pump.h"
+#include "support/poll_until.h"
 #include "support/recording_operations.h"
 
 namespace {
@@ -189,6 +197,45 @@ TEST_F(OperationLauncherTest, DestroyingTheLauncherWhileItsBatchRunsWaitsAndCall
   EXPECT_FALSE(Platform::IsWindow(relay));
   TestSupport::PumpQueuedMessages();
   EXPECT_EQ(callback_.outcomes, 0);
+}
+
+// The failure is posted, then the launcher goes before its thread handles
+// the message: the window system drops the message with the relay window, and
+// the serialised error it carried must go with the launcher. The leak is
+// found by the AddressSanitizer build's LeakSanitizer, checked here.
+TEST_F(OperationLauncherTest, AFailureDroppedWithTheRelayWindowIsFreedAndNeverDelivered) {
+  Platform::HWND relay = nullptr;
+  {
+    OperationLauncher launcher(&callback_);
+    launcher.Add(Make("Fails", [] { throw MakeError(0x627536, L"Failed to install the agent."); }));
+    launcher.Start();
+    relay = launcher.GetRelayWindow();
+    ASSERT_TRUE(TestSupport::PollUntil(
+        [&] {
+          Platform::MSG queued;
+          return Platform::PeekMessageW(&queued, 0) && queued.hwnd == relay &&
+                 queued.message == OperationLauncher::kFailedMessage;
+        },
+        std::chrono::seconds(30)))
+        << "the failure was never posted";
+  }
+  TestSupport::PumpQueuedMessages();
+  EXPECT_EQ(callback_.outcomes, 0);
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the dropped message's error leaked";
+#endif
+}
+
+// Only what the launcher posted is read: a failure message of the same number
+// from elsewhere reaches no callback and its buffer stays its sender's.
+TEST_F(OperationLauncherTest, AFailureMessageTheLauncherDidNotPostIsIgnored) {
+  OperationLauncher launcher(&callback_);
+  std::uint32_t size = 0;
+  std::unique_ptr<std::uint8_t[]> foreign(Common::Error::Serialize(MakeError(0x627536, L"Not ours."), size));
+  Platform::SendMessageW(launcher.GetRelayWindow(), OperationLauncher::kFailedMessage, size,
+                         reinterpret_cast<Platform::LPARAM>(foreign.get()));
+  EXPECT_EQ(callback_.outcomes, 0);
+  EXPECT_EQ(Common::Error::Deserialize(foreign.get(), size).GetText(), L"Not ours.");
 }
 
 TEST_F(OperationLauncherTest, TheRelayWindowIsAHiddenQueueHelper) {
