@@ -7,10 +7,6 @@
 #include <memory>
 #include <stdexcept>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include "platform/system/window_link.h"
 #include "platform/window/message_loop.h"
 #include "platform/threading/thread.h"
@@ -201,29 +197,35 @@ TEST_F(OperationLauncherTest, DestroyingTheLauncherWhileItsBatchRunsWaitsAndCall
 
 // The failure is posted, then the launcher goes before its thread handles
 // the message: the window system drops the message with the relay window, and
-// the serialised error it carried must go with the launcher. The leak is
-// found by the AddressSanitizer build's LeakSanitizer, checked here.
-TEST_F(OperationLauncherTest, AFailureDroppedWithTheRelayWindowIsFreedAndNeverDelivered) {
-  Platform::HWND relay = nullptr;
-  {
-    OperationLauncher launcher(&callback_);
-    launcher.Add(Make("Fails", [] { throw MakeError(0x627536, L"Failed to install the agent."); }));
-    launcher.Start();
-    relay = launcher.GetRelayWindow();
-    ASSERT_TRUE(TestSupport::PollUntil(
-        [&] {
-          Platform::MSG queued;
-          return Platform::PeekMessageW(&queued, 0) && queued.hwnd == relay &&
-                 queued.message == OperationLauncher::kFailedMessage;
-        },
-        std::chrono::seconds(30)))
-        << "the failure was never posted";
+// the serialised error it carried goes with the launcher, as it goes with a
+// message delivered.
+TEST_F(OperationLauncherTest, AFailuresSerialisedErrorIsFreedWhetherItsMessageIsDeliveredOrDropped) {
+  for (const bool delivered : {true, false}) {
+    SCOPED_TRACE(delivered ? "delivered" : "dropped");
+    const std::size_t before = OperationLauncher::LiveFailureBuffersForTesting();
+    {
+      OperationLauncher launcher(&callback_);
+      launcher.Add(Make("Fails", [] { throw MakeError(0x627536, L"Failed to install the agent."); }));
+      launcher.Start();
+      const Platform::HWND relay = launcher.GetRelayWindow();
+      ASSERT_TRUE(TestSupport::PollUntil(
+          [&] {
+            Platform::MSG queued;
+            return Platform::PeekMessageW(&queued, 0) && queued.hwnd == relay &&
+                   queued.message == OperationLauncher::kFailedMessage;
+          },
+          std::chrono::seconds(30)))
+          << "the failure was never posted";
+      EXPECT_EQ(OperationLauncher::LiveFailureBuffersForTesting(), before + 1);
+      if (delivered) {
+        ASSERT_TRUE(PumpUntilOutcome(callback_));
+      }
+    }
+    TestSupport::PumpQueuedMessages();
+    EXPECT_EQ(callback_.outcomes, delivered ? 1 : 0);
+    EXPECT_EQ(OperationLauncher::LiveFailureBuffersForTesting(), before) << "the serialised error leaked";
+    callback_.outcomes = 0;
   }
-  TestSupport::PumpQueuedMessages();
-  EXPECT_EQ(callback_.outcomes, 0);
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "the dropped message's error leaked";
-#endif
 }
 
 // Only what the launcher posted is read: a failure message of the same number
