@@ -183,8 +183,9 @@ TEST_F(WorkerRunTest, StopCutsARequestToASilentServerShortAndNoOutcomeComes) {
   TestSupport::StallingPeer peer(TestSupport::StallingPeer::Stall::kSilent);
   ASSERT_NE(peer.Port(), 0);
   run_.Start(MakeCallOperation("AskSilentServer", [port = peer.Port()] {
-    RegistrationRestApi::ServerApi server({"https://127.0.0.1", port, true}, std::nullopt,
-                                          RegistrationRestApi::TlsSettings{.mode = 2});
+    RegistrationRestApi::TlsSettings tls;
+    tls.mode = 2;
+    RegistrationRestApi::ServerApi server({"https://127.0.0.1", port, true}, std::nullopt, tls);
     server.GetAuthorizationServerMetadata();
   }));
   ASSERT_TRUE(peer.WaitForClients(1, std::chrono::seconds(30)));
