@@ -1,5 +1,8 @@
 #include "installer/framework/launcher/operation_launcher.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "core/installer/internal_error.h"
 #include "core/windows_layer/windows_layer.h"
 #include "platform/system/window_owner.h"
@@ -10,6 +13,8 @@ namespace {
 constexpr wchar_t kRelayClassName[] = L"QueueHelper";
 constexpr std::uint32_t kRelayClassStyle = 0x0820;  // CS_OWNDC | CS_SAVEBITS
 constexpr std::uint32_t kRelayWindowStyle = 0x80000000;  // WS_POPUP
+
+std::atomic<std::size_t> liveFailureBuffers{0};
 
 // Registering again is harmless: a class that exists is simply used. The
 // window is never shown, so it has no icon, cursor or background.
@@ -60,20 +65,49 @@ bool OperationLauncher::SetError(EnterpriseInstaller::OperationPtr, const Common
   return false;
 }
 
-// The buffer belongs to the message once posted; when the window is gone
-// (the launcher is being destroyed) it is freed here.
+// The launcher keeps the buffer until the relay takes it: the window system
+// drops a message posted to a window destroyed before it was handled, and
+// frees nothing it carries.
 void OperationLauncher::OnFailed() {
   std::uint32_t size = 0;
-  std::uint8_t* buffer = Common::Error::Serialize(error_, size);
-  if (!Windows::GetLayerNT()->PostMessageW(relayWindow_, kFailedMessage, size,
-                                           reinterpret_cast<Platform::LPARAM>(buffer))) {
-    delete[] buffer;
+  FailureBuffer buffer(Common::Error::Serialize(error_, size));
+  // Out of memory: the failure still arrives, with an empty error.
+  if (!buffer) {
+    Windows::GetLayerNT()->PostMessageW(relayWindow_, kFailedMessage, 0, 0);
+    return;
   }
+  ++liveFailureBuffers;
+  std::uint8_t* const posted = buffer.get();
+  {
+    const std::lock_guard<std::mutex> hold(postedLock_);
+    posted_.push_back(std::move(buffer));
+  }
+  if (!Windows::GetLayerNT()->PostMessageW(relayWindow_, kFailedMessage, size,
+                                           reinterpret_cast<Platform::LPARAM>(posted))) {
+    TakePosted(posted);
+  }
+}
+
+OperationLauncher::FailureBuffer OperationLauncher::TakePosted(const std::uint8_t* buffer) {
+  const std::lock_guard<std::mutex> hold(postedLock_);
+  const auto found = std::find_if(posted_.begin(), posted_.end(),
+                                  [buffer](const FailureBuffer& held) { return held.get() == buffer; });
+  if (found == posted_.end()) return nullptr;
+  FailureBuffer taken = std::move(*found);
+  posted_.erase(found);
+  return taken;
 }
 
 void OperationLauncher::OnCancelled() { Windows::GetLayerNT()->PostMessageW(relayWindow_, kCancelledMessage, 0, 0); }
 
 void OperationLauncher::OnFinished() { Windows::GetLayerNT()->PostMessageW(relayWindow_, kCompletedMessage, 0, 0); }
+
+void OperationLauncher::FreeFailureBuffer::operator()(std::uint8_t* buffer) const noexcept {
+  delete[] buffer;
+  --liveFailureBuffers;
+}
+
+std::size_t OperationLauncher::LiveFailureBuffersForTesting() noexcept { return liveFailureBuffers; }
 
 // A callback may destroy the launcher: nothing of it is used after one.
 Platform::LRESULT OperationLauncher::Relay(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) {
@@ -89,9 +123,10 @@ Platform::LRESULT OperationLauncher::Relay(std::uint32_t message, Platform::WPAR
       callback_->OnCancelled();
       return 0;
     case kFailedMessage: {
-      auto* buffer = reinterpret_cast<std::uint8_t*>(lParam);
-      const Common::Error error = Common::Error::Deserialize(buffer, static_cast<std::uint32_t>(wParam));
-      delete[] buffer;
+      // Only a buffer this launcher posted is read.
+      const FailureBuffer buffer = TakePosted(reinterpret_cast<const std::uint8_t*>(lParam));
+      if (!buffer && lParam != 0) return 0;
+      const Common::Error error = Common::Error::Deserialize(buffer.get(), static_cast<std::uint32_t>(wParam));
       callback_->OnError(error);
       return 0;
     }

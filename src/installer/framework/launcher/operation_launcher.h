@@ -12,7 +12,11 @@
 //   WM_USER+2  the batch was cancelled (its own code 0x624E25): OnCancelled
 //   WM_USER+3  an operation failed: wParam the byte size and lParam the
 //              serialised error, rebuilt (every node, text and parameter)
-//              and handed to OnError
+//              and handed to OnError (an empty error when it could not be
+//              serialised: lParam 0). The launcher owns the buffer until the
+//              message is handled, so one dropped with the window is freed
+//              with the launcher; a WM_USER+3 whose buffer this launcher did
+//              not post is ignored
 //
 // The first failure ends the batch. Cancel, Suspend and Resume act on the
 // running batch and do nothing before Start. Destroying the launcher destroys
@@ -23,7 +27,11 @@
 // window_link.h); without one the constructor raises 0x624E20, since no
 // outcome could ever arrive.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "core/error/error.h"
 #include "installer/framework/operations/batch_operation.h"
@@ -71,11 +79,24 @@ class OperationLauncher : public EnterpriseInstaller::BatchOperationHelper,
 
   // The relay window, for tests that watch it.
   Platform::HWND GetRelayWindow() const noexcept { return relayWindow_; }
+  // The serialised errors made for failure messages and not yet freed, over
+  // every launcher of the process: for tests of who frees them.
+  static std::size_t LiveFailureBuffersForTesting() noexcept;
 
  private:
+  struct FreeFailureBuffer {
+    void operator()(std::uint8_t* buffer) const noexcept;
+  };
+  using FailureBuffer = std::unique_ptr<std::uint8_t[], FreeFailureBuffer>;
+
   Platform::LRESULT Relay(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam);
+  // The posted buffer, no longer held; null when it is not one of ours.
+  FailureBuffer TakePosted(const std::uint8_t* buffer);
 
   EnterpriseInstaller::OperationList operations_;
+  // The serialised errors of failure messages posted and not yet handled.
+  std::mutex postedLock_;
+  std::vector<FailureBuffer> posted_;
   Common::Error error_;
   std::unique_ptr<EnterpriseInstaller::BatchOperationImpl> batch_;
   OperationCallback* callback_;

@@ -78,7 +78,8 @@ WTLWidgets::ObjectHorizontalPacker* CentredRow(WTLWidgets::Object* parent) {
 PageDeviceFlowRegistration::PageDeviceFlowRegistration(WTLWidgets::Object* parent, DeviceFlowPageInputs inputs)
     : WizardPage(parent),
       inputs_(std::move(inputs)),
-      codeRequest_([this](CheckOutcome outcome, const Common::Error& error) { CodeRequestEnded(outcome, error); }) {
+      codeRequest_([this](CheckOutcome outcome, const Common::Error& error) { CodeRequestEnded(outcome, error); }),
+      registration_([this](CheckOutcome outcome, const Common::Error& error) { RegistrationEnded(outcome, error); }) {
   if (!inputs_.dcAddress || !inputs_.targetDir || !inputs_.tls || inputs_.dialogs == nullptr || !inputs_.pacer) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
@@ -120,12 +121,6 @@ PageDeviceFlowRegistration::PageDeviceFlowRegistration(WTLWidgets::Object* paren
   requestingRow->AddSpacer(0, 0, 1);
   requestingRow->Hide();
   requestingRow_ = requestingRow;
-}
-
-// The launcher goes first: its batch reads the record and writes the token.
-PageDeviceFlowRegistration::~PageDeviceFlowRegistration() {
-  launcher_.reset();
-  finishedLauncher_.reset();
 }
 
 void PageDeviceFlowRegistration::Show() {
@@ -208,18 +203,15 @@ void PageDeviceFlowRegistration::CodeRequestEnded(CheckOutcome outcome, const Co
 }
 
 void PageDeviceFlowRegistration::StartRegistration(bool withTokenPoll) {
-  // A restart comes from inside the ended launcher's own callback: it is
-  // kept until the next start, when its window procedure has returned.
-  finishedLauncher_ = std::move(launcher_);
-  launcher_ = std::make_unique<OperationLauncher>(this);
+  EnterpriseInstaller::OperationList operations;
   if (withTokenPoll) {
-    launcher_->Add(
+    operations.push_back(
         std::make_shared<ObtainAccessTokenOperation>(MakeServer(), kDeviceFlowClientId, &data_, &accessToken_));
   }
-  launcher_->Add(std::make_shared<RegisterAgentOperation>(
+  operations.push_back(std::make_shared<RegisterAgentOperation>(
       EnterpriseInstaller::CombinePath(inputs_.targetDir(), kRegistrationToolFolder), inputs_.dcAddress(),
       &accessToken_, inputs_.pacer));
-  launcher_->Start();
+  registration_.Start(std::move(operations));
 }
 
 void PageDeviceFlowRegistration::PrepareForRegistrationOnly() {
@@ -251,9 +243,19 @@ void PageDeviceFlowRegistration::AskRetryThen(const std::wstring& text, const st
   }
 }
 
-void PageDeviceFlowRegistration::OnError(const Common::Error& error) {
-  Logging::LogString(Logging::INFORMATION, nullptr, error.GetFullTextUtf8());
-  WhenNoDialogIsOpen([this, error] { HandleError(error); });
+void PageDeviceFlowRegistration::RegistrationEnded(CheckOutcome outcome, const Common::Error& error) {
+  switch (outcome) {
+    case CheckOutcome::kPassed:
+      WhenNoDialogIsOpen([this] { SendCommand(kDeviceFlowRegisteredCommand, false); });
+      return;
+    case CheckOutcome::kFailed:
+      Logging::LogString(Logging::INFORMATION, nullptr, error.GetFullTextUtf8());
+      WhenNoDialogIsOpen([this, error] { HandleError(error); });
+      return;
+    case CheckOutcome::kCancelled:
+      Logging::LogMessage(nullptr, "Canceled");
+      return;
+  }
 }
 
 void PageDeviceFlowRegistration::HandleError(const Common::Error& error) {
@@ -288,12 +290,6 @@ void PageDeviceFlowRegistration::HandleError(const Common::Error& error) {
       SendCommand(kDeviceFlowGivenUpCommand, false);
       return;
   }
-}
-
-void PageDeviceFlowRegistration::OnCancelled() { Logging::LogMessage(nullptr, "Canceled"); }
-
-void PageDeviceFlowRegistration::OnCompleted() {
-  WhenNoDialogIsOpen([this] { SendCommand(kDeviceFlowRegisteredCommand, false); });
 }
 
 }  // namespace OrvaInstaller

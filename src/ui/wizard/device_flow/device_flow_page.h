@@ -6,8 +6,6 @@
 
 #include "cloud/device_flow/server_api.h"
 #include "cloud/vesk/vesk_api.h"
-#include "installer/framework/launcher/operation_launcher.h"
-#include "installer/framework/operations/operation_callback.h"
 #include "ui/widgets/label.h"
 #include "ui/widgets/page/wizard_page.h"
 #include "ui/wizard/ids/command_ids.h"
@@ -40,12 +38,13 @@
 //                                            alone with the token it had
 //   any other failure                        message dialog, then given up
 //
-// Declining a retry dialog gives up. An outcome of the worker that comes
-// while a dialog is open over the wizard (the quit question, the
-// registration information) is acted on once it has closed, so a dialog it
-// brings never opens over another. UI thread only; destroying the page
-// cancels its request and batch, whose calls are cut short, and waits for
-// them.
+// Declining a retry dialog gives up. The code request and the registration
+// (the token poll, then the tool) each run as a WorkerRun. An outcome of
+// theirs that comes while a dialog is open over the wizard (the quit
+// question, the registration information) is acted on once it has closed, so
+// a dialog it brings never opens over another. UI thread only; destroying the
+// page stops the tokens of its request and registration, whose calls are cut
+// short, and waits for their workers: no outcome is acted on afterwards.
 namespace OrvaInstaller {
 
 // The dialogs the page runs over the wizard.
@@ -79,11 +78,10 @@ struct DeviceFlowPageInputs {
   std::shared_ptr<RegistrationRestApi::PollPacer> pacer = RegistrationRestApi::MakeSystemPollPacer();
 };
 
-class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
+class PageDeviceFlowRegistration : public WizardPage {
  public:
   // An input left empty raises 0x624E20.
   PageDeviceFlowRegistration(WTLWidgets::Object* parent, DeviceFlowPageInputs inputs);
-  ~PageDeviceFlowRegistration() override;
 
   // Shows the page, then asks for a code and starts the registration.
   void Show() override;
@@ -91,10 +89,6 @@ class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
   // consumed.
   bool OnCommand(std::uint32_t id, bool flag) override;
   std::wstring GetExitQuestionText() const override;
-
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
 
   // Asks for a new code on a worker, the page waiting meanwhile; with a code
   // the registration starts, and once the user gave up the page sends
@@ -122,14 +116,13 @@ class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
   std::unique_ptr<RegistrationRestApi::ServerApi> MakeServer() const;
   void ShowRequesting(bool requesting);
   void CodeRequestEnded(CheckOutcome outcome, const Common::Error& error);
+  void RegistrationEnded(CheckOutcome outcome, const Common::Error& error);
   // The worker's outcomes, acted on once no dialog is open.
   void WhenNoDialogIsOpen(std::function<void()> work);
   void HandleError(const Common::Error& error);
   void AskRetryThen(const std::wstring& text, const std::function<void()>& retry);
 
   DeviceFlowPageInputs inputs_;
-  std::unique_ptr<OperationLauncher> launcher_;
-  std::unique_ptr<OperationLauncher> finishedLauncher_;
   RegistrationRestApi::DeviceAuthorizationData data_;
   WTLWidgets::Label* title_ = nullptr;
   WTLWidgets::Label* text_ = nullptr;
@@ -141,8 +134,10 @@ class PageDeviceFlowRegistration : public WizardPage, public OperationCallback {
   std::shared_ptr<CodeReply> codeReply_;
   // Held outcomes check it: the page may be gone when they run.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  // Last: it goes first, and its outcome may reach every member above.
+  // Last: they go first, and their outcomes may reach every member above;
+  // the registration reads the code and writes the token.
   WorkerRun codeRequest_;
+  WorkerRun registration_;
 };
 
 }  // namespace OrvaInstaller

@@ -8,7 +8,6 @@
 #include "platform/window/message_loop.h"
 #include "ui/widgets/design/design_sizes.h"
 #include "ui/wizard/ids/command_ids.h"
-#include "ui/wizard/workers/stoppable_operation.h"
 
 namespace OrvaInstaller {
 
@@ -47,7 +46,8 @@ DeviceFlowConnectionFailedDialog::DeviceFlowConnectionFailedDialog(Object* paren
       logic_(std::move(logic)),
       managements_(std::move(managements)),
       options_(std::move(options)),
-      caBundle_(std::move(caBundle)) {
+      caBundle_(std::move(caBundle)),
+      check_([this](CheckOutcome outcome, const Common::Error&) { CheckEnded(outcome); }) {
   debugName_ = L"::DeviceFlowConnectionFailedDialog";
   const DesignSizes& sizes = GetDesignSizes();
   const std::int32_t share = (GetTextWidth() - 2 * sizes.DialogButtonGap) / 3;
@@ -57,10 +57,6 @@ DeviceFlowConnectionFailedDialog::DeviceFlowConnectionFailedDialog(Object* paren
     buttons_[entry.commandId] = AddBarButton(Common::GetLocalizedString(entry.caption), entry.commandId, share);
   }
 }
-
-// The launcher goes first: it waits for a running check, and no outcome may
-// reach a dialog being destroyed.
-DeviceFlowConnectionFailedDialog::~DeviceFlowConnectionFailedDialog() { launcher_.reset(); }
 
 Object* DeviceFlowConnectionFailedDialog::GetButton(std::uint32_t commandId) const {
   const auto found = buttons_.find(commandId);
@@ -106,11 +102,7 @@ bool DeviceFlowConnectionFailedDialog::OnCommand(std::uint32_t id, bool) {
       if (IsBusy() || RefusesTypedPort()) break;
       StoreProxy();
       SetBusy();
-      launcher_.reset();
-      launcher_ = std::make_unique<OperationLauncher>(this);
-      launcher_->Add(std::make_shared<StoppableOperation>(
-          std::make_shared<CheckCloudRegistrationOperation>(logic_, managements_, options_, true, caBundle_)));
-      launcher_->Start();
+      check_.Start(std::make_shared<CheckCloudRegistrationOperation>(logic_, managements_, options_, true, caBundle_));
       break;
     default:
       break;
@@ -132,11 +124,13 @@ void DeviceFlowConnectionFailedDialog::SetIdle() {
   Relayout();
 }
 
-void DeviceFlowConnectionFailedDialog::OnError(const Common::Error&) { SetIdle(); }
-
-void DeviceFlowConnectionFailedDialog::OnCancelled() { SetIdle(); }
-
-void DeviceFlowConnectionFailedDialog::OnCompleted() { EndDialog(kContinueCommand); }
+void DeviceFlowConnectionFailedDialog::CheckEnded(CheckOutcome outcome) {
+  if (outcome == CheckOutcome::kPassed) {
+    EndDialog(kContinueCommand);
+  } else {
+    SetIdle();
+  }
+}
 
 Platform::LRESULT DeviceFlowConnectionFailedDialog::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,
                                                                   Platform::LPARAM lParam) {

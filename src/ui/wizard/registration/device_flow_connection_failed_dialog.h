@@ -7,12 +7,11 @@
 #include "cloud/settings/cloud_vesk_managements.h"
 #include "cloud/tls/installer_tls.h"
 #include "installer/framework/command_line/cmd_logic.h"
-#include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic.h"
-#include "installer/framework/operations/operation_callback.h"
 #include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/retry/connection_problem_dialog.h"
 #include "ui/wizard/security/connecting_row.h"
+#include "ui/wizard/workers/worker_run.h"
 
 // "No connection with management server": the modal dialog the wizard shows
 // before installing with device-flow registration when the registration
@@ -33,24 +32,22 @@
 // nothing and runs nothing: the panel shows the message under the boxes. Then
 // it runs the registration check on a worker while the three buttons give way
 // to "Connecting..."; a failed or cancelled check brings them back and leaves
-// the error text as it was. The proxy password is never logged. UI thread
-// only.
+// the error text as it was. The check runs as a WorkerRun: destroying the
+// dialog while it runs (once the window was closed or the wizard quit) stops
+// the check's token, so its calls are cut short and the wait for its worker is
+// short, and its outcome never comes. The proxy password is never logged. UI
+// thread only.
 namespace OrvaInstaller {
 
-class DeviceFlowConnectionFailedDialog : public ConnectionProblemDialog, public OperationCallback {
+class DeviceFlowConnectionFailedDialog : public ConnectionProblemDialog {
  public:
   // `managements` holds the logic's registration management typed; the
   // check runs with the command line's TLS options and the CA source.
   DeviceFlowConnectionFailedDialog(WTLWidgets::Object* parent, InstallerLogicPtr logic,
                                    std::shared_ptr<CloudVeskManagements> managements,
                                    std::shared_ptr<CmdLogic> options, CaBundleSource caBundle = {});
-  ~DeviceFlowConnectionFailedDialog() override;
 
   bool OnCommand(std::uint32_t id, bool flag) override;
-
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
 
   // For tests and pictures.
   bool IsBusy() const { return connecting_->IsVisible(); }
@@ -65,14 +62,16 @@ class DeviceFlowConnectionFailedDialog : public ConnectionProblemDialog, public 
   void StoreProxy();
   void SetBusy();
   void SetIdle();
+  void CheckEnded(CheckOutcome outcome);
 
   InstallerLogicPtr logic_;
   std::shared_ptr<CloudVeskManagements> managements_;
   std::shared_ptr<CmdLogic> options_;
   CaBundleSource caBundle_;
-  std::unique_ptr<OperationLauncher> launcher_;
   std::map<std::uint32_t, WTLWidgets::Object*> buttons_;
   ConnectingRow* connecting_ = nullptr;
+  // Last: it goes first, and its outcome reaches the members above.
+  WorkerRun check_;
 };
 
 }  // namespace OrvaInstaller

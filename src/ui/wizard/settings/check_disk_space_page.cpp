@@ -10,27 +10,19 @@ namespace OrvaInstaller {
 
 PageCheckDiskSpace::PageCheckDiskSpace(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic)
     : PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::InstallPathCalculating)),
-      logic_(std::move(logic)) {
+      logic_(std::move(logic)),
+      computation_([this](CheckOutcome outcome, const Common::Error&) { ComputationEnded(outcome); }) {
   debugName_ = L"::PageCheckDiskSpace";
 }
 
-PageCheckDiskSpace::~PageCheckDiskSpace() { launcher_.reset(); }
-
 void PageCheckDiskSpace::Show() {
-  launcher_.reset();
-  launcher_ = std::make_unique<OperationLauncher>(this);
-  launcher_->Add(std::make_shared<UpdateDiskUsageOperation>(logic_));
-  launcher_->Start();
+  computation_.Start(std::make_shared<UpdateDiskUsageOperation>(logic_));
   PageInfiniteProgress::Show();
 }
 
-void PageCheckDiskSpace::OnError(const Common::Error&) { SendCommand(kDiskSpaceShortCommand, false); }
-
-void PageCheckDiskSpace::OnCancelled() { SendCommand(kDiskSpaceShortCommand, false); }
-
-void PageCheckDiskSpace::OnCompleted() {
-  SendCommand(logic_->GetDiskUsageManagement()->HasEnoughSpace() ? kDiskSpaceSufficientCommand : kDiskSpaceShortCommand,
-              false);
+void PageCheckDiskSpace::ComputationEnded(CheckOutcome outcome) {
+  const bool enough = outcome == CheckOutcome::kPassed && logic_->GetDiskUsageManagement()->HasEnoughSpace();
+  SendCommand(enough ? kDiskSpaceSufficientCommand : kDiskSpaceShortCommand, false);
 }
 
 }  // namespace OrvaInstaller

@@ -1,5 +1,7 @@
 #include "ui/wizard/settings/installation_path_page.h"
 
+#include <utility>
+
 #include "core/i18n/catalog.h"
 #include "core/message_keys.h"
 #include "installer/framework/disk/disk_usage_management.h"
@@ -22,7 +24,9 @@ constexpr float kPathPageDrivePoints = 10;
 }  // namespace
 
 PageInstallationPath::PageInstallationPath(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic)
-    : NavigationWizardPage(parent), logic_(std::move(logic)) {
+    : NavigationWizardPage(parent),
+      logic_(std::move(logic)),
+      computation_([this](CheckOutcome outcome, const Common::Error&) { ComputationEnded(outcome); }) {
   debugName_ = L"::PageInstallationPath";
   const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
   Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::InstallPathTitle));
@@ -47,11 +51,6 @@ PageInstallationPath::PageInstallationPath(WTLWidgets::Object* parent, std::shar
 
   waiting_ = new PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::InstallPathCalculating));
   waiting_->Hide();
-}
-
-PageInstallationPath::~PageInstallationPath() {
-  // No outcome may arrive once the page is going.
-  launcher_.reset();
 }
 
 void PageInstallationPath::Show() {
@@ -129,10 +128,7 @@ void PageInstallationPath::StartComputation() {
   Hide();
   waiting_->Show();
   waiting_->Redraw();
-  launcher_.reset();
-  launcher_ = std::make_unique<OperationLauncher>(this);
-  launcher_->Add(std::make_shared<UpdateDiskUsageOperation>(logic_));
-  launcher_->Start();
+  computation_.Start(std::make_shared<UpdateDiskUsageOperation>(logic_));
 }
 
 void PageInstallationPath::ReturnFromComputation() {
@@ -145,21 +141,13 @@ void PageInstallationPath::ReturnFromComputation() {
   Redraw();
 }
 
-void PageInstallationPath::OnError(const Common::Error&) {
-  // The Back that started it did not happen; the next Done decides afresh.
-  backAfterComputation_ = false;
+void PageInstallationPath::ComputationEnded(CheckOutcome outcome) {
   ReturnFromComputation();
-}
-
-void PageInstallationPath::OnCancelled() {
-  backAfterComputation_ = false;
-  ReturnFromComputation();
-}
-
-void PageInstallationPath::OnCompleted() {
-  ReturnFromComputation();
-  if (backAfterComputation_) {
-    backAfterComputation_ = false;
+  // After a failed or cancelled computation the Back that started it did not
+  // happen; the next Done decides afresh.
+  const bool back = std::exchange(backAfterComputation_, false);
+  if (outcome != CheckOutcome::kPassed) return;
+  if (back) {
     SendCommand(kBackCommand, false);
   } else if (logic_->GetDiskUsageManagement()->HasEnoughSpace()) {
     SendCommand(kSettingsAcceptedCommand, false);

@@ -4,14 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "installer/framework/launcher/operation_launcher.h"
 #include "installer/framework/logic/installer_logic_base.h"
-#include "installer/framework/operations/operation_callback.h"
 #include "ui/widgets/label.h"
 #include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/pages/infinite_progress_page.h"
 #include "ui/wizard/pages/navigation_frame.h"
 #include "ui/wizard/settings/folder_row.h"
+#include "ui/wizard/workers/worker_run.h"
 
 // The installation folder ("settings.targetDir" of the unit "product") and,
 // for the first two drives the installation needs space on, what each must
@@ -27,13 +26,14 @@
 // such a Done writes back the folder the page was shown with and recomputes
 // before going back (kBackCommand), so the figures match the folder again. A
 // failed or cancelled computation returns to the page as it was. The folder
-// kept for Back is taken at every Show. UI thread only.
+// kept for Back is taken at every Show. Destroying the page stops a running
+// computation's token and waits for its worker: no command comes afterwards.
+// UI thread only.
 namespace OrvaInstaller {
 
-class PageInstallationPath : public NavigationWizardPage, public OperationCallback {
+class PageInstallationPath : public NavigationWizardPage {
  public:
   PageInstallationPath(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic);
-  ~PageInstallationPath() override;
 
   void Show() override;
   bool OnCommand(std::uint32_t id, bool flag) override;
@@ -43,10 +43,6 @@ class PageInstallationPath : public NavigationWizardPage, public OperationCallba
   void OnShow() override { UpdateDoneButton(); }
   void OnEditChange(std::uint32_t) override { UpdateDoneButton(); }
 
-  void OnError(const Common::Error& error) override;
-  void OnCancelled() override;
-  void OnCompleted() override;
-
   WTLWidgets::EditBoxWidget* GetFolderEdit() const { return row_.edit; }
   WTLWidgets::ButtonWithIcon* GetBrowseButton() const { return row_.browse; }
   WizardPage* GetWaitingPage() const { return waiting_; }
@@ -55,6 +51,7 @@ class PageInstallationPath : public NavigationWizardPage, public OperationCallba
   void UpdateDoneButton();
   void UpdateDriveLines();
   void StartComputation();
+  void ComputationEnded(CheckOutcome outcome);
   // Back from the waiting page, with the figures of the last computation.
   void ReturnFromComputation();
 
@@ -63,9 +60,10 @@ class PageInstallationPath : public NavigationWizardPage, public OperationCallba
   std::array<WTLWidgets::Label*, 4> lines_{};
   std::shared_ptr<InstallerLogicBase> logic_;
   std::wstring saved_;
-  std::unique_ptr<OperationLauncher> launcher_;
   PageInfiniteProgress* waiting_ = nullptr;
   bool backAfterComputation_ = false;
+  // Last: it goes first, and its outcome reaches the members above.
+  WorkerRun computation_;
 };
 
 }  // namespace OrvaInstaller

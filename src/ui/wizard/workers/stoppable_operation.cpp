@@ -14,7 +14,8 @@ void StoppableOperation::Execute(EnterpriseInstaller::OperationHandler& handler)
   const Common::CallCancellationScope scope(stop_.get_token());
   try {
     operation_->Execute(handler);
-  } catch (const Common::Error&) {
+  } catch (...) {
+    // A cut-short call may end in any failure, not only the program's own.
     if (!stop_.stop_requested()) throw;
   }
   if (stop_.stop_requested()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);

@@ -10,8 +10,9 @@
 // transfer to a silent server, the agent's retry pauses) end soon once it
 // stops; Cancel stops the token and passes the cancel on to the wrapped
 // operation. A run that was stopped ends as the batch's cancellation, however
-// the cut-short call ended: its outcome is no failure of the work. The log
-// names the wrapped operation.
+// the cut-short call ended (a return, a Common::Error or any other exception):
+// its outcome is no failure of the work. A run that was not stopped passes its
+// failure on as it came. The log names the wrapped operation.
 namespace OrvaInstaller {
 
 class StoppableOperation : public EnterpriseInstaller::Operation {

@@ -32,13 +32,17 @@ WorkerRun::WorkerRun(Handler handler) : handler_(std::move(handler)) {}
 // The launchers go first: no outcome may reach what the handler holds.
 WorkerRun::~WorkerRun() { Stop(); }
 
-void WorkerRun::Start(EnterpriseInstaller::OperationPtr operation) {
+void WorkerRun::Start(EnterpriseInstaller::OperationList operations) {
+  EnterpriseInstaller::OperationList stoppable;
+  for (EnterpriseInstaller::OperationPtr& operation : operations) {
+    stoppable.push_back(std::make_shared<StoppableOperation>(std::move(operation)));
+  }
   if (running_) Stop();
   finished_ = std::move(launcher_);
   running_ = true;
   cancelled_ = false;
   launcher_ = std::make_unique<OperationLauncher>(this);
-  launcher_->Add(std::make_shared<StoppableOperation>(std::move(operation)));
+  for (EnterpriseInstaller::OperationPtr& operation : stoppable) launcher_->Add(std::move(operation));
   launcher_->Start();
 }
 

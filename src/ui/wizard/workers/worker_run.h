@@ -8,19 +8,23 @@
 #include "installer/framework/operations/operation.h"
 #include "installer/framework/operations/operation_callback.h"
 
-// One piece of work that the wizard does on a worker, so its window keeps
-// painting and answering meanwhile: each Start makes a new OperationLauncher
-// that runs the operation, on a stop token of its own (StoppableOperation),
-// and its outcome comes back to the handler on the UI thread through the
-// launcher's relay window.
+// The one way the wizard does work on a worker, so its window keeps painting
+// and answering meanwhile: each Start makes a new OperationLauncher that runs
+// the operations in order, each on a stop token of its own
+// (StoppableOperation), and one outcome of the whole run comes back to the
+// handler on the UI thread through the launcher's relay window: kPassed when
+// every operation returned, kFailed with the first failure (the operations
+// after it do not run).
 //
-// Cancel asks the running work to stop and returns at once, without waiting
-// for the worker; its outcome then comes as kCancelled, whatever the work made
-// of it. Stop cancels and waits for the worker (soon: its calls are cut
-// short), and no outcome of that run comes afterwards; so does the
-// destructor. Start while a run is still going stops it first. A launcher
-// whose outcome has come is kept until the next Start, since the handler runs
-// inside its relay and may start again. UI thread only.
+// Cancel stops the running operation's token (the operations after it never
+// start) and returns at once, without waiting for the worker; the outcome then
+// comes as kCancelled, whatever the work made of it. Stop stops the token too,
+// then waits for the worker (soon: its calls are cut short), and no outcome of
+// that run comes afterwards; so does the destructor. Start while a run is still
+// going stops it first; a null operation raises 0x624E20 before anything
+// changes. A launcher whose outcome has come is kept until the next Start,
+// since the handler runs inside its relay and may start again. UI thread
+// only.
 namespace OrvaInstaller {
 
 enum class CheckOutcome { kPassed, kFailed, kCancelled };
@@ -33,7 +37,10 @@ class WorkerRun : public OperationCallback {
   explicit WorkerRun(Handler handler);
   ~WorkerRun() override;
 
-  void Start(EnterpriseInstaller::OperationPtr operation);
+  void Start(EnterpriseInstaller::OperationList operations);
+  void Start(EnterpriseInstaller::OperationPtr operation) {
+    Start(EnterpriseInstaller::OperationList{std::move(operation)});
+  }
   void Cancel();
   void Stop();
   bool IsRunning() const { return running_; }

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 
 #include "platform/system/window_link.h"
+#include "platform/window/message_loop.h"
 #include "platform/threading/thread.h"
 #include "platform/window/window.h"
 #include "platform/window/window_system_connect.h"
 #include "support/message_pump.h"
+#include "support/poll_until.h"
 #include "support/recording_operations.h"
 
 namespace {
@@ -189,6 +193,51 @@ TEST_F(OperationLauncherTest, DestroyingTheLauncherWhileItsBatchRunsWaitsAndCall
   EXPECT_FALSE(Platform::IsWindow(relay));
   TestSupport::PumpQueuedMessages();
   EXPECT_EQ(callback_.outcomes, 0);
+}
+
+// The failure is posted, then the launcher goes before its thread handles
+// the message: the window system drops the message with the relay window, and
+// the serialised error it carried goes with the launcher, as it goes with a
+// message delivered.
+TEST_F(OperationLauncherTest, AFailuresSerialisedErrorIsFreedWhetherItsMessageIsDeliveredOrDropped) {
+  for (const bool delivered : {true, false}) {
+    SCOPED_TRACE(delivered ? "delivered" : "dropped");
+    const std::size_t before = OperationLauncher::LiveFailureBuffersForTesting();
+    {
+      OperationLauncher launcher(&callback_);
+      launcher.Add(Make("Fails", [] { throw MakeError(0x627536, L"Failed to install the agent."); }));
+      launcher.Start();
+      const Platform::HWND relay = launcher.GetRelayWindow();
+      ASSERT_TRUE(TestSupport::PollUntil(
+          [&] {
+            Platform::MSG queued;
+            return Platform::PeekMessageW(&queued, 0) && queued.hwnd == relay &&
+                   queued.message == OperationLauncher::kFailedMessage;
+          },
+          std::chrono::seconds(30)))
+          << "the failure was never posted";
+      EXPECT_EQ(OperationLauncher::LiveFailureBuffersForTesting(), before + 1);
+      if (delivered) {
+        ASSERT_TRUE(PumpUntilOutcome(callback_));
+      }
+    }
+    TestSupport::PumpQueuedMessages();
+    EXPECT_EQ(callback_.outcomes, delivered ? 1 : 0);
+    EXPECT_EQ(OperationLauncher::LiveFailureBuffersForTesting(), before) << "the serialised error leaked";
+    callback_.outcomes = 0;
+  }
+}
+
+// Only what the launcher posted is read: a failure message of the same number
+// from elsewhere reaches no callback and its buffer stays its sender's.
+TEST_F(OperationLauncherTest, AFailureMessageTheLauncherDidNotPostIsIgnored) {
+  OperationLauncher launcher(&callback_);
+  std::uint32_t size = 0;
+  std::unique_ptr<std::uint8_t[]> foreign(Common::Error::Serialize(MakeError(0x627536, L"Not ours."), size));
+  Platform::SendMessageW(launcher.GetRelayWindow(), OperationLauncher::kFailedMessage, size,
+                         reinterpret_cast<Platform::LPARAM>(foreign.get()));
+  EXPECT_EQ(callback_.outcomes, 0);
+  EXPECT_EQ(Common::Error::Deserialize(foreign.get(), size).GetText(), L"Not ours.");
 }
 
 TEST_F(OperationLauncherTest, TheRelayWindowIsAHiddenQueueHelper) {

@@ -2,9 +2,12 @@
 // the polls, each way the registration ends, and what the user sees.
 #include "ui/wizard/device_flow/device_flow_page.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <optional>
 
+#include "core/threading/event.h"
+#include "platform/threading/thread.h"
 #include "support/log_capture.h"
 #include "support/recording_opener.h"
 #include "support/stalling_peer.h"
@@ -332,6 +335,14 @@ TEST_F(DeviceFlowAgainstServerTest, TheButtonOpensOnlyAWebAddressAndTheLinkShows
 // its 120 s for a reply.
 constexpr std::chrono::seconds kCutShort{10};
 
+// Deletes the page; false when that waited out the work it stopped.
+[[nodiscard]] bool DeletesAtOnce(OrvaInstaller::PageDeviceFlowRegistration*& page) {
+  const auto destroyed = std::chrono::steady_clock::now();
+  delete page;
+  page = nullptr;
+  return std::chrono::steady_clock::now() - destroyed < kCutShort;
+}
+
 // An authorisation server that takes the connection and never answers.
 class DeviceFlowSilentServerTest : public DeviceFlowPageTest {
  protected:
@@ -391,10 +402,7 @@ TEST_F(DeviceFlowSilentServerTest, DestroyingThePageCutsTheCodeRequestShort) {
   MakePage();
   page_->Show();
   ASSERT_TRUE(peer_->WaitForClients(1, std::chrono::seconds(30)));
-  const auto destroyed = std::chrono::steady_clock::now();
-  delete page_;
-  page_ = nullptr;
-  EXPECT_LT(std::chrono::steady_clock::now() - destroyed, kCutShort) << "the request was waited out";
+  EXPECT_TRUE(DeletesAtOnce(page_)) << "the request was waited out";
   host_.Pump();
   EXPECT_TRUE(dialogs_.shown.empty());
   EXPECT_NE(log.All().find("Operation 'RequestDeviceAuthorizationOperation' cancelled."), std::string::npos)
@@ -407,11 +415,35 @@ TEST_F(DeviceFlowAgainstServerTest, DestroyingThePageCutsATokenRequestInFlightSh
   MakePage();
   OpenAndWaitForTheCode();
   ASSERT_TRUE(server_.WaitForAHeldTokenRequest());
-  const auto destroyed = std::chrono::steady_clock::now();
-  delete page_;
-  page_ = nullptr;
-  EXPECT_LT(std::chrono::steady_clock::now() - destroyed, kCutShort) << "the token request was waited out";
+  EXPECT_TRUE(DeletesAtOnce(page_)) << "the token request was waited out";
   EXPECT_EQ(tool_.Runs(), 0);
+}
+
+// The registration's second step, the tool, paused between its runs until
+// the page goes.
+TEST_F(DeviceFlowAgainstServerTest, DestroyingThePageWhileTheToolPausesEndsItAtOnceAndNothingComesAfter) {
+  ORVA_REQUIRE_PEER(server_.Start());
+  server_.SetTokenReplies({{200, TokenReply()}});
+  tool_.SetCodes({2});
+  Common::Event paused(true, false);
+  std::atomic<std::uint32_t> pauseThread{0};
+  pacer_->holdWaits = true;
+  pacer_->onWait = [&] {
+    pauseThread = Platform::GetCurrentThreadId();
+    paused.Set();
+  };
+  TestSupport::LogCapture log;
+  MakePage();
+  page_->Show();
+  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !page_->IsRequestingCode(); })) << "no code came";
+  ASSERT_TRUE(paused.Wait(30000)) << "the tool never paused";
+  EXPECT_NE(pauseThread, Platform::GetCurrentThreadId()) << "the registration ran on the UI thread";
+  EXPECT_TRUE(DeletesAtOnce(page_)) << "the pause was waited out";
+  host_.Pump();
+  EXPECT_TRUE(host_.commands.empty());
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(tool_.Runs(), 1);
+  EXPECT_NE(log.All().find("Operation 'RegisterAgentOperation' cancelled."), std::string::npos) << log.All();
 }
 
 TEST_F(DeviceFlowAgainstServerTest, TheEndOfTheRegistrationWaitsUntilNoDialogIsOpen) {

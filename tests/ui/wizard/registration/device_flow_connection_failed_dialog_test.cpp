@@ -16,6 +16,7 @@
 #include "support/free_port.h"
 #include "support/log_capture.h"
 #include "support/peer_fixture.h"
+#include "support/poll_until.h"
 #include "support/stand_in_server.h"
 #include "ui/wizard/support/dialog_ui_thread.h"
 #include "ui/wizard/support/dialog_widgets.h"
@@ -215,6 +216,25 @@ TEST_F(ConnectionFailedDialogTest, AFailedRetryShowsTheButtonsAgainAndCancelEnds
   EXPECT_EQ(server_.Requests().size(), 1u);
   DialogUiThread::Press(shown, kCancelCommand);
   EXPECT_EQ(ResultOf(answer), static_cast<std::intptr_t>(kCancelCommand));
+}
+
+// The window closed (as a window manager closes it) while the check waits on
+// a server that does not answer: the dialog ends at once with 0, and goes at
+// once, as the wizard lets it go, the check cut short rather than waited out.
+TEST_F(ConnectionFailedDialogTest, ClosingTheWindowDuringTheCheckEndsAtOnceAndTheDialogGoesAtOnce) {
+  ORVA_REQUIRE_PEER(Serve(200, true));
+  auto answer = Open();
+  const ShownDialog shown = ui_->WaitForDialog();
+  DialogUiThread::Press(shown, kRetryCommand);
+  ASSERT_TRUE(TestSupport::PollUntil([&] { return server_.Requests().size() == 1; }, std::chrono::seconds(30)))
+      << "the check never reached the server\n" << log_.All();
+  ui_->Run([&] { Platform::PostMessageW(dialog_->GetHostWindow(), Platform::Win32::WM_CLOSE, 0, 0); });
+  EXPECT_EQ(ResultOf(answer), 0);
+  const auto going = std::chrono::steady_clock::now();
+  ui_->Run([&] { dialog_.reset(); });
+  EXPECT_LT(std::chrono::steady_clock::now() - going, std::chrono::seconds(10)) << "the check was waited out";
+  EXPECT_NE(log_.All().find("Operation 'CheckCloudRegistrationOperation' cancelled."), std::string::npos)
+      << log_.All();
 }
 
 TEST_F(ConnectionFailedDialogTest, RetryTickedStoresTheBoxesBeforeTheCheckAndNeverLogsThePassword) {

@@ -6,10 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
+#include "core/threading/call_cancellation.h"
+#include "core/threading/event.h"
 #include "platform/files/drive_map.h"
+#include "platform/threading/thread.h"
+#include "support/message_pump.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 #include "ui/wizard/ids/command_ids.h"
@@ -29,6 +35,30 @@ using SettingsTest::SettingsLogic;
 constexpr wchar_t kPathPageFolder[] = L"C:\\Program Files\\Quorbel";
 constexpr wchar_t kPathPageOtherFolder[] = L"C:\\Agent";
 constexpr std::uint64_t kPathMiB = 1024 * 1024;
+
+// A computation against a volume that never answers: it holds its worker for
+// a minute unless the call's token stops first, which a page that goes must
+// do.
+class HeldComputation {
+ public:
+  std::function<void(SettingsTest::FakeDiskUsage&)> Gate() {
+    return [this](SettingsTest::FakeDiskUsage&) {
+      thread = Platform::GetCurrentThreadId();
+      entered.Set();
+      stopped = Common::PauseUnlessCallCancelled(std::chrono::minutes(1));
+    };
+  }
+  bool WaitEntered() { return entered.Wait(30000); }
+
+  std::atomic<std::uint32_t> thread{0};
+  std::atomic<bool> stopped{false};
+
+ private:
+  Common::Event entered{true, false};
+};
+
+// Well below the held computation's minute.
+constexpr std::chrono::seconds kGoesAtOnce{10};
 
 DriveUsage PathPageDrive(const wchar_t* letter, std::uint64_t required, std::uint64_t withTemp,
                          std::uint64_t available) {
@@ -215,6 +245,23 @@ TEST_F(InstallationPathPageTest, AFailedComputationReturnsToThePageAndALaterBack
   EXPECT_EQ(host.commands, std::vector<std::uint32_t>{kSettingsAcceptedCommand});
 }
 
+TEST_F(InstallationPathPageTest, ThePageGoesAtOnceWhileItsComputationIsHeldAndNothingComesAfter) {
+  HeldComputation held;
+  logic->disk->onUpdate = held.Gate();
+  Open();
+  DoneWith(kPathPageOtherFolder);
+  ASSERT_TRUE(held.WaitEntered());
+  EXPECT_NE(held.thread, Platform::GetCurrentThreadId()) << "the computation ran on the UI thread";
+  EXPECT_TRUE(page->GetWaitingPage()->IsVisible());
+  const auto going = std::chrono::steady_clock::now();
+  delete page;
+  page = nullptr;
+  EXPECT_LT(std::chrono::steady_clock::now() - going, kGoesAtOnce) << "the computation was waited out";
+  EXPECT_TRUE(held.stopped);
+  TestSupport::PumpQueuedMessages();
+  EXPECT_TRUE(host.commands.empty());
+}
+
 TEST_F(InstallationPathPageTest, InMstModeDoneAndBackNeverCompute) {
   logic->SwitchToMstServices();
   Open();
@@ -273,6 +320,21 @@ TEST_F(CheckDiskSpacePageTest, EachShowComputesAndTellsTheWizardWhetherTheSpaceS
   }
   EXPECT_EQ(logic->disk->updates, 3);
   EXPECT_TRUE(page->IsSkippedOnBack());
+}
+
+TEST_F(CheckDiskSpacePageTest, ThePageGoesAtOnceWhileItsComputationIsHeldAndNothingComesAfter) {
+  HeldComputation held;
+  logic->disk->onUpdate = held.Gate();
+  auto* page = new PageCheckDiskSpace(&host, logic);
+  host.ShowAsWizard(page);
+  ASSERT_TRUE(held.WaitEntered());
+  EXPECT_NE(held.thread, Platform::GetCurrentThreadId()) << "the computation ran on the UI thread";
+  const auto going = std::chrono::steady_clock::now();
+  delete page;
+  EXPECT_LT(std::chrono::steady_clock::now() - going, kGoesAtOnce) << "the computation was waited out";
+  EXPECT_TRUE(held.stopped);
+  TestSupport::PumpQueuedMessages();
+  EXPECT_TRUE(host.commands.empty());
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cloud/device_flow/server_api.h"
 #include "core/threading/call_cancellation.h"
@@ -74,6 +77,72 @@ TEST_F(WorkerRunTest, TheOutcomeOfTheWorkComesOnTheUiThread) {
   }
 }
 
+// The device flow's registration: the token poll, then the tool.
+TEST_F(WorkerRunTest, ARunOfSeveralOperationsGoesInOrderAndEndsAtItsFirstFailure) {
+  struct Case {
+    const char* name;
+    bool firstFails;
+    CheckOutcome outcome;
+    std::vector<std::string> ran;
+  };
+  const Case cases[] = {
+      {"all return", false, CheckOutcome::kPassed, {"First", "Second"}},
+      {"the first fails", true, CheckOutcome::kFailed, {"First"}},
+  };
+  for (const Case& c : cases) {
+    std::mutex lock;
+    std::vector<std::string> ran;
+    const auto note = [&](const char* name) {
+      const std::lock_guard<std::mutex> hold(lock);
+      ran.push_back(name);
+    };
+    heard_.reset();
+    run_.Start(EI::OperationList{MakeCallOperation("First",
+                                                   [&, c] {
+                                                     note("First");
+                                                     if (c.firstFails) {
+                                                       throw Common::Error(COMMON_ERROR_LOCATION, kWorkFailedCode,
+                                                                           L"Refused.");
+                                                     }
+                                                   }),
+                                 MakeCallOperation("Second", [&] { note("Second"); })});
+    ASSERT_TRUE(WaitHeard()) << c.name;
+    EXPECT_EQ(heard_->outcome, c.outcome) << c.name;
+    const std::lock_guard<std::mutex> hold(lock);
+    EXPECT_EQ(ran, c.ran) << c.name;
+  }
+}
+
+TEST_F(WorkerRunTest, CancelStopsTheRunningOperationOfARunAndStartsNoOther) {
+  Common::Event entered(true, false);
+  std::atomic<bool> nextRan{false};
+  run_.Start(EI::OperationList{MakeCallOperation("Pausing",
+                                                 [&] {
+                                                   entered.Set();
+                                                   Common::PauseUnlessCallCancelled(std::chrono::hours(1));
+                                                 }),
+                               MakeCallOperation("Next", [&] { nextRan = true; })});
+  ASSERT_TRUE(entered.Wait(30000));
+  run_.Cancel();
+  ASSERT_TRUE(WaitHeard());
+  EXPECT_EQ(heard_->outcome, CheckOutcome::kCancelled);
+  EXPECT_FALSE(nextRan);
+}
+
+TEST_F(WorkerRunTest, ANullOperationIsRefusedBeforeAnythingRuns) {
+  std::atomic<bool> ran{false};
+  try {
+    run_.Start(EI::OperationList{MakeCallOperation("Fine", [&] { ran = true; }), nullptr});
+    ADD_FAILURE() << "a run with a null operation started";
+  } catch (const Common::Error& error) {
+    EXPECT_EQ(error.GetCode(), 0x624E20u);
+  }
+  EXPECT_FALSE(run_.IsRunning());
+  TestSupport::PumpQueuedMessages();
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(heard_.has_value());
+}
+
 // The cut-short work fails, as the clients do; its outcome is the cancel.
 TEST_F(WorkerRunTest, CancelCutsAPauseOfTheWorkShortAndEndsAsCancelled) {
   TestSupport::LogCapture log;
@@ -114,8 +183,9 @@ TEST_F(WorkerRunTest, StopCutsARequestToASilentServerShortAndNoOutcomeComes) {
   TestSupport::StallingPeer peer(TestSupport::StallingPeer::Stall::kSilent);
   ASSERT_NE(peer.Port(), 0);
   run_.Start(MakeCallOperation("AskSilentServer", [port = peer.Port()] {
-    RegistrationRestApi::ServerApi server({"https://127.0.0.1", port, true}, std::nullopt,
-                                          RegistrationRestApi::TlsSettings{.mode = 2});
+    RegistrationRestApi::TlsSettings tls;
+    tls.mode = 2;
+    RegistrationRestApi::ServerApi server({"https://127.0.0.1", port, true}, std::nullopt, tls);
     server.GetAuthorizationServerMetadata();
   }));
   ASSERT_TRUE(peer.WaitForClients(1, std::chrono::seconds(30)));
