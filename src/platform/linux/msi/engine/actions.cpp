@@ -96,11 +96,24 @@ void InstallRun::CheckLaunchConditions() {
   }
 }
 
-bool InstallRun::RemoveFile(const std::wstring& windowsPath) {
-  if (otherFiles_.count(UpperAscii(windowsPath)) != 0) return true;  // another product still uses it
-  std::string host;
-  if (!WindowsPathToHost(windowsPath, host)) return true;  // its drive is gone: nothing to remove
-  if (files_.Remove(host)) return true;
+bool InstallRun::ExpectRemovals(const std::vector<std::wstring>& paths, std::vector<std::string>& hosts) {
+  hosts.assign(paths.size(), std::string());
+  std::vector<std::string> removed;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (otherFiles_.count(UpperAscii(paths[i])) != 0) continue;  // another product still uses it
+    if (!WindowsPathToHost(paths[i], hosts[i])) {
+      hosts[i].clear();  // its drive is gone: nothing to remove
+      continue;
+    }
+    removed.push_back(hosts[i]);
+  }
+  if (files_.ExpectRemovals(removed)) return true;
+  Fail(L"Cannot journal the files to remove.");
+  return false;
+}
+
+bool InstallRun::RemoveFile(const std::wstring& windowsPath, const std::string& host) {
+  if (host.empty() || files_.Remove(host)) return true;
   Fail(L"Cannot remove " + windowsPath);
   return false;
 }
@@ -110,20 +123,28 @@ void InstallRun::RemoveExistingProducts() {
   for (const std::wstring& path : plan_.filesAfter) kept.insert(UpperAscii(path));
   for (const InstalledProduct& old : replaced_) {
     Send(Win32::INSTALLMESSAGE_ACTIONDATA, L"Product: " + old.productCode);
+    std::vector<std::wstring> paths;
     for (const std::wstring& path : old.files) {
-      if (!Running()) return;
-      if (kept.count(UpperAscii(path)) == 0 && !RemoveFile(path)) return;
+      if (kept.count(UpperAscii(path)) == 0) paths.push_back(path);
+    }
+    std::vector<std::string> hosts;
+    if (!Running() || !ExpectRemovals(paths, hosts)) return;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      if (!Running() || !RemoveFile(paths[i], hosts[i])) return;
     }
   }
 }
 
 void InstallRun::RemoveFiles() {
-  for (const std::wstring& path : plan_.remove) {
+  std::vector<std::string> hosts;
+  if (!ExpectRemovals(plan_.remove, hosts)) return;
+  for (std::size_t i = 0; i < plan_.remove.size(); ++i) {
     if (!Running()) return;
+    const std::wstring& path = plan_.remove[i];
     std::size_t slash = path.find_last_of(L'\\');
     Send(Win32::INSTALLMESSAGE_ACTIONDATA,
          L"File: " + path.substr(slash + 1) + L", Directory: " + path.substr(0, slash + 1));
-    if (Running() && !RemoveFile(path)) return;
+    if (Running() && !RemoveFile(path, hosts[i])) return;
   }
 }
 
@@ -171,6 +192,10 @@ void InstallRun::InstallFiles() {
   if (plan_.install.empty()) return;
   std::vector<StagedFile> staged;
   if (!ExtractFiles(staged)) return;
+  std::vector<std::string> targets;
+  targets.reserve(plan_.install.size());
+  for (const PlannedFile& file : plan_.install) targets.push_back(file.hostPath);
+  if (!files_.ExpectPlacements(targets)) return Fail(L"Cannot journal the files to install.");
   for (std::size_t i = 0; i < plan_.install.size() && Running(); ++i) {
     const PlannedFile& file = plan_.install[i];
     Answer(progress_.AnnounceTicks(file.row->size));

@@ -1,13 +1,19 @@
 #include "platform/linux/msi/engine/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
+
+#include "platform/files/drive_map.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::MsiEngine {
 
@@ -15,8 +21,49 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::atomic<bool (*)(const std::string&)> restoreHook{nullptr};
+std::atomic<void (*)()> commitHook{nullptr};
+
 // A new file only: never through a link put there meanwhile.
 int CreateNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
+
+bool Present(const std::string& path) {
+  std::error_code error;
+  return !path.empty() && fs::exists(fs::symlink_status(path, error));
+}
+
+// Moves source to a target that must be free: 0, or EEXIST when it is not.
+int MoveToFree(const std::string& source, const std::string& target) {
+  if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int error = errno;
+  if (error != EXDEV && error != EINVAL && error != ENOSYS) return error;
+  if (Present(target)) return EEXIST;
+  return MoveFile(source, target) ? 0 : EIO;
+}
+
+// Writes a new file at a target that must be free: 0, or EEXIST when it is not.
+int WriteToFree(const std::string& bytes, const std::string& target) {
+  const int fd = CreateNew(target);
+  if (fd < 0) return errno;
+  bool written = true;
+  for (std::size_t done = 0; written && done < bytes.size();) {
+    const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    written = count > 0;
+    done += written ? static_cast<std::size_t>(count) : 0;
+  }
+  if (::close(fd) != 0) written = false;
+  if (written) return 0;
+  ::unlink(target.c_str());
+  return EIO;
+}
+
+bool Restore(const std::string& aside, const std::string& path) {
+  if (auto hook = restoreHook.load(); hook != nullptr && !hook(path)) return false;
+  std::error_code error;
+  fs::create_directories(fs::path(path).parent_path(), error);  // a rollback may have removed it
+  return MoveFile(aside, path);
+}
 
 }  // namespace
 
@@ -25,7 +72,14 @@ bool MoveFile(const std::string& source, const std::string& target) {
   fs::rename(source, target, error);
   if (!error) return true;
   if (error != std::errc::cross_device_link) return false;
-  if (!fs::copy_file(source, target, fs::copy_options::overwrite_existing, error)) return false;
+  // A copy cut short never takes the target's place.
+  const std::string partial = target + ".orva-partial";
+  if (fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error)) fs::rename(partial, target, error);
+  if (error) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    return false;
+  }
   fs::remove(source, error);
   return true;
 }
@@ -39,113 +93,185 @@ void RemoveEmptyFolders(std::vector<std::string> folders) {
   }
 }
 
-FileTransaction::FileTransaction(std::string workFolder) : workFolder_(std::move(workFolder)) {}
+bool UndoFileStep(const FileStep& step) {
+  switch (step.kind) {
+    case StepKind::MadeFolder:
+      ::rmdir(step.path.c_str());  // only when empty
+      return true;
+    case StepKind::Placed:
+      if (Present(step.aside)) {
+        ::unlink(step.path.c_str());
+        return Restore(step.aside, step.path);
+      }
+      // Nothing was kept aside: the target held nothing, or still holds (or
+      // holds again) what it held.
+      if (!step.existed) ::unlink(step.path.c_str());
+      return true;
+    case StepKind::Removed:
+      return !Present(step.aside) || Restore(step.aside, step.path);
+  }
+  return true;
+}
+
+void SetRestoreHookForTesting(bool (*hook)(const std::string&)) { restoreHook.store(hook); }
+
+void SetCommitHookForTesting(void (*hook)()) { commitHook.store(hook); }
+
+std::wstring KeptFileText(const KeptFile& file) {
+  return L"Cannot restore " + HostPathToWindows(file.path) + L": its earlier version is kept at " +
+         Utf8ToUtf16Units(file.aside) + L".";
+}
+
+FileTransaction::FileTransaction(std::string workFolder) : workFolder_(std::move(workFolder)), journal_(workFolder_) {}
 
 std::string FileTransaction::NextAside() { return workFolder_ + "/aside-" + std::to_string(++asideCount_); }
 
-bool FileTransaction::MakeFolder(const std::string& folder) {
+bool FileTransaction::PlanFolder(const std::string& folder, std::vector<FileStep>& steps) {
+  if (folder.empty() || knownFolders_.count(folder) != 0) return false;
+  const auto planned = std::find_if(steps.begin(), steps.end(), [&](const FileStep& step) {
+    return step.kind == StepKind::MadeFolder && step.path == folder;
+  });
+  if (planned != steps.end()) return true;
   std::error_code error;
-  if (fs::is_directory(folder, error)) return Known(folder);
-  fs::path parent = fs::path(folder).parent_path();
-  if (parent != fs::path(folder) && !parent.empty() && !MakeFolder(parent.string())) return false;
-  if (!fs::create_directory(folder, error)) return fs::is_directory(folder, error) && Known(folder);
-  steps_.push_back({Kind::MadeFolder, folder, {}});
-  madeFolders_.push_back(folder);
-  return Known(folder);
-}
-
-bool FileTransaction::Known(const std::string& folder) {
-  knownFolders_.insert(folder);
-  return true;
-}
-
-bool FileTransaction::InKnownFolder(const std::string& path) const {
-  const std::size_t slash = path.find_last_of('/');
-  return slash != std::string::npos && knownFolders_.count(std::string_view(path).substr(0, slash)) != 0;
-}
-
-bool FileTransaction::FreeTarget(Step& step) {
-  if (!MakeFolder(fs::path(step.path).parent_path().string())) return false;
-  std::error_code error;
-  auto status = fs::symlink_status(step.path, error);
-  if (fs::is_directory(status)) return false;
-  if (fs::exists(status)) {
-    step.aside = NextAside();
-    if (!MoveFile(step.path, step.aside)) return false;
-  }
-  return true;
-}
-
-bool FileTransaction::Finish(Step step, bool placed) {
-  if (!placed) {
-    if (!step.aside.empty()) MoveFile(step.aside, step.path);
+  const auto status = fs::status(folder, error);
+  if (fs::is_directory(status)) {
+    knownFolders_.insert(folder);
     return false;
   }
-  steps_.push_back(std::move(step));
+  if (fs::exists(status)) return false;  // a file in the way: the change fails there
+  const std::string parent = fs::path(folder).parent_path().string();
+  if (parent != folder) PlanFolder(parent, steps);
+  steps.push_back({StepKind::MadeFolder, folder, {}, false});
   return true;
+}
+
+bool FileTransaction::MakePlannedFolders(const std::vector<FileStep>& steps) {
+  for (const FileStep& step : steps) {
+    if (step.kind != StepKind::MadeFolder) continue;
+    if (::mkdir(step.path.c_str(), 0777) == 0) {
+      steps_.push_back(step);
+      madeFolders_.push_back(step.path);
+    } else {
+      std::error_code error;
+      if (errno != EEXIST || !fs::is_directory(step.path, error)) return false;
+    }
+    knownFolders_.insert(step.path);
+  }
+  return true;
+}
+
+bool FileTransaction::Journal(StepKind kind, const std::vector<std::string>& targets, std::vector<FileStep>& planned) {
+  std::vector<FileStep> folders;
+  std::vector<FileStep> changes;
+  changes.reserve(targets.size());
+  for (const std::string& target : targets) {
+    FileStep step{kind, target, NextAside(), false};
+    if (kind == StepKind::Placed) {
+      const std::size_t slash = target.find_last_of('/');
+      // Nothing is in a folder this run is about to make: no look needed.
+      const bool newFolder = slash != std::string::npos && PlanFolder(target.substr(0, slash), folders);
+      step.existed = !newFolder && Present(target);
+    }
+    changes.push_back(std::move(step));
+  }
+  folders.insert(folders.end(), changes.begin(), changes.end());
+  if (!journal_.Write(folders) || !MakePlannedFolders(folders)) return false;
+  planned = std::move(changes);
+  return true;
+}
+
+bool FileTransaction::ExpectPlacements(const std::vector<std::string>& targets) {
+  expected_.clear();
+  nextExpected_ = 0;
+  return Journal(StepKind::Placed, targets, expected_);
+}
+
+bool FileTransaction::ExpectRemovals(const std::vector<std::string>& targets) {
+  expected_.clear();
+  nextExpected_ = 0;
+  return Journal(StepKind::Removed, targets, expected_);
+}
+
+const FileStep* FileTransaction::TakeExpected(StepKind kind, const std::string& target) {
+  if (nextExpected_ >= expected_.size()) return nullptr;
+  const FileStep& next = expected_[nextExpected_];
+  if (next.kind != kind || next.path != target) return nullptr;
+  ++nextExpected_;
+  return &next;
+}
+
+const FileStep* FileTransaction::JournalOne(StepKind kind, const std::string& target) {
+  std::vector<FileStep> planned;
+  if (!Journal(kind, {target}, planned)) return nullptr;
+  single_ = std::move(planned.front());
+  return &single_;
+}
+
+template <class Put>
+bool FileTransaction::PutFile(const std::string& target, Put&& put) {
+  const FileStep* expected = TakeExpected(StepKind::Placed, target);
+  if (expected == nullptr) expected = JournalOne(StepKind::Placed, target);
+  if (expected == nullptr) return false;
+  FileStep step = *expected;
+  if (step.existed) {
+    std::error_code error;
+    const auto status = fs::symlink_status(target, error);
+    if (fs::is_directory(status)) return false;
+    if (!fs::exists(status)) {
+      // Gone since it was journaled: journaled again as a target that held nothing.
+      expected = JournalOne(StepKind::Placed, target);
+      if (expected == nullptr) return false;
+      step = *expected;
+    } else if (!MoveFile(target, step.aside)) {
+      return false;
+    }
+  }
+  int error = put();
+  if (error == EEXIST && !step.existed) {
+    // Something came to the target after it was journaled: removed as a change of its own.
+    if (!Remove(target)) return false;
+    error = put();
+  }
+  if (!step.existed) step.aside.clear();  // nothing went there
+  // A failed change whose target was kept aside is undone like the others.
+  if (error == 0 || step.existed) steps_.push_back(std::move(step));
+  return error == 0;
 }
 
 bool FileTransaction::Place(const std::string& source, const std::string& target) {
-  Step step{Kind::Placed, target, {}};
-  if (InKnownFolder(target) &&
-      ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-    return Finish(std::move(step), true);
-  }
-  return FreeTarget(step) && Finish(std::move(step), MoveFile(source, target));
+  return PutFile(target, [&] { return MoveToFree(source, target); });
 }
 
 bool FileTransaction::Write(const std::string& bytes, const std::string& target) {
-  Step step{Kind::Placed, target, {}};
-  // Into a folder known to be there, a new file is created without a look
-  // first; anything in its way sends it the long way round.
-  int fd = InKnownFolder(target) ? CreateNew(target) : -1;
-  if (fd < 0) {
-    if (!FreeTarget(step)) return false;
-    fd = CreateNew(target);
-  }
-  bool written = fd >= 0;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    written = count > 0;
-    done += written ? static_cast<std::size_t>(count) : 0;
-  }
-  if (fd >= 0 && ::close(fd) != 0) written = false;
-  if (!written && fd >= 0) ::unlink(target.c_str());
-  return Finish(std::move(step), written);
+  return PutFile(target, [&] { return WriteToFree(bytes, target); });
 }
 
 bool FileTransaction::Remove(const std::string& target) {
+  const FileStep* expected = TakeExpected(StepKind::Removed, target);
   std::error_code error;
-  auto status = fs::symlink_status(target, error);
+  const auto status = fs::symlink_status(target, error);
   if (!fs::exists(status)) return true;
   if (fs::is_directory(status)) return false;
-  Step step{Kind::Removed, target, NextAside()};
+  if (expected == nullptr) expected = JournalOne(StepKind::Removed, target);
+  if (expected == nullptr) return false;
+  FileStep step = *expected;
   if (!MoveFile(target, step.aside)) return false;
   steps_.push_back(std::move(step));
   return true;
 }
 
-void FileTransaction::Undo(const Step& step) {
-  std::error_code error;
-  switch (step.kind) {
-    case Kind::Placed:
-      fs::remove(step.path, error);
-      if (!step.aside.empty()) MoveFile(step.aside, step.path);
-      break;
-    case Kind::Removed:
-      MoveFile(step.aside, step.path);
-      break;
-    case Kind::MadeFolder:
-      fs::remove(step.path, error);  // only when empty
-      madeFolders_.erase(std::remove(madeFolders_.begin(), madeFolders_.end(), step.path), madeFolders_.end());
-      break;
-  }
+void FileTransaction::UndoLast() {
+  const FileStep& step = steps_.back();
+  if (!UndoFileStep(step)) kept_.push_back({step.path, step.aside});
+  steps_.pop_back();
 }
 
 void FileTransaction::Commit() {
+  if (auto hook = commitHook.load(); hook != nullptr) hook();
+  // When the mark cannot be written, the machine database's stands in.
+  journal_.WriteCommitted();
   std::error_code error;
-  for (const Step& step : steps_) {
+  for (const FileStep& step : steps_) {
     if (!step.aside.empty()) fs::remove(step.aside, error);
   }
   steps_.clear();

@@ -4,10 +4,20 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/linux/msi/engine/journal.h"
+
 // The file changes of one installation run, undone on rollback: files placed
 // (a file they replace is kept aside), files removed (kept aside), folders
-// made. Host paths; the aside copies live in a work folder of the run.
+// made. Host paths; the aside copies live in a work folder of the run, whose
+// journal lists each change before it is made, so that a later run can undo
+// the changes of one that was killed (UndoFileStep).
 namespace Platform::MsiEngine {
+
+// A file whose earlier version could not be put back: it stays at aside.
+struct KeptFile {
+  std::string path;
+  std::string aside;
+};
 
 class FileTransaction {
  public:
@@ -15,9 +25,15 @@ class FileTransaction {
   FileTransaction(const FileTransaction&) = delete;
   FileTransaction& operator=(const FileTransaction&) = delete;
 
-  // Makes the folder and its missing parents, remembering those made.
-  bool MakeFolder(const std::string& folder);
-  // Moves source to target (making its folder), keeping a file there aside.
+  // Journals, with one sync, the files the next calls of Place or Write put
+  // at the targets (in this order), and makes the folders they need. A call
+  // that was not announced journals its own step. False when the journal
+  // cannot be written or a folder cannot be made.
+  bool ExpectPlacements(const std::vector<std::string>& targets);
+  // The same for the next calls of Remove.
+  bool ExpectRemovals(const std::vector<std::string>& targets);
+
+  // Moves source to target, keeping a file there aside.
   bool Place(const std::string& source, const std::string& target);
   // The same for a new file of the given bytes.
   bool Write(const std::string& bytes, const std::string& target);
@@ -30,39 +46,47 @@ class FileTransaction {
   template <class F>
   void Rollback(F&& step) {
     knownFolders_.clear();  // the folders made go with the changes
+    madeFolders_.clear();
     while (!steps_.empty()) {
-      Undo(steps_.back());
-      steps_.pop_back();
+      UndoLast();
       step();
     }
   }
-  // Keeps the changes: what was kept aside is dropped.
+  // The files whose earlier versions Rollback could not put back.
+  const std::vector<KeptFile>& Kept() const { return kept_; }
+  // Keeps the changes: journals that the records are committed, then drops
+  // what was kept aside.
   void Commit();
   // The folders this run made, parents first.
   const std::vector<std::string>& MadeFolders() const { return madeFolders_; }
 
  private:
-  enum class Kind { Placed, Removed, MadeFolder };
-  struct Step {
-    Kind kind;
-    std::string path;
-    std::string aside;  // empty when nothing was kept
-  };
-  void Undo(const Step& step);
-  // Makes the target's folder and keeps a file at the target aside (into
-  // step.aside); false when the target cannot be freed.
-  bool FreeTarget(Step& step);
-  // Records the placed file, or gives the target back what it held.
-  bool Finish(Step step, bool placed);
+  // Journals the steps of the targets (and the folders they need) and makes
+  // those folders; the steps of the targets go to planned.
+  bool Journal(StepKind kind, const std::vector<std::string>& targets, std::vector<FileStep>& planned);
+  // The journaled step of the next change, when it was expected; else null.
+  const FileStep* TakeExpected(StepKind kind, const std::string& target);
+  // A step journaled for the change alone; null when it cannot be.
+  const FileStep* JournalOne(StepKind kind, const std::string& target);
+  // Adds the steps of the missing folders up to folder (parents first);
+  // true when folder is one of them.
+  bool PlanFolder(const std::string& folder, std::vector<FileStep>& steps);
+  bool MakePlannedFolders(const std::vector<FileStep>& steps);
+  // Puts a new file at target with put (which answers 0, or EEXIST when
+  // something is in the way), keeping what was there aside.
+  template <class Put>
+  bool PutFile(const std::string& target, Put&& put);
+  void UndoLast();
   std::string NextAside();
-  // Remembers a folder that is there; true.
-  bool Known(const std::string& folder);
-  // Whether the folder the path names a file in is known to be there.
-  bool InKnownFolder(const std::string& path) const;
 
   std::string workFolder_;
-  std::vector<Step> steps_;
+  JournalWriter journal_;
+  std::vector<FileStep> steps_;  // made, oldest first
+  std::vector<FileStep> expected_;
+  std::size_t nextExpected_ = 0;
+  FileStep single_;  // the step of the last change that was not expected
   std::vector<std::string> madeFolders_;
+  std::vector<KeptFile> kept_;
   // Looked up by views of the paths of the files that go into them.
   struct FolderHash {
     using is_transparent = void;
@@ -72,7 +96,24 @@ class FileTransaction {
   std::size_t asideCount_ = 0;
 };
 
-// Moves a file, copying when the rename crosses file systems.
+// Undoes a journaled step whether it was made or not, whole or in part, or
+// undone before: a file placed where none was is removed, a file kept aside
+// goes back, a folder made goes when empty. False when a file kept aside
+// cannot be put back; it then stays where it is.
+bool UndoFileStep(const FileStep& step);
+
+// Called before each file kept aside is put back; a hook that answers false
+// makes that restore fail. Null removes the hook.
+void SetRestoreHookForTesting(bool (*hook)(const std::string& path));
+
+// Called when a run's records are committed, before its journal says so.
+void SetCommitHookForTesting(void (*hook)());
+
+// The log's line for a file whose earlier version is kept.
+std::wstring KeptFileText(const KeptFile& file);
+
+// Moves a file, copying when the rename crosses file systems; the target
+// then appears whole or not at all, and the source goes only once it has.
 bool MoveFile(const std::string& source, const std::string& target);
 // Removes the folders (deepest first) that are empty.
 void RemoveEmptyFolders(std::vector<std::string> folders);

@@ -47,7 +47,9 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
     std::string transformed;
     std::wstring problem;
     if (ApplyTransforms(packagePath, host, transforms, work.Path(), transformed, problem) != Win32::ERROR_SUCCESS) {
-      RunMessenger(CurrentUiSettings()).Verbose(L"Error applying transforms: " + problem);
+      RunMessenger messenger(CurrentUiSettings());
+      for (const std::wstring& line : work.Recovered()) messenger.Verbose(line);
+      messenger.Verbose(L"Error applying transforms: " + problem);
       return Win32::ERROR_INSTALL_TRANSFORM_FAILURE;
     }
     if (std::uint32_t code = ReadPackage(transformed, package, held.database); code != Win32::ERROR_SUCCESS) {
@@ -55,7 +57,10 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
     }
     package.hostPath = host;
   }
-  return InstallRun(std::move(package), held.database.Get(), std::move(properties), work.Path()).Execute();
+  InstallRun run(std::move(package), held.database.Get(), std::move(properties), work.Path(), work.Recovered());
+  const std::uint32_t result = run.Execute();
+  if (run.KeptFiles()) work.Keep();
+  return result;
 }
 
 }  // namespace Platform::MsiEngine

@@ -7,6 +7,7 @@
 #include "platform/files/drive_map.h"
 #include "platform/linux/database/machine_db.h"
 #include "platform/linux/msi/engine/directories.h"
+#include "platform/linux/msi/engine/journal.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/machine/machine_text.h"
 
@@ -243,6 +244,7 @@ bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<
       folders.insert(folders.end(), old->folders.begin(), old->folders.end());
     }
     if (recorded) {
+      NoteRecordsCommitted(work_);
       transaction.Commit();
       return true;
     }
@@ -285,6 +287,7 @@ void InstallRun::Rollback() {
   Send(Win32::INSTALLMESSAGE_ACTIONSTART, L"Action " + ClockText() + L": Rollback. " + StandardActionText(L"Rollback"));
   progress_.Reset(files_.Size(), false);
   files_.Rollback([this] { progress_.Report(1); });
+  for (const KeptFile& file : files_.Kept()) messenger_.Verbose(KeptFileText(file));
   progress_.Finish();
 }
 
@@ -322,6 +325,7 @@ std::uint32_t InstallRun::Execute() {
   std::vector<std::wstring> hiddenValues;
   for (const std::wstring& name : SplitList(hidden, L';')) hiddenValues.push_back(Property(name));
   messenger_.HideProperties(hidden, hiddenValues);
+  for (const std::wstring& line : recovered_) messenger_.Verbose(line);
   messenger_.Verbose(L"Command Line: " + FormatCommandLine(commandLine_, hidden));
   if (previous_ && CompareVersions(previous_->version, Property(L"ProductVersion")) != 0) {
     Begin();

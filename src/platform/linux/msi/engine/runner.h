@@ -26,17 +26,22 @@ enum class Outcome { Running, Cancelled, Failed };
 class InstallRun {
  public:
   // database: the package's, open for its streams while the run lasts.
-  InstallRun(Package package, LibmsiDatabase* database, PropertyList commandLine, std::string workFolder)
+  // recovered: lines for the log about the work folders of dead runs.
+  InstallRun(Package package, LibmsiDatabase* database, PropertyList commandLine, std::string workFolder,
+             std::vector<std::wstring> recovered)
       : package_(std::move(package)),
         database_(database),
         commandLine_(std::move(commandLine)),
         messenger_(CurrentUiSettings()),
         progress_(messenger_),
         work_(std::move(workFolder)),
-        files_(work_) {}
+        files_(work_),
+        recovered_(std::move(recovered)) {}
 
   // The result of MsiInstallProduct.
   std::uint32_t Execute();
+  // Whether the work folder holds files the rollback could not put back.
+  bool KeptFiles() const { return !files_.Kept().empty(); }
 
  private:
   void SetProperties();
@@ -63,7 +68,10 @@ class InstallRun {
   void RemoveFiles();
   void InstallFiles();
   bool ExtractFiles(std::vector<StagedFile>& staged);
-  bool RemoveFile(const std::wstring& windowsPath);
+  // Journals the removal of the files (hosts: their host paths, empty for a
+  // file that stays); false, with the run failed, when it cannot.
+  bool ExpectRemovals(const std::vector<std::wstring>& paths, std::vector<std::string>& hosts);
+  bool RemoveFile(const std::wstring& windowsPath, const std::string& host);
   void Commit();
   // Every record change of the run (the product's records, the removal of
   // those it replaces) in one machine-database transaction, so a run that
@@ -86,6 +94,7 @@ class InstallRun {
   ProgressReporter progress_;
   std::string work_;
   FileTransaction files_;
+  std::vector<std::wstring> recovered_;
   Properties properties_;
   std::optional<InstalledProduct> previous_;
   Plan plan_;

@@ -6,8 +6,11 @@
 
 #include <filesystem>
 
+#include "platform/linux/msi/engine/files.h"
+#include "platform/linux/msi/engine/journal.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/machine/machine_root.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform::MsiEngine {
 namespace {
@@ -23,31 +26,60 @@ int LockWorkFolder(const std::string& path) {
   return -1;
 }
 
+// Undoes the journaled changes of a dead run whose records were not
+// committed; false when the folder must stay (a file could not be put back,
+// or the machine database cannot say whether the records were committed).
+bool RollBackDeadRun(const std::string& folder, std::vector<std::wstring>& log) {
+  const JournalContents journal = ReadJournal(folder);
+  if (journal.steps.empty() || journal.committed) return true;
+  const std::optional<bool> committed = RecordsCommitted(folder);
+  if (!committed) return false;
+  if (*committed) return true;
+  bool whole = true;
+  for (auto step = journal.steps.rbegin(); step != journal.steps.rend(); ++step) {
+    if (UndoFileStep(*step)) continue;
+    whole = false;
+    log.push_back(KeptFileText({step->path, step->aside}));
+  }
+  log.push_back(L"Windows Installer rolled back an interrupted installation (work folder " + Utf8ToUtf16Units(folder) +
+                L").");
+  return whole;
+}
+
+void RemoveWorkFolder(const std::string& folder) {
+  std::error_code error;
+  // The journal goes first: a removal cut short leaves nothing to undo again.
+  fs::remove(folder + "/journal", error);
+  fs::remove_all(folder, error);
+}
+
 }  // namespace
 
 std::string WorkFoldersPath() { return GetMachineRoot() + "/installer-work"; }
 
-void RemoveStaleWorkFolders() {
+std::vector<std::wstring> RemoveStaleWorkFolders() {
+  std::vector<std::wstring> log;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(WorkFoldersPath(), error)) {
     if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
-    const int fd = LockWorkFolder(entry.path().string());
+    const std::string folder = entry.path().string();
+    const int fd = LockWorkFolder(folder);
     if (fd < 0) continue;  // in use
     // Removed while locked: its run cannot come back to it.
-    fs::remove_all(entry.path(), error);
+    if (RollBackDeadRun(folder, log)) RemoveWorkFolder(folder);
     ::close(fd);
   }
+  return log;
 }
 
 WorkFolder::~WorkFolder() {
   if (path_.empty()) return;
-  std::error_code error;
-  fs::remove_all(path_, error);
+  if (!kept_) RemoveWorkFolder(path_);
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool WorkFolder::Create() {
-  RemoveStaleWorkFolders();
+  recovered_ = RemoveStaleWorkFolders();
   const std::string hex = RandomHex(8);
   if (hex.empty()) return false;
   const std::string path = WorkFoldersPath() + "/" + hex;

@@ -1,10 +1,13 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // The staging folder of one installation run, <root>/installer-work/<hex>.
 // The run holds a lock on its folder while it lives; a folder whose lock is
 // free belongs to a run that died (killed in the middle of a package) and is
-// removed by the next run. A folder in use is never removed.
+// removed by the next run, which first undoes the file changes the dead run
+// journaled there unless its records were committed. A folder in use is
+// never removed.
 namespace Platform::MsiEngine {
 
 // The folder that holds the runs' work folders.
@@ -15,20 +18,29 @@ class WorkFolder {
   WorkFolder() = default;
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
-  // Removes the folder, then lets its lock go.
+  // Removes the folder unless it is kept, then lets its lock go.
   ~WorkFolder();
 
   // Removes the folders of dead runs, then makes and locks a new one.
   // False when it cannot be made.
   bool Create();
   const std::string& Path() const { return path_; }
+  // Lines for the run's log about what Create undid in dead runs' folders.
+  const std::vector<std::wstring>& Recovered() const { return recovered_; }
+  // Leaves the folder when the run ends: it holds earlier versions of files
+  // that the rollback could not put back, which the next run tries again.
+  void Keep() { kept_ = true; }
 
  private:
   std::string path_;
   int fd_ = -1;
+  bool kept_ = false;
+  std::vector<std::wstring> recovered_;
 };
 
-// Removes every work folder whose lock no run holds.
-void RemoveStaleWorkFolders();
+// Removes every work folder whose lock no run holds, rolling back first the
+// file changes of a run whose records were not committed; a folder holding a
+// file that cannot be put back stays. Answers lines for the log.
+std::vector<std::wstring> RemoveStaleWorkFolders();
 
 }  // namespace Platform::MsiEngine

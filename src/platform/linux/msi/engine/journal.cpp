@@ -1,0 +1,182 @@
+#include "platform/linux/msi/engine/journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/linux/database/machine_db.h"
+
+namespace Platform::MsiEngine {
+namespace {
+
+constexpr char kCommittedMark = 'C';
+// Far beyond the journal of any package; a larger file is no journal of ours.
+constexpr std::size_t kMaxJournalBytes = std::size_t{256} << 20;
+constexpr std::size_t kMaxFieldBytes = 65536;
+constexpr char kCommittedRunSetting[] = "installer.committed-run";
+
+std::string JournalPath(const std::string& folder) { return folder + "/journal"; }
+
+std::string FolderName(const std::string& folder) { return folder.substr(folder.find_last_of('/') + 1); }
+
+std::uint32_t Checksum(std::string_view bytes) {
+  std::uint32_t hash = 2166136261u;  // FNV-1a
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 16777619u;
+  return hash;
+}
+
+std::string Record(char kind, bool existed, const std::string& path, const std::string& aside) {
+  std::string line;
+  line.reserve(path.size() + aside.size() + 32);
+  line += kind;
+  line += existed ? '1' : '0';
+  for (const std::string* field : {&path, &aside}) {
+    line += ' ';
+    line += std::to_string(field->size());
+    line += ':';
+    line += *field;
+  }
+  char sum[10];
+  std::snprintf(sum, sizeof sum, " %08x", Checksum(line));
+  line += sum;
+  line += '\n';
+  return line;
+}
+
+// Reads records from the journal's text; stops at the first that does not
+// check out.
+class RecordReader {
+ public:
+  explicit RecordReader(std::string_view text) : text_(text) {}
+
+  bool Next(char& kind, bool& existed, std::string& path, std::string& aside) {
+    const std::size_t start = pos_;
+    if (text_.size() - pos_ < 2) return false;
+    kind = text_[pos_++];
+    const char flag = text_[pos_++];
+    if (flag != '0' && flag != '1') return false;
+    existed = flag == '1';
+    if (!Field(path) || !Field(aside)) return false;
+    const std::size_t end = pos_;
+    if (text_.size() - pos_ < 10 || text_[pos_] != ' ' || text_[pos_ + 9] != '\n') return false;
+    std::uint32_t sum = 0;
+    for (char digit : text_.substr(pos_ + 1, 8)) {
+      const int value = digit >= '0' && digit <= '9' ? digit - '0' : digit >= 'a' && digit <= 'f' ? digit - 'a' + 10 : -1;
+      if (value < 0) return false;
+      sum = sum << 4 | static_cast<std::uint32_t>(value);
+    }
+    pos_ += 10;
+    return sum == Checksum(text_.substr(start, end - start));
+  }
+
+ private:
+  // " <length>:<bytes>"
+  bool Field(std::string& field) {
+    if (pos_ >= text_.size() || text_[pos_++] != ' ') return false;
+    std::size_t length = 0;
+    std::size_t digits = 0;
+    for (; pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; ++pos_, ++digits) {
+      length = length * 10 + static_cast<std::size_t>(text_[pos_] - '0');
+      if (length > kMaxFieldBytes) return false;
+    }
+    if (digits == 0 || pos_ >= text_.size() || text_[pos_++] != ':' || text_.size() - pos_ < length) return false;
+    field.assign(text_.substr(pos_, length));
+    pos_ += length;
+    return true;
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+JournalWriter::~JournalWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool JournalWriter::Append(const std::string& records) {
+  if (fd_ < 0) {
+    fd_ = ::open(JournalPath(folder_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd_ < 0) return false;
+    // The journal's name must outlive a crash as well as its lines.
+    if (!SyncFolder(folder_) || !SyncFolder(folder_.substr(0, folder_.find_last_of('/')))) return false;
+  }
+  for (std::size_t done = 0; done < records.size();) {
+    const ssize_t count = ::write(fd_, records.data() + done, records.size() - done);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    done += static_cast<std::size_t>(count);
+  }
+  return ::fdatasync(fd_) == 0;
+}
+
+bool JournalWriter::Write(const std::vector<FileStep>& steps) {
+  if (steps.empty()) return true;
+  std::string records;
+  for (const FileStep& step : steps) records += Record(static_cast<char>(step.kind), step.existed, step.path, step.aside);
+  return Append(records);
+}
+
+bool JournalWriter::WriteCommitted() {
+  // A run that journaled nothing has nothing to mark.
+  return fd_ < 0 || Append(Record(kCommittedMark, false, {}, {}));
+}
+
+JournalContents ReadJournal(const std::string& folder) {
+  JournalContents contents;
+  const int fd = ::open(JournalPath(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return contents;
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0 || text.size() + static_cast<std::size_t>(count) > kMaxJournalBytes) break;
+    text.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(fd);
+  RecordReader reader(text);
+  char kind = 0;
+  bool existed = false;
+  std::string path;
+  std::string aside;
+  while (reader.Next(kind, existed, path, aside)) {
+    if (kind == kCommittedMark) {
+      contents.committed = true;
+    } else if (kind == static_cast<char>(StepKind::Placed) || kind == static_cast<char>(StepKind::Removed) ||
+               kind == static_cast<char>(StepKind::MadeFolder)) {
+      contents.steps.push_back({static_cast<StepKind>(kind), path, aside, existed});
+    } else {
+      break;
+    }
+  }
+  return contents;
+}
+
+void NoteRecordsCommitted(const std::string& folder) {
+  MachineDb::ForThread().SetSetting(kCommittedRunSetting, FolderName(folder));
+}
+
+std::optional<bool> RecordsCommitted(const std::string& folder) {
+  try {
+    const std::optional<std::string> run = MachineDb::ForThread().Setting(kCommittedRunSetting);
+    return run && *run == FolderName(folder);
+  } catch (const MachineDbError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace Platform::MsiEngine
