@@ -20,6 +20,7 @@
 #include "support/wixl_package.h"
 #include "platform/files/drive_map.h"
 #include "platform/msi/msi_install.h"
+#include "platform/registry/registry_text.h"
 
 namespace EngineTest {
 
@@ -160,6 +161,22 @@ class Recorder {
     return self->answer ? self->answer(self->messages.back()) : 0;
   }
 };
+
+// The machine's HKLM, as text.
+inline std::wstring MachineRegistry() {
+  std::wstring text;
+  EXPECT_EQ(Platform::ExportRegistryText(L"HKLM", 0, text), Platform::Win32::ERROR_SUCCESS);
+  return text;
+}
+
+// The installed products' codes, in the order the machine lists them.
+inline std::vector<std::wstring> Products() {
+  std::vector<std::wstring> codes;
+  wchar_t code[39] = {};
+  for (std::uint32_t index = 0; Platform::MsiEnumProducts(index, code) == Platform::Win32::ERROR_SUCCESS; ++index)
+    codes.push_back(code);
+  return codes;
+}
 
 // Fields of a progress record "1: a 2: b 3: c 4: d " (missing ones 0).
 inline std::vector<long long> ProgressFields(const std::wstring& text) {

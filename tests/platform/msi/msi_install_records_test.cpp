@@ -1,8 +1,4 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -16,12 +12,12 @@
 #include "support/commit_counter.h"
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
-#include "support/spawn.h"
 #include "platform/linux/database/machine_db.h"
 #include "platform/linux/msi/engine/records.h"
 #include "platform/msi/msi_install.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_text.h"
+#include "killed_run.h"
 
 // A run's record changes land in the machine database whole or not at all.
 namespace {
@@ -29,22 +25,6 @@ namespace {
 using namespace Platform;
 using namespace EngineTest;
 namespace fs = std::filesystem;
-
-// Where the killed child tells it has reached the middle of its records.
-constexpr int kReachedFd = 3;
-
-std::wstring MachineRegistry() {
-  std::wstring text;
-  EXPECT_EQ(ExportRegistryText(L"HKLM", 0, text), Win32::ERROR_SUCCESS);
-  return text;
-}
-
-std::vector<std::wstring> Products() {
-  std::vector<std::wstring> codes;
-  wchar_t code[39] = {};
-  for (std::uint32_t index = 0; MsiEnumProducts(index, code) == Win32::ERROR_SUCCESS; ++index) codes.push_back(code);
-  return codes;
-}
 
 // Removes the record hook however the test ends.
 struct RecordHook {
@@ -130,45 +110,23 @@ TEST_F(MsiInstallRecordsTest, ARecordChangeThatFailsHalfWayLeavesEveryProductAsI
 }
 
 // The child of the test below: installs the package ORVA_TEST_PACKAGE on
-// the machine ORVA_TEST_MACHINE and, half-way through its records, says so
-// on kReachedFd and waits to be killed.
+// the machine ORVA_TEST_MACHINE and, half-way through its records, stops at
+// its gate.
 TEST(MsiInstallRecordsChild, DISABLED_InstallsUntilHalfItsRecordsAreWritten) {
   const char* package = std::getenv("ORVA_TEST_PACKAGE");
   const char* machine = std::getenv("ORVA_TEST_MACHINE");
   ASSERT_TRUE(package != nullptr && machine != nullptr);
   SetMachineRootForTesting(machine);
-  RecordHook stopping([](MsiEngine::RecordChange) {
-    const char reached = 'r';
-    if (::write(kReachedFd, &reached, 1) != 1) ::_exit(3);
-    for (;;) ::pause();
-    return true;
-  });
+  RecordHook stopping([](MsiEngine::RecordChange) -> bool { ReachGateAndWait(); });
   ADD_FAILURE() << "the installation ended before its records: " << MsiInstallProduct(Wide(package), L"");
 }
 
 TEST_F(MsiInstallRecordsTest, ARunKilledWhileRecordingLeavesEachProductWholeOrAbsent) {
   ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
   const std::wstring registry = MachineRegistry();
-  int reached[2];
-  ASSERT_EQ(::pipe2(reached, O_CLOEXEC), 0);
-  TestSupport::SpawnOptions options;
-  options.environment = {"ORVA_TEST_MACHINE=" + machine_.Root(), "ORVA_TEST_PACKAGE=" + V2()};
-  options.descriptors = {{reached[1], kReachedFd}};
-  options.quiet = false;
-  const pid_t child = TestSupport::SpawnProgram(
-      {"/proc/self/exe", "--gtest_filter=MsiInstallRecordsChild.DISABLED_InstallsUntilHalfItsRecordsAreWritten",
-       "--gtest_also_run_disabled_tests"},
-      options);
-  ::close(reached[1]);
-  ASSERT_GT(child, 0);
-  // The bound only guards against a child that hangs before its records.
-  pollfd ready{reached[0], POLLIN, 0};
-  char byte = 0;
-  const bool halfway = ::poll(&ready, 1, 120000) == 1 && ::read(reached[0], &byte, 1) == 1;
-  ::close(reached[0]);
-  ::kill(child, SIGKILL);
-  EXPECT_EQ(TestSupport::WaitProgram(child), -1);
-  ASSERT_TRUE(halfway) << "the child ended before half its records";
+  ASSERT_TRUE(KillChildAtItsGate("MsiInstallRecordsChild.DISABLED_InstallsUntilHalfItsRecordsAreWritten",
+                                 {"ORVA_TEST_MACHINE=" + machine_.Root(), "ORVA_TEST_PACKAGE=" + V2()}))
+      << "the child ended before half its records";
 
   // The upgrade is absent and the product it was replacing whole.
   EXPECT_EQ(MachineRegistry(), registry);

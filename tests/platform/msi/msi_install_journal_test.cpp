@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/machine_fixture.h"
+#include "support/msi_install_test_support.h"
+#include "platform/linux/msi/engine/files.h"
+#include "platform/linux/msi/engine/journal.h"
+#include "platform/linux/msi/engine/work_folder.h"
+#include "platform/msi/msi_install.h"
+#include "killed_run.h"
+
+// The engine never loses a file it replaced: a restore that fails keeps the
+// earlier version, and a run killed before its records commit is rolled
+// back by the next one.
+namespace {
+
+using namespace Platform;
+using namespace EngineTest;
+namespace fs = std::filesystem;
+
+constexpr char kRolledBack[] = "rolled back an interrupted installation";
+
+std::vector<std::string> WorkFolders() {
+  std::vector<std::string> folders;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(MsiEngine::WorkFoldersPath(), error))
+    folders.push_back(entry.path().string());
+  return folders;
+}
+
+// The payload of a version, as the fixture's files hold it.
+void ExpectFilesOf(const std::string& version) {
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), CoreBytes(version));
+  EXPECT_TRUE(ReadFile(Host(kInstallDir + L"data.bin")) == DataBytes(version));
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"tools\\tool.txt")), ToolBytes(version));
+}
+
+struct RestoreHook {
+  explicit RestoreHook(bool (*hook)(const std::string&)) { MsiEngine::SetRestoreHookForTesting(hook); }
+  ~RestoreHook() { MsiEngine::SetRestoreHookForTesting(nullptr); }
+};
+
+class MsiInstallJournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ORVA_REQUIRE_PEER(RequireV1AndV2());
+    ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+  }
+  void TearDown() override { MsiEnableLog(0, nullptr, 0); }
+
+  // Logs the runs that follow to a file; its path.
+  std::string LogRuns() {
+    const std::string log = machine_.Folder() + "/install.log";
+    EXPECT_EQ(MsiEnableLog(0x1FDF, Wide(log).c_str(), 0), Win32::ERROR_SUCCESS);
+    return log;
+  }
+
+  // Starts the upgrade to V2 in a child that stops at gate ("file": before
+  // its last file, "commit": once its records are committed), and kills it
+  // there.
+  void KillUpgradeAt(const std::string& gate) {
+    ASSERT_TRUE(KillChildAtItsGate("MsiInstallJournalChild.DISABLED_InstallsUntilItsGate",
+                                   {"ORVA_TEST_MACHINE=" + machine_.Root(), "ORVA_TEST_PACKAGE=" + V2(),
+                                    "ORVA_TEST_GATE=" + gate}))
+        << "the child ended before its gate " << gate;
+  }
+
+  TestMachine machine_;
+};
+
+// The child of the tests below: installs ORVA_TEST_PACKAGE on the machine
+// ORVA_TEST_MACHINE and stops at the gate ORVA_TEST_GATE.
+TEST(MsiInstallJournalChild, DISABLED_InstallsUntilItsGate) {
+  const char* package = std::getenv("ORVA_TEST_PACKAGE");
+  const char* machine = std::getenv("ORVA_TEST_MACHINE");
+  const char* gate = std::getenv("ORVA_TEST_GATE");
+  ASSERT_TRUE(package != nullptr && machine != nullptr && gate != nullptr);
+  SetMachineRootForTesting(machine);
+  Recorder recorder;
+  if (std::string(gate) == "file") {
+    recorder.answer = [](const Message& m) {
+      if (m.text.find(L"File: tool.txt") != std::wstring::npos) ReachGateAndWait();
+      return 0;
+    };
+  } else {
+    MsiEngine::SetCommitHookForTesting(ReachGateAndWait);
+  }
+  ADD_FAILURE() << "the installation ended before its gate: " << MsiInstallProduct(Wide(package), L"");
+}
+
+TEST_F(MsiInstallJournalTest, AnUpgradeKilledBeforeItsRecordsIsRolledBackByTheNextRun) {
+  const std::wstring registry = MachineRegistry();
+  KillUpgradeAt("file");
+  ASSERT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), CoreBytes("2.0.0")) << "the child placed its first files";
+  EXPECT_EQ(MachineRegistry(), registry);
+
+  // A run of the installed product that changes no file.
+  const std::string log = LogRuns();
+  ASSERT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
+  ExpectFilesOf("1.0.0");
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV1});
+  EXPECT_NE(ReadFile(log).find(kRolledBack), std::string::npos);
+  EXPECT_TRUE(WorkFolders().empty());
+
+  ASSERT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_SUCCESS);
+  ExpectFilesOf("2.0.0");
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV2});
+}
+
+TEST_F(MsiInstallJournalTest, AnUpgradeKilledAfterItsRecordsIsOnlyCleanedUp) {
+  KillUpgradeAt("commit");
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV2});
+  ASSERT_FALSE(WorkFolders().empty()) << "the child's work folder holds the earlier version";
+
+  const std::string log = LogRuns();
+  ASSERT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_SUCCESS);
+  ExpectFilesOf("2.0.0");
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV2});
+  EXPECT_EQ(ReadFile(log).find(kRolledBack), std::string::npos);
+  EXPECT_TRUE(WorkFolders().empty());
+}
+
+// One restore fails: its earlier version stays where the log says, the
+// other files come back, the run fails as before, and the next run puts the
+// kept file back.
+TEST_F(MsiInstallJournalTest, ARestoreThatFailsKeepsTheEarlierVersionWhereTheLogSays) {
+  const std::string log = LogRuns();
+  {
+    RestoreHook failing([](const std::string& path) { return fs::path(path).filename() != "core.txt"; });
+    Recorder recorder;
+    recorder.answer = [](const Message& m) {
+      return m.text.find(L"File: tool.txt") != std::wstring::npos ? Win32::IDCANCEL : 0;
+    };
+    EXPECT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_INSTALL_USEREXIT);
+  }
+  EXPECT_FALSE(fs::exists(Host(kInstallDir + L"core.txt")));
+  EXPECT_TRUE(ReadFile(Host(kInstallDir + L"data.bin")) == DataBytes("1.0.0"));
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"tools\\tool.txt")), ToolBytes("1.0.0"));
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV1});
+
+  const std::string text = ReadFile(log);
+  const std::string line = "Cannot restore " + Narrow(kInstallDir) + "core.txt: its earlier version is kept at ";
+  const std::size_t start = text.find(line);
+  ASSERT_NE(start, std::string::npos) << text;
+  const std::size_t from = start + line.size();
+  const std::string kept = text.substr(from, text.find(".\n", from) - from);
+  EXPECT_EQ(ReadFile(kept), CoreBytes("1.0.0"));
+
+  ASSERT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
+  ExpectFilesOf("1.0.0");
+  EXPECT_TRUE(WorkFolders().empty());
+}
+
+// A dead run's journal ends in a record that its kill tore: the moves that
+// the whole records describe are undone, whether they were made or not; the
+// torn record's target is left as it is.
+TEST(MsiInstallJournalTornTest, ATornLastRecordIsIgnoredAndTheRestIsUndone) {
+  struct Tail {
+    const char* name;
+    std::size_t cut;  // bytes of the record's end that never reached the disk
+    bool spoil;       // one byte of what reached it changed
+  };
+  const std::vector<Tail> tails = {
+      {"cut in its target", 40, false},
+      {"cut before its line's end", 1, false},
+      {"whole, a byte changed", 0, true},
+  };
+  for (const Tail& tail : tails) {
+    SCOPED_TRACE(tail.name);
+    TestMachine machine;
+    const std::string target = machine.Folder() + "/target";
+    const std::string work = MsiEngine::WorkFoldersPath() + "/00c0ffee00c0ffee";
+    ASSERT_TRUE(fs::create_directories(target + "/made"));
+    ASSERT_TRUE(fs::create_directories(work));
+    {
+      MsiEngine::JournalWriter journal(work);
+      ASSERT_TRUE(journal.Write({
+          {MsiEngine::StepKind::MadeFolder, target + "/made", {}, false},
+          {MsiEngine::StepKind::Placed, target + "/made/new.txt", work + "/aside-1", false},
+          {MsiEngine::StepKind::Placed, target + "/replaced.txt", work + "/aside-2", true},
+          {MsiEngine::StepKind::Placed, target + "/not-yet-replaced.txt", work + "/aside-3", true},
+          {MsiEngine::StepKind::Removed, target + "/removed.txt", work + "/aside-4", false},
+          {MsiEngine::StepKind::Removed, target + "/not-yet-removed.txt", work + "/aside-5", false},
+      }));
+    }
+    // What the dead run did: every change but the two "not yet".
+    TestSupport::WriteFile(target + "/made/new.txt", "new");
+    TestSupport::WriteFile(work + "/aside-2", "replaced before");
+    TestSupport::WriteFile(target + "/replaced.txt", "replaced after");
+    TestSupport::WriteFile(target + "/not-yet-replaced.txt", "not yet replaced");
+    TestSupport::WriteFile(work + "/aside-4", "removed before");
+    TestSupport::WriteFile(target + "/not-yet-removed.txt", "not yet removed");
+    TestSupport::WriteFile(target + "/torn.txt", "the torn record's target");
+    // The torn record: what its writer would have appended, in part.
+    const std::string scratch = machine.Folder() + "/scratch";
+    ASSERT_TRUE(fs::create_directories(scratch));
+    {
+      MsiEngine::JournalWriter journal(scratch);
+      ASSERT_TRUE(journal.Write({{MsiEngine::StepKind::Placed, target + "/torn.txt", work + "/aside-6", false}}));
+    }
+    std::string torn = ReadFile(scratch + "/journal");
+    torn.resize(torn.size() - tail.cut);
+    if (tail.spoil) torn[torn.size() / 2] ^= 1;
+    std::ofstream(work + "/journal", std::ios::binary | std::ios::app) << torn;
+
+    const MsiEngine::JournalContents contents = MsiEngine::ReadJournal(work);
+    EXPECT_EQ(contents.steps.size(), 6u);
+    EXPECT_FALSE(contents.committed);
+    const std::vector<std::wstring> log = MsiEngine::RemoveStaleWorkFolders();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(Narrow(log[0]).find(kRolledBack), std::string::npos);
+    EXPECT_NE(Narrow(log[0]).find(work), std::string::npos);
+    EXPECT_FALSE(fs::exists(target + "/made"));
+    EXPECT_EQ(ReadFile(target + "/replaced.txt"), "replaced before");
+    EXPECT_EQ(ReadFile(target + "/not-yet-replaced.txt"), "not yet replaced");
+    EXPECT_EQ(ReadFile(target + "/removed.txt"), "removed before");
+    EXPECT_EQ(ReadFile(target + "/not-yet-removed.txt"), "not yet removed");
+    EXPECT_EQ(ReadFile(target + "/torn.txt"), "the torn record's target");
+    EXPECT_FALSE(fs::exists(work));
+  }
+}
+
+// Undoing a step twice, as a run killed during its rollback makes the next
+// one do, changes nothing the first undo put back.
+TEST(MsiInstallJournalTornTest, UndoingAStepAgainLeavesWhatTheFirstUndoPutBack) {
+  TestMachine machine;
+  const std::string folder = machine.Folder();
+  const std::vector<MsiEngine::FileStep> steps = {
+      {MsiEngine::StepKind::Placed, folder + "/placed.txt", folder + "/aside-1", false},
+      {MsiEngine::StepKind::Placed, folder + "/replaced.txt", folder + "/aside-2", true},
+      {MsiEngine::StepKind::Removed, folder + "/removed.txt", folder + "/aside-3", false},
+  };
+  TestSupport::WriteFile(folder + "/placed.txt", "new");
+  TestSupport::WriteFile(folder + "/replaced.txt", "new");
+  TestSupport::WriteFile(folder + "/aside-2", "before");
+  TestSupport::WriteFile(folder + "/aside-3", "before");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step) EXPECT_TRUE(MsiEngine::UndoFileStep(*step));
+    EXPECT_FALSE(fs::exists(folder + "/placed.txt"));
+    EXPECT_EQ(ReadFile(folder + "/replaced.txt"), "before");
+    EXPECT_EQ(ReadFile(folder + "/removed.txt"), "before");
+  }
+}
+
+}  // namespace
