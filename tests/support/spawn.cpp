@@ -13,6 +13,7 @@
 #include "support/file_text.h"
 #include "support/peers.h"
 #include "support/temp_folder.h"
+#include "support/time_bounds.h"
 
 extern char** environ;
 
@@ -80,7 +81,7 @@ int WaitProgram(pid_t pid) {
 
 int WaitProgramFor(pid_t pid, std::chrono::milliseconds limit) {
   if (pid <= 0) return -1;
-  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto deadline = std::chrono::steady_clock::now() + Scaled(limit);
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {

@@ -37,7 +37,8 @@ pid_t SpawnProgram(const std::vector<std::string>& arguments, const SpawnOptions
 // Waits for the child: its exit code, -1 when it did not exit normally.
 int WaitProgram(pid_t pid);
 
-// Waits for the child up to `limit`: its exit code; a child still running
+// Waits for the child up to `limit` (stretched by the build's factor,
+// time_bounds.h): its exit code; a child still running
 // then is killed, and -1, as for one that did not exit normally.
 int WaitProgramFor(pid_t pid, std::chrono::milliseconds limit);
 

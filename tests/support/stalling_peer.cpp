@@ -9,6 +9,8 @@
 #include <cstring>
 #include <map>
 
+#include "support/time_bounds.h"
+
 namespace TestSupport {
 namespace {
 
@@ -67,7 +69,7 @@ StallingPeer::~StallingPeer() {
 
 bool StallingPeer::WaitForClients(std::size_t count, std::chrono::milliseconds bound) {
   std::unique_lock<std::mutex> hold(lock_);
-  return changed_.wait_for(hold, bound, [&] { return clients_ >= count; });
+  return changed_.wait_for(hold, Scaled(bound), [&] { return clients_ >= count; });
 }
 
 std::size_t StallingPeer::Clients() const {
@@ -81,7 +83,7 @@ void StallingPeer::HangUp() {
 
 bool StallingPeer::WaitForClosed(std::size_t count, std::chrono::milliseconds bound) {
   std::unique_lock<std::mutex> hold(lock_);
-  return changed_.wait_for(hold, bound, [&] { return closed_ >= count; });
+  return changed_.wait_for(hold, Scaled(bound), [&] { return closed_ >= count; });
 }
 
 bool StallingPeer::Read(int connection, bool& first, bool& bound) {

@@ -35,7 +35,8 @@ class StallingPeer {
   std::string Host() const { return "127.0.0.1:" + std::to_string(port_); }
   // Waits until `count` clients have sent their first bytes (and, stalling
   // in the handshake, were answered with the partial hello; stalling after
-  // the bind, have sent their request after it); false after the bound.
+  // the bind, have sent their request after it); false after the bound
+  // (stretched by the build's factor, time_bounds.h, as the next one).
   bool WaitForClients(std::size_t count, std::chrono::milliseconds bound);
   // Waits until the clients have closed `count` connections; false after
   // the bound.

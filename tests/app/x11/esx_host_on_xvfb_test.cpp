@@ -19,6 +19,7 @@
 #include "support/free_port.h"
 #include "support/sample_variant.h"
 #include "support/stalling_peer.h"
+#include "support/time_bounds.h"
 #include "vsphere/vcsim_peer.h"
 
 namespace {
@@ -127,15 +128,15 @@ TEST_P(EsxHostStalledOnXvfb, ClosingTheWizardDuringTheLogInEndsTheProgramAtOnce)
   ASSERT_TRUE(peer.WaitForClients(1, kPageBound)) << "the log-in never reached the host\n" << Log();
 
   Click(window, kWindowClose);
-  ASSERT_NE(WaitForQuestion(window), 0u) << "no exit question\n" << Log();
-  PressKey(X11Test::kTabKey);  // QUIT is the question's first button
+  const std::uint32_t question = WaitForQuestion(window);
+  ASSERT_NE(question, 0u) << "no exit question\n" << Log();
   const auto quit = std::chrono::steady_clock::now();
-  PressKey(X11Test::kReturnKey);
+  ASSERT_NO_FATAL_FAILURE(AnswerQuit(question));
   const int exitCode = WaitEnd();
   const auto took = std::chrono::steady_clock::now() - quit;
 
   EXPECT_EQ(exitCode, 0) << Log();
-  EXPECT_LT(took, kEsxEndsPromptly) << Log();
+  EXPECT_LT(took, TestSupport::Scaled(kEsxEndsPromptly)) << Log();
   EXPECT_TRUE(peer.WaitForClosed(1, kEsxEndsPromptly)) << "the log-in's connection was left open";
   EXPECT_NE(Log().find("Operation 'CheckESXServerCredentialsOperation' cancelled."), std::string::npos) << Log();
 }

@@ -61,26 +61,31 @@ TEST_F(LongErrorTextOnXvfb, TheFolderShowsOnAllItsLinesAndTheLogLinkFollowsTheLa
   const std::uint32_t window = StartWizard();
   ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
 
-  ErrorPageRows shown;
-  ASSERT_FALSE(WaitUntil(window, [&](const Platform::Image& image) {
-                 shown = ReadErrorPage(image, kPageLeft);
-                 return shown.linkTop >= 0 && shown.lineTops.size() >= 2;
-               }).IsEmpty())
-      << "no error page with its log link\n"
-      << Log();
-  EXPECT_NE(Log().find("Failed to open file 'AgentForWindows.cab' in folder"), std::string::npos) << Log();
-  // The folder alone is wider than the text: it takes lines of its own.
-  EXPECT_GE(shown.lineTops.size(), 3u);
   const ErrorPageRows reference = ReadErrorPage(Reference("page-error-long-path"), 0);
   ASSERT_GE(reference.lineTops.size(), 2u);
   ASSERT_GE(reference.linkTop, 0);
+  const std::int32_t pitch = reference.lineTops[1] - reference.lineTops[0];
+  const std::int32_t linkGap = reference.linkTop - reference.lineTops.back();
+
+  // The page is read until it shows the whole text and the link as the
+  // gallery's picture has them: a picture read while the page paints shows
+  // fewer lines.
+  ErrorPageRows shown;
+  const bool laidOut = !WaitUntil(window, [&](const Platform::Image& image) {
+                          shown = ReadErrorPage(image, kPageLeft);
+                          return shown.linkTop >= 0 && shown.lineTops.size() >= 3 &&
+                                 shown.linkTop - shown.lineTops.back() == linkGap;
+                        }).IsEmpty();
+  EXPECT_TRUE(laidOut) << "the page never showed the text and the link as the gallery's picture does\n" << Log();
+  EXPECT_NE(Log().find("Failed to open file 'AgentForWindows.cab' in folder"), std::string::npos) << Log();
+  // The folder alone is wider than the text: it takes lines of its own.
+  EXPECT_GE(shown.lineTops.size(), 3u);
   // Lines as far apart as on the gallery's picture, the link as far below
   // the last.
-  const std::int32_t pitch = reference.lineTops[1] - reference.lineTops[0];
   for (std::size_t i = 1; i < shown.lineTops.size(); ++i) {
     EXPECT_EQ(shown.lineTops[i] - shown.lineTops[i - 1], pitch) << "line " << i + 1;
   }
-  EXPECT_EQ(shown.linkTop - shown.lineTops.back(), reference.linkTop - reference.lineTops.back())
+  EXPECT_EQ(shown.linkTop - (shown.lineTops.empty() ? 0 : shown.lineTops.back()), linkGap)
       << "the room kept for the text is not the lines drawn";
 }
 

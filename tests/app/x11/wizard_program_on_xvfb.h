@@ -80,13 +80,16 @@ inline constexpr char kQuestionCancelled[] = "Operation 'AskEnhancedSecurityOper
 inline constexpr std::chrono::seconds kEndAfterQuit{10};
 // What a window that answers at once does within, however loaded the
 // machine: well below the 20 s in which a client gives up on a server that
-// takes the connection and never answers, for which a frozen window waits.
+// takes the connection and never answers, for which a frozen window waits,
+// even stretched by a sanitizer's build (support/time_bounds.h).
 inline constexpr std::chrono::seconds kAtOnce{8};
 
 inline constexpr std::uint32_t kLinkColour = 0xFF3A67A6;
 inline constexpr std::uint32_t kLinkHoverColour = 0xFF599EFF;
 
 inline bool IsLink(std::uint32_t pixel) { return pixel == kLinkColour || pixel == kLinkHoverColour; }
+// A dialog's button that has the focus (or the pointer) is filled with it.
+inline constexpr std::uint32_t kLitButtonColour = 0xFFD6E7FF;
 
 // The centres of the runs of rows that hold link-coloured pixels between
 // columns `from` and `to` (the links of a page, top to bottom).
@@ -194,6 +197,22 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
         bound);
     return came ? question : 0;
   }
+  // Presses the question's button `button` (of the `count` that share its
+  // bottom row, from the left) from the keyboard: Tab from the question's
+  // resting place until that button shows lit, then Return. A key the
+  // question has not taken yet would send Return to another button, so
+  // Return waits for the look of the one wanted.
+  void AnswerByKeys(std::uint32_t question, int button, int count) {
+    for (int i = 0; i <= button; ++i) PressKey(X11Test::kTabKey);
+    int lit = -1;
+    const bool reached = !WaitUntil(question, [&](const Platform::Image& shown) {
+                            return (lit = LitButton(shown, count)) == button;
+                          }).IsEmpty();
+    ASSERT_TRUE(reached) << "Tab reached button " << lit << ", not " << button << "\n" << Log();
+    PressKey(X11Test::kReturnKey);
+  }
+  // QUIT, the exit question's first button.
+  void AnswerQuit(std::uint32_t question) { AnswerByKeys(question, 0, 2); }
   // Moves the pointer onto the window's close button and waits until the
   // button has been drawn anew under it; false when it was not within the
   // bound (a window that does not repaint).
@@ -217,9 +236,9 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
   void QuitAtOnceWhileWaiting(std::uint32_t window) {
     EXPECT_TRUE(CloseButtonLightsUnderThePointer(window, kAtOnce)) << "the window did not repaint\n" << Log();
     Click(window, kWindowClose);
-    ASSERT_NE(WaitForQuestion(window, 0, kAtOnce), 0u) << "no quit question at once\n" << Log();
-    PressKey(X11Test::kTabKey);
-    PressKey(X11Test::kReturnKey);
+    const std::uint32_t question = WaitForQuestion(window, 0, kAtOnce);
+    ASSERT_NE(question, 0u) << "no quit question at once\n" << Log();
+    ASSERT_NO_FATAL_FAILURE(AnswerQuit(question));
     EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
   }
   // How often the log says the text.
@@ -250,9 +269,9 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
   // Cancel on the progress page, then QUIT, the exit question's first button.
   void QuitFromTheProgressPage(std::uint32_t window) {
     Click(window, kCancelLink);
-    ASSERT_NE(WaitForQuestion(window), 0u) << "no question came up\n" << Log();
-    PressKey(X11Test::kTabKey);
-    PressKey(X11Test::kReturnKey);
+    const std::uint32_t question = WaitForQuestion(window);
+    ASSERT_NE(question, 0u) << "no question came up\n" << Log();
+    ASSERT_NO_FATAL_FAILURE(AnswerQuit(question));
   }
   // The program's exit code; -1 when it had to be killed at the bound.
   int WaitEnd(std::chrono::seconds bound = kProgramEnd) {
@@ -292,6 +311,23 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
   }
 
  private:
+  // Which of the `count` buttons of the dialog's bottom row is lit; -1 when
+  // none or more than one is.
+  static int LitButton(const Platform::Image& dialog, int count) {
+    const std::int32_t row = dialog.Height() - S(48);
+    const std::int32_t share = dialog.Width() / count;
+    int lit = -1;
+    for (int i = 0; i < count; ++i) {
+      bool filled = false;
+      for (std::int32_t x = i * share; x < (i + 1) * share && !filled; ++x) {
+        filled = dialog.Pixel(x, row) == kLitButtonColour;
+      }
+      if (filled && lit >= 0) return -1;
+      if (filled) lit = i;
+    }
+    return lit;
+  }
+
   // The screenshot as the X tools take it.
   void Shoot(std::uint32_t window, const std::string& page) {
     const std::string name = Dpi == 96 ? page : page + "-" + std::to_string(Dpi);
