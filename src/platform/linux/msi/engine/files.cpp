@@ -268,8 +268,6 @@ void FileTransaction::UndoLast() {
 
 void FileTransaction::Commit() {
   if (auto hook = commitHook.load(); hook != nullptr) hook();
-  // When the mark cannot be written, the machine database's stands in.
-  journal_.WriteCommitted();
   std::error_code error;
   for (const FileStep& step : steps_) {
     if (!step.aside.empty()) fs::remove(step.aside, error);
