@@ -208,9 +208,7 @@ TEST(MsiInstallJournalTornTest, ATornLastRecordIsIgnoredAndTheRestIsUndone) {
     if (tail.spoil) torn[torn.size() / 2] ^= 1;
     std::ofstream(work + "/journal", std::ios::binary | std::ios::app) << torn;
 
-    const MsiEngine::JournalContents contents = MsiEngine::ReadJournal(work);
-    EXPECT_EQ(contents.steps.size(), 6u);
-    EXPECT_FALSE(contents.committed);
+    EXPECT_EQ(MsiEngine::ReadJournal(work).size(), 6u);
     const std::vector<std::wstring> log = MsiEngine::RemoveStaleWorkFolders();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(Narrow(log[0]).find(kRolledBack), std::string::npos);

@@ -168,8 +168,10 @@ bool FileTransaction::Journal(StepKind kind, const std::vector<std::string>& tar
     FileStep step{kind, target, NextAside(), false};
     if (kind == StepKind::Placed) {
       const std::size_t slash = target.find_last_of('/');
+      const std::string_view folder = std::string_view(target).substr(0, slash);
       // Nothing is in a folder this run is about to make: no look needed.
-      const bool newFolder = slash != std::string::npos && PlanFolder(target.substr(0, slash), folders);
+      const bool newFolder = slash != std::string::npos && knownFolders_.count(folder) == 0 &&
+                             PlanFolder(std::string(folder), folders);
       step.existed = !newFolder && Present(target);
     }
     changes.push_back(std::move(step));
@@ -268,8 +270,6 @@ void FileTransaction::UndoLast() {
 
 void FileTransaction::Commit() {
   if (auto hook = commitHook.load(); hook != nullptr) hook();
-  // When the mark cannot be written, the machine database's stands in.
-  journal_.WriteCommitted();
   std::error_code error;
   for (const FileStep& step : steps_) {
     if (!step.aside.empty()) fs::remove(step.aside, error);

@@ -54,8 +54,8 @@ class FileTransaction {
   }
   // The files whose earlier versions Rollback could not put back.
   const std::vector<KeptFile>& Kept() const { return kept_; }
-  // Keeps the changes: journals that the records are committed, then drops
-  // what was kept aside.
+  // Keeps the changes (once the records are committed): drops what was
+  // kept aside.
   void Commit();
   // The folders this run made, parents first.
   const std::vector<std::string>& MadeFolders() const { return madeFolders_; }
@@ -106,7 +106,8 @@ bool UndoFileStep(const FileStep& step);
 // makes that restore fail. Null removes the hook.
 void SetRestoreHookForTesting(bool (*hook)(const std::string& path));
 
-// Called when a run's records are committed, before its journal says so.
+// Called when a run's records are committed, before it drops what it kept
+// aside.
 void SetCommitHookForTesting(void (*hook)());
 
 // The log's line for a file whose earlier version is kept.

@@ -13,7 +13,6 @@
 namespace Platform::MsiEngine {
 namespace {
 
-constexpr char kCommittedMark = 'C';
 // Far beyond the journal of any package; a larger file is no journal of ours.
 constexpr std::size_t kMaxJournalBytes = std::size_t{256} << 20;
 constexpr std::size_t kMaxFieldBytes = 65536;
@@ -93,26 +92,21 @@ class RecordReader {
   std::size_t pos_ = 0;
 };
 
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  return synced;
-}
-
 }  // namespace
 
 JournalWriter::~JournalWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool JournalWriter::Append(const std::string& records) {
+bool JournalWriter::Write(const std::vector<FileStep>& steps) {
+  if (steps.empty()) return true;
+  std::string records;
+  for (const FileStep& step : steps) records += Record(static_cast<char>(step.kind), step.existed, step.path, step.aside);
   if (fd_ < 0) {
+    // No sync of the folder: the journaling file systems make a new file's
+    // name durable with the first sync of its data.
     fd_ = ::open(JournalPath(folder_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd_ < 0) return false;
-    // The journal's name must outlive a crash as well as its lines.
-    if (!SyncFolder(folder_) || !SyncFolder(folder_.substr(0, folder_.find_last_of('/')))) return false;
   }
   for (std::size_t done = 0; done < records.size();) {
     const ssize_t count = ::write(fd_, records.data() + done, records.size() - done);
@@ -123,22 +117,10 @@ bool JournalWriter::Append(const std::string& records) {
   return ::fdatasync(fd_) == 0;
 }
 
-bool JournalWriter::Write(const std::vector<FileStep>& steps) {
-  if (steps.empty()) return true;
-  std::string records;
-  for (const FileStep& step : steps) records += Record(static_cast<char>(step.kind), step.existed, step.path, step.aside);
-  return Append(records);
-}
-
-bool JournalWriter::WriteCommitted() {
-  // A run that journaled nothing has nothing to mark.
-  return fd_ < 0 || Append(Record(kCommittedMark, false, {}, {}));
-}
-
-JournalContents ReadJournal(const std::string& folder) {
-  JournalContents contents;
+std::vector<FileStep> ReadJournal(const std::string& folder) {
+  std::vector<FileStep> steps;
   const int fd = ::open(JournalPath(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return contents;
+  if (fd < 0) return steps;
   std::string text;
   char buffer[65536];
   for (;;) {
@@ -154,16 +136,12 @@ JournalContents ReadJournal(const std::string& folder) {
   std::string path;
   std::string aside;
   while (reader.Next(kind, existed, path, aside)) {
-    if (kind == kCommittedMark) {
-      contents.committed = true;
-    } else if (kind == static_cast<char>(StepKind::Placed) || kind == static_cast<char>(StepKind::Removed) ||
-               kind == static_cast<char>(StepKind::MadeFolder)) {
-      contents.steps.push_back({static_cast<StepKind>(kind), path, aside, existed});
-    } else {
+    if (kind != static_cast<char>(StepKind::Placed) && kind != static_cast<char>(StepKind::Removed) &&
+        kind != static_cast<char>(StepKind::MadeFolder))
       break;
-    }
+    steps.push_back({static_cast<StepKind>(kind), path, aside, existed});
   }
-  return contents;
+  return steps;
 }
 
 void NoteRecordsCommitted(const std::string& folder) {
@@ -176,6 +154,21 @@ std::optional<bool> RecordsCommitted(const std::string& folder) {
     return run && *run == FolderName(folder);
   } catch (const MachineDbError&) {
     return std::nullopt;
+  }
+}
+
+DurableCommits::DurableCommits() {
+  MachineDb& db = MachineDb::ForThread();
+  auto current = db.Statement("PRAGMA synchronous");
+  if (current.Step()) before_ = current.Int(0);
+  db.Execute("PRAGMA synchronous=FULL");
+}
+
+DurableCommits::~DurableCommits() {
+  try {
+    MachineDb::ForThread().Statement("PRAGMA synchronous=" + std::to_string(before_)).Run();
+  } catch (const MachineDbError&) {
+    // The connection is gone; the next one starts with its own settings.
   }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 // kind, whether the target held a file when it was written, the target and
 // the aside (each as length:bytes), and a checksum of the line; a line that
 // does not check out is a write the kill tore, and it ends the journal.
+//
+// Whether the run's records were committed is told by the machine database
+// alone, in the records' own transaction: a mark anywhere else could say
+// "committed" of a commit that a power cut took back.
 namespace Platform::MsiEngine {
 
 enum class StepKind : char { Placed = 'P', Removed = 'R', MadeFolder = 'F' };
@@ -34,32 +39,35 @@ class JournalWriter {
   // Appends the steps and syncs them once; false when they may not be on
   // disk (the steps must then not be made).
   bool Write(const std::vector<FileStep>& steps);
-  // Appends the mark that the run's records are committed, synced (none
-  // when nothing was journaled).
-  bool WriteCommitted();
 
  private:
-  bool Append(const std::string& records);
-
   std::string folder_;
   int fd_ = -1;
 };
 
-struct JournalContents {
-  std::vector<FileStep> steps;  // in the order they were written
-  bool committed = false;
-};
-
-// The records of the work folder's journal up to the first torn one; none
-// when it has no journal.
-JournalContents ReadJournal(const std::string& folder);
+// The steps of the work folder's journal in the order they were written, up
+// to the first torn record; none when it has no journal.
+std::vector<FileStep> ReadJournal(const std::string& folder);
 
 // Records in the machine database, inside the transaction of a run's
-// records, that the run of the work folder committed them: the mark that
-// closes the gap between that commit and the journal's own mark.
+// records, that the run of the work folder committed them.
 void NoteRecordsCommitted(const std::string& folder);
 // Whether the machine database holds that mark for the work folder; nothing
 // when the database cannot be read.
 std::optional<bool> RecordsCommitted(const std::string& folder);
+
+// While it lives, the calling thread's machine-database commits are on disk
+// when they return (the connection otherwise leaves the last ones to a
+// later sync): what a run kept aside goes only once its records stay.
+class DurableCommits {
+ public:
+  DurableCommits();
+  ~DurableCommits();
+  DurableCommits(const DurableCommits&) = delete;
+  DurableCommits& operator=(const DurableCommits&) = delete;
+
+ private:
+  std::int64_t before_ = 1;  // NORMAL
+};
 
 }  // namespace Platform::MsiEngine

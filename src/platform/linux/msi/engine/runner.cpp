@@ -227,6 +227,7 @@ bool InstallRun::WriteRecords(std::wstring& cachedPackage) {
 bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<std::wstring>& folders) {
   std::wstring cachedPackage;
   try {
+    DurableCommits durable;
     MachineTransaction transaction(MachineDb::ForThread());
     bool recorded = true;
     if (plan_.uninstall) {

@@ -77,8 +77,10 @@ class InstallRun {
   // those it replaces) in one machine-database transaction, so a run that
   // fails or dies here leaves each product's records whole or absent. Runs
   // no message, action or child process: other threads and processes wait
-  // for the machine's write lock only as long as the writes take. False,
-  // with the run failed, when the records are left as they were.
+  // for the machine's write lock only as long as the writes take. The
+  // transaction also says which work folder's run committed (its journal's
+  // truth), and is on disk when it returns. False, with the run failed,
+  // when the records are left as they were.
   bool RecordChanges(std::vector<std::wstring>& packages, std::vector<std::wstring>& folders);
   // Records the installed product; cachedPackage names the copy of the
   // package it made for a first installation.

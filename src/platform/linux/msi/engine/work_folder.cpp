@@ -30,13 +30,13 @@ int LockWorkFolder(const std::string& path) {
 // committed; false when the folder must stay (a file could not be put back,
 // or the machine database cannot say whether the records were committed).
 bool RollBackDeadRun(const std::string& folder, std::vector<std::wstring>& log) {
-  const JournalContents journal = ReadJournal(folder);
-  if (journal.steps.empty() || journal.committed) return true;
+  const std::vector<FileStep> steps = ReadJournal(folder);
+  if (steps.empty()) return true;
   const std::optional<bool> committed = RecordsCommitted(folder);
   if (!committed) return false;
   if (*committed) return true;
   bool whole = true;
-  for (auto step = journal.steps.rbegin(); step != journal.steps.rend(); ++step) {
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
     if (UndoFileStep(*step)) continue;
     whole = false;
     log.push_back(KeptFileText({step->path, step->aside}));
