@@ -36,8 +36,8 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
                                                    const EnhancedSecurity::EnhancedSecurityApiFactory& clients)
     : NavigationWizardPage(parent),
       client_(clients()),
-      validation_([this](CheckOutcome outcome, const Common::Error& error) { ValidationEnded(outcome, error); }),
-      setting_([this](CheckOutcome outcome, const Common::Error& error) { SetPasswordEnded(outcome, error); }) {
+      validation_(*this, [this](CheckOutcome outcome, const Common::Error& error) { ValidationEnded(outcome, error); }),
+      setting_(*this, [this](CheckOutcome outcome, const Common::Error& error) { SetPasswordEnded(outcome, error); }) {
   debugName_ = L"::PageEnhancedSecurityMode";
   using Common::GetLocalizedString;
   const std::int32_t width = ScreenX(512 - 2 * 24);
