@@ -124,8 +124,9 @@ void PageEnhancedSecurityMode::Validate(const std::wstring& text) {
 }
 
 void PageEnhancedSecurityMode::ValidationEnded(CheckOutcome outcome, const Common::Error& error) {
-  // The page goes on waiting for the newest text.
-  if (askedText_ != changedText_) {
+  // The page goes on waiting for the newest text. A cut-short run asked
+  // about it too when the text was typed back meanwhile, but brought no answer.
+  if (askedText_ != changedText_ || outcome == CheckOutcome::kCancelled) {
     Validate(changedText_);
     return;
   }
