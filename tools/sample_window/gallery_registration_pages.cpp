@@ -20,7 +20,6 @@ class NoDialogs : public DeviceFlowDialogs {
   bool AskRetry(const std::wstring&, const std::wstring&) override { return false; }
   void ShowMessage(const std::wstring&, const std::wstring&) override {}
   void ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData&, std::int64_t) override {}
-  void WhenNoDialogIsOpen(std::function<void()> work) override { work(); }
 };
 
 // The code is asked for on a worker, whose end comes through the window

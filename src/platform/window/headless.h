@@ -35,6 +35,9 @@ void SetScreenSize(ScreenSize size) noexcept;
 // (transparent where nothing was painted). Paint messages still queued are
 // not run: tests pump the window's thread first.
 Image CaptureWindow(HWND window);
+// The same of the rectangle `area` of the window (client coordinates) alone,
+// an image of its size.
+Image CaptureWindow(HWND window, const RECT& area);
 bool SaveWindowPng(HWND window, const std::string& path);
 
 // Mouse input at a point in the client coordinates of a top-level window: the

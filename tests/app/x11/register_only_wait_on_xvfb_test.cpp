@@ -23,9 +23,9 @@ using TestSupport::StallingPeer;
 // The page's picture and its text, above the button the wait disables.
 constexpr PageLook kRegisterOnlyPage{"page-device-flow-register-only", 60, 170};
 constexpr char kRequestCancelled[] = "Operation 'RequestDeviceAuthorizationOperation' cancelled.";
-// The failure as the page logs it when it reaches it (a line of its own; the
-// worker's line names the operation first).
-constexpr char kFailureReached[] = " Error 0x2470001: HTTP transfer error";
+// The failure reached the page while the question is open: it waits.
+constexpr char kFailureReached[] =
+    "Operation 'RequestDeviceAuthorizationOperation' ended while a dialog is open; its outcome waits.";
 
 class RegisterOnlyWaitOnXvfb : public WizardInPrivateNetworkOnXvfb {
  protected:
@@ -70,7 +70,7 @@ TEST_F(RegisterOnlyWaitOnXvfb, AServerThatHangsUpWhileTheQuestionIsOpenGetsItsRe
   const std::uint32_t question = WaitForQuestion(window, 0, kAtOnce);
   ASSERT_NE(question, 0u) << "no quit question at once\n" << Log();
 
-  // What the failure brings is decided once the page has logged it.
+  // What the failure brings is decided once it has reached the page.
   const std::size_t failuresBefore = LogCount(kFailureReached);
   peer_->HangUp();
   ASSERT_TRUE(WaitForLog(kFailureReached, failuresBefore + 1)) << Log();

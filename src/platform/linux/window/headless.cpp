@@ -1,6 +1,7 @@
 #include "platform/window/headless.h"
 #include "platform/window/layered_window.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -124,18 +125,23 @@ PaintScope::~PaintScope() {
 }
 
 Image CaptureWindow(HWND window) {
-  HWND root = GetAncestorRoot(window);
   RECT client{};
+  if (!GetClientRect(window, &client)) return {};
+  return CaptureWindow(window, client);
+}
+
+Image CaptureWindow(HWND window, const RECT& area) {
+  HWND root = GetAncestorRoot(window);
   POINT offset{};
-  if (!root || !GetClientRect(window, &client) || !GetOffsetInRoot(window, &offset)) return {};
+  if (!root || !GetOffsetInRoot(window, &offset)) return {};
   Surfaces& surfaces = GetSurfaces();
   std::lock_guard lock(surfaces.mutex);
   Image* image = SurfaceFor(surfaces, root);
-  Image copy(client.right, client.bottom);
+  Image copy(std::max(area.right - area.left, 0), std::max(area.bottom - area.top, 0));
   if (!image) return copy;
   for (std::int32_t y = 0; y < copy.Height(); ++y) {
     for (std::int32_t x = 0; x < copy.Width(); ++x) {
-      copy.Data()[y * copy.Width() + x] = image->Pixel(x + offset.x, y + offset.y);
+      copy.Data()[y * copy.Width() + x] = image->Pixel(area.left + x + offset.x, area.top + y + offset.y);
     }
   }
   return copy;

@@ -293,38 +293,43 @@ void XcbPresenter::SurfacePainted(HWND window, const RECT& rect) {
     Compose(window);
     return;
   }
-  Image image = CaptureWindow(window);
+  // Only the painted part is read and sent: a turning image paints a small
+  // part of the window many times a second.
+  RECT client{};
+  if (!GetClientRect(window, &client)) return;
+  const RECT painted{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, client.right),
+                     std::min(rect.bottom, client.bottom)};
+  if (painted.left >= painted.right || painted.top >= painted.bottom) return;
+  const Image image = CaptureWindow(window, painted);
+  RECT onScreen{};
   {
     std::lock_guard lock(mutex_);
     auto it = shown_.find(window);
     if (it == shown_.end() || !it->second.mapped) return;
-    PutImage(it->second, image, rect);
+    PutImage(it->second, image, painted.left, painted.top);
     xcb_flush(connection_);
+    const RECT& at = it->second.rect;
+    onScreen = {at.left + painted.left, at.top + painted.top, at.left + painted.right, at.top + painted.bottom};
   }
-  ComposeAbove(window);
+  ComposeAbove(window, onScreen);
 }
 
-void XcbPresenter::PutImage(const Shown& shown, const Image& image, const RECT& rect) {
-  RECT r{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, image.Width()),
-         std::min(rect.bottom, image.Height())};
-  if (r.left >= r.right || r.top >= r.bottom) return;
-  auto width = static_cast<std::uint32_t>(r.right - r.left);
+void XcbPresenter::PutImage(const Shown& shown, const Image& image, std::int32_t x, std::int32_t y) {
+  if (image.Width() <= 0 || image.Height() <= 0) return;
+  auto width = static_cast<std::uint32_t>(image.Width());
   std::uint32_t rowBytes = width * 4;
   if (maxRequestBytes_ < kPutImageHeaderBytes + rowBytes) return;
   auto rowsPerBand = static_cast<std::int32_t>((maxRequestBytes_ - kPutImageHeaderBytes) / rowBytes);
   std::vector<std::uint32_t> band;
-  for (std::int32_t top = r.top; top < r.bottom; top += rowsPerBand) {
-    std::int32_t rows = std::min(rowsPerBand, r.bottom - top);
-    band.resize(static_cast<std::size_t>(width) * rows);
-    for (std::int32_t y = 0; y < rows; ++y) {
-      const std::uint32_t* source = image.Data() + static_cast<std::size_t>(top + y) * image.Width() + r.left;
-      std::copy(source, source + width, band.data() + static_cast<std::size_t>(y) * width);
-    }
+  for (std::int32_t top = 0; top < image.Height(); top += rowsPerBand) {
+    std::int32_t rows = std::min(rowsPerBand, image.Height() - top);
+    const std::uint32_t* source = image.Data() + static_cast<std::size_t>(top) * width;
+    band.assign(source, source + static_cast<std::size_t>(width) * rows);
     if (swapBytes_) {
       for (auto& pixel : band) pixel = __builtin_bswap32(pixel);
     }
     xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, shown.id, shown.gc, static_cast<std::uint16_t>(width),
-                  static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(r.left), static_cast<std::int16_t>(top),
+                  static_cast<std::uint16_t>(rows), static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + top),
                   0, shown.depth, static_cast<std::uint32_t>(band.size() * 4),
                   reinterpret_cast<const std::uint8_t*>(band.data()));
   }

@@ -67,7 +67,8 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   void ReadDpi();
   void ReadKeyboardMapping();
   Shown CreateXWindow(HWND window, const RECT& rect);
-  void PutImage(const Shown& shown, const Image& image, const RECT& rect);
+  // The whole image at (x, y) of the window.
+  void PutImage(const Shown& shown, const Image& image, std::int32_t x, std::int32_t y);
   void Wake();
   void Run();
   void Handle(xcb_generic_event_t* event);
@@ -82,9 +83,11 @@ class XcbPresenter final : public Presenter, public WindowPresenter {
   // A compositing manager owns the screen's selection, so the server blends
   // windows of a 32-bit visual over what lies below.
   bool CompositorRunning();
-  // See xcb_presenter_blend.cpp.
-  void Compose(HWND layered);
-  void ComposeAbove(HWND window);
+  // See xcb_presenter_blend.cpp. `changed`: the part of the screen to
+  // compose again (root coordinates), all of it unless told.
+  static constexpr RECT kWholeScreen{-0x4000'0000, -0x4000'0000, 0x4000'0000, 0x4000'0000};
+  void Compose(HWND layered, const RECT& changed = kWholeScreen);
+  void ComposeAbove(HWND window, const RECT& changed = kWholeScreen);
   bool IsComposited(HWND window) const;
 
   xcb_connection_t* connection_ = nullptr;

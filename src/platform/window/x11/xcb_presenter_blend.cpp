@@ -18,6 +18,17 @@ bool Contains(const RECT& outer, const RECT& inner) {
          outer.bottom >= inner.bottom;
 }
 
+RECT Intersection(const RECT& a, const RECT& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+bool IsEmpty(const RECT& rect) { return rect.left >= rect.right || rect.top >= rect.bottom; }
+
+// The rectangle in the coordinates of a window whose rectangle is `window`.
+RECT Within(const RECT& rect, const RECT& window) {
+  return {rect.left - window.left, rect.top - window.top, rect.right - window.left, rect.bottom - window.top};
+}
+
 // Source-over of a premultiplied pixel on an opaque one.
 std::uint32_t Over(std::uint32_t source, std::uint32_t below) {
   const std::uint32_t keep = 255 - (source >> 24);
@@ -44,7 +55,7 @@ bool XcbPresenter::IsComposited(HWND window) const {
   return it != shown_.end() && it->second.composited;
 }
 
-void XcbPresenter::Compose(HWND layered) {
+void XcbPresenter::Compose(HWND layered, const RECT& changed) {
   std::lock_guard composing(composeMutex_);
   struct Below {
     HWND window;
@@ -53,12 +64,14 @@ void XcbPresenter::Compose(HWND layered) {
     xcb_window_t id;
   };
   RECT rect{};
+  bool mapped = false;
   std::vector<Below> below;
   {
     std::lock_guard lock(mutex_);
     auto it = shown_.find(layered);
     if (it == shown_.end() || !it->second.composited || !it->second.visible) return;
     rect = it->second.rect;
+    mapped = it->second.mapped;
     for (const auto& [window, shown] : shown_) {
       if (window != layered && !shown.composited && shown.mapped && shown.stacking < it->second.stacking) {
         below.push_back({window, shown.rect, shown.stacking, shown.id});
@@ -78,24 +91,27 @@ void XcbPresenter::Compose(HWND layered) {
     }
     return;
   }
-  const std::int32_t width = rect.right - rect.left;
-  const std::int32_t height = rect.bottom - rect.top;
+  // Composed anew where the screen changed; whole when it first shows.
+  const RECT area = mapped ? Intersection(rect, changed) : rect;
+  if (IsEmpty(area)) return;
+  const std::int32_t width = area.right - area.left;
+  const std::int32_t height = area.bottom - area.top;
   Image composed(width, height);
   std::fill(composed.Data(), composed.Data() + static_cast<std::size_t>(width) * height, 0xFF000000u);
   for (const Below& b : below) {
-    const Image image = CaptureWindow(b.window);
-    for (std::int32_t y = std::max(rect.top, b.rect.top); y < std::min(rect.bottom, b.rect.bottom); ++y) {
-      for (std::int32_t x = std::max(rect.left, b.rect.left); x < std::min(rect.right, b.rect.right); ++x) {
-        const std::int32_t ix = x - b.rect.left, iy = y - b.rect.top;
-        if (ix >= image.Width() || iy >= image.Height()) continue;
-        composed.Data()[static_cast<std::size_t>(y - rect.top) * width + (x - rect.left)] =
-            0xFF000000u | image.Pixel(ix, iy);
+    const RECT part = Intersection(area, b.rect);
+    if (IsEmpty(part)) continue;
+    const Image image = CaptureWindow(b.window, Within(part, b.rect));
+    for (std::int32_t y = part.top; y < part.bottom; ++y) {
+      for (std::int32_t x = part.left; x < part.right; ++x) {
+        composed.Data()[static_cast<std::size_t>(y - area.top) * width + (x - area.left)] =
+            0xFF000000u | image.Pixel(x - part.left, y - part.top);
       }
     }
   }
-  const Image bitmap = CaptureWindow(layered);
-  for (std::int32_t y = 0; y < std::min(height, bitmap.Height()); ++y) {
-    for (std::int32_t x = 0; x < std::min(width, bitmap.Width()); ++x) {
+  const Image bitmap = CaptureWindow(layered, Within(area, rect));
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
       std::uint32_t& pixel = composed.Data()[static_cast<std::size_t>(y) * width + x];
       pixel = Over(bitmap.Pixel(x, y), pixel);
     }
@@ -111,11 +127,11 @@ void XcbPresenter::Compose(HWND layered) {
                          above);
     it->second.mapped = true;
   }
-  PutImage(it->second, composed, {0, 0, width, height});
+  PutImage(it->second, composed, area.left - rect.left, area.top - rect.top);
   xcb_flush(connection_);
 }
 
-void XcbPresenter::ComposeAbove(HWND window) {
+void XcbPresenter::ComposeAbove(HWND window, const RECT& changed) {
   std::vector<HWND> above;
   {
     std::lock_guard lock(mutex_);
@@ -128,7 +144,7 @@ void XcbPresenter::ComposeAbove(HWND window) {
       }
     }
   }
-  for (HWND layered : above) Compose(layered);
+  for (HWND layered : above) Compose(layered, changed);
 }
 
 }  // namespace Platform::X11

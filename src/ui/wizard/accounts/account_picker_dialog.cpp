@@ -35,7 +35,7 @@ AccountPickerDialog::AccountPickerDialog(bool groups, AccountPickerSources sourc
                  std::nullopt),
       groups_(groups),
       sources_(std::move(sources)),
-      run_([this](CheckOutcome outcome, const Common::Error& error) { DirectoryRead(outcome, error); }) {
+      run_(*this, [this](CheckOutcome outcome, const Common::Error& error) { DirectoryRead(outcome, error); }) {
   debugName_ = L"::AccountPickerDialog";
   items_ = sources_.machine(groups_);
   SetLineText(Common::GetLocalizedString(Common::Msg::AccountPickerPrompt));

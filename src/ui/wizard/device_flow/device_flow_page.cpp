@@ -78,8 +78,10 @@ WTLWidgets::ObjectHorizontalPacker* CentredRow(WTLWidgets::Object* parent) {
 PageDeviceFlowRegistration::PageDeviceFlowRegistration(WTLWidgets::Object* parent, DeviceFlowPageInputs inputs)
     : WizardPage(parent),
       inputs_(std::move(inputs)),
-      codeRequest_([this](CheckOutcome outcome, const Common::Error& error) { CodeRequestEnded(outcome, error); }),
-      registration_([this](CheckOutcome outcome, const Common::Error& error) { RegistrationEnded(outcome, error); }) {
+      codeRequest_(*this,
+                   [this](CheckOutcome outcome, const Common::Error& error) { CodeRequestEnded(outcome, error); }),
+      registration_(*this,
+                    [this](CheckOutcome outcome, const Common::Error& error) { RegistrationEnded(outcome, error); }) {
   if (!inputs_.dcAddress || !inputs_.targetDir || !inputs_.tls || inputs_.dialogs == nullptr || !inputs_.pacer) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }
@@ -136,12 +138,6 @@ void PageDeviceFlowRegistration::ShowRequesting(bool requesting) {
   Redraw();
 }
 
-void PageDeviceFlowRegistration::WhenNoDialogIsOpen(std::function<void()> work) {
-  inputs_.dialogs->WhenNoDialogIsOpen([alive = std::weak_ptr<bool>(alive_), work = std::move(work)] {
-    if (alive.lock()) work();
-  });
-}
-
 Http::Endpoint PageDeviceFlowRegistration::GetAuthorizationServerAddress() const {
   return OrvaInstaller::GetAuthorizationServerAddress(inputs_.dcAddress());
 }
@@ -167,39 +163,38 @@ void PageDeviceFlowRegistration::CodeRequestEnded(CheckOutcome outcome, const Co
   // Cancelled only as the page goes.
   if (outcome == CheckOutcome::kCancelled) return;
   if (outcome == CheckOutcome::kFailed) Logging::LogError(nullptr, error);
-  WhenNoDialogIsOpen([this, outcome, error, reply = codeReply_] {
-    const RegistrationRestApi::ServerResponse& response = reply->response;
-    if (outcome == CheckOutcome::kPassed && response.status >= 200 && response.status <= 299) {
-      data_ = reply->data;
-      obtained_ = NowSeconds();
-      ShowRequesting(false);
-      StartRegistration(true);
-      return;
-    }
-    std::wstring title;
-    std::wstring text;
-    if (outcome == CheckOutcome::kPassed) {
-      Logging::LogString(Logging::INFORMATION, nullptr,
-                         Common::Format("Failed to obtain device authorization data.\nServer response: '{0}'",
-                                        RegistrationRestApi::FormatServerResponse(response)));
-      title = DeviceFlowText(Common::Msg::RegistrationFailedTitle);
-      text = FailedRetryText(MessageOrInternalError(ExtractServerMessage(response.status, response.body)));
-    } else {
-      title = DeviceFlowText(Common::Msg::RegistrationConnectionLostTitle);
-      const std::uint64_t port = error.GetCode() == Http::kTransferError
-                                     ? error.GetNode()->type->GetNumberParam(error.GetNode(), "port")
-                                     : 0;
-      text = port != 0 ? Common::Format(DeviceFlowText(Common::Msg::RegistrationServerUnreachablePort), port)
-                       : DeviceFlowText(Common::Msg::RegistrationServerUnreachable);
-    }
-    if (inputs_.dialogs->AskRetry(title, text)) {
-      RequestDeviceAuthorization();
-      return;
-    }
-    obtained_ = 0;
+  const std::shared_ptr<CodeReply> reply = codeReply_;
+  const RegistrationRestApi::ServerResponse& response = reply->response;
+  if (outcome == CheckOutcome::kPassed && response.status >= 200 && response.status <= 299) {
+    data_ = reply->data;
+    obtained_ = NowSeconds();
     ShowRequesting(false);
-    SendCommand(kDeviceFlowGivenUpCommand, false);
-  });
+    StartRegistration(true);
+    return;
+  }
+  std::wstring title;
+  std::wstring text;
+  if (outcome == CheckOutcome::kPassed) {
+    Logging::LogString(Logging::INFORMATION, nullptr,
+                       Common::Format("Failed to obtain device authorization data.\nServer response: '{0}'",
+                                      RegistrationRestApi::FormatServerResponse(response)));
+    title = DeviceFlowText(Common::Msg::RegistrationFailedTitle);
+    text = FailedRetryText(MessageOrInternalError(ExtractServerMessage(response.status, response.body)));
+  } else {
+    title = DeviceFlowText(Common::Msg::RegistrationConnectionLostTitle);
+    const std::uint64_t port = error.GetCode() == Http::kTransferError
+                                   ? error.GetNode()->type->GetNumberParam(error.GetNode(), "port")
+                                   : 0;
+    text = port != 0 ? Common::Format(DeviceFlowText(Common::Msg::RegistrationServerUnreachablePort), port)
+                     : DeviceFlowText(Common::Msg::RegistrationServerUnreachable);
+  }
+  if (inputs_.dialogs->AskRetry(title, text)) {
+    RequestDeviceAuthorization();
+    return;
+  }
+  obtained_ = 0;
+  ShowRequesting(false);
+  SendCommand(kDeviceFlowGivenUpCommand, false);
 }
 
 void PageDeviceFlowRegistration::StartRegistration(bool withTokenPoll) {
@@ -246,11 +241,11 @@ void PageDeviceFlowRegistration::AskRetryThen(const std::wstring& text, const st
 void PageDeviceFlowRegistration::RegistrationEnded(CheckOutcome outcome, const Common::Error& error) {
   switch (outcome) {
     case CheckOutcome::kPassed:
-      WhenNoDialogIsOpen([this] { SendCommand(kDeviceFlowRegisteredCommand, false); });
+      SendCommand(kDeviceFlowRegisteredCommand, false);
       return;
     case CheckOutcome::kFailed:
       Logging::LogString(Logging::INFORMATION, nullptr, error.GetFullTextUtf8());
-      WhenNoDialogIsOpen([this, error] { HandleError(error); });
+      HandleError(error);
       return;
     case CheckOutcome::kCancelled:
       Logging::LogMessage(nullptr, "Canceled");

@@ -41,7 +41,8 @@
 // Declining a retry dialog gives up. The code request and the registration
 // (the token poll, then the tool) each run as a WorkerRun. An outcome of
 // theirs that comes while a dialog is open over the wizard (the quit
-// question, the registration information) is acted on once it has closed, so
+// question, the registration information) is acted on once it has closed (the
+// run holds it, its gate being the wizard the page is in), so
 // a dialog it brings never opens over another. UI thread only; destroying the
 // page stops the tokens of its request and registration, whose calls are cut
 // short, and waits for their workers: no outcome is acted on afterwards.
@@ -60,9 +61,6 @@ class DeviceFlowDialogs {
   // time given (seconds since 1970).
   virtual void ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,
                                     std::int64_t obtained) = 0;
-  // Runs `work` once no dialog is open over the wizard (at once when none
-  // is); dropped when the wizard closes first.
-  virtual void WhenNoDialogIsOpen(std::function<void()> work) = 0;
 };
 
 struct DeviceFlowPageInputs {
@@ -117,8 +115,6 @@ class PageDeviceFlowRegistration : public WizardPage {
   void ShowRequesting(bool requesting);
   void CodeRequestEnded(CheckOutcome outcome, const Common::Error& error);
   void RegistrationEnded(CheckOutcome outcome, const Common::Error& error);
-  // The worker's outcomes, acted on once no dialog is open.
-  void WhenNoDialogIsOpen(std::function<void()> work);
   void HandleError(const Common::Error& error);
   void AskRetryThen(const std::wstring& text, const std::function<void()>& retry);
 
@@ -132,8 +128,6 @@ class PageDeviceFlowRegistration : public WizardPage {
   std::string accessToken_;
   std::int64_t obtained_ = 0;
   std::shared_ptr<CodeReply> codeReply_;
-  // Held outcomes check it: the page may be gone when they run.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   // Last: they go first, and their outcomes may reach every member above;
   // the registration reads the code and writes the token.
   WorkerRun codeRequest_;

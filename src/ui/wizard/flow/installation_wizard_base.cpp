@@ -208,14 +208,17 @@ void InstallationWizardBase::InstallMsi() {
   executor_->Install(StepProgress(), &msiCallback_, GetMessagesDialogs(), cancelController_);
 }
 
+// The step may end while another dialog is open (the cancel question).
 void InstallationWizardBase::AskRestart() {
-  auto dialog = MakeRestartDialog(Common::GetLocalizedString(Common::Msg::WizardRestartRequired),
-                                  Common::GetLocalizedString(Common::Msg::WizardRestartToContinue));
-  if (RunModalDialog(*dialog) == kRestartCommand) {
-    executor_->RebootToContinue(&rebootCallback_);
-    return;
-  }
-  Close();
+  WhenNoDialogIsOpen([this] {
+    auto dialog = MakeRestartDialog(Common::GetLocalizedString(Common::Msg::WizardRestartRequired),
+                                    Common::GetLocalizedString(Common::Msg::WizardRestartToContinue));
+    if (RunModalDialog(*dialog) == kRestartCommand) {
+      executor_->RebootToContinue(&rebootCallback_);
+      return;
+    }
+    Close();
+  });
 }
 
 bool InstallationWizardBase::OnCommand(std::uint32_t id, bool flag) {

@@ -290,12 +290,18 @@ void WizardBase::ToggleLanguagePage() {
 }
 
 std::intptr_t WizardBase::RunModalDialog(BaseDialog& dialog) {
-  overlay_.Destroy();
-  ShowOverlay(true);
+  // A dialog over another keeps the overlay beneath both and is owned by it.
+  const bool overAnother = !openDialogs_.empty();
+  if (!overAnother) {
+    overlay_.Destroy();
+    ShowOverlay(true);
+  }
   Platform::RECT rect{};
   Platform::GetWindowRect(GetHostWindow(), &rect);
   dialog.SetOwnerRect(rect);
-  Platform::HWND parent = overlay_.GetWindow() ? overlay_.GetWindow() : GetHostWindow();
+  Platform::HWND parent = overAnother             ? openDialogs_.back()->GetDialogWindow()
+                          : overlay_.GetWindow() ? overlay_.GetWindow()
+                                                 : GetHostWindow();
   openDialogs_.push_back(&dialog);
   walker_.HoldFocus(true);
   std::intptr_t result = dialog.DoModal(parent);
@@ -304,8 +310,8 @@ std::intptr_t WizardBase::RunModalDialog(BaseDialog& dialog) {
     walker_.HoldFocus(false);
     // Posted: the caller acts on the answer first (a QUIT closes the wizard).
     if (!heldWork_.empty()) Platform::PostMessageW(GetHostWindow(), kHeldWorkMessage, 0, 0);
+    ShowOverlay(false);
   }
-  ShowOverlay(false);
   return result;
 }
 

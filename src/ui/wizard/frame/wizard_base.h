@@ -26,6 +26,7 @@
 #include "ui/wizard/frame/wizard_pages.h"
 #include "ui/wizard/ids/command_ids.h"
 #include "ui/wizard/relay/dialog_request.h"
+#include "ui/wizard/workers/dialog_gate.h"
 
 // The wizard window: one modal dialog 768 x 512 (design units) whose modal
 // loop is the program's message loop while the wizard runs. Its frame is the
@@ -35,10 +36,12 @@
 // (RunModalDialog); a drop shadow surrounds it.
 //
 // One dialog at a time: work that would open a dialog while one is open
-// waits until it has closed (WhenNoDialogIsOpen), and so do a dialog that
-// another thread asks for and the question of a close (once, however often
-// the close came meanwhile). A close while its question is open asks nothing
-// more.
+// waits until it has closed (WhenNoDialogIsOpen; the outcomes of the pages'
+// workers wait so, see WorkerRun), and so do a dialog that another thread
+// asks for and the question of a close (once, however often the close came
+// meanwhile). A close while its question is open asks nothing more. A dialog
+// asked on the wizard's own thread while one is open cannot wait (its asker
+// runs inside that dialog's loop): it opens over it, owned by it.
 //
 // Commands (command_ids.h): kDragCommand, a press on empty space, drags the
 // window; kCloseCommand and kCancelLinkCommand ask before closing;
@@ -58,7 +61,7 @@
 // Background threads that need an answer ask the wizard with
 // kInteractionDialogRequest or kRetryConnectionDialogRequest (RequestDialog):
 // the dialog is made and run on the wizard's thread and its pressed id
-// returned to the sender; an exception from the maker reaches the sender,
+// returned to the sender, also to one on the wizard's own thread; an exception from the maker reaches the sender,
 // never the window procedure. The wizard hands out
 // the askers that work this way: the MSI run's messages dialogs, the
 // administrator question and the retry-connection prompt. Closing answers
@@ -77,7 +80,7 @@ namespace OrvaInstaller {
 
 using DialogMaker = std::function<std::shared_ptr<BaseDialog>()>;
 
-class WizardBase : public BaseDialog {
+class WizardBase : public BaseDialog, public virtual DialogGate {
  public:
   explicit WizardBase(std::shared_ptr<WizardEnvironment> environment);
   ~WizardBase() override;
@@ -111,7 +114,7 @@ class WizardBase : public BaseDialog {
   // Runs `work` at once when no dialog is open over the wizard; else holds it
   // until the last one has closed, and runs what was held in order. Work
   // still held when the wizard closes is dropped.
-  void WhenNoDialogIsOpen(std::function<void()> work);
+  void WhenNoDialogIsOpen(std::function<void()> work) override;
   bool IsDialogOpen() const { return !openDialogs_.empty(); }
   void ShowOverlay(bool show);
   // Answers the open questions of other threads, ends the dialogs shown
@@ -201,7 +204,7 @@ class WizardBase : public BaseDialog {
   void HandleEditNotification(std::uint32_t code, std::uint32_t id);
   void HandleNotification(const Platform::NMHDR& header);
   void ShowCompleted();
-  Platform::LRESULT RunRequestedDialog(Platform::WPARAM wParam);
+  Platform::LRESULT RunRequestedDialog(Platform::WPARAM wParam, Platform::LPARAM lParam);
   void RunHeldWork();
 
   std::shared_ptr<WizardEnvironment> environment_;

@@ -41,11 +41,15 @@ std::intptr_t WizardBase::RequestDialog(Platform::HWND wizard, std::uint32_t mes
   return OrvaInstaller::RequestDialog(wizard, message, maker);
 }
 
-// A request that comes while a dialog is open is answered once it has
-// closed: its sender waits meanwhile, and reads the answer from the request.
-Platform::LRESULT WizardBase::RunRequestedDialog(Platform::WPARAM wParam) {
-  WhenNoDialogIsOpen(
-      [this, wParam] { AnswerDialogRequest(wParam, [this](BaseDialog& dialog) { return RunModalDialog(dialog); }); });
+// A worker's request that comes while a dialog is open is answered once it
+// has closed: its sender waits meanwhile, and reads the answer from the
+// request. One from this thread cannot wait: it opens over the open dialog.
+Platform::LRESULT WizardBase::RunRequestedDialog(Platform::WPARAM wParam, Platform::LPARAM lParam) {
+  const auto answer = [this, wParam] {
+    return AnswerDialogRequest(wParam, [this](BaseDialog& dialog) { return RunModalDialog(dialog); });
+  };
+  if (lParam == kAskedOnHostThread) return answer();
+  WhenNoDialogIsOpen(answer);
   return 0;
 }
 
@@ -127,7 +131,7 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
       return 0;
     case kInteractionDialogRequest:
     case kRetryConnectionDialogRequest:
-      return RunRequestedDialog(wParam);
+      return RunRequestedDialog(wParam, lParam);
     case kHeldWorkMessage:
       RunHeldWork();
       return 0;

@@ -21,7 +21,7 @@ BackgroundCheck::BackgroundCheck(NavigationWizardPage& page, WTLWidgets::Object*
       standIn_(standIn),
       handler_(std::move(handler)),
       cancelCommand_(cancelCommand),
-      run_([this](CheckOutcome outcome, const Common::Error& error) { End(outcome, error); }) {}
+      run_(page, [this](CheckOutcome outcome, const Common::Error& error) { End(outcome, error); }) {}
 
 // The run goes first: it waits for a running check, and no outcome may
 // reach a page being destroyed.

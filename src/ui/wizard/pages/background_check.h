@@ -12,9 +12,8 @@
 // typed (a host log-in, a proxy, a registration, a protection password), and
 // what the page shows meanwhile.
 //
-// It owns the launcher (and through it the worker) and the checking flag;
-// the page, its busy row and its stand-in are not owned and outlive it. The
-// page shows that it is busy in one of two ways:
+// The page, its busy row and its stand-in are not owned and outlive the
+// check. The page shows that it is busy in one of two ways:
 // - a busy row inside the page: Start shows the row, disables every button
 //   of the bar but the page's cancel button and lays the page out; the end
 //   hides the row, enables the buttons and lays the page out again;
@@ -22,17 +21,19 @@
 //   place; the end hides the stand-in and, unless the check passed, shows the
 //   page again (not through the page's own Show, which would read its
 //   settings afresh) and redraws it.
-// The check runs as a WorkerRun: on its own stop token, so the calls it
-// makes end soon once it is cancelled. The outcome reaches the page's handler
-// on the UI thread, through the launcher's relay window, after the end above
-// and with the flag cleared. An error thrown by the handler of a passed check
-// comes back to it as the check's failure (see OperationLauncher).
+// The check is a WorkerRun of the page: on its own stop token, so the calls
+// it makes end soon once it is cancelled. Its outcome comes on the UI thread
+// once no dialog is open over the wizard (a check that passes beneath the
+// quit question changes nothing until the question has closed; QUIT drops
+// it), and reaches the page's handler after the end above, the check no
+// longer running. An error thrown by the handler of a passed check comes
+// back to it as the check's failure (see WorkerRun).
 //
 // Cancel asks a running check to stop without waiting for it; its outcome
 // comes as kCancelled, whatever the operation made of it. Start while a
-// check runs cancels that check and waits for it; its outcome never comes.
-// The destructor cancels a running check and waits for its worker, so no
-// outcome comes afterwards: a page declares its check last among its
+// check runs stops it first; its outcome never comes. The destructor stops
+// a running check and waits for its worker (soon: its calls are cut short),
+// so no outcome comes afterwards: a page declares its check last among its
 // members, so that it goes first. UI thread only.
 namespace OrvaInstaller {
 

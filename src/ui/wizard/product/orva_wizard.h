@@ -80,9 +80,6 @@ class OrvaWizard : public InstallationWizardBase, public RoadHost {
   // RoadHost, over the frame.
   void ShowPage(WizardPage* page) override { InstallationWizardBase::ShowPage(page); }
   std::intptr_t RunModalDialog(BaseDialog& dialog) override { return InstallationWizardBase::RunModalDialog(dialog); }
-  void WhenNoDialogIsOpen(std::function<void()> work) override {
-    InstallationWizardBase::WhenNoDialogIsOpen(std::move(work));
-  }
   PageCompleted* GetCompleted() const override { return completed_; }
   void ShowCompletedPage() override { InstallationWizardBase::ShowCompletedWithErrors(); }
   void ShowCompletedWithMessage(const std::wstring& message) override {

@@ -71,7 +71,6 @@ class RegistrationRoad : public DeviceFlowDialogs {
   void ShowMessage(const std::wstring& title, const std::wstring& text) override;
   void ShowRegistrationInfo(const RegistrationRestApi::DeviceAuthorizationData& data,
                             std::int64_t obtained) override;
-  void WhenNoDialogIsOpen(std::function<void()> work) override { inputs_.host->WhenNoDialogIsOpen(std::move(work)); }
 
  private:
   bool IsDeviceFlowAfterFreshInstallation() const;

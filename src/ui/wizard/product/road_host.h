@@ -6,13 +6,15 @@
 #include "ui/widgets/dialog/base_dialog.h"
 #include "ui/widgets/page/wizard_page.h"
 #include "ui/wizard/pages/completed_page.h"
+#include "ui/wizard/workers/dialog_gate.h"
 
 // What a road of the wizard (registration, security) asks of the wizard it
 // runs in, and nothing more: the roads own their pages, the wizard shows
 // them. UI thread only.
 namespace OrvaInstaller {
 
-class RoadHost {
+// Its gate holds what a road's work brings while a dialog is open.
+class RoadHost : public virtual DialogGate {
  public:
   RoadHost() = default;
   RoadHost(const RoadHost&) = delete;
@@ -23,9 +25,6 @@ class RoadHost {
   virtual void ShowPage(WizardPage* page) = 0;
   // Runs the dialog modally over the wizard; the pressed id.
   virtual std::intptr_t RunModalDialog(BaseDialog& dialog) = 0;
-  // Runs `work` once no dialog is open over the wizard (at once when none
-  // is); dropped when the wizard closes first.
-  virtual void WhenNoDialogIsOpen(std::function<void()> work) = 0;
   // The completed page, for a road to prepare before it is shown.
   virtual PageCompleted* GetCompleted() const = 0;
   // The completed page with the installation's errors, as the frame shows

@@ -10,7 +10,7 @@
 namespace OrvaInstaller {
 
 SecurityRoad::SecurityRoad(RoadHost& host, SecurityRoadInputs inputs)
-    : host_(host), inputs_(std::move(inputs)) {
+    : host_(host), inputs_(std::move(inputs)), question_(host) {
   if (!inputs_.logic || !inputs_.registrations || !inputs_.options) {
     throw EnterpriseInstaller::MakeInternalError(COMMON_ERROR_LOCATION);
   }

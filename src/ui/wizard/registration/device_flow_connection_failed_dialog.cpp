@@ -47,7 +47,7 @@ DeviceFlowConnectionFailedDialog::DeviceFlowConnectionFailedDialog(Object* paren
       managements_(std::move(managements)),
       options_(std::move(options)),
       caBundle_(std::move(caBundle)),
-      check_([this](CheckOutcome outcome, const Common::Error&) { CheckEnded(outcome); }) {
+      check_(*this, [this](CheckOutcome outcome, const Common::Error&) { CheckEnded(outcome); }) {
   debugName_ = L"::DeviceFlowConnectionFailedDialog";
   const DesignSizes& sizes = GetDesignSizes();
   const std::int32_t share = (GetTextWidth() - 2 * sizes.DialogButtonGap) / 3;

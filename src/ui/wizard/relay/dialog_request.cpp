@@ -61,7 +61,7 @@ std::intptr_t RequestDialog(Platform::HWND host, std::uint32_t message, DialogFa
   }
   bool delivered = true;
   if (Platform::GetWindowThreadId(host) == Platform::GetCurrentThreadId()) {
-    Platform::SendMessageW(host, message, id, 0);
+    Platform::SendMessageW(host, message, id, kAskedOnHostThread);
   } else {
     delivered = Platform::PostMessageW(host, message, id, 0);
   }

@@ -9,13 +9,17 @@
 
 // How a thread that needs the user gets an answer from the UI thread: it
 // gives the wizard's host window kInteractionDialogRequest or
-// kRetryConnectionDialogRequest (command_ids.h) with a request id as wParam
-// and 0 as lParam, and waits. The wizard's message map hands the id to
+// kRetryConnectionDialogRequest (command_ids.h) with a request id as wParam,
+// and waits. The wizard's message map hands the id to
 // AnswerDialogRequest, which makes the dialog on the UI thread, runs it
 // modally and answers the pressed command id. Both messages are handled
 // alike. From another thread the message is posted and the sender waits on
-// the request itself, so the host can release it; on the host's own thread
-// it is sent and answered at once.
+// the request itself, so the host can release it; the host may hold it until
+// no other dialog is open. On the host's own thread it is sent with
+// kAskedOnHostThread as lParam and answered before the send returns, over
+// any dialog open then: that asker runs inside the open dialog's modal loop
+// and could not wait for it to close. A window of that thread that does not
+// answer requests returns 0.
 //
 // A host that is about to wait for the threads that may be asking (a wizard
 // that closes stops its workers) first calls ReleaseDialogRequests: every
@@ -29,6 +33,9 @@
 // waits, so it may capture the sender's locals by reference.
 namespace OrvaInstaller {
 
+// lParam of a request from the host's own thread: answer it now.
+inline constexpr Platform::LPARAM kAskedOnHostThread = 1;
+
 using DialogFactory = std::function<std::shared_ptr<BaseDialog>()>;
 // Runs a made dialog modally over the wizard and answers its result.
 using DialogRunner = std::function<std::intptr_t(BaseDialog& dialog)>;
@@ -39,7 +46,8 @@ using DialogRunner = std::function<std::intptr_t(BaseDialog& dialog)>;
 std::intptr_t RequestDialog(Platform::HWND host, std::uint32_t message, DialogFactory factory);
 
 // For the host's two request messages (UI thread): wParam is the
-// request id. A request already released is not shown; it answers 0.
+// request id. A request already released or answered is not shown; it
+// answers 0.
 Platform::LRESULT AnswerDialogRequest(Platform::WPARAM wParam, const DialogRunner& run) noexcept;
 
 // The host's thread, before it waits for threads that may be asking, and

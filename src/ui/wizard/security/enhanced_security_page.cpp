@@ -36,8 +36,8 @@ PageEnhancedSecurityMode::PageEnhancedSecurityMode(WTLWidgets::Object* parent,
                                                    const EnhancedSecurity::EnhancedSecurityApiFactory& clients)
     : NavigationWizardPage(parent),
       client_(clients()),
-      validation_([this](CheckOutcome outcome, const Common::Error& error) { ValidationEnded(outcome, error); }),
-      setting_([this](CheckOutcome outcome, const Common::Error& error) { SetPasswordEnded(outcome, error); }) {
+      validation_(*this, [this](CheckOutcome outcome, const Common::Error& error) { ValidationEnded(outcome, error); }),
+      setting_(*this, [this](CheckOutcome outcome, const Common::Error& error) { SetPasswordEnded(outcome, error); }) {
   debugName_ = L"::PageEnhancedSecurityMode";
   using Common::GetLocalizedString;
   const std::int32_t width = ScreenX(512 - 2 * 24);
@@ -124,8 +124,9 @@ void PageEnhancedSecurityMode::Validate(const std::wstring& text) {
 }
 
 void PageEnhancedSecurityMode::ValidationEnded(CheckOutcome outcome, const Common::Error& error) {
-  // The page goes on waiting for the newest text.
-  if (askedText_ != changedText_) {
+  // The page goes on waiting for the newest text. A cut-short run asked
+  // about it too when the text was typed back meanwhile, but brought no answer.
+  if (askedText_ != changedText_ || outcome == CheckOutcome::kCancelled) {
     Validate(changedText_);
     return;
   }

@@ -23,7 +23,8 @@
 // and marks the four character-class rows. A failed validation is logged and
 // disables Done; the meter and rows keep their last state. A change while a
 // validation runs cuts that one short and drops its answer; the newest text
-// is validated once it has ended, so only one validation runs at a time.
+// (even one typed back to what the cut-short run asked about) is validated
+// once it has ended, so only one validation runs at a time.
 // Done sets the password on a worker, with the same waiting look and the box
 // and Done disabled; once it is set, its command (kEnhancedSecurityDoneCommand)
 // travels on to the wizard. A failure to set it is logged and keeps the page

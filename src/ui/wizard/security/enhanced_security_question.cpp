@@ -4,8 +4,8 @@
 
 namespace OrvaInstaller {
 
-EnhancedSecurityQuestion::EnhancedSecurityQuestion()
-    : run_([this](CheckOutcome outcome, const Common::Error& error) { Answered(outcome, error); }) {}
+EnhancedSecurityQuestion::EnhancedSecurityQuestion(DialogGate& gate)
+    : run_(gate, [this](CheckOutcome outcome, const Common::Error& error) { Answered(outcome, error); }) {}
 
 EnhancedSecurityQuestion::~EnhancedSecurityQuestion() { Abandon(); }
 

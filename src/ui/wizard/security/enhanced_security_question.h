@@ -24,7 +24,8 @@ class EnhancedSecurityQuestion {
  public:
   using Answer = std::function<void(bool enabled)>;
 
-  EnhancedSecurityQuestion();
+  // The answer waits on `gate` while a dialog is open; not owned.
+  explicit EnhancedSecurityQuestion(DialogGate& gate);
   ~EnhancedSecurityQuestion();
   EnhancedSecurityQuestion(const EnhancedSecurityQuestion&) = delete;
   EnhancedSecurityQuestion& operator=(const EnhancedSecurityQuestion&) = delete;

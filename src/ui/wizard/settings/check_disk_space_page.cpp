@@ -11,7 +11,7 @@ namespace OrvaInstaller {
 PageCheckDiskSpace::PageCheckDiskSpace(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic)
     : PageInfiniteProgress(parent, Common::GetLocalizedString(Common::Msg::InstallPathCalculating)),
       logic_(std::move(logic)),
-      computation_([this](CheckOutcome outcome, const Common::Error&) { ComputationEnded(outcome); }) {
+      computation_(*this, [this](CheckOutcome outcome, const Common::Error&) { ComputationEnded(outcome); }) {
   debugName_ = L"::PageCheckDiskSpace";
 }
 

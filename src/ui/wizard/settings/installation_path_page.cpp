@@ -26,7 +26,7 @@ constexpr float kPathPageDrivePoints = 10;
 PageInstallationPath::PageInstallationPath(WTLWidgets::Object* parent, std::shared_ptr<InstallerLogicBase> logic)
     : NavigationWizardPage(parent),
       logic_(std::move(logic)),
-      computation_([this](CheckOutcome outcome, const Common::Error&) { ComputationEnded(outcome); }) {
+      computation_(*this, [this](CheckOutcome outcome, const Common::Error&) { ComputationEnded(outcome); }) {
   debugName_ = L"::PageInstallationPath";
   const WTLWidgets::DpiPair& dpi = WTLWidgets::GetScreenDpi();
   Frame().CreateHeader(Common::GetLocalizedString(Common::Msg::InstallPathTitle));

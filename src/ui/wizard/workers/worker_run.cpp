@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/strings/format.h"
+#include "logging/record/log.h"
+
 #include "ui/wizard/workers/stoppable_operation.h"
 
 namespace OrvaInstaller {
@@ -27,7 +30,11 @@ EnterpriseInstaller::OperationPtr MakeCallOperation(std::string name, std::funct
   return std::make_shared<CallOperation>(std::move(name), std::move(work));
 }
 
-WorkerRun::WorkerRun(Handler handler) : handler_(std::move(handler)) {}
+WorkerRun::WorkerRun(WTLWidgets::Object& owner, Handler handler)
+    : gate_([&owner] { return dynamic_cast<DialogGate*>(owner.FindDialogRoot()); }), handler_(std::move(handler)) {}
+
+WorkerRun::WorkerRun(DialogGate& gate, Handler handler)
+    : gate_([&gate] { return &gate; }), handler_(std::move(handler)) {}
 
 // The launchers go first: no outcome may reach what the handler holds.
 WorkerRun::~WorkerRun() { Stop(); }
@@ -39,8 +46,10 @@ void WorkerRun::Start(EnterpriseInstaller::OperationList operations) {
   }
   if (running_) Stop();
   finished_ = std::move(launcher_);
+  name_ = stoppable.empty() ? std::string() : stoppable.front()->GetName();
   running_ = true;
   cancelled_ = false;
+  current_ = std::make_shared<const bool>(true);
   launcher_ = std::make_unique<OperationLauncher>(this);
   for (EnterpriseInstaller::OperationPtr& operation : stoppable) launcher_->Add(std::move(operation));
   launcher_->Start();
@@ -56,24 +65,42 @@ void WorkerRun::Stop() {
   launcher_.reset();
   finished_.reset();
   running_ = false;
+  current_ = std::make_shared<const bool>(true);
 }
 
 void WorkerRun::End(CheckOutcome outcome, const Common::Error& error) {
-  running_ = false;
-  handler_(outcome, error);
+  auto deliver = [this, run = std::weak_ptr<const bool>(current_), outcome, error] {
+    if (!run.expired()) Deliver(outcome, error);
+  };
+  DialogGate* gate = gate_();
+  if (!gate) return deliver();
+  const std::size_t before = delivered_;
+  gate->WhenNoDialogIsOpen(std::move(deliver));
+  if (delivered_ == before) {
+    Logging::LogString(Logging::INFORMATION, nullptr,
+                       Common::Format("Operation '{0}' ended while a dialog is open; its outcome waits.", name_));
+  }
 }
 
-// Work the owner cancelled ends as cancelled, even when it got further first.
-void WorkerRun::OnError(const Common::Error& error) {
-  if (cancelled_) return OnCancelled();
-  End(CheckOutcome::kFailed, error);
+// Work the owner cancelled ends as cancelled, even when it got further first
+// or its outcome was held.
+void WorkerRun::Deliver(CheckOutcome outcome, const Common::Error& error) {
+  ++delivered_;
+  running_ = false;
+  if (cancelled_) return handler_(CheckOutcome::kCancelled, Common::Error());
+  if (outcome != CheckOutcome::kPassed) return handler_(outcome, error);
+  // A held outcome runs outside the launcher, which would catch this.
+  try {
+    handler_(outcome, error);
+  } catch (const Common::Error& failure) {
+    handler_(CheckOutcome::kFailed, failure);
+  }
 }
+
+void WorkerRun::OnError(const Common::Error& error) { End(CheckOutcome::kFailed, error); }
 
 void WorkerRun::OnCancelled() { End(CheckOutcome::kCancelled, Common::Error()); }
 
-void WorkerRun::OnCompleted() {
-  if (cancelled_) return OnCancelled();
-  End(CheckOutcome::kPassed, Common::Error());
-}
+void WorkerRun::OnCompleted() { End(CheckOutcome::kPassed, Common::Error()); }
 
 }  // namespace OrvaInstaller

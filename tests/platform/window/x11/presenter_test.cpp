@@ -257,6 +257,36 @@ TEST_F(X11PresenterTest, WithoutACompositorALayeredWindowIsBlendedOverTheProgram
   DestroyWindow(below);
 }
 
+// A part of the window below repaints (a turning image under a question):
+// the layered window is composed again over that part, in its place, and
+// the rest of it keeps what it showed.
+TEST_F(X11PresenterTest, APartOfTheWindowBelowRepaintedIsComposedAgainInItsPlace) {
+  HWND below = Shown({200, 200, 400, 300}, 0xFFFFFFFF);
+  ASSERT_TRUE(Presented(below, 0xFFFFFFFF));
+  HWND layered = Shown({200, 200, 400, 300}, 0, WS_EX_LAYERED | WS_EX_TOOLWINDOW);
+  Image dim(200, 100);
+  std::fill(dim.Data(), dim.Data() + 200 * 100, 0x80001026u);
+  ASSERT_TRUE(UpdateLayeredWindow(layered, {200, 200}, dim));
+  const std::uint32_t overWhite = 0xFF7F8FA5u, overBlack = 0xFF001026u;
+  ASSERT_TRUE(Presented(layered, overWhite));
+
+  SetWindowLongPtrW(below, GWLP_USERDATA, static_cast<std::intptr_t>(0xFF000000u));
+  const RECT part{30, 40, 50, 60};
+  RedrawWindow(below, &part, RDW_INVALIDATE | RDW_UPDATENOW);
+  Image shown;
+  EXPECT_TRUE(PumpUntil([&] {
+    presenter_->Sync();
+    shown = client_->Read(presenter_->XWindowOf(layered));
+    return shown.Pixel(30, 40) == overBlack;
+  }));
+  EXPECT_EQ(shown.Pixel(49, 59), overBlack);
+  for (const POINT outside : {POINT{29, 40}, POINT{50, 59}, POINT{30, 39}, POINT{49, 60}, POINT{1, 1}}) {
+    EXPECT_EQ(shown.Pixel(outside.x, outside.y), overWhite) << outside.x << ", " << outside.y;
+  }
+  DestroyWindow(layered);
+  DestroyWindow(below);
+}
+
 TEST_F(X11PresenterTest, TheDragMovesTheWindowWithThePointer) {
   HWND top = Shown({300, 300, 400, 380}, 0xFF00FF01);  // low byte 1: a press drags
   ASSERT_TRUE(Presented(top, 0xFF00FF01));

@@ -369,12 +369,12 @@ TEST_F(DeviceFlowSilentServerTest, ThePageWaitsWhileTheCodeIsAskedForAndTheLostC
   EXPECT_TRUE(ShowsRequesting()) << PagesTest::DescribeVisible(&host_);
 
   // A dialog over the wizard when the server hangs up: the failure waits.
-  dialogs_.dialogOpen = true;
+  host_.dialogOpen = true;
   peer_->HangUp();
-  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !dialogs_.held.empty(); }));
+  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !host_.held.empty(); }));
   EXPECT_TRUE(dialogs_.shown.empty());
   EXPECT_TRUE(ShowsRequesting());
-  dialogs_.CloseDialog();
+  host_.CloseDialog();
   WaitForTheEnd();
   ASSERT_EQ(dialogs_.shown.size(), 1u);
   EXPECT_EQ(dialogs_.shown[0].title, L"Connection lost");
@@ -451,10 +451,10 @@ TEST_F(DeviceFlowAgainstServerTest, TheEndOfTheRegistrationWaitsUntilNoDialogIsO
   server_.SetTokenReplies({{200, TokenReply()}});
   MakePage();
   OpenAndWaitForTheCode();
-  dialogs_.dialogOpen = true;
-  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !dialogs_.held.empty(); }));
+  host_.dialogOpen = true;
+  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !host_.held.empty(); }));
   EXPECT_TRUE(host_.commands.empty());
-  dialogs_.CloseDialog();
+  host_.CloseDialog();
   EXPECT_EQ(host_.commands, std::vector<std::uint32_t>{kDeviceFlowRegisteredCommand});
 }
 

@@ -431,6 +431,33 @@ TEST(WizardBaseTest, ACloseAskedWhileTheQuestionIsOpenAsksNothingMoreAndQuitDrop
   EXPECT_FALSE(ran);
 }
 
+// The asker on the wizard's thread runs inside the open dialog's loop and
+// could not wait for it to close: its dialog opens over it and it gets the
+// pressed button.
+TEST(WizardBaseTest, ADialogAskedOnTheWizardsThreadWhileAnotherIsOpenShowsOverItAndAnswers) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  Running running;
+  Platform::HWND wizard = running.Window();
+  std::thread worker = WorkerWithANote(wizard);
+  Platform::HWND note = running.watcher.Next();
+  ASSERT_NE(note, nullptr);
+  std::atomic<std::intptr_t> answer = -1;
+  running.shown->stepWork = [&] {
+    answer = WizardBase::RequestDialog(wizard, kInteractionDialogRequest,
+                                       [] { return MakeRetryCancelDialog(L"No connection", L"Retry?"); });
+  };
+  ASSERT_TRUE(Platform::PostMessageW(wizard, kStepMessage3, 0, 0));
+  Platform::HWND asked = running.watcher.Next();
+  ASSERT_NE(asked, nullptr);
+  EXPECT_TRUE(Platform::IsWindowVisible(note));
+  Answer(asked, 0);  // RETRY
+  ASSERT_TRUE(TestSupport::PollUntil([&] { return answer != -1; }, std::chrono::seconds(30)));
+  EXPECT_EQ(answer, static_cast<std::intptr_t>(kRetryCommand));
+  Answer(note, 0);
+  worker.join();
+  EXPECT_EQ(running.FinishAndClose(wizard), 0);
+}
+
 TEST(WizardBaseTest, TwoWorkersAskingAtOnceGetTheirDialogsOneAfterTheOther) {
   WTLWidgets::Object uiThreadRoot(nullptr);
   Running running;

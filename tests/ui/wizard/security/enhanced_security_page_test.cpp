@@ -216,6 +216,25 @@ TEST_F(EnhancedSecurityPageTest, KeysTypedWhileAValidationWaitsAreValidatedOnceI
   EXPECT_FALSE(ShowsValidating());
 }
 
+// The cut-short run asked about the text typed back to, so its end asks again.
+TEST_F(EnhancedSecurityPageTest, TypingBackToTheWaitedTextStillEndsWithItsAnswer) {
+  // Valid with its last character only.
+  const std::wstring valid = L"aBCDEFGHIJKLMN1";
+  TypeKeys(valid.substr(0, valid.size() - 1));
+  ASSERT_FALSE(DoneEnabled());
+  management_.HoldValidations();
+  host_.TypeKeys(valid.substr(valid.size() - 1));
+  WaitUntilAsked(valid.size());
+  host_.TypeKeys(L"x");
+  host_.PressKey(Platform::Win32::VK_BACK);
+  management_.ReleaseValidations();
+  WaitUntilValidated();
+  EXPECT_EQ(management_.Validated().back(), "aBCDEFGHIJKLMN1");
+  EXPECT_TRUE(DoneEnabled());
+  EXPECT_EQ(RulesMet(), "1110");
+  EXPECT_FALSE(ShowsValidating());
+}
+
 TEST_F(EnhancedSecurityPageTest, DestroyingThePageCutsAWaitingValidationShort) {
   management_.HoldValidations();
   host_.TypeKeys(L"a");

@@ -20,7 +20,7 @@
 #include "support/registration_tool_stand_in.h"
 #include "support/stand_in_server.h"
 #include "ui/wizard/device_flow/device_flow_page.h"
-#include "ui/wizard/support/page_host.h"
+#include "ui/wizard/support/gated_page_host.h"
 
 namespace DeviceFlowTest {
 
@@ -64,23 +64,8 @@ struct ShownDialog {
 };
 
 // Answers the retry dialogs from a list (then Skip), records every dialog.
-// Work for when no dialog is open runs at once, unless the test says a
-// dialog of the wizard is open: then it waits for CloseDialog.
 class ScriptedDialogs : public OrvaInstaller::DeviceFlowDialogs {
  public:
-  void WhenNoDialogIsOpen(std::function<void()> work) override {
-    if (dialogOpen) {
-      held.push_back(std::move(work));
-    } else {
-      work();
-    }
-  }
-  void CloseDialog() {
-    dialogOpen = false;
-    std::vector<std::function<void()>> works = std::move(held);
-    held.clear();
-    for (const auto& work : works) work();
-  }
   bool AskRetry(const std::wstring& title, const std::wstring& text) override {
     shown.push_back({"retry", title, text});
     if (retries.empty()) return false;
@@ -96,8 +81,6 @@ class ScriptedDialogs : public OrvaInstaller::DeviceFlowDialogs {
   }
   std::deque<bool> retries;
   std::vector<ShownDialog> shown;
-  bool dialogOpen = false;
-  std::vector<std::function<void()>> held;
 };
 
 class DeviceFlowPageTest : public ::testing::Test {
@@ -136,7 +119,8 @@ class DeviceFlowPageTest : public ::testing::Test {
 
   TestMachine machine_;
   TestSupport::RegistrationToolStandIn tool_{kToolFolder};
-  PagesTest::PageHost host_;
+  // The page's outcomes wait while the test says a dialog is open over it.
+  PagesTest::GatedPageHost host_;
   ScriptedDialogs dialogs_;
   std::shared_ptr<VirtualPacer> pacer_ = std::make_shared<VirtualPacer>();
   OrvaInstaller::PageDeviceFlowRegistration* page_ = nullptr;

@@ -22,6 +22,7 @@
 #include "support/log_capture.h"
 #include "support/message_pump.h"
 #include "support/stalling_peer.h"
+#include "ui/wizard/support/gated_page_host.h"
 
 namespace OrvaInstaller {
 namespace {
@@ -48,7 +49,8 @@ class WorkerRunTest : public ::testing::Test {
   }
 
   std::optional<Heard> heard_;
-  WorkerRun run_{[this](CheckOutcome outcome, const Common::Error& error) {
+  PagesTest::GatedPageHost gate_;
+  WorkerRun run_{static_cast<DialogGate&>(gate_), [this](CheckOutcome outcome, const Common::Error& error) {
     heard_ = Heard{outcome, error.IsEmpty() ? L"" : error.GetText(), Platform::GetCurrentThreadId()};
   }};
 };
@@ -127,6 +129,84 @@ TEST_F(WorkerRunTest, CancelStopsTheRunningOperationOfARunAndStartsNoOther) {
   ASSERT_TRUE(WaitHeard());
   EXPECT_EQ(heard_->outcome, CheckOutcome::kCancelled);
   EXPECT_FALSE(nextRan);
+}
+
+// Nothing acts beneath an open dialog (the quit question): the outcome waits.
+TEST_F(WorkerRunTest, AnOutcomeThatComesWhileADialogIsOpenActsOnceItHasClosed) {
+  struct Case {
+    const char* name;
+    std::function<void()> work;
+    CheckOutcome outcome;
+  };
+  const Case cases[] = {
+      {"returns", [] {}, CheckOutcome::kPassed},
+      {"throws", [] { throw Common::Error(COMMON_ERROR_LOCATION, kWorkFailedCode, L"Refused."); },
+       CheckOutcome::kFailed},
+  };
+  for (const Case& c : cases) {
+    heard_.reset();
+    gate_.dialogOpen = true;
+    run_.Start(MakeCallOperation("TestWork", c.work));
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !gate_.held.empty(); })) << c.name;
+    EXPECT_FALSE(heard_.has_value()) << c.name;
+    EXPECT_TRUE(run_.IsRunning()) << c.name << ": a held outcome still runs";
+    gate_.CloseDialog();
+    ASSERT_TRUE(heard_.has_value()) << c.name;
+    EXPECT_EQ(heard_->outcome, c.outcome) << c.name;
+    EXPECT_FALSE(run_.IsRunning()) << c.name;
+  }
+}
+
+TEST_F(WorkerRunTest, AHeldOutcomeIsDroppedByStopOrANewStartAndCancelledByCancel) {
+  struct Case {
+    const char* name;
+    std::function<void(WorkerRun&)> meanwhile;
+    std::optional<CheckOutcome> heard;
+  };
+  const Case cases[] = {
+      {"stop", [](WorkerRun& run) { run.Stop(); }, std::nullopt},
+      {"cancel", [](WorkerRun& run) { run.Cancel(); }, CheckOutcome::kCancelled},
+      {"start again", [](WorkerRun& run) { run.Start(MakeCallOperation("Again", [] {})); }, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    heard_.reset();
+    gate_.dialogOpen = true;
+    run_.Start(MakeCallOperation("TestWork", [] {}));
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return !gate_.held.empty(); })) << c.name;
+    c.meanwhile(run_);
+    gate_.CloseDialog();
+    if (c.heard) {
+      ASSERT_TRUE(heard_.has_value()) << c.name;
+      EXPECT_EQ(heard_->outcome, *c.heard) << c.name;
+    } else {
+      EXPECT_FALSE(heard_.has_value()) << c.name;
+    }
+    run_.Stop();
+    TestSupport::PumpQueuedMessages();
+  }
+}
+
+// A page's run waits on the wizard it is in; a dialog's own run on nothing.
+TEST_F(WorkerRunTest, ARunOfAWidgetWaitsOnTheGateAtTheRootOfItsTree) {
+  PagesTest::PageHost plainRoot;
+  struct Case {
+    const char* name;
+    WTLWidgets::Object* root;
+    bool held;
+  };
+  const Case cases[] = {{"under a gate", &gate_, true}, {"under a plain root", &plainRoot, false}};
+  for (const Case& c : cases) {
+    auto* widget = new WTLWidgets::ObjectVerticalPacker(c.root);
+    std::optional<CheckOutcome> outcome;
+    WorkerRun run(*widget, [&](CheckOutcome ended, const Common::Error&) { outcome = ended; });
+    gate_.dialogOpen = true;
+    run.Start(MakeCallOperation("TestWork", [] {}));
+    ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return outcome.has_value() || !gate_.held.empty(); }))
+        << c.name;
+    EXPECT_EQ(!outcome.has_value(), c.held) << c.name;
+    gate_.CloseDialog();
+    EXPECT_EQ(outcome, CheckOutcome::kPassed) << c.name;
+  }
 }
 
 TEST_F(WorkerRunTest, ANullOperationIsRefusedBeforeAnythingRuns) {
