@@ -25,6 +25,7 @@ namespace {
 using namespace WizardOnXvfb;
 
 constexpr char kProxyHeld[] = "Operation 'CheckHttpProxyOperation' ended while a dialog is open; its outcome waits.";
+constexpr char kPageShown[] = "Page shown: '";
 constexpr char kRegistrationHeld[] =
     "Operation 'CheckCloudRegistrationOperation' ended while a dialog is open; its outcome waits.";
 // The summary's Change links: the registration block second, the proxy last.
@@ -50,14 +51,15 @@ class HeldOutcomeOnXvfb : public InPrivateNetworkOnXvfb<FormsOnXvfb> {
     Click(window, kWindowClose);
     return WaitForQuestion(window, 0, kAtOnce);
   }
-  // Once the stand-in has answered: the outcome waits, the page beneath is
-  // still the check's, and the question is still the window on top.
-  void ExpectNothingChangedBeneath(std::uint32_t window, std::uint32_t question, const char* heldLine) {
-    ASSERT_TRUE(WaitForLog(heldLine)) << "the check's outcome did not wait for the question\n" << Log();
-    const Platform::Image summary = Reference("page-settings-summary");
-    ASSERT_FALSE(summary.IsEmpty());
-    EXPECT_FALSE(X11Test::ShowsArea(Client().Read(window), kPageLeft, 0, summary, 0, 0, 448, 64))
-        << "the summary came beneath the question";
+  // Once the stand-in has answered: the outcome waits, no page was shown
+  // beneath the question meanwhile (the pass would show the summary), and
+  // the question is still the window on top. `pagesShown`: the count before.
+  void ExpectNothingChangedBeneath(std::uint32_t question, std::size_t pagesShown, const char* heldLine) {
+    ASSERT_TRUE(TestSupport::PollUntil(
+        [&] { return LogCount(heldLine) > 0 || LogCount(kPageShown) > pagesShown; }, kPageBound))
+        << "the check never ended\n" << Log();
+    EXPECT_EQ(LogCount(kPageShown), pagesShown) << "a page was shown beneath the question\n" << Log();
+    EXPECT_GT(LogCount(heldLine), 0u) << Log();
     EXPECT_EQ(Client().TopmostViewable(), question);
   }
   // Presses the question's button from the keyboard; with QUIT the program
@@ -91,8 +93,9 @@ TEST_P(ProxyCheckHeldOnXvfb, APassThatComesUnderTheQuitQuestionWaitsForItsAnswer
 
   const std::uint32_t question = AskToQuit(window);
   ASSERT_NE(question, 0u) << "no quit question at once\n" << Log();
+  const std::size_t pagesShown = LogCount(kPageShown);
   proxy.HangUp();
-  ASSERT_NO_FATAL_FAILURE(ExpectNothingChangedBeneath(window, question, kProxyHeld));
+  ASSERT_NO_FATAL_FAILURE(ExpectNothingChangedBeneath(question, pagesShown, kProxyHeld));
   AnswerAndSeeItsEnd(window, GetParam());
 }
 
@@ -162,8 +165,9 @@ TEST_P(RegistrationCheckHeldOnXvfb, APassThatComesUnderTheQuitQuestionWaitsForIt
 
   const std::uint32_t question = AskToQuit(window);
   ASSERT_NE(question, 0u) << "no quit question at once\n" << Log();
+  const std::size_t pagesShown = LogCount(kPageShown);
   server_.Release();
-  ASSERT_NO_FATAL_FAILURE(ExpectNothingChangedBeneath(window, question, kRegistrationHeld));
+  ASSERT_NO_FATAL_FAILURE(ExpectNothingChangedBeneath(question, pagesShown, kRegistrationHeld));
   AnswerAndSeeItsEnd(window, GetParam());
 }
 

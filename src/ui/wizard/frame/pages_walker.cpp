@@ -1,13 +1,35 @@
 #include "ui/wizard/frame/pages_walker.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "logging/record/log.h"
 #include "platform/window/window.h"
 
 namespace OrvaInstaller {
+
+namespace {
+
+// By its class, so the log tells which page a person saw when.
+void LogShown(const WizardPage& page) {
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(typeid(page).name(), nullptr, nullptr, &status), &std::free);
+  const std::string shown = status == 0 && name ? name.get() : typeid(page).name();
+  Logging::LogString(Logging::INFORMATION, nullptr, "Page shown: '" + shown + "'.");
+}
+
+}  // namespace
 
 void PagesWalker::Push(WizardPage* page) {
   if (WizardPage* current = GetCurrentPage()) current->Hide();
   pages_.push_back(page);
   page->Show();
+  LogShown(*page);
   FocusCurrentPage();
 }
 
@@ -24,7 +46,10 @@ void PagesWalker::Back(std::size_t count) {
     pages_.pop_back();
     DropSkipped();
   }
-  if (WizardPage* current = GetCurrentPage()) current->Show();
+  if (WizardPage* current = GetCurrentPage()) {
+    current->Show();
+    LogShown(*current);
+  }
   FocusCurrentPage();
 }
 

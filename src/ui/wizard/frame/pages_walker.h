@@ -5,7 +5,8 @@
 #include "ui/widgets/page/wizard_page.h"
 
 // The history of the pages the wizard showed, oldest first; the last is the
-// current page. Pages are not owned; a page shown twice stands twice.
+// current page. Pages are not owned; a page shown twice stands twice. The log
+// names each page shown ("Page shown: '<class>'.").
 namespace OrvaInstaller {
 
 class PagesWalker {

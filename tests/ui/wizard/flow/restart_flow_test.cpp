@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 
+#include "core/threading/event.h"
+#include "support/poll_until.h"
 #include "support/wizard/dialog_watcher.h"
 #include "support/wizard/flow_wizard.h"
 #include "support/wizard/recording_executor.h"
@@ -37,15 +41,61 @@ class RestartStepOperation : public EnterpriseInstaller::Operation {
   RestartOutcome outcome_;
 };
 
-// The prerequisites need a restart; the restart step ends as told.
+// Waits until the test releases it, then needs a restart.
+class HeldRestartOperation : public FlowTest::NeedsRestartOperation {
+ public:
+  explicit HeldRestartOperation(Common::Event& release) : release_(release) {}
+  void Execute(EnterpriseInstaller::OperationHandler& handler) override {
+    release_.Wait(0xFFFFFFFFu);
+    FlowTest::NeedsRestartOperation::Execute(handler);
+  }
+
+ private:
+  Common::Event& release_;
+};
+
+// Passes the step's end on to the wizard, then notes that it came.
+class NotingCallback : public OperationCallback {
+ public:
+  explicit NotingCallback(OperationCallback* wizard) : wizard_(wizard) {}
+  void OnError(const Common::Error& error) override {
+    wizard_->OnError(error);
+    ended = true;
+  }
+  void OnCancelled() override {
+    wizard_->OnCancelled();
+    ended = true;
+  }
+  void OnCompleted() override {
+    wizard_->OnCompleted();
+    ended = true;
+  }
+  std::atomic<bool> ended = false;
+
+ private:
+  OperationCallback* wizard_;
+};
+
+// The prerequisites need a restart (once released, when held); the restart
+// step ends as told.
 class RestartingExecutor : public RecordingExecutor {
  public:
   RestartingExecutor(std::shared_ptr<OrvaInstaller::InstallerLogicBase> logic, RestartOutcome outcome)
       : RecordingExecutor(std::move(logic)), outcome_(outcome) {}
   void InstallPrerequisites(Progress*, OperationCallback* callback) override {
     steps.push_back("Prerequisites");
-    InstallerLogicExecutorBase::StartStep(callback, {std::make_shared<FlowTest::NeedsRestartOperation>()});
+    if (!holdPrerequisites) {
+      InstallerLogicExecutorBase::StartStep(callback, {std::make_shared<FlowTest::NeedsRestartOperation>()});
+      return;
+    }
+    prerequisitesEnd = std::make_unique<NotingCallback>(callback);
+    InstallerLogicExecutorBase::StartStep(prerequisitesEnd.get(), {std::make_shared<HeldRestartOperation>(release)});
+    prerequisitesStarted = true;
   }
+  bool holdPrerequisites = false;
+  Common::Event release{true, false};
+  std::atomic<bool> prerequisitesStarted = false;
+  std::unique_ptr<NotingCallback> prerequisitesEnd;
   void RebootToContinue(OperationCallback* callback) override {
     steps.push_back("Reboot");
     InstallerLogicExecutorBase::StartStep(callback, {std::make_shared<RestartStepOperation>(outcome_)});
@@ -119,6 +169,32 @@ TEST(RestartFlowTest, TheRestartQuestionAndTheRestartStepsOutcomes) {
     // Only the restart question was asked: a failure shows no dialog.
     EXPECT_EQ(flow.watcher.Count(), 1u);
   }
+}
+
+// The step ends while the close question is open: the restart question comes
+// once that one is answered, never over it.
+TEST(RestartFlowTest, TheRestartQuestionWaitsForTheDialogOpenWhenTheStepEnds) {
+  WTLWidgets::Object uiThreadRoot(nullptr);
+  RestartFlow flow(RestartOutcome::kDone);
+  flow.executor->holdPrerequisites = true;
+  flow.Start();
+  ASSERT_TRUE(TestSupport::PollUntil([&] { return flow.executor->prerequisitesStarted.load(); },
+                                     std::chrono::seconds(30)));
+  ASSERT_TRUE(Platform::PostMessageW(flow.Window(), Platform::Win32::WM_CLOSE, 0, 0));
+  const Platform::HWND question = flow.watcher.Next();
+  ASSERT_NE(question, nullptr);
+  flow.executor->release.Set();
+  ASSERT_TRUE(TestSupport::PollUntil([&] { return flow.executor->prerequisitesEnd->ended.load(); },
+                                     std::chrono::seconds(30)))
+      << "the restart question opened over the close question";
+  EXPECT_EQ(flow.watcher.Count(), 1u);
+  WizardTest::Answer(question, 1);  // the wizard stays
+  const Platform::HWND restart = flow.watcher.Next();
+  ASSERT_NE(restart, nullptr);
+  WizardTest::Answer(restart, 1);  // CANCEL: the wizard ends without a restart
+  flow.Join();
+  EXPECT_EQ(flow.executor->steps.back(), "Prerequisites");
+  EXPECT_EQ(flow.watcher.Count(), 2u);
 }
 
 }  // namespace
