@@ -25,8 +25,9 @@
 // run acts at once, its tree's root being the dialog. Meanwhile the run still
 // counts as running. A run stopped, started again or destroyed while its
 // outcome waits never hears it (a wizard that closes drops it too); one
-// cancelled meanwhile hears kCancelled. The log says when an outcome waits. A Common::Error that the handler
-// throws for kPassed comes back to it as kFailed, held or not.
+// cancelled meanwhile hears kCancelled. The log says when an outcome waits.
+// A Common::Error that the handler throws for kPassed comes back to it as
+// kFailed, held or not.
 //
 // Cancel stops the running operation's token (the operations after it never
 // start) and returns at once, without waiting for the worker; the outcome then
