@@ -84,7 +84,7 @@ void InstallationWizardBase::Start() {
 void InstallationWizardBase::StartPreparing() {
   auto retry = std::make_shared<UserInteractionRetry>(
       &GetRetryPrompt(), Common::GetLocalizedString(Common::Msg::InstallationFilesNotAvailable));
-  executor_->InitializeInstallation(&afterInitialize_, GetProgressCallback(), std::move(retry));
+  executor_->InitializeInstallation(&heldAfterInitialize_, GetProgressCallback(), std::move(retry));
 }
 
 void InstallationWizardBase::OnStepMessage2() {
@@ -92,11 +92,11 @@ void InstallationWizardBase::OnStepMessage2() {
     ShowHelp(false);
     return;
   }
-  executor_->PrepareMstGeneration(&afterMstPreparation_);
+  executor_->PrepareMstGeneration(&heldAfterMstPreparation_);
 }
 
 void InstallationWizardBase::CheckLaunchConditions() {
-  executor_->CheckLaunchConditions(&afterLaunchConditions_, GetLaunchIssues());
+  executor_->CheckLaunchConditions(&heldAfterLaunchConditions_, GetLaunchIssues());
 }
 
 void InstallationWizardBase::OnStepMessage3() {
@@ -105,17 +105,17 @@ void InstallationWizardBase::OnStepMessage3() {
     return;
   }
   if (logic_->HasExternalComponents()) {
-    executor_->CheckInternetConnection(&afterInternet_, std::make_shared<NoInternetConnectionDialog>(DialogHost()));
+    executor_->CheckInternetConnection(&heldAfterInternet_, std::make_shared<NoInternetConnectionDialog>(DialogHost()));
     return;
   }
   CheckWmi();
 }
 
 void InstallationWizardBase::CheckWmi() {
-  executor_->CheckWmiService(&afterWmi_, std::make_shared<NoWmiServiceDialog>(DialogHost()));
+  executor_->CheckWmiService(&heldAfterWmi_, std::make_shared<NoWmiServiceDialog>(DialogHost()));
 }
 
-void InstallationWizardBase::PrepareLocal() { executor_->PrepareInstallation(&afterLocalPreparation_, preparationIssues_); }
+void InstallationWizardBase::PrepareLocal() { executor_->PrepareInstallation(&heldAfterLocalPreparation_, preparationIssues_); }
 
 void InstallationWizardBase::OnStepMessage4() {
   if (commandLine_->HasOptionIssues()) {
@@ -191,34 +191,31 @@ void InstallationWizardBase::Install() {
   if (!logic_->IsMstMode() && !IsUpgrade() && ShowPreparationIssues()) return;
   ShowPage(GetProgressPage());
   SetInstallationRunning(true);
-  executor_->PrepareInstallationFiles(StepProgress(), &filesCallback_);
+  executor_->PrepareInstallationFiles(StepProgress(), &heldFiles_);
 }
 
 void InstallationWizardBase::AfterFilesPrepared() {
   if (logic_->IsMstMode()) {
     GetCompletedPage()->SetCompletionKind(CompletionKind::kMst);
-    executor_->GenerateMst(StepProgress(), &msiCallback_);
+    executor_->GenerateMst(StepProgress(), &heldMsi_);
     return;
   }
-  executor_->InstallPrerequisites(StepProgress(), &prerequisitesCallback_);
+  executor_->InstallPrerequisites(StepProgress(), &heldPrerequisites_);
 }
 
 void InstallationWizardBase::InstallMsi() {
   SetUpInstallationCallbacks();
-  executor_->Install(StepProgress(), &msiCallback_, GetMessagesDialogs(), cancelController_);
+  executor_->Install(StepProgress(), &heldMsi_, GetMessagesDialogs(), cancelController_);
 }
 
-// The step may end while another dialog is open (the cancel question).
 void InstallationWizardBase::AskRestart() {
-  WhenNoDialogIsOpen([this] {
-    auto dialog = MakeRestartDialog(Common::GetLocalizedString(Common::Msg::WizardRestartRequired),
-                                    Common::GetLocalizedString(Common::Msg::WizardRestartToContinue));
-    if (RunModalDialog(*dialog) == kRestartCommand) {
-      executor_->RebootToContinue(&rebootCallback_);
-      return;
-    }
-    Close();
-  });
+  auto dialog = MakeRestartDialog(Common::GetLocalizedString(Common::Msg::WizardRestartRequired),
+                                  Common::GetLocalizedString(Common::Msg::WizardRestartToContinue));
+  if (RunModalDialog(*dialog) == kRestartCommand) {
+    executor_->RebootToContinue(&heldReboot_);
+    return;
+  }
+  Close();
 }
 
 bool InstallationWizardBase::OnCommand(std::uint32_t id, bool flag) {
@@ -258,14 +255,15 @@ bool InstallationWizardBase::OnCommand(std::uint32_t id, bool flag) {
 Platform::LRESULT InstallationWizardBase::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,
                                                         Platform::LPARAM lParam) {
   switch (message) {
+    // Posted before a dialog opened, they still wait for it to close.
     case kAfterInternetMessage:
-      CheckWmi();
+      WhenNoDialogIsOpen([this] { CheckWmi(); });
       return 0;
     case kAfterWmiMessage:
-      PrepareLocal();
+      WhenNoDialogIsOpen([this] { PrepareLocal(); });
       return 0;
     case kAfterMstPreparationMessage:
-      CheckLaunchConditions();
+      WhenNoDialogIsOpen([this] { CheckLaunchConditions(); });
       return 0;
     default:
       return WizardBase::HandleMessage(message, wParam, lParam);

@@ -8,6 +8,7 @@
 #include "installer/framework/logic/installer_logic_base.h"
 #include "installer/framework/operations/msi_operation_wizard.h"
 #include "installer/framework/operations/msi_operation_wizard_callback.h"
+#include "ui/wizard/flow/held_step_callback.h"
 #include "ui/wizard/flow/installation_wizard_callbacks.h"
 #include "ui/wizard/flow/pausable_installation_step.h"
 #include "ui/wizard/flow/wizard_preparing_callback.h"
@@ -34,7 +35,10 @@
 // at once when no setting is to be shown. Install runs
 // the installation files, then the prerequisites (or, in MST mode, the
 // transform generation), then the MSI run; a prerequisite that needs a
-// restart asks for it.
+// restart asks for it. A step's end, and the next step it brings, wait
+// while a dialog is open: the exit question's QUIT drops them, and after the
+// cancel question's confirm a step that had ended meanwhile starts no other
+// and the run ends as cancelled.
 //
 // Commands: kCustomizeCommand opens the settings walk, kInstallCommand
 // installs unless a setting is to be shown first; kSettingsAcceptedCommand
@@ -159,6 +163,17 @@ class InstallationWizardBase : public WizardBase, public MsiOperationWizard {
   std::shared_ptr<InstallationCancelController> cancelController_;
   ProgressGate progressGate_;
   PausableInstallationStep runningStep_{*executor_, progressGate_};
+  // What the executor reports to: each end acts once no dialog is open.
+  HeldStepCallback heldAfterWmi_{*this, afterWmi_};
+  HeldStepCallback heldAfterInternet_{*this, afterInternet_};
+  HeldStepCallback heldAfterMstPreparation_{*this, afterMstPreparation_};
+  HeldStepCallback heldAfterInitialize_{*this, afterInitialize_};
+  HeldStepCallback heldAfterLaunchConditions_{*this, afterLaunchConditions_};
+  HeldStepCallback heldAfterLocalPreparation_{*this, afterLocalPreparation_};
+  HeldStepCallback heldFiles_{*this, filesCallback_, &runningStep_};
+  HeldStepCallback heldPrerequisites_{*this, prerequisitesCallback_, &runningStep_};
+  HeldStepCallback heldReboot_{*this, rebootCallback_};
+  HeldStepCallback heldMsi_{*this, msiCallback_};
   bool singleSettingsPage_ = false;
   bool returnsToSummary_ = true;
 };

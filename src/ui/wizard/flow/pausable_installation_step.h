@@ -6,7 +6,9 @@
 // keeps the step's batch from starting another operation and shuts the gate
 // its running operation reports progress through, so a download or a
 // package run stands still at its next report while the user decides;
-// Resume lets both go on; Cancel cancels the step. Owns neither.
+// Resume lets both go on; Cancel cancels the step, and the run stays
+// cancelled: a step that had ended before the cancel reached it starts no
+// other. Owns neither.
 namespace OrvaInstaller {
 
 class PausableInstallationStep : public CancellableOperationHandler {
@@ -22,11 +24,16 @@ class PausableInstallationStep : public CancellableOperationHandler {
     progress_.Open();
     step_.Resume();
   }
-  void Cancel() override { step_.Cancel(); }
+  void Cancel() override {
+    cancelled_ = true;
+    step_.Cancel();
+  }
+  bool IsCancelled() const { return cancelled_; }
 
  private:
   CancellableOperationHandler& step_;
   ProgressGate& progress_;
+  bool cancelled_ = false;
 };
 
 }  // namespace OrvaInstaller

@@ -114,14 +114,15 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
                                 reinterpret_cast<Platform::HDC>(wParam));
       }
       return reinterpret_cast<Platform::LRESULT>(EditBackgroundBrush());
+    // A step posted before a dialog opened still waits for it to close.
     case kStepMessage2:
-      OnStepMessage2();
+      WhenNoDialogIsOpen([this] { OnStepMessage2(); });
       return 0;
     case kStepMessage3:
-      OnStepMessage3();
+      WhenNoDialogIsOpen([this] { OnStepMessage3(); });
       return 0;
     case kStepMessage4:
-      OnStepMessage4();
+      WhenNoDialogIsOpen([this] { OnStepMessage4(); });
       return 0;
     case kCancelEnabledMessage:
       GetProgressPage()->SetCancelEnabled(wParam != 0);

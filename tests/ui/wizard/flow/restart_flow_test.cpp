@@ -15,6 +15,7 @@
 #include "support/poll_until.h"
 #include "support/wizard/dialog_watcher.h"
 #include "support/wizard/flow_wizard.h"
+#include "support/wizard/noting_callback.h"
 #include "support/wizard/recording_executor.h"
 #include "ui/wizard/support/wizard_on_ui_thread.h"
 
@@ -52,28 +53,6 @@ class HeldRestartOperation : public FlowTest::NeedsRestartOperation {
 
  private:
   Common::Event& release_;
-};
-
-// Passes the step's end on to the wizard, then notes that it came.
-class NotingCallback : public OperationCallback {
- public:
-  explicit NotingCallback(OperationCallback* wizard) : wizard_(wizard) {}
-  void OnError(const Common::Error& error) override {
-    wizard_->OnError(error);
-    ended = true;
-  }
-  void OnCancelled() override {
-    wizard_->OnCancelled();
-    ended = true;
-  }
-  void OnCompleted() override {
-    wizard_->OnCompleted();
-    ended = true;
-  }
-  std::atomic<bool> ended = false;
-
- private:
-  OperationCallback* wizard_;
 };
 
 // The prerequisites need a restart (once released, when held); the restart
