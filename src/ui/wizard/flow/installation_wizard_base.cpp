@@ -255,7 +255,16 @@ bool InstallationWizardBase::OnCommand(std::uint32_t id, bool flag) {
 Platform::LRESULT InstallationWizardBase::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,
                                                         Platform::LPARAM lParam) {
   switch (message) {
-    // Posted before a dialog opened, they still wait for it to close.
+    // Posted before a dialog opened, the next steps still wait for it to close.
+    case kStepMessage2:
+      WhenNoDialogIsOpen([this] { OnStepMessage2(); });
+      return 0;
+    case kStepMessage3:
+      WhenNoDialogIsOpen([this] { OnStepMessage3(); });
+      return 0;
+    case kStepMessage4:
+      WhenNoDialogIsOpen([this] { OnStepMessage4(); });
+      return 0;
     case kAfterInternetMessage:
       WhenNoDialogIsOpen([this] { CheckWmi(); });
       return 0;

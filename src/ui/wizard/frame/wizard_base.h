@@ -37,7 +37,7 @@
 //
 // One dialog at a time: work that would open a dialog while one is open
 // waits until it has closed (WhenNoDialogIsOpen; the outcomes of the pages'
-// workers and the next steps of the flow wait so), and so do a dialog that another thread
+// workers wait so, see WorkerRun), and so do a dialog that another thread
 // asks for and the question of a close (once, however often the close came
 // meanwhile). A close while its question is open asks nothing more. A dialog
 // asked on the wizard's own thread while one is open cannot wait (its asker
@@ -172,8 +172,7 @@ class WizardBase : public BaseDialog, public virtual DialogGate {
   virtual PreparationIssuesPage* GetIssuesPage() = 0;
   virtual ProgressPage* GetProgressPage() = 0;
   virtual CompletedPage* GetCompletedPage() = 0;
-  // kStepMessage2, 3 and 4: the next steps of the concrete flow, each once
-  // no dialog is open.
+  // kStepMessage2, 3 and 4: the next steps of the concrete flow.
   virtual void OnStepMessage2() {}
   virtual void OnStepMessage3() {}
   virtual void OnStepMessage4() {}

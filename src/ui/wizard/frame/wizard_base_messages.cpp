@@ -114,15 +114,14 @@ Platform::LRESULT WizardBase::HandleMessage(std::uint32_t message, Platform::WPA
                                 reinterpret_cast<Platform::HDC>(wParam));
       }
       return reinterpret_cast<Platform::LRESULT>(EditBackgroundBrush());
-    // A step posted before a dialog opened still waits for it to close.
     case kStepMessage2:
-      WhenNoDialogIsOpen([this] { OnStepMessage2(); });
+      OnStepMessage2();
       return 0;
     case kStepMessage3:
-      WhenNoDialogIsOpen([this] { OnStepMessage3(); });
+      OnStepMessage3();
       return 0;
     case kStepMessage4:
-      WhenNoDialogIsOpen([this] { OnStepMessage4(); });
+      OnStepMessage4();
       return 0;
     case kCancelEnabledMessage:
       GetProgressPage()->SetCancelEnabled(wParam != 0);
