@@ -254,29 +254,19 @@ bool InstallationWizardBase::OnCommand(std::uint32_t id, bool flag) {
 
 Platform::LRESULT InstallationWizardBase::HandleMessage(std::uint32_t message, Platform::WPARAM wParam,
                                                         Platform::LPARAM lParam) {
+  void (InstallationWizardBase::*next)() = nullptr;
   switch (message) {
-    // Posted before a dialog opened, the next steps still wait for it to close.
-    case kStepMessage2:
-      WhenNoDialogIsOpen([this] { OnStepMessage2(); });
-      return 0;
-    case kStepMessage3:
-      WhenNoDialogIsOpen([this] { OnStepMessage3(); });
-      return 0;
-    case kStepMessage4:
-      WhenNoDialogIsOpen([this] { OnStepMessage4(); });
-      return 0;
-    case kAfterInternetMessage:
-      WhenNoDialogIsOpen([this] { CheckWmi(); });
-      return 0;
-    case kAfterWmiMessage:
-      WhenNoDialogIsOpen([this] { PrepareLocal(); });
-      return 0;
-    case kAfterMstPreparationMessage:
-      WhenNoDialogIsOpen([this] { CheckLaunchConditions(); });
-      return 0;
-    default:
-      return WizardBase::HandleMessage(message, wParam, lParam);
+    case kStepMessage2: next = &InstallationWizardBase::OnStepMessage2; break;
+    case kStepMessage3: next = &InstallationWizardBase::OnStepMessage3; break;
+    case kStepMessage4: next = &InstallationWizardBase::OnStepMessage4; break;
+    case kAfterInternetMessage: next = &InstallationWizardBase::CheckWmi; break;
+    case kAfterWmiMessage: next = &InstallationWizardBase::PrepareLocal; break;
+    case kAfterMstPreparationMessage: next = &InstallationWizardBase::CheckLaunchConditions; break;
+    default: return WizardBase::HandleMessage(message, wParam, lParam);
   }
+  // Posted before a dialog opened, the next step still waits for it to close.
+  WhenNoDialogIsOpen([this, next] { (this->*next)(); });
+  return 0;
 }
 
 }  // namespace OrvaInstaller
