@@ -47,12 +47,6 @@ class RegisterOnlyWaitOnXvfb : public WizardInPrivateNetworkOnXvfb {
     EXPECT_TRUE(WaitForPage(window, kRegisterOnlyPage)) << Log();
     return HasFailure() ? 0 : window;
   }
-  // Presses the question's n-th button from the keyboard.
-  void Answer(int button) {
-    for (int i = 0; i <= button; ++i) PressKey(X11Test::kTabKey);
-    PressKey(X11Test::kReturnKey);
-  }
-
   std::optional<StallingPeer> peer_;
 };
 
@@ -74,7 +68,7 @@ TEST_F(RegisterOnlyWaitOnXvfb, AServerThatHangsUpWhileTheQuestionIsOpenGetsItsRe
   const std::size_t failuresBefore = LogCount(kFailureReached);
   peer_->HangUp();
   ASSERT_TRUE(WaitForLog(kFailureReached, failuresBefore + 1)) << Log();
-  Answer(1);  // CANCEL: the program stays
+  ASSERT_NO_FATAL_FAILURE(AnswerByKeys(question, 1, 2));  // CANCEL: the program stays
   const std::uint32_t retry = WaitForQuestion(window, question);
   ASSERT_NE(retry, 0u) << "no retry dialog came\n" << Log();
   EXPECT_FALSE(Client().State(question).viewable) << "the retry dialog came over the question";

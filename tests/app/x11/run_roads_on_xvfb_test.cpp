@@ -39,12 +39,12 @@ class RunRoadsOnXvfb : public WizardProgramOnXvfb {
     return came ? question : 0;
   }
 
-  // The question's first button from the keyboard, the pointer over it.
+  // The question's first button from the keyboard, the pointer over the
+  // question.
   void AnswerFirstButton(std::uint32_t question) {
     const X11Test::WindowState state = Client().State(question);
     Client().MovePointer(state.x + state.width / 2, state.y + state.height / 2);
-    PressKey(X11Test::kTabKey);
-    PressKey(X11Test::kReturnKey);
+    AnswerByKeys(question, 0, 2);
   }
 };
 
@@ -88,7 +88,7 @@ TEST_F(RunRoadsOnXvfb, CancelWhileTheFilesDownloadShowsTheInstallationCancelled)
   Click(window, kCancelLink);
   const std::uint32_t question = WaitForCancelQuestion(window);
   ASSERT_NE(question, 0u) << "no question came up\n" << Log();
-  AnswerFirstButton(question);  // YES
+  ASSERT_NO_FATAL_FAILURE(AnswerFirstButton(question));  // YES
 
   ASSERT_TRUE(WaitForPage(window, kCancelledPage)) << Log();
   EXPECT_EQ(Log().find("Operation 'PrepareInstallationFilesOperation' has been successfully completed."),

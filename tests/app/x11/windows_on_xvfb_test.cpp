@@ -128,9 +128,9 @@ class WindowsOnXvfb : public WizardOnXvfb::WizardProgramOnXvfbAt<Dpi> {
     EXPECT_NE(pixel & 0xFFFFFF, 0u) << "the layer over the wizard is black";
     EXPECT_LE(Near(pixel, kDimmedWhite), 3u) << std::hex << pixel << " is not the dimmed page";
     EXPECT_LE(Near(panel, 0xFF00204C), 3u) << std::hex << panel << ": the side panel, dimmed, is still its blue";
-    // QUIT is the question's first button.
-    this->PressKey(X11Test::kTabKey);
-    this->PressKey(X11Test::kReturnKey);
+    const std::uint32_t question = this->WaitForQuestion(window);
+    ASSERT_NE(question, 0u) << "no quit question\n" << Log();
+    ASSERT_NO_FATAL_FAILURE(this->AnswerQuit(question));
     EXPECT_EQ(this->WaitEnd(), 0) << Log();
   }
 
