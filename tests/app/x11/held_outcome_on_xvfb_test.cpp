@@ -64,9 +64,8 @@ class HeldOutcomeOnXvfb : public InPrivateNetworkOnXvfb<FormsOnXvfb> {
   }
   // Presses the question's button from the keyboard; with QUIT the program
   // ends with nothing installed, with CANCEL the page goes on to the summary.
-  void AnswerAndSeeItsEnd(std::uint32_t window, Answer answer) {
-    for (int i = 0; i <= static_cast<int>(answer); ++i) PressKey(X11Test::kTabKey);
-    PressKey(X11Test::kReturnKey);
+  void AnswerAndSeeItsEnd(std::uint32_t window, std::uint32_t question, Answer answer) {
+    ASSERT_NO_FATAL_FAILURE(AnswerByKeys(question, static_cast<int>(answer), 2));
     if (answer == Answer::kQuit) {
       EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
       EXPECT_EQ(Products().find("AgentCore  local"), std::string::npos) << Products();
@@ -96,7 +95,7 @@ TEST_P(ProxyCheckHeldOnXvfb, APassThatComesUnderTheQuitQuestionWaitsForItsAnswer
   const std::size_t pagesShown = LogCount(kPageShown);
   proxy.HangUp();
   ASSERT_NO_FATAL_FAILURE(ExpectNothingChangedBeneath(question, pagesShown, kProxyHeld));
-  AnswerAndSeeItsEnd(window, GetParam());
+  AnswerAndSeeItsEnd(window, question, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitAndCancel, ProxyCheckHeldOnXvfb, ::testing::Values(Answer::kQuit, Answer::kCancel));
@@ -168,7 +167,7 @@ TEST_P(RegistrationCheckHeldOnXvfb, APassThatComesUnderTheQuitQuestionWaitsForIt
   const std::size_t pagesShown = LogCount(kPageShown);
   server_.Release();
   ASSERT_NO_FATAL_FAILURE(ExpectNothingChangedBeneath(question, pagesShown, kRegistrationHeld));
-  AnswerAndSeeItsEnd(window, GetParam());
+  AnswerAndSeeItsEnd(window, question, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitAndCancel, RegistrationCheckHeldOnXvfb,
