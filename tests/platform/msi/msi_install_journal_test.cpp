@@ -125,13 +125,14 @@ TEST_F(MsiInstallJournalTest, AnUpgradeKilledAfterItsRecordsIsOnlyCleanedUp) {
   EXPECT_TRUE(WorkFolders().empty());
 }
 
-// One restore fails: its earlier version stays where the log says, the
-// other files come back, the run fails as before, and the next run puts the
-// kept file back.
-TEST_F(MsiInstallJournalTest, ARestoreThatFailsKeepsTheEarlierVersionWhereTheLogSays) {
-  const std::string log = LogRuns();
+bool CoreRestoreFails(const std::string& path) { return fs::path(path).filename() != "core.txt"; }
+
+// The upgrade to V2 cancelled at its last file while core.txt cannot be
+// put back: the other files come back, the run fails as before, and the log
+// says where core.txt's earlier version is kept; that place, or empty.
+std::string CancelTheUpgradeWhileCoreCannotBePutBack(const std::string& log) {
   {
-    RestoreHook failing([](const std::string& path) { return fs::path(path).filename() != "core.txt"; });
+    RestoreHook failing(CoreRestoreFails);
     Recorder recorder;
     recorder.answer = [](const Message& m) {
       return m.text.find(L"File: tool.txt") != std::wstring::npos ? Win32::IDCANCEL : 0;
@@ -146,14 +147,47 @@ TEST_F(MsiInstallJournalTest, ARestoreThatFailsKeepsTheEarlierVersionWhereTheLog
   const std::string text = ReadFile(log);
   const std::string line = "Cannot restore " + Narrow(kInstallDir) + "core.txt: its earlier version is kept at ";
   const std::size_t start = text.find(line);
-  ASSERT_NE(start, std::string::npos) << text;
+  EXPECT_NE(start, std::string::npos) << text;
+  if (start == std::string::npos) return {};
   const std::size_t from = start + line.size();
-  const std::string kept = text.substr(from, text.find(".\n", from) - from);
+  return text.substr(from, text.find(".\n", from) - from);
+}
+
+// One restore fails: its earlier version stays where the log says, and the
+// next run puts it back.
+TEST_F(MsiInstallJournalTest, ARestoreThatFailsKeepsTheEarlierVersionWhereTheLogSays) {
+  const std::string kept = CancelTheUpgradeWhileCoreCannotBePutBack(LogRuns());
+  ASSERT_FALSE(kept.empty());
   EXPECT_EQ(ReadFile(kept), CoreBytes("1.0.0"));
 
   ASSERT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
   ExpectFilesOf("1.0.0");
   EXPECT_TRUE(WorkFolders().empty());
+}
+
+// While the earlier version still cannot be put back, no run starts over
+// it: one that did would commit files that a later rollback of the kept
+// folder takes away. Once it can, the next run restores it and installs.
+TEST_F(MsiInstallJournalTest, NoRunStartsWhileAnEarlierVersionCannotBePutBack) {
+  const std::string log = LogRuns();
+  const std::string kept = CancelTheUpgradeWhileCoreCannotBePutBack(log);
+  ASSERT_FALSE(kept.empty());
+  {
+    RestoreHook failing(CoreRestoreFails);
+    EXPECT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_INSTALL_FAILURE);
+  }
+  EXPECT_NE(ReadFile(log).find("could not wholly roll back an interrupted installation"), std::string::npos)
+      << ReadFile(log);
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV1});
+  EXPECT_FALSE(fs::exists(Host(kInstallDir + L"core.txt")));
+  EXPECT_EQ(ReadFile(kept), CoreBytes("1.0.0"));
+
+  ASSERT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_SUCCESS);
+  ExpectFilesOf("2.0.0");
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV2});
+  EXPECT_TRUE(WorkFolders().empty());
+  ASSERT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_SUCCESS);
+  ExpectFilesOf("2.0.0");
 }
 
 // A dead run's journal ends in a record that its kill tore: the moves that
@@ -208,8 +242,8 @@ TEST(MsiInstallJournalTornTest, ATornLastRecordIsIgnoredAndTheRestIsUndone) {
     if (tail.spoil) torn[torn.size() / 2] ^= 1;
     std::ofstream(work + "/journal", std::ios::binary | std::ios::app) << torn;
 
-    EXPECT_EQ(MsiEngine::ReadJournal(work).size(), 6u);
-    const std::vector<std::wstring> log = MsiEngine::RemoveStaleWorkFolders();
+    EXPECT_EQ(MsiEngine::ReadJournal(work).value().size(), 6u);
+    const std::vector<std::wstring> log = MsiEngine::RemoveStaleWorkFolders().log;
     ASSERT_EQ(log.size(), 1u);
     EXPECT_NE(Narrow(log[0]).find(kRolledBack), std::string::npos);
     EXPECT_NE(Narrow(log[0]).find(work), std::string::npos);
@@ -244,6 +278,55 @@ TEST(MsiInstallJournalTornTest, UndoingAStepAgainLeavesWhatTheFirstUndoPutBack) 
     EXPECT_EQ(ReadFile(folder + "/replaced.txt"), "before");
     EXPECT_EQ(ReadFile(folder + "/removed.txt"), "before");
   }
+}
+
+// A kill during a copy across file systems leaves a partial copy beside
+// the target; undoing the step takes it away.
+TEST(MsiInstallJournalStepsTest, AnUndoneStepLeavesNoPartialCopyBehind) {
+  TestMachine machine;
+  const std::string folder = machine.Folder();
+  const std::vector<MsiEngine::FileStep> steps = {
+      {MsiEngine::StepKind::Placed, folder + "/placed.txt", folder + "/aside-1", false},
+      {MsiEngine::StepKind::Removed, folder + "/removed.txt", folder + "/aside-2", false},
+  };
+  TestSupport::WriteFile(folder + "/placed.txt.orva-partial", "cut short");
+  TestSupport::WriteFile(folder + "/removed.txt.orva-partial", "cut short");
+  TestSupport::WriteFile(folder + "/aside-2", "before");
+  for (auto step = steps.rbegin(); step != steps.rend(); ++step) EXPECT_TRUE(MsiEngine::UndoFileStep(*step));
+  EXPECT_FALSE(fs::exists(folder + "/placed.txt.orva-partial"));
+  EXPECT_FALSE(fs::exists(folder + "/removed.txt.orva-partial"));
+  EXPECT_EQ(ReadFile(folder + "/removed.txt"), "before");
+}
+
+// A dead run's journal that cannot be read cannot say what to undo: its
+// folder and what it keeps stay, and no run starts over it.
+TEST(MsiInstallJournalStepsTest, AJournalThatCannotBeReadKeepsItsFolderAndNoRunStarts) {
+  TestMachine machine;
+  const std::string work = MsiEngine::WorkFoldersPath() + "/00c0ffee00c0ffee";
+  ASSERT_TRUE(fs::create_directories(work + "/journal"));  // no file to read
+  TestSupport::WriteFile(work + "/aside-1", "before");
+
+  const MsiEngine::StaleWorkFolders stale = MsiEngine::RemoveStaleWorkFolders();
+  EXPECT_FALSE(stale.allRemoved);
+  ASSERT_EQ(stale.log.size(), 1u);
+  EXPECT_NE(Narrow(stale.log[0]).find("cannot tell what an interrupted installation changed"), std::string::npos);
+  EXPECT_NE(Narrow(stale.log[0]).find(work), std::string::npos);
+  EXPECT_EQ(ReadFile(work + "/aside-1"), "before");
+  MsiEngine::WorkFolder next;
+  EXPECT_FALSE(next.Create());
+  EXPECT_EQ(ReadFile(work + "/aside-1"), "before");
+}
+
+// A folder the files need that cannot be made is named, not taken for a
+// journal that could not be written.
+TEST(MsiInstallJournalStepsTest, AFolderThatCannotBeMadeIsNamed) {
+  TestMachine machine;
+  const std::string work = machine.Folder() + "/work";
+  ASSERT_TRUE(fs::create_directories(work));
+  const std::string folder = machine.Folder() + "/" + std::string(300, 'f');  // longer than a name may be
+  MsiEngine::FileTransaction files(work);
+  EXPECT_FALSE(files.ExpectPlacements({folder + "/file.txt"}));
+  EXPECT_EQ(files.UnmadeFolder(), folder);
 }
 
 }  // namespace

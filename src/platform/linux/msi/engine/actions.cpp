@@ -195,7 +195,11 @@ void InstallRun::InstallFiles() {
   std::vector<std::string> targets;
   targets.reserve(plan_.install.size());
   for (const PlannedFile& file : plan_.install) targets.push_back(file.hostPath);
-  if (!files_.ExpectPlacements(targets)) return Fail(L"Cannot journal the files to install.");
+  if (!files_.ExpectPlacements(targets)) {
+    const std::string& folder = files_.UnmadeFolder();
+    return Fail(folder.empty() ? L"Cannot journal the files to install."
+                               : L"Cannot create the folder " + HostPathToWindows(folder));
+  }
   for (std::size_t i = 0; i < plan_.install.size() && Running(); ++i) {
     const PlannedFile& file = plan_.install[i];
     Answer(progress_.AnnounceTicks(file.row->size));

@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "platform/files/drive_map.h"
+#include "platform/linux/msi/engine/whole_write.h"
 #include "platform/machine/machine_text.h"
 
 namespace Platform::MsiEngine {
@@ -45,18 +46,15 @@ int MoveToFree(const std::string& source, const std::string& target) {
 int WriteToFree(const std::string& bytes, const std::string& target) {
   const int fd = CreateNew(target);
   if (fd < 0) return errno;
-  bool written = true;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    written = count > 0;
-    done += written ? static_cast<std::size_t>(count) : 0;
-  }
+  bool written = WriteWhole(fd, bytes);
   if (::close(fd) != 0) written = false;
   if (written) return 0;
   ::unlink(target.c_str());
   return EIO;
 }
+
+// Where a copy across file systems is made before it takes the target's place.
+std::string PartialCopyOf(const std::string& target) { return target + ".orva-partial"; }
 
 bool Restore(const std::string& aside, const std::string& path) {
   if (auto hook = restoreHook.load(); hook != nullptr && !hook(path)) return false;
@@ -73,7 +71,7 @@ bool MoveFile(const std::string& source, const std::string& target) {
   if (!error) return true;
   if (error != std::errc::cross_device_link) return false;
   // A copy cut short never takes the target's place.
-  const std::string partial = target + ".orva-partial";
+  const std::string partial = PartialCopyOf(target);
   if (fs::copy_file(source, partial, fs::copy_options::overwrite_existing, error)) fs::rename(partial, target, error);
   if (error) {
     std::error_code ignored;
@@ -94,6 +92,8 @@ void RemoveEmptyFolders(std::vector<std::string> folders) {
 }
 
 bool UndoFileStep(const FileStep& step) {
+  // A kill during a copy across file systems leaves its partial copy.
+  if (step.kind != StepKind::MadeFolder) ::unlink(PartialCopyOf(step.path).c_str());
   switch (step.kind) {
     case StepKind::MadeFolder:
       ::rmdir(step.path.c_str());  // only when empty
@@ -153,7 +153,10 @@ bool FileTransaction::MakePlannedFolders(const std::vector<FileStep>& steps) {
       madeFolders_.push_back(step.path);
     } else {
       std::error_code error;
-      if (errno != EEXIST || !fs::is_directory(step.path, error)) return false;
+      if (errno != EEXIST || !fs::is_directory(step.path, error)) {
+        unmadeFolder_ = step.path;
+        return false;
+      }
     }
     knownFolders_.insert(step.path);
   }

@@ -28,7 +28,7 @@ class FileTransaction {
   // Journals, with one sync, the files the next calls of Place or Write put
   // at the targets (in this order), and makes the folders they need. A call
   // that was not announced journals its own step. False when the journal
-  // cannot be written or a folder cannot be made.
+  // cannot be written or a folder cannot be made (UnmadeFolder).
   bool ExpectPlacements(const std::vector<std::string>& targets);
   // The same for the next calls of Remove.
   bool ExpectRemovals(const std::vector<std::string>& targets);
@@ -59,6 +59,8 @@ class FileTransaction {
   void Commit();
   // The folders this run made, parents first.
   const std::vector<std::string>& MadeFolders() const { return madeFolders_; }
+  // The folder that could not be made; empty when none failed.
+  const std::string& UnmadeFolder() const { return unmadeFolder_; }
 
  private:
   // Journals the steps of the targets (and the folders they need) and makes
@@ -86,6 +88,7 @@ class FileTransaction {
   std::size_t nextExpected_ = 0;
   FileStep single_;  // the step of the last change that was not expected
   std::vector<std::string> madeFolders_;
+  std::string unmadeFolder_;
   std::vector<KeptFile> kept_;
   // Looked up by views of the paths of the files that go into them.
   struct FolderHash {
@@ -98,8 +101,8 @@ class FileTransaction {
 
 // Undoes a journaled step whether it was made or not, whole or in part, or
 // undone before: a file placed where none was is removed, a file kept aside
-// goes back, a folder made goes when empty. False when a file kept aside
-// cannot be put back; it then stays where it is.
+// goes back, a folder made goes when empty, a partial copy goes. False when a
+// file kept aside cannot be put back; it then stays where it is.
 bool UndoFileStep(const FileStep& step);
 
 // Called before each file kept aside is put back; a hook that answers false

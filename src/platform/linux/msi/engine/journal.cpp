@@ -9,11 +9,13 @@
 #include <string_view>
 
 #include "platform/linux/database/machine_db.h"
+#include "platform/linux/msi/engine/whole_write.h"
 
 namespace Platform::MsiEngine {
 namespace {
 
-// Far beyond the journal of any package; a larger file is no journal of ours.
+// Far beyond the journal of any package: a larger file is not read, and
+// its folder is kept.
 constexpr std::size_t kMaxJournalBytes = std::size_t{256} << 20;
 constexpr std::size_t kMaxFieldBytes = 65536;
 constexpr char kCommittedRunSetting[] = "installer.committed-run";
@@ -108,28 +110,26 @@ bool JournalWriter::Write(const std::vector<FileStep>& steps) {
     fd_ = ::open(JournalPath(folder_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd_ < 0) return false;
   }
-  for (std::size_t done = 0; done < records.size();) {
-    const ssize_t count = ::write(fd_, records.data() + done, records.size() - done);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    done += static_cast<std::size_t>(count);
-  }
-  return ::fdatasync(fd_) == 0;
+  return WriteWhole(fd_, records) && ::fdatasync(fd_) == 0;
 }
 
-std::vector<FileStep> ReadJournal(const std::string& folder) {
+std::optional<std::vector<FileStep>> ReadJournal(const std::string& folder) {
   std::vector<FileStep> steps;
   const int fd = ::open(JournalPath(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return steps;
+  if (fd < 0 && errno == ENOENT) return steps;
+  if (fd < 0) return std::nullopt;
   std::string text;
   char buffer[65536];
+  bool whole = false;
   for (;;) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0 && errno == EINTR) continue;
+    whole = count == 0;
     if (count <= 0 || text.size() + static_cast<std::size_t>(count) > kMaxJournalBytes) break;
     text.append(buffer, static_cast<std::size_t>(count));
   }
   ::close(fd);
+  if (!whole) return std::nullopt;
   RecordReader reader(text);
   char kind = 0;
   bool existed = false;

@@ -46,8 +46,9 @@ class JournalWriter {
 };
 
 // The steps of the work folder's journal in the order they were written, up
-// to the first torn record; none when it has no journal.
-std::vector<FileStep> ReadJournal(const std::string& folder);
+// to the first torn record; none when it has no journal; nothing when it
+// cannot be read whole.
+std::optional<std::vector<FileStep>> ReadJournal(const std::string& folder);
 
 // Records in the machine database, inside the transaction of a run's
 // records, that the run of the work folder committed them.

@@ -21,6 +21,14 @@ struct HeldDatabase {
   }
 };
 
+// A run that ends before it starts installing still tells what it found of
+// dead runs.
+void LogBeforeTheRun(const WorkFolder& work, const std::wstring& problem = {}) {
+  RunMessenger messenger(CurrentUiSettings());
+  for (const std::wstring& line : work.Recovered()) messenger.Verbose(line);
+  if (!problem.empty()) messenger.Verbose(problem);
+}
+
 std::wstring TransformsOf(const PropertyList& properties) {
   std::wstring list;
   for (const auto& [name, value] : properties) {
@@ -42,17 +50,19 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
   HeldDatabase held;
   if (std::uint32_t code = ReadPackage(host, package, held.database); code != Win32::ERROR_SUCCESS) return code;
   WorkFolder work;
-  if (!work.Create()) return Win32::ERROR_INSTALL_FAILURE;
+  if (!work.Create()) {
+    LogBeforeTheRun(work);
+    return Win32::ERROR_INSTALL_FAILURE;
+  }
   if (const std::wstring transforms = TransformsOf(properties); !transforms.empty()) {
     std::string transformed;
     std::wstring problem;
     if (ApplyTransforms(packagePath, host, transforms, work.Path(), transformed, problem) != Win32::ERROR_SUCCESS) {
-      RunMessenger messenger(CurrentUiSettings());
-      for (const std::wstring& line : work.Recovered()) messenger.Verbose(line);
-      messenger.Verbose(L"Error applying transforms: " + problem);
+      LogBeforeTheRun(work, L"Error applying transforms: " + problem);
       return Win32::ERROR_INSTALL_TRANSFORM_FAILURE;
     }
     if (std::uint32_t code = ReadPackage(transformed, package, held.database); code != Win32::ERROR_SUCCESS) {
+      LogBeforeTheRun(work);
       return code;
     }
     package.hostPath = host;

@@ -28,27 +28,34 @@ int LockWorkFolder(const std::string& path) {
 
 // Undoes the journaled changes of a dead run whose records were not
 // committed; false when the folder must stay (a file could not be put back,
-// or the machine database cannot say whether the records were committed).
+// or its journal or the machine database cannot be read).
 bool RollBackDeadRun(const std::string& folder, std::vector<std::wstring>& log) {
-  const std::vector<FileStep> steps = ReadJournal(folder);
-  if (steps.empty()) return true;
-  const std::optional<bool> committed = RecordsCommitted(folder);
-  if (!committed) return false;
+  const std::wstring named = L" (work folder " + Utf8ToUtf16Units(folder) + L")";
+  const std::optional<std::vector<FileStep>> steps = ReadJournal(folder);
+  if (steps && steps->empty()) return true;
+  const std::optional<bool> committed = steps ? RecordsCommitted(folder) : std::nullopt;
+  if (!committed) {
+    log.push_back(L"Windows Installer cannot tell what an interrupted installation changed" + named +
+                  L"; no installation starts until it can.");
+    return false;
+  }
   if (*committed) return true;
   bool whole = true;
-  for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
+  for (auto step = steps->rbegin(); step != steps->rend(); ++step) {
     if (UndoFileStep(*step)) continue;
     whole = false;
     log.push_back(KeptFileText({step->path, step->aside}));
   }
-  log.push_back(L"Windows Installer rolled back an interrupted installation (work folder " + Utf8ToUtf16Units(folder) +
-                L").");
+  log.push_back(whole ? L"Windows Installer rolled back an interrupted installation" + named + L"."
+                      : L"Windows Installer could not wholly roll back an interrupted installation" + named +
+                            L"; no installation starts until it can.");
   return whole;
 }
 
 void RemoveWorkFolder(const std::string& folder) {
   std::error_code error;
-  // The journal goes first: a removal cut short leaves nothing to undo again.
+  // The journal goes first: a removal that a kill cuts short leaves nothing
+  // to undo again.
   fs::remove(folder + "/journal", error);
   fs::remove_all(folder, error);
 }
@@ -57,8 +64,8 @@ void RemoveWorkFolder(const std::string& folder) {
 
 std::string WorkFoldersPath() { return GetMachineRoot() + "/installer-work"; }
 
-std::vector<std::wstring> RemoveStaleWorkFolders() {
-  std::vector<std::wstring> log;
+StaleWorkFolders RemoveStaleWorkFolders() {
+  StaleWorkFolders stale;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(WorkFoldersPath(), error)) {
     if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
@@ -66,10 +73,14 @@ std::vector<std::wstring> RemoveStaleWorkFolders() {
     const int fd = LockWorkFolder(folder);
     if (fd < 0) continue;  // in use
     // Removed while locked: its run cannot come back to it.
-    if (RollBackDeadRun(folder, log)) RemoveWorkFolder(folder);
+    if (RollBackDeadRun(folder, stale.log)) {
+      RemoveWorkFolder(folder);
+    } else {
+      stale.allRemoved = false;
+    }
     ::close(fd);
   }
-  return log;
+  return stale;
 }
 
 WorkFolder::~WorkFolder() {
@@ -79,7 +90,9 @@ WorkFolder::~WorkFolder() {
 }
 
 bool WorkFolder::Create() {
-  recovered_ = RemoveStaleWorkFolders();
+  StaleWorkFolders stale = RemoveStaleWorkFolders();
+  recovered_ = std::move(stale.log);
+  if (!stale.allRemoved) return false;
   const std::string hex = RandomHex(8);
   if (hex.empty()) return false;
   const std::string path = WorkFoldersPath() + "/" + hex;

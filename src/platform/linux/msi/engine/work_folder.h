@@ -4,10 +4,12 @@
 
 // The staging folder of one installation run, <root>/installer-work/<hex>.
 // The run holds a lock on its folder while it lives; a folder whose lock is
-// free belongs to a run that died (killed in the middle of a package) and is
-// removed by the next run, which first undoes the file changes the dead run
-// journaled there unless its records were committed. A folder in use is
-// never removed.
+// free belongs to a run that died (killed in the middle of a package) or
+// whose rollback could not put a file back, and is removed by the next run,
+// which first undoes the file changes journaled there unless their records
+// were committed. No run starts over changes that could not be undone: it
+// would bury the earlier versions kept there under its own. A folder in use
+// is never removed.
 namespace Platform::MsiEngine {
 
 // The folder that holds the runs' work folders.
@@ -22,7 +24,8 @@ class WorkFolder {
   ~WorkFolder();
 
   // Removes the folders of dead runs, then makes and locks a new one.
-  // False when it cannot be made.
+  // False when a dead run could not be rolled back wholly, or the folder
+  // cannot be made.
   bool Create();
   const std::string& Path() const { return path_; }
   // Lines for the run's log about what Create undid in dead runs' folders.
@@ -38,9 +41,17 @@ class WorkFolder {
   std::vector<std::wstring> recovered_;
 };
 
+// What RemoveStaleWorkFolders did: lines for the log, and whether every
+// dead run is gone.
+struct StaleWorkFolders {
+  std::vector<std::wstring> log;
+  bool allRemoved = true;
+};
+
 // Removes every work folder whose lock no run holds, rolling back first the
 // file changes of a run whose records were not committed; a folder holding a
-// file that cannot be put back stays. Answers lines for the log.
-std::vector<std::wstring> RemoveStaleWorkFolders();
+// file that cannot be put back, or whose journal or records cannot be read,
+// stays.
+StaleWorkFolders RemoveStaleWorkFolders();
 
 }  // namespace Platform::MsiEngine
