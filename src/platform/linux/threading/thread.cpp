@@ -201,7 +201,7 @@ HANDLE BeginThreadEx(std::uint32_t stackSize, ThreadStartRoutine routine, void* 
   if (const int failure = gStartFailure.load()) return FailStart(failure, Win32::ERROR_NOT_ENOUGH_MEMORY);
   std::unique_ptr<StartBlock> block;
   try {
-    block.reset(new StartBlock{routine, argument, std::make_shared<ThreadObject>(NewThreadId())});
+    block.reset(new StartBlock{routine, argument, std::make_shared<ThreadObject>(NewThreadId()), {}, 0, nullptr});
   } catch (const std::bad_alloc&) {
     return FailStart(ENOMEM, Win32::ERROR_NOT_ENOUGH_MEMORY);
   }
