@@ -8,6 +8,7 @@
 #include "core/message_keys.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
+#include "core/threading/call_cancellation.h"
 #include "installer/domain/text/installer_paths.h"
 #include "installer/framework/operations/operation_errors.h"
 #include "logging/record/log.h"
@@ -52,6 +53,8 @@ void RegisterAgentOperation::Execute(EnterpriseInstaller::OperationHandler&) {
     Logging::LogString(Logging::INFORMATION, nullptr,
                        Common::Format("Execute command: {0}\nFinished with exitCode: {1}\nOutput: {2}", commandUtf8,
                                       exitCode, output));
+    // The tool's code after a stop is that of its termination.
+    if (Common::IsCallCancelled()) throw EnterpriseInstaller::MakeBatchCancelledError(COMMON_ERROR_LOCATION);
     using Common::GetLocalizedString;
     namespace Msg = Common::Msg;
     switch (exitCode) {

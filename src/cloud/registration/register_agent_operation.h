@@ -17,7 +17,8 @@
 //
 // Every run is logged with its exit code and output; the token is never
 // logged nor put in an error (it shows as "*****"). Cancel ends a pause at
-// once and the operation then ends with the batch's cancellation.
+// once, and a stop of the calling thread's call token ends the tool's run at
+// once; the operation then ends with the batch's cancellation.
 
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 #include "core/fileobj/memory_file.h"
 #include "core/process/child_process.h"
 #include "core/strings/text_conversion.h"
+#include "core/threading/call_cancellation.h"
 
 namespace OrvaInstaller {
 
@@ -28,6 +29,8 @@ std::uint32_t RunRegistrationTool(const std::vector<std::wstring>& arguments, co
   std::uint32_t exitCode = 0;
   {
     const std::shared_ptr<ChildProcess::Control> child = ChildProcess::Start(parameters);
+    // A stopped call must not wait on a tool that may never end.
+    const std::stop_callback onStop(Common::CurrentCallToken(), [&child] { child->Terminate(); });
     exitCode = child->Wait();
   }
   const std::uint8_t* data = collected->GetData();

@@ -23,7 +23,8 @@ std::vector<std::wstring> RegistrationToolArguments(const std::wstring& toolPath
 std::wstring RegistrationToolCommandForLog(const std::wstring& toolPath, const std::string& address);
 
 // The exit code; `output` receives what the tool wrote. A tool that cannot
-// be started raises the child-process error.
+// be started raises the child-process error. A stop of the calling thread's
+// call token ends the tool (exit code 1) and the call with it.
 std::uint32_t RunRegistrationTool(const std::vector<std::wstring>& arguments, const std::wstring& workingFolder,
                                   std::string& output);
 

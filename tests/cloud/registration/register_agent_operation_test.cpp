@@ -3,14 +3,23 @@
 #include "cloud/registration/register_agent_operation.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <future>
+#include <stop_token>
 
 #include "cloud/registration/registration_errors.h"
 #include "cloud/stand_in/cloud_fixture.h"
+#include "core/threading/call_cancellation.h"
 #include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/operations/operation_handler.h"
 #include "support/log_capture.h"
 #include "support/machine_fixture.h"
+#include "support/file_text.h"
 #include "support/operation_error.h"
+#include "support/poll_until.h"
 #include "support/registration_tool_stand_in.h"
 
 namespace {
@@ -157,6 +166,45 @@ TEST(RegisterAgentOperationTest, CancelEndsThePauseWithTheBatchCancellation) {
   const Common::Error error = run.Run();
   EXPECT_TRUE(EnterpriseInstaller::IsCancellation(error)) << error.GetFullTextUtf8();
   EXPECT_EQ(3, run.tool.Runs());
+}
+
+// A tool that never ends by itself: its first run notes its process and
+// becomes a long pause (exec, so no other process holds its output open);
+// any later run notes itself too and fails at once.
+void MakeToolHang(const TestSupport::RegistrationToolStandIn& tool) {
+  TestSupport::WriteFile(tool.Path(),
+                         "#!/bin/sh\n"
+                         "dir=${0%/*}\n"
+                         "[ -f \"$dir/pids\" ] && { echo $$ >> \"$dir/pids\"; exit 2; }\n"
+                         "echo $$ > \"$dir/pids\"\n"
+                         "exec sleep 600\n");
+  ::chmod(tool.Path().c_str(), 0755);
+}
+
+TEST(RegisterAgentOperationTest, AStoppedCallEndsTheToolsRunAsACancellation) {
+  ToolRun run;
+  MakeToolHang(run.tool);
+  const std::string pids = run.tool.HostFolder() + "/pids";
+  std::stop_source stop;
+  std::future<Common::Error> ended = std::async(std::launch::async, [&] {
+    const Common::CallCancellationScope scope(stop.get_token());
+    return run.Run();
+  });
+  const bool started = TestSupport::PollUntil(
+      [&] { return TestSupport::ReadFile(pids).find('\n') != std::string::npos; }, std::chrono::seconds(30));
+  const pid_t tool = started ? std::stoi(TestSupport::ReadFile(pids)) : 0;
+  stop.request_stop();
+  const bool endedSoon = ended.wait_for(TestSupport::Scaled(std::chrono::seconds(10))) == std::future_status::ready;
+  // A run that was waited out is ended here, so the test reports it instead of hanging.
+  if (!endedSoon && tool != 0) ::kill(tool, SIGKILL);
+  const Common::Error error = ended.get();
+  ASSERT_TRUE(started) << "the tool never ran";
+  EXPECT_TRUE(endedSoon) << "the tool's run was waited out";
+  EXPECT_TRUE(EnterpriseInstaller::IsCancellation(error)) << error.GetFullTextUtf8();
+  EXPECT_EQ(std::to_string(tool) + "\n", TestSupport::ReadFile(pids)) << "the tool ran again";
+  errno = 0;
+  EXPECT_NE(0, ::kill(tool, 0)) << "the tool still runs";
+  EXPECT_EQ(ESRCH, errno);
 }
 
 TEST(RegisterAgentOperationTest, AMissingToolRaisesTheStartFailure) {

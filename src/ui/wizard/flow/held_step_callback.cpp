@@ -1,9 +1,18 @@
 #include "ui/wizard/flow/held_step_callback.h"
 
+#include "installer/framework/operations/installation_result_handlers.h"
+
 namespace OrvaInstaller {
 
 void HeldStepCallback::OnError(const Common::Error& error) {
-  gate_.WhenNoDialogIsOpen([this, error] { end_.OnError(error); });
+  gate_.WhenNoDialogIsOpen([this, error] {
+    // A step that asks for a restart has completed.
+    if (error.GetCode() == kRebootRequiredResultCode && CancelConfirmed()) {
+      end_.OnCancelled();
+      return;
+    }
+    end_.OnError(error);
+  });
 }
 
 void HeldStepCallback::OnCancelled() {
@@ -12,7 +21,7 @@ void HeldStepCallback::OnCancelled() {
 
 void HeldStepCallback::OnCompleted() {
   gate_.WhenNoDialogIsOpen([this] {
-    if (run_ && run_->IsCancelled()) {
+    if (CancelConfirmed()) {
       end_.OnCancelled();
       return;
     }

@@ -8,8 +8,9 @@
 // the wizard when the answer closes it. For a step that a later one follows,
 // `run` is the installation the cancel question cancels: a completion that
 // acts after the user confirmed the cancel ends the run as cancelled, since
-// the step had ended before the cancel could reach it. Failures act as they
-// came. Neither the gate, the end nor the run is owned. UI thread only.
+// the step had ended before the cancel could reach it. The request for a
+// restart (0x62753D) counts as the step's completion; other failures act as
+// they came. Neither the gate, the end nor the run is owned. UI thread only.
 namespace OrvaInstaller {
 
 class HeldStepCallback : public OperationCallback {
@@ -22,6 +23,8 @@ class HeldStepCallback : public OperationCallback {
   void OnCompleted() override;
 
  private:
+  bool CancelConfirmed() const { return run_ && run_->IsCancelled(); }
+
   DialogGate& gate_;
   OperationCallback& end_;
   const PausableInstallationStep* run_;

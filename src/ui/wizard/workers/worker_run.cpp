@@ -68,24 +68,28 @@ void WorkerRun::Stop() {
   current_ = std::make_shared<const bool>(true);
 }
 
+// The handler may destroy the run: nothing of it is used once the outcome
+// has been delivered at once.
 void WorkerRun::End(CheckOutcome outcome, const Common::Error& error) {
-  auto deliver = [this, run = std::weak_ptr<const bool>(current_), outcome, error] {
-    if (!run.expired()) Deliver(outcome, error);
+  const auto delivered = std::make_shared<bool>(false);
+  auto deliver = [this, run = std::weak_ptr<const bool>(current_), delivered, outcome, error] {
+    if (run.expired()) return;
+    *delivered = true;
+    Deliver(outcome, error);
   };
   DialogGate* gate = gate_();
   if (!gate) return deliver();
-  const std::size_t before = delivered_;
+  const std::string name = name_;
   gate->WhenNoDialogIsOpen(std::move(deliver));
-  if (delivered_ == before) {
+  if (!*delivered) {
     Logging::LogString(Logging::INFORMATION, nullptr,
-                       Common::Format("Operation '{0}' ended while a dialog is open; its outcome waits.", name_));
+                       Common::Format("Operation '{0}' ended while a dialog is open; its outcome waits.", name));
   }
 }
 
 // Work the owner cancelled ends as cancelled, even when it got further first
 // or its outcome was held.
 void WorkerRun::Deliver(CheckOutcome outcome, const Common::Error& error) {
-  ++delivered_;
   running_ = false;
   if (cancelled_) return handler_(CheckOutcome::kCancelled, Common::Error());
   if (outcome != CheckOutcome::kPassed) return handler_(outcome, error);

@@ -27,7 +27,8 @@
 // outcome waits never hears it (a wizard that closes drops it too); one
 // cancelled meanwhile hears kCancelled. The log says when an outcome waits.
 // A Common::Error that the handler throws for kPassed comes back to it as
-// kFailed, held or not.
+// kFailed, held or not. A handler may destroy the run (its page going) unless
+// it then throws.
 //
 // Cancel stops the running operation's token (the operations after it never
 // start) and returns at once, without waiting for the worker; the outcome then
@@ -73,7 +74,6 @@ class WorkerRun : public OperationCallback {
   Handler handler_;
   // The first operation's, for the log.
   std::string name_;
-  std::size_t delivered_ = 0;
   bool running_ = false;
   bool cancelled_ = false;
   std::unique_ptr<OperationLauncher> launcher_;

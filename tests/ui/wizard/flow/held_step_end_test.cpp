@@ -2,8 +2,9 @@
 // preparation ending under the exit question shows nothing beneath it and
 // QUIT drops it; the installation files ending under the cancel question
 // start the prerequisites only after NO, and never after YES, which ends the
-// run as cancelled. The wizard runs on a UI thread of its own in its modal
-// loop, the test answering from the keyboard.
+// run as cancelled; so do the prerequisites asking for a restart under it, the
+// restart being asked only after NO. The wizard runs on a UI thread of its own
+// in its modal loop, the test answering from the keyboard.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "core/threading/event.h"
+#include "installer/framework/operations/installation_result_handlers.h"
 #include "support/poll_until.h"
 #include "support/wizard/dialog_watcher.h"
 #include "support/wizard/flow_wizard.h"
@@ -26,20 +28,24 @@ using namespace Platform::Win32;
 
 constexpr auto kPatience = std::chrono::seconds(30);
 
-// Waits until the test releases it, then ends as told.
+// Notes that it runs (past the point where a suspended batch would wait), waits
+// until the test releases it, then fails with the error when one is set.
 class ReleasedOperation : public EnterpriseInstaller::Operation {
  public:
-  ReleasedOperation(Common::Event& release, bool fails) : release_(release), fails_(fails) {}
+  ReleasedOperation(std::atomic<bool>& started, Common::Event& release, Common::Error failure)
+      : started_(started), release_(release), failure_(std::move(failure)) {}
   std::string GetName() override { return "ReleasedOperation"; }
   void Execute(EnterpriseInstaller::OperationHandler&) override {
+    started_ = true;
     release_.Wait(0xFFFFFFFFu);
-    if (fails_) throw Common::Error(COMMON_ERROR_LOCATION, 0x624E9E, L"The preparation failed.");
+    if (failure_.IsSet()) throw failure_;
   }
   void Cancel() override {}
 
  private:
+  std::atomic<bool>& started_;
   Common::Event& release_;
-  bool fails_;
+  Common::Error failure_;
 };
 
 // One step waits for the test's release; the prerequisites note their start.
@@ -47,7 +53,8 @@ class HoldingExecutor : public RecordingExecutor {
  public:
   using RecordingExecutor::RecordingExecutor;
   std::string holdAt;
-  bool heldFails = false;
+  // How the held step ends; none: it completes.
+  Common::Error heldFailure;
   Common::Event release{true, false};
   std::atomic<bool> heldStarted = false;
   std::unique_ptr<NotingCallback> heldEnd;
@@ -61,7 +68,7 @@ class HoldingExecutor : public RecordingExecutor {
   }
   void InstallPrerequisites(Progress* progress, OperationCallback* callback) override {
     prerequisitesStarted = true;
-    RecordingExecutor::InstallPrerequisites(progress, callback);
+    if (!Hold("Prerequisites", callback)) RecordingExecutor::InstallPrerequisites(progress, callback);
   }
 
  private:
@@ -69,8 +76,8 @@ class HoldingExecutor : public RecordingExecutor {
     if (holdAt != name) return false;
     steps.push_back(name);
     heldEnd = std::make_unique<NotingCallback>(callback);
-    InstallerLogicExecutorBase::StartStep(heldEnd.get(), {std::make_shared<ReleasedOperation>(release, heldFails)});
-    heldStarted = true;
+    InstallerLogicExecutorBase::StartStep(heldEnd.get(),
+                                          {std::make_shared<ReleasedOperation>(heldStarted, release, heldFailure)});
     return true;
   }
 };
@@ -101,6 +108,7 @@ struct HeldFlow : WizardTest::WizardOnUiThread {
   std::shared_ptr<HoldingExecutor> executor = std::make_shared<HoldingExecutor>(logic);
   NotingWizard* wizard = nullptr;
   std::wstring shownError;
+  std::atomic<bool> ended = false;
 
   // A resumed run installs at once after preparing.
   void Start() {
@@ -112,7 +120,10 @@ struct HeldFlow : WizardTest::WizardOnUiThread {
           wizard = made.get();
           return made;
         },
-        [this](OrvaInstaller::WizardBase&) { shownError = wizard->shownError; });
+        [this](OrvaInstaller::WizardBase&) {
+          shownError = wizard->shownError;
+          ended = true;
+        });
   }
 
   // Opens the close question over the held step, then lets the step end
@@ -128,12 +139,13 @@ struct HeldFlow : WizardTest::WizardOnUiThread {
 };
 
 TEST(HeldStepEndTest, PreparationEndingUnderTheExitQuestionShowsNothingAndQuitDropsIt) {
-  for (const bool fails : {false, true}) {
-    SCOPED_TRACE(fails ? "failed" : "completed");
+  for (const Common::Error& failure :
+       {Common::Error(), Common::Error(COMMON_ERROR_LOCATION, 0x624E9E, L"The preparation failed.")}) {
+    SCOPED_TRACE(failure.IsSet() ? "failed" : "completed");
     WTLWidgets::Object uiThreadRoot(nullptr);
     HeldFlow flow;
     flow.executor->holdAt = "PrepareLocal";
-    flow.executor->heldFails = fails;
+    flow.executor->heldFailure = failure;
     flow.Start();
     const Platform::HWND question = flow.EndTheStepUnderTheCloseQuestion();
     ASSERT_NE(question, nullptr);
@@ -177,6 +189,42 @@ TEST(HeldStepEndTest, ConfirmingTheCancelWinsOverFilesThatEndedUnderTheQuestion)
   EXPECT_EQ(flow.shownError, L"Cancelled.");
   EXPECT_EQ(flow.executor->steps.back(), "InstallationFiles");
   EXPECT_EQ(flow.watcher.Count(), 1u);
+}
+
+// Prerequisites that ask for a restart have completed: after YES the run ends
+// as cancelled and no restart is asked; after NO the restart is asked.
+TEST(HeldStepEndTest, ARestartAskedForUnderTheCancelQuestionIsAskedOnlyAfterNo) {
+  struct Case {
+    const char* name;
+    int button;
+    bool restartAsked;
+    std::wstring shownError;
+    std::string lastStep;
+  };
+  const Case cases[] = {
+      {"YES: cancel the installation", 0, false, L"Cancelled.", "Prerequisites"},
+      {"NO: the installation goes on", 1, true, L"", "Reboot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WTLWidgets::Object uiThreadRoot(nullptr);
+    HeldFlow flow;
+    flow.executor->holdAt = "Prerequisites";
+    flow.executor->heldFailure =
+        Common::Error(COMMON_ERROR_LOCATION, OrvaInstaller::kRebootRequiredResultCode, L"A restart is required.");
+    flow.Start();
+    const Platform::HWND question = flow.EndTheStepUnderTheCloseQuestion();
+    ASSERT_NE(question, nullptr);
+    WizardTest::Answer(question, c.button);
+    ASSERT_TRUE(TestSupport::PollUntil([&] { return flow.ended.load() || flow.watcher.Count() > 1; }, kPatience));
+    const bool restartAsked = flow.watcher.Count() > 1;
+    if (restartAsked) WizardTest::Answer(flow.watcher.Next(), 0);  // RESTART
+    flow.Join();
+    EXPECT_EQ(restartAsked, c.restartAsked);
+    EXPECT_EQ(flow.shownError, c.shownError);
+    EXPECT_EQ(flow.executor->steps.back(), c.lastStep);
+    EXPECT_EQ(flow.watcher.Count(), c.restartAsked ? 2u : 1u);
+  }
 }
 
 }  // namespace

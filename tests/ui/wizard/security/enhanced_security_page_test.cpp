@@ -225,8 +225,11 @@ TEST_F(EnhancedSecurityPageTest, TypingBackToTheWaitedTextStillEndsWithItsAnswer
   management_.HoldValidations();
   host_.TypeKeys(valid.substr(valid.size() - 1));
   WaitUntilAsked(valid.size());
-  host_.TypeKeys(L"x");
-  host_.PressKey(Platform::Win32::VK_BACK);
+  // Both keys are queued before either is handled, so the text is typed back
+  // before the cut-short run's end can come.
+  ASSERT_TRUE(Platform::InjectKey(host_.GetHostWindow(), Platform::Win32::WM_CHAR, L'x'));
+  ASSERT_TRUE(Platform::InjectKeyPress(host_.GetHostWindow(), Platform::Win32::VK_BACK));
+  TestSupport::PumpQueuedMessages();
   management_.ReleaseValidations();
   WaitUntilValidated();
   EXPECT_EQ(management_.Validated().back(), "aBCDEFGHIJKLMN1");

@@ -26,8 +26,6 @@ class GatedPageHost : public PageHost, public OrvaInstaller::DialogGate {
     held.clear();
     for (const auto& work : works) work();
   }
-  // As a closing wizard does.
-  void DropHeld() { held.clear(); }
 
   bool dialogOpen = false;
   std::vector<std::function<void()>> held;

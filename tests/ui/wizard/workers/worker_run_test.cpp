@@ -209,6 +209,22 @@ TEST_F(WorkerRunTest, ARunOfAWidgetWaitsOnTheGateAtTheRootOfItsTree) {
   }
 }
 
+// A page may go with its run's outcome (the wizard moving on): nothing of the
+// run is used once its handler has returned, which a sanitizer's build checks.
+TEST_F(WorkerRunTest, AHandlerMayDestroyTheRunWhoseOutcomeItHears) {
+  std::optional<CheckOutcome> outcome;
+  std::unique_ptr<WorkerRun> run;
+  run = std::make_unique<WorkerRun>(static_cast<DialogGate&>(gate_),
+                                    [&](CheckOutcome ended, const Common::Error&) {
+                                      outcome = ended;
+                                      run.reset();
+                                    });
+  run->Start(MakeCallOperation("TestWork", [] {}));
+  ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return outcome.has_value(); }));
+  EXPECT_EQ(outcome, CheckOutcome::kPassed);
+  EXPECT_EQ(run, nullptr);
+}
+
 TEST_F(WorkerRunTest, ANullOperationIsRefusedBeforeAnythingRuns) {
   std::atomic<bool> ran{false};
   try {
