@@ -5,9 +5,11 @@
 // its arguments (one a line), working folder and standard input, writes a
 // line of output (and one on standard error) and exits with the next code of
 // the test's list; the last code repeats. The output of a run whose code is
-// 3 is the test's "STATUS;BODY" text.
+// 3 is the test's "STATUS;BODY" text; a run whose code is kNeverEnds never
+// ends by itself.
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ namespace TestSupport {
 
 class RegistrationToolStandIn {
  public:
+  static constexpr int kNeverEnds = -1;
+
   // `folder` is a Windows path on the current machine; made when missing.
   explicit RegistrationToolStandIn(const std::wstring& folder) : windowsFolder_(folder) {
     Platform::WindowsPathToHost(folder, folder_);
@@ -30,11 +34,13 @@ class RegistrationToolStandIn {
     const std::string script =
         "#!/bin/sh\n"
         "dir=${0%/*}\n"
-        "n=0; [ -f \"$dir/runs\" ] && read n < \"$dir/runs\"; n=$((n+1)); echo $n > \"$dir/runs\"\n"
+        "n=0; [ -f \"$dir/runs\" ] && read n < \"$dir/runs\"; n=$((n+1)); echo $n > \"$dir/runs\"; echo $$ > \"$dir/pid\"\n"
         "printf '%s\\n' \"$@\" > \"$dir/args\"\n"
         "pwd > \"$dir/cwd\"\n"
         "input=; while IFS= read -r line; do input=\"$input$line\n\"; done; printf '%s' \"$input\" > \"$dir/stdin\"\n"
         "i=0; code=; while read -r c; do i=$((i+1)); code=$c; [ $i -eq $n ] && break; done < \"$dir/codes\"\n"
+        // exec: no other process holds the output open.
+        "[ \"$code\" = -1 ] && exec sleep 600\n"
         "if [ \"$code\" = 3 ]; then while IFS= read -r line || [ -n \"$line\" ]; do printf '%s' \"$line\"; done < \"$dir/reply\";"
         " else echo \"run $n\"; echo \"warning $n\" >&2; fi\n"
         "exit $code\n";
@@ -52,6 +58,11 @@ class RegistrationToolStandIn {
 
   int Runs() const {
     const std::string text = ReadFile(folder_ + "/runs");
+    return text.empty() ? 0 : std::stoi(text);
+  }
+  // The process of the last run; 0 before any.
+  pid_t LastProcess() const {
+    const std::string text = ReadFile(folder_ + "/pid");
     return text.empty() ? 0 : std::stoi(text);
   }
   // The last run's arguments after the program.

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <future>
@@ -17,7 +16,6 @@
 #include "installer/framework/operations/operation_handler.h"
 #include "support/log_capture.h"
 #include "support/machine_fixture.h"
-#include "support/file_text.h"
 #include "support/operation_error.h"
 #include "support/poll_until.h"
 #include "support/registration_tool_stand_in.h"
@@ -168,31 +166,16 @@ TEST(RegisterAgentOperationTest, CancelEndsThePauseWithTheBatchCancellation) {
   EXPECT_EQ(3, run.tool.Runs());
 }
 
-// A tool that never ends by itself: its first run notes its process and
-// becomes a long pause (exec, so no other process holds its output open);
-// any later run notes itself too and fails at once.
-void MakeToolHang(const TestSupport::RegistrationToolStandIn& tool) {
-  TestSupport::WriteFile(tool.Path(),
-                         "#!/bin/sh\n"
-                         "dir=${0%/*}\n"
-                         "[ -f \"$dir/pids\" ] && { echo $$ >> \"$dir/pids\"; exit 2; }\n"
-                         "echo $$ > \"$dir/pids\"\n"
-                         "exec sleep 600\n");
-  ::chmod(tool.Path().c_str(), 0755);
-}
-
 TEST(RegisterAgentOperationTest, AStoppedCallEndsTheToolsRunAsACancellation) {
   ToolRun run;
-  MakeToolHang(run.tool);
-  const std::string pids = run.tool.HostFolder() + "/pids";
+  run.tool.SetCodes({TestSupport::RegistrationToolStandIn::kNeverEnds, 2});
   std::stop_source stop;
   std::future<Common::Error> ended = std::async(std::launch::async, [&] {
     const Common::CallCancellationScope scope(stop.get_token());
     return run.Run();
   });
-  const bool started = TestSupport::PollUntil(
-      [&] { return TestSupport::ReadFile(pids).find('\n') != std::string::npos; }, std::chrono::seconds(30));
-  const pid_t tool = started ? std::stoi(TestSupport::ReadFile(pids)) : 0;
+  const bool started = TestSupport::PollUntil([&] { return run.tool.LastProcess() != 0; }, std::chrono::seconds(30));
+  const pid_t tool = run.tool.LastProcess();
   stop.request_stop();
   const bool endedSoon = ended.wait_for(TestSupport::Scaled(std::chrono::seconds(10))) == std::future_status::ready;
   // A run that was waited out is ended here, so the test reports it instead of hanging.
@@ -201,7 +184,7 @@ TEST(RegisterAgentOperationTest, AStoppedCallEndsTheToolsRunAsACancellation) {
   ASSERT_TRUE(started) << "the tool never ran";
   EXPECT_TRUE(endedSoon) << "the tool's run was waited out";
   EXPECT_TRUE(EnterpriseInstaller::IsCancellation(error)) << error.GetFullTextUtf8();
-  EXPECT_EQ(std::to_string(tool) + "\n", TestSupport::ReadFile(pids)) << "the tool ran again";
+  EXPECT_EQ(run.tool.Runs(), 1) << "the tool ran again";
   errno = 0;
   EXPECT_NE(0, ::kill(tool, 0)) << "the tool still runs";
   EXPECT_EQ(ESRCH, errno);

@@ -2,13 +2,17 @@
 // the polls, each way the registration ends, and what the user sees.
 #include "ui/wizard/device_flow/device_flow_page.h"
 
+#include <signal.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <optional>
+#include <thread>
 
 #include "core/threading/event.h"
 #include "platform/threading/thread.h"
 #include "support/log_capture.h"
+#include "support/poll_until.h"
 #include "support/recording_opener.h"
 #include "support/stalling_peer.h"
 #include "ui/wizard/support/device_flow_fixture.h"
@@ -439,6 +443,37 @@ TEST_F(DeviceFlowAgainstServerTest, DestroyingThePageWhileTheToolPausesEndsItAtO
   ASSERT_TRUE(paused.Wait(30000)) << "the tool never paused";
   EXPECT_NE(pauseThread, Platform::GetCurrentThreadId()) << "the registration ran on the UI thread";
   EXPECT_TRUE(DeletesAtOnce(page_)) << "the pause was waited out";
+  host_.Pump();
+  EXPECT_TRUE(host_.commands.empty());
+  EXPECT_TRUE(dialogs_.shown.empty());
+  EXPECT_EQ(tool_.Runs(), 1);
+  EXPECT_NE(log.All().find("Operation 'RegisterAgentOperation' cancelled."), std::string::npos) << log.All();
+}
+
+// The tool itself running, and never ending by itself, when the page goes.
+TEST_F(DeviceFlowAgainstServerTest, DestroyingThePageWhileTheToolRunsEndsItsRunAtOnce) {
+  ORVA_REQUIRE_PEER(server_.Start());
+  server_.SetTokenReplies({{200, TokenReply()}});
+  tool_.SetCodes({TestSupport::RegistrationToolStandIn::kNeverEnds});
+  TestSupport::LogCapture log;
+  MakePage();
+  OpenAndWaitForTheCode();
+  ASSERT_TRUE(TestSupport::PollUntil(
+      [&] {
+        host_.Pump();
+        return tool_.LastProcess() != 0;
+      },
+      std::chrono::seconds(30)))
+      << "the tool never ran";
+  const pid_t tool = tool_.LastProcess();
+  // A deletion that waits the tool out is freed here, so the test reports it.
+  std::atomic<bool> deleted = false;
+  std::thread watchdog([&] {
+    if (!TestSupport::PollUntil([&] { return deleted.load(); }, kCutShort)) ::kill(tool, SIGKILL);
+  });
+  EXPECT_TRUE(DeletesAtOnce(page_)) << "the tool's run was waited out";
+  deleted = true;
+  watchdog.join();
   host_.Pump();
   EXPECT_TRUE(host_.commands.empty());
   EXPECT_TRUE(dialogs_.shown.empty());
