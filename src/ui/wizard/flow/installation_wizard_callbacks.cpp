@@ -1,14 +1,11 @@
 #include "ui/wizard/flow/installation_wizard_callbacks.h"
 
+#include "installer/framework/operations/installation_result_handlers.h"
 #include "installer/framework/operations/operation_errors.h"
 #include "logging/record/log.h"
 #include "ui/wizard/flow/installation_wizard_base.h"
 
 namespace OrvaInstaller {
-
-namespace {
-constexpr std::uint32_t kRebootRequired = 0x62753D;
-}  // namespace
 
 // A transfer the user stopped fails with the file layer's cancellation.
 void PrepareInstallationFilesOperationWizardCallback::OnError(const Common::Error& error) {
@@ -30,7 +27,7 @@ void PrepareInstallationFilesOperationWizardCallback::OnCompleted() { wizard_->A
 void PrerequisitesOperationWizardCallback::OnError(const Common::Error& error) {
   const std::string text = error.GetFullTextUtf8();
   Logging::LogText(nullptr, 2, text.c_str(), static_cast<std::uint32_t>(text.size()));
-  if (error.GetCode() == kRebootRequired) {
+  if (error.GetCode() == kRebootRequiredResultCode) {
     wizard_->AskRestart();
     return;
   }
