@@ -47,9 +47,9 @@ bench: build
 # second, every program stops at its first report and writes it, with its
 # stack, to $(BUILD)-asan/sanitizer-reports, and the suite's last test fails on
 # any report there (cmake/sanitizer_reports.cmake). The bound fits the longest
-# test, the program's Xvfb tests run whole in one process (about 20 minutes
-# under ThreadSanitizer).
-SANITIZE_TIMEOUT ?= 1800
+# test with room to spare: the program's Xvfb tests run whole in one process
+# (27 minutes under ThreadSanitizer on two cores beside other work).
+SANITIZE_TIMEOUT ?= 3600
 check-sanitize: setup
 	cmake -S . -B $(BUILD)-tsan -G Ninja -DORVA_SANITIZE=thread -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-tsan -j $(JOBS)
