@@ -30,9 +30,9 @@ int LockWorkFolder(const std::string& path) {
 // committed; false when the folder must stay (a file could not be put back,
 // or its journal or the machine database cannot be read).
 bool RollBackDeadRun(const std::string& folder, std::vector<std::wstring>& log) {
-  const std::wstring named = L" (work folder " + Utf8ToUtf16Units(folder) + L")";
   const std::optional<std::vector<FileStep>> steps = ReadJournal(folder);
   if (steps && steps->empty()) return true;
+  const std::wstring named = L" (work folder " + Utf8ToUtf16Units(folder) + L")";
   const std::optional<bool> committed = steps ? RecordsCommitted(folder) : std::nullopt;
   if (!committed) {
     log.push_back(L"Windows Installer cannot tell what an interrupted installation changed" + named +
