@@ -33,8 +33,8 @@ inline std::string Narrow(const std::wstring& text) { return std::string(text.be
 
 // The bytes of the payload files of a version.
 inline std::string CoreBytes(const std::string& version) { return "core " + version + "\n"; }
-inline std::string DataBytes(const std::string& version) {
-  std::string bytes(kDataSize, '\0');
+inline std::string DataBytes(const std::string& version, std::size_t size = kDataSize) {
+  std::string bytes(size, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + version.size() + i / 13) & 0xFF);
   return bytes;
 }
@@ -48,6 +48,7 @@ struct Variant {
   std::wstring productCode;
   std::string version;
   std::vector<std::string> queries;  // msibuild SQL run on the built package
+  std::size_t dataSize = kDataSize;   // of data.bin
 };
 
 // Builds one package into folder/name.msi.
@@ -56,7 +57,7 @@ inline PeerProblem BuildVariant(const std::string& folder, const std::string& na
   std::string payload = folder + "/payload-" + name;
   std::filesystem::create_directories(payload);
   TestSupport::WriteFile(payload + "/core.txt", CoreBytes(variant.version));
-  TestSupport::WriteFile(payload + "/data.bin", DataBytes(variant.version));
+  TestSupport::WriteFile(payload + "/data.bin", DataBytes(variant.version, variant.dataSize));
   TestSupport::WriteFile(payload + "/tool.txt", ToolBytes(variant.version));
   std::string source = TestSupport::SourceDir() + "/tests/platform/fixtures/msi_engine/product.wxs";
   std::string output = folder + "/" + name + ".msi";

@@ -12,6 +12,7 @@
 #include "platform/linux/msi/engine/journal.h"
 #include "platform/linux/msi/engine/work_folder.h"
 #include "platform/msi/msi_install.h"
+#include "engine_run_checks.h"
 #include "killed_run.h"
 
 // The engine never loses a file it replaced: a restore that fails keeps the
@@ -24,26 +25,6 @@ using namespace EngineTest;
 namespace fs = std::filesystem;
 
 constexpr char kRolledBack[] = "rolled back an interrupted installation";
-
-std::vector<std::string> WorkFolders() {
-  std::vector<std::string> folders;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(MsiEngine::WorkFoldersPath(), error))
-    folders.push_back(entry.path().string());
-  return folders;
-}
-
-// The payload of a version, as the fixture's files hold it.
-void ExpectFilesOf(const std::string& version) {
-  EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), CoreBytes(version));
-  EXPECT_TRUE(ReadFile(Host(kInstallDir + L"data.bin")) == DataBytes(version));
-  EXPECT_EQ(ReadFile(Host(kInstallDir + L"tools\\tool.txt")), ToolBytes(version));
-}
-
-struct RestoreHook {
-  explicit RestoreHook(bool (*hook)(const std::string&)) { MsiEngine::SetRestoreHookForTesting(hook); }
-  ~RestoreHook() { MsiEngine::SetRestoreHookForTesting(nullptr); }
-};
 
 class MsiInstallJournalTest : public ::testing::Test {
  protected:

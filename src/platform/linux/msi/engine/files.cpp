@@ -24,6 +24,11 @@ namespace {
 
 std::atomic<bool (*)(const std::string&)> restoreHook{nullptr};
 std::atomic<void (*)()> commitHook{nullptr};
+std::atomic<void (*)(StepKind)> changeHook{nullptr};
+
+void ChangeMade(StepKind kind) {
+  if (auto hook = changeHook.load(); hook != nullptr) hook(kind);
+}
 
 // A new file only: never through a link put there meanwhile.
 int CreateNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
@@ -116,6 +121,8 @@ bool UndoFileStep(const FileStep& step) {
 void SetRestoreHookForTesting(bool (*hook)(const std::string&)) { restoreHook.store(hook); }
 
 void SetCommitHookForTesting(void (*hook)()) { commitHook.store(hook); }
+
+void SetChangeHookForTesting(void (*hook)(StepKind)) { changeHook.store(hook); }
 
 std::wstring KeptFileText(const KeptFile& file) {
   return L"Cannot restore " + HostPathToWindows(file.path) + L": its earlier version is kept at " +
@@ -240,6 +247,7 @@ bool FileTransaction::PutFile(const std::string& target, Put&& put) {
   if (!step.existed) step.aside.clear();  // nothing went there
   // A failed change whose target was kept aside is undone like the others.
   if (error == 0 || step.existed) steps_.push_back(std::move(step));
+  if (error == 0) ChangeMade(StepKind::Placed);
   return error == 0;
 }
 
@@ -262,6 +270,7 @@ bool FileTransaction::Remove(const std::string& target) {
   FileStep step = *expected;
   if (!MoveFile(target, step.aside)) return false;
   steps_.push_back(std::move(step));
+  ChangeMade(StepKind::Removed);
   return true;
 }
 

@@ -113,6 +113,10 @@ void SetRestoreHookForTesting(bool (*hook)(const std::string& path));
 // aside.
 void SetCommitHookForTesting(void (*hook)());
 
+// Called after each file a run places (Placed) or removes (Removed), so that
+// a test can end the run there.
+void SetChangeHookForTesting(void (*hook)(StepKind kind));
+
 // The log's line for a file whose earlier version is kept.
 std::wstring KeptFileText(const KeptFile& file);
 

@@ -20,8 +20,6 @@ constexpr std::size_t kMaxJournalBytes = std::size_t{256} << 20;
 constexpr std::size_t kMaxFieldBytes = 65536;
 constexpr char kCommittedRunSetting[] = "installer.committed-run";
 
-std::string JournalPath(const std::string& folder) { return folder + "/journal"; }
-
 std::string FolderName(const std::string& folder) { return folder.substr(folder.find_last_of('/') + 1); }
 
 std::uint32_t Checksum(std::string_view bytes) {
@@ -96,6 +94,8 @@ class RecordReader {
 
 }  // namespace
 
+std::string JournalPath(const std::string& folder) { return folder + "/journal"; }
+
 JournalWriter::~JournalWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -167,7 +167,7 @@ DurableCommits::DurableCommits() {
 DurableCommits::~DurableCommits() {
   try {
     MachineDb::ForThread().Statement("PRAGMA synchronous=" + std::to_string(before_)).Run();
-  } catch (const MachineDbError&) {
+  } catch (...) {
     // The connection is gone; the next one starts with its own settings.
   }
 }

@@ -45,6 +45,9 @@ class JournalWriter {
   int fd_ = -1;
 };
 
+// Where the work folder's journal is.
+std::string JournalPath(const std::string& folder);
+
 // The steps of the work folder's journal in the order they were written, up
 // to the first torn record; none when it has no journal; nothing when it
 // cannot be read whole.

@@ -69,7 +69,8 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
   }
   InstallRun run(std::move(package), held.database.Get(), std::move(properties), work.Path(), work.Recovered());
   const std::uint32_t result = run.Execute();
-  if (run.KeptFiles()) work.Keep();
+  // Earlier versions the rollback could not put back stay for the next run.
+  if (!run.KeptFiles()) work.Settle();
   return result;
 }
 

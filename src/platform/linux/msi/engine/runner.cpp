@@ -186,6 +186,12 @@ std::wstring InstallRun::CachePackage() {
   return {};
 }
 
+void InstallRun::RemoveCachedPackage(const std::wstring& cachedPackage) {
+  std::string cached;
+  std::error_code error;
+  if (!cachedPackage.empty() && WindowsPathToHost(cachedPackage, cached)) fs::remove(cached, error);
+}
+
 bool InstallRun::WriteRecords(std::wstring& cachedPackage) {
   InstalledProduct product;
   product.productCode = UpperAscii(Property(L"ProductCode"));
@@ -247,13 +253,15 @@ bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<
     if (recorded) {
       NoteRecordsCommitted(work_);
       transaction.Commit();
+      committed_ = true;
       return true;
     }
   } catch (const MachineDbError&) {
+  } catch (...) {
+    RemoveCachedPackage(cachedPackage);
+    throw;
   }
-  std::string cached;
-  std::error_code error;
-  if (!cachedPackage.empty() && WindowsPathToHost(cachedPackage, cached)) fs::remove(cached, error);
+  RemoveCachedPackage(cachedPackage);
   Fail(plan_.uninstall ? L"Cannot remove the product's records." : L"Cannot record the product.");
   return false;
 }
@@ -345,13 +353,22 @@ std::uint32_t InstallRun::Execute() {
   changes_ = previous_ || !plan_.localAfter.empty() || Property(L"REMOVE").empty();
   Begin();
   if (!planned) Fail(reason);
-  if (Running()) {
-    std::vector<std::wstring> owners = {productCode};
-    for (const InstalledProduct& old : replaced_) owners.push_back(old.productCode);
-    otherFiles_ = FilesOfOtherProducts(owners);
-    RunActions();
+  try {
+    if (Running()) {
+      std::vector<std::wstring> owners = {productCode};
+      for (const InstalledProduct& old : replaced_) owners.push_back(old.productCode);
+      otherFiles_ = FilesOfOtherProducts(owners);
+      RunActions();
+    }
+    if (Running()) Commit();
+  } catch (const std::exception& error) {
+    // Committed, the records hold the run: what is left is clean-up, which
+    // the next run finishes from the work folder.
+    if (committed_) throw;
+    Fail(L"The installation stopped on an unexpected error: " + Utf8ToUtf16Units(error.what()));
   }
-  if (Running()) Commit();
+  // A rollback cut short by another exception leaves the work folder whole
+  // for the next run.
   if (!Running()) Rollback();
   return Finish();
 }

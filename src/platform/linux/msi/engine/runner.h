@@ -86,6 +86,9 @@ class InstallRun {
   // package it made for a first installation.
   bool WriteRecords(std::wstring& cachedPackage);
   std::wstring CachePackage();
+  // Removes the copy CachePackage made, when the records that name it are
+  // not committed.
+  static void RemoveCachedPackage(const std::wstring& cachedPackage);
   void Rollback();
   std::uint32_t Finish();
 
@@ -107,7 +110,8 @@ class InstallRun {
   Outcome outcome_ = Outcome::Running;
   bool cancellable_ = true;
   bool reboot_ = false;
-  bool changes_ = true;  // false when the run has nothing to record
+  bool changes_ = true;    // false when the run has nothing to record
+  bool committed_ = false;  // the records are committed: nothing is rolled back
   std::uint32_t failure_ = Win32::ERROR_INSTALL_FAILURE;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "platform/linux/msi/engine/files.h"
@@ -56,7 +57,7 @@ void RemoveWorkFolder(const std::string& folder) {
   std::error_code error;
   // The journal goes first: a removal that a kill cuts short leaves nothing
   // to undo again.
-  fs::remove(folder + "/journal", error);
+  fs::remove(JournalPath(folder), error);
   fs::remove_all(folder, error);
 }
 
@@ -85,7 +86,7 @@ StaleWorkFolders RemoveStaleWorkFolders() {
 
 WorkFolder::~WorkFolder() {
   if (path_.empty()) return;
-  if (!kept_) RemoveWorkFolder(path_);
+  if (settled_ || (::access(JournalPath(path_).c_str(), F_OK) != 0 && errno == ENOENT)) RemoveWorkFolder(path_);
   if (fd_ >= 0) ::close(fd_);
 }
 

@@ -20,7 +20,10 @@ class WorkFolder {
   WorkFolder() = default;
   WorkFolder(const WorkFolder&) = delete;
   WorkFolder& operator=(const WorkFolder&) = delete;
-  // Removes the folder unless it is kept, then lets its lock go.
+  // Removes the folder once the run's changes are settled, or when it never
+  // journaled any, then lets its lock go. A folder whose changes are not
+  // settled (the run ended by an exception) stays whole: its lock free, the
+  // next run rolls it back as it does a killed run's.
   ~WorkFolder();
 
   // Removes the folders of dead runs, then makes and locks a new one.
@@ -30,14 +33,14 @@ class WorkFolder {
   const std::string& Path() const { return path_; }
   // Lines for the run's log about what Create undid in dead runs' folders.
   const std::vector<std::wstring>& Recovered() const { return recovered_; }
-  // Leaves the folder when the run ends: it holds earlier versions of files
-  // that the rollback could not put back, which the next run tries again.
-  void Keep() { kept_ = true; }
+  // The run committed its changes, or rolled them back whole: nothing kept
+  // here is needed any more.
+  void Settle() { settled_ = true; }
 
  private:
   std::string path_;
   int fd_ = -1;
-  bool kept_ = false;
+  bool settled_ = false;
   std::vector<std::wstring> recovered_;
 };
 
