@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "support/msi_install_test_support.h"
 #include "platform/linux/msi/engine/files.h"
 #include "platform/linux/msi/engine/journal.h"
+#include "platform/linux/database/machine_db.h"
 #include "platform/linux/msi/engine/work_folder.h"
 #include "platform/msi/msi_install.h"
 #include "engine_run_checks.h"
@@ -41,12 +43,12 @@ class MsiInstallJournalTest : public ::testing::Test {
     return log;
   }
 
-  // Starts the upgrade to V2 in a child that stops at gate ("file": before
-  // its last file, "commit": once its records are committed), and kills it
-  // there.
+  // Starts the upgrade to V2 of the current machine in a child that stops
+  // at gate ("file": before its last file, "commit": once its records are
+  // committed), and kills it there.
   void KillUpgradeAt(const std::string& gate) {
     ASSERT_TRUE(KillChildAtItsGate("MsiInstallJournalChild.DISABLED_InstallsUntilItsGate",
-                                   {"ORVA_TEST_MACHINE=" + machine_.Root(), "ORVA_TEST_PACKAGE=" + V2(),
+                                   {"ORVA_TEST_MACHINE=" + GetMachineRoot(), "ORVA_TEST_PACKAGE=" + V2(),
                                     "ORVA_TEST_GATE=" + gate}))
         << "the child ended before its gate " << gate;
   }
@@ -104,6 +106,73 @@ TEST_F(MsiInstallJournalTest, AnUpgradeKilledAfterItsRecordsIsOnlyCleanedUp) {
   EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV2});
   EXPECT_EQ(ReadFile(log).find(kRolledBack), std::string::npos);
   EXPECT_TRUE(WorkFolders().empty());
+}
+
+// A committed run's folder that outlives a later commit is still that
+// committed run's: the next run only removes it, and keeps the later files.
+TEST_F(MsiInstallJournalTest, ACommittedRunsFolderStaysCommittedAcrossALaterCommit) {
+  KillUpgradeAt("commit");
+  ASSERT_EQ(WorkFolders().size(), 1u);
+  {
+    MachineTransaction later(MachineDb::ForThread());
+    MsiEngine::NoteRecordsCommitted(MsiEngine::WorkFoldersPath() + "/0123456789abcdef");
+    later.Commit();
+  }
+
+  const std::string log = LogRuns();
+  ASSERT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_SUCCESS);
+  ExpectFilesOf("2.0.0");
+  EXPECT_EQ(ReadFile(log).find(kRolledBack), std::string::npos);
+  EXPECT_TRUE(WorkFolders().empty());
+}
+
+bool RemovalFails(const std::string&) { return false; }
+
+// Under the installer lock no live run holds a dead run's folder: one that
+// cannot be locked or removed stops every run, whether its run committed or
+// not, until it can be dealt with.
+TEST_F(MsiInstallJournalTest, ADeadRunsFolderThatCannotBeLockedOrRemovedStopsEveryRun) {
+  struct Case {
+    const char* gate;
+    bool locked;  // else its removal fails
+    const char* line;
+    const char* version;  // of the files once the folder is dealt with
+  };
+  const Case cases[] = {
+      {"file", true, "cannot open the work folder of an interrupted installation", "1.0.0"},
+      {"file", false, "cannot remove the work folder of an interrupted installation", "1.0.0"},
+      {"commit", true, "cannot open the work folder of an interrupted installation", "2.0.0"},
+      {"commit", false, "cannot remove the work folder of an interrupted installation", "2.0.0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gate) + (c.locked ? ", locked" : ", not removable"));
+    TestMachine machine;
+    ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+    KillUpgradeAt(c.gate);
+    const std::vector<std::string> left = WorkFolders();
+    ASSERT_EQ(left.size(), 1u);
+    const std::wstring products = MachineRegistry();
+    const std::string log = LogRuns();
+    {
+      const int held = ::open(left[0].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      ASSERT_EQ(::flock(held, c.locked ? LOCK_EX : LOCK_UN), 0);
+      MsiEngine::SetWorkFolderRemovalHookForTesting(c.locked ? nullptr : RemovalFails);
+      EXPECT_EQ(MsiInstallProduct(Wide(V1()), L"REMOVE=ALL"), Win32::ERROR_INSTALL_FAILURE);
+      MsiEngine::SetWorkFolderRemovalHookForTesting(nullptr);
+      ::close(held);
+    }
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find(std::string(c.line) + " (work folder " + left[0] + "); no installation starts until it can."),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(WorkFolders(), left);
+    EXPECT_EQ(MachineRegistry(), products);
+
+    ASSERT_EQ(MsiInstallProduct(Wide(c.version == std::string("1.0.0") ? V1() : V2()), L""), Win32::ERROR_SUCCESS);
+    ExpectFilesOf(c.version);
+    EXPECT_TRUE(WorkFolders().empty());
+  }
 }
 
 bool CoreRestoreFails(const std::string& path) { return fs::path(path).filename() != "core.txt"; }

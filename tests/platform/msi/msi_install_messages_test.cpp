@@ -1,8 +1,6 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,25 +317,15 @@ TEST_F(MsiInstallMessagesTest, TheInstallerServiceRunsWhileAnInstallationIsInPro
   EXPECT_EQ(InstallerServiceStatus(), kInstallerServiceIdle);
 }
 
-// A run killed in the middle of a package leaves its work folder; the next
-// run removes it, but never the folder of a run that still holds it.
-TEST_F(MsiInstallMessagesTest, AnInstallationRemovesWorkFoldersOfDeadRunsOnly) {
+// A run killed before it journaled a change leaves its work folder; the next
+// run removes it. (Folders it cannot deal with: the journal's tests.)
+TEST_F(MsiInstallMessagesTest, AnInstallationRemovesWorkFoldersOfDeadRuns) {
   const std::string dead = MsiEngine::WorkFoldersPath() + "/0123456789abcdef";
-  const std::string alive = MsiEngine::WorkFoldersPath() + "/fedcba9876543210";
   ASSERT_TRUE(fs::create_directories(dead + "/staged"));
-  ASSERT_TRUE(fs::create_directories(alive));
   std::ofstream(dead + "/staged/file.bin") << "left behind";
-  const int held = ::open(alive.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
   EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
-  EXPECT_FALSE(fs::exists(dead));
-  EXPECT_TRUE(fs::exists(alive));
-  std::vector<std::string> left;
-  for (const auto& entry : fs::directory_iterator(MsiEngine::WorkFoldersPath())) left.push_back(entry.path().string());
-  EXPECT_EQ(left, std::vector<std::string>{alive});
-  ::close(held);
+  EXPECT_TRUE(fs::is_empty(MsiEngine::WorkFoldersPath()));
 }
 
 TEST_F(MsiInstallMessagesTest, AnInstallationStartedDuringAnotherGives1618) {

@@ -18,9 +18,18 @@ namespace {
 // its folder is kept.
 constexpr std::size_t kMaxJournalBytes = std::size_t{256} << 20;
 constexpr std::size_t kMaxFieldBytes = 65536;
-constexpr char kCommittedRunSetting[] = "installer.committed-run";
+constexpr char kCommittedRunsSchema[] = R"sql(
+CREATE TABLE IF NOT EXISTS installer_committed_runs(folder TEXT PRIMARY KEY) WITHOUT ROWID;
+)sql";
 
 std::string FolderName(const std::string& folder) { return folder.substr(folder.find_last_of('/') + 1); }
+
+MachineDb& CommittedRuns() {
+  static const MachineSchema schema(kCommittedRunsSchema);
+  MachineDb& db = MachineDb::ForThread();
+  db.RequireSchema(schema);
+  return db;
+}
 
 std::uint32_t Checksum(std::string_view bytes) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
@@ -145,13 +154,27 @@ std::optional<std::vector<FileStep>> ReadJournal(const std::string& folder) {
 }
 
 void NoteRecordsCommitted(const std::string& folder) {
-  MachineDb::ForThread().SetSetting(kCommittedRunSetting, FolderName(folder));
+  MachineDb& db = CommittedRuns();
+  const std::string own = FolderName(folder);
+  const std::string folders = folder.substr(0, folder.size() - own.size());
+  std::vector<std::string> gone;
+  {
+    auto rows = db.Statement("SELECT folder FROM installer_committed_runs");
+    while (rows.Step()) {
+      std::string name = rows.Text(0);
+      if (::access((folders + name).c_str(), F_OK) != 0 && errno == ENOENT) gone.push_back(std::move(name));
+    }
+  }
+  for (const std::string& name : gone)
+    db.Statement("DELETE FROM installer_committed_runs WHERE folder=?").Bind(1, name).Run();
+  db.Statement("INSERT OR IGNORE INTO installer_committed_runs(folder) VALUES(?)").Bind(1, own).Run();
 }
 
 std::optional<bool> RecordsCommitted(const std::string& folder) {
   try {
-    const std::optional<std::string> run = MachineDb::ForThread().Setting(kCommittedRunSetting);
-    return run && *run == FolderName(folder);
+    auto row = CommittedRuns().Statement("SELECT 1 FROM installer_committed_runs WHERE folder=?");
+    row.Bind(1, FolderName(folder));
+    return row.Step();
   } catch (const MachineDbError&) {
     return std::nullopt;
   }

@@ -11,9 +11,10 @@
 // the aside (each as length:bytes), and a checksum of the line; a line that
 // does not check out is a write the kill tore, and it ends the journal.
 //
-// Whether the run's records were committed is told by the machine database
-// alone, in the records' own transaction: a mark anywhere else could say
-// "committed" of a commit that a power cut took back.
+// Whether a run's records were committed is told by the machine database
+// alone, by a mark of that run's written in the records' own transaction: a
+// mark anywhere else could say "committed" of a commit that a power cut took
+// back.
 namespace Platform::MsiEngine {
 
 enum class StepKind : char { Placed = 'P', Removed = 'R', MadeFolder = 'F' };
@@ -54,7 +55,9 @@ std::string JournalPath(const std::string& folder);
 std::optional<std::vector<FileStep>> ReadJournal(const std::string& folder);
 
 // Records in the machine database, inside the transaction of a run's
-// records, that the run of the work folder committed them.
+// records, that the run of the work folder committed them. The mark is that
+// run's own, so no later commit changes what it says; it goes at a later
+// commit once its folder is gone.
 void NoteRecordsCommitted(const std::string& folder);
 // Whether the machine database holds that mark for the work folder; nothing
 // when the database cannot be read.

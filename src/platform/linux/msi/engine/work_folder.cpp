@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 
@@ -18,7 +19,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The folder opened and locked; -1 when it is missing or another run holds it.
+std::atomic<bool (*)(const std::string&)> removalHook{nullptr};
+
+std::wstring Named(const std::string& folder) { return L" (work folder " + Utf8ToUtf16Units(folder) + L")"; }
+
+// The line for the log about a dead run's folder that stops every run.
+std::wstring Stopped(const std::wstring& problem, const std::string& folder) {
+  return L"Windows Installer " + problem + Named(folder) + L"; no installation starts until it can.";
+}
+
+// The folder opened and locked; -1 when it cannot be opened or another
+// holder has it locked.
 int LockWorkFolder(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -33,11 +44,9 @@ int LockWorkFolder(const std::string& path) {
 bool RollBackDeadRun(const std::string& folder, std::vector<std::wstring>& log) {
   const std::optional<std::vector<FileStep>> steps = ReadJournal(folder);
   if (steps && steps->empty()) return true;
-  const std::wstring named = L" (work folder " + Utf8ToUtf16Units(folder) + L")";
   const std::optional<bool> committed = steps ? RecordsCommitted(folder) : std::nullopt;
   if (!committed) {
-    log.push_back(L"Windows Installer cannot tell what an interrupted installation changed" + named +
-                  L"; no installation starts until it can.");
+    log.push_back(Stopped(L"cannot tell what an interrupted installation changed", folder));
     return false;
   }
   if (*committed) return true;
@@ -47,39 +56,61 @@ bool RollBackDeadRun(const std::string& folder, std::vector<std::wstring>& log) 
     whole = false;
     log.push_back(KeptFileText({step->path, step->aside}));
   }
-  log.push_back(whole ? L"Windows Installer rolled back an interrupted installation" + named + L"."
-                      : L"Windows Installer could not wholly roll back an interrupted installation" + named +
-                            L"; no installation starts until it can.");
+  log.push_back(whole ? L"Windows Installer rolled back an interrupted installation" + Named(folder) + L"."
+                      : Stopped(L"could not wholly roll back an interrupted installation", folder));
   return whole;
 }
 
-void RemoveWorkFolder(const std::string& folder) {
+bool RemoveWorkFolder(const std::string& folder) {
+  if (auto hook = removalHook.load(); hook != nullptr && !hook(folder)) return false;
   std::error_code error;
   // The journal goes first: a removal that a kill cuts short leaves nothing
   // to undo again.
-  fs::remove(JournalPath(folder), error);
+  if (!fs::remove(JournalPath(folder), error) && error) return false;
   fs::remove_all(folder, error);
+  return !error;
 }
 
 }  // namespace
 
 std::string WorkFoldersPath() { return GetMachineRoot() + "/installer-work"; }
 
+void SetWorkFolderRemovalHookForTesting(bool (*hook)(const std::string& folder)) { removalHook.store(hook); }
+
+// Runs hold the installer lock while they scan, so no live run holds a work
+// folder here: one that cannot be opened, locked, read or removed may keep
+// what a rollback needs, or be a committed run's that a later rollback must
+// not take for another's, and stops every run until it can be.
 StaleWorkFolders RemoveStaleWorkFolders() {
   StaleWorkFolders stale;
+  const std::string path = WorkFoldersPath();
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(WorkFoldersPath(), error)) {
-    if (!entry.is_directory(error) || entry.is_symlink(error)) continue;
-    const std::string folder = entry.path().string();
+  fs::directory_iterator entries(path, error);
+  if (error == std::errc::no_such_file_or_directory) return stale;
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const fs::file_status status = entries->symlink_status(error);
+    if (error) break;
+    if (!fs::is_directory(status)) continue;  // not a run's: runs make folders
+    const std::string folder = entries->path().string();
     const int fd = LockWorkFolder(folder);
-    if (fd < 0) continue;  // in use
+    if (fd < 0) {
+      stale.log.push_back(Stopped(L"cannot open the work folder of an interrupted installation", folder));
+      stale.allRemoved = false;
+      continue;
+    }
     // Removed while locked: its run cannot come back to it.
-    if (RollBackDeadRun(folder, stale.log)) {
-      RemoveWorkFolder(folder);
-    } else {
+    if (!RollBackDeadRun(folder, stale.log)) {
+      stale.allRemoved = false;
+    } else if (!RemoveWorkFolder(folder)) {
+      stale.log.push_back(Stopped(L"cannot remove the work folder of an interrupted installation", folder));
       stale.allRemoved = false;
     }
     ::close(fd);
+  }
+  if (error) {
+    stale.log.push_back(L"Windows Installer cannot read the work folders in " + Utf8ToUtf16Units(path) +
+                        L"; no installation starts until it can.");
+    stale.allRemoved = false;
   }
   return stale;
 }

@@ -3,13 +3,13 @@
 #include <vector>
 
 // The staging folder of one installation run, <root>/installer-work/<hex>.
-// The run holds a lock on its folder while it lives; a folder whose lock is
-// free belongs to a run that died (killed in the middle of a package) or
-// whose rollback could not put a file back, and is removed by the next run,
-// which first undoes the file changes journaled there unless their records
-// were committed. No run starts over changes that could not be undone: it
-// would bury the earlier versions kept there under its own. A folder in use
-// is never removed.
+// The run holds a lock on its folder while it lives; a folder left when no
+// run lives belongs to a run that died (killed, or ended by an exception, in
+// the middle of a package) or whose rollback could not put a file back, and
+// is removed by the next run, which first undoes the file changes journaled
+// there unless their records were committed. No run starts over changes
+// that could not be undone, nor over a folder it cannot deal with: it would
+// bury the earlier versions kept there under its own.
 namespace Platform::MsiEngine {
 
 // The folder that holds the runs' work folders.
@@ -51,10 +51,15 @@ struct StaleWorkFolders {
   bool allRemoved = true;
 };
 
-// Removes every work folder whose lock no run holds, rolling back first the
-// file changes of a run whose records were not committed; a folder holding a
-// file that cannot be put back, or whose journal or records cannot be read,
-// stays.
+// Removes every work folder, rolling back first the file changes of a run
+// whose records were not committed; to be called under the installer lock, when no live run
+// holds a folder. A folder that cannot be opened, locked or removed, that
+// holds a file that cannot be put back, or whose journal or records cannot
+// be read, stays, and allRemoved is false.
 StaleWorkFolders RemoveStaleWorkFolders();
+
+// Called before a work folder is removed; a hook that answers false makes
+// that removal fail. Null removes the hook.
+void SetWorkFolderRemovalHookForTesting(bool (*hook)(const std::string& folder));
 
 }  // namespace Platform::MsiEngine
