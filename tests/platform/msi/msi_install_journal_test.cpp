@@ -27,6 +27,7 @@ using namespace EngineTest;
 namespace fs = std::filesystem;
 
 constexpr char kRolledBack[] = "rolled back an interrupted installation";
+constexpr char kForeignData[] = "another program's data.bin";
 
 class MsiInstallJournalTest : public ::testing::Test {
  protected:
@@ -58,6 +59,8 @@ class MsiInstallJournalTest : public ::testing::Test {
 
 // The child of the tests below: installs ORVA_TEST_PACKAGE on the machine
 // ORVA_TEST_MACHINE and stops at the gate ORVA_TEST_GATE.
+// ("foreign": another program puts a file at data.bin's target just before
+// the run places its own; the gate is the end of the file copies.)
 TEST(MsiInstallJournalChild, DISABLED_InstallsUntilItsGate) {
   const char* package = std::getenv("ORVA_TEST_PACKAGE");
   const char* machine = std::getenv("ORVA_TEST_MACHINE");
@@ -68,6 +71,14 @@ TEST(MsiInstallJournalChild, DISABLED_InstallsUntilItsGate) {
   if (std::string(gate) == "file") {
     recorder.answer = [](const Message& m) {
       if (m.text.find(L"File: tool.txt") != std::wstring::npos) ReachGateAndWait();
+      return 0;
+    };
+  } else if (std::string(gate) == "foreign") {
+    recorder.answer = [](const Message& m) {
+      if (m.text.find(L"File: data.bin") != std::wstring::npos)
+        TestSupport::WriteFile(Host(kInstallDir + L"data.bin"), kForeignData);
+      if (m.text.find(L"Action ended") != std::wstring::npos && m.text.find(L"InstallFiles") != std::wstring::npos)
+        ReachGateAndWait();
       return 0;
     };
   } else {
@@ -240,6 +251,88 @@ TEST_F(MsiInstallJournalTest, NoRunStartsWhileAnEarlierVersionCannotBePutBack) {
   ExpectFilesOf("2.0.0");
 }
 
+// Another program puts a file at a target after the journal names it, and
+// the run sets it aside to place its own: after a kill, the recovery puts
+// the other program's file back and leaves it, though the journal names the
+// run's placement first.
+TEST(MsiInstallJournalForeignFileTest, AFileAnotherProgramPutAtATargetSurvivesARecovery) {
+  ORVA_REQUIRE_PEER(RequireV1AndV2());
+  TestMachine machine;
+  ASSERT_TRUE(KillChildAtItsGate("MsiInstallJournalChild.DISABLED_InstallsUntilItsGate",
+                                 {"ORVA_TEST_MACHINE=" + machine.Root(), "ORVA_TEST_PACKAGE=" + V1(),
+                                  "ORVA_TEST_GATE=foreign"}))
+      << "the child ended before its gate";
+  ASSERT_TRUE(ReadFile(Host(kInstallDir + L"data.bin")) == DataBytes("1.0.0")) << "the run placed its own data.bin";
+
+  const std::vector<std::wstring> log = MsiEngine::RemoveStaleWorkFolders().log;
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_NE(Narrow(log[0]).find(kRolledBack), std::string::npos);
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"data.bin")), kForeignData);
+  EXPECT_FALSE(fs::exists(Host(kInstallDir + L"core.txt")));
+  EXPECT_TRUE(Products().empty());
+  EXPECT_TRUE(WorkFolders().empty());
+}
+
+// The steps of one path undone in either order, and undone again, leave the
+// file another program put there: one the run set aside before placing its
+// own, or one that came after a kill cut the run short of placing its own.
+TEST(MsiInstallJournalStepsTest, AnotherProgramsFileStaysWhicheverStepOfItsPathIsUndoneFirst) {
+  struct Case {
+    const char* name;
+    bool setAside;  // else it came after the kill, and the run placed nothing
+    bool removalFirst;
+  };
+  const Case cases[] = {
+      {"set aside, the placement undone first", true, false},
+      {"set aside, the removal undone first", true, true},
+      {"came after the kill", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMachine machine;
+    const std::string folder = machine.Folder();
+    const std::string target = folder + "/target.txt";
+    const MsiEngine::FileStep placed{MsiEngine::StepKind::Placed, target, folder + "/aside-1", false,
+                                     MsiEngine::BytesIdentity("the run's")};
+    const MsiEngine::FileStep removed{MsiEngine::StepKind::Removed, target, folder + "/aside-2", false};
+    std::vector<MsiEngine::FileStep> steps = {placed};
+    if (c.setAside) {
+      TestSupport::WriteFile(target, "the run's");
+      TestSupport::WriteFile(removed.aside, "the other program's");
+      steps = c.removalFirst ? std::vector<MsiEngine::FileStep>{removed, placed}
+                             : std::vector<MsiEngine::FileStep>{placed, removed};
+    } else {
+      TestSupport::WriteFile(target, "the other program's");
+    }
+    for (int round = 0; round < 2; ++round) {
+      for (const MsiEngine::FileStep& step : steps) EXPECT_TRUE(MsiEngine::UndoFileStep(step));
+      EXPECT_EQ(ReadFile(target), "the other program's") << "round " << round;
+    }
+  }
+}
+
+// A staged file keeps its identity through the rename into place: undoing
+// the placement removes it, but not a copy of the same bytes that another
+// program put there before the rename.
+TEST(MsiInstallJournalStepsTest, AStagedFileIsToldFromACopyOfItsBytes) {
+  TestMachine machine;
+  const std::string folder = machine.Folder();
+  const std::string staged = folder + "/file-0";
+  const std::string target = folder + "/target.txt";
+  TestSupport::WriteFile(staged, "the run's");
+  const MsiEngine::FileStep placed{MsiEngine::StepKind::Placed, target, folder + "/aside-1", false,
+                                   MsiEngine::FileIdentity(staged)};
+  ASSERT_EQ(placed.identity.front(), 'i');
+
+  TestSupport::WriteFile(target, "the run's");
+  EXPECT_TRUE(MsiEngine::UndoFileStep(placed));
+  EXPECT_EQ(ReadFile(target), "the run's");
+
+  fs::rename(staged, target);
+  EXPECT_TRUE(MsiEngine::UndoFileStep(placed));
+  EXPECT_FALSE(fs::exists(target));
+}
+
 // A dead run's journal ends in a record that its kill tore: the moves that
 // the whole records describe are undone, whether they were made or not; the
 // torn record's target is left as it is.
@@ -375,7 +468,7 @@ TEST(MsiInstallJournalStepsTest, AFolderThatCannotBeMadeIsNamed) {
   ASSERT_TRUE(fs::create_directories(work));
   const std::string folder = machine.Folder() + "/" + std::string(300, 'f');  // longer than a name may be
   MsiEngine::FileTransaction files(work);
-  EXPECT_FALSE(files.ExpectPlacements({folder + "/file.txt"}));
+  EXPECT_FALSE(files.ExpectPlacements({{folder + "/file.txt", {}}}));
   EXPECT_EQ(files.UnmadeFolder(), folder);
 }
 

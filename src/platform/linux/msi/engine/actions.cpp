@@ -192,10 +192,14 @@ void InstallRun::InstallFiles() {
   if (plan_.install.empty()) return;
   std::vector<StagedFile> staged;
   if (!ExtractFiles(staged)) return;
-  std::vector<std::string> targets;
-  targets.reserve(plan_.install.size());
-  for (const PlannedFile& file : plan_.install) targets.push_back(file.hostPath);
-  if (!files_.ExpectPlacements(targets)) {
+  std::vector<Placement> placements;
+  placements.reserve(plan_.install.size());
+  for (std::size_t i = 0; i < plan_.install.size(); ++i) {
+    const StagedFile& source = staged[i];
+    placements.push_back({plan_.install[i].hostPath,
+                          source.path.empty() ? BytesIdentity(source.bytes) : FileIdentity(source.path)});
+  }
+  if (!files_.ExpectPlacements(placements)) {
     const std::string& folder = files_.UnmadeFolder();
     return Fail(folder.empty() ? L"Cannot journal the files to install."
                                : L"Cannot create the folder " + HostPathToWindows(folder));

@@ -13,7 +13,7 @@
 #include <unordered_set>
 
 #include "platform/files/drive_map.h"
-#include "platform/linux/msi/engine/whole_write.h"
+#include "platform/linux/msi/engine/whole_file.h"
 #include "platform/machine/machine_text.h"
 
 namespace Platform::MsiEngine {
@@ -61,6 +61,18 @@ int WriteToFree(const std::string& bytes, const std::string& target) {
 // Where a copy across file systems is made before it takes the target's place.
 std::string PartialCopyOf(const std::string& target) { return target + ".orva-partial"; }
 
+// Whether the file at path is the one whose identity the step holds.
+bool IsPlacedFile(const FileStep& step) {
+  if (step.identity.empty()) return true;
+  struct stat status {};
+  if (::lstat(step.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (step.identity[0] == 'i') return step.identity == FileIdentity(step.path);
+  const std::size_t colon = step.identity.find(':');
+  if (colon == std::string::npos || step.identity.substr(1, colon - 1) != std::to_string(status.st_size)) return false;
+  const std::optional<std::string> bytes = ReadWhole(step.path, static_cast<std::size_t>(status.st_size));
+  return bytes && step.identity == BytesIdentity(*bytes);
+}
+
 bool Restore(const std::string& aside, const std::string& path) {
   if (auto hook = restoreHook.load(); hook != nullptr && !hook(path)) return false;
   std::error_code error;
@@ -69,6 +81,20 @@ bool Restore(const std::string& aside, const std::string& path) {
 }
 
 }  // namespace
+
+std::string FileIdentity(const std::string& stagedFile) {
+  struct stat status {};
+  if (::lstat(stagedFile.c_str(), &status) != 0) return {};
+  // A freed inode is soon given to a new file; its time of change is not.
+  return "i" + std::to_string(status.st_dev) + ":" + std::to_string(status.st_ino) + ":" +
+         std::to_string(status.st_mtim.tv_sec) + "." + std::to_string(status.st_mtim.tv_nsec);
+}
+
+std::string BytesIdentity(std::string_view bytes) {
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016zx", std::hash<std::string_view>()(bytes));
+  return "b" + std::to_string(bytes.size()) + ":" + hash;
+}
 
 bool MoveFile(const std::string& source, const std::string& target) {
   std::error_code error;
@@ -110,7 +136,7 @@ bool UndoFileStep(const FileStep& step) {
       }
       // Nothing was kept aside: the target held nothing, or still holds (or
       // holds again) what it held.
-      if (!step.existed) ::unlink(step.path.c_str());
+      if (!step.existed && IsPlacedFile(step)) ::unlink(step.path.c_str());
       return true;
     case StepKind::Removed:
       return !Present(step.aside) || Restore(step.aside, step.path);
@@ -170,12 +196,12 @@ bool FileTransaction::MakePlannedFolders(const std::vector<FileStep>& steps) {
   return true;
 }
 
-bool FileTransaction::Journal(StepKind kind, const std::vector<std::string>& targets, std::vector<FileStep>& planned) {
+bool FileTransaction::Journal(StepKind kind, const std::vector<Placement>& targets, std::vector<FileStep>& planned) {
   std::vector<FileStep> folders;
   std::vector<FileStep> changes;
   changes.reserve(targets.size());
-  for (const std::string& target : targets) {
-    FileStep step{kind, target, NextAside(), false};
+  for (const auto& [target, identity] : targets) {
+    FileStep step{kind, target, NextAside(), false, identity};
     if (kind == StepKind::Placed) {
       const std::size_t slash = target.find_last_of('/');
       const std::string_view folder = std::string_view(target).substr(0, slash);
@@ -192,16 +218,19 @@ bool FileTransaction::Journal(StepKind kind, const std::vector<std::string>& tar
   return true;
 }
 
-bool FileTransaction::ExpectPlacements(const std::vector<std::string>& targets) {
+bool FileTransaction::ExpectPlacements(const std::vector<Placement>& placements) {
   expected_.clear();
   nextExpected_ = 0;
-  return Journal(StepKind::Placed, targets, expected_);
+  return Journal(StepKind::Placed, placements, expected_);
 }
 
 bool FileTransaction::ExpectRemovals(const std::vector<std::string>& targets) {
   expected_.clear();
   nextExpected_ = 0;
-  return Journal(StepKind::Removed, targets, expected_);
+  std::vector<Placement> removals;
+  removals.reserve(targets.size());
+  for (const std::string& target : targets) removals.push_back({target, {}});
+  return Journal(StepKind::Removed, removals, expected_);
 }
 
 const FileStep* FileTransaction::TakeExpected(StepKind kind, const std::string& target) {
@@ -212,17 +241,17 @@ const FileStep* FileTransaction::TakeExpected(StepKind kind, const std::string& 
   return &next;
 }
 
-const FileStep* FileTransaction::JournalOne(StepKind kind, const std::string& target) {
+const FileStep* FileTransaction::JournalOne(StepKind kind, const Placement& change) {
   std::vector<FileStep> planned;
-  if (!Journal(kind, {target}, planned)) return nullptr;
+  if (!Journal(kind, {change}, planned)) return nullptr;
   single_ = std::move(planned.front());
   return &single_;
 }
 
-template <class Put>
-bool FileTransaction::PutFile(const std::string& target, Put&& put) {
+template <class Identify, class Put>
+bool FileTransaction::PutFile(const std::string& target, Identify&& identify, Put&& put) {
   const FileStep* expected = TakeExpected(StepKind::Placed, target);
-  if (expected == nullptr) expected = JournalOne(StepKind::Placed, target);
+  if (expected == nullptr) expected = JournalOne(StepKind::Placed, {target, identify()});
   if (expected == nullptr) return false;
   FileStep step = *expected;
   if (step.existed) {
@@ -231,7 +260,7 @@ bool FileTransaction::PutFile(const std::string& target, Put&& put) {
     if (fs::is_directory(status)) return false;
     if (!fs::exists(status)) {
       // Gone since it was journaled: journaled again as a target that held nothing.
-      expected = JournalOne(StepKind::Placed, target);
+      expected = JournalOne(StepKind::Placed, {target, step.identity});
       if (expected == nullptr) return false;
       step = *expected;
     } else if (!MoveFile(target, step.aside)) {
@@ -244,7 +273,12 @@ bool FileTransaction::PutFile(const std::string& target, Put&& put) {
     if (!Remove(target)) return false;
     error = put();
   }
-  if (!step.existed) step.aside.clear();  // nothing went there
+  if (!step.existed) {
+    // Nothing went aside; and the steps undone in the run go newest first,
+    // so the file there is the run's.
+    step.aside.clear();
+    step.identity.clear();
+  }
   // A failed change whose target was kept aside is undone like the others.
   if (error == 0 || step.existed) steps_.push_back(std::move(step));
   if (error == 0) ChangeMade(StepKind::Placed);
@@ -252,11 +286,11 @@ bool FileTransaction::PutFile(const std::string& target, Put&& put) {
 }
 
 bool FileTransaction::Place(const std::string& source, const std::string& target) {
-  return PutFile(target, [&] { return MoveToFree(source, target); });
+  return PutFile(target, [&] { return FileIdentity(source); }, [&] { return MoveToFree(source, target); });
 }
 
 bool FileTransaction::Write(const std::string& bytes, const std::string& target) {
-  return PutFile(target, [&] { return WriteToFree(bytes, target); });
+  return PutFile(target, [&] { return BytesIdentity(bytes); }, [&] { return WriteToFree(bytes, target); });
 }
 
 bool FileTransaction::Remove(const std::string& target) {
@@ -265,7 +299,7 @@ bool FileTransaction::Remove(const std::string& target) {
   const auto status = fs::symlink_status(target, error);
   if (!fs::exists(status)) return true;
   if (fs::is_directory(status)) return false;
-  if (expected == nullptr) expected = JournalOne(StepKind::Removed, target);
+  if (expected == nullptr) expected = JournalOne(StepKind::Removed, {target, {}});
   if (expected == nullptr) return false;
   FileStep step = *expected;
   if (!MoveFile(target, step.aside)) return false;

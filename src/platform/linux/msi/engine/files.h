@@ -19,6 +19,19 @@ struct KeptFile {
   std::string aside;
 };
 
+// A file to put at target, with its identity (FileIdentity).
+struct Placement {
+  std::string target;
+  std::string identity;
+};
+
+// What tells a file the run puts at a target from any other file that comes
+// there: a staged file's inode and time of change, which the rename into
+// place keeps, or the size and hash of new bytes. Empty when the file cannot
+// be read.
+std::string FileIdentity(const std::string& stagedFile);
+std::string BytesIdentity(std::string_view bytes);
+
 class FileTransaction {
  public:
   explicit FileTransaction(std::string workFolder);
@@ -29,7 +42,7 @@ class FileTransaction {
   // at the targets (in this order), and makes the folders they need. A call
   // that was not announced journals its own step. False when the journal
   // cannot be written or a folder cannot be made (UnmadeFolder).
-  bool ExpectPlacements(const std::vector<std::string>& targets);
+  bool ExpectPlacements(const std::vector<Placement>& placements);
   // The same for the next calls of Remove.
   bool ExpectRemovals(const std::vector<std::string>& targets);
 
@@ -65,19 +78,20 @@ class FileTransaction {
  private:
   // Journals the steps of the targets (and the folders they need) and makes
   // those folders; the steps of the targets go to planned.
-  bool Journal(StepKind kind, const std::vector<std::string>& targets, std::vector<FileStep>& planned);
+  bool Journal(StepKind kind, const std::vector<Placement>& changes, std::vector<FileStep>& planned);
   // The journaled step of the next change, when it was expected; else null.
   const FileStep* TakeExpected(StepKind kind, const std::string& target);
   // A step journaled for the change alone; null when it cannot be.
-  const FileStep* JournalOne(StepKind kind, const std::string& target);
+  const FileStep* JournalOne(StepKind kind, const Placement& change);
   // Adds the steps of the missing folders up to folder (parents first);
   // true when folder is one of them.
   bool PlanFolder(const std::string& folder, std::vector<FileStep>& steps);
   bool MakePlannedFolders(const std::vector<FileStep>& steps);
   // Puts a new file at target with put (which answers 0, or EEXIST when
-  // something is in the way), keeping what was there aside.
-  template <class Put>
-  bool PutFile(const std::string& target, Put&& put);
+  // something is in the way), keeping what was there aside; identify gives
+  // the new file's identity when the placement was not expected.
+  template <class Identify, class Put>
+  bool PutFile(const std::string& target, Identify&& identify, Put&& put);
   void UndoLast();
   std::string NextAside();
 
@@ -100,9 +114,12 @@ class FileTransaction {
 };
 
 // Undoes a journaled step whether it was made or not, whole or in part, or
-// undone before: a file placed where none was is removed, a file kept aside
-// goes back, a folder made goes when empty, a partial copy goes. False when a
-// file kept aside cannot be put back; it then stays where it is.
+// undone before: a file placed where none was is removed only while it is
+// the file the run placed (its identity), a file kept aside goes back, a
+// folder made goes when empty, a partial copy goes. So a file that another
+// program put at a target stays, whichever of the steps of its path is
+// undone first. False when a file kept aside cannot be put back; it then
+// stays where it is.
 bool UndoFileStep(const FileStep& step);
 
 // Called before each file kept aside is put back; a hook that answers false

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/linux/database/machine_db.h"
-#include "platform/linux/msi/engine/whole_write.h"
+#include "platform/linux/msi/engine/whole_file.h"
 
 namespace Platform::MsiEngine {
 namespace {
@@ -37,12 +37,12 @@ std::uint32_t Checksum(std::string_view bytes) {
   return hash;
 }
 
-std::string Record(char kind, bool existed, const std::string& path, const std::string& aside) {
+std::string Record(const FileStep& step) {
   std::string line;
-  line.reserve(path.size() + aside.size() + 32);
-  line += kind;
-  line += existed ? '1' : '0';
-  for (const std::string* field : {&path, &aside}) {
+  line.reserve(step.path.size() + step.aside.size() + step.identity.size() + 40);
+  line += static_cast<char>(step.kind);
+  line += step.existed ? '1' : '0';
+  for (const std::string* field : {&step.path, &step.aside, &step.identity}) {
     line += ' ';
     line += std::to_string(field->size());
     line += ':';
@@ -61,14 +61,20 @@ class RecordReader {
  public:
   explicit RecordReader(std::string_view text) : text_(text) {}
 
-  bool Next(char& kind, bool& existed, std::string& path, std::string& aside) {
+  bool Next(char& kind, FileStep& step) {
     const std::size_t start = pos_;
     if (text_.size() - pos_ < 2) return false;
     kind = text_[pos_++];
     const char flag = text_[pos_++];
     if (flag != '0' && flag != '1') return false;
-    existed = flag == '1';
-    if (!Field(path) || !Field(aside)) return false;
+    step.existed = flag == '1';
+    if (!Field(step.path) || !Field(step.aside)) return false;
+    // The identity, when the record has one: else the checksum follows.
+    const std::size_t beforeIdentity = pos_;
+    if (!Field(step.identity)) {
+      pos_ = beforeIdentity;
+      step.identity.clear();
+    }
     const std::size_t end = pos_;
     if (text_.size() - pos_ < 10 || text_[pos_] != ' ' || text_[pos_ + 9] != '\n') return false;
     std::uint32_t sum = 0;
@@ -112,7 +118,7 @@ JournalWriter::~JournalWriter() {
 bool JournalWriter::Write(const std::vector<FileStep>& steps) {
   if (steps.empty()) return true;
   std::string records;
-  for (const FileStep& step : steps) records += Record(static_cast<char>(step.kind), step.existed, step.path, step.aside);
+  for (const FileStep& step : steps) records += Record(step);
   if (fd_ < 0) {
     // No sync of the folder: the journaling file systems make a new file's
     // name durable with the first sync of its data.
@@ -124,31 +130,20 @@ bool JournalWriter::Write(const std::vector<FileStep>& steps) {
 
 std::optional<std::vector<FileStep>> ReadJournal(const std::string& folder) {
   std::vector<FileStep> steps;
-  const int fd = ::open(JournalPath(folder).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0 && errno == ENOENT) return steps;
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[65536];
-  bool whole = false;
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0 && errno == EINTR) continue;
-    whole = count == 0;
-    if (count <= 0 || text.size() + static_cast<std::size_t>(count) > kMaxJournalBytes) break;
-    text.append(buffer, static_cast<std::size_t>(count));
+  const std::optional<std::string> text = ReadWhole(JournalPath(folder), kMaxJournalBytes);
+  if (!text) {
+    if (errno == ENOENT) return steps;
+    return std::nullopt;
   }
-  ::close(fd);
-  if (!whole) return std::nullopt;
-  RecordReader reader(text);
+  RecordReader reader(*text);
   char kind = 0;
-  bool existed = false;
-  std::string path;
-  std::string aside;
-  while (reader.Next(kind, existed, path, aside)) {
+  FileStep step;
+  while (reader.Next(kind, step)) {
     if (kind != static_cast<char>(StepKind::Placed) && kind != static_cast<char>(StepKind::Removed) &&
         kind != static_cast<char>(StepKind::MadeFolder))
       break;
-    steps.push_back({static_cast<StepKind>(kind), path, aside, existed});
+    step.kind = static_cast<StepKind>(kind);
+    steps.push_back(step);
   }
   return steps;
 }

@@ -7,9 +7,10 @@
 // The journal of a run's file changes, <work folder>/journal: each change is
 // written (and synced, a batch at a time) before it is made, so that after a
 // kill at any point a later run can tell what to undo. One record a line:
-// kind, whether the target held a file when it was written, the target and
-// the aside (each as length:bytes), and a checksum of the line; a line that
-// does not check out is a write the kill tore, and it ends the journal.
+// kind, whether the target held a file when it was written, the target, the
+// aside and the placed file's identity (each as length:bytes; records
+// without the identity are read too), and a checksum of the line; a line
+// that does not check out is a write the kill tore, and it ends the journal.
 //
 // Whether a run's records were committed is told by the machine database
 // alone, by a mark of that run's written in the records' own transaction: a
@@ -28,6 +29,10 @@ struct FileStep {
   std::string aside;
   // Placed: whether path held a file when the step was journaled.
   bool existed = false;
+  // Placed onto nothing: what tells the file the run puts at path from any
+  // other that comes there (FileIdentity); empty when the undo may take
+  // whatever is there.
+  std::string identity;
 };
 
 class JournalWriter {
