@@ -13,6 +13,7 @@
 #include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 #include "platform/linux/database/machine_db.h"
+#include "platform/linux/msi/engine/journal.h"
 #include "platform/linux/msi/engine/records.h"
 #include "platform/msi/msi_install.h"
 #include "platform/registry/registry.h"
@@ -64,6 +65,48 @@ TEST_F(MsiInstallRecordsTest, ARunCommitsItsRecordChangesOnce) {
     CommitCounter counter(MachineDb::ForThread().Handle());
     ASSERT_EQ(MsiInstallProduct(Wide(test.package), test.commandLine), Win32::ERROR_SUCCESS);
     EXPECT_EQ(counter.Commits(), 1);
+  }
+}
+
+struct Syncs {
+  int journal = 0;
+  int records = 0;
+};
+Syncs counted;
+
+void CountSync(MsiEngine::SyncKind kind) {
+  ++(kind == MsiEngine::SyncKind::Journal ? counted.journal : counted.records);
+}
+
+// A run syncs its journal and makes its commit durable only where a power
+// cut could otherwise cost a file: for what it sets aside, and for what its
+// commit lets go.
+TEST_F(MsiInstallRecordsTest, ARunSyncsOnlyWhereAPowerCutCouldCostAFile) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::wstring>> before;  // package, command line
+    std::string package;
+    std::wstring commandLine;
+    Syncs syncs;
+  };
+  const std::vector<Case> cases = {
+      {"first installation", {}, V1(), L"ADDLOCAL=ALL", {0, 0}},
+      {"a feature added", {{V1(), L""}}, V1(), L"ADDLOCAL=Tools", {0, 0}},
+      {"major upgrade over every file", {{V1(), L"ADDLOCAL=ALL"}}, V2(), L"", {1, 1}},
+      {"a feature removed", {{V1(), L"ADDLOCAL=ALL"}}, V1(), L"REMOVE=Tools", {1, 1}},
+      {"removal", {{V1(), L"ADDLOCAL=ALL"}}, V1(), L"REMOVE=ALL", {1, 1}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    TestMachine machine;
+    for (const auto& [package, commandLine] : test.before)
+      ASSERT_EQ(MsiInstallProduct(Wide(package), commandLine), Win32::ERROR_SUCCESS);
+    counted = {};
+    MsiEngine::SetSyncHookForTesting(CountSync);
+    EXPECT_EQ(MsiInstallProduct(Wide(test.package), test.commandLine), Win32::ERROR_SUCCESS);
+    MsiEngine::SetSyncHookForTesting(nullptr);
+    EXPECT_EQ(counted.journal, test.syncs.journal);
+    EXPECT_EQ(counted.records, test.syncs.records);
   }
 }
 

@@ -314,6 +314,10 @@ void FileTransaction::UndoLast() {
   steps_.pop_back();
 }
 
+bool FileTransaction::SetsAside() const {
+  return std::any_of(steps_.begin(), steps_.end(), [](const FileStep& step) { return !step.aside.empty(); });
+}
+
 void FileTransaction::Commit() {
   if (auto hook = commitHook.load(); hook != nullptr) hook();
   std::error_code error;

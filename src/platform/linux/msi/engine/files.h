@@ -55,6 +55,8 @@ class FileTransaction {
 
   // Count of changes Rollback would undo.
   std::size_t Size() const { return steps_.size(); }
+  // Whether a change kept a file aside, which Commit drops.
+  bool SetsAside() const;
   // Undoes the changes, newest first; step is called after each one.
   template <class F>
   void Rollback(F&& step) {

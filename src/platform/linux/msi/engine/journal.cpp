@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,12 @@ CREATE TABLE IF NOT EXISTS installer_committed_runs(folder TEXT PRIMARY KEY) WIT
 )sql";
 
 std::string FolderName(const std::string& folder) { return folder.substr(folder.find_last_of('/') + 1); }
+
+std::atomic<void (*)(SyncKind)> syncHook{nullptr};
+
+void Synced(SyncKind kind) {
+  if (auto hook = syncHook.load(); hook != nullptr) hook(kind);
+}
 
 MachineDb& CommittedRuns() {
   static const MachineSchema schema(kCommittedRunsSchema);
@@ -125,7 +133,13 @@ bool JournalWriter::Write(const std::vector<FileStep>& steps) {
     fd_ = ::open(JournalPath(folder_).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd_ < 0) return false;
   }
-  return WriteWhole(fd_, records) && ::fdatasync(fd_) == 0;
+  if (!WriteWhole(fd_, records)) return false;
+  const bool setsAside = std::any_of(steps.begin(), steps.end(), [](const FileStep& step) {
+    return step.kind == StepKind::Removed || (step.kind == StepKind::Placed && step.existed);
+  });
+  if (!setsAside) return true;
+  Synced(SyncKind::Journal);
+  return ::fdatasync(fd_) == 0;
 }
 
 std::optional<std::vector<FileStep>> ReadJournal(const std::string& folder) {
@@ -175,7 +189,10 @@ std::optional<bool> RecordsCommitted(const std::string& folder) {
   }
 }
 
+void SetSyncHookForTesting(void (*hook)(SyncKind)) { syncHook.store(hook); }
+
 DurableCommits::DurableCommits() {
+  Synced(SyncKind::Records);
   MachineDb& db = MachineDb::ForThread();
   auto current = db.Statement("PRAGMA synchronous");
   if (current.Step()) before_ = current.Int(0);

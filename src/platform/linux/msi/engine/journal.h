@@ -5,8 +5,12 @@
 #include <vector>
 
 // The journal of a run's file changes, <work folder>/journal: each change is
-// written (and synced, a batch at a time) before it is made, so that after a
-// kill at any point a later run can tell what to undo. One record a line:
+// written before it is made, so that after a kill at any point a later run
+// can tell what to undo. A batch that sets a file aside is synced too: a
+// power cut could otherwise leave the file only in the work folder, with no
+// record of where it belongs. One that only places files onto nothing or
+// makes folders is not: after a power cut, what it made stays, owned by
+// nothing, and nothing is lost. One record a line:
 // kind, whether the target held a file when it was written, the target, the
 // aside and the placed file's identity (each as length:bytes; records
 // without the identity are read too), and a checksum of the line; a line
@@ -42,8 +46,9 @@ class JournalWriter {
   JournalWriter& operator=(const JournalWriter&) = delete;
   ~JournalWriter();
 
-  // Appends the steps and syncs them once; false when they may not be on
-  // disk (the steps must then not be made).
+  // Appends the steps, and syncs them once when one of them sets a file
+  // aside; false when they may not be written (or, for those, be on disk):
+  // the steps must then not be made.
   bool Write(const std::vector<FileStep>& steps);
 
  private:
@@ -70,7 +75,9 @@ std::optional<bool> RecordsCommitted(const std::string& folder);
 
 // While it lives, the calling thread's machine-database commits are on disk
 // when they return (the connection otherwise leaves the last ones to a
-// later sync): what a run kept aside goes only once its records stay.
+// later sync): what a run kept aside goes only once its records stay. A
+// commit that drops nothing needs none: a power cut that takes it back
+// leaves the run uncommitted, and its undo only removes what it placed.
 class DurableCommits {
  public:
   DurableCommits();
@@ -81,5 +88,10 @@ class DurableCommits {
  private:
   std::int64_t before_ = 1;  // NORMAL
 };
+
+enum class SyncKind { Journal, Records };
+// Called at each sync of a journal and each durable commit. Null removes the
+// hook.
+void SetSyncHookForTesting(void (*hook)(SyncKind kind));
 
 }  // namespace Platform::MsiEngine

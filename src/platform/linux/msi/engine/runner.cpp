@@ -233,7 +233,10 @@ bool InstallRun::WriteRecords(std::wstring& cachedPackage) {
 bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<std::wstring>& folders) {
   std::wstring cachedPackage;
   try {
-    DurableCommits durable;
+    // What the commit lets go (earlier versions kept aside, the cached
+    // packages of the products it removes) goes only once the commit stays.
+    std::optional<DurableCommits> durable;
+    if (files_.SetsAside() || plan_.uninstall || !replaced_.empty()) durable.emplace();
     MachineTransaction transaction(MachineDb::ForThread());
     bool recorded = true;
     if (plan_.uninstall) {
