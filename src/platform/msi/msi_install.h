@@ -159,17 +159,21 @@ bool IsMsiHiddenProperty(std::wstring_view hiddenProperties, std::wstring_view n
 //
 // How a run goes:
 // - A first installation without ADDLOCAL/REMOVE/REINSTALL installs the
-//   features of Level 1..INSTALLLEVEL, or, when it replaces older versions,
-//   the features they had. Installing the installed product code again is
-//   maintenance: ADDLOCAL and REMOVE change features, REINSTALL rewrites
-//   their files, and removing the last feature uninstalls.
+//   features of Level 1..INSTALLLEVEL, or, where Upgrade rows with
+//   MigrateFeatures find older versions, the features they had. Installing
+//   the installed product code again is maintenance: ADDLOCAL and REMOVE
+//   change features, REINSTALL rewrites their files, and removing the last
+//   feature uninstalls.
 // - FindRelatedProducts sets each Upgrade row's ActionProperty to the
 //   installed products of its UpgradeCode in its version and language
 //   range; LaunchConditions fails the run (ERROR message, then
 //   ERROR_INSTALL_FAILURE) for a false condition, which is how a package
-//   refuses a downgrade; RemoveExistingProducts removes the related
-//   products (not those of OnlyDetect rows) within the same run: their files
-//   go before the new ones are copied, their records when the run commits.
+//   refuses a downgrade; RemoveExistingProducts, where the sequence runs it
+//   (the standard sequence of a package without InstallExecuteSequence
+//   does), removes the related products (not those of OnlyDetect rows)
+//   within the same run: their files that the new product lacks when it
+//   runs, their records when the run commits. Where it does not run, they
+//   stay installed beside the new product, each with its files.
 // - Only the behaviour of the standard actions above and of RemoveFiles,
 //   InstallFiles, ScheduleReboot and ForceReboot is carried out; the others
 //   are announced and cost a fixed number of ticks. Custom actions never run.

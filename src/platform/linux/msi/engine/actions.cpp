@@ -64,13 +64,13 @@ void InstallRun::DetectRelatedProducts() {
       if (EqualAsciiNoCase(code, own) || !ReadProduct(code, product)) continue;
       if (!InVersionRange(row, product.version) || !LanguageMatches(row, product.language)) continue;
       related_.push_back({row.actionProperty, code});
-      bool listed = std::any_of(replaced_.begin(), replaced_.end(),
+      bool listed = std::any_of(replaceable_.begin(), replaceable_.end(),
                                 [&](const InstalledProduct& p) { return EqualAsciiNoCase(p.productCode, code); });
       if ((row.attributes & kUpgradeOnlyDetect) != 0 || listed) continue;
       if ((row.attributes & kUpgradeMigrateFeatures) != 0) {
         for (const InstalledFeature& feature : product.features) migrated_[feature.name] |= feature.local;
       }
-      replaced_.push_back(std::move(product));
+      replaceable_.push_back(std::move(product));
     }
   }
 }
@@ -118,7 +118,17 @@ bool InstallRun::RemoveFile(const std::wstring& windowsPath, const std::string& 
   return false;
 }
 
+void InstallRun::ReadOtherProductsFiles() {
+  std::vector<std::wstring> owners = {UpperAscii(package_.Property(L"ProductCode"))};
+  for (const InstalledProduct& old : replaced_) owners.push_back(old.productCode);
+  otherFiles_ = FilesOfOtherProducts(owners);
+}
+
+// Only this action replaces the related products: without it they stay
+// installed beside this one, each with its files and records.
 void InstallRun::RemoveExistingProducts() {
+  replaced_ = std::move(replaceable_);
+  ReadOtherProductsFiles();
   std::set<std::wstring> kept;
   for (const std::wstring& path : plan_.filesAfter) kept.insert(UpperAscii(path));
   for (const InstalledProduct& old : replaced_) {

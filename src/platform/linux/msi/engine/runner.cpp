@@ -358,9 +358,7 @@ std::uint32_t InstallRun::Execute() {
   if (!planned) Fail(reason);
   try {
     if (Running()) {
-      std::vector<std::wstring> owners = {productCode};
-      for (const InstalledProduct& old : replaced_) owners.push_back(old.productCode);
-      otherFiles_ = FilesOfOtherProducts(owners);
+      ReadOtherProductsFiles();
       RunActions();
     }
     if (Running()) Commit();

@@ -72,6 +72,8 @@ class InstallRun {
   // file that stays); false, with the run failed, when it cannot.
   bool ExpectRemovals(const std::vector<std::wstring>& paths, std::vector<std::string>& hosts);
   bool RemoveFile(const std::wstring& windowsPath, const std::string& host);
+  // Sets otherFiles_ from the products other than this one and those it replaced.
+  void ReadOtherProductsFiles();
   void Commit();
   // Every record change of the run (the product's records, the removal of
   // those it replaces) in one machine-database transaction, so a run that
@@ -104,7 +106,8 @@ class InstallRun {
   std::optional<InstalledProduct> previous_;
   Plan plan_;
   std::vector<std::pair<std::wstring, std::wstring>> related_;  // action property, product code
-  std::vector<InstalledProduct> replaced_;                      // related products this run removes
+  std::vector<InstalledProduct> replaceable_;                   // related products RemoveExistingProducts removes
+  std::vector<InstalledProduct> replaced_;                      // those it removed: gone at the commit
   MigratedFeatures migrated_;
   std::set<std::wstring> otherFiles_;  // upper-cased files other products hold
   Outcome outcome_ = Outcome::Running;
