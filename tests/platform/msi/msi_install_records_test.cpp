@@ -43,31 +43,6 @@ class MsiInstallRecordsTest : public ::testing::Test {
   TestMachine machine_;
 };
 
-TEST_F(MsiInstallRecordsTest, ARunCommitsItsRecordChangesOnce) {
-  struct Case {
-    const char* name;
-    std::vector<std::pair<std::string, std::wstring>> before;  // package, command line
-    std::string package;
-    std::wstring commandLine;
-  };
-  const std::vector<Case> cases = {
-      {"first installation", {}, V1(), L"ADDLOCAL=ALL"},
-      {"major upgrade", {{V1(), L"ADDLOCAL=ALL"}}, V2(), L""},
-      {"removal", {{V1(), L"ADDLOCAL=ALL"}}, V1(), L"REMOVE=ALL"},
-  };
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.name);
-    TestMachine machine;
-    for (const auto& [package, commandLine] : test.before)
-      ASSERT_EQ(MsiInstallProduct(Wide(package), commandLine), Win32::ERROR_SUCCESS);
-    // The connection makes the tables it uses once; that is no part of a run.
-    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orva\\Missing"), Win32::ERROR_FILE_NOT_FOUND);
-    CommitCounter counter(MachineDb::ForThread().Handle());
-    ASSERT_EQ(MsiInstallProduct(Wide(test.package), test.commandLine), Win32::ERROR_SUCCESS);
-    EXPECT_EQ(counter.Commits(), 1);
-  }
-}
-
 struct Syncs {
   int journal = 0;
   int records = 0;
@@ -78,10 +53,10 @@ void CountSync(MsiEngine::SyncKind kind) {
   ++(kind == MsiEngine::SyncKind::Journal ? counted.journal : counted.records);
 }
 
-// A run syncs its journal and makes its commit durable only where a power
-// cut could otherwise cost a file: for what it sets aside, and for what its
-// commit lets go.
-TEST_F(MsiInstallRecordsTest, ARunSyncsOnlyWhereAPowerCutCouldCostAFile) {
+// A run commits its record changes once. It syncs its journal, and makes
+// that commit durable, only where a power cut could otherwise cost a file:
+// for what it sets aside, and for what its commit lets go.
+TEST_F(MsiInstallRecordsTest, ARunCommitsOnceAndSyncsOnlyWhereAPowerCutCouldCostAFile) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::wstring>> before;  // package, command line
@@ -101,10 +76,14 @@ TEST_F(MsiInstallRecordsTest, ARunSyncsOnlyWhereAPowerCutCouldCostAFile) {
     TestMachine machine;
     for (const auto& [package, commandLine] : test.before)
       ASSERT_EQ(MsiInstallProduct(Wide(package), commandLine), Win32::ERROR_SUCCESS);
+    // The connection makes the tables it uses once; that is no part of a run.
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orva\\Missing"), Win32::ERROR_FILE_NOT_FOUND);
+    CommitCounter counter(MachineDb::ForThread().Handle());
     counted = {};
     MsiEngine::SetSyncHookForTesting(CountSync);
     EXPECT_EQ(MsiInstallProduct(Wide(test.package), test.commandLine), Win32::ERROR_SUCCESS);
     MsiEngine::SetSyncHookForTesting(nullptr);
+    EXPECT_EQ(counter.Commits(), 1);
     EXPECT_EQ(counted.journal, test.syncs.journal);
     EXPECT_EQ(counted.records, test.syncs.records);
   }
