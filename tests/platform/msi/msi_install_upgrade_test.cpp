@@ -17,14 +17,14 @@ using namespace Platform;
 using namespace EngineTest;
 namespace fs = std::filesystem;
 
-// Version 2 without data.bin, so that file is version 1's alone.
-constexpr char kWithoutDataFile[] = "DELETE FROM File WHERE File = 'DataFile'";
-constexpr char kWithoutRemoval[] = "DELETE FROM InstallExecuteSequence WHERE Action = 'RemoveExistingProducts'";
-
 std::set<std::wstring> ProductSet() {
   std::vector<std::wstring> codes = Products();
   return {codes.begin(), codes.end()};
 }
+
+// Version 2 without data.bin, so that file is version 1's alone.
+constexpr char kWithoutDataFile[] = "DELETE FROM File WHERE File = 'DataFile'";
+constexpr char kWithoutRemoval[] = "DELETE FROM InstallExecuteSequence WHERE Action = 'RemoveExistingProducts'";
 
 class MsiInstallUpgradeTest : public ::testing::Test {
  protected:
