@@ -2,7 +2,7 @@
 // work then ends, the run ends as the batch's cancellation; not stopped, its
 // failure passes on as it came.
 
-#include "ui/wizard/workers/stoppable_operation.h"
+#include "installer/framework/operations/stoppable_operation.h"
 
 #include <gtest/gtest.h>
 

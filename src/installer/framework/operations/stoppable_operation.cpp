@@ -1,4 +1,4 @@
-#include "ui/wizard/workers/stoppable_operation.h"
+#include "installer/framework/operations/stoppable_operation.h"
 
 #include "core/installer/internal_error.h"
 #include "core/threading/call_cancellation.h"
