@@ -34,6 +34,8 @@ namespace WizardOnXvfb {
 inline constexpr char kWizardTitle[] = "Tarnwell Agent for SQL Server Setup";
 inline constexpr std::chrono::seconds kPageBound{120};
 inline constexpr std::chrono::seconds kProgramEnd{30};
+// The exit status of a run the user cancelled (0x627539).
+inline constexpr int kExitCancelled = 0x39;
 
 // The wizard window at 96 DPI: the side panel, then the page area of the
 // gallery's page pictures (512 x 512).
