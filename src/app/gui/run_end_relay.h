@@ -2,9 +2,10 @@
 
 // Carries a request to end the run (RunEnding) to the thread that runs the
 // wizard: a hidden window of that thread gets it and calls `close` there
-// (the wizard's Close: the running step cancelled as Cancel cancels it and
-// waited for, the open questions of its workers answered, the dialogs it
-// shows and the wizard ended), then ends every modal loop still running on
+// (the wizard's Close: the open questions of its workers answered, the
+// running step stopped without waiting for it, its calls cut short, the
+// dialogs it shows and the wizard ended; the wizard waits for the step once
+// its window has gone), then ends every modal loop still running on
 // the thread (WM_QUIT), so a dialog the wizard does not know of cannot keep
 // the run going. A request that came before the relay is made is carried as
 // soon as the thread's loop runs.

@@ -4,7 +4,8 @@
 // picker, which reads the domain's users; closing the picker while it reads,
 // by CANCEL or by its window's X, closes it at once and the read ends as
 // cancelled; the page then answers (the window's close button lights under
-// the pointer), and the window's X and QUIT end the program at once.
+// the pointer), and the window's X and QUIT end the program at once. The
+// wizard's X while the picker is open asks only once the picker has closed.
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,26 @@ TEST_P(PickerClosedWhileItReads, ClosesAtOnceAndLeavesTheWizardAnswering) {
       << "the picker stayed\n"
       << Log();
   ASSERT_NO_FATAL_FAILURE(QuitAtOnceWhileWaiting(window));
+  EXPECT_NE(Log().find(kReadCancelled), std::string::npos) << Log();
+}
+
+TEST_F(AccountPickerOnXvfb, TheWizardsXWhileThePickerIsOpenAsksOnlyOnceThePickerHasClosed) {
+  const std::uint32_t window = StartWizard();
+  ASSERT_NE(window, 0u) << "no window titled " << kWizardTitle << "\n" << Log();
+  const std::uint32_t picker = OpenThePickerWhileItReads(window);
+  ASSERT_NE(picker, 0u);
+
+  Client().Close(window);
+  // CANCEL lights under the pointer once the program has taken what came
+  // before: the wizard's close.
+  ASSERT_TRUE(ButtonLightsUnderThePointer(picker, 1, 2)) << "the picker did not answer\n" << Log();
+  EXPECT_EQ(Client().TopmostViewable(), picker) << "the question opened over the picker\n" << Log();
+
+  ClosePicker(picker, true);
+  const std::uint32_t question = WaitForQuestion(window, picker, kAtOnce);
+  ASSERT_NE(question, 0u) << "no question once the picker closed\n" << Log();
+  ASSERT_NO_FATAL_FAILURE(AnswerQuit(question));
+  EXPECT_EQ(WaitEnd(kAtOnce), 0) << Log();
   EXPECT_NE(Log().find(kReadCancelled), std::string::npos) << Log();
 }
 

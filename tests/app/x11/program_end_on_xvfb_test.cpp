@@ -30,7 +30,6 @@ using namespace WizardOnXvfb;
 
 // Well inside the 30 s after which the program ends itself at once.
 constexpr std::chrono::seconds kEndAfterSignal{20};
-constexpr int kExitCancelled = 0x39;  // 0x627539, cancelled by the user
 constexpr int kExitNoDisplay = 0xA0;  // 0x6275A0, no display
 
 // The FIFO the prerequisite reads has a reader: the prerequisite still runs.

@@ -34,6 +34,8 @@ namespace WizardOnXvfb {
 inline constexpr char kWizardTitle[] = "Tarnwell Agent for SQL Server Setup";
 inline constexpr std::chrono::seconds kPageBound{120};
 inline constexpr std::chrono::seconds kProgramEnd{30};
+// The exit status of a run the user cancelled (0x627539).
+inline constexpr int kExitCancelled = 0x39;
 
 // The wizard window at 96 DPI: the side panel, then the page area of the
 // gallery's page pictures (512 x 512).
@@ -229,6 +231,14 @@ class WizardProgramOnXvfbAt : public TestSupport::XvfbSuite<Dpi> {
                     },
                     bound)
                 .IsEmpty();
+  }
+  // Moves the pointer onto the dialog's button `button` (of the `count` that
+  // share its bottom row) and waits until the button shows lit; false when
+  // it did not within the bound (a dialog that does not answer).
+  bool ButtonLightsUnderThePointer(std::uint32_t dialog, int button, int count) {
+    const X11Test::WindowState state = client_.State(dialog);
+    client_.MovePointer(state.x + state.width * (2 * button + 1) / (2 * count), state.y + state.height - S(48));
+    return !WaitUntil(dialog, [&](const Platform::Image& shown) { return LitButton(shown, count) == button; }).IsEmpty();
   }
   // While the wizard waits on the network: the window repaints under the
   // pointer, its close button asks at once, and QUIT (the question's first

@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <stop_token>
 
 #include "core/error/error.h"
+#include "core/threading/call_cancellation.h"
+#include "installer/framework/operations/operation_errors.h"
 #include "installer/framework/scripted_proxy.h"
 #include "support/peer_fixture.h"
 #include "support/peers.h"
+#include "support/stalling_peer.h"
+#include "support/time_bounds.h"
 
 namespace EnterpriseInstaller {
 namespace {
@@ -133,6 +140,26 @@ TEST(CheckConnection, NothingIsSentWhenTheBudgetIsGoneOrTheTargetIsNotPlain) {
     EXPECT_EQ(Check(target, 443, ProxyOn(proxy.Port()), 2000).GetCode(), kConnectFailed) << target;
     EXPECT_FALSE(proxy.Accepted()) << target;
   }
+}
+
+// A proxy that takes the request and never answers, with a budget of
+// minutes: the caller's stop ends the wait at once, as a cancellation, and
+// closes the connection.
+TEST(CheckConnection, AStopOfTheCallEndsTheWaitOnASilentProxyAsACancellation) {
+  TestSupport::StallingPeer proxy(TestSupport::StallingPeer::Stall::kSilent);
+  ASSERT_NE(proxy.Port(), 0) << "no silent proxy";
+  std::stop_source stop;
+  auto check = std::async(std::launch::async, [&] {
+    const Common::CallCancellationScope scope(stop.get_token());
+    return Check("target.example", 443, ProxyOn(proxy.Port()), 120000);
+  });
+  ASSERT_TRUE(proxy.WaitForClients(1, std::chrono::seconds(30))) << "the proxy was never asked";
+  stop.request_stop();
+  ASSERT_EQ(check.wait_for(TestSupport::Scaled(std::chrono::seconds(20))), std::future_status::ready)
+      << "the check waited on after the stop";
+  const Common::Error error = check.get();
+  EXPECT_EQ(error.GetCode(), kBatchCancelledCode) << error.GetFullTextUtf8();
+  EXPECT_TRUE(proxy.WaitForClosed(1, std::chrono::seconds(30))) << "the connection to the proxy stayed open";
 }
 
 // Through real proxies with Basic authentication: the tunnel to a local

@@ -2,13 +2,16 @@
 
 #include <chrono>
 #include <memory>
+#include <stop_token>
 
 #include "core/error/error.h"
 #include "core/i18n/catalog.h"
 #include "core/strings/base64.h"
 #include "core/strings/format.h"
 #include "core/strings/text_conversion.h"
+#include "core/threading/call_cancellation.h"
 #include "core/threading/timeout.h"
+#include "installer/framework/operations/operation_errors.h"
 #include "net/socket/interruptible_socket.h"
 #include "net/socket/tcp_socket.h"
 
@@ -40,7 +43,8 @@ bool IsPlainTarget(const std::string& target) {
   return !target.empty();
 }
 
-std::uint32_t InterruptOnTimeout(void* context) {
+// Ends the socket's waits, for a spent budget or a stopped call.
+std::uint32_t CutShort(void* context) {
   auto* socket = static_cast<Network::InterruptibleSocket*>(context);
   socket->Interrupt();
   socket->Shutdown();
@@ -83,8 +87,9 @@ class Connection {
       throw MakeError(COMMON_ERROR_LOCATION, kProxyTimedOut, Common::Msg::ProxyConnectionTimedOut, proxyText);
     }
     // Stopped (and a running callback waited for) before the socket goes.
-    auto timeout = std::make_unique<Common::Timeout>(&InterruptOnTimeout, socket.get(),
+    auto timeout = std::make_unique<Common::Timeout>(&CutShort, socket.get(),
                                                      static_cast<std::uint32_t>(budget_ - elapsed), false);
+    const std::stop_callback onStop(Common::CurrentCallToken(), [raw = socket.get()] { CutShort(raw); });
     std::string request = Common::Format(std::string("CONNECT {0}:{1} HTTP/1.1\r\n"), target, port);
     if (!proxy_.login.empty()) {
       const std::string credentials = Common::Format(std::string("{0}:{1}"), proxy_.login, proxy_.password);
@@ -149,11 +154,17 @@ class Connection {
 void CheckConnection(const std::string& host, int port, const Network::HttpProxy& proxy, std::uint32_t budgetMs) {
   Connection connection(proxy, budgetMs);
   Socket socket;
-  if (proxy.host.empty()) {
-    socket = connection.DirectConnect(host, port);
-  } else {
-    const std::size_t scheme = host.find("//");
-    socket = connection.HttpProxyConnect(scheme == std::string::npos ? host : host.substr(scheme + 2), port);
+  try {
+    if (proxy.host.empty()) {
+      socket = connection.DirectConnect(host, port);
+    } else {
+      const std::size_t scheme = host.find("//");
+      socket = connection.HttpProxyConnect(scheme == std::string::npos ? host : host.substr(scheme + 2), port);
+    }
+  } catch (const Common::Error&) {
+    // A cut-short wait reads as the proxy's silence; it was the caller's stop.
+    if (Common::IsCallCancelled()) throw MakeBatchCancelledError(COMMON_ERROR_LOCATION);
+    throw;
   }
   socket->Interrupt();
   socket->Shutdown();

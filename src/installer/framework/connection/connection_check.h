@@ -23,7 +23,10 @@ inline constexpr std::uint32_t kProxyEmptyReply = 0x624E99;
 // An empty proxy host connects directly. A host with a scheme ("x://h")
 // keeps what follows "//" for the CONNECT line; a CONNECT target holding CR,
 // LF, blanks or other control characters is refused with 0x624E93 before
-// the proxy is reached. Raises Common::Error with the codes above.
+// the proxy is reached. Raises Common::Error with the codes above. A stop of
+// the calling thread's call (core/threading/call_cancellation.h) ends the
+// wait for the proxy's answer at once and raises the batch's cancellation
+// (0x624E25); the connect itself runs on to its budget.
 void CheckConnection(const std::string& host, int port, const Network::HttpProxy& proxy, std::uint32_t budgetMs);
 
 }  // namespace EnterpriseInstaller

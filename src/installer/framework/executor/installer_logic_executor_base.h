@@ -2,11 +2,16 @@
 
 // The GUI runner of the installer logic's steps. Every step makes a new
 // OperationLauncher for the wizard's callback, which replaces the current one
-// (cancelling its batch if it still runs and waiting for its worker, so the
-// replaced step reports nothing more), fills it with freshly made operations
-// in the step's order and starts it; the step returns at once and its outcome
-// reaches the callback on the UI thread. Suspend, Resume and Cancel act on
-// the running batch (cooperatively: see BatchOperationImpl).
+// (stopping its batch if it still runs and waiting for its worker, so the
+// replaced step reports nothing more and no two steps share the logic at
+// once), fills it with freshly made operations in the step's order and
+// starts it; the step returns at once and its outcome reaches the callback on
+// the UI thread. Each operation runs on the step's stop token
+// (StoppableOperation), which only Stop stops: its client calls (a proxy or
+// cloud check, the Hyper-V detection's WMI pauses) then end soon, and the
+// step as cancelled. Suspend, Resume and Cancel act on the running batch
+// (cooperatively: see BatchOperationImpl); Cancel is the step's own, which
+// its operations answer as they do.
 //
 // The operations of most steps live in libraries above this one, so those
 // steps are pure here and the product's executor makes them; the launch
@@ -14,6 +19,8 @@
 // callbacks and progress callbacks are not owned and must outlive their step.
 
 #include <memory>
+#include <stop_token>
+#include <vector>
 
 #include "core/installer/progress_callback.h"
 #include "installer/domain/inspection/message.h"
@@ -33,15 +40,21 @@ class InstallerLogicExecutorBase : public CancellableOperationHandler {
   using Progress = EnterpriseInstaller::ProgressCallback;
 
   explicit InstallerLogicExecutorBase(std::shared_ptr<InstallerLogicBase> logic);
-  // Cancels a running batch and waits for it.
+  // Stops a running step and waits for its worker.
   ~InstallerLogicExecutorBase() override;
 
   void Suspend() override;
   void Resume() override;
   void Cancel() override;
-  // Cancels the running step and waits for its worker; its callback hears
-  // nothing more. For an owner that goes away while a step may still run.
+  // Stops the running step without waiting for its worker: the step's token
+  // stops, its batch starts nothing more and its callback hears nothing
+  // more. For an owner that goes away while a step may still run, so its
+  // window never waits for work.
   void Stop();
+  // Waits for the workers of stopped steps (soon: their calls are cut
+  // short). For that owner once its window has gone, before what it lent the
+  // steps (callbacks, progress, dialog hosts) goes too.
+  void WaitForStoppedSteps();
 
   // Resolves the installation files and prepares the command-line options.
   virtual void InitializeInstallation(OperationCallback* callback, Progress* progress, Retry retry) = 0;
@@ -76,6 +89,10 @@ class InstallerLogicExecutorBase : public CancellableOperationHandler {
  private:
   std::shared_ptr<InstallerLogicBase> logic_;
   std::unique_ptr<OperationLauncher> launcher_;
+  // The running step's.
+  std::stop_source stop_;
+  // Stopped and not yet waited for.
+  std::vector<std::unique_ptr<OperationLauncher>> stopped_;
 };
 
 }  // namespace OrvaInstaller

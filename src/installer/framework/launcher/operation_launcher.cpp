@@ -36,6 +36,7 @@ OperationLauncher::OperationLauncher(OperationCallback* callback) : callback_(ca
   Platform::LinkedOwnedWindow::Attach(relayWindow_, this);
 }
 
+// After Stop the window is gone already; destroying it again does nothing.
 OperationLauncher::~OperationLauncher() {
   Platform::WindowLink::DestroyWindow(relayWindow_);
   batch_.reset();
@@ -50,6 +51,12 @@ void OperationLauncher::Start() {
 
 void OperationLauncher::Cancel() {
   if (batch_) batch_->Cancel();
+}
+
+// The worker's posts to the window destroyed here fail and are dropped.
+void OperationLauncher::Stop() {
+  Platform::WindowLink::DestroyWindow(relayWindow_);
+  Cancel();
 }
 
 void OperationLauncher::Suspend() {

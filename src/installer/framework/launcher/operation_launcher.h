@@ -19,9 +19,10 @@
 //              not post is ignored
 //
 // The first failure ends the batch. Cancel, Suspend and Resume act on the
-// running batch and do nothing before Start. Destroying the launcher destroys
-// the relay window first, then cancels the batch and waits for its worker, so
-// no callback comes afterwards.
+// running batch and do nothing before Start. Stop destroys the relay window
+// and cancels the batch without waiting for its worker: no callback comes
+// afterwards. Destroying the launcher does the same, then waits for the
+// worker.
 //
 // The window comes from the program's window system (platform/system/
 // window_link.h); without one the constructor raises 0x624E20, since no
@@ -59,6 +60,9 @@ class OperationLauncher : public EnterpriseInstaller::BatchOperationHelper,
   void Start();
 
   void Cancel() override;
+  // For an owner that must not wait for the worker now: the batch goes on
+  // to its end unheard, and the destructor waits for it.
+  void Stop();
   // Errors of the batch's Suspend and Resume reach the caller.
   void Suspend() override;
   void Resume() override;

@@ -1,8 +1,10 @@
 #include "ui/wizard/accounts/program_account_picker.h"
 
-#include "platform/window/window.h"
+#include <memory>
+
 #include "ui/wizard/accounts/offered_accounts.h"
 #include "ui/wizard/ids/command_ids.h"
+#include "ui/wizard/relay/dialog_request.h"
 
 namespace OrvaInstaller {
 
@@ -11,12 +13,13 @@ DialogDirectoryPicker::DialogDirectoryPicker(std::function<AccountPickerSources(
 
 bool DialogDirectoryPicker::Invoke(Platform::HWND parent, const EnterpriseInstaller::DirectoryPickerRequest& request,
                                    std::vector<EnterpriseInstaller::DirectoryPickerItem>& chosen) {
-  AccountPickerDialog dialog(AsksForGroups(request), sources_());
-  Platform::RECT rect{};
-  if (parent) Platform::GetWindowRect(parent, &rect);
-  dialog.SetOwnerRect(rect);
-  if (dialog.DoModal(parent) != kConfirmCommand || !dialog.GetChosen()) return false;
-  chosen = {*dialog.GetChosen()};
+  std::shared_ptr<AccountPickerDialog> dialog;
+  const std::intptr_t pressed = RequestDialog(parent, kInteractionDialogRequest, [&] {
+    dialog = std::make_shared<AccountPickerDialog>(AsksForGroups(request), sources_());
+    return dialog;
+  });
+  if (pressed != kConfirmCommand || !dialog || !dialog->GetChosen()) return false;
+  chosen = {*dialog->GetChosen()};
   return true;
 }
 

@@ -34,11 +34,13 @@ InstallationWizardBase::InstallationWizardBase(InstallationWizardInputs inputs, 
       cancelController_(std::make_shared<InstallationCancelController>(this)) {}
 
 InstallationWizardBase::~InstallationWizardBase() {
-  // The executor may outlive the wizard: no step may call back into it. A
-  // worker waiting for an answer is released first, or the wait never ends.
+  // The executor may outlive the wizard: no step may call back into it, nor
+  // use what the wizard lent it. A worker waiting for an answer is released
+  // first, or the wait never ends.
   ReleaseWaitingWorkers();
   progressGate_.Release();
   executor_->Stop();
+  executor_->WaitForStoppedSteps();
 }
 
 std::wstring InstallationWizardBase::GetFailedText() {
@@ -63,6 +65,7 @@ void InstallationWizardBase::ShowTrustVerificationFailed(const Common::Error& er
   ShowPage(PrepareTrustVerificationPage(error));
 }
 
+// The stopped step's worker is waited for once the window has gone.
 void InstallationWizardBase::Close() {
   ReleaseWaitingWorkers();
   progressGate_.Release();

@@ -52,11 +52,13 @@
 // installation runs, closing asks the cancel question with the step held:
 // its batch suspended and its progress gate shut, so a download or a package
 // run stands still until the answer. Close answers the open questions of the
-// step's worker and opens the gate, then stops the executor (cancels the step
-// and waits for its worker) before the window goes, so no worker reports to a
-// wizard that is gone. The network steps' retry policies and the MSI run's
-// messages dialogs ask over this wizard. The command line and the concrete
-// pages come from the derived wizard. UI thread only.
+// step's worker and opens the gate, then stops the executor's step without
+// waiting for it (its calls are cut short on its stop token and it reports
+// nothing more), so the window goes at once; the destructor waits for the
+// worker, which may still use what the wizard lent it. The network steps'
+// retry policies and the MSI run's messages dialogs ask over this wizard.
+// The command line and the concrete pages come from the derived wizard. UI
+// thread only.
 namespace OrvaInstaller {
 
 // The command line as the flow reads it.

@@ -3,9 +3,8 @@
 #include <utility>
 
 #include "core/strings/format.h"
+#include "installer/framework/operations/stoppable_operation.h"
 #include "logging/record/log.h"
-
-#include "ui/wizard/workers/stoppable_operation.h"
 
 namespace OrvaInstaller {
 

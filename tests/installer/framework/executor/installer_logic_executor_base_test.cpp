@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
+#include "core/threading/call_cancellation.h"
 #include "installer/framework/launch/inspection_issues_consumer.h"
 #include "platform/window/window_system_connect.h"
 #include "support/fake_installer_logic.h"
+#include "support/log_capture.h"
 #include "support/machine_fixture.h"
 #include "support/message_pump.h"
+#include "support/poll_until.h"
 #include "support/recording_operations.h"
 
 namespace {
@@ -124,6 +128,39 @@ TEST_F(ExecutorBaseTest, CancelReachesTheRunningStepsOperation) {
   executor_.Cancel();
   ASSERT_TRUE(TestSupport::PumpMessagesUntil([&] { return Has("OnCancelled"); }));
   EXPECT_FALSE(Has("Execute:After"));
+}
+
+// A step whose call waits on its token (a check on a proxy that never
+// answers) and then on the test: Stop returns while it still runs, its wait
+// cut short at once; it ends as cancelled, nothing after it starts and its
+// callback hears nothing. WaitForStoppedSteps then waits for it.
+TEST_F(ExecutorBaseTest, StopCutsTheStepShortWithoutWaitingForItAndSilencesIt) {
+  TestSupport::LogCapture log;
+  RecordingCallback callback(journal_);
+  Common::Event entered(true, false);
+  Common::Event release(true, false);
+  executor_.next = {Make("Waiting",
+                         [&] {
+                           entered.Set();
+                           if (Common::PauseUnlessCallCancelled(std::chrono::seconds(20))) journal_.Add("Stopped");
+                           release.Wait(20000);
+                           journal_.Add("Ended");
+                         }),
+                    Make("After")};
+  executor_.PrepareInstallation(&callback, nullptr);
+  entered.Wait(0xFFFFFFFF);
+
+  executor_.Stop();
+  EXPECT_FALSE(Has("Ended")) << "Stop waited for the step";
+  EXPECT_TRUE(TestSupport::PollUntil([&] { return Has("Stopped"); }, std::chrono::seconds(10)))
+      << "the step's call was not cut short";
+  release.Set();
+  executor_.WaitForStoppedSteps();
+  EXPECT_TRUE(Has("Ended"));
+  EXPECT_NE(log.All().find("Operation 'Waiting' cancelled."), std::string::npos) << log.All();
+  TestSupport::PumpQueuedMessages();
+  EXPECT_FALSE(Has("Execute:After"));
+  for (const char* end : {"OnCompleted", "OnCancelled", "OnError"}) EXPECT_FALSE(Has(end)) << end;
 }
 
 TEST_F(ExecutorBaseTest, TheLaunchConditionsOfTheMachineAreCheckedInTheBackground) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/strings/text_conversion.h"
 #include "platform/files/drive_map.h"
 #include "support/machine_fixture.h"
 #include "ui/wizard/flow/installation_wizard_base.h"

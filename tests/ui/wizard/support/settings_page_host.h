@@ -1,7 +1,8 @@
 #pragma once
 // A settings page in a window that stands in for the wizard: the page is
 // shown as the wizard shows its pages (it hears of the showing first),
-// its edit boxes' notifications reach it as the wizard passes them, and the
+// its edit boxes' notifications reach it as the wizard passes them, the
+// dialogs its desktop services ask the window for run over it, and the
 // commands that reach the wizard are recorded. The actions are a person's:
 // text typed into a box, a button or text clicked; the waits run this
 // thread's messages, through which the pages' computations report.
@@ -23,6 +24,8 @@
 #include "ui/widgets/checkable_widget.h"
 #include "ui/widgets/edit/edit_box_widget.h"
 #include "ui/widgets/page/wizard_page.h"
+#include "ui/wizard/ids/command_ids.h"
+#include "ui/wizard/relay/dialog_request.h"
 #include "ui/wizard/support/page_host.h"
 
 namespace SettingsTest {
@@ -151,6 +154,10 @@ class SettingsPageHost : public PagesTest::PageHost {
  protected:
   // The wizard passes its boxes' notifications to the page it shows.
   Platform::LRESULT HandleMessage(std::uint32_t message, Platform::WPARAM wParam, Platform::LPARAM lParam) override {
+    if (message == OrvaInstaller::kInteractionDialogRequest) {
+      return OrvaInstaller::AnswerDialogRequest(
+          wParam, [this](OrvaInstaller::BaseDialog& dialog) { return dialog.DoModal(GetHostWindow()); });
+    }
     if (message == Platform::Win32::WM_COMMAND) {
       const auto code = static_cast<std::uint32_t>(wParam >> 16 & 0xFFFF);
       const auto id = static_cast<std::uint32_t>(wParam & 0xFFFF);

@@ -1,8 +1,9 @@
-// An operation on a stop token of its own: once stopped, however the wrapped
-// work then ends, the run ends as the batch's cancellation; not stopped, its
-// failure passes on as it came.
+// An operation on a stop token of its own or its owner's: once stopped,
+// however the wrapped work then ends, the run ends as the batch's
+// cancellation; not stopped, its failure passes on as it came. A cancel stops
+// the operation's own token, never the owner's.
 
-#include "ui/wizard/workers/stoppable_operation.h"
+#include "installer/framework/operations/stoppable_operation.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,32 @@ TEST(StoppableOperationTest, ARunNotStoppedPassesItsFailureOnAsItCame) {
     }));
     EXPECT_EQ(OutcomeOfExecute(operation), ending.unstopped);
     EXPECT_FALSE(sawAStop);
+  }
+}
+
+// An installation step's cancel is its operation's own: only the owner's stop
+// cuts the run short and makes it a cancellation.
+TEST(StoppableOperationTest, OnTheOwnersTokenOnlyTheOwnerStopsTheRun) {
+  for (const bool ownerStops : {true, false}) {
+    for (const WorkEnding& ending : kWorkEndings) {
+      SCOPED_TRACE(testing::Message() << (ownerStops ? "the owner stops, " : "the operation is cancelled, ")
+                                      << ending.name);
+      bool sawTheStop = !ownerStops;
+      auto wrapped = std::make_shared<EndingOperation>([&] {
+        sawTheStop = Common::IsCallCancelled();
+        ending.work();
+      });
+      std::stop_source owner;
+      StoppableOperation operation(wrapped, owner.get_token());
+      if (ownerStops) {
+        owner.request_stop();
+      } else {
+        operation.Cancel();
+      }
+      EXPECT_EQ(wrapped->cancels, ownerStops ? 0 : 1);
+      EXPECT_EQ(OutcomeOfExecute(operation), ownerStops ? "cancelled" : ending.unstopped);
+      EXPECT_EQ(sawTheStop, ownerStops) << "the work ran on the wrong token";
+    }
   }
 }
 
