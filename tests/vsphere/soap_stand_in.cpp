@@ -74,6 +74,11 @@ void SoapStandIn::Handle(const std::string& method, Handler handler) {
   handlers_[method] = std::move(handler);
 }
 
+std::string SoapStandIn::BodyOf(const std::string& request) {
+  const std::size_t headersEnd = request.find("\r\n\r\n");
+  return headersEnd == std::string::npos ? request : request.substr(headersEnd + 4);
+}
+
 std::string SoapStandIn::LastRequest() const {
   std::lock_guard<std::mutex> hold(lock_);
   return lastRequest_;
@@ -110,8 +115,7 @@ void SoapStandIn::Answer(int connection) {
     }
   }
   const std::string method = MethodOf(request);
-  const std::size_t bodyStart = request.find("\r\n\r\n");
-  RecordRequestBody(bodyStart == std::string::npos ? request : request.substr(bodyStart + 4));
+  RecordRequestBody(BodyOf(request));
   // The standing replies never change: sent from where they are, since
   // copying a reply of megabytes would weigh on every benchmark call.
   CannedReply queued;

@@ -38,10 +38,13 @@ class SoapStandIn {
   // request), after the queued replies: a stand-in host with state of its own.
   using Handler = std::function<CannedReply(const std::string& request)>;
   void Handle(const std::string& method, Handler handler);
-  // The last request body received.
+  // The last request received, its HTTP headers included.
   std::string LastRequest() const;
-  // The request bodies of the method received so far, in order.
+  // The requests of the method received so far, in order, as LastRequest.
   std::vector<std::string> RequestsOf(const std::string& method) const;
+  // The body of a request: what follows its headers (whose port a test
+  // looking for a number may meet).
+  static std::string BodyOf(const std::string& request);
 
  private:
   void Serve();

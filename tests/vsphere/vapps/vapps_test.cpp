@@ -97,7 +97,7 @@ TEST_F(VAppsTest, UpdateEditsProductsSendsEmptyTextsAndOmitsMissingMembers) {
   EXPECT_TRUE(VAppRequestHas(request, "<ns1:ipAllocationPolicy></ns1:ipAllocationPolicy>") ||
               VAppRequestHas(request, "<ns1:ipAllocationPolicy/>"));
   EXPECT_FALSE(VAppRequestHas(request, "entityConfig"));
-  EXPECT_FALSE(VAppRequestHas(request, "777"));  // allocations are not updated
+  EXPECT_FALSE(VAppRequestHas(SoapStandIn::BodyOf(request), "777"));  // allocations are not updated
 
   VirtualWareRaw::VAppEntityConfig member;
   member.machineId = "vm-12";

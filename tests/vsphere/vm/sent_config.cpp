@@ -35,9 +35,7 @@ std::string SendAsCreateVM(ns1__VirtualMachineConfigSpec& spec) {
   const Common::Error error = session->Call(&VimBindingProxy::CreateVM_USCORETask, &request, response,
                                             VirtualWareRaw::CreateSoapFaultControl(0, 0));
   EXPECT_FALSE(error.IsSet());
-  const std::string sent = server.LastRequest();
-  const std::size_t body = sent.find("\r\n\r\n");
-  return body == std::string::npos ? std::string() : sent.substr(body + 4);
+  return SoapStandIn::BodyOf(server.LastRequest());
 }
 
 }  // namespace
