@@ -64,9 +64,9 @@ std::string PartialCopyOf(const std::string& target) { return target + ".orva-pa
 // Whether the file at path is the one whose identity the step holds.
 bool IsPlacedFile(const FileStep& step) {
   if (step.identity.empty()) return true;
+  if (step.identity[0] == 'i') return step.identity == FileIdentity(step.path);
   struct stat status {};
   if (::lstat(step.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  if (step.identity[0] == 'i') return step.identity == FileIdentity(step.path);
   const std::size_t colon = step.identity.find(':');
   if (colon == std::string::npos || step.identity.substr(1, colon - 1) != std::to_string(status.st_size)) return false;
   const std::optional<std::string> bytes = ReadWhole(step.path, static_cast<std::size_t>(status.st_size));

@@ -10,11 +10,13 @@
 // power cut could otherwise leave the file only in the work folder, with no
 // record of where it belongs. One that only places files onto nothing or
 // makes folders is not: after a power cut, what it made stays, owned by
-// nothing, and nothing is lost. One record a line:
-// kind, whether the target held a file when it was written, the target, the
-// aside and the placed file's identity (each as length:bytes; records
-// without the identity are read too), and a checksum of the line; a line
-// that does not check out is a write the kill tore, and it ends the journal.
+// nothing, and nothing is lost.
+//
+// One record a line: kind, whether the target held a file when it was
+// written, the target, the aside and the placed file's identity (each as
+// length:bytes; records without the identity are read too), and a checksum
+// of the line; a line that does not check out is a write the kill tore, and
+// it ends the journal.
 //
 // Whether a run's records were committed is told by the machine database
 // alone, by a mark of that run's written in the records' own transaction: a
@@ -34,8 +36,8 @@ struct FileStep {
   // Placed: whether path held a file when the step was journaled.
   bool existed = false;
   // Placed onto nothing: what tells the file the run puts at path from any
-  // other that comes there (FileIdentity); empty when the undo may take
-  // whatever is there.
+  // other that comes there (FileIdentity, BytesIdentity); empty when the
+  // undo may take whatever is there.
   std::string identity;
 };
 
