@@ -100,7 +100,7 @@ bool InstallRun::ExpectRemovals(const std::vector<std::wstring>& paths, std::vec
   hosts.assign(paths.size(), std::string());
   std::vector<std::string> removed;
   for (std::size_t i = 0; i < paths.size(); ++i) {
-    if (otherFiles_.count(UpperAscii(paths[i])) != 0) continue;  // another product still uses it
+    if (OtherProductsFiles().count(UpperAscii(paths[i])) != 0) continue;  // another product still uses it
     if (!WindowsPathToHost(paths[i], hosts[i])) {
       hosts[i].clear();  // its drive is gone: nothing to remove
       continue;
@@ -118,17 +118,20 @@ bool InstallRun::RemoveFile(const std::wstring& windowsPath, const std::string& 
   return false;
 }
 
-void InstallRun::ReadOtherProductsFiles() {
-  std::vector<std::wstring> owners = {UpperAscii(package_.Property(L"ProductCode"))};
-  for (const InstalledProduct& old : replaced_) owners.push_back(old.productCode);
-  otherFiles_ = FilesOfOtherProducts(owners);
+const std::set<std::wstring>& InstallRun::OtherProductsFiles() {
+  if (!otherFiles_) {
+    std::vector<std::wstring> owners = {UpperAscii(package_.Property(L"ProductCode"))};
+    for (const InstalledProduct& old : replaced_) owners.push_back(old.productCode);
+    otherFiles_ = FilesOfOtherProducts(owners);
+  }
+  return *otherFiles_;
 }
 
 // Only this action replaces the related products: without it they stay
 // installed beside this one, each with its files and records.
 void InstallRun::RemoveExistingProducts() {
   replaced_ = std::move(replaceable_);
-  ReadOtherProductsFiles();
+  otherFiles_.reset();
   std::set<std::wstring> kept;
   for (const std::wstring& path : plan_.filesAfter) kept.insert(UpperAscii(path));
   for (const InstalledProduct& old : replaced_) {

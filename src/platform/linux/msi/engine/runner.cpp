@@ -357,10 +357,7 @@ std::uint32_t InstallRun::Execute() {
   Begin();
   if (!planned) Fail(reason);
   try {
-    if (Running()) {
-      ReadOtherProductsFiles();
-      RunActions();
-    }
+    if (Running()) RunActions();
     if (Running()) Commit();
   } catch (const std::exception& error) {
     // Committed, the records hold the run: what is left is clean-up, which

@@ -72,8 +72,10 @@ class InstallRun {
   // file that stays); false, with the run failed, when it cannot.
   bool ExpectRemovals(const std::vector<std::wstring>& paths, std::vector<std::string>& hosts);
   bool RemoveFile(const std::wstring& windowsPath, const std::string& host);
-  // Sets otherFiles_ from the products other than this one and those it replaced.
-  void ReadOtherProductsFiles();
+  // The upper-cased files that products other than this one and those it
+  // replaced hold; read at first need, and again once RemoveExistingProducts
+  // has changed what is replaced.
+  const std::set<std::wstring>& OtherProductsFiles();
   void Commit();
   // Every record change of the run (the product's records, the removal of
   // those it replaces) in one machine-database transaction, so a run that
@@ -109,7 +111,7 @@ class InstallRun {
   std::vector<InstalledProduct> replaceable_;                   // related products RemoveExistingProducts removes
   std::vector<InstalledProduct> replaced_;                      // those it removed: gone at the commit
   MigratedFeatures migrated_;
-  std::set<std::wstring> otherFiles_;  // upper-cased files other products hold
+  std::optional<std::set<std::wstring>> otherFiles_;  // OtherProductsFiles, once read
   Outcome outcome_ = Outcome::Running;
   bool cancellable_ = true;
   bool reboot_ = false;
