@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/file_text.h"
+#include "support/poll_until.h"
 
 namespace TestSupport {
 
@@ -31,6 +32,11 @@ std::size_t ThreadsOfThisProcess() {
   std::size_t count = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
   return count;
+}
+
+bool ThreadsComeDownTo(std::size_t count) {
+  return PollUntil([count] { return ThreadsOfThisProcess() <= count; }, std::chrono::seconds(1),
+                   std::chrono::milliseconds(1));
 }
 
 }  // namespace TestSupport

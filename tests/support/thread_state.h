@@ -20,4 +20,10 @@ bool WaitUntilThreadSleeps(pid_t thread);
 // How many threads the test process has now (its /proc task entries).
 std::size_t ThreadsOfThisProcess();
 
+// Whether the process comes down to `count` threads or fewer within a
+// second: a joined thread leaves /proc a moment after its join has returned,
+// so a count taken just after a join (the one to compare with, too) may
+// still hold it.
+bool ThreadsComeDownTo(std::size_t count);
+
 }  // namespace TestSupport

@@ -188,7 +188,7 @@ TEST(WebFile, ARefusedWriteFailsTheDownloadAndEndsTheHashing) {
     Common::Event cancel(true, false);
     Common::Md5 digest;
     file.Download(progress, L"big.cab", target, 0, copied, cancel, &digest);
-    EXPECT_EQ(TestSupport::ThreadsOfThisProcess(), before) << c.what;
+    EXPECT_TRUE(TestSupport::ThreadsComeDownTo(before)) << c.what;
     ASSERT_TRUE(file.HasError()) << c.what;
     const std::vector<std::uint32_t> chain = Chain(file.TakeLastError());
     ASSERT_GE(chain.size(), 2u) << c.what;
@@ -346,7 +346,7 @@ TEST(WebFile, CancelMidDownloadLeavesNoHashingThread) {
   Common::Md5 digest;
   EXPECT_THROW(file.Download(progress, L"long", *target, 4 << 20, copied, cancel, &digest), Common::Error);
   EXPECT_EQ(during, before + 1);
-  EXPECT_EQ(TestSupport::ThreadsOfThisProcess(), before);
+  EXPECT_TRUE(TestSupport::ThreadsComeDownTo(before));
 }
 
 TEST(WebFile, CancelStopsTheDownloadWithoutAskingThePolicy) {
