@@ -31,5 +31,9 @@ std::string DelayBeta();
 // The stand-in of the locator library, whole and without one entry point.
 std::string Netapi32Standin();
 std::string Netapi32Partial();
+// The fault sweeps' shim of file calls (support/faults) and the engine's run
+// under failing allocations (platform/fixtures).
+std::string FileFaultsLibrary();
+std::string EngineFaultRunProgram();
 
 }  // namespace TestSupport
