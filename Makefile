@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: setup configure build run test bench check-sanitize fuzz clean
+.PHONY: setup configure build run test fault-sweep bench check-sanitize fuzz clean
 
 setup:
 	@scripts/setup
@@ -38,6 +38,13 @@ run: configure
 
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+# The installer engine's fault sweep with every allocation of its upgrade
+# failed in turn, once and from then on (the suite fails every 41st), beside
+# every file call: some 40,000 child runs.
+fault-sweep: build
+	cd $(BUILD) && ORVA_SWEEP_EVERY_ALLOCATION=1 ctest -j $(JOBS) --output-on-failure --timeout 7200 \
+	  -R '^Shards/(AllocationSweep|FileCallSweep)\.'
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done

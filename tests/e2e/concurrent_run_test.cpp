@@ -33,7 +33,7 @@ TEST(ConcurrentRun, ARunWhileAnotherInstallationIsInProgressEndsAtTheLaunchCondi
   {
     // Another installation holds the machine's Windows Installer.
     Platform::MsiEngine::InstallerLock other;
-    ASSERT_TRUE(other.TryAcquire());
+    ASSERT_EQ(other.TryAcquire(), Platform::MsiEngine::LockOutcome::Held);
     const auto result = run.Start(E2E::SampleInstallArguments(TestSupport::SamplesFile(""), report));
     EXPECT_EQ(result.exitCode, 0x62755B & 0xFF) << run.Describe(result) << "\n" << run.Log();
     EXPECT_NE(run.Log().find(kInProgressText), std::string::npos) << run.Log();

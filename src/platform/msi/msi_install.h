@@ -153,9 +153,10 @@ bool IsMsiHiddenProperty(std::wstring_view hiddenProperties, std::wstring_view n
 // MsiHiddenProperties. Answers ERROR_SUCCESS, ERROR_INSTALL_USEREXIT when
 // cancelled (nothing stays recorded or written), ERROR_INSTALL_FAILURE,
 // ERROR_INSTALL_ALREADY_RUNNING while another run holds the machine's
-// installer lock, ERROR_SUCCESS_REBOOT_REQUIRED, ERROR_PRODUCT_VERSION when
-// the product code is installed with another version,
-// ERROR_INVALID_COMMAND_LINE, or the package open errors.
+// installer lock (a lock file that cannot be made or locked is a failure),
+// ERROR_SUCCESS_REBOOT_REQUIRED, ERROR_PRODUCT_VERSION when the product code
+// is installed with another version, ERROR_INVALID_COMMAND_LINE, or the
+// package open errors. Nothing is thrown.
 //
 // How a run goes:
 // - A first installation without ADDLOCAL/REMOVE/REINSTALL installs the
@@ -181,8 +182,11 @@ bool IsMsiHiddenProperty(std::wstring_view hiddenProperties, std::wstring_view n
 //   files beside the package); a file name that would leave its folder, a
 //   cabinet that fails its checksum or lacks a file fails the run.
 // - Until the run commits, every change can be rolled back: a cancel or a
-//   failure restores replaced and removed files and removes the new ones and
-//   the folders made, and records nothing.
+//   failure (an unexpected error too, or a record of the machine that
+//   cannot be read) restores replaced and removed files and removes the new
+//   ones and the folders made, and records nothing. Once the records are
+//   committed the run has succeeded: a failure in the clean-up that follows
+//   is logged, and the next run finishes it.
 //
 // Messages reach the external UI handler in this order: INITIALIZE, the
 // COMMONDATA records of language ("1: 0 2: 1033 3: 1252 "), caption
@@ -208,7 +212,10 @@ bool IsMsiHiddenProperty(std::wstring_view hiddenProperties, std::wstring_view n
 std::uint32_t MsiInstallProduct(const std::wstring& packagePath, const std::wstring& commandLine);
 
 // Installed products. Product codes are GUIDs in braces (38 characters);
-// the output buffers of the enumerations hold at least 39 characters.
+// the output buffers of the enumerations hold at least 39 characters. A
+// query whose records cannot be read answers ERROR_BAD_CONFIGURATION (or
+// INSTALLSTATE_BADCONFIG), as does MsiOpenPackage for an installed product
+// it cannot read.
 std::uint32_t MsiEnumProducts(std::uint32_t index, wchar_t* productCode);
 std::uint32_t MsiEnumRelatedProducts(const wchar_t* upgradeCode, std::uint32_t reserved, std::uint32_t index,
                                      wchar_t* productCode);

@@ -2,6 +2,8 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <optional>
@@ -44,12 +46,27 @@ std::string LargeV2WithoutTools() {
 
 [[noreturn]] void Throw() { throw std::bad_alloc(); }
 
+// Whether a move took a file of the product's folder aside into the run's
+// work folder.
+bool SetsAside(const std::string& source, const std::string& target, const char* name) {
+  return target.rfind(MsiEngine::WorkFoldersPath(), 0) == 0 && source.size() >= std::strlen(name) &&
+         source.compare(source.size() - std::strlen(name), std::string::npos, name) == 0;
+}
+
 struct Stage {
   const char* name;
   void (*arm)();
 };
 
 const Stage kStages[] = {
+    {"right after the older product's file went aside",
+     [] { MsiEngine::SetMoveHookForTesting([](const std::string& source, const std::string& target) {
+            if (SetsAside(source, target, "tool.txt")) Throw();
+          }); }},
+    {"right after a file it replaces went aside",
+     [] { MsiEngine::SetMoveHookForTesting([](const std::string& source, const std::string& target) {
+            if (SetsAside(source, target, "core.txt")) Throw();
+          }); }},
     {"removing the older product's files",
      [] { MsiEngine::SetChangeHookForTesting([](MsiEngine::StepKind kind) {
             if (kind == MsiEngine::StepKind::Removed) Throw();
@@ -66,7 +83,9 @@ const Stage kStages[] = {
 struct Disarm {
   ~Disarm() {
     MsiEngine::SetChangeHookForTesting(nullptr);
+    MsiEngine::SetMoveHookForTesting(nullptr);
     MsiEngine::SetProductRecordHookForTesting(nullptr);
+    MsiEngine::SetCommitHookForTesting(nullptr);
   }
 };
 
@@ -113,6 +132,31 @@ TEST_F(MsiInstallExceptionTest, AnExceptionAtEachStageOfAnUpgradeLeavesTheEarlie
       EXPECT_TRUE(WorkFolders().empty());
     }
   }
+}
+
+// Once the records are committed the run has succeeded: an exception in
+// the clean-up that follows is logged, and what is left of it goes with
+// the work folder.
+TEST_F(MsiInstallExceptionTest, AnExceptionAfterTheRecordsCommitLeavesTheRunASuccess) {
+  const std::string upgrade = V2WithoutTools();
+  ASSERT_FALSE(upgrade.empty());
+  TestMachine machine;
+  ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
+  const std::string log = machine.Folder() + "/upgrade.log";
+  ASSERT_EQ(MsiEnableLog(0x1FDF, Wide(log).c_str(), 0), Win32::ERROR_SUCCESS);
+  {
+    Disarm disarm;
+    MsiEngine::SetCommitHookForTesting([] { Throw(); });
+    EXPECT_EQ(MsiInstallProduct(Wide(upgrade), L""), Win32::ERROR_SUCCESS);
+  }
+  MsiEnableLog(0, nullptr, 0);
+  EXPECT_NE(ReadFile(log).find("its clean-up stopped on an unexpected error: std::bad_alloc"), std::string::npos);
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV2});
+  EXPECT_EQ(ReadFile(Host(kInstallDir + L"core.txt")), CoreBytes("2.0.0"));
+  EXPECT_FALSE(std::filesystem::exists(Host(kInstallDir + L"tools\\tool.txt")));
+  // Version 1's cached package went with what the run kept aside.
+  EXPECT_EQ(CachedPackages(), 1u);
+  EXPECT_TRUE(WorkFolders().empty());
 }
 
 // The child of the test below: upgrades, on the machine ORVA_TEST_MACHINE,

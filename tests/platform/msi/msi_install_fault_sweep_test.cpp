@@ -31,11 +31,15 @@ namespace fs = std::filesystem;
 
 constexpr int kEscaped = 70;
 
-// Every allocation in the make target's sweep; CI tries every Nth.
+// Every allocation in the make target's sweep; the suite tries every Nth.
 unsigned long AllocationStride() {
   const char* every = std::getenv("ORVA_SWEEP_EVERY_ALLOCATION");
   return every != nullptr && std::string(every) == "1" ? 1 : 41;
 }
+
+// Each sweep runs in shards, so that ctest spreads it over the cores.
+constexpr int kFileCallShards = 4;
+constexpr int kAllocationShards = 8;
 
 struct Fault {
   enum class Kind { None, Allocation, FileCall } kind = Kind::None;
@@ -66,7 +70,7 @@ class UsingRoot {
   UsingRoot& operator=(const UsingRoot&) = delete;
 };
 
-class EngineFaultSweep : public ::testing::Test {
+class EngineFaultSweep : public ::testing::TestWithParam<int> {
  protected:
   static void SetUpTestSuite() {
     packages_ = new TestSupport::TempFolder("engine-sweep");
@@ -108,6 +112,17 @@ class EngineFaultSweep : public ::testing::Test {
     return run;
   }
 
+  // The upgrade without a fault: what it counts of allocations and file calls.
+  static ChildRun CountedRun() {
+    TestSupport::TempFolder folder("engine-sweep-count");
+    const std::string root = folder.Path("root");
+    fs::copy(template_, root, fs::copy_options::recursive);
+    const ChildRun counted = Run(root, v2_, {});
+    EXPECT_EQ(counted.status, 0) << counted.errors;
+    EXPECT_EQ(counted.result, 0u);
+    return counted;
+  }
+
   // What is wrong with the machine after the case; empty when nothing is.
   static std::string Judge(const std::string& root, const ChildRun& run) {
     std::ostringstream wrong;
@@ -119,15 +134,20 @@ class EngineFaultSweep : public ::testing::Test {
     if (!died && listed != std::vector<std::wstring>{succeeded ? Sweep::kProductV2 : Sweep::kProductV1})
       wrong << "answered " << run.result << " with " << listed.size() << " products listed; ";
     if (succeeded && FolderFiles() != Sweep::FilesOf(2)) wrong << "answered success with version 2 not whole; ";
-    // The next run, of the product listed, recovers what the case left.
     const bool v2 = listed == std::vector<std::wstring>{Sweep::kProductV2};
     if (!v2 && listed != std::vector<std::wstring>{Sweep::kProductV1}) return wrong.str() + "no single product listed";
-    const std::uint32_t next = MsiInstallProduct(Wide(v2 ? v2_ : v1_), L"");
-    if (next != 0) wrong << "the next run answered " << next << "; ";
-    if (Products() != listed) wrong << "the next run changed the products listed; ";
-    if (FolderFiles() != Sweep::FilesOf(v2 ? 2 : 1)) wrong << "version " << (v2 ? 2 : 1) << " is not whole after the next run; ";
-    if (!WorkFolders().empty()) wrong << "a work folder stays after the next run; ";
-    if (CachedPackages() != 1) wrong << CachedPackages() << " cached packages; ";
+    // A case that left its work folder is settled by the next run, of the
+    // product listed; one that did not must be whole as it stands.
+    const char* when = "";
+    if (died || !WorkFolders().empty()) {
+      const std::uint32_t next = MsiInstallProduct(Wide(v2 ? v2_ : v1_), L"");
+      if (next != 0) wrong << "the next run answered " << next << "; ";
+      if (Products() != listed) wrong << "the next run changed the products listed; ";
+      if (!WorkFolders().empty()) wrong << "a work folder stays after the next run; ";
+      when = " after the next run";
+    }
+    if (FolderFiles() != Sweep::FilesOf(v2 ? 2 : 1)) wrong << "version " << (v2 ? 2 : 1) << " is not whole" << when << "; ";
+    if (CachedPackages() != 1) wrong << CachedPackages() << " cached packages" << when << "; ";
     return wrong.str();
   }
 
@@ -157,10 +177,14 @@ class EngineFaultSweep : public ::testing::Test {
     return folders;
   }
 
-  // Runs each fault on a copy of the template; one failure per wrong case.
-  static void Sweep(const std::vector<Fault>& faults) {
+  // Runs the shard's share of the faults, each on a copy of the template;
+  // one failure per wrong case.
+  static void Sweep(const std::vector<Fault>& faults, int shard, int shards) {
+    int cases = 0;
     int wrongCases = 0;
-    for (const Fault& fault : faults) {
+    for (std::size_t i = static_cast<std::size_t>(shard); i < faults.size(); i += static_cast<std::size_t>(shards)) {
+      const Fault& fault = faults[i];
+      ++cases;
       TestSupport::TempFolder folder("engine-sweep-case");
       const std::string root = folder.Path("root");
       fs::copy(template_, root, fs::copy_options::recursive);
@@ -172,8 +196,8 @@ class EngineFaultSweep : public ::testing::Test {
                     << (run.files ? ", failed " + run.files->failed : std::string()) << "): " << wrong
                     << run.errors;
     }
-    RecordProperty("cases", static_cast<int>(faults.size()));
-    std::cout << faults.size() << " cases, " << wrongCases << " wrong\n";
+    RecordProperty("cases", cases);
+    RecordProperty("wrong", wrongCases);
   }
 
   static TestSupport::TempFolder* packages_;
@@ -189,37 +213,33 @@ std::string EngineFaultSweep::v1_;
 std::string EngineFaultSweep::v2_;
 std::string EngineFaultSweep::template_;
 
-TEST_F(EngineFaultSweep, AFailingFileCallLeavesOneVersionWhole) {
-  TestSupport::TempFolder folder("engine-sweep-count");
-  const std::string root = folder.Path("root");
-  fs::copy(template_, root, fs::copy_options::recursive);
-  const ChildRun counted = Run(root, v2_, {});
-  ASSERT_EQ(counted.status, 0) << counted.errors;
-  ASSERT_EQ(counted.result, 0u);
+class FileCallSweep : public EngineFaultSweep {};
+class AllocationSweep : public EngineFaultSweep {};
+
+TEST_P(FileCallSweep, AFailingFileCallLeavesOneVersionWhole) {
+  const ChildRun counted = CountedRun();
   ASSERT_TRUE(counted.files.has_value());
   std::vector<Fault> faults;
   for (unsigned long call = 1; call <= counted.files->calls; ++call) {
     for (const bool persist : {false, true}) faults.push_back({Fault::Kind::FileCall, call, persist});
   }
-  Sweep(faults);
+  Sweep(faults, GetParam(), kFileCallShards);
 }
 
-TEST_F(EngineFaultSweep, AFailingAllocationLeavesOneVersionWhole) {
+TEST_P(AllocationSweep, AFailingAllocationLeavesOneVersionWhole) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "the sanitizers bring allocators of their own";
 #endif
-  TestSupport::TempFolder folder("engine-sweep-count");
-  const std::string root = folder.Path("root");
-  fs::copy(template_, root, fs::copy_options::recursive);
-  const ChildRun counted = Run(root, v2_, {});
-  ASSERT_EQ(counted.status, 0) << counted.errors;
-  ASSERT_EQ(counted.result, 0u);
+  const ChildRun counted = CountedRun();
   ASSERT_GT(counted.allocations, 0u);
   std::vector<Fault> faults;
   for (unsigned long allocation = 1; allocation <= counted.allocations; allocation += AllocationStride()) {
     for (const bool persist : {false, true}) faults.push_back({Fault::Kind::Allocation, allocation, persist});
   }
-  Sweep(faults);
+  Sweep(faults, GetParam(), kAllocationShards);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, FileCallSweep, ::testing::Range(0, kFileCallShards));
+INSTANTIATE_TEST_SUITE_P(Shards, AllocationSweep, ::testing::Range(0, kAllocationShards));
 
 }  // namespace

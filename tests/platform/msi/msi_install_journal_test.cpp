@@ -294,7 +294,7 @@ TEST(MsiInstallJournalStepsTest, AnotherProgramsFileStaysWhicheverStepOfItsPathI
     const std::string target = folder + "/target.txt";
     const MsiEngine::FileStep placed{MsiEngine::StepKind::Placed, target, folder + "/aside-1", false,
                                      MsiEngine::BytesIdentity("the run's")};
-    const MsiEngine::FileStep removed{MsiEngine::StepKind::Removed, target, folder + "/aside-2", false};
+    const MsiEngine::FileStep removed{MsiEngine::StepKind::Removed, target, folder + "/aside-2", false, {}};
     std::vector<MsiEngine::FileStep> steps = {placed};
     if (c.setAside) {
       TestSupport::WriteFile(target, "the run's");
@@ -357,12 +357,12 @@ TEST(MsiInstallJournalTornTest, ATornLastRecordIsIgnoredAndTheRestIsUndone) {
     {
       MsiEngine::JournalWriter journal(work);
       ASSERT_TRUE(journal.Write({
-          {MsiEngine::StepKind::MadeFolder, target + "/made", {}, false},
-          {MsiEngine::StepKind::Placed, target + "/made/new.txt", work + "/aside-1", false},
-          {MsiEngine::StepKind::Placed, target + "/replaced.txt", work + "/aside-2", true},
-          {MsiEngine::StepKind::Placed, target + "/not-yet-replaced.txt", work + "/aside-3", true},
-          {MsiEngine::StepKind::Removed, target + "/removed.txt", work + "/aside-4", false},
-          {MsiEngine::StepKind::Removed, target + "/not-yet-removed.txt", work + "/aside-5", false},
+          {MsiEngine::StepKind::MadeFolder, target + "/made", {}, false, {}},
+          {MsiEngine::StepKind::Placed, target + "/made/new.txt", work + "/aside-1", false, {}},
+          {MsiEngine::StepKind::Placed, target + "/replaced.txt", work + "/aside-2", true, {}},
+          {MsiEngine::StepKind::Placed, target + "/not-yet-replaced.txt", work + "/aside-3", true, {}},
+          {MsiEngine::StepKind::Removed, target + "/removed.txt", work + "/aside-4", false, {}},
+          {MsiEngine::StepKind::Removed, target + "/not-yet-removed.txt", work + "/aside-5", false, {}},
       }));
     }
     // What the dead run did: every change but the two "not yet".
@@ -378,7 +378,7 @@ TEST(MsiInstallJournalTornTest, ATornLastRecordIsIgnoredAndTheRestIsUndone) {
     ASSERT_TRUE(fs::create_directories(scratch));
     {
       MsiEngine::JournalWriter journal(scratch);
-      ASSERT_TRUE(journal.Write({{MsiEngine::StepKind::Placed, target + "/torn.txt", work + "/aside-6", false}}));
+      ASSERT_TRUE(journal.Write({{MsiEngine::StepKind::Placed, target + "/torn.txt", work + "/aside-6", false, {}}}));
     }
     std::string torn = ReadFile(scratch + "/journal");
     torn.resize(torn.size() - tail.cut);
@@ -406,9 +406,9 @@ TEST(MsiInstallJournalTornTest, UndoingAStepAgainLeavesWhatTheFirstUndoPutBack) 
   TestMachine machine;
   const std::string folder = machine.Folder();
   const std::vector<MsiEngine::FileStep> steps = {
-      {MsiEngine::StepKind::Placed, folder + "/placed.txt", folder + "/aside-1", false},
-      {MsiEngine::StepKind::Placed, folder + "/replaced.txt", folder + "/aside-2", true},
-      {MsiEngine::StepKind::Removed, folder + "/removed.txt", folder + "/aside-3", false},
+      {MsiEngine::StepKind::Placed, folder + "/placed.txt", folder + "/aside-1", false, {}},
+      {MsiEngine::StepKind::Placed, folder + "/replaced.txt", folder + "/aside-2", true, {}},
+      {MsiEngine::StepKind::Removed, folder + "/removed.txt", folder + "/aside-3", false, {}},
   };
   TestSupport::WriteFile(folder + "/placed.txt", "new");
   TestSupport::WriteFile(folder + "/replaced.txt", "new");
@@ -429,8 +429,8 @@ TEST(MsiInstallJournalStepsTest, AnUndoneStepLeavesNoPartialCopyBehind) {
   TestMachine machine;
   const std::string folder = machine.Folder();
   const std::vector<MsiEngine::FileStep> steps = {
-      {MsiEngine::StepKind::Placed, folder + "/placed.txt", folder + "/aside-1", false},
-      {MsiEngine::StepKind::Removed, folder + "/removed.txt", folder + "/aside-2", false},
+      {MsiEngine::StepKind::Placed, folder + "/placed.txt", folder + "/aside-1", false, {}},
+      {MsiEngine::StepKind::Removed, folder + "/removed.txt", folder + "/aside-2", false, {}},
   };
   TestSupport::WriteFile(folder + "/placed.txt.orva-partial", "cut short");
   TestSupport::WriteFile(folder + "/removed.txt.orva-partial", "cut short");

@@ -273,7 +273,7 @@ TEST_F(MsiInstallMessagesTest, AnotherInstallationHoldingTheLockGives1618) {
     ::close(release[1]);
     ::close(ready[0]);
     MsiEngine::InstallerLock lock;
-    char byte = lock.TryAcquire() ? 'y' : 'n';
+    char byte = lock.TryAcquire() == MsiEngine::LockOutcome::Held ? 'y' : 'n';
     if (::write(ready[1], &byte, 1) != 1) ::_exit(2);
     ::read(release[0], &byte, 1);
     ::_exit(0);
@@ -301,6 +301,23 @@ TEST_F(MsiInstallMessagesTest, AnotherInstallationHoldingTheLockGives1618) {
   EXPECT_EQ(MsiQueryProductState(kProductV1), Win32::INSTALLSTATE_UNKNOWN);
   releaseChild();
   EXPECT_EQ(InstallerServiceStatus(), kInstallerServiceIdle);
+  EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
+}
+
+// Only another installation's lock turns a run away as "already running":
+// a lock file that cannot be made or locked fails the run, which says why.
+TEST_F(MsiInstallMessagesTest, ALockFileThatCannotBeOpenedFailsTheRunAndSaysWhy) {
+  const std::string lock = MsiEngine::InstallerLockPath();
+  ASSERT_TRUE(fs::create_directory(lock));  // in the lock file's way
+  const std::string log = lock + "-run.log";
+  ASSERT_EQ(MsiEnableLog(0x1FDF, Wide(log).c_str(), 0), Win32::ERROR_SUCCESS);
+  EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_INSTALL_FAILURE);
+  MsiEnableLog(0, nullptr, 0);
+  EXPECT_NE(ReadFile(log).find("Windows Installer cannot lock its lock file " + lock + ": Is a directory."),
+            std::string::npos)
+      << ReadFile(log);
+  EXPECT_EQ(MsiQueryProductState(kProductV1), Win32::INSTALLSTATE_UNKNOWN);
+  ASSERT_TRUE(fs::remove(lock));
   EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "support/commit_counter.h"
 #include "support/machine_fixture.h"
@@ -67,7 +68,9 @@ TEST_F(MsiInstallRecordsTest, ARunCommitsOnceAndSyncsOnlyWhereAPowerCutCouldCost
   const std::vector<Case> cases = {
       {"first installation", {}, V1(), L"ADDLOCAL=ALL", {0, 0}},
       {"a feature added", {{V1(), L""}}, V1(), L"ADDLOCAL=Tools", {0, 0}},
-      {"major upgrade over every file", {{V1(), L"ADDLOCAL=ALL"}}, V2(), L"", {1, 1}},
+      // The predecessor's cached package goes aside in a batch of its own,
+      // as none of its files goes.
+      {"major upgrade over every file", {{V1(), L"ADDLOCAL=ALL"}}, V2(), L"", {2, 1}},
       {"a feature removed", {{V1(), L"ADDLOCAL=ALL"}}, V1(), L"REMOVE=Tools", {1, 1}},
       {"removal", {{V1(), L"ADDLOCAL=ALL"}}, V1(), L"REMOVE=ALL", {1, 1}},
   };
@@ -78,6 +81,7 @@ TEST_F(MsiInstallRecordsTest, ARunCommitsOnceAndSyncsOnlyWhereAPowerCutCouldCost
       ASSERT_EQ(MsiInstallProduct(Wide(package), commandLine), Win32::ERROR_SUCCESS);
     // The connection makes the tables it uses once; that is no part of a run.
     ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Orva\\Missing"), Win32::ERROR_FILE_NOT_FOUND);
+    MsiEngine::RequireCommitMarks();
     CommitCounter counter(MachineDb::ForThread().Handle());
     counted = {};
     MsiEngine::SetSyncHookForTesting(CountSync);
@@ -129,6 +133,26 @@ TEST_F(MsiInstallRecordsTest, ARecordChangeThatFailsHalfWayLeavesEveryProductAsI
     EXPECT_EQ(MsiInstallProduct(Wide(test.package), test.commandLine), Win32::ERROR_SUCCESS);
     EXPECT_EQ(Products(), test.productsAfterRetry);
   }
+}
+
+// The commit of the first records' transaction is refused once armed.
+bool refuseCommit = false;
+int RefuseArmedCommit(void*) { return std::exchange(refuseCommit, false) ? 1 : 0; }
+
+// A records' transaction that does not commit takes nothing with it that a
+// later run needs: the table of commit marks is made before it begins.
+TEST_F(MsiInstallRecordsTest, ARecordsCommitThatDoesNotTakeLeavesTheNextRunAbleToRecord) {
+  sqlite3* db = MachineDb::ForThread().Handle();
+  sqlite3_commit_hook(db, RefuseArmedCommit, nullptr);
+  {
+    // Armed half-way through the product's records.
+    RecordHook arming([](MsiEngine::RecordChange) { return refuseCommit = true; });
+    EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_INSTALL_FAILURE);
+  }
+  sqlite3_commit_hook(db, nullptr, nullptr);
+  EXPECT_EQ(Products(), std::vector<std::wstring>{});
+  EXPECT_EQ(MsiInstallProduct(Wide(V1()), L""), Win32::ERROR_SUCCESS);
+  EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV1});
 }
 
 // The child of the test below: installs the package ORVA_TEST_PACKAGE on

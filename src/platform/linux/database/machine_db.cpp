@@ -150,11 +150,13 @@ void MachineDb::Execute(const char* sql) {
 }
 
 void MachineDb::MakeSchema(const MachineSchema& schema) {
+  // Made inside another transaction, the tables go again if it rolls back.
+  const bool outermost = transactionDepth_ == 0;
+  if (schema.Number() >= schemaReady_.size()) schemaReady_.resize(schema.Number() + 1, 0);
   MachineTransaction transaction(*this);
   Execute(schema.Ddl());
   transaction.Commit();
-  if (schema.Number() >= schemaReady_.size()) schemaReady_.resize(schema.Number() + 1, 0);
-  schemaReady_[schema.Number()] = 1;
+  schemaReady_[schema.Number()] = outermost ? 1 : 0;
 }
 
 std::int64_t MachineDb::LastInsertId() const noexcept { return sqlite3_last_insert_rowid(db_); }

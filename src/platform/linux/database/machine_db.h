@@ -107,7 +107,9 @@ class MachineDb {
   void Execute(const char* sql);
 
   // Makes a store's tables once per connection; asked before each of the
-  // store's calls, answered by the schema's number once made here.
+  // store's calls, answered by the schema's number once made here. Asked
+  // inside a transaction, it makes them there each time, as that
+  // transaction may roll back.
   void RequireSchema(const MachineSchema& schema) {
     if (schema.Number() < schemaReady_.size() && schemaReady_[schema.Number()]) [[likely]]
       return;

@@ -9,6 +9,7 @@
 #include "platform/linux/msi/engine/names.h"
 #include "platform/linux/msi/engine/package.h"
 #include "platform/linux/msi/engine/records.h"
+#include "platform/linux/msi/engine/registry.h"
 #include "platform/linux/msi/msi_handles.h"
 #include "platform/msi/msi_install.h"
 
@@ -114,7 +115,11 @@ std::uint32_t MsiOpenPackage(const std::wstring& packagePath, MSIHANDLE& install
     auto session = std::make_unique<Session>();
     std::uint32_t code = MsiEngine::ReadPackage(host, session->package, session->database);
     if (code != Win32::ERROR_SUCCESS) return code;
-    FillSession(*session);
+    try {
+      FillSession(*session);
+    } catch (const MsiEngine::RecordsUnreadable&) {
+      return Win32::ERROR_BAD_CONFIGURATION;
+    }
     install = AddHandle(std::move(session));
     return install != 0 ? Win32::ERROR_SUCCESS : Win32::ERROR_NOT_ENOUGH_MEMORY;
   });

@@ -140,17 +140,24 @@ void InstallRun::RemoveExistingProducts() {
     for (const std::wstring& path : old.files) {
       if (kept.count(UpperAscii(path)) == 0) paths.push_back(path);
     }
+    // Its cached package goes aside with its files, in the same batch.
+    if (!old.localPackage.empty()) paths.push_back(old.localPackage);
     std::vector<std::string> hosts;
     if (!Running() || !ExpectRemovals(paths, hosts)) return;
     for (std::size_t i = 0; i < paths.size(); ++i) {
       if (!Running() || !RemoveFile(paths[i], hosts[i])) return;
     }
+    if (!old.localPackage.empty()) releasedPackages_.insert(UpperAscii(old.localPackage));
   }
 }
 
 void InstallRun::RemoveFiles() {
+  std::vector<std::wstring> paths = plan_.remove;
+  // A removal's cached package goes aside with the product's files.
+  const std::wstring package = plan_.uninstall ? previous_->localPackage : std::wstring();
+  if (!package.empty()) paths.push_back(package);
   std::vector<std::string> hosts;
-  if (!ExpectRemovals(plan_.remove, hosts)) return;
+  if (!ExpectRemovals(paths, hosts)) return;
   for (std::size_t i = 0; i < plan_.remove.size(); ++i) {
     if (!Running()) return;
     const std::wstring& path = plan_.remove[i];
@@ -159,6 +166,8 @@ void InstallRun::RemoveFiles() {
          L"File: " + path.substr(slash + 1) + L", Directory: " + path.substr(0, slash + 1));
     if (Running() && !RemoveFile(path, hosts[i])) return;
   }
+  if (package.empty() || !Running() || !RemoveFile(package, hosts.back())) return;
+  releasedPackages_.insert(UpperAscii(package));
 }
 
 bool InstallRun::ExtractFiles(std::vector<StagedFile>& staged) {

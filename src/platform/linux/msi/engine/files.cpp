@@ -25,6 +25,11 @@ namespace {
 std::atomic<bool (*)(const std::string&)> restoreHook{nullptr};
 std::atomic<void (*)()> commitHook{nullptr};
 std::atomic<void (*)(StepKind)> changeHook{nullptr};
+std::atomic<void (*)(const std::string&, const std::string&)> moveHook{nullptr};
+
+void Moved(const std::string& source, const std::string& target) {
+  if (auto hook = moveHook.load(); hook != nullptr) hook(source, target);
+}
 
 void ChangeMade(StepKind kind) {
   if (auto hook = changeHook.load(); hook != nullptr) hook(kind);
@@ -47,19 +52,23 @@ int MoveToFree(const std::string& source, const std::string& target) {
   return MoveFile(source, target) ? 0 : EIO;
 }
 
+// Where a file is written, or copied across file systems, before it takes
+// the target's place: a write cut short never leaves a file at the target,
+// and the undo of the target's step removes what is left here.
+std::string PartialCopyOf(const std::string& target) { return target + ".orva-partial"; }
+
 // Writes a new file at a target that must be free: 0, or EEXIST when it is not.
 int WriteToFree(const std::string& bytes, const std::string& target) {
-  const int fd = CreateNew(target);
+  const std::string partial = PartialCopyOf(target);
+  ::unlink(partial.c_str());  // left by a run that died while writing it
+  const int fd = CreateNew(partial);
   if (fd < 0) return errno;
   bool written = WriteWhole(fd, bytes);
   if (::close(fd) != 0) written = false;
-  if (written) return 0;
-  ::unlink(target.c_str());
-  return EIO;
+  const int placed = written ? MoveToFree(partial, target) : EIO;
+  if (placed != 0) ::unlink(partial.c_str());
+  return placed;
 }
-
-// Where a copy across file systems is made before it takes the target's place.
-std::string PartialCopyOf(const std::string& target) { return target + ".orva-partial"; }
 
 // Whether the file at path is the one whose identity the step holds.
 bool IsPlacedFile(const FileStep& step) {
@@ -99,7 +108,10 @@ std::string BytesIdentity(std::string_view bytes) {
 bool MoveFile(const std::string& source, const std::string& target) {
   std::error_code error;
   fs::rename(source, target, error);
-  if (!error) return true;
+  if (!error) {
+    Moved(source, target);
+    return true;
+  }
   if (error != std::errc::cross_device_link) return false;
   // A copy cut short never takes the target's place.
   const std::string partial = PartialCopyOf(target);
@@ -110,6 +122,7 @@ bool MoveFile(const std::string& source, const std::string& target) {
     return false;
   }
   fs::remove(source, error);
+  Moved(source, target);
   return true;
 }
 
@@ -150,6 +163,8 @@ void SetCommitHookForTesting(void (*hook)()) { commitHook.store(hook); }
 
 void SetChangeHookForTesting(void (*hook)(StepKind)) { changeHook.store(hook); }
 
+void SetMoveHookForTesting(void (*hook)(const std::string&, const std::string&)) { moveHook.store(hook); }
+
 std::wstring KeptFileText(const KeptFile& file) {
   return L"Cannot restore " + HostPathToWindows(file.path) + L": its earlier version is kept at " +
          Utf8ToUtf16Units(file.aside) + L".";
@@ -174,19 +189,22 @@ bool FileTransaction::PlanFolder(const std::string& folder, std::vector<FileStep
   if (fs::exists(status)) return false;  // a file in the way: the change fails there
   const std::string parent = fs::path(folder).parent_path().string();
   if (parent != folder) PlanFolder(parent, steps);
-  steps.push_back({StepKind::MadeFolder, folder, {}, false});
+  steps.push_back({StepKind::MadeFolder, folder, {}, false, {}});
   return true;
 }
 
 bool FileTransaction::MakePlannedFolders(const std::vector<FileStep>& steps) {
   for (const FileStep& step : steps) {
     if (step.kind != StepKind::MadeFolder) continue;
+    // On the undo list before the folder is made.
+    steps_.push_back(step);
     if (::mkdir(step.path.c_str(), 0777) == 0) {
-      steps_.push_back(step);
       madeFolders_.push_back(step.path);
     } else {
+      const int problem = errno;
+      steps_.pop_back();
       std::error_code error;
-      if (errno != EEXIST || !fs::is_directory(step.path, error)) {
+      if (problem != EEXIST || !fs::is_directory(step.path, error)) {
         unmadeFolder_ = step.path;
         return false;
       }
@@ -263,24 +281,32 @@ bool FileTransaction::PutFile(const std::string& target, Identify&& identify, Pu
       expected = JournalOne(StepKind::Placed, {target, step.identity});
       if (expected == nullptr) return false;
       step = *expected;
-    } else if (!MoveFile(target, step.aside)) {
-      return false;
     }
+  }
+  // On the undo list before anything moves, so that the rollback knows of
+  // the change however it ends (an exception too). Undone before it is
+  // made, or after it failed, the step finds nothing of the run's to take.
+  steps_.push_back(step);
+  if (step.existed && !MoveFile(target, step.aside)) {
+    steps_.pop_back();
+    return false;
   }
   int error = put();
   if (error == EEXIST && !step.existed) {
-    // Something came to the target after it was journaled: removed as a change of its own.
+    // Something came to the target after it was journaled: removed as a
+    // change of its own, which must be undone after this one.
+    steps_.pop_back();
     if (!Remove(target)) return false;
+    steps_.push_back(step);
     error = put();
   }
-  if (!step.existed) {
+  FileStep& made = steps_.back();
+  if (error == 0 && !made.existed) {
     // Nothing went aside; and the steps undone in the run go newest first,
     // so the file there is the run's.
-    step.aside.clear();
-    step.identity.clear();
+    made.aside.clear();
+    made.identity.clear();
   }
-  // A failed change whose target was kept aside is undone like the others.
-  if (error == 0 || step.existed) steps_.push_back(std::move(step));
   if (error == 0) ChangeMade(StepKind::Placed);
   return error == 0;
 }
@@ -301,9 +327,12 @@ bool FileTransaction::Remove(const std::string& target) {
   if (fs::is_directory(status)) return false;
   if (expected == nullptr) expected = JournalOne(StepKind::Removed, {target, {}});
   if (expected == nullptr) return false;
-  FileStep step = *expected;
-  if (!MoveFile(target, step.aside)) return false;
-  steps_.push_back(std::move(step));
+  // On the undo list before the file moves.
+  steps_.push_back(*expected);
+  if (!MoveFile(target, steps_.back().aside)) {
+    steps_.pop_back();
+    return false;
+  }
   ChangeMade(StepKind::Removed);
   return true;
 }

@@ -10,7 +10,9 @@
 // (a file they replace is kept aside), files removed (kept aside), folders
 // made. Host paths; the aside copies live in a work folder of the run, whose
 // journal lists each change before it is made, so that a later run can undo
-// the changes of one that was killed (UndoFileStep).
+// the changes of one that was killed (UndoFileStep). Each change is on the
+// run's own undo list before it is made too, so an exception at any point
+// of it leaves nothing the rollback does not know of.
 namespace Platform::MsiEngine {
 
 // A file whose earlier version could not be put back: it stays at aside.
@@ -135,6 +137,11 @@ void SetCommitHookForTesting(void (*hook)());
 // Called after each file a run places (Placed) or removes (Removed), so that
 // a test can end the run there.
 void SetChangeHookForTesting(void (*hook)(StepKind kind));
+
+// Called after each move of a file that MoveFile makes (a file set aside,
+// put back or placed across file systems), so that a test can end the run
+// there. Null removes the hook.
+void SetMoveHookForTesting(void (*hook)(const std::string& source, const std::string& target));
 
 // The log's line for a file whose earlier version is kept.
 std::wstring KeptFileText(const KeptFile& file);

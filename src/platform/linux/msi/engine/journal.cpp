@@ -162,6 +162,8 @@ std::optional<std::vector<FileStep>> ReadJournal(const std::string& folder) {
   return steps;
 }
 
+void RequireCommitMarks() { CommittedRuns(); }
+
 void NoteRecordsCommitted(const std::string& folder) {
   MachineDb& db = CommittedRuns();
   const std::string own = FolderName(folder);
@@ -191,19 +193,16 @@ std::optional<bool> RecordsCommitted(const std::string& folder) {
 
 void SetSyncHookForTesting(void (*hook)(SyncKind)) { syncHook.store(hook); }
 
-DurableCommits::DurableCommits() {
+bool MakeRecordsDurable() noexcept {
   Synced(SyncKind::Records);
-  MachineDb& db = MachineDb::ForThread();
-  auto current = db.Statement("PRAGMA synchronous");
-  if (current.Step()) before_ = current.Int(0);
-  db.Execute("PRAGMA synchronous=FULL");
-}
-
-DurableCommits::~DurableCommits() {
   try {
-    MachineDb::ForThread().Statement("PRAGMA synchronous=" + std::to_string(before_)).Run();
-  } catch (...) {
-    // The connection is gone; the next one starts with its own settings.
+    // The commit is in the WAL: syncing it is what a synchronous commit does.
+    sqlite3_file* wal = nullptr;
+    sqlite3* db = MachineDb::ForThread().Handle();
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) == SQLITE_OK && wal != nullptr &&
+           wal->pMethods != nullptr && wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL) == SQLITE_OK;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

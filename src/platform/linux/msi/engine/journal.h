@@ -66,6 +66,9 @@ std::string JournalPath(const std::string& folder);
 // cannot be read whole.
 std::optional<std::vector<FileStep>> ReadJournal(const std::string& folder);
 
+// Makes the table of those marks; called before the records' transaction
+// begins, so that no rollback of it takes the table back.
+void RequireCommitMarks();
 // Records in the machine database, inside the transaction of a run's
 // records, that the run of the work folder committed them. The mark is that
 // run's own, so no later commit changes what it says; it goes at a later
@@ -75,24 +78,17 @@ void NoteRecordsCommitted(const std::string& folder);
 // when the database cannot be read.
 std::optional<bool> RecordsCommitted(const std::string& folder);
 
-// While it lives, the calling thread's machine-database commits are on disk
-// when they return (the connection otherwise leaves the last ones to a
-// later sync): what a run kept aside goes only once its records stay. A
-// commit that drops nothing needs none: a power cut that takes it back
-// leaves the run uncommitted, and its undo only removes what it placed.
-class DurableCommits {
- public:
-  DurableCommits();
-  ~DurableCommits();
-  DurableCommits(const DurableCommits&) = delete;
-  DurableCommits& operator=(const DurableCommits&) = delete;
-
- private:
-  std::int64_t before_ = 1;  // NORMAL
-};
+// Makes the calling thread's last machine-database commit durable (the
+// connection leaves its commits to a later sync): what a run kept aside goes
+// only once its records stay, since a power cut could take back a commit
+// that is not on disk. A commit that drops nothing needs none: a power cut
+// that takes it back leaves the run uncommitted, and its undo only removes
+// what it placed. False when the sync fails: the commit stands in this
+// boot of the machine, and may not after a power cut.
+bool MakeRecordsDurable() noexcept;
 
 enum class SyncKind { Journal, Records };
-// Called at each sync of a journal and each durable commit. Null removes the
+// Called at each sync of a journal and of the records. Null removes the
 // hook.
 void SetSyncHookForTesting(void (*hook)(SyncKind kind));
 

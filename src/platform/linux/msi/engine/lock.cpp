@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <system_error>
 
 #include "platform/machine/machine_root.h"
 
@@ -32,17 +34,22 @@ InstallerLock::~InstallerLock() {
   if (held_) processBusy.store(false);
 }
 
-bool InstallerLock::TryAcquire() {
-  if (processBusy.exchange(true)) return false;
+LockOutcome InstallerLock::TryAcquire() {
+  if (processBusy.exchange(true)) return LockOutcome::HeldByAnother;
   held_ = true;
-  fd_ = ::open(InstallerLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const std::string path = InstallerLockPath();
+  fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   struct flock lock = WholeFileWriteLock();
-  if (fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return true;
+  if (fd_ >= 0 && ::fcntl(fd_, F_OFD_SETLK, &lock) == 0) return LockOutcome::Held;
+  const int error = errno;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   held_ = false;
   processBusy.store(false);
-  return false;
+  // Only a lock that another holder has is another installation.
+  if (error == EAGAIN || error == EACCES) return LockOutcome::HeldByAnother;
+  problem_ = path + ": " + std::error_code(error, std::generic_category()).message();
+  return LockOutcome::Unusable;
 }
 
 bool InstallationInProgress() {

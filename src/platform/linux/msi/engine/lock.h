@@ -11,6 +11,12 @@ namespace Platform::MsiEngine {
 // The lock file of the current machine.
 std::string InstallerLockPath();
 
+enum class LockOutcome {
+  Held,           // by this run, until the object goes
+  HeldByAnother,  // another installation runs
+  Unusable,       // the lock file cannot be made or locked: Problem() says why
+};
+
 class InstallerLock {
  public:
   InstallerLock() = default;
@@ -18,10 +24,12 @@ class InstallerLock {
   InstallerLock& operator=(const InstallerLock&) = delete;
   ~InstallerLock();
 
-  // False when another installation holds the lock (or the file cannot be made).
-  bool TryAcquire();
+  LockOutcome TryAcquire();
+  // What made the lock unusable, for the log.
+  const std::string& Problem() const { return problem_; }
 
  private:
+  std::string problem_;
   int fd_ = -1;
   bool held_ = false;
 };

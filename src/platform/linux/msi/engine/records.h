@@ -7,7 +7,9 @@
 // Installed products as the machine records them: at the registry keys where
 // Windows keeps them, plus the engine's own bookkeeping (feature states,
 // installed files, folders made, install-time properties) under
-// HKLM\SOFTWARE\Orva\Installer\Products\<ProductCode>.
+// HKLM\SOFTWARE\Orva\Installer\Products\<ProductCode>. A record that
+// cannot be read raises RecordsUnreadable (registry.h), never an answer of
+// "not there".
 namespace Platform::MsiEngine {
 
 struct InstalledFeature {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,8 +8,17 @@
 #include "platform/registry/registry.h"
 
 // A small owner of registry keys for the installer engine's records
-// (HKEY_LOCAL_MACHINE, 64-bit view).
+// (HKEY_LOCAL_MACHINE, 64-bit view). Its reads tell a key or value that is
+// not there (false, or nothing) from one that could not be read, which
+// raises RecordsUnreadable: what the engine decides on a record it did not
+// read would be a guess.
 namespace Platform::MsiEngine {
+
+class RecordsUnreadable : public std::runtime_error {
+ public:
+  // what(): "Cannot read HKLM\<path>[, value <name>] (error <code>)."
+  RecordsUnreadable(const std::wstring& path, const std::wstring& value, std::uint32_t code);
+};
 
 class RegKey {
  public:
@@ -29,6 +39,7 @@ class RegKey {
   // A string value, a DWORD as decimal text, a multi-string joined by ';'
   // (only GetMulti keeps its items); false when missing.
   bool Get(const std::wstring& name, std::wstring& value) const;
+  // Empty when missing or not a multi-string.
   std::vector<std::wstring> GetMulti(const std::wstring& name) const;
   bool DeleteValue(const std::wstring& name);
 
@@ -37,7 +48,12 @@ class RegKey {
   std::vector<std::pair<std::wstring, std::wstring>> Values() const;
 
  private:
+  // Reads a value's type and bytes; false when it is missing.
+  bool Query(const std::wstring& name, std::uint32_t& type, std::string& bytes) const;
+  [[noreturn]] void Unreadable(const std::wstring& value, std::uint32_t code) const;
+
   HKEY key_ = nullptr;
+  std::wstring path_;
 };
 
 // Removes HKLM\path with everything below it; true when gone.

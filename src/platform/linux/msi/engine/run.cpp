@@ -22,10 +22,10 @@ struct HeldDatabase {
 };
 
 // A run that ends before it starts installing still tells what it found of
-// dead runs.
-void LogBeforeTheRun(const WorkFolder& work, const std::wstring& problem = {}) {
+// dead runs, and why it ends.
+void LogBeforeTheRun(const std::vector<std::wstring>& recovered, const std::wstring& problem = {}) {
   RunMessenger messenger(CurrentUiSettings());
-  for (const std::wstring& line : work.Recovered()) messenger.Verbose(line);
+  for (const std::wstring& line : recovered) messenger.Verbose(line);
   if (!problem.empty()) messenger.Verbose(problem);
 }
 
@@ -45,32 +45,41 @@ std::uint32_t InstallProduct(const std::wstring& packagePath, const std::wstring
   std::string host;
   if (packagePath.empty() || !ToHostPath(packagePath, host)) return Win32::ERROR_INSTALL_PACKAGE_OPEN_FAILED;
   InstallerLock lock;
-  if (!lock.TryAcquire()) return Win32::ERROR_INSTALL_ALREADY_RUNNING;
+  switch (lock.TryAcquire()) {
+    case LockOutcome::Held:
+      break;
+    case LockOutcome::HeldByAnother:
+      return Win32::ERROR_INSTALL_ALREADY_RUNNING;
+    case LockOutcome::Unusable:
+      LogBeforeTheRun({}, L"Windows Installer cannot lock its lock file " + Utf8ToUtf16Units(lock.Problem()) + L".");
+      return Win32::ERROR_INSTALL_FAILURE;
+  }
   Package package;
   HeldDatabase held;
   if (std::uint32_t code = ReadPackage(host, package, held.database); code != Win32::ERROR_SUCCESS) return code;
   WorkFolder work;
   if (!work.Create()) {
-    LogBeforeTheRun(work);
+    LogBeforeTheRun(work.Recovered());
     return Win32::ERROR_INSTALL_FAILURE;
   }
   if (const std::wstring transforms = TransformsOf(properties); !transforms.empty()) {
     std::string transformed;
     std::wstring problem;
     if (ApplyTransforms(packagePath, host, transforms, work.Path(), transformed, problem) != Win32::ERROR_SUCCESS) {
-      LogBeforeTheRun(work, L"Error applying transforms: " + problem);
+      LogBeforeTheRun(work.Recovered(), L"Error applying transforms: " + problem);
       return Win32::ERROR_INSTALL_TRANSFORM_FAILURE;
     }
     if (std::uint32_t code = ReadPackage(transformed, package, held.database); code != Win32::ERROR_SUCCESS) {
-      LogBeforeTheRun(work);
+      LogBeforeTheRun(work.Recovered());
       return code;
     }
     package.hostPath = host;
   }
   InstallRun run(std::move(package), held.database.Get(), std::move(properties), work.Path(), work.Recovered());
   const std::uint32_t result = run.Execute();
-  // Earlier versions the rollback could not put back stay for the next run.
-  if (!run.KeptFiles()) work.Settle();
+  // What the run could not settle (earlier versions the rollback could not
+  // put back, a commit not yet on disk) stays for the next run.
+  if (run.Settled()) work.Settle();
   return result;
 }
 

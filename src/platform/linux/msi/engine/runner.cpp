@@ -109,10 +109,19 @@ void InstallRun::Answer(int answer) {
   }
 }
 
-void InstallRun::Fail(const std::wstring& reason) {
+void InstallRun::Fail(const std::wstring& reason) noexcept {
   if (!Running()) return;
   outcome_ = Outcome::Failed;
-  messenger_.Verbose(reason);
+  LogQuietly(reason);
+}
+
+void InstallRun::LogQuietly(const std::wstring& line) noexcept {
+  try {
+    messenger_.Verbose(line);
+  } catch (const std::exception&) {
+    // The line is lost with the memory or the disk it needed; the run's
+    // outcome is not.
+  }
 }
 
 void InstallRun::Begin() {
@@ -169,30 +178,48 @@ void InstallRun::RunAction(const ActionRow& row) {
   }
 }
 
-std::wstring InstallRun::CachePackage() {
-  std::wstring folder = L"C:\\Windows\\Installer\\";
+std::wstring InstallRun::CachedPackage() {
+  if (previous_) return previous_->localPackage;
+  const std::wstring folder = L"C:\\Windows\\Installer\\";
   std::string hostFolder;
-  if (!WindowsPathToHost(folder, hostFolder)) return {};
   std::error_code error;
-  fs::create_directories(hostFolder, error);
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    std::string name = RandomHex(4) + ".msi";
-    if (name.size() != 12) return {};
-    std::string target = hostFolder + "/" + name;
-    if (fs::exists(target, error)) continue;
-    if (!fs::copy_file(package_.hostPath, target, error)) return {};
-    return folder + Utf8ToUtf16Units(name);
+  if (WindowsPathToHost(folder, hostFolder)) {
+    fs::create_directories(hostFolder, error);  // the machine's, never the product's
+    // Copied in the work folder, then placed like the product's files: a
+    // run that does not commit takes it away again, however it ends.
+    const std::string staged = work_ + "/package.msi";
+    if (fs::copy_file(package_.hostPath, staged, fs::copy_options::overwrite_existing, error)) {
+      for (int attempt = 0; attempt < 16; ++attempt) {
+        const std::string name = RandomHex(4) + ".msi";
+        if (name.size() != 12) break;
+        const std::string target = hostFolder + "/" + name;
+        if (fs::exists(fs::symlink_status(target, error))) continue;
+        if (files_.Place(staged, target)) return folder + Utf8ToUtf16Units(name);
+        break;
+      }
+    }
   }
+  Fail(L"Cannot cache the package in " + folder);
   return {};
 }
 
-void InstallRun::RemoveCachedPackage(const std::wstring& cachedPackage) {
-  std::string cached;
-  std::error_code error;
-  if (!cachedPackage.empty() && WindowsPathToHost(cachedPackage, cached)) fs::remove(cached, error);
+bool InstallRun::ReleasePackages() {
+  std::vector<std::wstring> packages;
+  if (plan_.uninstall) packages.push_back(previous_->localPackage);
+  for (const InstalledProduct& old : replaced_) packages.push_back(old.localPackage);
+  std::erase_if(packages, [this](const std::wstring& package) {
+    return package.empty() || releasedPackages_.count(UpperAscii(package)) != 0;
+  });
+  if (packages.empty()) return true;
+  std::vector<std::string> hosts;
+  if (!ExpectRemovals(packages, hosts)) return false;
+  for (std::size_t i = 0; i < packages.size(); ++i) {
+    if (!RemoveFile(packages[i], hosts[i])) return false;
+  }
+  return true;
 }
 
-bool InstallRun::WriteRecords(std::wstring& cachedPackage) {
+bool InstallRun::WriteRecords(const std::wstring& cachedPackage) {
   InstalledProduct product;
   product.productCode = UpperAscii(Property(L"ProductCode"));
   product.upgradeCode = UpperAscii(Property(L"UpgradeCode"));
@@ -203,12 +230,7 @@ bool InstallRun::WriteRecords(std::wstring& cachedPackage) {
   product.installDate = previous_ ? previous_->installDate : DateText();
   product.installLocation = Property(L"ARPINSTALLLOCATION");
   if (product.installLocation.empty()) product.installLocation = Property(L"INSTALLDIR");
-  if (previous_) {
-    product.localPackage = previous_->localPackage;
-  } else {
-    cachedPackage = CachePackage();
-    product.localPackage = cachedPackage;
-  }
+  product.localPackage = cachedPackage;
   if (product.localPackage.empty()) return false;
   for (const FeatureRow& row : package_.features) {
     bool local = std::find(plan_.localAfter.begin(), plan_.localAfter.end(), row.name) != plan_.localAfter.end();
@@ -230,29 +252,19 @@ bool InstallRun::WriteRecords(std::wstring& cachedPackage) {
   return WriteProduct(product);
 }
 
-bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<std::wstring>& folders) {
-  std::wstring cachedPackage;
+bool InstallRun::RecordChanges(const std::wstring& cachedPackage) {
   try {
-    // What the commit lets go (earlier versions kept aside, the cached
-    // packages of the products it removes) goes only once the commit stays.
-    std::optional<DurableCommits> durable;
-    if (files_.SetsAside() || plan_.uninstall || !replaced_.empty()) durable.emplace();
+    RequireCommitMarks();
     MachineTransaction transaction(MachineDb::ForThread());
     bool recorded = true;
     if (plan_.uninstall) {
       recorded = DeleteProduct(*previous_);
-      packages.push_back(previous_->localPackage);
-      folders = previous_->folders;
     } else if (changes_) {
       recorded = WriteRecords(cachedPackage);
     }
     // A replaced product whose records cannot all go fails the run: committed,
     // it would stay half recorded beside its successor.
-    for (auto old = replaced_.begin(); recorded && old != replaced_.end(); ++old) {
-      recorded = DeleteProduct(*old);
-      packages.push_back(old->localPackage);
-      folders.insert(folders.end(), old->folders.begin(), old->folders.end());
-    }
+    for (auto old = replaced_.begin(); recorded && old != replaced_.end(); ++old) recorded = DeleteProduct(*old);
     if (recorded) {
       NoteRecordsCommitted(work_);
       transaction.Commit();
@@ -260,11 +272,7 @@ bool InstallRun::RecordChanges(std::vector<std::wstring>& packages, std::vector<
       return true;
     }
   } catch (const MachineDbError&) {
-  } catch (...) {
-    RemoveCachedPackage(cachedPackage);
-    throw;
   }
-  RemoveCachedPackage(cachedPackage);
   Fail(plan_.uninstall ? L"Cannot remove the product's records." : L"Cannot record the product.");
   return false;
 }
@@ -273,24 +281,32 @@ void InstallRun::Commit() {
   cancellable_ = false;
   Send(Win32::INSTALLMESSAGE_COMMONDATA, L"1: 2 2: 0 ");
   progress_.Reset(kCommitTicks, true);
-  std::vector<std::wstring> packages;
-  std::vector<std::wstring> folders;
-  if (!RecordChanges(packages, folders)) return;
-  files_.Commit();
-  for (const std::wstring& package : packages) {
-    std::string host;
-    std::error_code error;
-    if (!package.empty() && WindowsPathToHost(package, host)) fs::remove(host, error);
+  if (!ReleasePackages()) return;
+  const std::wstring cachedPackage = changes_ && !plan_.uninstall ? CachedPackage() : std::wstring();
+  if (!Running() || !RecordChanges(cachedPackage)) return;
+  // What the commit lets go goes only once it stays: a power cut could take
+  // back a commit that is not on disk yet.
+  if (files_.SetsAside() && !MakeRecordsDurable()) {
+    durable_ = false;
+    LogQuietly(L"The installation is recorded, but its records could not be written through to the disk; what it "
+               L"kept aside stays in its work folder for the next installation.");
+  } else {
+    CleanUp();
   }
-  if (previous_ && !plan_.uninstall)
-    folders.insert(folders.end(), previous_->folders.begin(), previous_->folders.end());
+  progress_.Finish();
+}
+
+void InstallRun::CleanUp() {
+  files_.Commit();
+  std::vector<std::wstring> folders;
+  if (previous_) folders = previous_->folders;
+  for (const InstalledProduct& old : replaced_) folders.insert(folders.end(), old.folders.begin(), old.folders.end());
   std::vector<std::string> hostFolders;
   for (const std::wstring& folder : folders) {
     std::string host;
     if (WindowsPathToHost(folder, host)) hostFolders.push_back(host);
   }
   RemoveEmptyFolders(hostFolders);
-  progress_.Finish();
 }
 
 void InstallRun::Rollback() {
@@ -303,28 +319,46 @@ void InstallRun::Rollback() {
   progress_.Finish();
 }
 
-std::uint32_t InstallRun::Finish() {
-  std::wstring name = Property(L"ProductName");
+void InstallRun::RollBackInRun() noexcept {
+  try {
+    Rollback();
+    rolledBack_ = files_.Kept().empty();
+  } catch (const std::exception& error) {
+    LogQuietly(L"The rollback stopped on an unexpected error: " + Utf8ToUtf16Units(error.what()) +
+               L". The next installation finishes it.");
+  }
+}
+
+bool InstallRun::Settled() const { return committed_ ? durable_ : rolledBack_; }
+
+std::uint32_t InstallRun::Finish() noexcept {
   std::uint32_t result = Win32::ERROR_SUCCESS;
   if (outcome_ == Outcome::Running) {
     result = reboot_ || EqualAsciiNoCase(Property(L"REBOOT"), L"Force") ? Win32::ERROR_SUCCESS_REBOOT_REQUIRED : 0;
-    Send(Win32::INSTALLMESSAGE_INFO, L"Product: " + name + L" -- " + (plan_.uninstall ? L"Removal" : L"Installation") +
-                                         L" completed successfully.");
   } else {
     result = outcome_ == Outcome::Cancelled ? Win32::ERROR_INSTALL_USEREXIT : failure_;
-    Send(Win32::INSTALLMESSAGE_INFO, L"Product: " + name + L" -- Installation operation failed.");
   }
-  Send(Win32::INSTALLMESSAGE_INFO, L"Windows Installer " + std::wstring(plan_.uninstall ? L"removed" : L"installed") +
-                                       L" the product. Product Name: " + name + L". Product Version: " +
-                                       Property(L"ProductVersion") + L". Product Language: " +
-                                       Property(L"ProductLanguage") + L". Manufacturer: " + Property(L"Manufacturer") +
-                                       L". Installation success or error status: " + std::to_wstring(result) + L".");
-  messenger_.PropertyDump({properties_.begin(), properties_.end()});
-  Send(Win32::INSTALLMESSAGE_TERMINATE, L"");
+  try {
+    std::wstring name = Property(L"ProductName");
+    Send(Win32::INSTALLMESSAGE_INFO, L"Product: " + name + L" -- " +
+                                         (outcome_ != Outcome::Running ? L"Installation operation failed."
+                                          : plan_.uninstall           ? L"Removal completed successfully."
+                                                                      : L"Installation completed successfully."));
+    Send(Win32::INSTALLMESSAGE_INFO, L"Windows Installer " + std::wstring(plan_.uninstall ? L"removed" : L"installed") +
+                                         L" the product. Product Name: " + name + L". Product Version: " +
+                                         Property(L"ProductVersion") + L". Product Language: " +
+                                         Property(L"ProductLanguage") + L". Manufacturer: " +
+                                         Property(L"Manufacturer") + L". Installation success or error status: " +
+                                         std::to_wstring(result) + L".");
+    messenger_.PropertyDump({properties_.begin(), properties_.end()});
+    Send(Win32::INSTALLMESSAGE_TERMINATE, L"");
+  } catch (const std::exception&) {
+    // The answer stands whether or not the last messages could be sent.
+  }
   return result;
 }
 
-std::uint32_t InstallRun::Execute() {
+void InstallRun::Prepare() {
   std::wstring productCode = UpperAscii(package_.Property(L"ProductCode"));
   InstalledProduct installed;
   if (ReadProduct(productCode, installed)) previous_ = std::move(installed);
@@ -346,7 +380,8 @@ std::uint32_t InstallRun::Execute() {
                     L"Another version of this product is already installed. Installation of this version cannot "
                     L"continue.");
     failure_ = Win32::ERROR_PRODUCT_VERSION;
-    return Finish();
+    refused_ = true;
+    return;
   }
   // Only a first installation looks for related products.
   if (!previous_) DetectRelatedProducts();
@@ -356,18 +391,35 @@ std::uint32_t InstallRun::Execute() {
   changes_ = previous_ || !plan_.localAfter.empty() || Property(L"REMOVE").empty();
   Begin();
   if (!planned) Fail(reason);
+}
+
+void InstallRun::Stopped(const std::exception& error) noexcept {
   try {
+    const std::wstring what = Utf8ToUtf16Units(error.what());
+    if (committed_) {
+      // The records hold the run: what is left is clean-up, which the
+      // removal of the work folder, or else the next run, finishes.
+      LogQuietly(L"The installation is recorded; its clean-up stopped on an unexpected error: " + what +
+                 L". The next installation finishes it.");
+    } else if (dynamic_cast<const RecordsUnreadable*>(&error) != nullptr) {
+      Fail(L"Windows Installer cannot read the machine's records of installed products. " + what);
+    } else {
+      Fail(L"The installation stopped on an unexpected error: " + what);
+    }
+  } catch (const std::exception&) {
+    if (!committed_ && Running()) outcome_ = Outcome::Failed;
+  }
+}
+
+std::uint32_t InstallRun::Execute() {
+  try {
+    Prepare();
     if (Running()) RunActions();
     if (Running()) Commit();
   } catch (const std::exception& error) {
-    // Committed, the records hold the run: what is left is clean-up, which
-    // the next run finishes from the work folder.
-    if (committed_) throw;
-    Fail(L"The installation stopped on an unexpected error: " + Utf8ToUtf16Units(error.what()));
+    Stopped(error);
   }
-  // A rollback cut short by another exception leaves the work folder whole
-  // for the next run.
-  if (!Running()) Rollback();
+  if (!Running() && !refused_) RollBackInRun();
   return Finish();
 }
 

@@ -38,10 +38,15 @@ class InstallRun {
         files_(work_),
         recovered_(std::move(recovered)) {}
 
-  // The result of MsiInstallProduct.
+  // The result of MsiInstallProduct. Before the records commit, any failure
+  // (an exception too) rolls the run back and answers a failure; once they
+  // have, the run has succeeded, and a failure in the clean-up that follows
+  // is logged and left to the next run.
   std::uint32_t Execute();
-  // Whether the work folder holds files the rollback could not put back.
-  bool KeptFiles() const { return !files_.Kept().empty(); }
+  // Whether nothing in the work folder is needed any more: the changes are
+  // committed and durable, or wholly rolled back. Otherwise the next run
+  // finishes them from the folder's journal.
+  bool Settled() const;
 
  private:
   void SetProperties();
@@ -54,9 +59,18 @@ class InstallRun {
   // Sends a message and acts on the answer.
   void Send(std::uint32_t type, const std::wstring& text);
   void Answer(int answer);
-  void Fail(const std::wstring& reason);
+  // Fails the run and logs why.
+  void Fail(const std::wstring& reason) noexcept;
   bool Running() const { return outcome_ == Outcome::Running; }
+  // A line for the log that memory or the disk cannot take is lost, never
+  // thrown: it must not change how the run ends.
+  void LogQuietly(const std::wstring& line) noexcept;
 
+  // Reads what the run decides on (the installed product, the related ones)
+  // and plans; a version of the product other than the package's fails it.
+  void Prepare();
+  // An exception that ended the run's actions or its commit.
+  void Stopped(const std::exception& error) noexcept;
   void Begin();
   void RunActions();
   void RunAction(const ActionRow& row);
@@ -72,6 +86,14 @@ class InstallRun {
   // file that stays); false, with the run failed, when it cannot.
   bool ExpectRemovals(const std::vector<std::wstring>& paths, std::vector<std::string>& hosts);
   bool RemoveFile(const std::wstring& windowsPath, const std::string& host);
+  // Sets aside the cached packages of the products the run removes that no
+  // action has set aside with their files, so the commit lets them go with
+  // the rest and a rollback brings them back.
+  bool ReleasePackages();
+  // The package cached with the product's records: the one cached before,
+  // or a new copy placed as a change of the run. Empty, with the run
+  // failed, when it cannot be made.
+  std::wstring CachedPackage();
   // The upper-cased files that products other than this one and those it
   // replaced hold; read at first need, and again once RemoveExistingProducts
   // has changed what is replaced.
@@ -85,16 +107,16 @@ class InstallRun {
   // transaction also says which work folder's run committed (its journal's
   // truth), and is on disk when it returns. False, with the run failed,
   // when the records are left as they were.
-  bool RecordChanges(std::vector<std::wstring>& packages, std::vector<std::wstring>& folders);
-  // Records the installed product; cachedPackage names the copy of the
-  // package it made for a first installation.
-  bool WriteRecords(std::wstring& cachedPackage);
-  std::wstring CachePackage();
-  // Removes the copy CachePackage made, when the records that name it are
-  // not committed.
-  static void RemoveCachedPackage(const std::wstring& cachedPackage);
+  bool RecordChanges(const std::wstring& cachedPackage);
+  // Records the installed product with its cached package.
+  bool WriteRecords(const std::wstring& cachedPackage);
+  // What the commit leaves behind: the copies kept aside, empty folders.
+  void CleanUp();
+  // Rolls back in the run; a rollback cut short by an exception leaves the
+  // work folder whole for the next run.
+  void RollBackInRun() noexcept;
   void Rollback();
-  std::uint32_t Finish();
+  std::uint32_t Finish() noexcept;
 
   Package package_;
   LibmsiDatabase* database_;
@@ -110,6 +132,7 @@ class InstallRun {
   std::vector<std::pair<std::wstring, std::wstring>> related_;  // action property, product code
   std::vector<InstalledProduct> replaceable_;                   // related products RemoveExistingProducts removes
   std::vector<InstalledProduct> replaced_;                      // those it removed: gone at the commit
+  std::set<std::wstring> releasedPackages_;                     // cached packages set aside
   MigratedFeatures migrated_;
   std::optional<std::set<std::wstring>> otherFiles_;  // OtherProductsFiles, once read
   Outcome outcome_ = Outcome::Running;
@@ -117,6 +140,9 @@ class InstallRun {
   bool reboot_ = false;
   bool changes_ = true;    // false when the run has nothing to record
   bool committed_ = false;  // the records are committed: nothing is rolled back
+  bool durable_ = true;     // and on disk, so what was kept aside may go
+  bool rolledBack_ = false;  // wholly, in the run
+  bool refused_ = false;     // another version is installed: nothing began
   std::uint32_t failure_ = Win32::ERROR_INSTALL_FAILURE;
 };
 

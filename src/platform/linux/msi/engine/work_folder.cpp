@@ -117,7 +117,11 @@ StaleWorkFolders RemoveStaleWorkFolders() {
 
 WorkFolder::~WorkFolder() {
   if (path_.empty()) return;
-  if (settled_ || (::access(JournalPath(path_).c_str(), F_OK) != 0 && errno == ENOENT)) RemoveWorkFolder(path_);
+  try {
+    if (settled_ || (::access(JournalPath(path_).c_str(), F_OK) != 0 && errno == ENOENT)) RemoveWorkFolder(path_);
+  } catch (const std::exception&) {
+    // Left whole or in part, it is a dead run's for the next run to remove.
+  }
   if (fd_ >= 0) ::close(fd_);
 }
 
