@@ -29,21 +29,8 @@ namespace fs = std::filesystem;
 constexpr char kRolledBack[] = "rolled back an interrupted installation";
 constexpr char kForeignData[] = "another program's data.bin";
 
-class MsiInstallJournalTest : public ::testing::Test {
+class MsiInstallJournalTest : public Version1Installed {
  protected:
-  void SetUp() override {
-    ORVA_REQUIRE_PEER(RequireV1AndV2());
-    ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
-  }
-  void TearDown() override { MsiEnableLog(0, nullptr, 0); }
-
-  // Logs the runs that follow to a file; its path.
-  std::string LogRuns() {
-    const std::string log = machine_.Folder() + "/install.log";
-    EXPECT_EQ(MsiEnableLog(0x1FDF, Wide(log).c_str(), 0), Win32::ERROR_SUCCESS);
-    return log;
-  }
-
   // Starts the upgrade to V2 of the current machine in a child that stops
   // at gate ("file": before its last file, "commit": once its records are
   // committed), and kills it there.
@@ -53,8 +40,6 @@ class MsiInstallJournalTest : public ::testing::Test {
                                     "ORVA_TEST_GATE=" + gate}))
         << "the child ended before its gate " << gate;
   }
-
-  TestMachine machine_;
 };
 
 // The child of the tests below: installs ORVA_TEST_PACKAGE on the machine

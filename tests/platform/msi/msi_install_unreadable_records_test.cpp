@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "support/file_text.h"
-#include "support/machine_fixture.h"
 #include "support/msi_install_test_support.h"
 #include "platform/linux/msi/engine/names.h"
 #include "platform/msi/msi_install.h"
@@ -63,40 +61,26 @@ class UnreadableKey {
 const std::wstring kClasses = L"SOFTWARE\\Classes\\Installer\\";
 const std::wstring kOwnRecords = L"SOFTWARE\\Orva\\Installer\\Products\\";
 
-class MsiInstallUnreadableRecordsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ORVA_REQUIRE_PEER(RequireV1AndV2());
-    ASSERT_EQ(MsiInstallProduct(Wide(V1()), L"ADDLOCAL=ALL"), Win32::ERROR_SUCCESS);
-  }
-  void TearDown() override { MsiEnableLog(0, nullptr, 0); }
-
-  TestMachine machine_;
-};
+using MsiInstallUnreadableRecordsTest = Version1Installed;
 
 TEST_F(MsiInstallUnreadableRecordsTest, AnUpgradeThatCannotReadWhatItReplacesFailsBeforeItChangesAnything) {
-  struct Case {
-    const char* name;
-    std::wstring key;
-  };
-  const std::vector<Case> cases = {
+  // What the upgrade reads, by the key that holds it.
+  const std::pair<const char*, std::wstring> unreadableRecords[] = {
       {"the products of its upgrade code", kClasses + L"UpgradeCodes\\" + Packed(kUpgradeCode)},
       {"the older product's own record", kOwnRecords + kProductV1},
       {"the older product's features", kOwnRecords + kProductV1 + L"\\Features"},
       {"the installed products, whose files stay", kClasses + L"Products"},
   };
   const std::wstring registry = MachineRegistry();
-  const std::string log = machine_.Folder() + "/upgrade.log";
-  for (const Case& test : cases) {
-    SCOPED_TRACE(test.name);
-    std::remove(log.c_str());
-    ASSERT_EQ(MsiEnableLog(0x1FDF, Wide(log).c_str(), 0), Win32::ERROR_SUCCESS);
+  for (const auto& [name, key] : unreadableRecords) {
+    SCOPED_TRACE(name);
+    const std::string log = LogRuns();
     {
-      UnreadableKey unreadable(test.key);
+      UnreadableKey unreadable(key);
       EXPECT_EQ(MsiInstallProduct(Wide(V2()), L""), Win32::ERROR_INSTALL_FAILURE);
     }
     MsiEnableLog(0, nullptr, 0);
-    EXPECT_NE(ReadFile(log).find("Cannot read HKLM\\" + Narrow(test.key)), std::string::npos) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("Cannot read HKLM\\" + Narrow(key)), std::string::npos) << ReadFile(log);
     EXPECT_EQ(MachineRegistry(), registry);
     EXPECT_EQ(Products(), std::vector<std::wstring>{kProductV1});
     ExpectFilesOf("1.0.0");

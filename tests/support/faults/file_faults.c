@@ -105,16 +105,14 @@ static mode_t ModeOf(int flags, va_list arguments) {
   return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, mode_t) : 0;
 }
 
-#define OPEN_AT(name)                                                           \
-  int name(int dir, const char* path, int flags, ...) {                         \
-    va_list arguments;                                                          \
-    va_start(arguments, flags);                                                 \
-    const mode_t mode = ModeOf(flags, arguments);                               \
-    va_end(arguments);                                                          \
-    if (Changes(flags) && FailsAt(#name, path)) return -1;                      \
-    int (*real)(int, const char*, int, ...) = Real(#name);                      \
-    return real(dir, path, flags, mode);                                        \
+// One interposed call: fails as check says, else calls the next definition.
+#define INTERPOSE(type, name, parameters, arguments, check, failure) \
+  type name parameters {                                             \
+    if (check) return failure;                                       \
+    type(*real) parameters = Real(#name);                            \
+    return real arguments;                                           \
   }
+
 #define OPEN(name)                                                              \
   int name(const char* path, int flags, ...) {                                  \
     va_list arguments;                                                          \
@@ -125,168 +123,71 @@ static mode_t ModeOf(int flags, va_list arguments) {
     int (*real)(const char*, int, ...) = Real(#name);                           \
     return real(path, flags, mode);                                             \
   }
+#define OPEN_AT(name)                                                           \
+  int name(int dir, const char* path, int flags, ...) {                         \
+    va_list arguments;                                                          \
+    va_start(arguments, flags);                                                 \
+    const mode_t mode = ModeOf(flags, arguments);                               \
+    va_end(arguments);                                                          \
+    if (Changes(flags) && FailsAt(#name, path)) return -1;                      \
+    int (*real)(int, const char*, int, ...) = Real(#name);                      \
+    return real(dir, path, flags, mode);                                        \
+  }
 OPEN(open)
 OPEN(open64)
 OPEN_AT(openat)
 OPEN_AT(openat64)
+INTERPOSE(int, creat, (const char* path, mode_t mode), (path, mode), FailsAt("creat", path), -1)
+INTERPOSE(int, creat64, (const char* path, mode_t mode), (path, mode), FailsAt("creat64", path), -1)
+INTERPOSE(FILE*, fopen, (const char* path, const char* mode), (path, mode),
+          strpbrk(mode, "wa+") != NULL && FailsAt("fopen", path), NULL)
+INTERPOSE(FILE*, fopen64, (const char* path, const char* mode), (path, mode),
+          strpbrk(mode, "wa+") != NULL && FailsAt("fopen64", path), NULL)
 
-int creat(const char* path, mode_t mode) {
-  if (FailsAt("creat", path)) return -1;
-  int (*real)(const char*, mode_t) = Real("creat");
-  return real(path, mode);
-}
-int creat64(const char* path, mode_t mode) {
-  if (FailsAt("creat64", path)) return -1;
-  int (*real)(const char*, mode_t) = Real("creat64");
-  return real(path, mode);
-}
+INTERPOSE(ssize_t, write, (int fd, const void* data, size_t size), (fd, data, size), FailsOnFd("write", fd), -1)
+INTERPOSE(ssize_t, pwrite, (int fd, const void* data, size_t size, off_t at), (fd, data, size, at),
+          FailsOnFd("pwrite", fd), -1)
+INTERPOSE(ssize_t, pwrite64, (int fd, const void* data, size_t size, off64_t at), (fd, data, size, at),
+          FailsOnFd("pwrite64", fd), -1)
+INTERPOSE(ssize_t, writev, (int fd, const struct iovec* parts, int count), (fd, parts, count),
+          FailsOnFd("writev", fd), -1)
+INTERPOSE(ssize_t, pwritev, (int fd, const struct iovec* parts, int count, off_t at), (fd, parts, count, at),
+          FailsOnFd("pwritev", fd), -1)
+INTERPOSE(ssize_t, sendfile, (int out, int in, off_t* at, size_t count), (out, in, at, count),
+          FailsOnFd("sendfile", out), -1)
+INTERPOSE(ssize_t, sendfile64, (int out, int in, off64_t* at, size_t count), (out, in, at, count),
+          FailsOnFd("sendfile64", out), -1)
+INTERPOSE(ssize_t, copy_file_range, (int in, off64_t* inAt, int out, off64_t* outAt, size_t count, unsigned flags),
+          (in, inAt, out, outAt, count, flags), FailsOnFd("copy_file_range", out), -1)
 
-#define FOPEN(name)                                                             \
-  FILE* name(const char* path, const char* mode) {                              \
-    if (strpbrk(mode, "wa+") != NULL && FailsAt(#name, path)) return NULL;      \
-    FILE* (*real)(const char*, const char*) = Real(#name);                      \
-    return real(path, mode);                                                    \
-  }
-FOPEN(fopen)
-FOPEN(fopen64)
+INTERPOSE(int, fsync, (int fd), (fd), FailsOnFd("fsync", fd), -1)
+INTERPOSE(int, fdatasync, (int fd), (fd), FailsOnFd("fdatasync", fd), -1)
+INTERPOSE(int, ftruncate, (int fd, off_t length), (fd, length), FailsOnFd("ftruncate", fd), -1)
+INTERPOSE(int, ftruncate64, (int fd, off64_t length), (fd, length), FailsOnFd("ftruncate64", fd), -1)
+INTERPOSE(int, truncate, (const char* path, off_t length), (path, length), FailsAt("truncate", path), -1)
+INTERPOSE(int, fallocate, (int fd, int mode, off_t at, off_t length), (fd, mode, at, length),
+          FailsOnFd("fallocate", fd), -1)
+// Answers its error instead of setting errno.
+INTERPOSE(int, posix_fallocate, (int fd, off_t at, off_t length), (fd, at, length),
+          FailsOnFd("posix_fallocate", fd), EIO)
 
-ssize_t write(int fd, const void* data, size_t size) {
-  if (FailsOnFd("write", fd)) return -1;
-  ssize_t (*real)(int, const void*, size_t) = Real("write");
-  return real(fd, data, size);
-}
-ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) {
-  if (FailsOnFd("pwrite", fd)) return -1;
-  ssize_t (*real)(int, const void*, size_t, off_t) = Real("pwrite");
-  return real(fd, data, size, offset);
-}
-ssize_t pwrite64(int fd, const void* data, size_t size, off64_t offset) {
-  if (FailsOnFd("pwrite64", fd)) return -1;
-  ssize_t (*real)(int, const void*, size_t, off64_t) = Real("pwrite64");
-  return real(fd, data, size, offset);
-}
-ssize_t writev(int fd, const struct iovec* parts, int count) {
-  if (FailsOnFd("writev", fd)) return -1;
-  ssize_t (*real)(int, const struct iovec*, int) = Real("writev");
-  return real(fd, parts, count);
-}
-ssize_t pwritev(int fd, const struct iovec* parts, int count, off_t offset) {
-  if (FailsOnFd("pwritev", fd)) return -1;
-  ssize_t (*real)(int, const struct iovec*, int, off_t) = Real("pwritev");
-  return real(fd, parts, count, offset);
-}
-ssize_t sendfile(int out, int in, off_t* offset, size_t count) {
-  if (FailsOnFd("sendfile", out)) return -1;
-  ssize_t (*real)(int, int, off_t*, size_t) = Real("sendfile");
-  return real(out, in, offset, count);
-}
-ssize_t sendfile64(int out, int in, off64_t* offset, size_t count) {
-  if (FailsOnFd("sendfile64", out)) return -1;
-  ssize_t (*real)(int, int, off64_t*, size_t) = Real("sendfile64");
-  return real(out, in, offset, count);
-}
-ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count, unsigned flags) {
-  if (FailsOnFd("copy_file_range", out)) return -1;
-  ssize_t (*real)(int, off64_t*, int, off64_t*, size_t, unsigned) = Real("copy_file_range");
-  return real(in, inOffset, out, outOffset, count, flags);
-}
-
-#define FD_CALL(name)                                                           \
-  int name(int fd) {                                                            \
-    if (FailsOnFd(#name, fd)) return -1;                                        \
-    int (*real)(int) = Real(#name);                                             \
-    return real(fd);                                                            \
-  }
-FD_CALL(fsync)
-FD_CALL(fdatasync)
-
-int ftruncate(int fd, off_t length) {
-  if (FailsOnFd("ftruncate", fd)) return -1;
-  int (*real)(int, off_t) = Real("ftruncate");
-  return real(fd, length);
-}
-int ftruncate64(int fd, off64_t length) {
-  if (FailsOnFd("ftruncate64", fd)) return -1;
-  int (*real)(int, off64_t) = Real("ftruncate64");
-  return real(fd, length);
-}
-int truncate(const char* path, off_t length) {
-  if (FailsAt("truncate", path)) return -1;
-  int (*real)(const char*, off_t) = Real("truncate");
-  return real(path, length);
-}
-int fallocate(int fd, int mode, off_t offset, off_t length) {
-  if (FailsOnFd("fallocate", fd)) return -1;
-  int (*real)(int, int, off_t, off_t) = Real("fallocate");
-  return real(fd, mode, offset, length);
-}
-int posix_fallocate(int fd, off_t offset, off_t length) {
-  // Answers its error instead of setting errno.
-  if (FailsOnFd("posix_fallocate", fd)) return EIO;
-  int (*real)(int, off_t, off_t) = Real("posix_fallocate");
-  return real(fd, offset, length);
-}
-
-#define PATH_CALL(name)                                                         \
-  int name(const char* path) {                                                  \
-    if (FailsAt(#name, path)) return -1;                                        \
-    int (*real)(const char*) = Real(#name);                                     \
-    return real(path);                                                          \
-  }
-PATH_CALL(unlink)
-PATH_CALL(rmdir)
-PATH_CALL(remove)
-
-int unlinkat(int dir, const char* path, int flags) {
-  if (FailsAt("unlinkat", path)) return -1;
-  int (*real)(int, const char*, int) = Real("unlinkat");
-  return real(dir, path, flags);
-}
-int mkdir(const char* path, mode_t mode) {
-  if (FailsAt("mkdir", path)) return -1;
-  int (*real)(const char*, mode_t) = Real("mkdir");
-  return real(path, mode);
-}
-int mkdirat(int dir, const char* path, mode_t mode) {
-  if (FailsAt("mkdirat", path)) return -1;
-  int (*real)(int, const char*, mode_t) = Real("mkdirat");
-  return real(dir, path, mode);
-}
-int rename(const char* from, const char* to) {
-  if (FailsAt("rename", to)) return -1;
-  int (*real)(const char*, const char*) = Real("rename");
-  return real(from, to);
-}
-int renameat(int fromDir, const char* from, int toDir, const char* to) {
-  if (FailsAt("renameat", to)) return -1;
-  int (*real)(int, const char*, int, const char*) = Real("renameat");
-  return real(fromDir, from, toDir, to);
-}
-int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
-  if (FailsAt("renameat2", to)) return -1;
-  int (*real)(int, const char*, int, const char*, unsigned) = Real("renameat2");
-  return real(fromDir, from, toDir, to, flags);
-}
-int link(const char* from, const char* to) {
-  if (FailsAt("link", to)) return -1;
-  int (*real)(const char*, const char*) = Real("link");
-  return real(from, to);
-}
-int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
-  if (FailsAt("linkat", to)) return -1;
-  int (*real)(int, const char*, int, const char*, int) = Real("linkat");
-  return real(fromDir, from, toDir, to, flags);
-}
-int symlink(const char* target, const char* path) {
-  if (FailsAt("symlink", path)) return -1;
-  int (*real)(const char*, const char*) = Real("symlink");
-  return real(target, path);
-}
-int symlinkat(const char* target, int dir, const char* path) {
-  if (FailsAt("symlinkat", path)) return -1;
-  int (*real)(const char*, int, const char*) = Real("symlinkat");
-  return real(target, dir, path);
-}
+INTERPOSE(int, unlink, (const char* path), (path), FailsAt("unlink", path), -1)
+INTERPOSE(int, rmdir, (const char* path), (path), FailsAt("rmdir", path), -1)
+INTERPOSE(int, remove, (const char* path), (path), FailsAt("remove", path), -1)
+INTERPOSE(int, unlinkat, (int dir, const char* path, int flags), (dir, path, flags), FailsAt("unlinkat", path), -1)
+INTERPOSE(int, mkdir, (const char* path, mode_t mode), (path, mode), FailsAt("mkdir", path), -1)
+INTERPOSE(int, mkdirat, (int dir, const char* path, mode_t mode), (dir, path, mode), FailsAt("mkdirat", path), -1)
+INTERPOSE(int, rename, (const char* from, const char* to), (from, to), FailsAt("rename", to), -1)
+INTERPOSE(int, renameat, (int fromDir, const char* from, int toDir, const char* to), (fromDir, from, toDir, to),
+          FailsAt("renameat", to), -1)
+INTERPOSE(int, renameat2, (int fromDir, const char* from, int toDir, const char* to, unsigned flags),
+          (fromDir, from, toDir, to, flags), FailsAt("renameat2", to), -1)
+INTERPOSE(int, link, (const char* from, const char* to), (from, to), FailsAt("link", to), -1)
+INTERPOSE(int, linkat, (int fromDir, const char* from, int toDir, const char* to, int flags),
+          (fromDir, from, toDir, to, flags), FailsAt("linkat", to), -1)
+INTERPOSE(int, symlink, (const char* target, const char* path), (target, path), FailsAt("symlink", path), -1)
+INTERPOSE(int, symlinkat, (const char* target, int dir, const char* path), (target, dir, path),
+          FailsAt("symlinkat", path), -1)
 
 __attribute__((destructor)) static void Report(void) {
   const char* path = getenv("ORVA_FAULT_REPORT");
