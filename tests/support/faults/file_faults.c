@@ -24,7 +24,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-static int armed = -1;  // -1: not decided yet; 0: not this program; 1: counting
+static int armed;  // set at load: whether this is the program to count
 static unsigned long failAt;
 static int persist;
 static unsigned long calls;
@@ -43,19 +43,18 @@ static int ThisProgram(void) {
   return strcmp(base != NULL ? base + 1 : self, wanted) == 0;
 }
 
-static int Armed(void) {
-  int state = __atomic_load_n(&armed, __ATOMIC_ACQUIRE);
-  if (state >= 0) return state;
-  state = ThisProgram();
-  if (state) {
-    const char* at = getenv("ORVA_FAULT_CALL");
-    failAt = at != NULL ? strtoul(at, NULL, 10) : 0;
-    const char* keep = getenv("ORVA_FAULT_PERSIST");
-    persist = keep != NULL && strcmp(keep, "1") == 0;
-  }
-  __atomic_store_n(&armed, state, __ATOMIC_RELEASE);
-  return state;
+// Decided once the shim is loaded, before the program's own code runs;
+// what the loader and the runtime do before that is not counted.
+__attribute__((constructor)) static void Arm(void) {
+  if (!ThisProgram()) return;
+  const char* at = getenv("ORVA_FAULT_CALL");
+  failAt = at != NULL ? strtoul(at, NULL, 10) : 0;
+  const char* keep = getenv("ORVA_FAULT_PERSIST");
+  persist = keep != NULL && strcmp(keep, "1") == 0;
+  __atomic_store_n(&armed, 1, __ATOMIC_RELEASE);
 }
+
+static int Armed(void) { return __atomic_load_n(&armed, __ATOMIC_ACQUIRE); }
 
 static void Describe(const char* name, const char* path) {
   if (failed[0] != 0) return;

@@ -57,8 +57,9 @@ int MoveToFree(const std::string& source, const std::string& target) {
 // and the undo of the target's step removes what is left here.
 std::string PartialCopyOf(const std::string& target) { return target + ".orva-partial"; }
 
-// Writes a new file at a target that must be free: 0, or EEXIST when it is not.
-int WriteToFree(const std::string& bytes, const std::string& target) {
+// Writes the bytes to a named file beside the target, which then takes the
+// target's place, for file systems without unnamed files.
+int WriteBesideToFree(const std::string& bytes, const std::string& target) {
   const std::string partial = PartialCopyOf(target);
   ::unlink(partial.c_str());  // left by a run that died while writing it
   const int fd = CreateNew(partial);
@@ -67,6 +68,32 @@ int WriteToFree(const std::string& bytes, const std::string& target) {
   if (::close(fd) != 0) written = false;
   const int placed = written ? MoveToFree(partial, target) : EIO;
   if (placed != 0) ::unlink(partial.c_str());
+  return placed;
+}
+
+// Writes a new file at a target that must be free: 0, or EEXIST when it is
+// not. The bytes go to an unnamed file of the target's folder, which takes
+// the target's name only once whole: a write cut short, by an error or a
+// kill, leaves no file behind.
+int WriteToFree(const std::string& bytes, const std::string& target) {
+  const std::size_t slash = target.find_last_of('/');
+  const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return WriteBesideToFree(bytes, target);
+    return errno;
+  }
+  int placed = EIO;
+  if (WriteWhole(fd, bytes)) {
+    // Linked through its /proc name, which needs no privilege (unlike
+    // AT_EMPTY_PATH); a link never replaces what is at the target.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  }
+  if (::close(fd) != 0 && placed == 0) {
+    ::unlink(target.c_str());
+    placed = EIO;
+  }
   return placed;
 }
 
