@@ -426,6 +426,21 @@ TEST(MsiInstallJournalStepsTest, AnUndoneStepLeavesNoPartialCopyBehind) {
   EXPECT_EQ(ReadFile(folder + "/removed.txt"), "before");
 }
 
+// An aside copy that cannot be looked at may be the only copy of an earlier
+// version: its undo fails, so its folder stays, and the target is left as it is.
+TEST(MsiInstallJournalStepsTest, AnAsideCopyThatCannotBeLookedAtIsNotTakenForAbsent) {
+  TestMachine machine;
+  const std::string folder = machine.Folder();
+  fs::create_symlink("loop", folder + "/loop");  // ELOOP, where a missing copy gives ENOENT
+  const std::vector<MsiEngine::FileStep> steps = {
+      {MsiEngine::StepKind::Placed, folder + "/replaced.txt", folder + "/loop/aside-1", true, {}},
+      {MsiEngine::StepKind::Removed, folder + "/removed.txt", folder + "/loop/aside-2", false, {}},
+  };
+  TestSupport::WriteFile(folder + "/replaced.txt", "the run's");
+  for (const MsiEngine::FileStep& step : steps) EXPECT_FALSE(MsiEngine::UndoFileStep(step)) << step.path;
+  EXPECT_EQ(ReadFile(folder + "/replaced.txt"), "the run's");
+}
+
 // A dead run's journal that cannot be read cannot say what to undo: its
 // folder and what it keeps stay, and no run starts over it.
 TEST(MsiInstallJournalStepsTest, AJournalThatCannotBeReadKeepsItsFolderAndNoRunStarts) {

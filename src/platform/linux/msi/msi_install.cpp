@@ -4,6 +4,7 @@
 
 #include "platform/linux/msi/engine/run.h"
 #include "platform/linux/msi/engine/ui.h"
+#include "platform/machine/machine_text.h"
 
 namespace Platform {
 
@@ -21,8 +22,15 @@ std::uint32_t MsiEnableLog(std::uint32_t logMode, const wchar_t* logFile, std::u
 std::uint32_t MsiInstallProduct(const std::wstring& packagePath, const std::wstring& commandLine) {
   try {
     return MsiEngine::InstallProduct(packagePath, commandLine);
-  } catch (const std::exception&) {
-    // Exhaustion or a file-system failure the run did not expect.
+  } catch (const std::exception& error) {
+    // Exhaustion or a file-system failure before the run began: it changed
+    // nothing, and says so when the log can take the line.
+    try {
+      MsiEngine::RunMessenger(MsiEngine::CurrentUiSettings())
+          .Verbose(L"The installation stopped before it began, on an unexpected error: " +
+                   Utf8ToUtf16Units(error.what()));
+    } catch (const std::exception&) {
+    }
     return Win32::ERROR_INSTALL_FAILURE;
   }
 }

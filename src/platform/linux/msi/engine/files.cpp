@@ -38,9 +38,15 @@ void ChangeMade(StepKind kind) {
 // A new file only: never through a link put there meanwhile.
 int CreateNew(const std::string& path) { return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }
 
-bool Present(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && fs::exists(fs::symlink_status(path, error));
+enum class Presence { Absent, Present, Unknown };
+
+// Whether anything is at path; Unknown when that cannot be read, which is
+// never taken for absent.
+Presence PresenceAt(const std::string& path) {
+  struct stat status {};
+  if (path.empty()) return Presence::Absent;
+  if (::lstat(path.c_str(), &status) == 0) return Presence::Present;
+  return errno == ENOENT || errno == ENOTDIR ? Presence::Absent : Presence::Unknown;
 }
 
 // Moves source to a target that must be free: 0, or EEXIST when it is not.
@@ -48,8 +54,15 @@ int MoveToFree(const std::string& source, const std::string& target) {
   if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
   const int error = errno;
   if (error != EXDEV && error != EINVAL && error != ENOSYS) return error;
-  if (Present(target)) return EEXIST;
-  return MoveFile(source, target) ? 0 : EIO;
+  switch (PresenceAt(target)) {
+    case Presence::Absent:
+      return MoveFile(source, target) ? 0 : EIO;
+    case Presence::Present:
+      return EEXIST;
+    case Presence::Unknown:
+      break;
+  }
+  return EIO;
 }
 
 // Where a file is written, or copied across file systems, before it takes
@@ -170,16 +183,28 @@ bool UndoFileStep(const FileStep& step) {
       ::rmdir(step.path.c_str());  // only when empty
       return true;
     case StepKind::Placed:
-      if (Present(step.aside)) {
-        ::unlink(step.path.c_str());
-        return Restore(step.aside, step.path);
+      switch (PresenceAt(step.aside)) {
+        case Presence::Present:
+          ::unlink(step.path.c_str());
+          return Restore(step.aside, step.path);
+        case Presence::Unknown:
+          return false;
+        case Presence::Absent:
+          break;
       }
       // Nothing was kept aside: the target held nothing, or still holds (or
       // holds again) what it held.
       if (!step.existed && IsPlacedFile(step)) ::unlink(step.path.c_str());
       return true;
     case StepKind::Removed:
-      return !Present(step.aside) || Restore(step.aside, step.path);
+      switch (PresenceAt(step.aside)) {
+        case Presence::Present:
+          return Restore(step.aside, step.path);
+        case Presence::Unknown:
+          return false;
+        case Presence::Absent:
+          return true;
+      }
   }
   return true;
 }
@@ -253,7 +278,8 @@ bool FileTransaction::Journal(StepKind kind, const std::vector<Placement>& targe
       // Nothing is in a folder this run is about to make: no look needed.
       const bool newFolder = slash != std::string::npos && knownFolders_.count(folder) == 0 &&
                              PlanFolder(std::string(folder), folders);
-      step.existed = !newFolder && Present(target);
+      // A target that cannot be looked at is journaled as holding a file.
+      step.existed = !newFolder && PresenceAt(target) != Presence::Absent;
     }
     changes.push_back(std::move(step));
   }
@@ -348,10 +374,16 @@ bool FileTransaction::Write(const std::string& bytes, const std::string& target)
 
 bool FileTransaction::Remove(const std::string& target) {
   const FileStep* expected = TakeExpected(StepKind::Removed, target);
+  switch (PresenceAt(target)) {
+    case Presence::Absent:
+      return true;
+    case Presence::Unknown:
+      return false;
+    case Presence::Present:
+      break;
+  }
   std::error_code error;
-  const auto status = fs::symlink_status(target, error);
-  if (!fs::exists(status)) return true;
-  if (fs::is_directory(status)) return false;
+  if (fs::is_directory(fs::symlink_status(target, error))) return false;
   if (expected == nullptr) expected = JournalOne(StepKind::Removed, {target, {}});
   if (expected == nullptr) return false;
   // On the undo list before the file moves.
