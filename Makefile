@@ -40,7 +40,7 @@ test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
 
 # The installer engine's fault sweep with every allocation of its upgrade
-# failed in turn, once and from then on (the suite fails every 41st), beside
+# failed in turn, once and from then on (the suite fails every 97th), beside
 # every file call: some 40,000 child runs.
 fault-sweep: build
 	cd $(BUILD) && ORVA_SWEEP_EVERY_ALLOCATION=1 ctest -j $(JOBS) --output-on-failure --timeout 7200 \

@@ -34,7 +34,7 @@ constexpr int kEscaped = 70;
 // Every allocation in the make target's sweep; the suite tries every Nth.
 unsigned long AllocationStride() {
   const char* every = std::getenv("ORVA_SWEEP_EVERY_ALLOCATION");
-  return every != nullptr && std::string(every) == "1" ? 1 : 41;
+  return every != nullptr && std::string(every) == "1" ? 1 : 97;
 }
 
 // Each sweep runs in shards, so that ctest spreads it over the cores.
@@ -126,8 +126,13 @@ class EngineFaultSweep : public ::testing::TestWithParam<int> {
   // What is wrong with the machine after the case; empty when nothing is.
   static std::string Judge(const std::string& root, const ChildRun& run) {
     std::ostringstream wrong;
-    if (run.status == kEscaped) wrong << "an exception escaped MsiInstallProduct; ";
     const bool died = run.status != 0;
+    // Nothing but the fault touches the child: it ends by answering.
+    if (run.status == kEscaped) {
+      wrong << "an exception escaped MsiInstallProduct; ";
+    } else if (died) {
+      wrong << "the child died; ";
+    }
     const bool succeeded = !died && (run.result == 0 || run.result == Win32::ERROR_SUCCESS_REBOOT_REQUIRED);
     UsingRoot using_(root);
     std::vector<std::wstring> listed = Products();

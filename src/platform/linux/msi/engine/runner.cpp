@@ -124,6 +124,13 @@ void InstallRun::LogQuietly(const std::wstring& line) noexcept {
   }
 }
 
+void InstallRun::LogError(const wchar_t* happened, const std::exception& error, const wchar_t* follows) noexcept {
+  try {
+    LogQuietly(happened + (L": " + Utf8ToUtf16Units(error.what())) + L". " + follows);
+  } catch (const std::exception&) {
+  }
+}
+
 void InstallRun::Begin() {
   Send(Win32::INSTALLMESSAGE_INITIALIZE, L"");
   std::wstring language = Property(L"ProductLanguage");
@@ -324,8 +331,7 @@ void InstallRun::RollBackInRun() noexcept {
     Rollback();
     rolledBack_ = files_.Kept().empty();
   } catch (const std::exception& error) {
-    LogQuietly(L"The rollback stopped on an unexpected error: " + Utf8ToUtf16Units(error.what()) +
-               L". The next installation finishes it.");
+    LogError(L"The rollback stopped on an unexpected error", error, L"The next installation finishes it.");
   }
 }
 
@@ -334,7 +340,7 @@ bool InstallRun::Settled() const { return committed_ ? durable_ : rolledBack_; }
 std::uint32_t InstallRun::Finish() noexcept {
   std::uint32_t result = Win32::ERROR_SUCCESS;
   if (outcome_ == Outcome::Running) {
-    result = reboot_ || EqualAsciiNoCase(Property(L"REBOOT"), L"Force") ? Win32::ERROR_SUCCESS_REBOOT_REQUIRED : 0;
+    result = reboot_ ? Win32::ERROR_SUCCESS_REBOOT_REQUIRED : Win32::ERROR_SUCCESS;
   } else {
     result = outcome_ == Outcome::Cancelled ? Win32::ERROR_INSTALL_USEREXIT : failure_;
   }
@@ -363,6 +369,8 @@ void InstallRun::Prepare() {
   InstalledProduct installed;
   if (ReadProduct(productCode, installed)) previous_ = std::move(installed);
   SetProperties();
+  // Read now, so that the answer at the run's end needs no memory.
+  if (EqualAsciiNoCase(Property(L"REBOOT"), L"Force")) reboot_ = true;
   // Both the package and the command line may name hidden properties.
   std::wstring hidden = package_.Property(L"MsiHiddenProperties");
   for (const auto& [name, value] : commandLine_) {
@@ -394,20 +402,22 @@ void InstallRun::Prepare() {
 }
 
 void InstallRun::Stopped(const std::exception& error) noexcept {
+  if (committed_) {
+    // The records hold the run: what is left is clean-up, which the removal
+    // of the work folder, or else the next run, finishes.
+    LogError(L"The installation is recorded; its clean-up stopped on an unexpected error", error,
+             L"The next installation finishes it.");
+    return;
+  }
   try {
     const std::wstring what = Utf8ToUtf16Units(error.what());
-    if (committed_) {
-      // The records hold the run: what is left is clean-up, which the
-      // removal of the work folder, or else the next run, finishes.
-      LogQuietly(L"The installation is recorded; its clean-up stopped on an unexpected error: " + what +
-                 L". The next installation finishes it.");
-    } else if (dynamic_cast<const RecordsUnreadable*>(&error) != nullptr) {
+    if (dynamic_cast<const RecordsUnreadable*>(&error) != nullptr) {
       Fail(L"Windows Installer cannot read the machine's records of installed products. " + what);
     } else {
       Fail(L"The installation stopped on an unexpected error: " + what);
     }
   } catch (const std::exception&) {
-    if (!committed_ && Running()) outcome_ = Outcome::Failed;
+    if (Running()) outcome_ = Outcome::Failed;
   }
 }
 

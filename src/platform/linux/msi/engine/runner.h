@@ -65,6 +65,8 @@ class InstallRun {
   // A line for the log that memory or the disk cannot take is lost, never
   // thrown: it must not change how the run ends.
   void LogQuietly(const std::wstring& line) noexcept;
+  // The same for "<happened>: <the error's text>. <follows>".
+  void LogError(const wchar_t* happened, const std::exception& error, const wchar_t* follows) noexcept;
 
   // Reads what the run decides on (the installed product, the related ones)
   // and plans; a version of the product other than the package's fails it.

@@ -66,7 +66,11 @@ RunMessenger::RunMessenger(UiSettings settings) : settings_(std::move(settings))
 }
 
 RunMessenger::~RunMessenger() {
-  if (log_.is_open()) Write(L"=== Logging stopped: " + ClockText() + L" ===");
+  try {
+    if (log_.is_open()) Write(L"=== Logging stopped: " + ClockText() + L" ===");
+  } catch (const std::exception&) {
+    // Out of memory: the log ends without its last line.
+  }
 }
 
 void RunMessenger::HideProperties(std::wstring hiddenProperties, std::vector<std::wstring> values) {
