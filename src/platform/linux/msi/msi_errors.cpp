@@ -1,6 +1,8 @@
 // Result codes, the per-thread error record, record formatting and the
 // route of libmsi's own diagnostics.
 #include <cstring>
+#include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -98,7 +100,11 @@ std::wstring CodeDescription(std::uint32_t code) {
 }  // namespace
 
 std::recursive_mutex& LayerLock() {
-  static std::recursive_mutex* lock = new std::recursive_mutex();
+  // Never destroyed (used until exit), and made without the heap: the
+  // destructors that release libmsi objects take it while an exception of
+  // exhausted memory unwinds.
+  alignas(std::recursive_mutex) static unsigned char storage[sizeof(std::recursive_mutex)];
+  static std::recursive_mutex* lock = new (storage) std::recursive_mutex();
   return *lock;
 }
 

@@ -169,10 +169,7 @@ bool MoveFile(const std::string& source, const std::string& target) {
 void RemoveEmptyFolders(std::vector<std::string> folders) {
   std::sort(folders.begin(), folders.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
-  for (const std::string& folder : folders) {
-    std::error_code error;
-    if (fs::is_directory(folder, error) && fs::is_empty(folder, error)) fs::remove(folder, error);
-  }
+  for (const std::string& folder : folders) ::rmdir(folder.c_str());  // only when empty
 }
 
 bool UndoFileStep(const FileStep& step) {

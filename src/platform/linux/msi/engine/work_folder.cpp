@@ -1,11 +1,15 @@
 #include "platform/linux/msi/engine/work_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/linux/msi/engine/files.h"
@@ -61,15 +65,47 @@ bool RollBackDeadRun(const std::string& folder, std::vector<std::wstring>& log) 
   return whole;
 }
 
+int RemoveEntry(const char* path, const struct stat*, int, FTW*) { return ::remove(path) == 0 ? 0 : -1; }
+
 bool RemoveWorkFolder(const std::string& folder) {
   if (auto hook = removalHook.load(); hook != nullptr && !hook(folder)) return false;
-  std::error_code error;
   // The journal goes first: a removal that a kill cuts short leaves nothing
   // to undo again.
-  if (!fs::remove(JournalPath(folder), error) && error) return false;
-  fs::remove_all(folder, error);
-  return !error;
+  if (::unlink(JournalPath(folder).c_str()) != 0 && errno != ENOENT) return false;
+  // Contents first, never through a link; a walk that runs out of memory
+  // fails like any other (std::filesystem's would end the process).
+  return ::nftw(folder.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
+
+// A listing of a folder's entries that tells an error from its end.
+class FolderEntries {
+ public:
+  explicit FolderEntries(const std::string& folder) : dir_(::opendir(folder.c_str())), error_(dir_ ? 0 : errno) {}
+  ~FolderEntries() {
+    if (dir_ != nullptr) ::closedir(dir_);
+  }
+  FolderEntries(const FolderEntries&) = delete;
+  FolderEntries& operator=(const FolderEntries&) = delete;
+
+  // The next name other than "." and ".."; null at the end or on an error.
+  const char* Next() {
+    while (dir_ != nullptr) {
+      errno = 0;
+      const dirent* entry = ::readdir(dir_);
+      if (entry == nullptr) {
+        error_ = errno;
+        return nullptr;
+      }
+      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) return entry->d_name;
+    }
+    return nullptr;
+  }
+  int Error() const { return error_; }
+
+ private:
+  DIR* dir_;
+  int error_;
+};
 
 }  // namespace
 
@@ -84,14 +120,17 @@ void SetWorkFolderRemovalHookForTesting(bool (*hook)(const std::string& folder))
 StaleWorkFolders RemoveStaleWorkFolders() {
   StaleWorkFolders stale;
   const std::string path = WorkFoldersPath();
-  std::error_code error;
-  fs::directory_iterator entries(path, error);
-  if (error == std::errc::no_such_file_or_directory) return stale;
-  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    const fs::file_status status = entries->symlink_status(error);
-    if (error) break;
-    if (!fs::is_directory(status)) continue;  // not a run's: runs make folders
-    const std::string folder = entries->path().string();
+  FolderEntries entries(path);
+  if (entries.Error() == ENOENT) return stale;
+  bool unreadable = false;
+  while (const char* name = entries.Next()) {
+    const std::string folder = path + "/" + name;
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0) {
+      unreadable = true;
+      break;
+    }
+    if (!S_ISDIR(status.st_mode)) continue;  // not a run's: runs make folders
     const int fd = LockWorkFolder(folder);
     if (fd < 0) {
       stale.log.push_back(Stopped(L"cannot open the work folder of an interrupted installation", folder));
@@ -107,7 +146,7 @@ StaleWorkFolders RemoveStaleWorkFolders() {
     }
     ::close(fd);
   }
-  if (error) {
+  if (unreadable || entries.Error() != 0) {
     stale.log.push_back(L"Windows Installer cannot read the work folders in " + Utf8ToUtf16Units(path) +
                         L"; no installation starts until it can.");
     stale.allRemoved = false;
