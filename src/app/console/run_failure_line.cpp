@@ -61,6 +61,8 @@ void SayRunFailure(const std::wstring& text, std::uint32_t code) {
   std::fflush(stderr);
 }
 
-void SayRunFailure(const Common::Error& error) { SayRunFailure(ChainText(error), error.GetCode()); }
+void SayRunFailure(const Common::Error& error) { SayRunFailure(error, error.GetCode()); }
+
+void SayRunFailure(const Common::Error& error, std::uint32_t code) { SayRunFailure(ChainText(error), code); }
 
 }  // namespace OrvaInstaller
