@@ -125,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 [](const std::string& root) {
                   return "The libraries the program carries cannot be prepared in the machine root '" + root +
-                         "'. The specified file path does not exist. The system cannot find the path specified.";
+                         "'. The specified file path does not exist: '" + root +
+                         "/drive_c/Windows'. The system cannot find the path specified.";
                 }}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<UnusableRoot, bool>>& info) {
