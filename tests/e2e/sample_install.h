@@ -17,9 +17,12 @@ namespace E2E {
 // Distinctive enough that no other text of a log holds it.
 inline constexpr char kSampleToken[] = "tok-7Qx2-Zv9w-Lm4K";
 
-inline std::vector<std::string> SampleInstallArguments(const std::string& files, const std::string& report) {
-  return {"--quiet", "--installation-files=" + files, std::string("--reg-token=") + kSampleToken,
-          "--reg-address=https://cloud.test", "--report-file=" + report};
+// The report file is left out when none is named.
+inline std::vector<std::string> SampleInstallArguments(const std::string& files, const std::string& report = "") {
+  std::vector<std::string> arguments = {"--quiet", "--installation-files=" + files,
+                                        std::string("--reg-token=") + kSampleToken, "--reg-address=https://cloud.test"};
+  if (!report.empty()) arguments.push_back("--report-file=" + report);
+  return arguments;
 }
 
 // The last line of a text whose lines end in CR LF or LF.
