@@ -31,17 +31,10 @@ void ExpectSampleSetInstalled(const ProgramRun& run, const TestSupport::ProgramR
   ASSERT_EQ(result.exitCode, 0) << run.Describe(result) << "\n" << run.Log();
   EXPECT_EQ(E2E::ProductBlocks(run.Products()), E2E::SampleProducts(ORVA_VERSION, E2E::kSampleProductCodes));
 
-  const std::string payload = TestSupport::SourceDir() + "/samples/payload/";
-  const std::vector<std::pair<std::wstring, std::string>> files = {
-      {L"C:\\Program Files\\Quorbel\\AgentCore\\agent_core.cfg", "AgentCore/agent_core.cfg"},
-      {L"C:\\Program Files\\Quorbel\\AgentCore\\cli\\orva-cli.txt", "AgentCore/cli/orva-cli.txt"},
-      {L"C:\\Windows\\System32\\orva_core_helper.dll", "AgentCore/orva_core_helper.dll"},
-      {L"C:\\Program Files\\Quorbel\\AgentForWindows\\backup_plan.xml", "AgentForWindows/backup_plan.xml"},
-      {L"C:\\Program Files\\Quorbel\\AgentForWindows\\Sql\\agent_sql.cfg", "AgentForWindows/sql/agent_sql.cfg"},
-      {L"C:\\Program Files\\Quorbel\\TrayMonitor\\tray_monitor.cfg", "TrayMonitor/tray_monitor.cfg"},
-  };
-  for (const auto& [windowsPath, source] : files) {
-    EXPECT_EQ(TestSupport::ReadFile(run.HostPath(windowsPath)), TestSupport::ReadFile(payload + source)) << source;
+  for (const E2E::SampleProduct& product : E2E::SampleSetProducts()) {
+    EXPECT_EQ(E2E::FilesNotWhole(product, [&run](const std::wstring& path) { return run.HostPath(path); }),
+              std::vector<std::string>())
+        << product.name;
   }
   // The prerequisite marked itself installed the way the runtime does.
   Platform::HKEY key = nullptr;

@@ -23,10 +23,13 @@ class ProgramRun {
   // The machine is a fresh one of the profile, with its Windows Installer.
   explicit ProgramRun(const std::string& profile = Platform::kDefaultMachineProfile) : machine_(profile) {}
 
-  // Runs orva-setup with the arguments after "--log-dir=<the run's folder>".
-  TestSupport::ProgramResult Start(std::vector<std::string> arguments) {
+  // Runs orva-setup with the arguments after "--log-dir=<the run's folder>",
+  // with more environment when given (the fault sweep's shim).
+  TestSupport::ProgramResult Start(std::vector<std::string> arguments, const std::vector<std::string>& environment = {}) {
     last_ = Command(std::move(arguments));
-    return TestSupport::RunProgram(last_, Options());
+    TestSupport::SpawnOptions options = Options();
+    options.environment.insert(options.environment.end(), environment.begin(), environment.end());
+    return TestSupport::RunProgram(last_, options);
   }
   // Runs orva-setup with exactly these arguments: the logs go where the
   // program puts them by itself, or where an argument says.

@@ -21,13 +21,13 @@ struct FileFault {
 
 // Added to the environment of the program (by its file name) whose file
 // calls are counted, and failed as the fault says; its report goes to
-// report.
+// report. With pathEnd, only the calls on a path ending so are counted.
 inline std::vector<std::string> FileFaultEnvironment(const std::string& program, const FileFault& fault,
-                                                     const std::string& report) {
+                                                     const std::string& report, const std::string& pathEnd = "") {
   std::vector<std::string> environment = {"LD_PRELOAD=" + FileFaultsLibrary(), "ORVA_FAULT_PROGRAM=" + program,
                                           "ORVA_FAULT_CALL=" + std::to_string(fault.call),
                                           std::string("ORVA_FAULT_PERSIST=") + (fault.persist ? "1" : "0"),
-                                          "ORVA_FAULT_REPORT=" + report};
+                                          "ORVA_FAULT_REPORT=" + report, "ORVA_FAULT_PATH=" + pathEnd};
 #if defined(__SANITIZE_ADDRESS__)
   // The shim comes before the sanitizer's runtime, which would refuse that.
   const char* options = std::getenv("ASAN_OPTIONS");

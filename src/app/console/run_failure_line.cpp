@@ -19,14 +19,32 @@ std::wstring OneLine(std::wstring text) {
   return text;
 }
 
+std::wstring HostForm(const std::wstring& path) {
+  std::string host;
+  return Platform::WindowsPathToHost(path, host) ? Common::Utf8ToWString(host) : path;
+}
+
+// The path a file layer's error carries beside its text, which says "the
+// file" without saying which; empty for other errors.
+std::wstring PathOf(const Common::Error& node) {
+  const Common::ErrorNode* own = node.GetNode();
+  const wchar_t* path = own->type->GetTextParamW(own, "path");
+  return path != nullptr && *path != 0 ? HostForm(path) : std::wstring();
+}
+
 // The chain's texts, first to last, each ended as a sentence (system texts
-// come without the full stop), so a failure and its causes read as one.
+// come without the full stop) and naming its path, so a failure and its
+// causes read as one.
 std::wstring ChainText(const Common::Error& error) {
   std::wstring text;
   for (Common::Error node = error; !node.IsEmpty(); node = node.GetCause()) {
     std::wstring own = node.GetText();
     while (!own.empty() && std::iswspace(own.back())) own.pop_back();
     if (own.empty()) continue;
+    if (const std::wstring path = PathOf(node); !path.empty() && own.find(path) == std::wstring::npos) {
+      if (own.back() == L'.') own.pop_back();
+      own += L": '" + path + L"'";
+    }
     if (own.back() != L'.') own += L'.';
     if (!text.empty()) text += L' ';
     text += own;
@@ -47,10 +65,8 @@ std::wstring RunFailureLine(const std::wstring& text, std::uint32_t code) {
   if (folder.empty())
     return OneLine(Common::Format(Common::GetLocalizedString(Common::Msg::AppRunFailedWithoutLog), text,
                                   HexCode(code), status));
-  std::string host;
-  const std::wstring shown = Platform::WindowsPathToHost(folder, host) ? Common::Utf8ToWString(host) : folder;
-  return OneLine(
-      Common::Format(Common::GetLocalizedString(Common::Msg::AppRunFailed), text, HexCode(code), status, shown));
+  return OneLine(Common::Format(Common::GetLocalizedString(Common::Msg::AppRunFailed), text, HexCode(code), status,
+                                HostForm(folder)));
 }
 
 }  // namespace
@@ -61,6 +77,8 @@ void SayRunFailure(const std::wstring& text, std::uint32_t code) {
   std::fflush(stderr);
 }
 
-void SayRunFailure(const Common::Error& error) { SayRunFailure(ChainText(error), error.GetCode()); }
+void SayRunFailure(const Common::Error& error) { SayRunFailure(error, error.GetCode()); }
+
+void SayRunFailure(const Common::Error& error, std::uint32_t code) { SayRunFailure(ChainText(error), code); }
 
 }  // namespace OrvaInstaller

@@ -17,5 +17,8 @@ namespace OrvaInstaller {
 // written. The texts' own line breaks become blanks.
 void SayRunFailure(const std::wstring& text, std::uint32_t code);
 void SayRunFailure(const Common::Error& error);
+// The same where the run ends with a code of its own, not the error's (the
+// start-up's).
+void SayRunFailure(const Common::Error& error, std::uint32_t code);
 
 }  // namespace OrvaInstaller

@@ -4,11 +4,16 @@
 #include <memory>
 #include <vector>
 
+#include "app/application/app_errors.h"
 #include "app/application/orva_application.h"
+#include "app/console/run_failure_line.h"
 #include "core/error/safe_assert.h"
 #include "core/i18n/catalog.h"
 #include "core/i18n/resource_strings.h"
+#include "core/strings/format.h"
+#include "core/strings/text_conversion.h"
 #include "installer/domain/temporary/temporary_dll_storage.h"
+#include "platform/machine/machine_root.h"
 #include "platform/system/process_subsystems.h"
 #include "platform/machine/version_info.h"
 
@@ -58,15 +63,47 @@ std::unique_ptr<AtScopeEnd> StartGdiplus() {
   return std::make_unique<AtScopeEnd>([token] { Platform::GdiplusShutdown(token); });
 }
 
+std::wstring MachineRoot() { return Common::Utf8ToWString(Platform::GetMachineRoot()); }
+
 // An empty name stands for a library the platform provides itself, so only
-// the named ones are carried.
+// the named ones are carried. They go to the machine's temporary folder,
+// which the failure names by its root.
 std::unique_ptr<EnterpriseInstaller::TemporaryDllStorage> PrepareLibraries() {
   std::vector<std::wstring> names;
   for (const char* key : {"msvcr-name", "libcrypto-name", "libssl-name"}) {
     std::wstring name = LoadStringResourceToString(key);
     if (!name.empty()) names.push_back(std::move(name));
   }
-  return std::make_unique<EnterpriseInstaller::TemporaryDllStorage>(names);
+  try {
+    return std::make_unique<EnterpriseInstaller::TemporaryDllStorage>(names);
+  } catch (const Common::Error& cause) {
+    Common::Error error(COMMON_ERROR_LOCATION, cause.GetCode(),
+                        Common::Format(Common::GetLocalizedString(Common::Msg::AppLibrariesNotPrepared), MachineRoot())
+                            .c_str());
+    throw error.SetCause(cause);
+  }
+}
+
+// The end of a failed start-up: one line says why, as nothing can be logged
+// yet (the log does not exist).
+int StartUpFailed(const std::wstring& text) {
+  SayRunFailure(text, static_cast<std::uint32_t>(kStartUpFailedExitCode));
+  return kStartUpFailedExitCode;
+}
+int StartUpFailed(const Common::Error& error) {
+  SayRunFailure(error, static_cast<std::uint32_t>(kStartUpFailedExitCode));
+  return kStartUpFailedExitCode;
+}
+
+// The machine is opened (made, on its first use) before anything reads it,
+// so an unusable root is named with its reason instead of failing unseen in
+// whichever call meets it first.
+bool MachineUsable(std::wstring& problem) {
+  std::string reason;
+  if (Platform::OpenMachine(reason) == 0) return true;
+  problem = Common::Format(Common::GetLocalizedString(Common::Msg::AppMachineRootUnusable), MachineRoot(),
+                           Common::Utf8ToWString(reason));
+  return false;
 }
 
 }  // namespace
@@ -93,6 +130,7 @@ std::wstring LoadStringResourceToString(const char* name) {
 }
 
 int RunInstallerProcess(const std::wstring& commandLine, DisplayOpener openDisplay) {
+  if (std::wstring problem; !MachineUsable(problem)) return StartUpFailed(problem);
   // Declared first, so destroyed last: the carried libraries outlive every
   // subsystem that may have loaded them.
   std::unique_ptr<EnterpriseInstaller::TemporaryDllStorage> libraries;
@@ -106,18 +144,17 @@ int RunInstallerProcess(const std::wstring& commandLine, DisplayOpener openDispl
   }
   HardenDllSearchPath();
 
-  // Nothing is logged here: the log does not exist yet.
   try {
     libraries = PrepareLibraries();
-  } catch (const Common::Error&) {
-    return -1;
+  } catch (const Common::Error& error) {
+    return StartUpFailed(error);
   }
   if (!gdiplusFirst) gdiplus = StartGdiplus();
 
   Platform::WSADATA sockets;
   const bool socketsStarted = Platform::WSAStartup(kWinsockVersion, &sockets) == 0;
   const AtScopeEnd socketsCleanUp([] { Platform::WSACleanup(); });
-  if (!socketsStarted || sockets.wVersion != kWinsockVersion) return -1;
+  if (!socketsStarted || sockets.wVersion != kWinsockVersion) return kStartUpFailedExitCode;
 
   const std::int32_t ole = Platform::OleInitialize(nullptr);
   Common::CheckSafeAssert(ole >= 0, kOleInitialized, __FILE__, __LINE__);

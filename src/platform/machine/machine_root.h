@@ -20,6 +20,13 @@ void SetMachineRootForTesting(const std::string& root);
 // Bumped by every SetMachineRootForTesting; caches of machine state compare it.
 std::uint64_t MachineRootGeneration() noexcept;
 
+// Opens the calling thread's connection to the current machine as its first
+// machine call would, making the machine when the root holds none. Returns
+// 0, or ERROR_ACCESS_DENIED (ERROR_OUTOFMEMORY) with what failed in problem
+// ("cannot open <root>/machine.db: Is a directory"), so a program can refuse
+// an unusable root at its start rather than meet it in some later call.
+std::uint32_t OpenMachine(std::string& problem);
+
 // The profile a machine is made with when none is named.
 inline constexpr char kDefaultMachineProfile[] = "default";
 

@@ -7,7 +7,9 @@
 //
 // Counted: opens for writing or creating, writes to regular files (never to
 // descriptors 0-2, whatever they are), renames, links, removals, folder
-// creation, truncation, allocation and syncs. At a normal exit the count, and
+// creation, truncation, allocation and syncs; with ORVA_FAULT_PATH set, only
+// the calls that name a path ending with it (so no call on a descriptor),
+// for a test that fails one file's opens. At a normal exit the count, and
 // the first call that was failed, go to ORVA_FAULT_REPORT as
 // "calls N\nfailed NAME PATH\n".
 #define _GNU_SOURCE
@@ -27,6 +29,7 @@
 static int armed;  // set at load: whether this is the program to count
 static unsigned long failAt;
 static int persist;
+static const char* pathEnd;  // null: every path
 static unsigned long calls;
 static char failed[512];
 
@@ -51,6 +54,8 @@ __attribute__((constructor)) static void Arm(void) {
   failAt = at != NULL ? strtoul(at, NULL, 10) : 0;
   const char* keep = getenv("ORVA_FAULT_PERSIST");
   persist = keep != NULL && strcmp(keep, "1") == 0;
+  const char* end = getenv("ORVA_FAULT_PATH");
+  pathEnd = end != NULL && *end != 0 ? end : NULL;
   __atomic_store_n(&armed, 1, __ATOMIC_RELEASE);
 }
 
@@ -70,9 +75,18 @@ static void DescribeFd(const char* name, int fd) {
   Describe(name, path);
 }
 
-// Counts one call; true when it must fail (errno is then set).
-static int Fails(void) {
-  if (!Armed()) return 0;
+static int Named(const char* path) {
+  if (pathEnd == NULL) return 1;
+  if (path == NULL) return 0;
+  const size_t length = strlen(path);
+  const size_t endLength = strlen(pathEnd);
+  return length >= endLength && strcmp(path + length - endLength, pathEnd) == 0;
+}
+
+// Counts one call on path (null: a descriptor); true when it must fail
+// (errno is then set).
+static int Fails(const char* path) {
+  if (!Armed() || !Named(path)) return 0;
   const unsigned long number = __atomic_add_fetch(&calls, 1, __ATOMIC_RELAXED);
   if (failAt == 0 || number < failAt || (number > failAt && !persist)) return 0;
   errno = EIO;
@@ -80,7 +94,7 @@ static int Fails(void) {
 }
 
 static int FailsAt(const char* name, const char* path) {
-  if (!Fails()) return 0;
+  if (!Fails(path)) return 0;
   Describe(name, path);
   errno = EIO;
   return 1;
@@ -92,7 +106,7 @@ static int IsRegular(int fd) {
 }
 
 static int FailsOnFd(const char* name, int fd) {
-  if (!IsRegular(fd) || !Fails()) return 0;
+  if (!IsRegular(fd) || !Fails(NULL)) return 0;
   DescribeFd(name, fd);
   errno = EIO;
   return 1;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +26,15 @@ void Check(sqlite3* db, int code, const char* what) {
   if (code != SQLITE_OK) Raise(db, code, what);
 }
 
+// The system's words for an errno value, safe on any thread.
+std::string SystemText(int code) { return std::generic_category().message(code); }
+
 // Makes every missing folder of path with mode 0700.
 void MakeFolders(const std::string& path) {
   for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
     if (!part.empty() && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-      throw MachineDbError(SQLITE_CANTOPEN, "cannot make the folder " + part);
+      throw MachineDbError(SQLITE_CANTOPEN, "cannot make the folder " + part + ": " + SystemText(errno));
     if (slash == std::string::npos) break;
   }
 }
@@ -49,14 +53,26 @@ MachineDb::MachineDb(const std::string& root, bool durable) : root_(root) {
   if (fd >= 0)
     ::close(fd);
   else if (errno != EEXIST)
-    throw MachineDbError(SQLITE_CANTOPEN, "cannot open " + path);
+    throw MachineDbError(SQLITE_CANTOPEN, "cannot open " + path + ": " + SystemText(errno));
   const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
-    const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+    // SQLite's words ("unable to open database file") do not say why; the
+    // failed open's do.
+    const int cause = db_ != nullptr ? sqlite3_system_errno(db_) : 0;
+    const std::string why = cause != 0 ? SystemText(cause) : db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
     sqlite3_close(db_);
     db_ = nullptr;
-    throw MachineDbError(rc, "cannot open " + path + ": " + message);
+    throw MachineDbError(rc, "cannot open " + path + ": " + why);
+  }
+  // SQLite opens a file it cannot write read-only without a word; the stores
+  // write, so such a connection would fail in whichever change came first.
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    std::string text = "cannot open " + path + " for writing";
+    if (::access(path.c_str(), W_OK) != 0) text += ": " + SystemText(errno);
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw MachineDbError(SQLITE_READONLY, text);
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   sqlite3_extended_result_codes(db_, 0);
@@ -64,6 +80,12 @@ MachineDb::MachineDb(const std::string& root, bool durable) : root_(root) {
     Execute(durable ? "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;"
                     : "PRAGMA synchronous=OFF; PRAGMA journal_mode=WAL;");
     Execute("CREATE TABLE IF NOT EXISTS machine(name TEXT PRIMARY KEY, value TEXT)");
+  } catch (const MachineDbError& error) {
+    // A file that is not a database fails only here.
+    const MachineDbError failure(error.SqliteCode(), "cannot open " + path + ": " + error.what());
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw failure;
   } catch (...) {
     sqlite3_close(db_);
     db_ = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <new>
 
 #include "platform/system/last_error.h"
 #include "platform/machine/machine_text.h"
@@ -78,6 +79,19 @@ MachineDb& MachineDb::ForThread() {
   conn.db = std::move(db);
   conn.generation = generation;
   return *conn.db;
+}
+
+std::uint32_t OpenMachine(std::string& problem) {
+  try {
+    MachineDb::ForThread();
+    return 0;
+  } catch (const MachineDbError& error) {
+    problem = error.what();
+    return Win32::ERROR_ACCESS_DENIED;
+  } catch (const std::bad_alloc&) {
+    problem = "out of memory";
+    return Win32::ERROR_OUTOFMEMORY;
+  }
 }
 
 std::uint32_t CreateMachine(const std::string& root, const std::string& profile) {
