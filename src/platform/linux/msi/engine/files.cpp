@@ -98,10 +98,14 @@ int WriteToFree(const std::string& bytes, const std::string& target) {
   }
   int placed = EIO;
   if (WriteWhole(fd, bytes)) {
-    // Linked through its /proc name, which needs no privilege (unlike
-    // AT_EMPTY_PATH); a link never replaces what is at the target.
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    // A link never replaces what is at the target. Linked by its descriptor
+    // where the process may (CAP_DAC_READ_SEARCH), else through its /proc
+    // name, which needs no privilege.
+    placed = ::linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
+    if (placed == ENOENT) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      placed = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+    }
   }
   if (::close(fd) != 0 && placed == 0) {
     ::unlink(target.c_str());
