@@ -23,21 +23,50 @@ struct UnusableRoot {
   const char* name;
   // Makes the root's trouble inside folder; the root.
   std::string (*make)(const std::string& folder);
-  // What the line says, given the root.
-  std::string (*said)(const std::string& root);
+  // What the line says, "%R" standing for the root.
+  const char* said;
   // Whether the database's opens for writing fail once it exists.
   bool databaseReadOnly = false;
 };
 void PrintTo(const UnusableRoot& c, std::ostream* out) { *out << c.name; }
 
-std::string Unusable(const std::string& root, const std::string& reason) {
-  return "The machine root '" + root + "' cannot be used: " + reason + ".";
+std::string Said(std::string text, const std::string& root) {
+  for (std::size_t at = text.find("%R"); at != std::string::npos; at = text.find("%R", at + root.size()))
+    text.replace(at, 2, root);
+  return text;
 }
 
 std::string MadeMachine(const std::string& folder) {
   const std::string root = folder + "/root";
   const auto made = TestSupport::RunProgram({TestSupport::MachineProgram(), "--root", root, "init"});
   if (!made.Succeeded()) throw std::runtime_error(made.Describe({"orva-machine init"}));
+  return root;
+}
+
+// The root folder's path in folder, holding what write makes there.
+template <void (*write)(const std::string& path)>
+std::string RootWith(const std::string& folder) {
+  write(folder + "/root");
+  return folder + "/root";
+}
+void AFile(const std::string& path) { TestSupport::WriteFile(path, "not a folder"); }
+void AFolderWithAFileForItsDatabase(const std::string& path) {
+  std::filesystem::create_directories(path);
+  TestSupport::WriteFile(path + "/machine.db", std::string(4096, 'x'));
+}
+void AFolderWithAFolderForItsDatabase(const std::string& path) {
+  std::filesystem::create_directories(path + "/machine.db");
+}
+
+std::string UnderAFile(const std::string& folder) {
+  AFile(folder + "/file");
+  return folder + "/file/root";
+}
+
+std::string WithAFileForItsSystemDrive(const std::string& folder) {
+  const std::string root = MadeMachine(folder);
+  std::filesystem::remove_all(root + "/drive_c");
+  TestSupport::WriteFile(root + "/drive_c", "not a drive");
   return root;
 }
 
@@ -65,7 +94,8 @@ TEST_P(UnusableMachineRoot, EndsTheStartWithOneLineNamingTheRootAndTheReason) {
   const auto result = TestSupport::RunProgram(command, options);
 
   EXPECT_EQ(result.exitCode, 255) << result.Describe(command);
-  EXPECT_EQ(result.errors, "orva-setup: " + c.said(root) + " Error 0xffffffff, exit status 255; no log was written.\n");
+  EXPECT_EQ(result.errors,
+            "orva-setup: " + Said(c.said, root) + " Error 0xffffffff, exit status 255; no log was written.\n");
   EXPECT_FALSE(TestSupport::PathExists(logs + "/bootstrapper.log"));
 }
 
@@ -73,61 +103,24 @@ INSTANTIATE_TEST_SUITE_P(
     Roots, UnusableMachineRoot,
     ::testing::Combine(
         ::testing::Values(
-            UnusableRoot{"AFileInTheWay",
-                         [](const std::string& folder) {
-                           TestSupport::WriteFile(folder + "/root", "not a folder");
-                           return folder + "/root";
-                         },
-                         [](const std::string& root) {
-                           return Unusable(root, "cannot open " + root + "/machine.db: Not a directory");
-                         }},
-            UnusableRoot{"UnderAFile",
-                         [](const std::string& folder) {
-                           TestSupport::WriteFile(folder + "/file", "not a folder");
-                           return folder + "/file/root";
-                         },
-                         [](const std::string& root) {
-                           return Unusable(root, "cannot make the folder " + root + ": Not a directory");
-                         }},
+            UnusableRoot{"AFileInTheWay", RootWith<AFile>,
+                         "The machine root '%R' cannot be used: cannot open %R/machine.db: Not a directory."},
+            UnusableRoot{"UnderAFile", UnderAFile,
+                         "The machine root '%R' cannot be used: cannot make the folder %R: Not a directory."},
             UnusableRoot{"WhereNoFolderCanBeMade", [](const std::string&) { return std::string("/proc/orva-no-root"); },
-                         [](const std::string& root) {
-                           return Unusable(root, "cannot make the folder " + root + ": No such file or directory");
-                         }},
-            UnusableRoot{"DatabaseIsAFolder",
-                         [](const std::string& folder) {
-                           std::filesystem::create_directories(folder + "/root/machine.db");
-                           return folder + "/root";
-                         },
-                         [](const std::string& root) {
-                           return Unusable(root, "cannot open " + root + "/machine.db: Is a directory");
-                         }},
-            UnusableRoot{"DatabaseIsNotADatabase",
-                         [](const std::string& folder) {
-                           std::filesystem::create_directories(folder + "/root");
-                           TestSupport::WriteFile(folder + "/root/machine.db", std::string(4096, 'x'));
-                           return folder + "/root";
-                         },
-                         [](const std::string& root) {
-                           return Unusable(root, "cannot open " + root + "/machine.db: file is not a database");
-                         }},
+                         "The machine root '%R' cannot be used: cannot make the folder %R: No such file or "
+                         "directory."},
+            UnusableRoot{"DatabaseIsAFolder", RootWith<AFolderWithAFolderForItsDatabase>,
+                         "The machine root '%R' cannot be used: cannot open %R/machine.db: Is a directory."},
+            UnusableRoot{"DatabaseIsNotADatabase", RootWith<AFolderWithAFileForItsDatabase>,
+                         "The machine root '%R' cannot be used: cannot open %R/machine.db: file is not a "
+                         "database."},
             UnusableRoot{"DatabaseReadOnly", MadeMachine,
-                         [](const std::string& root) {
-                           return Unusable(root, "cannot open " + root + "/machine.db for writing");
-                         },
-                         true},
-            UnusableRoot{
-                "SystemDriveIsAFile",
-                [](const std::string& folder) {
-                  const std::string root = MadeMachine(folder);
-                  std::filesystem::remove_all(root + "/drive_c");
-                  TestSupport::WriteFile(root + "/drive_c", "not a drive");
-                  return root;
-                },
-                [](const std::string& root) {
-                  return "The libraries the program carries cannot be prepared in the machine root '" + root +
-                         "'. The specified file path does not exist: '" + root +
-                         "/drive_c/Windows'. The system cannot find the path specified.";
-                }}),
+                         "The machine root '%R' cannot be used: cannot open %R/machine.db for writing.", true},
+            UnusableRoot{"SystemDriveIsAFile", WithAFileForItsSystemDrive,
+                         "The libraries the program carries cannot be prepared in the machine root '%R'. The "
+                         "specified file path does not exist: '%R/drive_c/Windows'. The system cannot find the "
+                         "path specified."}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<UnusableRoot, bool>>& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Quiet" : "Wizard");

@@ -375,14 +375,8 @@ bool FileTransaction::Write(const std::string& bytes, const std::string& target)
 
 bool FileTransaction::Remove(const std::string& target) {
   const FileStep* expected = TakeExpected(StepKind::Removed, target);
-  switch (PresenceAt(target)) {
-    case Presence::Absent:
-      return true;
-    case Presence::Unknown:
-      return false;
-    case Presence::Present:
-      break;
-  }
+  // Nothing there is no error; what cannot be looked at is.
+  if (const Presence presence = PresenceAt(target); presence != Presence::Present) return presence == Presence::Absent;
   std::error_code error;
   if (fs::is_directory(fs::symlink_status(target, error))) return false;
   if (expected == nullptr) expected = JournalOne(StepKind::Removed, {target, {}});
